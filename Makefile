@@ -1,0 +1,42 @@
+# Entry points. `make test` and `make run` work on a fresh Debian 12 machine: they install what is
+# missing first (scripts/install-deps.sh), then configure, build and run.
+JOBS ?= $(shell nproc)
+CTEST = ctest --preset test -j $(JOBS)
+
+.PHONY: deps test unit integration ui build-test build-release bench format check-format clean
+
+deps:
+	@bash scripts/install-deps.sh
+
+build-test: deps
+	cmake --preset test >/dev/null
+	cmake --build --preset test -j $(JOBS)
+
+build-release: deps
+	cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS)
+
+# Every tier in one ctest run, so the closing summary counts every test.
+test: build-test
+	$(CTEST)
+
+unit: build-test
+	$(CTEST) -L unit
+
+integration: build-test
+	$(CTEST) -L integration
+
+ui: build-test
+	$(CTEST) -L ui
+
+bench: build-release
+	bash bench/run-benchmarks.sh build/release
+
+format:
+	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+check-format:
+	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
+
+clean:
+	rm -rf build

@@ -1,0 +1,41 @@
+# Compiler settings shared by every target of the project.
+add_library(vumo_compile_options INTERFACE)
+target_compile_options(vumo_compile_options INTERFACE -Wall -Wextra -Wpedantic)
+
+if(VUMO_SANITIZE)
+    set(_vumo_san -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    add_compile_options(${_vumo_san})
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Declares a module library whose sources are the .cpp/.h files under its folder.
+# Folders named fake/ hold test doubles and go into a separate <name>Fakes library, which only
+# tests link. QT turns on moc.
+function(vumo_add_module name)
+    cmake_parse_arguments(ARG "QT" "" "LINK" ${ARGN})
+    file(GLOB_RECURSE _sources CONFIGURE_DEPENDS
+         ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    set(_fakes ${_sources})
+    list(FILTER _sources EXCLUDE REGEX "/fake/")
+    list(FILTER _fakes INCLUDE REGEX "/fake/")
+    add_library(${name} STATIC ${_sources})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(${name} PUBLIC ${ARG_LINK} PRIVATE vumo_compile_options)
+    if(ARG_QT)
+        set_target_properties(${name} PROPERTIES AUTOMOC ON)
+    endif()
+    if(_fakes)
+        set(_fake_cpp ${_fakes})
+        list(FILTER _fake_cpp INCLUDE REGEX "\\.cpp$")
+        if(_fake_cpp)
+            add_library(${name}Fakes STATIC ${_fakes})
+            target_link_libraries(${name}Fakes PUBLIC ${name} PRIVATE vumo_compile_options)
+            if(ARG_QT)
+                set_target_properties(${name}Fakes PROPERTIES AUTOMOC ON)
+            endif()
+        else()
+            add_library(${name}Fakes INTERFACE ${_fakes})
+            target_link_libraries(${name}Fakes INTERFACE ${name})
+        endif()
+    endif()
+endfunction()

@@ -1,0 +1,41 @@
+# Test tiers are ctest labels: unit, integration, ui.
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+set(VUMO_TEST_ENV_SCRIPT ${CMAKE_SOURCE_DIR}/tests/harness/vumo-test-env)
+set(VUMO_LSAN_SUPPRESSIONS ${CMAKE_SOURCE_DIR}/tests/lsan.supp)
+
+# vumo_add_tests(<target> LABEL <tier> SOURCES <files...> [LINK <libs...>] [QT] [WITH <peers...>])
+#   QT    the tests get a QGuiApplication on the offscreen platform from the shared test main
+#   WITH  peers started around every test process by tests/harness/vumo-test-env (dbus, pulse, x11)
+function(vumo_add_tests target)
+    cmake_parse_arguments(ARG "QT" "LABEL" "SOURCES;LINK;WITH" ${ARGN})
+    if(NOT ARG_LABEL MATCHES "^(unit|integration|ui)$")
+        message(FATAL_ERROR "${target}: LABEL must be unit, integration or ui")
+    endif()
+    add_executable(${target} ${ARG_SOURCES})
+    target_link_libraries(${target} PRIVATE ${ARG_LINK} GTest::gmock vumo_compile_options)
+    target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+    if(ARG_QT)
+        set_target_properties(${target} PROPERTIES AUTOMOC ON)
+        target_link_libraries(${target} PRIVATE vumo_qt_test_main)
+    else()
+        target_link_libraries(${target} PRIVATE GTest::gtest_main)
+    endif()
+
+    set(_env
+        "QT_QPA_PLATFORM=offscreen"
+        "QT_QUICK_BACKEND=software"
+        "LSAN_OPTIONS=suppressions=${VUMO_LSAN_SUPPRESSIONS}:print_suppressions=0"
+        "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+        "VUMO_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+        "VUMO_BUILD_DIR=${CMAKE_BINARY_DIR}")
+    if(ARG_WITH)
+        list(JOIN ARG_WITH "," _with)
+        set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "${VUMO_TEST_ENV_SCRIPT};--with=${_with};--")
+    endif()
+    gtest_discover_tests(${target}
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES LABELS ${ARG_LABEL} ENVIRONMENT "${_env}" TIMEOUT 120)
+endfunction()

@@ -1,0 +1,41 @@
+#include "VumoKit/support/Url.h"
+
+namespace vumo::kit {
+
+namespace {
+
+bool isAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+} // namespace
+
+Url Url::parse(std::string_view text) {
+    const auto colon = text.find(':');
+    if (colon == std::string_view::npos || colon == 0 || !isAlpha(text[0])) {
+        return {};
+    }
+    for (std::size_t i = 1; i < colon; ++i) {
+        const char c = text[i];
+        if (!isAlpha(c) && !isDigit(c) && c != '+' && c != '-' && c != '.') {
+            return {};
+        }
+    }
+    if (colon + 1 == text.size()) {
+        return {};
+    }
+    for (char c : text) {
+        if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7F) {
+            return {};
+        }
+    }
+    Url url;
+    url.m_address = std::string(text);
+    return url;
+}
+
+std::string_view Url::scheme() const {
+    const auto colon = m_address.find(':');
+    return colon == std::string::npos ? std::string_view{} : std::string_view(m_address).substr(0, colon);
+}
+
+} // namespace vumo::kit
