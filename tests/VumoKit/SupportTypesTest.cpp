@@ -42,8 +42,8 @@ TEST(Date, Iso8601RoundTripsAndAcceptsOffsets) {
     EXPECT_EQ(Date::fromSecondsSince1970(1'800'000'000.25).toIso8601(), "2027-01-15T08:00:00.250Z");
     EXPECT_EQ(Date::fromIso8601("2027-01-15T09:00:00+01:00"), Date::fromSecondsSince1970(1'800'000'000));
     EXPECT_EQ(Date::fromIso8601("1969-12-31T23:59:59Z")->secondsSince1970(), -1.0);
-    for (const char* bad : {"", "2027-01-15", "2027-13-01T00:00:00Z", "2027-01-15T00:00:00", "2027-01-15T00:00:00Zjunk",
-                            "2027-01-15T00:00:00.Z"}) {
+    for (const char* bad : {"", "2027-01-15", "2027-13-01T00:00:00Z", "2027-01-15T00:00:00",
+                            "2027-01-15T00:00:00Zjunk", "2027-01-15T00:00:00.Z"}) {
         EXPECT_FALSE(Date::fromIso8601(bad)) << bad;
     }
 }
@@ -94,7 +94,8 @@ TEST(RawEnum, RawValuesAreExactAndCaseSensitive) {
 
 TEST(Url, ParsesAbsoluteAddressesOnly) {
     EXPECT_EQ(Url::parse("https://example.org/a?b").scheme(), "https");
-    EXPECT_EQ(Url::parse("x-apple.systempreferences:com.apple"), Url::parse("x-apple.systempreferences:com.apple"));
+    EXPECT_EQ(Url::parse("x-apple.systempreferences:com.apple"),
+              Url::parse("x-apple.systempreferences:com.apple"));
     for (const char* bad : {"", "no scheme", "/tmp/file", "1http://x", "http:", "http://a b"}) {
         EXPECT_FALSE(Url::parse(bad).isValid()) << bad;
     }

@@ -89,7 +89,10 @@ TEST(ManualSerialQueue, HoldsTasksUntilRun) {
     ManualSerialQueue queue;
     std::vector<int> order;
     queue.async([&] { order.push_back(1); });
-    queue.async([&] { queue.async([&] { order.push_back(3); }); order.push_back(2); });
+    queue.async([&] {
+        queue.async([&] { order.push_back(3); });
+        order.push_back(2);
+    });
     EXPECT_TRUE(order.empty());
     EXPECT_EQ(queue.runPending(), 3u);
     queue.sync([&] { order.push_back(4); });

@@ -18,7 +18,7 @@ inline void postTo(QObject* context, std::function<void()> task) {
 
 // A callback that holds its owner weakly: once the owner is gone, calling it does nothing.
 template <typename Owner, typename F>
-    requires std::is_base_of_v<QObject, Owner>
+requires std::is_base_of_v<QObject, Owner>
 auto weakCallback(Owner* owner, F f) {
     return [guard = QPointer<Owner>(owner), f = std::move(f)](auto&&... args) {
         if (guard) {

@@ -31,7 +31,8 @@ void QtScheduler::cancel(TimerId id) {
     m_timers.erase(it);
 }
 
-Scheduler::TimerId QtScheduler::start(kit::TimeInterval interval, bool repeating, std::function<void()> action) {
+Scheduler::TimerId QtScheduler::start(kit::TimeInterval interval, bool repeating,
+                                      std::function<void()> action) {
     const double ms = std::isfinite(interval) ? std::clamp(interval * 1000.0, 0.0, 2.0e9) : 0.0;
     auto* timer = new QTimer(this);
     timer->setTimerType(ms < 2000 ? Qt::PreciseTimer : Qt::CoarseTimer);

@@ -29,15 +29,16 @@ TEST(TestPeers, PrivateBusesPulseAndDisplayAnswer) {
     EXPECT_TRUE(qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS").contains(runtime));
     EXPECT_TRUE(qEnvironmentVariable("DBUS_SYSTEM_BUS_ADDRESS").contains(runtime));
     for (const char* bus : {"--session", "--system"}) {
-        EXPECT_EQ(run("dbus-send", {bus, "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                    "org.freedesktop.DBus.GetId"})
+        EXPECT_EQ(run("dbus-send", {bus, "--print-reply", "--dest=org.freedesktop.DBus",
+                                    "/org/freedesktop/DBus", "org.freedesktop.DBus.GetId"})
                       .exitCode,
                   0)
             << bus;
     }
     const auto sinks = run("pactl", {"list", "short", "sinks"});
     EXPECT_EQ(sinks.exitCode, 0);
-    EXPECT_TRUE(sinks.output.contains("nullA") && sinks.output.contains("nullB")) << sinks.output.toStdString();
+    EXPECT_TRUE(sinks.output.contains("nullA") && sinks.output.contains("nullB"))
+        << sinks.output.toStdString();
     const auto display = run("xdpyinfo", {});
     EXPECT_EQ(display.exitCode, 0);
     EXPECT_TRUE(display.output.contains("1512x982")) << "the default test screen";

@@ -10,7 +10,8 @@ Scheduler::TimerId ManualScheduler::scheduleOnce(kit::TimeInterval delay, std::f
     return id;
 }
 
-Scheduler::TimerId ManualScheduler::scheduleRepeating(kit::TimeInterval interval, std::function<void()> action) {
+Scheduler::TimerId ManualScheduler::scheduleRepeating(kit::TimeInterval interval,
+                                                      std::function<void()> action) {
     const TimerId id = ++m_nextId;
     // A repeating timer needs a positive period, or advance() would never finish.
     const kit::TimeInterval period = std::max(interval, 0.001);
