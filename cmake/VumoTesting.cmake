@@ -39,3 +39,14 @@ function(vumo_add_tests target)
         DISCOVERY_TIMEOUT 60
         PROPERTIES LABELS ${ARG_LABEL} ENVIRONMENT "${_env}" TIMEOUT 120)
 endfunction()
+
+# Adds every immediate subfolder of the current test folder that has a CMakeLists.txt, so each
+# facility keeps its integration and ui test targets in its own folder.
+function(vumo_add_test_subdirectories)
+    file(GLOB _children CONFIGURE_DEPENDS LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/*)
+    foreach(_child ${_children})
+        if(IS_DIRECTORY ${_child} AND EXISTS ${_child}/CMakeLists.txt)
+            add_subdirectory(${_child})
+        endif()
+    endforeach()
+endfunction()
