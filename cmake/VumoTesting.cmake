@@ -7,7 +7,8 @@ set(VUMO_LSAN_SUPPRESSIONS ${CMAKE_SOURCE_DIR}/tests/lsan.supp)
 
 # vumo_add_tests(<target> LABEL <tier> SOURCES <files...> [LINK <libs...>] [QT] [WITH <peers...>])
 #   QT    the tests get a QGuiApplication on the offscreen platform from the shared test main
-#   WITH  peers started around every test process by tests/harness/vumo-test-env (dbus, pulse, x11)
+#   WITH  peers started around every test process by tests/harness/vumo-test-env (dbus, pulse, x11);
+#         with x11 the tests run Qt on that display (xcb), otherwise offscreen
 function(vumo_add_tests target)
     cmake_parse_arguments(ARG "QT" "LABEL" "SOURCES;LINK;WITH" ${ARGN})
     if(NOT ARG_LABEL MATCHES "^(unit|integration|ui)$")
@@ -23,8 +24,14 @@ function(vumo_add_tests target)
         target_link_libraries(${target} PRIVATE GTest::gtest_main)
     endif()
 
+    # Tests given a display run Qt on it; all others on the offscreen platform.
+    if("x11" IN_LIST ARG_WITH)
+        set(_qpa "QT_QPA_PLATFORM=xcb")
+    else()
+        set(_qpa "QT_QPA_PLATFORM=offscreen")
+    endif()
     set(_env
-        "QT_QPA_PLATFORM=offscreen"
+        "${_qpa}"
         "QT_QUICK_BACKEND=software"
         "LSAN_OPTIONS=suppressions=${VUMO_LSAN_SUPPRESSIONS}:print_suppressions=0"
         "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
