@@ -1,5 +1,7 @@
 // The private peers that tests/harness/vumo-test-env starts must answer, and must be this test's own:
 // every integration test relies on that isolation.
+#include "support/DBusMock.h"
+
 #include <QProcess>
 #include <QString>
 
@@ -42,4 +44,20 @@ TEST(TestPeers, PrivateBusesPulseAndDisplayAnswer) {
     const auto display = run("xdpyinfo", {});
     EXPECT_EQ(display.exitCode, 0);
     EXPECT_TRUE(display.output.contains("1512x982")) << "the default test screen";
+}
+
+TEST(TestPeers, DBusMockTemplateRunsOnThePrivateSystemBusAndRecordsCalls) {
+    using vumo::test::DBusMock;
+    QString error;
+    auto mock =
+        DBusMock::startTemplate("upower", DBusMock::Bus::system, "org.freedesktop.UPower", {}, &error);
+    ASSERT_TRUE(mock) << error.toStdString();
+    const QString path = "/org/freedesktop/UPower";
+    ASSERT_TRUE(mock->addMethod(path, "org.example.Test", "Echo", "s", "s", "ret = args[0]"));
+    const auto reply = mock->call(path, "org.example.Test", "Echo", {QString("hello")});
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(reply.arguments().value(0).toString(), "hello");
+    const auto calls = mock->methodCalls(path, "Echo");
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_EQ(calls.first().value(0).toString(), "hello");
 }
