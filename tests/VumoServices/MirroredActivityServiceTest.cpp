@@ -1,10 +1,10 @@
+#include "VumoServices/mirrored/MirroredActivityService.h"
 #include "VumoPlatform/accessibility/fake/FakeAccessibilityApi.h"
 #include "VumoPlatform/accessibility/linux/LinuxAccessibilityApi.h"
 #include "VumoPlatform/runtime/fake/ManualScheduler.h"
 #include "VumoPlatform/runtime/fake/ManualSerialQueue.h"
 #include "VumoPlatform/screencapture/fake/FakeScreenCapture.h"
 #include "VumoPlatform/screencapture/linux/LinuxScreenCapture.h"
-#include "VumoServices/mirrored/MirroredActivityService.h"
 
 #include <QCoreApplication>
 
@@ -23,8 +23,8 @@ namespace {
 
 constexpr std::int32_t hostPid = 4242;
 
-std::shared_ptr<FakeAccessibilityElement> item(const std::string& identifier, std::optional<std::string> description,
-                                               kit::Rect frame) {
+std::shared_ptr<FakeAccessibilityElement> item(const std::string& identifier,
+                                               std::optional<std::string> description, kit::Rect frame) {
     auto e = std::make_shared<FakeAccessibilityElement>();
     e->set("AXIdentifier", identifier);
     if (description) {
@@ -35,7 +35,9 @@ std::shared_ptr<FakeAccessibilityElement> item(const std::string& identifier, st
     return e;
 }
 
-kit::Rect rect(double x, double y, double w, double h) { return {{x, y}, {w, h}}; }
+kit::Rect rect(double x, double y, double w, double h) {
+    return {{x, y}, {w, h}};
+}
 
 MirroredActivity activity(const std::string& bundle, const std::string& name, kit::Rect frame) {
     return {bundle + ".liveActivity", bundle, name, frame};
@@ -46,7 +48,8 @@ protected:
     MirroredActivityServiceTest() {
         auto queue = std::make_unique<ManualSerialQueue>();
         captureQueue = queue.get();
-        service = std::make_unique<MirroredActivityService>(accessibility, capture, scheduler, std::move(queue));
+        service =
+            std::make_unique<MirroredActivityService>(accessibility, capture, scheduler, std::move(queue));
         launchHost(hostPid);
     }
 
@@ -73,7 +76,9 @@ protected:
             QCoreApplication::processEvents();
         }
     }
-    std::vector<CaptureDisplay> oneDisplay() const { return {{1, rect(0, 0, 1512, 982), DisplayMode{3024, 1512}}}; }
+    std::vector<CaptureDisplay> oneDisplay() const {
+        return {{1, rect(0, 0, 1512, 982), DisplayMode{3024, 1512}}};
+    }
     int runningStreams() const {
         int n = 0;
         for (const auto& s : capture.streams) {
@@ -95,15 +100,18 @@ TEST_F(MirroredActivityServiceTest, ReadsOnlyLiveActivityItemsLargerThanOnePoint
     auto wrongKind = item("com.kind.liveActivity", "Kind", rect(0, 0, 10, 10));
     wrongKind->set("AXSize", std::string("10x10"));
     setItems({item("com.a.liveActivity", "Timer", rect(10, 0, 40, 20)),
-              item("com.b.LiveActivity", "Case", rect(20, 0, 40, 20)), item("com.c", "Plain", rect(0, 0, 40, 20)),
+              item("com.b.LiveActivity", "Case", rect(20, 0, 40, 20)),
+              item("com.c", "Plain", rect(0, 0, 40, 20)),
               item("com.d.liveActivity", std::nullopt, rect(30, 0, 1.5, 1.5)),
-              item("com.e.liveActivity", "", rect(40, 0, 1, 20)), item("com.f.liveActivity", "", rect(50, 0, 20, 1)),
+              item("com.e.liveActivity", "", rect(40, 0, 1, 20)),
+              item("com.f.liveActivity", "", rect(50, 0, 20, 1)),
               item("com.g.liveActivity", "", rect(60, 0, 20, 20)), wrongKind});
     service->start();
-    EXPECT_EQ(events(), (std::vector<MirroredActivityEvent>{
-                            MirroredActivityAppeared{activity("com.a", "Timer", rect(10, 0, 40, 20))},
-                            MirroredActivityAppeared{activity("com.d", "Live Activity", rect(30, 0, 1.5, 1.5))},
-                            MirroredActivityAppeared{activity("com.g", "Live Activity", rect(60, 0, 20, 20))}}));
+    EXPECT_EQ(events(),
+              (std::vector<MirroredActivityEvent>{
+                  MirroredActivityAppeared{activity("com.a", "Timer", rect(10, 0, 40, 20))},
+                  MirroredActivityAppeared{activity("com.d", "Live Activity", rect(30, 0, 1.5, 1.5))},
+                  MirroredActivityAppeared{activity("com.g", "Live Activity", rect(60, 0, 20, 20))}}));
 }
 
 TEST_F(MirroredActivityServiceTest, FallsBackToTheMenuBarAndReadsNothingFromABadTree) {
@@ -116,7 +124,8 @@ TEST_F(MirroredActivityServiceTest, FallsBackToTheMenuBarAndReadsNothingFromABad
 
     bar->set("AXChildren", std::string("not a list"));
     scheduler.advance(2.0);
-    EXPECT_EQ(events(), (std::vector<MirroredActivityEvent>{MirroredActivityDisappeared{"com.a.liveActivity"}}));
+    EXPECT_EQ(events(),
+              (std::vector<MirroredActivityEvent>{MirroredActivityDisappeared{"com.a.liveActivity"}}));
 }
 
 TEST_F(MirroredActivityServiceTest, ReportsChangesOnTheRefreshTimerAndClearsOnStop) {
@@ -133,8 +142,8 @@ TEST_F(MirroredActivityServiceTest, ReportsChangesOnTheRefreshTimerAndClearsOnSt
     scheduler.advance(1.9);
     EXPECT_TRUE(events().empty());
     scheduler.advance(0.1);
-    EXPECT_EQ(events(),
-              (std::vector<MirroredActivityEvent>{MirroredActivityChanged{activity("com.a", "A", rect(101, 0, 40, 20))}}));
+    EXPECT_EQ(events(), (std::vector<MirroredActivityEvent>{
+                            MirroredActivityChanged{activity("com.a", "A", rect(101, 0, 40, 20))}}));
 
     setItems({a});
     setItems({a, b}); // came and went between two refreshes
@@ -142,8 +151,9 @@ TEST_F(MirroredActivityServiceTest, ReportsChangesOnTheRefreshTimerAndClearsOnSt
     EXPECT_TRUE(events().empty());
 
     service->stop();
-    EXPECT_EQ(events(), (std::vector<MirroredActivityEvent>{MirroredActivityDisappeared{"com.a.liveActivity"},
-                                                             MirroredActivityDisappeared{"com.b.liveActivity"}}));
+    EXPECT_EQ(events(),
+              (std::vector<MirroredActivityEvent>{MirroredActivityDisappeared{"com.a.liveActivity"},
+                                                  MirroredActivityDisappeared{"com.b.liveActivity"}}));
     scheduler.advance(10.0);
     EXPECT_TRUE(events().empty()) << "no timer after stop";
     EXPECT_EQ(scheduler.activeCount(), 0u);
@@ -173,7 +183,8 @@ TEST_F(MirroredActivityServiceTest, NotificationsAreDebouncedIntoOneRefresh) {
     scheduler.advance(0.04);
     EXPECT_TRUE(events().empty());
     scheduler.advance(0.02);
-    EXPECT_EQ(events(), (std::vector<MirroredActivityEvent>{MirroredActivityDisappeared{"com.a.liveActivity"}}));
+    EXPECT_EQ(events(),
+              (std::vector<MirroredActivityEvent>{MirroredActivityDisappeared{"com.a.liveActivity"}}));
     EXPECT_EQ(accessibility.applicationElementReads - readsBefore, 1);
 }
 
@@ -184,7 +195,8 @@ TEST_F(MirroredActivityServiceTest, FollowsARestartedHostAndKeepsPollingWithoutO
 
     accessibility.runningApplications.clear();
     scheduler.advance(2.0);
-    EXPECT_EQ(events(), (std::vector<MirroredActivityEvent>{MirroredActivityDisappeared{"com.a.liveActivity"}}));
+    EXPECT_EQ(events(),
+              (std::vector<MirroredActivityEvent>{MirroredActivityDisappeared{"com.a.liveActivity"}}));
 
     launchHost(5000);
     setItems({item("com.a.liveActivity", "A", rect(0, 0, 40, 20))});
@@ -209,7 +221,8 @@ TEST_F(MirroredActivityServiceTest, WithoutTrustNothingStartsOrIsPressed) {
     service->press("com.b.liveActivity");
     EXPECT_TRUE(a->performedActions.empty());
     service->press("com.a.liveActivity");
-    EXPECT_EQ(a->performedActions, std::vector<std::string>{"AXPress"}) << "works without the service running";
+    EXPECT_EQ(a->performedActions, std::vector<std::string>{"AXPress"})
+        << "works without the service running";
 }
 
 TEST(MirroredActivity, AspectAndStreamConfiguration) {
@@ -227,12 +240,14 @@ TEST(MirroredActivity, AspectAndStreamConfiguration) {
     EXPECT_FALSE(config.showsCursor);
 
     for (auto mode : {std::optional<DisplayMode>{}, std::optional<DisplayMode>{DisplayMode{100, 0.5}}}) {
-        const auto fallback = MirroredActivityService::configuration(rect(0, 0, 40.25, 24), {1, rect(0, 0, 10, 10), mode});
+        const auto fallback =
+            MirroredActivityService::configuration(rect(0, 0, 40.25, 24), {1, rect(0, 0, 10, 10), mode});
         EXPECT_EQ(fallback.width, 81) << "scale 2, halves away from zero";
         EXPECT_EQ(fallback.height, 48);
     }
 
-    const std::vector<CaptureDisplay> displays{{1, rect(0, 0, 1512, 982), {}}, {2, rect(1512, 0, 1920, 1080), {}}};
+    const std::vector<CaptureDisplay> displays{{1, rect(0, 0, 1512, 982), {}},
+                                               {2, rect(1512, 0, 1920, 1080), {}}};
     EXPECT_EQ(MirroredActivityService::display(rect(1500, 0, 40, 20), displays)->displayID, 1u)
         << "spanning two displays: the first that meets it";
     EXPECT_EQ(MirroredActivityService::display(rect(1600, 0, 40, 20), displays)->displayID, 2u);
@@ -242,7 +257,9 @@ TEST(MirroredActivity, AspectAndStreamConfiguration) {
 
 TEST_F(MirroredActivityServiceTest, CapturesTheLeftmostItemAndFollowsIt) {
     std::vector<std::pair<std::string, QSize>> frames;
-    service->onFrame = [&](const std::string& id, const QImage& image) { frames.push_back({id, image.size()}); };
+    service->onFrame = [&](const std::string& id, const QImage& image) {
+        frames.push_back({id, image.size()});
+    };
     auto left = item("com.left.liveActivity", "L", rect(100, 0, 40, 24));
     auto right = item("com.right.liveActivity", "R", rect(300, 0, 40, 24));
     setItems({right, left});

@@ -58,7 +58,8 @@ public:
     // Asked without prompting the user.
     virtual bool hasScreenRecordingAccess() const = 0;
     // The displays with on-screen content; absent when the content cannot be had. Any thread.
-    virtual void shareableDisplays(std::function<void(std::optional<std::vector<CaptureDisplay>>)> completion) = 0;
+    virtual void
+    shareableDisplays(std::function<void(std::optional<std::vector<CaptureDisplay>>)> completion) = 0;
     // The whole display as content, no window excluded; null when no stream can be made.
     virtual std::shared_ptr<CaptureStream> makeStream(const CaptureDisplay& display,
                                                       const StreamConfiguration& configuration) = 0;

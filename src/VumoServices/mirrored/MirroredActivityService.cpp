@@ -13,7 +13,8 @@ using platform::CaptureDisplay;
 using platform::StreamConfiguration;
 
 MirroredActivityService::MirroredActivityService(platform::AccessibilityApi& accessibility,
-                                                 platform::ScreenCapture& capture, platform::Scheduler& scheduler,
+                                                 platform::ScreenCapture& capture,
+                                                 platform::Scheduler& scheduler,
                                                  std::unique_ptr<platform::SerialQueue> captureQueue,
                                                  QObject* parent)
     : QObject(parent), m_accessibility(accessibility), m_capture(capture), m_scheduler(scheduler),
@@ -250,7 +251,8 @@ void MirroredActivityService::refresh() {
 
 // MARK: capture
 
-StreamConfiguration MirroredActivityService::configuration(const kit::Rect& frame, const CaptureDisplay& display) {
+StreamConfiguration MirroredActivityService::configuration(const kit::Rect& frame,
+                                                           const CaptureDisplay& display) {
     double scale = 2.0;
     if (display.mode && display.mode->pointWidth >= 1 && std::isfinite(display.mode->pixelWidth)) {
         scale = display.mode->pixelWidth / display.mode->pointWidth;
@@ -308,7 +310,8 @@ void MirroredActivityService::startCapture(const MirroredActivity& target) {
     const std::string identifier = target.identifier;
     const kit::Rect frame = target.frame;
     const auto main = m_guard.handle();
-    m_capture.shareableDisplays([this, main, identifier, frame](std::optional<std::vector<CaptureDisplay>> displays) {
+    m_capture.shareableDisplays([this, main, identifier,
+                                 frame](std::optional<std::vector<CaptureDisplay>> displays) {
         main.postToMain([this, main, identifier, frame, displays = std::move(displays)] {
             if (!displays) {
                 failCapture(identifier);
@@ -319,8 +322,8 @@ void MirroredActivityService::startCapture(const MirroredActivity& target) {
                 return;
             }
             auto stream = m_capture.makeStream(*chosen, configuration(frame, *chosen));
-            if (!stream ||
-                !stream->addScreenOutput(*m_captureQueue, [this](const QImage& image) { handleSample(image); })) {
+            if (!stream || !stream->addScreenOutput(*m_captureQueue,
+                                                    [this](const QImage& image) { handleSample(image); })) {
                 failCapture(identifier);
                 return;
             }

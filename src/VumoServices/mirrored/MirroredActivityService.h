@@ -31,8 +31,8 @@ public:
     static constexpr std::size_t eventBuffer = 8;
 
     MirroredActivityService(platform::AccessibilityApi& accessibility, platform::ScreenCapture& capture,
-                            platform::Scheduler& scheduler, std::unique_ptr<platform::SerialQueue> captureQueue,
-                            QObject* parent = nullptr);
+                            platform::Scheduler& scheduler,
+                            std::unique_ptr<platform::SerialQueue> captureQueue, QObject* parent = nullptr);
     ~MirroredActivityService() override;
 
     platform::NewestStream<MirroredActivityEvent>& events() { return m_events; }
@@ -48,10 +48,11 @@ public:
     void press(const std::string& identifier);
 
     // The stream settings for an item's frame on a display.
-    static platform::StreamConfiguration configuration(const kit::Rect& frame, const platform::CaptureDisplay& display);
+    static platform::StreamConfiguration configuration(const kit::Rect& frame,
+                                                       const platform::CaptureDisplay& display);
     // The first display whose bounds meet the frame, else the first display.
-    static std::optional<platform::CaptureDisplay> display(const kit::Rect& frame,
-                                                           const std::vector<platform::CaptureDisplay>& displays);
+    static std::optional<platform::CaptureDisplay>
+    display(const kit::Rect& frame, const std::vector<platform::CaptureDisplay>& displays);
 
 private:
     struct Entry {

@@ -38,8 +38,8 @@ AccessibilityElementRef FakeAccessibilityApi::applicationElement(std::int32_t pi
     return it == applicationElements.end() ? nullptr : it->second;
 }
 
-std::unique_ptr<AccessibilityObserver> FakeAccessibilityApi::makeObserver(std::int32_t pid,
-                                                                          std::function<void()> onNotification) {
+std::unique_ptr<AccessibilityObserver>
+FakeAccessibilityApi::makeObserver(std::int32_t pid, std::function<void()> onNotification) {
     if (observerCreationFails) {
         return nullptr;
     }
@@ -79,7 +79,8 @@ FakeAccessibilityObserver::~FakeAccessibilityObserver() {
     }
 }
 
-bool FakeAccessibilityObserver::addNotification(const AccessibilityElementRef& element, std::string_view name) {
+bool FakeAccessibilityObserver::addNotification(const AccessibilityElementRef& element,
+                                                std::string_view name) {
     registrations.emplace_back(element, std::string(name));
     return true;
 }

@@ -42,7 +42,8 @@ class FakeScreenCapture final : public ScreenCapture {
 public:
     ~FakeScreenCapture() override;
     bool hasScreenRecordingAccess() const override { return consent; }
-    void shareableDisplays(std::function<void(std::optional<std::vector<CaptureDisplay>>)> completion) override {
+    void
+    shareableDisplays(std::function<void(std::optional<std::vector<CaptureDisplay>>)> completion) override {
         pendingContentRequests.push_back(std::move(completion));
     }
     std::shared_ptr<CaptureStream> makeStream(const CaptureDisplay& display,

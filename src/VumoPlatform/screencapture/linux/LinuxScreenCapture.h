@@ -9,7 +9,8 @@ namespace vumo::platform {
 class LinuxScreenCapture final : public ScreenCapture {
 public:
     bool hasScreenRecordingAccess() const override { return false; }
-    void shareableDisplays(std::function<void(std::optional<std::vector<CaptureDisplay>>)> completion) override {
+    void
+    shareableDisplays(std::function<void(std::optional<std::vector<CaptureDisplay>>)> completion) override {
         completion(std::nullopt);
     }
     std::shared_ptr<CaptureStream> makeStream(const CaptureDisplay&, const StreamConfiguration&) override {
