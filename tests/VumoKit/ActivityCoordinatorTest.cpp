@@ -16,14 +16,14 @@ using K = ActivityKind;
 using P = ActivityPriority;
 
 // Every payload the scenarios use, named by its title. Payloads sharing a key stand for the same notice.
-struct PayloadSpec {
+struct PayloadRow {
     const char* name;
     ActivityKind kind;
     ActivityPriority priority;
     const char* key;
     TimeInterval duration;
 };
-constexpr PayloadSpec catalogue[] = {
+constexpr PayloadRow catalogue[] = {
     {"A", K::calendar, P::queued, "a", 2},
     {"A2", K::calendar, P::ambient, "a", 3},
     {"B", K::battery, P::queued, "b", 2},
@@ -54,9 +54,9 @@ struct Fixture {
     std::map<std::string, ActivityPayload> payloads;
 
     Fixture() {
-        for (const auto& spec : catalogue) {
-            payloads.emplace(spec.name,
-                             samplePayload(spec.name, spec.kind, spec.priority, spec.key, spec.duration));
+        for (const auto& row : catalogue) {
+            payloads.emplace(row.name,
+                             samplePayload(row.name, row.kind, row.priority, row.key, row.duration));
         }
     }
 };
