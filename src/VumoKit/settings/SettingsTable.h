@@ -41,4 +41,42 @@
     X(inactivityTimeout, InactivityTimeout, double, 10.0, clamped(2, 60))                                    \
     X(interactiveActivities, InteractiveActivities, bool, true, unclamped)                                   \
     X(suppressSystemHUD, SuppressSystemHUD, bool, false, unclamped)                                          \
-    X(quickPeekEnabled, QuickPeekEnabled, bool, true, unclamped)
+    X(quickPeekEnabled, QuickPeekEnabled, bool, true, unclamped)                                             \
+    /* Sound */                                                                                              \
+    X(soundEnabled, SoundEnabled, bool, true, unclamped)                                                     \
+    X(soundDuration, SoundDuration, double, 1.5, clamped(0.5, 10))                                           \
+    X(soundBarStyle, SoundBarStyle, BarStyle, BarStyle::white, unclamped)                                    \
+    X(soundSpeed, SoundSpeed, HUDSpeed, HUDSpeed::fast, unclamped)                                           \
+    X(soundShowPercentage, SoundShowPercentage, bool, false, unclamped)                                      \
+    X(soundHideLabel, SoundHideLabel, bool, false, unclamped)                                                \
+    /* Display brightness */                                                                                 \
+    X(displayEnabled, DisplayEnabled, bool, true, unclamped)                                                 \
+    X(displayDuration, DisplayDuration, double, 1.5, clamped(0.5, 10))                                       \
+    X(displayBarStyle, DisplayBarStyle, BarStyle, BarStyle::glow, unclamped)                                 \
+    X(displaySpeed, DisplaySpeed, HUDSpeed, HUDSpeed::fast, unclamped)                                       \
+    X(displayShowPercentage, DisplayShowPercentage, bool, false, unclamped)                                  \
+    /* Battery */                                                                                            \
+    X(batteryEnabled, BatteryEnabled, bool, true, unclamped)                                                 \
+    X(batteryDuration, BatteryDuration, double, 5.0, clamped(1, 15))                                         \
+    X(batteryNotifyLowPowerMode, BatteryNotifyLowPowerMode, bool, true, unclamped)                           \
+    X(batteryWarnLow, BatteryWarnLow, bool, true, unclamped)                                                 \
+    X(batteryLowThreshold, BatteryLowThreshold, double, 20.0, clamped(5, 50))                                \
+    X(batteryHidePercentage, BatteryHidePercentage, bool, false, unclamped)                                  \
+    /* Connectivity (Bluetooth devices) */                                                                   \
+    X(connectivityEnabled, ConnectivityEnabled, bool, true, unclamped)                                       \
+    X(connectivityDuration, ConnectivityDuration, double, 5.0, clamped(1, 15))                               \
+    X(connectivityWarnLow, ConnectivityWarnLow, bool, true, unclamped)                                       \
+    X(connectivityLowThreshold, ConnectivityLowThreshold, double, 20.0, clamped(5, 50))                      \
+    /* Focus */                                                                                              \
+    X(focusEnabled, FocusEnabled, bool, true, unclamped)                                                     \
+    X(focusDuration, FocusDuration, double, 5.0, clamped(1, 15))                                             \
+    X(focusReplaceWaveform, FocusReplaceWaveform, bool, false, unclamped)                                    \
+    X(focusHideLabel, FocusHideLabel, bool, false, unclamped)                                                \
+    /* Now playing */                                                                                        \
+    X(nowPlayingEnabled, NowPlayingEnabled, bool, true, unclamped)                                           \
+    X(nowPlayingIdleDuration, NowPlayingIdleDuration, double, 3.0, clamped(1, 30))                           \
+    X(mediaWidgetStyle, MediaWidgetStyle, MediaWidgetStyle, MediaWidgetStyle::stacked, unclamped)            \
+    X(nowPlayingBarStyle, NowPlayingBarStyle, MediaBarStyle, MediaBarStyle::monochrome, unclamped)           \
+    X(nowPlayingDisableArtworkFlip, NowPlayingDisableArtworkFlip, bool, false, unclamped)                    \
+    X(nowPlayingHideWhileSourceActive, NowPlayingHideWhileSourceActive, bool, false, unclamped)              \
+    X(nowPlayingPeekOnChange, NowPlayingPeekOnChange, bool, true, unclamped)
