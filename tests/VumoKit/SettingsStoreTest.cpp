@@ -17,7 +17,23 @@ struct Documented {
     const char* key;
     PreferenceValue fallback;
     std::optional<Clamped> range = std::nullopt;
+    // Stored values and what they read as, where that is not simply the value itself (collections,
+    // settings that accept only some cases). For collections the setter, given the first of a pair,
+    // stores the second.
+    std::vector<std::pair<PreferenceValue, PreferenceValue>> samples = {};
 };
+
+PreferenceArray strings(std::initializer_list<const char*> values) {
+    PreferenceArray array;
+    for (const char* v : values) {
+        array.emplace_back(v);
+    }
+    return array;
+}
+
+bool isCollection(const PreferenceValue& value) {
+    return value.get<PreferenceArray>() || value.get<PreferenceMap>();
+}
 
 const std::vector<Documented>& documentedSettings() {
     static const std::vector<Documented> rows{
@@ -81,6 +97,76 @@ const std::vector<Documented>& documentedSettings() {
         {"nowPlayingDisableArtworkFlip", false},
         {"nowPlayingHideWhileSourceActive", false},
         {"nowPlayingPeekOnChange", true},
+        {"trayMoveOnDrop", false},
+        {"trayMaxItems", 50.0, clamped(5, 200)},
+        {"trayCopyByDefault", true},
+        {"mirroredActivitiesEnabled", false},
+        {"mirroredActivityDuration", 4.0, clamped(1, 30)},
+        {"keepAwakeDuration", "indefinite"},
+        {"lockSoundsEnabled", false},
+        {"showLockActivity", true},
+        {"buddyEnabled", false},
+        {"buddyCharacter", "spider"},
+        {"buddySide", "right"},
+        {"buddyEmoji", "\xF0\x9F\x95\xB7\xEF\xB8\x8F"}, // the spider and the emoji presentation selector
+        {"remindersEnabled", false},
+        {"remindersPauseInFocus", true},
+        {"awayAfterMinutes", 5.0, clamped(1, 60)},
+        {"pomodoroWorkMinutes", 25.0, clamped(5, 120)},
+        {"pomodoroShortBreakMinutes", 5.0, clamped(1, 60)},
+        {"pomodoroLongBreakMinutes", 15.0, clamped(1, 90)},
+        {"pomodoroBlocksPerSet", 4.0, clamped(2, 8)},
+        {"clipboardEnabled", true},
+        {"clipboardMaxItems", 40.0, clamped(5, 200)},
+        {"clipboardPersists", false},
+        {"pipelinesEnabled", true},
+        {"documentPDFTarget",
+         "docx",
+         std::nullopt,
+         {{"rtf", "rtf"},
+          {"txt", "txt"},
+          {"docx", "docx"},
+          {"pdf", "docx"},
+          {"html", "docx"},
+          {"rtfd", "docx"}}},
+        {"documentTextTarget",
+         "pdf",
+         std::nullopt,
+         {{"docx", "docx"}, {"rtf", "rtf"}, {"pdf", "pdf"}, {"txt", "pdf"}, {"odt", "pdf"}}},
+        {"pipelineOrder",
+         PreferenceArray{},
+         std::nullopt,
+         {{strings({"zip", "rename"}), strings({"zip", "rename"})},
+          {strings({"rename", "Zip", "rename", "copy_paths"}), strings({"rename", "rename"})},
+          {PreferenceArray{}, PreferenceArray{}}}},
+        {"visibleCalendars",
+         PreferenceArray{},
+         std::nullopt,
+         {{strings({"B", "A", "B"}), strings({"A", "B"})}, {PreferenceArray{}, PreferenceArray{}}}},
+        {"calendarDaysBehind", 7.0, clamped(0, 30)},
+        {"calendarDaysAhead", 7.0, clamped(1, 30)},
+        {"showPastEventsToday", false},
+        {"showAllDayEvents", false},
+        {"showMultiDayEvents", false},
+        {"calendarLeadMinutes", 5.0, clamped(0, 60)},
+        {"dismissAtEventEnd", true},
+        {"detectMeetingLinks", true},
+        {"widgetOrder",
+         strings({"media", "todos", "pomodoro", "weather"}),
+         std::nullopt,
+         {{strings({"weather", "clock", "media", "weather"}), strings({"weather", "media", "weather"})},
+          {PreferenceArray{}, PreferenceArray{}}}},
+        {"enabledWidgets",
+         strings({"media", "pomodoro", "todos", "weather"}),
+         std::nullopt,
+         {{strings({"weather", "calendar", "media", "Notes"}), strings({"calendar", "media", "weather"})},
+          {PreferenceArray{}, PreferenceArray{}}}},
+        {"widgetCells",
+         PreferenceMap{},
+         std::nullopt,
+         {{PreferenceMap{{"media", 6}, {"clock", 3}}, PreferenceMap{{"media", 6}}},
+          {PreferenceMap{{"weather", 12}, {"timer", -5}}, PreferenceMap{{"weather", 12}, {"timer", -5}}}}},
+        {"syncEnabled", true},
     };
     return rows;
 }
@@ -136,6 +222,25 @@ std::string flippedCase(std::string raw) {
 // Stored values no setting of the given default's kind may accept.
 std::vector<PreferenceValue> unusableFor(const Documented& row, const Probe& probe) {
     const PreferenceArray array{PreferenceValue("x")};
+    if (row.fallback.get<PreferenceArray>()) {
+        // One element of another kind rejects the whole array.
+        return {"media",
+                3,
+                true,
+                PreferenceMap{},
+                PreferenceArray{"media", 3},
+                PreferenceArray{3.0},
+                PreferenceArray{strings({"media"})}};
+    }
+    if (row.fallback.get<PreferenceMap>()) {
+        // One value that is not an integer rejects the whole map.
+        return {"media",
+                6,
+                strings({"media"}),
+                PreferenceMap{{"media", 6}, {"todos", "wide"}},
+                PreferenceMap{{"media", 6.0}},
+                PreferenceMap{{"media", true}}};
+    }
     if (row.fallback.get<bool>()) {
         return {"true", 1, 1.0, array};
     }
@@ -198,6 +303,8 @@ TEST_F(SettingsStoreTable, StoredValuesReadBackAsStoredAndUnclamped) {
             storedAndRead = {{row.range->hi + 100.5, row.range->hi + 100.5},
                              {row.range->lo - 100.0, row.range->lo - 100.0},
                              {std::int64_t{3}, 3.0}};
+        } else if (!row.samples.empty()) {
+            storedAndRead = row.samples;
         } else if (!probe.cases.empty()) {
             for (const std::string& raw : probe.cases) {
                 storedAndRead.emplace_back(raw, raw);
@@ -239,6 +346,8 @@ TEST_F(SettingsStoreTable, SettersClampNumbersAndStoreEachKindAsItself) {
             for (const std::string& raw : probe.cases) {
                 givenAndStored.emplace_back(raw, raw);
             }
+        } else if (isCollection(row.fallback)) {
+            givenAndStored = row.samples;
         } else {
             givenAndStored = {{"custom text", "custom text"}, {"", ""}};
         }
