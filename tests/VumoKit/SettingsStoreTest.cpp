@@ -18,7 +18,19 @@ struct Documented {
     const char* key;
     PreferenceValue fallback;
     std::optional<Clamped> range = std::nullopt;
+    // Stored values and what they read as, where that is not simply the value itself (collections,
+    // settings that accept only some cases). For collections the setter, given the first of a pair,
+    // stores the second.
+    std::vector<std::pair<PreferenceValue, PreferenceValue>> samples = {};
 };
+
+PreferenceArray strings(std::initializer_list<const char*> values) {
+    PreferenceArray array;
+    for (const char* v : values) {
+        array.emplace_back(v);
+    }
+    return array;
+}
 
 const std::vector<Documented>& documentedSettings() {
     static const std::vector<Documented> rows{
@@ -82,12 +94,82 @@ const std::vector<Documented>& documentedSettings() {
         {"nowPlayingDisableArtworkFlip", false},
         {"nowPlayingHideWhileSourceActive", false},
         {"nowPlayingPeekOnChange", true},
+        {"trayMoveOnDrop", false},
+        {"trayMaxItems", 50.0, clamped(5, 200)},
+        {"trayCopyByDefault", true},
+        {"mirroredActivitiesEnabled", false},
+        {"mirroredActivityDuration", 4.0, clamped(1, 30)},
+        {"keepAwakeDuration", "indefinite"},
+        {"lockSoundsEnabled", false},
+        {"showLockActivity", true},
+        {"buddyEnabled", false},
+        {"buddyCharacter", "spider"},
+        {"buddySide", "right"},
+        {"buddyEmoji", "\xF0\x9F\x95\xB7\xEF\xB8\x8F"}, // the spider and the emoji presentation selector
+        {"remindersEnabled", false},
+        {"remindersPauseInFocus", true},
+        {"awayAfterMinutes", 5.0, clamped(1, 60)},
+        {"pomodoroWorkMinutes", 25.0, clamped(5, 120)},
+        {"pomodoroShortBreakMinutes", 5.0, clamped(1, 60)},
+        {"pomodoroLongBreakMinutes", 15.0, clamped(1, 90)},
+        {"pomodoroBlocksPerSet", 4.0, clamped(2, 8)},
+        {"clipboardEnabled", true},
+        {"clipboardMaxItems", 40.0, clamped(5, 200)},
+        {"clipboardPersists", false},
+        {"pipelinesEnabled", true},
+        {"documentPDFTarget",
+         "docx",
+         std::nullopt,
+         {{"rtf", "rtf"},
+          {"txt", "txt"},
+          {"docx", "docx"},
+          {"pdf", "docx"},
+          {"html", "docx"},
+          {"rtfd", "docx"}}},
+        {"documentTextTarget",
+         "pdf",
+         std::nullopt,
+         {{"docx", "docx"}, {"rtf", "rtf"}, {"pdf", "pdf"}, {"txt", "pdf"}, {"odt", "pdf"}}},
+        {"pipelineOrder",
+         PreferenceArray{},
+         std::nullopt,
+         {{strings({"zip", "rename"}), strings({"zip", "rename"})},
+          {strings({"rename", "Zip", "rename", "copy_paths"}), strings({"rename", "rename"})},
+          {PreferenceArray{}, PreferenceArray{}}}},
+        {"visibleCalendars",
+         PreferenceArray{},
+         std::nullopt,
+         {{strings({"B", "A", "B"}), strings({"A", "B"})}, {PreferenceArray{}, PreferenceArray{}}}},
+        {"calendarDaysBehind", 7.0, clamped(0, 30)},
+        {"calendarDaysAhead", 7.0, clamped(1, 30)},
+        {"showPastEventsToday", false},
+        {"showAllDayEvents", false},
+        {"showMultiDayEvents", false},
+        {"calendarLeadMinutes", 5.0, clamped(0, 60)},
+        {"dismissAtEventEnd", true},
+        {"detectMeetingLinks", true},
+        {"widgetOrder",
+         strings({"media", "todos", "pomodoro", "weather"}),
+         std::nullopt,
+         {{strings({"weather", "clock", "media", "weather"}), strings({"weather", "media", "weather"})},
+          {PreferenceArray{}, PreferenceArray{}}}},
+        {"enabledWidgets",
+         strings({"media", "pomodoro", "todos", "weather"}),
+         std::nullopt,
+         {{strings({"weather", "calendar", "media", "Notes"}), strings({"calendar", "media", "weather"})},
+          {PreferenceArray{}, PreferenceArray{}}}},
+        {"widgetCells",
+         PreferenceMap{},
+         std::nullopt,
+         {{PreferenceMap{{"media", 6}, {"clock", 3}}, PreferenceMap{{"media", 6}}},
+          {PreferenceMap{{"weather", 12}, {"timer", -5}}, PreferenceMap{{"weather", 12}, {"timer", -5}}}}},
+        {"syncEnabled", true},
     };
     return rows;
 }
 
 // The kinds of setting the table tests know how to feed. Lists, sets and maps follow rules of
-// their own and are tested with those rules.
+// their own: their rows give samples of what they read back and store.
 enum class Kind { boolean, number, choice, text, collection };
 
 template <typename T>
@@ -175,7 +257,17 @@ std::vector<PreferenceValue> unusableFor(const Probe& probe) {
     case Kind::text:
         return {"", 5, false, array};
     case Kind::collection:
-        break;
+        // Another kind of value, an array with one element that is not a string, or a map with one
+        // value that is not an integer: each rejects the whole collection.
+        return {"media",
+                6,
+                true,
+                PreferenceArray{"media", 3},
+                PreferenceArray{3.0},
+                PreferenceArray{strings({"media"})},
+                PreferenceMap{{"media", 6}, {"todos", "wide"}},
+                PreferenceMap{{"media", 6.0}},
+                PreferenceMap{{"media", true}}};
     }
     return {};
 }
@@ -226,6 +318,8 @@ TEST_F(SettingsStoreTable, StoredValuesReadBackAsStoredAndUnclamped) {
             const Clamped range = row.range.value_or(clamped(0, 0));
             storedAndRead = {
                 {range.hi + 100.5, range.hi + 100.5}, {range.lo - 100.0, range.lo - 100.0}, {3, 3.0}};
+        } else if (!row.samples.empty()) {
+            storedAndRead = row.samples;
         } else if (probe.kind == Kind::choice) {
             for (const std::string& raw : probe.cases) {
                 storedAndRead.emplace_back(raw, raw);
@@ -270,6 +364,8 @@ TEST_F(SettingsStoreTable, SettersClampNumbersAndStoreEachKindAsItself) {
             for (const std::string& raw : probe.cases) {
                 givenAndStored.emplace_back(raw, raw);
             }
+        } else if (probe.kind == Kind::collection) {
+            givenAndStored = row.samples;
         } else if (probe.kind == Kind::text) {
             givenAndStored = {{"custom text", "custom text"}, {"", ""}};
         }
