@@ -10,11 +10,11 @@ constexpr Capability sandboxedCapabilities{Capability::universalNowPlaying, Capa
                                            Capability::mediaShuffleRepeat, Capability::brightnessControl,
                                            Capability::deviceBattery};
 
-constexpr Capability directCapabilities{
-    Capability::universalNowPlaying, Capability::mediaSeek,    Capability::mediaShuffleRepeat,
-    Capability::hudSuppression,      Capability::brightnessControl, Capability::focusIdentity,
-    Capability::shortcutListing,     Capability::liveWaveform, Capability::deviceBattery,
-    Capability::idleSurface};
+constexpr Capability directCapabilities{Capability::universalNowPlaying, Capability::mediaSeek,
+                                        Capability::mediaShuffleRepeat,  Capability::hudSuppression,
+                                        Capability::brightnessControl,   Capability::focusIdentity,
+                                        Capability::shortcutListing,     Capability::liveWaveform,
+                                        Capability::deviceBattery,       Capability::idleSurface};
 
 } // namespace
 

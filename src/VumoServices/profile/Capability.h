@@ -33,12 +33,18 @@ public:
     constexpr RawValue rawValue() const { return m_rawValue; }
     constexpr bool isEmpty() const { return m_rawValue == 0; }
     // True when every member of `other` is in this set (so always for the empty set).
-    constexpr bool contains(Capability other) const { return (m_rawValue & other.m_rawValue) == other.m_rawValue; }
+    constexpr bool contains(Capability other) const {
+        return (m_rawValue & other.m_rawValue) == other.m_rawValue;
+    }
     constexpr void insert(Capability other) { m_rawValue |= other.m_rawValue; }
     constexpr void remove(Capability other) { m_rawValue &= ~other.m_rawValue; }
 
-    friend constexpr Capability operator|(Capability a, Capability b) { return Capability(a.m_rawValue | b.m_rawValue); }
-    friend constexpr Capability operator&(Capability a, Capability b) { return Capability(a.m_rawValue & b.m_rawValue); }
+    friend constexpr Capability operator|(Capability a, Capability b) {
+        return Capability(a.m_rawValue | b.m_rawValue);
+    }
+    friend constexpr Capability operator&(Capability a, Capability b) {
+        return Capability(a.m_rawValue & b.m_rawValue);
+    }
     friend constexpr bool operator==(Capability, Capability) = default;
 
 private:
