@@ -33,9 +33,7 @@ struct Rect {
     constexpr double height() const { return size.height; }
     constexpr bool isEmpty() const { return size.width <= 0 || size.height <= 0; }
 
-    constexpr Rect offsetBy(double dx, double dy) const {
-        return {{origin.x + dx, origin.y + dy}, size};
-    }
+    constexpr Rect offsetBy(double dx, double dy) const { return {{origin.x + dx, origin.y + dy}, size}; }
     // True when the two rectangles share an area (touching edges do not count).
     constexpr bool intersects(const Rect& other) const {
         return !isEmpty() && !other.isEmpty() && minX() < other.maxX() && other.minX() < maxX() &&

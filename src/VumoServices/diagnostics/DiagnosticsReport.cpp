@@ -30,8 +30,8 @@ constexpr std::string_view horizontalLine = "\u2500";
 
 // Width in characters: UTF-8 continuation bytes do not count.
 std::size_t characterCount(std::string_view text) {
-    return static_cast<std::size_t>(
-        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    return static_cast<std::size_t>(std::count_if(
+        text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 std::string repeated(std::string_view piece, std::size_t count) {
@@ -59,11 +59,12 @@ DiagnosticsReport::DiagnosticsReport(std::vector<Section> sections, std::vector<
 
 DiagnosticsReport DiagnosticsReport::make(const Facts& facts) {
     std::vector<Section> sections;
-    sections.push_back({"Vumo",
-                        {{"Version", facts.version + " (" + facts.build + ")"},
-                         {"Build", facts.profile.isSandboxed() ? "App Store (sandboxed)" : "Direct (Developer ID)"},
-                         {"macOS", facts.osVersion},
-                         {"Model", facts.model}}});
+    sections.push_back(
+        {"Vumo",
+         {{"Version", facts.version + " (" + facts.build + ")"},
+          {"Build", facts.profile.isSandboxed() ? "App Store (sandboxed)" : "Direct (Developer ID)"},
+          {"macOS", facts.osVersion},
+          {"Model", facts.model}}});
 
     Section displays{"Displays", {}};
     for (const auto& screen : facts.screens) {
@@ -94,7 +95,8 @@ DiagnosticsReport DiagnosticsReport::make(const Facts& facts) {
 std::string DiagnosticsReport::formatted() const {
     std::string out = "Vumo diagnostics\n";
     const double seconds = m_generatedAt.secondsSince1970();
-    const auto wholeSeconds = kit::Date::fromSecondsSince1970(std::isfinite(seconds) ? std::floor(seconds) : seconds);
+    const auto wholeSeconds =
+        kit::Date::fromSecondsSince1970(std::isfinite(seconds) ? std::floor(seconds) : seconds);
     out += "Generated " + wholeSeconds.toIso8601() + "\n";
 
     for (const auto& section : m_sections) {

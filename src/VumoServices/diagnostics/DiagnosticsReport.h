@@ -50,8 +50,8 @@ public:
 
     // The kinds of data the report never contains; printed at its end.
     static constexpr std::array<std::string_view, 6> redactedFields{
-        "to-do and note text",     "clipboard contents",   "file names in the shelf",
-        "what's playing", "your location", "calendar event titles"};
+        "to-do and note text", "clipboard contents", "file names in the shelf",
+        "what's playing",      "your location",      "calendar event titles"};
 
     DiagnosticsReport(std::vector<Section> sections, std::vector<std::string> logTail, kit::Date generatedAt);
 
