@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QDBusObjectPath>
 
+#include <utility>
+
 namespace vumo::platform {
 
 namespace {
@@ -23,8 +25,17 @@ QString objectPathOf(const QDBusMessage& reply) {
 LogindSession::LogindSession(QDBusConnection systemBus, QObject* parent)
     : QObject(parent), m_bus(std::move(systemBus)) {}
 
-void LogindSession::resolve() {
-    if (m_resolving || isKnown()) {
+void LogindSession::resolve(std::function<void()> done) {
+    if (isKnown()) {
+        if (done) {
+            done();
+        }
+        return;
+    }
+    if (done) {
+        m_waiting.push_back(std::move(done));
+    }
+    if (m_resolving) {
         return;
     }
     m_resolving = true;
@@ -33,7 +44,8 @@ void LogindSession::resolve() {
         lookUpByPid();
         return;
     }
-    auto call = QDBusMessage::createMethodCall(login1, managerPath, managerInterface, QStringLiteral("GetSession"));
+    auto call =
+        QDBusMessage::createMethodCall(login1, managerPath, managerInterface, QStringLiteral("GetSession"));
     call << id;
     dbusAsyncCall(m_bus, call, this, [this](const QDBusMessage& reply) {
         const QString path = objectPathOf(reply);
@@ -46,16 +58,21 @@ void LogindSession::resolve() {
 }
 
 void LogindSession::lookUpByPid() {
-    auto call =
-        QDBusMessage::createMethodCall(login1, managerPath, managerInterface, QStringLiteral("GetSessionByPID"));
+    auto call = QDBusMessage::createMethodCall(login1, managerPath, managerInterface,
+                                               QStringLiteral("GetSessionByPID"));
     call << static_cast<quint32>(QCoreApplication::applicationPid());
     dbusAsyncCall(m_bus, call, this, [this](const QDBusMessage& reply) { found(objectPathOf(reply)); });
 }
 
 void LogindSession::found(const QString& path) {
     m_resolving = false;
-    std::lock_guard lock(m_mutex);
-    m_path = path;
+    {
+        std::lock_guard lock(m_mutex);
+        m_path = path;
+    }
+    for (const auto& done : std::exchange(m_waiting, {})) {
+        done();
+    }
 }
 
 bool LogindSession::isKnown() const {
@@ -73,8 +90,8 @@ bool LogindSession::setBrightness(const QString& subsystem, const QString& name,
     if (session.isEmpty()) {
         return false;
     }
-    auto call = QDBusMessage::createMethodCall(login1, session, QStringLiteral("org.freedesktop.login1.Session"),
-                                               QStringLiteral("SetBrightness"));
+    auto call = QDBusMessage::createMethodCall(
+        login1, session, QStringLiteral("org.freedesktop.login1.Session"), QStringLiteral("SetBrightness"));
     call << subsystem << name << value;
     dbusSendAndForget(m_bus, call);
     return true;
