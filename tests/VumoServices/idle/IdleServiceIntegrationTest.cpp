@@ -61,7 +61,6 @@ QList<QStringList> inhibitors(const DBusMock& logind) {
     return result;
 }
 
-
 } // namespace
 
 TEST(IdleServiceIntegration, ScreenSaverInhibitionIsReleasedWithItsCookie) {
@@ -96,7 +95,8 @@ TEST(IdleServiceIntegration, ScreenSaverInhibitionIsReleasedWithItsCookie) {
 
 TEST(IdleServiceIntegration, WithoutAScreenSaverLogindHoldsTheIdleLockUntilItEnds) {
     QString error;
-    auto logind = DBusMock::startTemplate("logind", DBusMock::Bus::system, "org.freedesktop.login1", {}, &error);
+    auto logind =
+        DBusMock::startTemplate("logind", DBusMock::Bus::system, "org.freedesktop.login1", {}, &error);
     ASSERT_TRUE(logind) << error.toStdString();
 
     auto s = std::make_unique<Services>();
@@ -105,7 +105,8 @@ TEST(IdleServiceIntegration, WithoutAScreenSaverLogindHoldsTheIdleLockUntilItEnd
     EXPECT_EQ(inhibitors(*logind), (QList<QStringList>{{"idle", "VumoNotch", "Vumo — keep awake", "block"}}));
 
     s->service.stopKeepAwake();
-    EXPECT_TRUE(waitUntil([&] { return inhibitors(*logind).isEmpty(); })) << "closing the descriptor releases it";
+    EXPECT_TRUE(waitUntil([&] { return inhibitors(*logind).isEmpty(); }))
+        << "closing the descriptor releases it";
 
     // Destroying the service gives back what it holds.
     s->service.startKeepAwake(KeepAwakeDuration::twoHours);
@@ -117,14 +118,15 @@ TEST(IdleServiceIntegration, WithoutAScreenSaverLogindHoldsTheIdleLockUntilItEnd
 
 TEST(IdleServiceIntegration, EachLockedHintChangeOfTheSessionGivesOneCallback) {
     QString error;
-    auto logind = DBusMock::startTemplate("logind", DBusMock::Bus::system, "org.freedesktop.login1", {}, &error);
+    auto logind =
+        DBusMock::startTemplate("logind", DBusMock::Bus::system, "org.freedesktop.login1", {}, &error);
     ASSERT_TRUE(logind) << error.toStdString();
-    const auto added =
-        logind->call(logindPath, "org.freedesktop.DBus.Mock", "AddSession", {"c1", "seat0", 1000u, "user", true});
+    const auto added = logind->call(logindPath, "org.freedesktop.DBus.Mock", "AddSession",
+                                    {"c1", "seat0", 1000u, "user", true});
     ASSERT_EQ(added.type(), QDBusMessage::ReplyMessage) << added.errorMessage().toStdString();
     // GNOME's screen saver is there too, but the session is the one source followed.
-    auto gnome = DBusMock::startTemplate("gnome_screensaver", DBusMock::Bus::session, "org.gnome.ScreenSaver", {},
-                                         &error);
+    auto gnome = DBusMock::startTemplate("gnome_screensaver", DBusMock::Bus::session, "org.gnome.ScreenSaver",
+                                         {}, &error);
     ASSERT_TRUE(gnome) << error.toStdString();
     qputenv("XDG_SESSION_ID", "c1");
 
@@ -151,8 +153,8 @@ TEST(IdleServiceIntegration, EachLockedHintChangeOfTheSessionGivesOneCallback) {
 
 TEST(IdleServiceIntegration, WithoutLogindTheGnomeScreenSaverReportsLocks) {
     QString error;
-    auto gnome = DBusMock::startTemplate("gnome_screensaver", DBusMock::Bus::session, "org.gnome.ScreenSaver", {},
-                                         &error);
+    auto gnome = DBusMock::startTemplate("gnome_screensaver", DBusMock::Bus::session, "org.gnome.ScreenSaver",
+                                         {}, &error);
     ASSERT_TRUE(gnome) << error.toStdString();
 
     Services s;
