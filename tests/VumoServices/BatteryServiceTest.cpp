@@ -1,5 +1,5 @@
-#include "VumoPlatform/power/fake/FakePowerSource.h"
 #include "VumoServices/battery/BatteryService.h"
+#include "VumoPlatform/power/fake/FakePowerSource.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +48,8 @@ TEST(BatteryRead, TakesTheFirstSourceWithTheDefaultsOfMissingValues) {
     FakePowerSource source;
     source.sources = std::nullopt;
     source.lowPower = true;
-    EXPECT_EQ(BatteryService::read(source), (BatteryState{1.0, false, false, false, true, std::nullopt, true}))
+    EXPECT_EQ(BatteryService::read(source),
+              (BatteryState{1.0, false, false, false, true, std::nullopt, true}))
         << "unreadable information: a present, full, unplugged battery";
 
     source.sources = std::vector<PowerSourceDescription>{};
@@ -60,7 +61,8 @@ TEST(BatteryRead, TakesTheFirstSourceWithTheDefaultsOfMissingValues) {
         std::optional<double> current, max;
         double percentage;
     };
-    for (const Row& row : {Row{42, std::nullopt, 0.42}, Row{42, 0, 1.0}, Row{30, 60, 0.5}, Row{std::nullopt, 200, 0.5}}) {
+    for (const Row& row :
+         {Row{42, std::nullopt, 0.42}, Row{42, 0, 1.0}, Row{30, 60, 0.5}, Row{std::nullopt, 200, 0.5}}) {
         PowerSourceDescription d;
         d.currentCapacity = row.current;
         d.maxCapacity = row.max;

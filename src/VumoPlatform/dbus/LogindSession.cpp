@@ -21,7 +21,9 @@ QString objectPathOf(const QDBusMessage& reply) {
 } // namespace
 
 LogindSession::LogindSession(QDBusConnection systemBus, QObject* parent)
-    : QObject(parent), m_bus(std::move(systemBus)) {}
+    : QObject(parent), m_bus(std::move(systemBus)) {
+    resolve();
+}
 
 void LogindSession::resolve() {
     if (m_resolving || isKnown()) {

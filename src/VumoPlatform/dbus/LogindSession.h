@@ -13,9 +13,11 @@ namespace vumo::platform {
 // kernel's sysfs files allow only to root.
 class LogindSession final : public QObject {
 public:
+    // Starts the lookup at once.
     explicit LogindSession(QDBusConnection systemBus, QObject* parent = nullptr);
 
-    // Starts the lookup; a second call while one is under way does nothing. Main thread.
+    // Looks up again after a failed lookup; does nothing while one is under way or once the
+    // session is known. Main thread.
     void resolve();
     // Any thread.
     bool isKnown() const;

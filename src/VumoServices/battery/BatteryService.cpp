@@ -41,7 +41,9 @@ void BatteryService::start() {
     m_observation = m_source.observe([this](PowerSource::Change change) { changed(change); });
 }
 
-void BatteryService::stop() { m_observation.reset(); }
+void BatteryService::stop() {
+    m_observation.reset();
+}
 
 void BatteryService::changed(PowerSource::Change change) {
     switch (change) {

@@ -21,17 +21,19 @@ class BatteryOnUPower : public ::testing::Test {
 protected:
     void SetUp() override {
         QString error;
-        upower = DBusMock::startTemplate("upower", DBusMock::Bus::system, "org.freedesktop.UPower", {}, &error);
+        upower =
+            DBusMock::startTemplate("upower", DBusMock::Bus::system, "org.freedesktop.UPower", {}, &error);
         ASSERT_TRUE(upower) << error.toStdString();
-        profiles = DBusMock::startTemplate("power_profiles_daemon", DBusMock::Bus::system, "net.hadess.PowerProfiles",
-                                           {}, &error);
+        profiles = DBusMock::startTemplate("power_profiles_daemon", DBusMock::Bus::system,
+                                           "net.hadess.PowerProfiles", {}, &error);
         ASSERT_TRUE(profiles) << error.toStdString();
     }
 
     void setDisplayDevice(uint state, double percentage, qint64 toEmpty = 0, qint64 toFull = 0) {
-        const auto reply = upower->call("/org/freedesktop/UPower", "org.freedesktop.DBus.Mock", "SetupDisplayDevice",
-                                        {batteryType, state, percentage, percentage, 100.0, 10.0, toEmpty, toFull,
-                                         true, QString("battery"), 1u});
+        const auto reply =
+            upower->call("/org/freedesktop/UPower", "org.freedesktop.DBus.Mock", "SetupDisplayDevice",
+                         {batteryType, state, percentage, percentage, 100.0, 10.0, toEmpty, toFull, true,
+                          QString("battery"), 1u});
         ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
     }
 

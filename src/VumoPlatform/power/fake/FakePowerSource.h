@@ -18,7 +18,8 @@ public:
         return m_changed.connect(std::move(changed));
     }
 
-    void change(Change what) { m_changed.emit(what); }
+    // Out of line: Qt's `emit` keyword macro would swallow the call in files that include Qt.
+    void change(Change what);
     std::size_t observerCount() const { return m_changed.slotCount(); }
 
 private:

@@ -20,8 +20,15 @@ const QString profiles = QStringLiteral("net.hadess.PowerProfiles");
 const QString profilesPath = QStringLiteral("/net/hadess/PowerProfiles");
 
 // UPower's device states.
-enum : uint { unknown = 0, charging = 1, discharging = 2, empty = 3, fullyCharged = 4, pendingCharge = 5,
-              pendingDischarge = 6 };
+enum : uint {
+    unknown = 0,
+    charging = 1,
+    discharging = 2,
+    empty = 3,
+    fullyCharged = 4,
+    pendingCharge = 5,
+    pendingDischarge = 6
+};
 } // namespace
 
 UPowerPowerSource::UPowerPowerSource(QDBusConnection systemBus, Scheduler& scheduler, QObject* parent)
@@ -114,7 +121,8 @@ void UPowerPowerSource::startWatching() {
             settle();
         });
 
-    auto call = QDBusMessage::createMethodCall(upower, upowerPath, upower, QStringLiteral("GetDisplayDevice"));
+    auto call =
+        QDBusMessage::createMethodCall(upower, upowerPath, upower, QStringLiteral("GetDisplayDevice"));
     dbusAsyncCall(m_bus, call, this, [this, generation](const QDBusMessage& reply) {
         if (generation != m_generation) {
             return;
