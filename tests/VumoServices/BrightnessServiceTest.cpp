@@ -1,7 +1,7 @@
+#include "VumoServices/brightness/BrightnessService.h"
 #include "VumoPlatform/display/fake/FakeDisplayBrightness.h"
 #include "VumoPlatform/runtime/fake/ManualScheduler.h"
 #include "VumoPlatform/runtime/fake/ManualSerialQueue.h"
-#include "VumoServices/brightness/BrightnessService.h"
 
 #include <gtest/gtest.h>
 
@@ -64,8 +64,9 @@ TEST_F(BrightnessServiceTest, BindingSettlesTheSourceOnce) {
 
 TEST_F(BrightnessServiceTest, ReadsAcceptOnlyLevelsWithinZeroAndOne) {
     auto service = make();
-    for (std::optional<float> bad : {std::optional(1.2f), std::optional(-0.1f), std::optional(notANumber),
-                                     std::optional(std::numeric_limits<float>::infinity()), std::optional<float>()}) {
+    for (std::optional<float> bad :
+         {std::optional(1.2f), std::optional(-0.1f), std::optional(notANumber),
+          std::optional(std::numeric_limits<float>::infinity()), std::optional<float>()}) {
         display.level = bad;
         EXPECT_FALSE(service->read(1));
         EXPECT_EQ(service->currentState(), BrightnessState{});
@@ -96,7 +97,8 @@ TEST_F(BrightnessServiceTest, PublishesOnlyChangesAboveTheThreshold) {
     EXPECT_EQ(tick(*service), (std::vector{BrightnessState{0.505f, true, Source::displayServices}}));
     display.level = 0.508f;
     EXPECT_TRUE(tick(*service).empty()) << "compared against the level last published";
-    for (std::optional<float> bad : {std::optional(1.2f), std::optional(notANumber), std::optional<float>()}) {
+    for (std::optional<float> bad :
+         {std::optional(1.2f), std::optional(notANumber), std::optional<float>()}) {
         display.level = bad;
         EXPECT_TRUE(tick(*service).empty());
     }

@@ -5,7 +5,9 @@
 namespace vumo::services {
 
 namespace {
-bool isValidLevel(float level) { return std::isfinite(level) && level >= 0.0f && level <= 1.0f; }
+bool isValidLevel(float level) {
+    return std::isfinite(level) && level >= 0.0f && level <= 1.0f;
+}
 } // namespace
 
 BrightnessService::BrightnessService(platform::DisplayBrightness& display, platform::SerialQueue& queue,
@@ -45,7 +47,9 @@ std::optional<double> BrightnessService::read(DisplayId display) {
 bool BrightnessService::set(double level, DisplayId display) {
     const double clamped = level >= 0.0 ? std::min(level, 1.0) : 0.0;
     bool taken = false;
-    m_queue.sync([&] { taken = m_display.isBound() && m_display.setBrightness(display, static_cast<float>(clamped)); });
+    m_queue.sync([&] {
+        taken = m_display.isBound() && m_display.setBrightness(display, static_cast<float>(clamped));
+    });
     return taken;
 }
 

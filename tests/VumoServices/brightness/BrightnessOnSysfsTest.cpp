@@ -38,7 +38,8 @@ void addDevice(const QDir& root, const QString& name, const QByteArray& max, con
 // logind with one session that this process belongs to, and the brightness call the mock lacks.
 std::unique_ptr<DBusMock> startLogind() {
     QString error;
-    auto logind = DBusMock::startTemplate("logind", DBusMock::Bus::system, "org.freedesktop.login1", {}, &error);
+    auto logind =
+        DBusMock::startTemplate("logind", DBusMock::Bus::system, "org.freedesktop.login1", {}, &error);
     EXPECT_TRUE(logind) << error.toStdString();
     if (!logind) {
         return nullptr;
@@ -48,7 +49,8 @@ std::unique_ptr<DBusMock> startLogind() {
                  {QString("c1"), QString("seat0"), 1000u, QString("user"), true});
     EXPECT_TRUE(logind->addMethod(manager, "org.freedesktop.login1.Manager", "GetSessionByPID", "u", "o",
                                   "ret = dbus.ObjectPath('" + sessionPath + "')"));
-    EXPECT_TRUE(logind->addMethod(sessionPath, "org.freedesktop.login1.Session", "SetBrightness", "ssu", "", ""));
+    EXPECT_TRUE(
+        logind->addMethod(sessionPath, "org.freedesktop.login1.Session", "SetBrightness", "ssu", "", ""));
     return logind;
 }
 
@@ -71,7 +73,8 @@ TEST(BrightnessOnSysfs, ReadsTheBrightestDeviceAndWritesThroughTheSession) {
     QtScheduler scheduler;
     BrightnessService service(backlight, queue, scheduler);
     EXPECT_EQ(service.source(), BrightnessState::Source::displayServices);
-    EXPECT_EQ(service.currentState(), (BrightnessState{0.4f, true, BrightnessState::Source::displayServices}));
+    EXPECT_EQ(service.currentState(),
+              (BrightnessState{0.4f, true, BrightnessState::Source::displayServices}));
 
     EXPECT_FALSE(service.set(0.5, 1)) << "no session known yet: nothing to send to";
     ASSERT_TRUE(waitUntil([&] { return session.isKnown(); }));

@@ -14,7 +14,8 @@ class LogindSession;
 // backlight per panel and no display numbers: every display identifier reaches that device.
 class SysfsBacklight final : public DisplayBrightness {
 public:
-    explicit SysfsBacklight(LogindSession& session, const QString& root = QStringLiteral("/sys/class/backlight"));
+    explicit SysfsBacklight(LogindSession& session,
+                            const QString& root = QStringLiteral("/sys/class/backlight"));
 
     bool isBound() const override { return !m_device.isEmpty(); }
     DisplayId mainDisplay() const override { return 1; }
