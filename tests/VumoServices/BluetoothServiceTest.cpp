@@ -31,9 +31,15 @@ protected:
 
 TEST(BluetoothDevice, SymbolFollowsTheFirstMatchingNamePart) {
     const std::vector<std::pair<std::string, std::string>> rows{
-        {"Anna's AIRPODS PRO", "airpods.pro"}, {"AirPods Max", "airpods.max"},   {"AirPods", "airpods.gen3"},
-        {"Beats Studio", "beats.headphones"},  {"MX Mouse", "magicmouse.fill"},  {"Magic Keyboard", "keyboard.fill"},
-        {"Magic Trackpad", "trackpad.fill"},   {"WH-1000XM4", "headphones"},     {"", "headphones"},
+        {"Anna's AIRPODS PRO", "airpods.pro"},
+        {"AirPods Max", "airpods.max"},
+        {"AirPods", "airpods.gen3"},
+        {"Beats Studio", "beats.headphones"},
+        {"MX Mouse", "magicmouse.fill"},
+        {"Magic Keyboard", "keyboard.fill"},
+        {"Magic Trackpad", "trackpad.fill"},
+        {"WH-1000XM4", "headphones"},
+        {"", "headphones"},
     };
     for (const auto& [name, symbol] : rows) {
         EXPECT_EQ(BluetoothDevice::symbolFor(name), symbol) << name;
@@ -42,7 +48,8 @@ TEST(BluetoothDevice, SymbolFollowsTheFirstMatchingNamePart) {
 
 TEST(BluetoothDevice, BatteryTableMatchesAddressesInAnySpellingAndIgnoresTheCaseForTheLowest) {
     const auto table = BluetoothService::batteryTable(
-        {{"AA:BB:CC:DD:EE:FF", {{"BatteryPercentLeft", 80}, {"BatteryPercentRight", 35}, {"BatteryPercentCase", 90}}},
+        {{"AA:BB:CC:DD:EE:FF",
+          {{"BatteryPercentLeft", 80}, {"BatteryPercentRight", 35}, {"BatteryPercentCase", 90}}},
          {"11:22:33:44:55:66", {{"BatteryPercentCase", 50}, {"BatteryPercent", 0}, {"Unrelated", 12}}},
          {"77:88:99:AA:BB:CC", {{"BatteryPercent", 0}}}});
     EXPECT_EQ(table.size(), 2u) << "a device with no level above 0 has no entry";
@@ -67,7 +74,8 @@ TEST(BluetoothDevice, DescribeFallsBackForNameAndAddress) {
     EXPECT_EQ(named.symbol, "headphones");
     const auto anonymous = BluetoothService::describe({std::nullopt, std::nullopt, std::nullopt, true}, {});
     EXPECT_EQ(anonymous.name, "Device");
-    EXPECT_TRUE(vumo::kit::Uuid::fromString(anonymous.address)) << "a random identifier for a missing address";
+    EXPECT_TRUE(vumo::kit::Uuid::fromString(anonymous.address))
+        << "a random identifier for a missing address";
 }
 
 TEST_F(BluetoothServiceTest, StartNeedsAccessAndRegistersNothingWithout) {
@@ -91,7 +99,8 @@ TEST_F(BluetoothServiceTest, ConnectReportsBatteryLaterAndWarnsOncePerConnection
     EXPECT_TRUE(events().empty()) << "levels are read 1.5 s after the connection";
     scheduler.advance(0.1);
     BluetoothDevice expected{"aa-bb-cc-dd-ee-01", "AirPods Pro", 0.15, {}, {}, {}, "airpods.pro"};
-    EXPECT_EQ(events(), (std::vector{BluetoothEvent::connected(expected), BluetoothEvent::lowBattery(expected, 0.15)}));
+    EXPECT_EQ(events(),
+              (std::vector{BluetoothEvent::connected(expected), BluetoothEvent::lowBattery(expected, 0.15)}));
 
     stack.connect(headset);
     scheduler.advance(1.5);
@@ -99,7 +108,8 @@ TEST_F(BluetoothServiceTest, ConnectReportsBatteryLaterAndWarnsOncePerConnection
 
     stack.disconnect(headset);
     BluetoothDevice withoutLevels{"aa-bb-cc-dd-ee-01", "AirPods Pro", {}, {}, {}, {}, "airpods.pro"};
-    EXPECT_EQ(events(), std::vector{BluetoothEvent::disconnected(withoutLevels)}) << "at once, without levels";
+    EXPECT_EQ(events(), std::vector{BluetoothEvent::disconnected(withoutLevels)})
+        << "at once, without levels";
 
     stack.connect(headset);
     scheduler.advance(1.5);

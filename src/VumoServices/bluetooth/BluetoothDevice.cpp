@@ -23,9 +23,9 @@ std::string BluetoothDevice::symbolFor(std::string_view name) {
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     // First match wins: the more specific names come first.
     static constexpr std::array rules{
-        std::pair{"airpods max", "airpods.max"},     std::pair{"airpods pro", "airpods.pro"},
-        std::pair{"airpod", "airpods.gen3"},         std::pair{"beats", "beats.headphones"},
-        std::pair{"mouse", "magicmouse.fill"},       std::pair{"keyboard", "keyboard.fill"},
+        std::pair{"airpods max", "airpods.max"}, std::pair{"airpods pro", "airpods.pro"},
+        std::pair{"airpod", "airpods.gen3"},     std::pair{"beats", "beats.headphones"},
+        std::pair{"mouse", "magicmouse.fill"},   std::pair{"keyboard", "keyboard.fill"},
         std::pair{"trackpad", "trackpad.fill"},
     };
     for (const auto& [part, symbol] : rules) {

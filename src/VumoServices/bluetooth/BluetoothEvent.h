@@ -9,7 +9,9 @@ class BluetoothEvent {
 public:
     enum class Kind { connected, disconnected, lowBattery };
 
-    static BluetoothEvent connected(BluetoothDevice device) { return {Kind::connected, std::move(device), 0.0}; }
+    static BluetoothEvent connected(BluetoothDevice device) {
+        return {Kind::connected, std::move(device), 0.0};
+    }
     static BluetoothEvent disconnected(BluetoothDevice device) {
         return {Kind::disconnected, std::move(device), 0.0};
     }

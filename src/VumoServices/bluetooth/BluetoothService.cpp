@@ -92,8 +92,8 @@ BluetoothService::StartResult BluetoothService::start() {
     case BluetoothAuthorization::allowedAlways:
         break;
     }
-    m_connectNotification =
-        m_stack.registerForConnectNotifications([this](const BluetoothDeviceRecord& d) { deviceConnected(d); });
+    m_connectNotification = m_stack.registerForConnectNotifications(
+        [this](const BluetoothDeviceRecord& d) { deviceConnected(d); });
     for (const auto& record : m_stack.pairedDevices().value_or(std::vector<BluetoothDeviceRecord>{})) {
         if (record.isConnected) {
             registerDisconnect(record);
