@@ -61,6 +61,9 @@ public:
         });
     }
 
+    // Same as emit(), for code where Qt's `emit` keyword is defined.
+    void operator()(const Args&... args) const { emit(args...); }
+
     void emit(const Args&... args) const {
         auto snapshot = m_state->slots;
         for (const auto& entry : snapshot) {
