@@ -169,10 +169,11 @@ TEST_F(EventTapServiceTest, StartPassesThroughStoppedAndStopReportsOnlyOnce) {
 TEST_F(EventTapServiceTest, TwoSlowHandlerCallsInARowMoveInterceptingToListening) {
     service.start(Mode::intercept);
     statuses.clear();
-    nextHandlerSeconds = {0.060, 0.0739};
+    nextHandlerSeconds = {0.060, 0.0739, 0.090};
     EXPECT_EQ(press(), true);
     EXPECT_EQ(press(), true) << "the slow event itself is still swallowed";
     EXPECT_TRUE(statuses.empty()) << "the degrade runs later on the main loop";
+    press();
     scheduler.advance(0);
     EXPECT_EQ(statuses, (std::vector{Status::stopped(), Status::running(Mode::listen),
                                      Status::degradedToListen("handler took 73 ms twice")}));

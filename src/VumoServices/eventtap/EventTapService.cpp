@@ -90,7 +90,8 @@ bool EventTapService::process(const SystemEvent& event) {
 
     if (elapsed > slowHandlerMilliseconds) {
         ++slowCallbackStrikes;
-        if (slowCallbackStrikes >= 2 && mode == Mode::intercept) {
+        // One pending degrade is enough; the destructor can cancel it.
+        if (slowCallbackStrikes >= 2 && mode == Mode::intercept && degradeTimer == 0) {
             degradeTimer = scheduler.scheduleOnce(0, [this, elapsed] { degrade(elapsed); });
         }
     } else {
