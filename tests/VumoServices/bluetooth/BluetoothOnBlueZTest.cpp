@@ -37,9 +37,9 @@ protected:
     void addBattery(const QString& device, uchar percentage) {
         const QVariantMap properties{{"Percentage", QVariant::fromValue(percentage)}};
         ASSERT_TRUE(bluez->addProperties(device, "org.bluez.Battery1", properties));
-        ASSERT_TRUE(bluez->emitSignal("/", "org.freedesktop.DBus.ObjectManager", "InterfacesAdded", "oa{sa{sv}}",
-                                      {QVariant::fromValue(QDBusObjectPath(device)),
-                                       QVariantMap{{"org.bluez.Battery1", properties}}}));
+        ASSERT_TRUE(bluez->emitSignal(
+            "/", "org.freedesktop.DBus.ObjectManager", "InterfacesAdded", "oa{sa{sv}}",
+            {QVariant::fromValue(QDBusObjectPath(device)), QVariantMap{{"org.bluez.Battery1", properties}}}));
     }
 
     void call(const QString& device, const QString& method) {
@@ -83,17 +83,21 @@ TEST_F(BluetoothOnBlueZ, ConnectingADeviceWithABatteryThatAppearsLaterWarnsOnce)
 
     const QString keyboard = addDevice("AA:BB:CC:DD:EE:02", "Magic Keyboard");
     call(keyboard, "Connect");
-    expectEvents({BluetoothEvent::connected({"AA:BB:CC:DD:EE:02", "Magic Keyboard", {}, {}, {}, {}, "keyboard.fill"})});
+    expectEvents({BluetoothEvent::connected(
+        {"AA:BB:CC:DD:EE:02", "Magic Keyboard", {}, {}, {}, {}, "keyboard.fill"})});
 
     call(buds, "Disconnect");
-    expectEvents({BluetoothEvent::disconnected({"AA:BB:CC:DD:EE:01", "AirPods Pro", {}, {}, {}, {}, "airpods.pro"})});
+    expectEvents(
+        {BluetoothEvent::disconnected({"AA:BB:CC:DD:EE:01", "AirPods Pro", {}, {}, {}, {}, "airpods.pro"})});
 
     // Removing a connected device disconnects it.
-    ASSERT_EQ(bluez->call("/org/bluez/hci0", "org.bluez.Adapter1", "RemoveDevice",
-                          {QVariant::fromValue(QDBusObjectPath(keyboard))})
+    ASSERT_EQ(bluez
+                  ->call("/org/bluez/hci0", "org.bluez.Adapter1", "RemoveDevice",
+                         {QVariant::fromValue(QDBusObjectPath(keyboard))})
                   .type(),
               QDBusMessage::ReplyMessage);
-    expectEvents({BluetoothEvent::disconnected({"AA:BB:CC:DD:EE:02", "Magic Keyboard", {}, {}, {}, {}, "keyboard.fill"})});
+    expectEvents({BluetoothEvent::disconnected(
+        {"AA:BB:CC:DD:EE:02", "Magic Keyboard", {}, {}, {}, {}, "keyboard.fill"})});
 }
 
 TEST_F(BluetoothOnBlueZ, StopEndsTheNotifications) {

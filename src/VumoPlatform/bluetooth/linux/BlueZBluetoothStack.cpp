@@ -37,7 +37,8 @@ BlueZBluetoothStack::BlueZBluetoothStack(QDBusConnection systemBus, QObject* par
             m_bus, bluez, path, interface, name, QStringList{},
             [this, handler](const QDBusMessage& message) { (this->*handler)(message); }));
     };
-    add(QStringLiteral("/"), objectManager, QStringLiteral("InterfacesAdded"), &BlueZBluetoothStack::interfacesAdded);
+    add(QStringLiteral("/"), objectManager, QStringLiteral("InterfacesAdded"),
+        &BlueZBluetoothStack::interfacesAdded);
     add(QStringLiteral("/"), objectManager, QStringLiteral("InterfacesRemoved"),
         &BlueZBluetoothStack::interfacesRemoved);
     add(QString(), QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("PropertiesChanged"),
@@ -94,7 +95,9 @@ BluetoothAuthorization BlueZBluetoothStack::authorization() const {
     return m_loaded ? BluetoothAuthorization::allowedAlways : BluetoothAuthorization::notDetermined;
 }
 
-void BlueZBluetoothStack::requestAuthorization() { load(); }
+void BlueZBluetoothStack::requestAuthorization() {
+    load();
+}
 
 bool BlueZBluetoothStack::isConnected(const QDBusObjectPath& path) const {
     const auto object = m_objects.constFind(path);
@@ -131,7 +134,8 @@ std::vector<BluetoothBatteryReport> BlueZBluetoothStack::batteryReports() const 
         }
         const auto address = text(it->value(device1), QStringLiteral("Address"));
         bool ok = false;
-        const double percentage = dbusValue(it->value(battery1).value(QStringLiteral("Percentage"))).toDouble(&ok);
+        const double percentage =
+            dbusValue(it->value(battery1).value(QStringLiteral("Percentage"))).toDouble(&ok);
         if (address && ok) {
             reports.push_back({*address, {{"BatteryPercent", percentage}}});
         }
@@ -155,7 +159,9 @@ kit::Subscription BlueZBluetoothStack::registerForDisconnectNotification(const s
     return signal->connect(std::move(disconnected));
 }
 
-void BlueZBluetoothStack::notifyConnected(const BluetoothDeviceRecord& record) { m_connected.emit(record); }
+void BlueZBluetoothStack::notifyConnected(const BluetoothDeviceRecord& record) {
+    m_connected.emit(record);
+}
 
 void BlueZBluetoothStack::notifyDisconnected(const BluetoothDeviceRecord& record) {
     const auto it = m_disconnected.find(record.address.value_or(std::string()));
