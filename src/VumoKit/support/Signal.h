@@ -7,6 +7,13 @@
 #include <utility>
 #include <vector>
 
+// Qt's keyword macros `emit` and `slots` would rewrite this file wherever Qt is included first.
+// Calls to emit() still need a file where the macro is not defined (or #undef it).
+#pragma push_macro("emit")
+#pragma push_macro("slots")
+#undef emit
+#undef slots
+
 namespace vumo::kit {
 
 // Keeps a connection alive; the slot is removed when the last copy goes away or on reset().
@@ -110,3 +117,6 @@ private:
 };
 
 } // namespace vumo::kit
+
+#pragma pop_macro("slots")
+#pragma pop_macro("emit")

@@ -89,7 +89,8 @@ void KeyboardBacklightService::changed(KeyboardBacklight::Change change) {
 void KeyboardBacklightService::updatePolling() {
     const bool poll = m_started && m_isAvailable && !m_backlight.reportsChanges();
     if (poll && m_pollTimer == 0) {
-        m_pollTimer = m_scheduler.scheduleRepeating(pollInterval, [this] { m_queue.async([this] { tick(); }); });
+        m_pollTimer =
+            m_scheduler.scheduleRepeating(pollInterval, [this] { m_queue.async([this] { tick(); }); });
     } else if (!poll && m_pollTimer != 0) {
         m_scheduler.cancel(m_pollTimer);
         m_pollTimer = 0;
