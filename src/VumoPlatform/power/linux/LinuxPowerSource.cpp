@@ -184,7 +184,10 @@ void LinuxPowerSource::watchDisplayDevice(const QString& path) {
             settle();
         },
         [this] {
-            m_upowerAnswers = false;
+            // A read that fails once UPower has answered (it may be restarting) keeps the last reading.
+            if (m_device.isEmpty()) {
+                m_upowerAnswers = false;
+            }
             m_displayDone = true;
             settle();
         });

@@ -20,7 +20,8 @@ std::optional<std::vector<PowerSourceDescription>> SysfsPowerSupply::read() cons
             mainsOnline = mainsOnline.value_or(false) ||
                           readSysfsInteger(folder + QStringLiteral("/online")).value_or(0) == 1;
         } else if (type == QLatin1String("Battery") && battery.isEmpty() &&
-                   readSysfsText(folder + QStringLiteral("/scope")).value_or(QString()) != QLatin1String("Device") &&
+                   readSysfsText(folder + QStringLiteral("/scope")).value_or(QString()) !=
+                       QLatin1String("Device") &&
                    readSysfsInteger(folder + QStringLiteral("/present")).value_or(1) != 0) {
             battery = folder;
         }
@@ -30,7 +31,9 @@ std::optional<std::vector<PowerSourceDescription>> SysfsPowerSupply::read() cons
     }
 
     PowerSourceDescription d;
-    const auto attribute = [&](const char* file) { return readSysfsInteger(battery + '/' + QLatin1String(file)); };
+    const auto attribute = [&](const char* file) {
+        return readSysfsInteger(battery + '/' + QLatin1String(file));
+    };
     if (const auto capacity = attribute("capacity")) {
         d.currentCapacity = static_cast<double>(*capacity);
         d.maxCapacity = 100.0;
@@ -46,8 +49,9 @@ std::optional<std::vector<PowerSourceDescription>> SysfsPowerSupply::read() cons
     d.isCharging = status == QLatin1String("Charging");
     d.isCharged = status == QLatin1String("Full");
     // "Not charging" is a battery held by a charge limit on mains: plugged in.
-    d.isOnMains = mainsOnline.value_or(status == QLatin1String("Charging") || status == QLatin1String("Full") ||
-                                       status == QLatin1String("Not charging"));
+    d.isOnMains =
+        mainsOnline.value_or(status == QLatin1String("Charging") || status == QLatin1String("Full") ||
+                             status == QLatin1String("Not charging"));
     if (const auto seconds = attribute("time_to_full_now")) {
         d.timeToFullCharge = static_cast<double>(*seconds);
     }

@@ -12,7 +12,8 @@ namespace vumo::platform {
 // machine rather than a peripheral) and whether a mains supply is online.
 class SysfsPowerSupply {
 public:
-    explicit SysfsPowerSupply(QString root = QStringLiteral("/sys/class/power_supply")) : m_root(std::move(root)) {}
+    explicit SysfsPowerSupply(QString root = QStringLiteral("/sys/class/power_supply"))
+        : m_root(std::move(root)) {}
 
     // Empty when the machine has no battery; absent when the class cannot be read at all.
     std::optional<std::vector<PowerSourceDescription>> read() const;
