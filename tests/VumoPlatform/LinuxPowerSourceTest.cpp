@@ -15,8 +15,11 @@ TEST(LinuxPowerSource, DescribesUPowerDeviceStates) {
                            Row{1, true, true, false, true}, Row{2, false, false, false, false},
                            Row{3, false, false, false, false}, Row{4, true, false, true, true},
                            Row{5, true, false, false, true}, Row{6, false, false, false, false}}) {
-        const QVariantMap device{{"IsPresent", true},   {"State", row.state},        {"Percentage", 42.0},
-                                 {"TimeToFull", qint64(0)}, {"TimeToEmpty", qint64(600)}};
+        const QVariantMap device{{"IsPresent", true},
+                                 {"State", row.state},
+                                 {"Percentage", 42.0},
+                                 {"TimeToFull", qint64(0)},
+                                 {"TimeToEmpty", qint64(600)}};
         const auto sources = LinuxPowerSource::describe(device, row.onBattery);
         ASSERT_EQ(sources.size(), 1u);
         const auto& d = sources.front();

@@ -232,11 +232,13 @@ void LinuxPowerSource::settle() {
         m_changed.emit(Change::ready);
         return;
     }
-    if (sourcesChanged) {
-        m_changed.emit(Change::powerSources);
-    }
+    // The mode first: a reader of the power sources also takes the mode in, and the mode's own
+    // notice would then find nothing new.
     if (lowPowerChanged) {
         m_changed.emit(Change::lowPowerMode);
+    }
+    if (sourcesChanged) {
+        m_changed.emit(Change::powerSources);
     }
 }
 
