@@ -48,6 +48,9 @@ BlueZBluetoothStack::BlueZBluetoothStack(QDBusConnection systemBus, QObject* par
     connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
             [this](const QString&, const QString&, const QString& newOwner) {
                 vanished();
+                // An answer still on its way comes from the daemon that is gone.
+                m_loading = false;
+                ++m_loadGeneration;
                 if (!newOwner.isEmpty()) {
                     load();
                 }
@@ -64,7 +67,10 @@ void BlueZBluetoothStack::load() {
     m_loading = true;
     auto call = QDBusMessage::createMethodCall(bluez, QStringLiteral("/"), objectManager,
                                                QStringLiteral("GetManagedObjects"));
-    dbusAsyncCall(m_bus, call, this, [this](const QDBusMessage& reply) {
+    dbusAsyncCall(m_bus, call, this, [this, generation = m_loadGeneration](const QDBusMessage& reply) {
+        if (generation != m_loadGeneration) {
+            return;
+        }
         m_loading = false;
         if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
             m_loaded = false;
