@@ -27,8 +27,9 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
     return true;
 }
 
-std::unique_ptr<DBusMock> DBusMock::startTemplate(const QString& templateName, Bus bus, const QString& busName,
-                                                  const QString& parameters, QString* error) {
+std::unique_ptr<DBusMock> DBusMock::startTemplate(const QString& templateName, Bus bus,
+                                                  const QString& busName, const QString& parameters,
+                                                  QString* error) {
     QStringList args{QStringLiteral("-m"), QStringLiteral("dbusmock"),
                      bus == Bus::system ? QStringLiteral("--system") : QStringLiteral("--session"),
                      QStringLiteral("--template"), templateName};
@@ -38,15 +39,19 @@ std::unique_ptr<DBusMock> DBusMock::startTemplate(const QString& templateName, B
     return launch(std::unique_ptr<DBusMock>(new DBusMock(bus, busName)), args, error);
 }
 
-std::unique_ptr<DBusMock> DBusMock::startPlain(const QString& busName, const QString& path, const QString& interface,
-                                               Bus bus, QString* error) {
-    QStringList args{QStringLiteral("-m"), QStringLiteral("dbusmock"),
-                     bus == Bus::system ? QStringLiteral("--system") : QStringLiteral("--session"), busName, path,
+std::unique_ptr<DBusMock> DBusMock::startPlain(const QString& busName, const QString& path,
+                                               const QString& interface, Bus bus, QString* error) {
+    QStringList args{QStringLiteral("-m"),
+                     QStringLiteral("dbusmock"),
+                     bus == Bus::system ? QStringLiteral("--system") : QStringLiteral("--session"),
+                     busName,
+                     path,
                      interface};
     return launch(std::unique_ptr<DBusMock>(new DBusMock(bus, busName)), args, error);
 }
 
-std::unique_ptr<DBusMock> DBusMock::launch(std::unique_ptr<DBusMock> mock, const QStringList& args, QString* error) {
+std::unique_ptr<DBusMock> DBusMock::launch(std::unique_ptr<DBusMock> mock, const QStringList& args,
+                                           QString* error) {
     mock->m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     mock->m_process.start(QStringLiteral("/usr/bin/python3"), args);
     if (!mock->m_process.waitForStarted(5000)) {
@@ -91,26 +96,28 @@ QDBusMessage DBusMock::call(const QString& path, const QString& interface, const
     return connection().call(msg, QDBus::Block, 5000);
 }
 
-bool DBusMock::addMethod(const QString& path, const QString& interface, const QString& name, const QString& inSig,
-                         const QString& outSig, const QString& code) const {
-    return call(path, mockInterface, QStringLiteral("AddMethod"), {interface, name, inSig, outSig, code}).type() !=
-           QDBusMessage::ErrorMessage;
+bool DBusMock::addMethod(const QString& path, const QString& interface, const QString& name,
+                         const QString& inSig, const QString& outSig, const QString& code) const {
+    return call(path, mockInterface, QStringLiteral("AddMethod"), {interface, name, inSig, outSig, code})
+               .type() != QDBusMessage::ErrorMessage;
 }
 
-bool DBusMock::addProperties(const QString& path, const QString& interface, const QVariantMap& properties) const {
+bool DBusMock::addProperties(const QString& path, const QString& interface,
+                             const QVariantMap& properties) const {
     return call(path, mockInterface, QStringLiteral("AddProperties"), {interface, properties}).type() !=
            QDBusMessage::ErrorMessage;
 }
 
-bool DBusMock::updateProperties(const QString& path, const QString& interface, const QVariantMap& properties) const {
+bool DBusMock::updateProperties(const QString& path, const QString& interface,
+                                const QVariantMap& properties) const {
     return call(path, mockInterface, QStringLiteral("UpdateProperties"), {interface, properties}).type() !=
            QDBusMessage::ErrorMessage;
 }
 
 bool DBusMock::emitSignal(const QString& path, const QString& interface, const QString& name,
                           const QString& signature, const QVariantList& args) const {
-    return call(path, mockInterface, QStringLiteral("EmitSignal"), {interface, name, signature, args}).type() !=
-           QDBusMessage::ErrorMessage;
+    return call(path, mockInterface, QStringLiteral("EmitSignal"), {interface, name, signature, args})
+               .type() != QDBusMessage::ErrorMessage;
 }
 
 QList<QVariantList> DBusMock::methodCalls(const QString& path, const QString& method) const {

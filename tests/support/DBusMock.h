@@ -18,8 +18,9 @@ public:
 
     // `python3 -m dbusmock --template <name>`; `parameters` is the template's JSON dictionary.
     // Returns null (with the reason in *error) when the mock does not claim `busName` in time.
-    static std::unique_ptr<DBusMock> startTemplate(const QString& templateName, Bus bus, const QString& busName,
-                                                   const QString& parameters = {}, QString* error = nullptr);
+    static std::unique_ptr<DBusMock> startTemplate(const QString& templateName, Bus bus,
+                                                   const QString& busName, const QString& parameters = {},
+                                                   QString* error = nullptr);
     // A plain mock object claiming `busName` with its main object at `path` implementing `interface`.
     static std::unique_ptr<DBusMock> startPlain(const QString& busName, const QString& path,
                                                 const QString& interface, Bus bus, QString* error = nullptr);
@@ -37,8 +38,8 @@ public:
     bool addProperties(const QString& path, const QString& interface, const QVariantMap& properties) const;
     // Changes properties and emits PropertiesChanged.
     bool updateProperties(const QString& path, const QString& interface, const QVariantMap& properties) const;
-    bool emitSignal(const QString& path, const QString& interface, const QString& name, const QString& signature,
-                    const QVariantList& args) const;
+    bool emitSignal(const QString& path, const QString& interface, const QString& name,
+                    const QString& signature, const QVariantList& args) const;
     // The calls of `method` the mock has recorded on `path`: each as its argument list.
     QList<QVariantList> methodCalls(const QString& path, const QString& method) const;
     void clearCalls(const QString& path) const;
