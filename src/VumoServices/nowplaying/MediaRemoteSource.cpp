@@ -97,9 +97,14 @@ MediaRemoteSource::MediaRemoteSource(QString program, std::optional<QString> tes
 
 MediaRemoteSource::~MediaRemoteSource() {
     m_deps.scheduler.cancel(m_restartTimer);
-    // Processes still held are killed by their destructors; their signals must not reach us then.
+    // A process still held is ended here; its signals must not reach a source being destroyed.
     for (QProcess* process : findChildren<QProcess*>()) {
         process->disconnect(this);
+        process->terminate();
+        if (!process->waitForFinished(1000)) {
+            process->kill();
+            process->waitForFinished(1000);
+        }
         delete process;
     }
 }
