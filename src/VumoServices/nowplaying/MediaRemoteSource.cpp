@@ -206,7 +206,8 @@ std::vector<pid_t> MediaRemoteSource::orphanedHelpers(const QString& psOutput, c
         bool parentOk = false;
         const pid_t pid = pieces[0].toInt(&pidOk);
         const pid_t parent = pieces[1].toInt(&parentOk);
-        if (!pidOk || !parentOk) {
+        // kill() reads 0 and negative ids as process groups: such a line never names one helper.
+        if (!pidOk || !parentOk || pid <= 1) {
             continue;
         }
         const QString command = line.section(QLatin1Char(' '), 2, -1, QString::SectionSkipEmpty);
