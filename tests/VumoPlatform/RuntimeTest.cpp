@@ -1,3 +1,4 @@
+#include "VumoPlatform/runtime/MainThread.h"
 #include "VumoPlatform/runtime/NewestStream.h"
 #include "VumoPlatform/runtime/ThreadSerialQueue.h"
 #include "VumoPlatform/runtime/fake/ManualScheduler.h"
@@ -116,4 +117,17 @@ TEST(ManualScheduler, FiresDueTimersInOrderWithTheClockAtTheirDueTime) {
     scheduler.advance(5.0);
     EXPECT_EQ(fired.size(), 3u);
     EXPECT_EQ(scheduler.activeCount(), 0u);
+}
+
+TEST(LifetimeGuard, PostedWorkRunsOnTheMainThreadOnlyWhileTheGuardLives) {
+    std::vector<std::string> ran;
+    auto guard = std::make_unique<LifetimeGuard>();
+    const auto handle = guard->handle();
+    ThreadSerialQueue worker("test.worker");
+    worker.sync([&] { handle.postToMain([&] { ran.push_back("kept"); }); });
+    QCoreApplication::processEvents();
+    worker.sync([&] { handle.postToMain([&] { ran.push_back("dropped"); }); });
+    guard.reset();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ran, std::vector<std::string>{"kept"});
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
@@ -35,5 +36,41 @@ auto weakCallback(const std::shared_ptr<Owner>& owner, F f) {
         }
     };
 }
+
+// Lets work that finishes on another thread come back to a main-thread object only while that
+// object lives. The object owns the guard and hands copies of handle() to asynchronous work; the
+// posted task checks the guard on the main thread, where the object is destroyed, so nothing runs
+// on a destroyed object.
+class LifetimeGuard {
+public:
+    class Handle {
+    public:
+        // Any thread: runs `task` on the main thread unless the guard is gone by then.
+        void postToMain(std::function<void()> task) const {
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [weak = m_token, task = std::move(task)] {
+                    if (!weak.expired()) {
+                        task();
+                    }
+                },
+                Qt::QueuedConnection);
+        }
+
+    private:
+        friend class LifetimeGuard;
+        explicit Handle(std::weak_ptr<const int> token) : m_token(std::move(token)) {}
+        std::weak_ptr<const int> m_token;
+    };
+
+    LifetimeGuard() = default;
+    LifetimeGuard(const LifetimeGuard&) = delete;
+    LifetimeGuard& operator=(const LifetimeGuard&) = delete;
+
+    Handle handle() const { return Handle(m_token); }
+
+private:
+    std::shared_ptr<const int> m_token = std::make_shared<const int>(0);
+};
 
 } // namespace vumo::platform
