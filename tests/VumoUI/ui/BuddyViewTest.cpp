@@ -1,0 +1,142 @@
+#include "ShapeProbe.h"
+
+#include "VumoUI/buddy/HangingBuddy.h"
+#include "VumoUI/motion/fake/FixedReduceMotion.h"
+#include "VumoUI/qml/QmlModule.h"
+#include "support/QmlScene.h"
+
+#include <QPolygonF>
+#include <QQuickItem>
+#include <QTransform>
+
+#include <gtest/gtest.h>
+
+namespace vumo::ui {
+namespace {
+
+using test::QmlScene;
+
+struct Shot {
+    const char* buddy;
+    const char* mood;
+    bool alert;
+    bool sign;
+};
+
+// What must be solid: the plain round and square parts of each drawn character, in its own frame
+// (the full outlines are checked point by point in the shapes' own tests).
+QPainterPath solidParts(kit::NotchBuddy buddy) {
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    switch (buddy) {
+    case kit::NotchBuddy::spider:
+        path.addEllipse(QRectF(20, 10, 26, 26));
+        path.addEllipse(QRectF(33 - 8.5, 0, 17, 15));
+        break;
+    case kit::NotchBuddy::cat:
+        path.addEllipse(QRectF(31 - 18, 17, 36, 31));
+        path.addEllipse(QRectF(31 - 13, 42, 26, 30));
+        path.addRoundedRect(QRectF(31 - 26.5, 0, 13, 11), 5.5, 5.5);
+        break;
+    case kit::NotchBuddy::astronaut:
+        path.addEllipse(QRectF(25 - 15, 0, 30, 30));
+        path.addRoundedRect(QRectF(25 - 11, 27, 22, 26), 8, 8);
+        break;
+    case kit::NotchBuddy::custom:
+        break; // the emoji's shape is the font's
+    }
+    return path;
+}
+
+QString shotName(const Shot& s) {
+    return QStringLiteral("buddy-%1-%2%3%4")
+        .arg(s.buddy, s.mood, s.alert ? "-alert" : "", s.sign ? "-sign" : "");
+}
+
+TEST(NotchBuddyView, CharactersHangWhereTheirGeometryIs) {
+    const Shot shots[] = {
+        {"spider", "idle", false, false},      {"spider", "idle", false, true},
+        {"spider", "asleep", false, false},    {"spider", "idle", true, false},
+        {"cat", "idle", false, false},         {"cat", "idle", false, true},
+        {"cat", "asleep", true, false},        {"cat", "tired", false, false},
+        {"astronaut", "idle", false, false},   {"astronaut", "idle", false, true},
+        {"astronaut", "asleep", false, false}, {"astronaut", "charged", true, false},
+        {"custom", "idle", false, false},      {"custom", "listening", false, true},
+    };
+    const FixedReduceMotion reduceMotion(false);
+    for (const Shot& s : shots) {
+        SCOPED_TRACE(shotName(s).toStdString());
+        QmlScene scene;
+        installQmlModule(scene.engine(), reduceMotion);
+        const QSize size = s.sign ? QSize(236, 208) : QSize(132, 132);
+        QQuickItem* view =
+            scene.load(QStringLiteral(R"(
+            import QtQuick
+            import VumoUI
+            NotchBuddyView {
+                buddy: "%1"; mood: "%2"; alert: %3; reduceMotion: true
+                nudge: %4 ? ({ symbol: "drop.fill", text: "Drink some water", duration: 6 }) : null
+            }
+        )")
+                           .arg(s.buddy, s.mood, s.alert ? "true" : "false", s.sign ? "true" : "false")
+                           .toUtf8(),
+                       size);
+        ASSERT_NE(view, nullptr);
+        const QImage image = scene.grab(shotName(s));
+
+        HangingBuddy hanging;
+        hanging.buddy = *kit::fromRawValue<kit::NotchBuddy>(s.buddy);
+        hanging.mood = *kit::fromRawValue<kit::BuddyMood>(s.mood);
+        if (s.sign) {
+            hanging.nudge = kit::BuddyNudge{"drop.fill", "Drink some water", 6};
+        }
+        // Tied in the middle, hopping 7 up while alerted; the character rests 3 down (the bob).
+        const QPointF tie(size.width() / 2.0, s.alert ? -7 : 0);
+        const QRectF character = hanging.characterFrame().translated(tie + QPointF(0, 3));
+        // A tired buddy leans 9° about the top centre of its character.
+        const double tilt = hanging.mood == kit::BuddyMood::tired ? 9 : 0;
+        const QTransform lean = QTransform()
+                                    .translate(tie.x(), character.top())
+                                    .rotate(tilt)
+                                    .translate(-tie.x(), -character.top());
+
+        QPainterPath covered;
+        covered.setFillRule(Qt::WindingFill);
+        const auto cover = [&](const QRectF& r, double margin, const QTransform& transform = {}) {
+            covered.addPolygon(transform.map(QPolygonF(r.adjusted(-margin, -margin, margin, margin))));
+            covered.closeSubpath();
+        };
+        if (const auto thread = hanging.threadFrame()) {
+            cover(thread->translated(tie), 3);
+        }
+        cover(character, 6, lean);
+        if (const auto prop = hanging.propFrame()) {
+            cover(prop->translated(tie + QPointF(0, 3)), 6, lean);
+        }
+        if (const auto sign = hanging.signFrame(size.width())) {
+            cover(sign->translated(tie).adjusted(0, 0, 0, 3), 16);
+        }
+        const QPainterPath solid = lean.map(solidParts(hanging.buddy).translated(character.topLeft()));
+        const int inside = expectPixels(image, solid, covered);
+        EXPECT_EQ(inside > 0, hanging.buddy != kit::NotchBuddy::custom);
+
+        // The thread runs down the middle; the cat hangs on without one.
+        const int threadAlpha = qAlpha(image.pixel(size.width() / 2, s.alert ? 1 : 8));
+        if (hanging.buddy == kit::NotchBuddy::cat) {
+            EXPECT_LT(threadAlpha, 5);
+        } else {
+            EXPECT_GT(threadAlpha, 200);
+        }
+        // Something is drawn inside every character's frame, the emoji included.
+        int drawn = 0;
+        for (int y = static_cast<int>(character.top()); y < static_cast<int>(character.bottom()); ++y) {
+            for (int x = static_cast<int>(character.left()); x < static_cast<int>(character.right()); ++x) {
+                drawn += qAlpha(image.pixel(x, y)) > 200 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(drawn, 100);
+    }
+}
+
+} // namespace
+} // namespace vumo::ui
