@@ -138,5 +138,61 @@ TEST(NotchBuddyView, CharactersHangWhereTheirGeometryIs) {
     }
 }
 
+TEST(NotchBuddyView, ThreadIsTiedAtTheAnchor) {
+    const FixedReduceMotion reduceMotion(false);
+    for (const char* anchor : {"30", "undefined"}) {
+        SCOPED_TRACE(anchor);
+        QmlScene scene;
+        installQmlModule(scene.engine(), reduceMotion);
+        ASSERT_NE(scene.load(QStringLiteral(R"(
+            import QtQuick
+            import VumoUI
+            NotchBuddyView { buddy: "astronaut"; reduceMotion: true; anchorX: %1 }
+        )")
+                                 .arg(anchor)
+                                 .toUtf8(),
+                             QSize(132, 132)),
+                  nullptr);
+        const QImage image = scene.grab(QStringLiteral("buddy-anchor-%1").arg(anchor));
+        const int tie = QByteArray(anchor) == "30" ? 30 : 66;
+        const int other = tie == 30 ? 66 : 30;
+        EXPECT_GT(qAlpha(image.pixel(tie, 10)), 200);
+        EXPECT_LT(qAlpha(image.pixel(other, 10)), 5);
+    }
+}
+
+// Every change the host makes starts its animation without a QML warning, with and without the
+// desktop's reduce-motion setting.
+TEST(NotchBuddyView, ChangesAnimate) {
+    for (const bool desktopReducesMotion : {false, true}) {
+        SCOPED_TRACE(desktopReducesMotion);
+        const FixedReduceMotion reduceMotion(desktopReducesMotion);
+        QmlScene scene;
+        installQmlModule(scene.engine(), reduceMotion);
+        QQuickItem* view = scene.load(R"(
+            import QtQuick
+            import VumoUI
+            NotchBuddyView { buddy: "cat" }
+        )",
+                                      QSize(236, 208));
+        ASSERT_NE(view, nullptr);
+        auto* canvas = view->childItems().value(0);
+        ASSERT_NE(canvas, nullptr);
+        view->setProperty("alert", true);
+        view->setProperty("mood", "listening");
+        view->setProperty(
+            "nudge", QVariantMap{{"symbol", "cup.and.saucer.fill"}, {"text", "Break time"}, {"duration", 9}});
+        EXPECT_TRUE(canvas->property("signShown").toBool());
+        EXPECT_EQ(canvas->property("propMood").toString(), "listening");
+        view->setProperty("mood", "idle");
+        view->setProperty("nudge", QVariant());
+        view->setProperty("alert", false);
+        // The prop and the sign stay while they fade out.
+        EXPECT_EQ(canvas->property("propMood").toString(), "listening");
+        EXPECT_TRUE(canvas->property("signShown").toBool());
+        scene.grab(QStringLiteral("buddy-changing-%1").arg(desktopReducesMotion ? "reduced" : "full"));
+    }
+}
+
 } // namespace
 } // namespace vumo::ui
