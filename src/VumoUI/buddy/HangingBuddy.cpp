@@ -53,7 +53,20 @@ std::optional<QRectF> HangingBuddy::signFrame(double viewWidth) const {
     return QRectF(QPointF(-size.width() / 2, characterFrame().bottom() + signGap), size);
 }
 
-void HangingBuddy::paint(QPainter& painter, const QSizeF& view, double scale) const {
+const Layer& HangingBuddy::Cache::get(const QString& key, const std::function<Layer()>& render) {
+    // Only the parts of the current frame are kept.
+    const QString part = key.section('|', 0, 0);
+    for (auto it = m_layers.begin(); it != m_layers.end();) {
+        it = it->first != key && it->first.section('|', 0, 0) == part ? m_layers.erase(it) : std::next(it);
+    }
+    auto found = m_layers.find(key);
+    if (found == m_layers.end()) {
+        found = m_layers.emplace(key, render()).first;
+    }
+    return found->second;
+}
+
+void HangingBuddy::paint(QPainter& painter, const QSizeF& view, double scale, Cache& cache) const {
     painter.save();
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     painter.translate(tieX, hop);
@@ -75,14 +88,27 @@ void HangingBuddy::paint(QPainter& painter, const QSizeF& view, double scale) co
     painter.translate(0, -character.top());
     painter.save();
     painter.translate(character.topLeft());
-    characterOf(*this).layer(scale).draw(painter);
+    const BuddyCharacter drawn = characterOf(*this);
+    cache
+        .get(QStringLiteral("character|%1|%2|%3|%4|%5")
+                 .arg(QString::fromUtf8(kit::rawValue(buddy).data()))
+                 .arg(alert)
+                 .arg(drawn.asleep)
+                 .arg(customText)
+                 .arg(scale),
+             [&] { return drawn.layer(scale); })
+        .draw(painter);
     painter.restore();
     if (const auto prop = propFrame(); prop && propProgress > 0) {
         painter.save();
         painter.translate(prop->center());
         painter.scale(propProgress, propProgress);
         painter.translate(-MoodProp::diameter / 2, -MoodProp::diameter / 2);
-        MoodProp{std::string(*kit::symbol(propMood.value_or(mood)))}.layer(scale).draw(painter, propProgress);
+        const MoodProp shown{std::string(*kit::symbol(propMood.value_or(mood)))};
+        cache
+            .get(QStringLiteral("prop|%1|%2").arg(QString::fromStdString(shown.symbol)).arg(scale),
+                 [&] { return shown.layer(scale); })
+            .draw(painter, propProgress);
         painter.restore();
     }
     painter.restore();
@@ -92,7 +118,14 @@ void HangingBuddy::paint(QPainter& painter, const QSizeF& view, double scale) co
         painter.translate(0, sign->top());
         painter.scale(grow, grow);
         painter.translate(sign->left(), 0);
-        signOf(*nudge).layer(view.width(), scale).draw(painter, signProgress);
+        const BuddySign shown = signOf(*nudge);
+        cache
+            .get(QStringLiteral("sign|%1|%2|%3|%4")
+                     .arg(QString::fromStdString(shown.symbol), shown.text)
+                     .arg(view.width())
+                     .arg(scale),
+                 [&] { return shown.layer(view.width(), scale); })
+            .draw(painter, signProgress);
     }
     painter.restore();
 }

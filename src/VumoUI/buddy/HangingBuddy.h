@@ -4,10 +4,14 @@
 #include "VumoKit/buddy/BuddyNudge.h"
 #include "VumoKit/buddy/NotchBuddy.h"
 
+#include "VumoUI/paint/Layer.h"
+
 #include <QPainter>
 #include <QRectF>
 #include <QString>
 
+#include <functional>
+#include <map>
 #include <optional>
 
 namespace vumo::ui {
@@ -38,7 +42,16 @@ struct HangingBuddy {
     std::optional<QRectF> propFrame() const;
     std::optional<QRectF> signFrame(double viewWidth) const;
 
-    void paint(QPainter& painter, const QSizeF& view, double scale) const;
+    // Rendered parts kept between frames: a swing, hop or bob only moves them.
+    class Cache {
+    public:
+        const Layer& get(const QString& key, const std::function<Layer()>& render);
+
+    private:
+        std::map<QString, Layer> m_layers;
+    };
+
+    void paint(QPainter& painter, const QSizeF& view, double scale, Cache& cache) const;
 };
 
 } // namespace vumo::ui

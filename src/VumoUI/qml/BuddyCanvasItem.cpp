@@ -41,7 +41,8 @@ void BuddyCanvasItem::paint(QPainter* painter) {
     // The prop follows its own mood so it can fade out after the buddy went idle.
     hanging.propMood = parse(m_propMood, kit::BuddyMood::idle);
     hanging.propProgress = m_propProgress;
-    hanging.paint(*painter, size(), window() != nullptr ? window()->effectiveDevicePixelRatio() : 1.0);
+    hanging.paint(*painter, size(), window() != nullptr ? window()->effectiveDevicePixelRatio() : 1.0,
+                  m_cache);
 }
 
 } // namespace vumo::ui

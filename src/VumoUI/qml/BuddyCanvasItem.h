@@ -1,5 +1,7 @@
 #pragma once
 
+#include "VumoUI/buddy/HangingBuddy.h"
+
 #include <QQuickPaintedItem>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -52,6 +54,7 @@ private:
     double m_alert = 0;
     double m_propProgress = 1;
     double m_signProgress = 1;
+    HangingBuddy::Cache m_cache;
 };
 
 } // namespace vumo::ui
