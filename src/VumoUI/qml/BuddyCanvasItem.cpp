@@ -23,6 +23,14 @@ BuddyCanvasItem::BuddyCanvasItem(QQuickItem* parent) : QQuickPaintedItem(parent)
     connect(this, &BuddyCanvasItem::drawingChanged, this, [this] { update(); });
 }
 
+double BuddyCanvasItem::swingDegrees() const {
+    return kit::swingDegrees(parse(m_buddy, kit::NotchBuddy::spider));
+}
+
+double BuddyCanvasItem::swingPeriod() const {
+    return kit::swingPeriod(parse(m_buddy, kit::NotchBuddy::spider));
+}
+
 void BuddyCanvasItem::paint(QPainter* painter) {
     HangingBuddy hanging;
     hanging.buddy = parse(m_buddy, kit::NotchBuddy::spider);

@@ -29,11 +29,16 @@ class BuddyCanvasItem : public QQuickPaintedItem {
     Q_PROPERTY(double alert MEMBER m_alert NOTIFY drawingChanged)
     Q_PROPERTY(double propProgress MEMBER m_propProgress NOTIFY drawingChanged)
     Q_PROPERTY(double signProgress MEMBER m_signProgress NOTIFY drawingChanged)
+    // The character's pendulum: degrees to each side and seconds per sweep.
+    Q_PROPERTY(double swingDegrees READ swingDegrees NOTIFY drawingChanged)
+    Q_PROPERTY(double swingPeriod READ swingPeriod NOTIFY drawingChanged)
 
 public:
     explicit BuddyCanvasItem(QQuickItem* parent = nullptr);
 
     void paint(QPainter* painter) override;
+    double swingDegrees() const;
+    double swingPeriod() const;
 
 signals:
     void drawingChanged();

@@ -18,10 +18,8 @@ Item {
     // x of the tie point; undefined ties it in the middle.
     property var anchorX: undefined
 
-    readonly property var swingDegrees: ({ spider: 7, cat: 2.5, astronaut: 5, custom: 6 })
-    readonly property var swingPeriods: ({ spider: 2.6, cat: 3.4, astronaut: 3.9, custom: 2.9 })
-    readonly property real amplitude: swingDegrees[buddy] !== undefined ? swingDegrees[buddy] : swingDegrees.spider
-    readonly property real period: swingPeriods[buddy] !== undefined ? swingPeriods[buddy] : swingPeriods.spider
+    readonly property real amplitude: canvas.swingDegrees
+    readonly property real period: canvas.swingPeriod
     property real swingAngle: -amplitude
     // Changes animate only once the view is on screen.
     property bool shown: false

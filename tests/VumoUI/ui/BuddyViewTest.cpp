@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace vumo::ui {
 namespace {
 
@@ -178,6 +180,10 @@ TEST(NotchBuddyView, ChangesAnimate) {
         ASSERT_NE(view, nullptr);
         auto* canvas = view->childItems().value(0);
         ASSERT_NE(canvas, nullptr);
+        // The cat swings 2.5° to each side, one sweep per 3.4 s.
+        EXPECT_EQ(view->property("amplitude").toDouble(), 2.5);
+        EXPECT_EQ(view->property("period").toDouble(), 3.4);
+        EXPECT_LE(std::abs(canvas->property("swing").toDouble()), 2.5);
         view->setProperty("alert", true);
         view->setProperty("mood", "listening");
         view->setProperty(
