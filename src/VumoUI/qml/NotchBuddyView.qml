@@ -159,8 +159,8 @@ Item {
         if (!shown)
             return
         if (nudge) {
-            canvas.signSymbol = nudge.symbol
-            canvas.signText = nudge.text
+            canvas.signSymbol = nudge.symbol || ""
+            canvas.signText = nudge.text || ""
             canvas.signShown = true
         }
         signAnimation.run(nudge ? 1 : 0)
@@ -174,8 +174,8 @@ Item {
         canvas.propMood = mood
         canvas.propProgress = mood === "idle" ? 0 : 1
         canvas.signShown = !!nudge
-        canvas.signSymbol = nudge ? nudge.symbol : ""
-        canvas.signText = nudge ? nudge.text : ""
+        canvas.signSymbol = nudge ? nudge.symbol || "" : ""
+        canvas.signText = nudge ? nudge.text || "" : ""
         canvas.signProgress = nudge ? 1 : 0
         shown = true
         if (!reduceMotion)
