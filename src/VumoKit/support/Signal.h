@@ -111,4 +111,3 @@ private:
 };
 
 } // namespace vumo::kit
-

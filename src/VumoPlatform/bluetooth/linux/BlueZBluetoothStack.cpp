@@ -6,9 +6,6 @@
 #include <QDBusArgument>
 #include <QDBusServiceWatcher>
 
-// kit::Signal::emit() would otherwise meet Qt's `emit` keyword macro.
-#undef emit
-
 namespace vumo::platform {
 
 namespace {
@@ -166,13 +163,13 @@ kit::Subscription BlueZBluetoothStack::registerForDisconnectNotification(const s
 }
 
 void BlueZBluetoothStack::notifyConnected(const BluetoothDeviceRecord& record) {
-    m_connected.emit(record);
+    m_connected.send(record);
 }
 
 void BlueZBluetoothStack::notifyDisconnected(const BluetoothDeviceRecord& record) {
     const auto it = m_disconnected.find(record.address.value_or(std::string()));
     if (it != m_disconnected.end()) {
-        it->second->emit(record);
+        it->second->send(record);
     }
 }
 

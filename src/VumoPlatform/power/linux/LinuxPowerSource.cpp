@@ -8,9 +8,6 @@
 #include <QDBusObjectPath>
 #include <QPointer>
 
-// kit::Signal::emit() would otherwise meet Qt's `emit` keyword macro.
-#undef emit
-
 namespace vumo::platform {
 
 namespace {
@@ -229,16 +226,16 @@ void LinuxPowerSource::settle() {
         m_lowPower = m_powerSaver;
     }
     if (becameReady) {
-        m_changed.emit(Change::ready);
+        m_changed.send(Change::ready);
         return;
     }
     // The mode first: a reader of the power sources also takes the mode in, and the mode's own
     // notice would then find nothing new.
     if (lowPowerChanged) {
-        m_changed.emit(Change::lowPowerMode);
+        m_changed.send(Change::lowPowerMode);
     }
     if (sourcesChanged) {
-        m_changed.emit(Change::powerSources);
+        m_changed.send(Change::powerSources);
     }
 }
 
