@@ -42,4 +42,20 @@ std::string_view Url::scheme() const {
     return colon == std::string::npos ? std::string_view{} : std::string_view(m_address).substr(0, colon);
 }
 
+std::string_view Url::pathExtension() const {
+    if (!isValid()) {
+        return {};
+    }
+    std::string_view path = std::string_view(m_address).substr(scheme().size() + 1);
+    path = path.substr(0, path.find_first_of("?#"));
+    if (path.starts_with("//")) { // the authority is no part of the path
+        const auto pathStart = path.find('/', 2);
+        path = pathStart == std::string_view::npos ? std::string_view{} : path.substr(pathStart);
+    }
+    const auto slash = path.rfind('/');
+    const std::string_view last = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    const auto dot = last.rfind('.');
+    return dot == std::string_view::npos ? std::string_view{} : last.substr(dot + 1);
+}
+
 } // namespace vumo::kit

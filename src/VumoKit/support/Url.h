@@ -15,6 +15,9 @@ public:
     bool isValid() const { return !m_address.empty(); }
     const std::string& address() const { return m_address; }
     std::string_view scheme() const; // lower case as written; empty when invalid
+    // The text after the last dot of the path's last component, as written (no query or
+    // fragment); empty when that component has no dot.
+    std::string_view pathExtension() const;
 
     friend bool operator==(const Url&, const Url&) = default;
 

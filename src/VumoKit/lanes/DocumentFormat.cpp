@@ -1,0 +1,44 @@
+#include "VumoKit/lanes/DocumentFormat.h"
+
+#include <string>
+#include <utility>
+
+namespace vumo::kit {
+
+namespace {
+
+// Extensions accepted for each format, in table order; the first match wins.
+constexpr std::array<std::pair<std::string_view, DocumentFormat>, 10> acceptedExtensions{{
+    {"pdf", DocumentFormat::pdf},
+    {"docx", DocumentFormat::docx},
+    {"doc", DocumentFormat::doc},
+    {"rtf", DocumentFormat::rtf},
+    {"rtfd", DocumentFormat::rtfd},
+    {"odt", DocumentFormat::odt},
+    {"html", DocumentFormat::html},
+    {"htm", DocumentFormat::html},
+    {"txt", DocumentFormat::txt},
+    {"text", DocumentFormat::txt},
+}};
+
+} // namespace
+
+std::optional<DocumentFormat> matchingDocumentFormat(const Url& url) {
+    std::string extension(url.pathExtension());
+    if (extension.empty()) {
+        return std::nullopt;
+    }
+    for (char& c : extension) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    for (const auto& [accepted, format] : acceptedExtensions) {
+        if (accepted == extension) {
+            return format;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace vumo::kit

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "VumoKit/settings/BarStyle.h"
+#include "VumoKit/settings/HUDSpeed.h"
+#include "VumoKit/settings/KeepAwakeDurationSetting.h"
+#include "VumoKit/settings/MediaBarStyle.h"
+#include "VumoKit/settings/MediaWidgetStyle.h"
+#include "VumoKit/settings/PreferencesDomain.h"
+#include "VumoKit/settings/ScreenPolicy.h"
+#include "VumoKit/settings/SettingCodec.h"
+#include "VumoKit/settings/SettingRule.h"
+#include "VumoKit/settings/SettingsTable.h"
+#include "VumoKit/support/Signal.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace vumo::kit {
+
+// The one typed front over the user's defaults. It keeps no copy of any setting: every getter reads
+// the domain (a missing or unusable value gives the setting's default, and an unusable value stays
+// where it is) and every setter writes it at once. Any write bumps `revision`, so whoever read a
+// setting learns that something changed and reads again. Main thread only.
+class SettingsStore final {
+public:
+    static constexpr std::int64_t currentSchemaVersion = 1;
+    static constexpr std::string_view schemaVersionKey = "settingsSchemaVersion";
+
+    // `defaults` must outlive the store. Stamps the schema version into it when it has none usable.
+    explicit SettingsStore(PreferencesDomain& defaults);
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+
+    // The number of writes through this store since it was built, wrapping; never stored.
+    std::int64_t revision() const { return m_revision.get(); }
+    // Called after every write, once the new value is in the domain; also for a write that stored
+    // the value already there.
+    [[nodiscard]] Subscription observeRevision(std::function<void(std::int64_t)> slot);
+
+    // name(), setName(value) and updateName(change) for every row of the table. An update reads
+    // the value, lets `change` edit it and writes it back through the setter, changed or not.
+#define VUMO_SETTINGS_DECLARE(name, Name, Type, fallback, rule)                                              \
+    Type name() const;                                                                                       \
+    void set##Name(Type value);                                                                              \
+    void update##Name(const std::function<void(Type&)>& change);
+    VUMO_SETTINGS_TABLE(VUMO_SETTINGS_DECLARE)
+#undef VUMO_SETTINGS_DECLARE
+
+private:
+    // The stored value as T, or `fallback` when there is none or it cannot be read as T.
+    template <typename T>
+    T read(std::string_view key, const T& fallback) const {
+        const auto stored = defaults.value(key);
+        if (!stored) {
+            return fallback;
+        }
+        auto decoded = SettingCodec<T>::decode(*stored);
+        return decoded ? std::move(*decoded) : fallback;
+    }
+
+    template <typename T>
+    void write(std::string_view key, const T& value) {
+        store(key, SettingCodec<T>::encode(value));
+    }
+
+    // Stores first and announces after, so an observer that reads during the notice sees the new value.
+    void store(std::string_view key, const PreferenceValue& value);
+    void migrateIfNeeded();
+
+    PreferencesDomain& defaults;
+    Published<std::int64_t> m_revision{0};
+};
+
+} // namespace vumo::kit
