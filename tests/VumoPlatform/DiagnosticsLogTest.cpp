@@ -45,10 +45,9 @@ protected:
     void TearDown() override { qunsetenv("VUMO_TRACE"); }
 
     DiagnosticsLog makeLog(QString where = {}) {
-        return DiagnosticsLog([this] { return optIn.load(); },
-                              [where = where.isEmpty() ? folder : where]() -> std::optional<QString> {
-                                  return where;
-                              });
+        return DiagnosticsLog(
+            [this] { return optIn.load(); },
+            [where = where.isEmpty() ? folder : where]() -> std::optional<QString> { return where; });
     }
     QString logPath() const { return QDir(folder).filePath(DiagnosticsLog::fileName); }
 
@@ -84,9 +83,11 @@ TEST_F(DiagnosticsLogTest, WritesOnlyWhileTheEnvironmentOrTheOptInSwitchIsOn) {
 
 TEST_F(DiagnosticsLogTest, LinesCarryTheLocaleTimeOfDayWithSecondsAndNoZone) {
     const QTime time(15, 4, 5);
-    EXPECT_EQ(DiagnosticsLog::timeOfDay(time, QLocale(QLocale::English, QLocale::UnitedStates)), "3:04:05 PM");
+    EXPECT_EQ(DiagnosticsLog::timeOfDay(time, QLocale(QLocale::English, QLocale::UnitedStates)),
+              "3:04:05 PM");
     EXPECT_EQ(DiagnosticsLog::timeOfDay(time, QLocale(QLocale::German, QLocale::Germany)), "15:04:05");
-    EXPECT_EQ(DiagnosticsLog::formatLine(time, QLocale::c(), "[media] ingest: x"), "15:04:05  [media] ingest: x\n");
+    EXPECT_EQ(DiagnosticsLog::formatLine(time, QLocale::c(), "[media] ingest: x"),
+              "15:04:05  [media] ingest: x\n");
 }
 
 TEST_F(DiagnosticsLogTest, ReadsBackTheLastNonEmptyLinesAndNothingFromAnUnreadableLog) {

@@ -23,10 +23,11 @@ void dbusSendAndForget(const QDBusConnection& bus, const QDBusMessage& call) {
     bus.send(message);
 }
 
-void dbusGetAll(const QDBusConnection& bus, const QString& service, const QString& path, const QString& interface,
-                QObject* context, std::function<void(bool ok, const QVariantMap& properties)> done, int timeoutMs) {
-    auto call =
-        QDBusMessage::createMethodCall(service, path, QStringLiteral("org.freedesktop.DBus.Properties"), "GetAll");
+void dbusGetAll(const QDBusConnection& bus, const QString& service, const QString& path,
+                const QString& interface, QObject* context,
+                std::function<void(bool ok, const QVariantMap& properties)> done, int timeoutMs) {
+    auto call = QDBusMessage::createMethodCall(service, path,
+                                               QStringLiteral("org.freedesktop.DBus.Properties"), "GetAll");
     call << interface;
     dbusAsyncCall(
         bus, call, context,

@@ -22,8 +22,9 @@ void dbusSendAndForget(const QDBusConnection& bus, const QDBusMessage& call);
 
 // org.freedesktop.DBus.Properties.GetAll on `path`, answered as the property map (empty with
 // ok = false on an error).
-void dbusGetAll(const QDBusConnection& bus, const QString& service, const QString& path, const QString& interface,
-                QObject* context, std::function<void(bool ok, const QVariantMap& properties)> done,
+void dbusGetAll(const QDBusConnection& bus, const QString& service, const QString& path,
+                const QString& interface, QObject* context,
+                std::function<void(bool ok, const QVariantMap& properties)> done,
                 int timeoutMs = dbusShortTimeoutMs);
 
 } // namespace vumo::platform

@@ -33,7 +33,8 @@ void LogindSession::resolve() {
         lookUpByPid();
         return;
     }
-    auto call = QDBusMessage::createMethodCall(login1, managerPath, managerInterface, QStringLiteral("GetSession"));
+    auto call =
+        QDBusMessage::createMethodCall(login1, managerPath, managerInterface, QStringLiteral("GetSession"));
     call << id;
     dbusAsyncCall(m_bus, call, this, [this](const QDBusMessage& reply) {
         const QString path = objectPathOf(reply);
@@ -46,8 +47,8 @@ void LogindSession::resolve() {
 }
 
 void LogindSession::lookUpByPid() {
-    auto call =
-        QDBusMessage::createMethodCall(login1, managerPath, managerInterface, QStringLiteral("GetSessionByPID"));
+    auto call = QDBusMessage::createMethodCall(login1, managerPath, managerInterface,
+                                               QStringLiteral("GetSessionByPID"));
     call << static_cast<quint32>(QCoreApplication::applicationPid());
     dbusAsyncCall(m_bus, call, this, [this](const QDBusMessage& reply) { found(objectPathOf(reply)); });
 }
@@ -73,8 +74,8 @@ bool LogindSession::setBrightness(const QString& subsystem, const QString& name,
     if (session.isEmpty()) {
         return false;
     }
-    auto call = QDBusMessage::createMethodCall(login1, session, QStringLiteral("org.freedesktop.login1.Session"),
-                                               QStringLiteral("SetBrightness"));
+    auto call = QDBusMessage::createMethodCall(
+        login1, session, QStringLiteral("org.freedesktop.login1.Session"), QStringLiteral("SetBrightness"));
     call << subsystem << name << value;
     dbusSendAndForget(m_bus, call);
     return true;

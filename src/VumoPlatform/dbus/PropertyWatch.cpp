@@ -16,22 +16,25 @@ PropertyWatch::PropertyWatch(QDBusConnection bus, QString service, QString path,
     : QObject(parent), m_bus(std::move(bus)), m_service(std::move(service)), m_path(std::move(path)),
       m_interface(std::move(interface)), m_scheduler(scheduler) {}
 
-PropertyWatch::~PropertyWatch() { stop(); }
+PropertyWatch::~PropertyWatch() {
+    stop();
+}
 
 void PropertyWatch::start(ReadHandler onRead, std::function<void()> onFailed) {
     m_onRead = std::move(onRead);
     m_onFailed = std::move(onFailed);
     if (!m_connected) {
-        m_connected = m_bus.connect(m_service, m_path, propertiesInterface, QStringLiteral("PropertiesChanged"),
-                                    {m_interface}, QString(), this, SLOT(propertiesChanged(QDBusMessage)));
+        m_connected =
+            m_bus.connect(m_service, m_path, propertiesInterface, QStringLiteral("PropertiesChanged"),
+                          {m_interface}, QString(), this, SLOT(propertiesChanged(QDBusMessage)));
     }
     refresh();
 }
 
 void PropertyWatch::stop() {
     if (m_connected) {
-        m_bus.disconnect(m_service, m_path, propertiesInterface, QStringLiteral("PropertiesChanged"), {m_interface},
-                         QString(), this, SLOT(propertiesChanged(QDBusMessage)));
+        m_bus.disconnect(m_service, m_path, propertiesInterface, QStringLiteral("PropertiesChanged"),
+                         {m_interface}, QString(), this, SLOT(propertiesChanged(QDBusMessage)));
         m_connected = false;
     }
     if (m_settle != 0) {

@@ -20,19 +20,20 @@ const QString deviceInterface = "org.freedesktop.UPower.Device";
 
 TEST(PropertyWatch, ReadsOnceAtStartAndOnceForABurstOfSignals) {
     QString error;
-    auto upower = DBusMock::startTemplate("upower", DBusMock::Bus::system, "org.freedesktop.UPower", {}, &error);
+    auto upower =
+        DBusMock::startTemplate("upower", DBusMock::Bus::system, "org.freedesktop.UPower", {}, &error);
     ASSERT_TRUE(upower) << error.toStdString();
     QtScheduler scheduler;
-    PropertyWatch watch(QDBusConnection::systemBus(), "org.freedesktop.UPower", displayDevice, deviceInterface,
-                        scheduler);
+    PropertyWatch watch(QDBusConnection::systemBus(), "org.freedesktop.UPower", displayDevice,
+                        deviceInterface, scheduler);
     std::vector<QVariantMap> reads;
     watch.start([&](const QVariantMap& properties) { reads.push_back(properties); });
     ASSERT_TRUE(waitUntil([&] { return reads.size() == 1; }));
 
     // One call, eleven PropertiesChanged signals.
-    const auto reply = upower->call("/org/freedesktop/UPower", "org.freedesktop.DBus.Mock", "SetupDisplayDevice",
-                                    {2u, 2u, 55.0, 55.0, 100.0, 10.0, qint64(3600), qint64(0), true,
-                                     QString("battery"), 1u});
+    const auto reply = upower->call(
+        "/org/freedesktop/UPower", "org.freedesktop.DBus.Mock", "SetupDisplayDevice",
+        {2u, 2u, 55.0, 55.0, 100.0, 10.0, qint64(3600), qint64(0), true, QString("battery"), 1u});
     ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
     ASSERT_TRUE(waitUntil([&] { return reads.size() >= 2; }));
     waitUntil([&] { return reads.size() > 2; }, 300);
@@ -51,11 +52,13 @@ TEST(PropertyWatch, ReadsOnceAtStartAndOnceForABurstOfSignals) {
 
 TEST(LogindSession, FindsTheSessionByIdOrByPidAndSendsSetBrightness) {
     QString error;
-    auto logind = DBusMock::startTemplate("logind", DBusMock::Bus::system, "org.freedesktop.login1", {}, &error);
+    auto logind =
+        DBusMock::startTemplate("logind", DBusMock::Bus::system, "org.freedesktop.login1", {}, &error);
     ASSERT_TRUE(logind) << error.toStdString();
     const QString manager = "/org/freedesktop/login1";
-    ASSERT_EQ(logind->call(manager, "org.freedesktop.DBus.Mock", "AddSession",
-                           {QString("c7"), QString("seat0"), 1000u, QString("user"), true})
+    ASSERT_EQ(logind
+                  ->call(manager, "org.freedesktop.DBus.Mock", "AddSession",
+                         {QString("c7"), QString("seat0"), 1000u, QString("user"), true})
                   .type(),
               QDBusMessage::ReplyMessage);
     const QString session = "/org/freedesktop/login1/session/c7";
