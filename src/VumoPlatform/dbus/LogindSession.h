@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QString>
+
+#include <mutex>
+
+namespace vumo::platform {
+
+// The logind session this process runs in, looked up without blocking: by XDG_SESSION_ID, else by
+// the process id. Through it an ordinary user may set backlight and LED brightness, which the
+// kernel's sysfs files allow only to root.
+class LogindSession final : public QObject {
+public:
+    explicit LogindSession(QDBusConnection systemBus, QObject* parent = nullptr);
+
+    // Starts the lookup; a second call while one is under way does nothing. Main thread.
+    void resolve();
+    // Any thread.
+    bool isKnown() const;
+    QString path() const;
+    // Session.SetBrightness(subsystem, name, value), sent without waiting for the answer. False
+    // when no session is known (nothing is sent). Any thread.
+    bool setBrightness(const QString& subsystem, const QString& name, quint32 value) const;
+
+private:
+    void lookUpByPid();
+    void found(const QString& path);
+
+    QDBusConnection m_bus;
+    mutable std::mutex m_mutex;
+    QString m_path;
+    bool m_resolving = false;
+};
+
+} // namespace vumo::platform
