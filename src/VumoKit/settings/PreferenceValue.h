@@ -2,7 +2,6 @@
 
 #include "VumoKit/support/Date.h"
 
-#include <concepts>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -24,8 +23,8 @@ public:
         std::variant<bool, std::int64_t, double, std::string, Date, PreferenceArray, PreferenceMap>;
 
     PreferenceValue(bool value) : m_storage(value) {}
-    template <std::integral I>
-    requires(!std::same_as<I, bool>) PreferenceValue(I value) : m_storage(static_cast<std::int64_t>(value)) {}
+    PreferenceValue(int value) : m_storage(std::int64_t{value}) {}
+    PreferenceValue(std::int64_t value) : m_storage(value) {}
     PreferenceValue(double value) : m_storage(value) {}
     PreferenceValue(std::string value) : m_storage(std::move(value)) {}
     PreferenceValue(std::string_view value) : m_storage(std::string(value)) {}

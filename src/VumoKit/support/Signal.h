@@ -7,6 +7,12 @@
 #include <utility>
 #include <vector>
 
+// Qt's keyword macros would turn the members below into something else when a Qt header comes first.
+#pragma push_macro("emit")
+#pragma push_macro("slots")
+#undef emit
+#undef slots
+
 namespace vumo::kit {
 
 // Keeps a connection alive; the slot is removed when the last copy goes away or on reset().
@@ -110,3 +116,6 @@ private:
 };
 
 } // namespace vumo::kit
+
+#pragma pop_macro("slots")
+#pragma pop_macro("emit")

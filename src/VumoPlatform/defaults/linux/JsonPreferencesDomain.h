@@ -1,0 +1,50 @@
+#pragma once
+
+// Qt's headers come first: moc fails on <compare> when it is the first standard header it meets.
+#include <QByteArray>
+#include <QFileSystemWatcher>
+#include <QObject>
+#include <QString>
+
+#include "VumoKit/settings/PreferencesDomain.h"
+#include "VumoPlatform/defaults/linux/PreferencesDocument.h"
+
+#include <mutex>
+#include <optional>
+
+namespace vumo::platform {
+
+// The user defaults in one JSON file (see PreferencesDocument). The document is kept in memory and
+// written through, atomically, on every change. Other processes may write the same file: before each
+// write the file is read again if it changed, and only the key being written is applied to what it
+// holds, so their changes survive; between writes their changes are picked up by watching the folder.
+// A file that is not valid JSON reads as empty and is kept as "<file>.bak" before the first write
+// replaces it. Reads and writes may come from any thread; the watcher lives on the creating thread.
+class JsonPreferencesDomain final : public QObject, public kit::PreferencesDomain {
+    Q_OBJECT
+public:
+    // $XDG_CONFIG_HOME/Vumo/defaults.json, with ~/.config when XDG_CONFIG_HOME is not set.
+    static QString standardFilePath();
+
+    explicit JsonPreferencesDomain(const QString& filePath, QObject* parent = nullptr);
+
+    std::optional<kit::PreferenceValue> value(std::string_view key) const override;
+    void setValue(std::string_view key, const kit::PreferenceValue& value) override;
+
+private:
+    // Callers hold m_mutex.
+    void refreshFromDisk();
+    void onFolderChanged();
+    static bool writeAtomically(const QString& path, const QByteArray& bytes);
+
+    const QString m_filePath;
+    mutable std::mutex m_mutex;
+    PreferencesDocument m_document;
+    // The file as last read or written; nothing while there is no file.
+    std::optional<QByteArray> m_diskBytes;
+    // The file holds something that is not a JSON object; it is backed up before it is replaced.
+    bool m_diskUnreadable = false;
+    QFileSystemWatcher m_watcher;
+};
+
+} // namespace vumo::platform
