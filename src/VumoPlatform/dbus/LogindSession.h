@@ -4,7 +4,9 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <mutex>
+#include <vector>
 
 namespace vumo::platform {
 
@@ -15,8 +17,10 @@ class LogindSession final : public QObject {
 public:
     explicit LogindSession(QDBusConnection systemBus, QObject* parent = nullptr);
 
-    // Starts the lookup; a second call while one is under way does nothing. Main thread.
-    void resolve();
+    // Starts the lookup; a second call while one is under way does nothing. Main thread. `done`, when
+    // given, runs on the main thread once the lookup has ended, found or not (at once when the
+    // session is already known).
+    void resolve(std::function<void()> done = {});
     // Any thread.
     bool isKnown() const;
     QString path() const;
@@ -32,6 +36,7 @@ private:
     mutable std::mutex m_mutex;
     QString m_path;
     bool m_resolving = false;
+    std::vector<std::function<void()>> m_waiting;
 };
 
 } // namespace vumo::platform
