@@ -1,10 +1,12 @@
 #include "ShapeProbe.h"
 
+#include "VumoUI/activity/ActivityMetrics.h"
 #include "VumoUI/motion/MotionCurve.h"
 #include "VumoUI/motion/fake/FixedReduceMotion.h"
 #include "VumoUI/qml/QmlModule.h"
 #include "VumoUI/shape/NotchShape.h"
 #include "VumoUI/symbols/SymbolCatalogue.h"
+#include "VumoUI/text/FontTextMeasurer.h"
 #include "VumoUI/tokens/Typography.h"
 #include "VumoUI/tokens/Vumo.h"
 #include "support/QmlScene.h"
@@ -16,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace vumo::ui {
 namespace {
@@ -98,20 +101,55 @@ TEST_F(QmlModule, VumoSingletonCarriesEveryTokenOfTheTable) {
     EXPECT_EQ(reducedDuration("morph"), 200);
 }
 
-// Sizes of the closed notch, an activity pill, a narrow rectangle and the open drawer.
+// Sizes of the closed notch, a narrow rectangle, the open drawer, and pills sized by the pill
+// metrics with the real fonts.
 TEST_F(QmlModule, NotchShapeFillsItsOutline) {
-    const struct {
+    struct Case {
         int width, height;
         double top, bottom;
-        const char* name;
-    } cases[] = {
+        QString name;
+    };
+    std::vector<Case> cases{
         {200, 32, 6, 14, "notch-200x32"},
         {10, 32, 6, 14, "notch-10x32"},
         {640, 176, 6, 34, "notch-open-640x176"},
-        {302, 48, 6, 26, "notch-card-302x48"},
     };
+    const FontTextMeasurer measurer;
+    const ActivityMetrics metrics(measurer);
+    const auto pill = [](kit::ActivityKind kind, kit::ActivityGlyph leading, std::optional<std::string> title,
+                         std::optional<std::string> subtitle, kit::ActivityTrailing trailing) {
+        return kit::ActivityPayload(kit::Uuid::random(), kind, kit::ActivityPriority::queued, std::nullopt,
+                                    std::move(leading), std::move(title), std::move(subtitle),
+                                    std::move(trailing), 2, std::nullopt, kit::Date());
+    };
+    const struct {
+        const char* name;
+        kit::ActivityPayload payload;
+        bool expanded;
+    } pills[] = {
+        {"volume",
+         pill(kit::ActivityKind::sound, kit::glyph::Symbol{"speaker.wave.2.fill"}, "Volume", std::nullopt,
+              kit::trailing::Bar{0.5}),
+         false},
+        {"battery",
+         pill(kit::ActivityKind::battery, kit::glyph::Symbol{"bolt.fill"}, "Charging", std::nullopt,
+              kit::trailing::Percent{0.29}),
+         false},
+        {"now-playing",
+         pill(kit::ActivityKind::nowPlaying, kit::glyph::Artwork{}, "A Long Song Title", "Artist",
+              kit::trailing::Waveform{true}),
+         true},
+    };
+    for (const auto& p : pills) {
+        const int width = static_cast<int>(std::ceil(metrics.width(p.payload, p.expanded, 185, 0)));
+        const double height =
+            p.expanded ? Vumo::Metric::activityExpandedHeight : Vumo::Metric::activityHeight;
+        cases.push_back({width, static_cast<int>(height), Vumo::Radius::notchTop,
+                         p.expanded ? Vumo::Radius::notchBottomCard : Vumo::Radius::notchBottomClosed,
+                         QStringLiteral("pill-%1-%2x%3").arg(p.name).arg(width).arg(height)});
+    }
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.name.toStdString());
         QmlScene shot;
         installQmlModule(shot.engine(), reduceMotion);
         QQuickItem* item = shot.load(QStringLiteral(R"(
