@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QDBusObjectPath>
 
+#include <utility>
+
 namespace vumo::platform {
 
 namespace {
@@ -21,10 +23,21 @@ QString objectPathOf(const QDBusMessage& reply) {
 } // namespace
 
 LogindSession::LogindSession(QDBusConnection systemBus, QObject* parent)
-    : QObject(parent), m_bus(std::move(systemBus)) {}
+    : QObject(parent), m_bus(std::move(systemBus)) {
+    resolve();
+}
 
-void LogindSession::resolve() {
-    if (m_resolving || isKnown()) {
+void LogindSession::resolve(std::function<void()> done) {
+    if (isKnown()) {
+        if (done) {
+            done();
+        }
+        return;
+    }
+    if (done) {
+        m_waiting.push_back(std::move(done));
+    }
+    if (m_resolving) {
         return;
     }
     m_resolving = true;
@@ -55,8 +68,13 @@ void LogindSession::lookUpByPid() {
 
 void LogindSession::found(const QString& path) {
     m_resolving = false;
-    std::lock_guard lock(m_mutex);
-    m_path = path;
+    {
+        std::lock_guard lock(m_mutex);
+        m_path = path;
+    }
+    for (const auto& done : std::exchange(m_waiting, {})) {
+        done();
+    }
 }
 
 bool LogindSession::isKnown() const {
