@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -17,7 +18,19 @@ struct Documented {
     const char* key;
     PreferenceValue fallback;
     std::optional<Clamped> range = std::nullopt;
+    // Stored values and what they read as, where that is not simply the value itself (collections,
+    // settings that accept only some cases). For collections the setter, given the first of a pair,
+    // stores the second.
+    std::vector<std::pair<PreferenceValue, PreferenceValue>> samples = {};
 };
+
+PreferenceArray strings(std::initializer_list<const char*> values) {
+    PreferenceArray array;
+    for (const char* v : values) {
+        array.emplace_back(v);
+    }
+    return array;
+}
 
 const std::vector<Documented>& documentedSettings() {
     static const std::vector<Documented> rows{
@@ -81,13 +94,103 @@ const std::vector<Documented>& documentedSettings() {
         {"nowPlayingDisableArtworkFlip", false},
         {"nowPlayingHideWhileSourceActive", false},
         {"nowPlayingPeekOnChange", true},
+        {"trayMoveOnDrop", false},
+        {"trayMaxItems", 50.0, clamped(5, 200)},
+        {"trayCopyByDefault", true},
+        {"mirroredActivitiesEnabled", false},
+        {"mirroredActivityDuration", 4.0, clamped(1, 30)},
+        {"keepAwakeDuration", "indefinite"},
+        {"lockSoundsEnabled", false},
+        {"showLockActivity", true},
+        {"buddyEnabled", false},
+        {"buddyCharacter", "spider"},
+        {"buddySide", "right"},
+        {"buddyEmoji", "\xF0\x9F\x95\xB7\xEF\xB8\x8F"}, // the spider and the emoji presentation selector
+        {"remindersEnabled", false},
+        {"remindersPauseInFocus", true},
+        {"awayAfterMinutes", 5.0, clamped(1, 60)},
+        {"pomodoroWorkMinutes", 25.0, clamped(5, 120)},
+        {"pomodoroShortBreakMinutes", 5.0, clamped(1, 60)},
+        {"pomodoroLongBreakMinutes", 15.0, clamped(1, 90)},
+        {"pomodoroBlocksPerSet", 4.0, clamped(2, 8)},
+        {"clipboardEnabled", true},
+        {"clipboardMaxItems", 40.0, clamped(5, 200)},
+        {"clipboardPersists", false},
+        {"pipelinesEnabled", true},
+        {"documentPDFTarget",
+         "docx",
+         std::nullopt,
+         {{"rtf", "rtf"},
+          {"txt", "txt"},
+          {"docx", "docx"},
+          {"pdf", "docx"},
+          {"html", "docx"},
+          {"rtfd", "docx"}}},
+        {"documentTextTarget",
+         "pdf",
+         std::nullopt,
+         {{"docx", "docx"}, {"rtf", "rtf"}, {"pdf", "pdf"}, {"txt", "pdf"}, {"odt", "pdf"}}},
+        {"pipelineOrder",
+         PreferenceArray{},
+         std::nullopt,
+         {{strings({"zip", "rename"}), strings({"zip", "rename"})},
+          {strings({"rename", "Zip", "rename", "copy_paths"}), strings({"rename", "rename"})},
+          {PreferenceArray{}, PreferenceArray{}}}},
+        {"visibleCalendars",
+         PreferenceArray{},
+         std::nullopt,
+         {{strings({"B", "A", "B"}), strings({"A", "B"})}, {PreferenceArray{}, PreferenceArray{}}}},
+        {"calendarDaysBehind", 7.0, clamped(0, 30)},
+        {"calendarDaysAhead", 7.0, clamped(1, 30)},
+        {"showPastEventsToday", false},
+        {"showAllDayEvents", false},
+        {"showMultiDayEvents", false},
+        {"calendarLeadMinutes", 5.0, clamped(0, 60)},
+        {"dismissAtEventEnd", true},
+        {"detectMeetingLinks", true},
+        {"widgetOrder",
+         strings({"media", "todos", "pomodoro", "weather"}),
+         std::nullopt,
+         {{strings({"weather", "clock", "media", "weather"}), strings({"weather", "media", "weather"})},
+          {PreferenceArray{}, PreferenceArray{}}}},
+        {"enabledWidgets",
+         strings({"media", "pomodoro", "todos", "weather"}),
+         std::nullopt,
+         {{strings({"weather", "calendar", "media", "Notes"}), strings({"calendar", "media", "weather"})},
+          {PreferenceArray{}, PreferenceArray{}}}},
+        {"widgetCells",
+         PreferenceMap{},
+         std::nullopt,
+         {{PreferenceMap{{"media", 6}, {"clock", 3}}, PreferenceMap{{"media", 6}}},
+          {PreferenceMap{{"weather", 12}, {"timer", -5}}, PreferenceMap{{"weather", 12}, {"timer", -5}}}}},
+        {"syncEnabled", true},
     };
     return rows;
+}
+
+// The kinds of setting the table tests know how to feed. Lists, sets and maps follow rules of
+// their own: their rows give samples of what they read back and store.
+enum class Kind { boolean, number, choice, text, collection };
+
+template <typename T>
+constexpr Kind kindOf() {
+    if constexpr (std::is_same_v<T, bool>) {
+        return Kind::boolean;
+    } else if constexpr (std::is_same_v<T, double>) {
+        return Kind::number;
+    } else if constexpr (RawEnum<T>) {
+        return Kind::choice;
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        return Kind::text;
+    } else {
+        return Kind::collection;
+    }
 }
 
 // One setting of the store driven through its own accessors, with values in their stored form.
 struct Probe {
     std::string key;
+    Kind kind;
     std::vector<std::string> cases; // raw values, for enumerations
     std::function<PreferenceValue(const SettingsStore&)> get;
     std::function<void(SettingsStore&, const PreferenceValue&)> set;
@@ -117,7 +220,9 @@ T given(const PreferenceValue& value) {
 
 const std::vector<Probe>& probes() {
 #define VUMO_PROBE(name, Name, Type, fallback, rule)                                                         \
-    Probe{#name, casesOf<Type>(),                                                                            \
+    Probe{#name,                                                                                             \
+          kindOf<Type>(),                                                                                    \
+          casesOf<Type>(),                                                                                   \
           [](const SettingsStore& s) { return SettingCodec<Type>::encode(s.name()); },                       \
           [](SettingsStore& s, const PreferenceValue& v) { s.set##Name(given<Type>(v)); },                   \
           [](SettingsStore& s) { s.update##Name([](Type&) {}); }},
@@ -133,16 +238,15 @@ std::string flippedCase(std::string raw) {
     return raw;
 }
 
-// Stored values no setting of the given default's kind may accept.
-std::vector<PreferenceValue> unusableFor(const Documented& row, const Probe& probe) {
+// Stored values that a setting of the probe's kind must not accept.
+std::vector<PreferenceValue> unusableFor(const Probe& probe) {
     const PreferenceArray array{PreferenceValue("x")};
-    if (row.fallback.get<bool>()) {
+    switch (probe.kind) {
+    case Kind::boolean:
         return {"true", 1, 1.0, array};
-    }
-    if (row.fallback.get<double>()) {
+    case Kind::number:
         return {"12", true, array, PreferenceMap{}, Date::fromSecondsSince1970(0)};
-    }
-    if (!probe.cases.empty()) {
+    case Kind::choice: {
         std::vector<PreferenceValue> bad{"", 1, true, array};
         for (const std::string& raw : probe.cases) {
             bad.emplace_back(flippedCase(raw));
@@ -150,7 +254,22 @@ std::vector<PreferenceValue> unusableFor(const Documented& row, const Probe& pro
         }
         return bad;
     }
-    return {"", 5, false, array};
+    case Kind::text:
+        return {"", 5, false, array};
+    case Kind::collection:
+        // Another kind of value, an array with one element that is not a string, or a map with one
+        // value that is not an integer: each rejects the whole collection.
+        return {"media",
+                6,
+                true,
+                PreferenceArray{"media", 3},
+                PreferenceArray{3.0},
+                PreferenceArray{strings({"media"})},
+                PreferenceMap{{"media", 6}, {"todos", "wide"}},
+                PreferenceMap{{"media", 6.0}},
+                PreferenceMap{{"media", true}}};
+    }
+    return {};
 }
 
 class SettingsStoreTable : public ::testing::Test {
@@ -191,18 +310,21 @@ TEST_F(SettingsStoreTable, StoredValuesReadBackAsStoredAndUnclamped) {
     forEachSetting([](const Documented& row, const Probe& probe, InMemoryPreferencesDomain& domain,
                       SettingsStore& store) {
         std::vector<std::pair<PreferenceValue, PreferenceValue>> storedAndRead;
-        if (const bool* b = row.fallback.get<bool>()) {
-            storedAndRead = {{!*b, !*b}};
-        } else if (row.range) {
-            // A hand-written integer counts as a number too.
-            storedAndRead = {{row.range->hi + 100.5, row.range->hi + 100.5},
-                             {row.range->lo - 100.0, row.range->lo - 100.0},
-                             {std::int64_t{3}, 3.0}};
-        } else if (!probe.cases.empty()) {
+        if (probe.kind == Kind::boolean) {
+            const bool b = row.fallback == PreferenceValue(true);
+            storedAndRead = {{!b, !b}};
+        } else if (probe.kind == Kind::number) {
+            // Beyond the setter's range, and a hand-written integer, which counts as a number too.
+            const Clamped range = row.range.value_or(clamped(0, 0));
+            storedAndRead = {
+                {range.hi + 100.5, range.hi + 100.5}, {range.lo - 100.0, range.lo - 100.0}, {3, 3.0}};
+        } else if (!row.samples.empty()) {
+            storedAndRead = row.samples;
+        } else if (probe.kind == Kind::choice) {
             for (const std::string& raw : probe.cases) {
                 storedAndRead.emplace_back(raw, raw);
             }
-        } else {
+        } else if (probe.kind == Kind::text) {
             storedAndRead = {{"custom text", "custom text"}};
         }
         for (const auto& [stored, read] : storedAndRead) {
@@ -215,7 +337,7 @@ TEST_F(SettingsStoreTable, StoredValuesReadBackAsStoredAndUnclamped) {
 TEST_F(SettingsStoreTable, UnusableStoredValuesReadAsTheDefaultAndStayInTheDomain) {
     forEachSetting([](const Documented& row, const Probe& probe, InMemoryPreferencesDomain& domain,
                       SettingsStore& store) {
-        for (const PreferenceValue& bad : unusableFor(row, probe)) {
+        for (const PreferenceValue& bad : unusableFor(probe)) {
             domain.setValue(row.key, bad);
             EXPECT_EQ(probe.get(store), row.fallback);
             EXPECT_EQ(domain.value(row.key), bad);
@@ -228,18 +350,23 @@ TEST_F(SettingsStoreTable, SettersClampNumbersAndStoreEachKindAsItself) {
     forEachSetting([&](const Documented& row, const Probe& probe, InMemoryPreferencesDomain& domain,
                        SettingsStore& store) {
         std::vector<std::pair<PreferenceValue, PreferenceValue>> givenAndStored;
-        if (const bool* b = row.fallback.get<bool>()) {
-            givenAndStored = {{!*b, !*b}, {*b, *b}};
-        } else if (row.range) {
+        if (probe.kind == Kind::boolean) {
+            const bool b = row.fallback == PreferenceValue(true);
+            givenAndStored = {{!b, !b}, {b, b}};
+        } else if (probe.kind == Kind::number && row.range) {
             const auto [lo, hi] = *row.range;
             const double mid = (lo + hi) / 2;
             givenAndStored = {{lo - 1, lo}, {hi + 1, hi}, {std::nan(""), lo}, {inf, hi},
                               {-inf, lo},   {mid, mid},   {lo, lo},           {hi, hi}};
-        } else if (!probe.cases.empty()) {
+        } else if (probe.kind == Kind::number) {
+            givenAndStored = {{-1e300, -1e300}, {1e300, 1e300}};
+        } else if (probe.kind == Kind::choice) {
             for (const std::string& raw : probe.cases) {
                 givenAndStored.emplace_back(raw, raw);
             }
-        } else {
+        } else if (probe.kind == Kind::collection) {
+            givenAndStored = row.samples;
+        } else if (probe.kind == Kind::text) {
             givenAndStored = {{"custom text", "custom text"}, {"", ""}};
         }
         for (const auto& [value, stored] : givenAndStored) {

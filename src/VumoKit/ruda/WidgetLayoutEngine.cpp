@@ -26,7 +26,7 @@ std::vector<WidgetID> WidgetLayoutEngine::normalise(const std::vector<WidgetID>&
 }
 
 RudaLayout WidgetLayoutEngine::layout(const std::vector<WidgetID>& order, const std::set<WidgetID>& enabled,
-                                      const std::map<WidgetID, int>& cells, double available) const {
+                                      const WidgetCells& cells, double available) const {
     const double limit = std::min(maxWidth, available);
     RudaLayout result;
     double x = contentPadding;

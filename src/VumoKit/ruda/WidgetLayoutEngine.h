@@ -9,6 +9,9 @@
 
 namespace vumo::kit {
 
+// The user's chosen widths in cells; a widget without an entry takes its default width.
+using WidgetCells = std::map<WidgetID, int>;
+
 // Packs the Desk's enabled widgets into one row, left to right in the user's order.
 struct WidgetLayoutEngine {
     double cellWidth = 0;      // points per cell
@@ -26,7 +29,7 @@ struct WidgetLayoutEngine {
     // First fit in the user's order: a widget that does not fit goes to the overflow, and later,
     // narrower widgets are still tried. The first widget is always placed.
     RudaLayout layout(const std::vector<WidgetID>& order, const std::set<WidgetID>& enabled,
-                      const std::map<WidgetID, int>& cells, double available) const;
+                      const WidgetCells& cells, double available) const;
 
     // Moves the widget at `from` of the normalised order so that it ends at index `to`. An
     // out-of-range `from` changes nothing; `to` is clamped to the list.

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
 
 namespace vumo::kit {
 
@@ -33,6 +35,22 @@ struct Clamped {
 };
 constexpr Clamped clamped(double lo, double hi) {
     return Clamped{lo, hi};
+}
+
+// Reads only the given values; any other stored value reads as the default. The setter stores every
+// value as given, and an unaccepted stored value is left for the next write to replace.
+template <typename T, std::size_t N>
+struct OneOf {
+    std::array<T, N> accepted;
+
+    T written(T value) const { return value; }
+    T read(T value, const T& fallback) const {
+        return std::find(accepted.begin(), accepted.end(), value) != accepted.end() ? value : fallback;
+    }
+};
+template <typename T, std::size_t N>
+constexpr OneOf<T, N> oneOf(const std::array<T, N>& accepted) {
+    return OneOf<T, N>{accepted};
 }
 
 } // namespace vumo::kit

@@ -1,5 +1,7 @@
 #include "VumoKit/settings/SettingsStore.h"
 
+#include <cmath>
+
 namespace vumo::kit {
 
 SettingsStore::SettingsStore(PreferencesDomain& defaults) : defaults(defaults) {
@@ -41,5 +43,90 @@ void SettingsStore::migrateIfNeeded() {
     }
 VUMO_SETTINGS_TABLE(VUMO_SETTINGS_DEFINE)
 #undef VUMO_SETTINGS_DEFINE
+
+namespace {
+
+std::string reminderKey(ReminderKind kind, std::string_view field) {
+    return "reminder." + std::string(rawValue(kind)) + "." + std::string(field);
+}
+
+constexpr Clamped reminderMinutesRange = clamped(1, 480);
+
+} // namespace
+
+bool SettingsStore::reminderEnabled(ReminderKind kind) const {
+    return read<bool>(reminderKey(kind, "on"), kind == ReminderKind::water || kind == ReminderKind::eyes);
+}
+
+double SettingsStore::reminderMinutes(ReminderKind kind) const {
+    return read<double>(reminderKey(kind, "minutes"), defaultMinutes(kind));
+}
+
+std::string SettingsStore::reminderText(ReminderKind kind) const {
+    return read<std::string>(reminderKey(kind, "text"), std::string(defaultText(kind)));
+}
+
+void SettingsStore::setReminderEnabled(ReminderKind kind, bool enabled) {
+    write<bool>(reminderKey(kind, "on"), enabled);
+}
+
+void SettingsStore::setReminderMinutes(ReminderKind kind, double minutes) {
+    write<double>(reminderKey(kind, "minutes"), reminderMinutesRange.written(minutes));
+}
+
+void SettingsStore::setReminderText(ReminderKind kind, const std::string& text) {
+    write<std::string>(reminderKey(kind, "text"), text);
+}
+
+ReminderSchedules SettingsStore::reminderSchedules() const {
+    ReminderSchedules schedules;
+    for (ReminderKind kind : allCases<ReminderKind>()) {
+        schedules.emplace(kind,
+                          ReminderSchedule{reminderEnabled(kind), reminderMinutes(kind), reminderText(kind)});
+    }
+    return schedules;
+}
+
+PomodoroConfig SettingsStore::pomodoroConfig() const {
+    constexpr std::int64_t defaultBlocks = 4;
+    constexpr double integerLimit = 0x1p63; // the first double beyond std::int64_t
+    const double blocks = std::trunc(pomodoroBlocksPerSet());
+    // Only another writer can store a count that is not a number or beyond the integers; the default
+    // stands in for it.
+    const bool fits = blocks >= -integerLimit && blocks < integerLimit;
+    return PomodoroConfig{pomodoroWorkMinutes(), pomodoroShortBreakMinutes(), pomodoroLongBreakMinutes(),
+                          fits ? static_cast<std::int64_t>(blocks) : defaultBlocks};
+}
+
+NotchStateGuards SettingsStore::notchGuards() const {
+    return NotchStateGuards{
+        .expandOnHover = expandOnHover(),
+        .alwaysOpenOnHover = alwaysOpenOnHover(),
+        .preventCloseOnMouseLeave = preventCloseOnMouseLeave(),
+        .swipeToToggleOpen = swipeToToggleOpen(),
+        .swipeToDismissActivity = swipeToDismissActivity(),
+        .swipeToCycleActivity = swipeToCycleActivity(),
+        .swipeToSkipMedia = swipeToSkipMedia(),
+        .interactiveActivities = interactiveActivities(),
+        .quickPeekEnabled = quickPeekEnabled(),
+        .demoMode = demoMode(),
+        .isTyping = false,
+        .lockWhileTyping = lockWhileTyping(),
+    };
+}
+
+void SettingsStore::setWidget(WidgetID id, bool enabled) {
+    updateEnabledWidgets([&](std::set<WidgetID>& widgets) {
+        if (enabled) {
+            widgets.insert(id);
+        } else {
+            widgets.erase(id);
+        }
+    });
+}
+
+void SettingsStore::setCells(int cells, WidgetID id) {
+    updateWidgetCells([&](WidgetCells& widths) { widths[id] = WidgetLayoutEngine::clampCells(cells, id); });
+}
 
 } // namespace vumo::kit

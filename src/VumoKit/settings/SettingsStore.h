@@ -1,5 +1,15 @@
 #pragma once
 
+#include "VumoKit/buddy/NotchBuddy.h"
+#include "VumoKit/buddy/NotchBuddySide.h"
+#include "VumoKit/lanes/DocumentFormat.h"
+#include "VumoKit/lanes/PipelineID.h"
+#include "VumoKit/notch/NotchStateGuards.h"
+#include "VumoKit/pomodoro/PomodoroConfig.h"
+#include "VumoKit/reminders/ReminderKind.h"
+#include "VumoKit/reminders/ReminderSchedule.h"
+#include "VumoKit/ruda/WidgetID.h"
+#include "VumoKit/ruda/WidgetLayoutEngine.h"
 #include "VumoKit/settings/BarStyle.h"
 #include "VumoKit/settings/HUDSpeed.h"
 #include "VumoKit/settings/KeepAwakeDurationSetting.h"
@@ -14,8 +24,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vumo::kit {
 
@@ -27,6 +39,9 @@ class SettingsStore final {
 public:
     static constexpr std::int64_t currentSchemaVersion = 1;
     static constexpr std::string_view schemaVersionKey = "settingsSchemaVersion";
+    // The Desk's widgets until the user chooses: the default order and enabled set.
+    static inline const std::vector<WidgetID> defaultWidgets{WidgetID::media, WidgetID::todos,
+                                                             WidgetID::pomodoro, WidgetID::weather};
 
     // `defaults` must outlive the store. Stamps the schema version into it when it has none usable.
     explicit SettingsStore(PreferencesDomain& defaults);
@@ -47,6 +62,24 @@ public:
     void update##Name(const std::function<void(Type&)>& change);
     VUMO_SETTINGS_TABLE(VUMO_SETTINGS_DECLARE)
 #undef VUMO_SETTINGS_DECLARE
+
+    // Each reminder kind keeps three keys of its own: "reminder.<kind>.on", ".minutes" and ".text".
+    bool reminderEnabled(ReminderKind kind) const;
+    double reminderMinutes(ReminderKind kind) const; // not clamped
+    std::string reminderText(ReminderKind kind) const;
+    void setReminderEnabled(ReminderKind kind, bool enabled);
+    void setReminderMinutes(ReminderKind kind, double minutes); // kept within [1, 480]
+    // An empty text is stored, and reads back as the kind's default text.
+    void setReminderText(ReminderKind kind, const std::string& text);
+
+    // Views that gather several settings for one consumer, read afresh on every call.
+    ReminderSchedules reminderSchedules() const; // every kind, whatever the master switches say
+    PomodoroConfig pomodoroConfig() const;
+    NotchStateGuards notchGuards() const; // isTyping is always false: the notch knows that itself
+
+    // Desk edits of one member: each reads the whole setting and writes it back once.
+    void setWidget(WidgetID id, bool enabled);
+    void setCells(int cells, WidgetID id); // clamped like the layout engine's widths
 
 private:
     // The stored value as T, or `fallback` when there is none or it cannot be read as T.

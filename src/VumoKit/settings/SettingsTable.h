@@ -79,4 +79,56 @@
     X(nowPlayingBarStyle, NowPlayingBarStyle, MediaBarStyle, MediaBarStyle::monochrome, unclamped)           \
     X(nowPlayingDisableArtworkFlip, NowPlayingDisableArtworkFlip, bool, false, unclamped)                    \
     X(nowPlayingHideWhileSourceActive, NowPlayingHideWhileSourceActive, bool, false, unclamped)              \
-    X(nowPlayingPeekOnChange, NowPlayingPeekOnChange, bool, true, unclamped)
+    X(nowPlayingPeekOnChange, NowPlayingPeekOnChange, bool, true, unclamped)                                 \
+    /* Tray */                                                                                               \
+    X(trayMoveOnDrop, TrayMoveOnDrop, bool, false, unclamped)                                                \
+    X(trayMaxItems, TrayMaxItems, double, 50.0, clamped(5, 200))                                             \
+    X(trayCopyByDefault, TrayCopyByDefault, bool, true, unclamped)                                           \
+    /* Mirrored phone activities */                                                                          \
+    X(mirroredActivitiesEnabled, MirroredActivitiesEnabled, bool, false, unclamped)                          \
+    X(mirroredActivityDuration, MirroredActivityDuration, double, 4.0, clamped(1, 30))                       \
+    /* Keep-awake and screen lock */                                                                         \
+    X(keepAwakeDuration, KeepAwakeDuration, KeepAwakeDurationSetting, KeepAwakeDurationSetting::indefinite,  \
+      unclamped)                                                                                             \
+    X(lockSoundsEnabled, LockSoundsEnabled, bool, false, unclamped)                                          \
+    X(showLockActivity, ShowLockActivity, bool, true, unclamped)                                             \
+    /* Buddy */                                                                                              \
+    X(buddyEnabled, BuddyEnabled, bool, false, unclamped)                                                    \
+    X(buddyCharacter, BuddyCharacter, NotchBuddy, NotchBuddy::spider, unclamped)                             \
+    X(buddySide, BuddySide, NotchBuddySide, NotchBuddySide::right, unclamped)                                \
+    X(buddyEmoji, BuddyEmoji, std::string, "\U0001F577\uFE0F", unclamped)                                    \
+    /* Reminders and presence */                                                                             \
+    X(remindersEnabled, RemindersEnabled, bool, false, unclamped)                                            \
+    X(remindersPauseInFocus, RemindersPauseInFocus, bool, true, unclamped)                                   \
+    X(awayAfterMinutes, AwayAfterMinutes, double, 5.0, clamped(1, 60))                                       \
+    /* Pomodoro */                                                                                           \
+    X(pomodoroWorkMinutes, PomodoroWorkMinutes, double, 25.0, clamped(5, 120))                               \
+    X(pomodoroShortBreakMinutes, PomodoroShortBreakMinutes, double, 5.0, clamped(1, 60))                     \
+    X(pomodoroLongBreakMinutes, PomodoroLongBreakMinutes, double, 15.0, clamped(1, 90))                      \
+    X(pomodoroBlocksPerSet, PomodoroBlocksPerSet, double, 4.0, clamped(2, 8))                                \
+    /* Clipboard history */                                                                                  \
+    X(clipboardEnabled, ClipboardEnabled, bool, true, unclamped)                                             \
+    X(clipboardMaxItems, ClipboardMaxItems, double, 40.0, clamped(5, 200))                                   \
+    X(clipboardPersists, ClipboardPersists, bool, false, unclamped)                                          \
+    /* Drop lanes and document conversion */                                                                 \
+    X(pipelinesEnabled, PipelinesEnabled, bool, true, unclamped)                                             \
+    X(documentPDFTarget, DocumentPDFTarget, DocumentFormat, DocumentFormat::docx, oneOf(pdfTargets))         \
+    X(documentTextTarget, DocumentTextTarget, DocumentFormat, DocumentFormat::pdf, oneOf(textTargets))       \
+    X(pipelineOrder, PipelineOrder, std::vector<PipelineID>, {}, unclamped)                                  \
+    /* Calendar */                                                                                           \
+    X(visibleCalendars, VisibleCalendars, std::set<std::string>, {}, unclamped)                              \
+    X(calendarDaysBehind, CalendarDaysBehind, double, 7.0, clamped(0, 30))                                   \
+    X(calendarDaysAhead, CalendarDaysAhead, double, 7.0, clamped(1, 30))                                     \
+    X(showPastEventsToday, ShowPastEventsToday, bool, false, unclamped)                                      \
+    X(showAllDayEvents, ShowAllDayEvents, bool, false, unclamped)                                            \
+    X(showMultiDayEvents, ShowMultiDayEvents, bool, false, unclamped)                                        \
+    X(calendarLeadMinutes, CalendarLeadMinutes, double, 5.0, clamped(0, 60))                                 \
+    X(dismissAtEventEnd, DismissAtEventEnd, bool, true, unclamped)                                           \
+    X(detectMeetingLinks, DetectMeetingLinks, bool, true, unclamped)                                         \
+    /* Desk widgets: the layout engine completes the order and clamps the widths */                          \
+    X(widgetOrder, WidgetOrder, std::vector<WidgetID>, defaultWidgets, unclamped)                            \
+    X(enabledWidgets, EnabledWidgets, std::set<WidgetID>,                                                    \
+      (std::set<WidgetID>(defaultWidgets.begin(), defaultWidgets.end())), unclamped)                         \
+    X(widgetCells, WidgetCells, WidgetCells, {}, unclamped)                                                  \
+    /* Cloud sync: read at launch */                                                                         \
+    X(syncEnabled, SyncEnabled, bool, true, unclamped)

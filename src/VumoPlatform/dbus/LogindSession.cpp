@@ -23,7 +23,9 @@ QString objectPathOf(const QDBusMessage& reply) {
 } // namespace
 
 LogindSession::LogindSession(QDBusConnection systemBus, QObject* parent)
-    : QObject(parent), m_bus(std::move(systemBus)) {}
+    : QObject(parent), m_bus(std::move(systemBus)) {
+    resolve();
+}
 
 void LogindSession::resolve(std::function<void()> done) {
     if (isKnown()) {

@@ -15,11 +15,12 @@ namespace vumo::platform {
 // kernel's sysfs files allow only to root.
 class LogindSession final : public QObject {
 public:
+    // Starts the lookup at once.
     explicit LogindSession(QDBusConnection systemBus, QObject* parent = nullptr);
 
-    // Starts the lookup; a second call while one is under way does nothing. Main thread. `done`, when
-    // given, runs on the main thread once the lookup has ended, found or not (at once when the
-    // session is already known).
+    // Looks up again after a failed lookup; does nothing while one is under way or once the
+    // session is known. Main thread. `done`, when given, runs on the main thread once the lookup has
+    // ended, found or not (at once when the session is already known).
     void resolve(std::function<void()> done = {});
     // Any thread.
     bool isKnown() const;

@@ -1,7 +1,7 @@
 #include "VumoPlatform/dbus/PropertyWatch.h"
 
 #include "VumoPlatform/dbus/DBusCall.h"
-#include "VumoPlatform/runtime/Scheduler.h"
+#include "VumoPlatform/dbus/DBusSignalConnection.h"
 
 #include <QPointer>
 
@@ -23,20 +23,16 @@ PropertyWatch::~PropertyWatch() {
 void PropertyWatch::start(ReadHandler onRead, std::function<void()> onFailed) {
     m_onRead = std::move(onRead);
     m_onFailed = std::move(onFailed);
-    if (!m_connected) {
-        m_connected =
-            m_bus.connect(m_service, m_path, propertiesInterface, QStringLiteral("PropertiesChanged"),
-                          {m_interface}, QString(), this, SLOT(propertiesChanged(QDBusMessage)));
+    if (!m_changed) {
+        m_changed = std::make_unique<DBusSignalConnection>(
+            m_bus, m_service, m_path, propertiesInterface, QStringLiteral("PropertiesChanged"),
+            QStringList{m_interface}, [this](const QDBusMessage&) { refresh(); });
     }
     refresh();
 }
 
 void PropertyWatch::stop() {
-    if (m_connected) {
-        m_bus.disconnect(m_service, m_path, propertiesInterface, QStringLiteral("PropertiesChanged"),
-                         {m_interface}, QString(), this, SLOT(propertiesChanged(QDBusMessage)));
-        m_connected = false;
-    }
+    m_changed.reset();
     if (m_settle != 0) {
         m_scheduler.cancel(m_settle);
         m_settle = 0;
@@ -56,18 +52,12 @@ void PropertyWatch::refresh() {
     if (m_settle != 0) {
         return;
     }
-    m_settle = m_scheduler.scheduleOnce(settleDelaySeconds, [guard = QPointer<PropertyWatch>(this)] {
+    m_settle = m_scheduler.scheduleOnce(settleDelay, [guard = QPointer<PropertyWatch>(this)] {
         if (guard) {
             guard->m_settle = 0;
             guard->read();
         }
     });
-}
-
-void PropertyWatch::propertiesChanged(const QDBusMessage& message) {
-    if (message.arguments().value(0).toString() == m_interface) {
-        refresh();
-    }
 }
 
 void PropertyWatch::read() {

@@ -1,29 +1,27 @@
 #pragma once
 
+#include "VumoPlatform/runtime/Scheduler.h"
+
 #include <QDBusConnection>
-#include <QDBusMessage>
 #include <QObject>
 #include <QVariantMap>
 
-#include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace vumo::platform {
 
-// moc cannot read the standard headers Scheduler.h pulls in, so it stays out of this header.
-class Scheduler;
+class DBusSignalConnection;
 
 // Follows the properties of one interface of one object: reads them all once at start and again
 // after PropertiesChanged. A burst of signals (daemons often send one per property) becomes one
 // read, taken once the burst has settled, so the reader never sees a half-applied change.
 // Lives on the main thread; signals are only taken from the owner of `service`.
 class PropertyWatch final : public QObject {
-    Q_OBJECT
-
 public:
     using ReadHandler = std::function<void(const QVariantMap& properties)>;
 
-    static constexpr double settleDelaySeconds = 0.05;
+    static constexpr kit::TimeInterval settleDelay = 0.05;
 
     PropertyWatch(QDBusConnection bus, QString service, QString path, QString interface, Scheduler& scheduler,
                   QObject* parent = nullptr);
@@ -36,9 +34,6 @@ public:
     // Asks for a read, coalesced with any other request of the moment.
     void refresh();
 
-private slots:
-    void propertiesChanged(const QDBusMessage& message);
-
 private:
     void read();
 
@@ -49,10 +44,10 @@ private:
     Scheduler& m_scheduler;
     ReadHandler m_onRead;
     std::function<void()> m_onFailed;
-    bool m_connected = false;
+    std::unique_ptr<DBusSignalConnection> m_changed;
     bool m_reading = false;
     bool m_dirty = false;
-    std::uint64_t m_settle = 0;
+    Scheduler::TimerId m_settle = 0;
     // Bumped by stop(): a reply to a read of an earlier run is dropped.
     quint64 m_generation = 0;
 };

@@ -69,7 +69,6 @@ TEST(LogindSession, FindsTheSessionByIdOrByPidAndSendsSetBrightness) {
     qunsetenv("XDG_SESSION_ID");
     LogindSession byPid(QDBusConnection::systemBus());
     EXPECT_FALSE(byPid.setBrightness("backlight", "intel_backlight", 10)) << "no session known yet";
-    byPid.resolve();
     ASSERT_TRUE(waitUntil([&] { return byPid.isKnown(); }));
     EXPECT_EQ(byPid.path(), session);
     EXPECT_EQ(logind->methodCalls(manager, "GetSessionByPID").value(0).value(0).toUInt(),
@@ -82,7 +81,6 @@ TEST(LogindSession, FindsTheSessionByIdOrByPidAndSendsSetBrightness) {
 
     qputenv("XDG_SESSION_ID", "c7");
     LogindSession byId(QDBusConnection::systemBus());
-    byId.resolve();
     ASSERT_TRUE(waitUntil([&] { return byId.isKnown(); }));
     EXPECT_EQ(byId.path(), session);
     EXPECT_EQ(logind->methodCalls(manager, "GetSession").value(0).value(0).toString(), "c7");

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <thread>
 
 using namespace vumo::kit;
 using vumo::platform::JsonPreferencesDomain;
@@ -170,6 +170,27 @@ TEST_F(JsonPreferencesDomainTest, ChangesWrittenByOthersAreSeenWithoutAWrite) {
 
     QFile::remove(path());
     EXPECT_TRUE(waitUntil([&] { return store.handlerWidth() == 184.0; }));
+}
+
+TEST_F(JsonPreferencesDomainTest, WritesFromSeveralThreadsAreAllKept) {
+    JsonPreferencesDomain domain(path());
+    std::vector<std::thread> writers;
+    for (int t = 0; t < 4; ++t) {
+        writers.emplace_back([&domain, t] {
+            for (int i = 0; i < 20; ++i) {
+                domain.setValue("key" + std::to_string(t) + "." + std::to_string(i), i);
+            }
+        });
+    }
+    for (std::thread& writer : writers) {
+        writer.join();
+    }
+    JsonPreferencesDomain reread(path());
+    for (int t = 0; t < 4; ++t) {
+        for (int i = 0; i < 20; ++i) {
+            EXPECT_EQ(reread.value("key" + std::to_string(t) + "." + std::to_string(i)), PreferenceValue(i));
+        }
+    }
 }
 
 TEST(JsonPreferencesDomainLocation, FollowsXdgConfigHome) {

@@ -451,13 +451,9 @@ std::optional<PreferenceValue> PreferencesDocument::value(std::string_view key) 
 }
 
 void PreferencesDocument::setValue(std::string_view key, const PreferenceValue& value) {
-    m_entries.insert_or_assign(std::string(key), Entry{encode(value), value});
-}
-
-std::string PreferencesDocument::encode(const PreferenceValue& value) {
-    std::string out;
-    appendValue(out, value);
-    return out;
+    std::string json;
+    appendValue(json, value);
+    m_entries.insert_or_assign(std::string(key), Entry{std::move(json), value});
 }
 
 std::string PreferencesDocument::toJson() const {

@@ -16,20 +16,17 @@ namespace vumo::platform {
 // kinds, keys it does not know) are written back exactly as they were read.
 class PreferencesDocument {
 public:
-    // Nothing when `json` is not a JSON object.
+    // Nothing when `json` is not a JSON object, or nests deeper than 64 levels.
     static std::optional<PreferencesDocument> parse(std::string_view json);
 
     // Nothing when the key is absent or its JSON holds a value no PreferenceValue can carry (a null,
     // or a number beyond a double's range).
     std::optional<kit::PreferenceValue> value(std::string_view key) const;
+    // A double that is not finite has no JSON form; it is written as null.
     void setValue(std::string_view key, const kit::PreferenceValue& value);
 
     // One entry per line, keys in ascending order.
     std::string toJson() const;
-
-    // A value in the document's own notation. A double that is not finite has none in JSON and is
-    // written as null.
-    static std::string encode(const kit::PreferenceValue& value);
 
 private:
     struct Entry {

@@ -1,6 +1,7 @@
 #include "VumoPlatform/idle/linux/LinuxScreenLockNotifications.h"
 
 #include "VumoPlatform/dbus/DBusCall.h"
+#include "VumoPlatform/dbus/DBusSignalConnection.h"
 #include "VumoPlatform/dbus/DBusTypes.h"
 #include "VumoPlatform/dbus/LogindSession.h"
 #include "VumoPlatform/dbus/PropertyWatch.h"
@@ -65,18 +66,20 @@ void LinuxScreenLockNotifications::followScreenSaver() {
         const bool gnome = reply.type() == QDBusMessage::ReplyMessage && reply.arguments().value(0).toBool();
         const QString service = gnome ? gnomeScreenSaver : freedesktopScreenSaver;
         const QString path = QLatin1Char('/') + QString(service).replace(QLatin1Char('.'), QLatin1Char('/'));
-        m_listening =
-            QDBusConnection::sessionBus().connect(service, path, service, QStringLiteral("ActiveChanged"),
-                                                  this, SLOT(onScreenSaverActiveChanged(bool)));
+        m_screenSaverActive = std::make_unique<DBusSignalConnection>(
+            QDBusConnection::sessionBus(), service, path, service, QStringLiteral("ActiveChanged"),
+            QStringList{}, [this](const QDBusMessage& message) {
+                const QVariant active = message.arguments().value(0);
+                if (active.typeId() == QMetaType::Bool) {
+                    m_events(active.toBool());
+                }
+            });
+        m_listening = m_screenSaverActive->isConnected();
     });
 }
 
 kit::Subscription LinuxScreenLockNotifications::observe(Observer observer) {
     return m_events.connect(std::move(observer));
-}
-
-void LinuxScreenLockNotifications::onScreenSaverActiveChanged(bool active) {
-    m_events(active);
 }
 
 } // namespace vumo::platform

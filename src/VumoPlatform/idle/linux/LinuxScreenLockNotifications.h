@@ -4,10 +4,12 @@
 
 #include <QObject>
 
+#include <memory>
 #include <optional>
 
 namespace vumo::platform {
 
+class DBusSignalConnection;
 class LogindSession;
 class PropertyWatch;
 class Scheduler;
@@ -16,8 +18,6 @@ class Scheduler;
 // LockedHint in logind (what screen lockers set), else the ActiveChanged signal of the desktop's
 // screen saver (GNOME's, else the freedesktop one). The source is looked up without blocking.
 class LinuxScreenLockNotifications final : public QObject, public ScreenLockNotifications {
-    Q_OBJECT
-
 public:
     LinuxScreenLockNotifications(LogindSession& session, Scheduler& scheduler, QObject* parent = nullptr);
     ~LinuxScreenLockNotifications() override;
@@ -27,9 +27,6 @@ public:
     // True once a source is followed and its current state known.
     bool isListening() const { return m_listening; }
 
-private slots:
-    void onScreenSaverActiveChanged(bool active);
-
 private:
     void followSession(const QString& path);
     void followScreenSaver();
@@ -37,6 +34,7 @@ private:
     LogindSession& m_session;
     Scheduler& m_scheduler;
     PropertyWatch* m_sessionWatch = nullptr;
+    std::unique_ptr<DBusSignalConnection> m_screenSaverActive;
     std::optional<bool> m_lockedHint;
     kit::Signal<bool> m_events;
     bool m_listening = false;
