@@ -22,6 +22,10 @@ public:
     // The window may take keyboard focus from this call until resignKey().
     virtual void makeKeyAndOrderFront() = 0;
     virtual void resignKey() = 0;
+    // A text field of the notch's views holds the keyboard.
+    virtual bool hasTextFocus() const = 0;
+    // The text field gives the keyboard up; the window keeps it.
+    virtual void clearTextFocus() = 0;
 };
 
 } // namespace vumo::app
