@@ -1,0 +1,29 @@
+#pragma once
+
+#include "VumoNotch/core/surface/ScreenSource.h"
+
+#include <QObject>
+
+class QScreen;
+
+namespace vumo::app {
+
+// The application's screens as Qt reports them, measured from its primary screen. Any screen added,
+// removed, moved, resized or rescaled, and a new primary screen, count as a change.
+class QtScreenSource final : public QObject, public ScreenSource {
+    Q_OBJECT
+public:
+    explicit QtScreenSource(QObject* parent = nullptr);
+
+    std::vector<platform::ScreenFacts> screens() const override;
+    kit::Point pointerLocation() const override;
+    void setChangeHandler(std::function<void()> handler) override { m_handler = std::move(handler); }
+
+private:
+    void watch(QScreen* screen);
+    void changed();
+
+    std::function<void()> m_handler;
+};
+
+} // namespace vumo::app

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "VumoNotch/core/surface/NotchPanelWindow.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace vumo::app {
+
+// A notch window that keeps what it was told: the last frame and interactive rectangle, whether it
+// is shown and may take the keyboard, and every call in order.
+class RecordingPanelWindow final : public NotchPanelWindow {
+public:
+    void setFrame(const kit::Rect& f) override {
+        frame = f;
+        record("setFrame");
+    }
+    void setInteractiveRect(const kit::Rect& rect) override { interactiveRect = rect; }
+    void orderFront() override {
+        visible = true;
+        record("orderFront");
+    }
+    void orderOut() override {
+        visible = false;
+        record("orderOut");
+    }
+    void makeKeyAndOrderFront() override {
+        key = true;
+        visible = true;
+        record("makeKeyAndOrderFront");
+    }
+    void resignKey() override {
+        key = false;
+        record("resignKey");
+    }
+
+    bool hasTextFocus() const override { return textFocus; }
+    void clearTextFocus() override {
+        textFocus = false;
+        record("clearTextFocus");
+    }
+
+    kit::Rect frame;
+    bool textFocus = false;
+    kit::Rect interactiveRect;
+    bool visible = false;
+    bool key = false;
+    std::vector<std::string> calls;
+    // Also told of every call; outlives the window, unlike `calls`.
+    std::function<void(const std::string&)> onCall;
+
+private:
+    void record(const std::string& call) {
+        calls.push_back(call);
+        if (onCall) {
+            onCall(call);
+        }
+    }
+};
+
+} // namespace vumo::app
