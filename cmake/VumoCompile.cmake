@@ -2,6 +2,10 @@
 add_library(vumo_compile_options INTERFACE)
 target_compile_options(vumo_compile_options INTERFACE -Wall -Wextra -Wpedantic)
 
+# moc cannot parse the C++20 library (<compare>, <concepts>); the compiler's predefined macros would make
+# it try, so headers with Q_OBJECT could not include the core's types.
+set(CMAKE_AUTOMOC_COMPILER_PREDEFINES OFF)
+
 if(VUMO_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)

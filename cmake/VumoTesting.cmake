@@ -44,7 +44,15 @@ function(vumo_add_tests target)
     gtest_discover_tests(${target}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES LABELS ${ARG_LABEL} ENVIRONMENT "${_env}" TIMEOUT 120)
+        PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 120)
+    # Discovery would spread a list-valued property over several arguments, so the environment is set
+    # by a script that ctest runs once the discovered tests are known.
+    set(_env_script ${CMAKE_CURRENT_BINARY_DIR}/${target}_environment.cmake)
+    file(WRITE ${_env_script}
+         "foreach(_test IN LISTS ${target}_TESTS)\n"
+         "    set_tests_properties(\"\${_test}\" PROPERTIES ENVIRONMENT \"${_env}\")\n"
+         "endforeach()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_env_script})
 endfunction()
 
 # Adds every immediate subfolder of the current test folder that has a CMakeLists.txt, so each

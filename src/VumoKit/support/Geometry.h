@@ -39,6 +39,17 @@ struct Rect {
         return !isEmpty() && !other.isEmpty() && minX() < other.maxX() && other.minX() < maxX() &&
                minY() < other.maxY() && other.minY() < maxY();
     }
+    // The shared area; an empty rectangle at the origin when there is none.
+    constexpr Rect intersection(const Rect& other) const {
+        const double left = std::max(minX(), other.minX());
+        const double right = std::min(maxX(), other.maxX());
+        const double bottom = std::max(minY(), other.minY());
+        const double top = std::min(maxY(), other.maxY());
+        if (!(left < right) || !(bottom < top)) {
+            return {};
+        }
+        return {{left, bottom}, {right - left, top - bottom}};
+    }
     constexpr bool contains(const Point& p) const {
         return p.x >= minX() && p.x < maxX() && p.y >= minY() && p.y < maxY();
     }

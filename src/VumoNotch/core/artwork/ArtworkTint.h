@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QColor>
+
+#include <cstddef>
+#include <optional>
+#include <unordered_map>
+
+namespace vumo::app {
+
+// The accent colour of album art: its average colour with the luminance held between 0.32 and 0.82,
+// so that it stays readable on the black notch. One instance serves the whole application.
+class ArtworkTint {
+public:
+    static constexpr std::size_t capacity = 16;
+
+    // None for no bytes or bytes that are not a picture. Remembers up to `capacity` tints and starts
+    // afresh when one more is needed.
+    std::optional<QColor> color(const std::optional<QByteArray>& bytes);
+
+    // The picture's average colour, brightened or darkened into the readable band.
+    static std::optional<QColor> average(const QByteArray& bytes);
+
+    std::size_t cachedCount() const { return cache.size(); }
+
+private:
+    std::unordered_map<std::size_t, QColor> cache;
+};
+
+} // namespace vumo::app

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "VumoKit/support/Geometry.h"
+
+namespace vumo::app {
+
+// The real window of one screen's notch: borderless, above other windows, on every workspace, out of
+// the taskbar. The window layer implements it and shows the notch's views in it; NotchPanel and the
+// view model decide its frame, stacking and keyboard focus.
+class NotchPanelWindow {
+public:
+    virtual ~NotchPanelWindow() = default;
+
+    // In the core's screen coordinates (origin at the bottom left of the main screen, y upward); the
+    // window converts once. Applied without an immediate redraw.
+    virtual void setFrame(const kit::Rect& frame) = 0;
+    // The part of the window that takes the pointer, in the window's own coordinates (origin at its
+    // top-left corner, y downward). Elsewhere clicks fall through to the window below.
+    virtual void setInteractiveRect(const kit::Rect& rect) = 0;
+    virtual void orderFront() = 0;
+    virtual void orderOut() = 0;
+    // The window may take keyboard focus from this call until resignKey().
+    virtual void makeKeyAndOrderFront() = 0;
+    virtual void resignKey() = 0;
+};
+
+} // namespace vumo::app

@@ -1,0 +1,239 @@
+#include "VumoPlatform/bluetooth/linux/BlueZBluetoothStack.h"
+
+#include "VumoPlatform/dbus/DBusCall.h"
+#include "VumoPlatform/dbus/DBusSignalConnection.h"
+
+#include <QDBusArgument>
+#include <QDBusServiceWatcher>
+
+// kit::Signal::emit() would otherwise meet Qt's `emit` keyword macro.
+#undef emit
+
+namespace vumo::platform {
+
+namespace {
+const QString bluez = QStringLiteral("org.bluez");
+const QString device1 = QStringLiteral("org.bluez.Device1");
+const QString battery1 = QStringLiteral("org.bluez.Battery1");
+const QString objectManager = QStringLiteral("org.freedesktop.DBus.ObjectManager");
+
+template <typename T>
+T argumentAs(const QVariant& value) {
+    return value.canConvert<QDBusArgument>() ? qdbus_cast<T>(value.value<QDBusArgument>()) : value.value<T>();
+}
+
+std::optional<std::string> text(const QVariantMap& properties, const QString& key) {
+    const QString value = dbusValue(properties.value(key)).toString();
+    return value.isEmpty() ? std::nullopt : std::optional(value.toStdString());
+}
+} // namespace
+
+BlueZBluetoothStack::BlueZBluetoothStack(QDBusConnection systemBus, QObject* parent)
+    : QObject(parent), m_bus(std::move(systemBus)) {
+    registerDBusTypes();
+    const auto add = [this](const QString& path, const QString& interface, const QString& name,
+                            void (BlueZBluetoothStack::*handler)(const QDBusMessage&)) {
+        m_signals.push_back(std::make_unique<DBusSignalConnection>(
+            m_bus, bluez, path, interface, name, QStringList{},
+            [this, handler](const QDBusMessage& message) { (this->*handler)(message); }));
+    };
+    add(QStringLiteral("/"), objectManager, QStringLiteral("InterfacesAdded"),
+        &BlueZBluetoothStack::interfacesAdded);
+    add(QStringLiteral("/"), objectManager, QStringLiteral("InterfacesRemoved"),
+        &BlueZBluetoothStack::interfacesRemoved);
+    add(QString(), QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("PropertiesChanged"),
+        &BlueZBluetoothStack::propertiesChanged);
+
+    auto* watcher = new QDBusServiceWatcher(bluez, m_bus, QDBusServiceWatcher::WatchForOwnerChange, this);
+    connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
+            [this](const QString&, const QString&, const QString& newOwner) {
+                vanished();
+                if (!newOwner.isEmpty()) {
+                    load();
+                }
+            });
+    load();
+}
+
+BlueZBluetoothStack::~BlueZBluetoothStack() = default;
+
+void BlueZBluetoothStack::load() {
+    if (m_loading) {
+        return;
+    }
+    m_loading = true;
+    auto call = QDBusMessage::createMethodCall(bluez, QStringLiteral("/"), objectManager,
+                                               QStringLiteral("GetManagedObjects"));
+    dbusAsyncCall(m_bus, call, this, [this](const QDBusMessage& reply) {
+        m_loading = false;
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+            m_loaded = false;
+            return;
+        }
+        m_objects = argumentAs<DBusManagedObjects>(reply.arguments().first());
+        m_loaded = true;
+    });
+}
+
+void BlueZBluetoothStack::vanished() {
+    // Devices of a daemon that went away are no longer connected.
+    std::vector<BluetoothDeviceRecord> lost;
+    for (auto it = m_objects.cbegin(); it != m_objects.cend(); ++it) {
+        if (isConnected(it.key())) {
+            lost.push_back(recordOf(it.key()));
+            lost.back().isConnected = false;
+        }
+    }
+    m_objects.clear();
+    m_loaded = false;
+    for (const auto& record : lost) {
+        notifyDisconnected(record);
+    }
+}
+
+BluetoothAuthorization BlueZBluetoothStack::authorization() const {
+    return m_loaded ? BluetoothAuthorization::allowedAlways : BluetoothAuthorization::notDetermined;
+}
+
+void BlueZBluetoothStack::requestAuthorization() {
+    load();
+}
+
+bool BlueZBluetoothStack::isConnected(const QDBusObjectPath& path) const {
+    const auto object = m_objects.constFind(path);
+    return object != m_objects.cend() && object->contains(device1) &&
+           dbusValue(object->value(device1).value(QStringLiteral("Connected"))).toBool();
+}
+
+BluetoothDeviceRecord BlueZBluetoothStack::recordOf(const QDBusObjectPath& path) const {
+    const QVariantMap device = m_objects.value(path).value(device1);
+    auto address = text(device, QStringLiteral("Address"));
+    auto alias = text(device, QStringLiteral("Alias"));
+    return {address, text(device, QStringLiteral("Name")), alias ? alias : address, isConnected(path)};
+}
+
+std::optional<std::vector<BluetoothDeviceRecord>> BlueZBluetoothStack::pairedDevices() const {
+    if (!m_loaded) {
+        return std::nullopt;
+    }
+    // Every device BlueZ keeps, in object-path order; a connected one is in use, paired or not.
+    std::vector<BluetoothDeviceRecord> devices;
+    for (auto it = m_objects.cbegin(); it != m_objects.cend(); ++it) {
+        if (it->contains(device1)) {
+            devices.push_back(recordOf(it.key()));
+        }
+    }
+    return devices;
+}
+
+std::vector<BluetoothBatteryReport> BlueZBluetoothStack::batteryReports() const {
+    std::vector<BluetoothBatteryReport> reports;
+    for (auto it = m_objects.cbegin(); it != m_objects.cend(); ++it) {
+        if (!it->contains(device1) || !it->contains(battery1)) {
+            continue;
+        }
+        const auto address = text(it->value(device1), QStringLiteral("Address"));
+        bool ok = false;
+        const double percentage =
+            dbusValue(it->value(battery1).value(QStringLiteral("Percentage"))).toDouble(&ok);
+        if (address && ok) {
+            reports.push_back({*address, {{"BatteryPercent", percentage}}});
+        }
+    }
+    return reports;
+}
+
+kit::Subscription BlueZBluetoothStack::registerForConnectNotifications(DeviceHandler connected) {
+    return m_connected.connect(std::move(connected));
+}
+
+kit::Subscription BlueZBluetoothStack::registerForDisconnectNotification(const std::string& address,
+                                                                         DeviceHandler disconnected) {
+    if (address.empty()) {
+        return {};
+    }
+    auto& signal = m_disconnected[address];
+    if (!signal) {
+        signal = std::make_unique<kit::Signal<BluetoothDeviceRecord>>();
+    }
+    return signal->connect(std::move(disconnected));
+}
+
+void BlueZBluetoothStack::notifyConnected(const BluetoothDeviceRecord& record) {
+    m_connected.emit(record);
+}
+
+void BlueZBluetoothStack::notifyDisconnected(const BluetoothDeviceRecord& record) {
+    const auto it = m_disconnected.find(record.address.value_or(std::string()));
+    if (it != m_disconnected.end()) {
+        it->second->emit(record);
+    }
+}
+
+void BlueZBluetoothStack::interfacesAdded(const QDBusMessage& message) {
+    const auto path = message.arguments().value(0).value<QDBusObjectPath>();
+    const auto interfaces = argumentAs<DBusInterfaceMap>(message.arguments().value(1));
+    if (path.path().isEmpty() || interfaces.isEmpty()) {
+        return;
+    }
+    const bool wasConnected = isConnected(path);
+    auto& object = m_objects[path];
+    for (auto it = interfaces.cbegin(); it != interfaces.cend(); ++it) {
+        object.insert(it.key(), it.value());
+    }
+    if (!wasConnected && isConnected(path)) {
+        notifyConnected(recordOf(path));
+    }
+}
+
+void BlueZBluetoothStack::interfacesRemoved(const QDBusMessage& message) {
+    const auto path = message.arguments().value(0).value<QDBusObjectPath>();
+    const QStringList interfaces = argumentAs<QStringList>(message.arguments().value(1));
+    if (!m_objects.contains(path)) {
+        return;
+    }
+    const bool wasConnected = isConnected(path);
+    auto record = recordOf(path);
+    auto& object = m_objects[path];
+    for (const QString& interface : interfaces) {
+        object.remove(interface);
+    }
+    if (object.isEmpty()) {
+        m_objects.remove(path);
+    }
+    if (wasConnected && !isConnected(path)) {
+        record.isConnected = false;
+        notifyDisconnected(record);
+    }
+}
+
+void BlueZBluetoothStack::propertiesChanged(const QDBusMessage& message) {
+    const QString interface = message.arguments().value(0).toString();
+    if (interface != device1 && interface != battery1) {
+        return;
+    }
+    const QDBusObjectPath path(message.path());
+    if (!m_objects.contains(path)) {
+        return; // never announced: BlueZ announces every object before it changes
+    }
+    const auto changed = argumentAs<QVariantMap>(message.arguments().value(1));
+    const QStringList invalidated = argumentAs<QStringList>(message.arguments().value(2));
+    const bool wasConnected = isConnected(path);
+    auto record = recordOf(path);
+    auto& properties = m_objects[path][interface];
+    for (auto it = changed.cbegin(); it != changed.cend(); ++it) {
+        properties.insert(it.key(), it.value());
+    }
+    for (const QString& name : invalidated) {
+        properties.remove(name);
+    }
+    const bool connected = isConnected(path);
+    if (!wasConnected && connected) {
+        notifyConnected(recordOf(path));
+    } else if (wasConnected && !connected) {
+        record.isConnected = false;
+        notifyDisconnected(record);
+    }
+}
+
+} // namespace vumo::platform

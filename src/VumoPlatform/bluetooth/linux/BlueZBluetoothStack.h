@@ -1,0 +1,56 @@
+#pragma once
+
+#include "VumoPlatform/bluetooth/BluetoothStack.h"
+#include "VumoPlatform/dbus/DBusTypes.h"
+
+#include <QDBusConnection>
+#include <QObject>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vumo::platform {
+
+class DBusSignalConnection;
+
+// BlueZ on the system bus: its object tree is cached from ObjectManager and kept current from
+// InterfacesAdded, InterfacesRemoved and PropertiesChanged, so every answer comes from the cache.
+// A device connects and disconnects on the edges of Device1.Connected; its battery is Battery1,
+// which may appear after the device. Access counts as granted while BlueZ answers. Main thread.
+class BlueZBluetoothStack final : public QObject, public BluetoothStack {
+public:
+    explicit BlueZBluetoothStack(QDBusConnection systemBus, QObject* parent = nullptr);
+    ~BlueZBluetoothStack() override;
+
+    BluetoothAuthorization authorization() const override;
+    // Asks BlueZ for its objects again (when no request is under way).
+    void requestAuthorization() override;
+    std::optional<std::vector<BluetoothDeviceRecord>> pairedDevices() const override;
+    kit::Subscription registerForConnectNotifications(DeviceHandler connected) override;
+    kit::Subscription registerForDisconnectNotification(const std::string& address,
+                                                        DeviceHandler disconnected) override;
+    std::vector<BluetoothBatteryReport> batteryReports() const override;
+
+private:
+    void load();
+    void vanished();
+    void interfacesAdded(const QDBusMessage& message);
+    void interfacesRemoved(const QDBusMessage& message);
+    void propertiesChanged(const QDBusMessage& message);
+    bool isConnected(const QDBusObjectPath& path) const;
+    BluetoothDeviceRecord recordOf(const QDBusObjectPath& path) const;
+    void notifyConnected(const BluetoothDeviceRecord& record);
+    void notifyDisconnected(const BluetoothDeviceRecord& record);
+
+    QDBusConnection m_bus;
+    std::vector<std::unique_ptr<DBusSignalConnection>> m_signals;
+    DBusManagedObjects m_objects;
+    bool m_loaded = false;
+    bool m_loading = false;
+    kit::Signal<BluetoothDeviceRecord> m_connected;
+    std::map<std::string, std::unique_ptr<kit::Signal<BluetoothDeviceRecord>>> m_disconnected;
+};
+
+} // namespace vumo::platform

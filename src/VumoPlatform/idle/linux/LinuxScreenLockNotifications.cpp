@@ -1,0 +1,85 @@
+#include "VumoPlatform/idle/linux/LinuxScreenLockNotifications.h"
+
+#include "VumoPlatform/dbus/DBusCall.h"
+#include "VumoPlatform/dbus/DBusSignalConnection.h"
+#include "VumoPlatform/dbus/DBusTypes.h"
+#include "VumoPlatform/dbus/LogindSession.h"
+#include "VumoPlatform/dbus/PropertyWatch.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QPointer>
+
+namespace vumo::platform {
+
+namespace {
+
+const QString gnomeScreenSaver = QStringLiteral("org.gnome.ScreenSaver");
+const QString freedesktopScreenSaver = QStringLiteral("org.freedesktop.ScreenSaver");
+
+} // namespace
+
+LinuxScreenLockNotifications::LinuxScreenLockNotifications(LogindSession& session, Scheduler& scheduler,
+                                                           QObject* parent)
+    : QObject(parent), m_session(session), m_scheduler(scheduler) {
+    m_session.resolve([guard = QPointer<LinuxScreenLockNotifications>(this)] {
+        if (!guard) {
+            return;
+        }
+        if (guard->m_session.isKnown()) {
+            guard->followSession(guard->m_session.path());
+        } else {
+            guard->followScreenSaver();
+        }
+    });
+}
+
+LinuxScreenLockNotifications::~LinuxScreenLockNotifications() = default;
+
+void LinuxScreenLockNotifications::followSession(const QString& path) {
+    m_sessionWatch =
+        new PropertyWatch(QDBusConnection::systemBus(), QStringLiteral("org.freedesktop.login1"), path,
+                          QStringLiteral("org.freedesktop.login1.Session"), m_scheduler, this);
+    m_sessionWatch->start([this](const QVariantMap& properties) {
+        const QVariant hint = dbusValue(properties.value(QStringLiteral("LockedHint")));
+        if (hint.typeId() != QMetaType::Bool) {
+            return;
+        }
+        const bool locked = hint.toBool();
+        // The first read only tells where we start from.
+        const bool changed = m_lockedHint.has_value() && *m_lockedHint != locked;
+        m_lockedHint = locked;
+        m_listening = true;
+        if (changed) {
+            m_events(locked);
+        }
+    });
+}
+
+void LinuxScreenLockNotifications::followScreenSaver() {
+    auto call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
+    call << gnomeScreenSaver;
+    dbusAsyncCall(QDBusConnection::sessionBus(), call, this, [this](const QDBusMessage& reply) {
+        // GNOME may serve both names; following only one keeps a lock from arriving twice.
+        const bool gnome = reply.type() == QDBusMessage::ReplyMessage && reply.arguments().value(0).toBool();
+        const QString service = gnome ? gnomeScreenSaver : freedesktopScreenSaver;
+        const QString path = QLatin1Char('/') + QString(service).replace(QLatin1Char('.'), QLatin1Char('/'));
+        m_screenSaverActive = std::make_unique<DBusSignalConnection>(
+            QDBusConnection::sessionBus(), service, path, service, QStringLiteral("ActiveChanged"),
+            QStringList{}, [this](const QDBusMessage& message) {
+                const QVariant active = message.arguments().value(0);
+                if (active.typeId() == QMetaType::Bool) {
+                    m_events(active.toBool());
+                }
+            });
+        m_listening = m_screenSaverActive->isConnected();
+    });
+}
+
+kit::Subscription LinuxScreenLockNotifications::observe(Observer observer) {
+    return m_events.connect(std::move(observer));
+}
+
+} // namespace vumo::platform

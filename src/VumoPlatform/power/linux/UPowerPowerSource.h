@@ -1,0 +1,64 @@
+#pragma once
+
+#include "VumoPlatform/power/PowerSource.h"
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QVariantMap>
+
+#include <memory>
+#include <mutex>
+
+namespace vumo::platform {
+
+class PropertyWatch;
+class Scheduler;
+
+// UPower's display device (the combined battery the desktop shows) and power-profiles-daemon's
+// "power-saver" profile as low-power mode, followed through their change signals. Readings are
+// kept here, so reading never waits for the bus. Main thread but for the readers.
+class UPowerPowerSource final : public QObject, public PowerSource {
+public:
+    UPowerPowerSource(QDBusConnection systemBus, Scheduler& scheduler, QObject* parent = nullptr);
+    ~UPowerPowerSource() override;
+
+    bool isReady() const override;
+    std::optional<std::vector<PowerSourceDescription>> powerSources() const override;
+    bool lowPowerMode() const override;
+    kit::Subscription observe(std::function<void(Change)> changed) override;
+
+    // The description of a UPower device's properties; `onBattery` decides when its state is unknown.
+    static std::vector<PowerSourceDescription> describe(const QVariantMap& device, bool onBattery);
+
+private:
+    void startWatching();
+    void stopWatching();
+    void watchDisplayDevice(const QString& path);
+    void settle();
+
+    QDBusConnection m_bus;
+    Scheduler& m_scheduler;
+    std::unique_ptr<PropertyWatch> m_manager;
+    std::unique_ptr<PropertyWatch> m_display;
+    std::unique_ptr<PropertyWatch> m_profiles;
+    bool m_watching = false;
+    quint64 m_generation = 0;
+
+    // Gathered on the main thread; a reading is complete once each peer answered or failed.
+    bool m_managerDone = false;
+    bool m_displayDone = false;
+    bool m_profilesDone = false;
+    bool m_upowerAnswers = false;
+    bool m_onBattery = false;
+    QVariantMap m_device;
+    bool m_powerSaver = false;
+
+    mutable std::mutex m_mutex; // guards the published reading below
+    bool m_ready = false;
+    std::optional<std::vector<PowerSourceDescription>> m_sources;
+    bool m_lowPower = false;
+
+    kit::Signal<Change> m_changed;
+};
+
+} // namespace vumo::platform

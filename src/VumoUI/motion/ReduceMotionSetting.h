@@ -1,0 +1,12 @@
+#pragma once
+
+namespace vumo::ui {
+
+// The desktop's request for less motion, read afresh at every call.
+class ReduceMotionSetting {
+public:
+    virtual ~ReduceMotionSetting() = default;
+    virtual bool reduceMotion() const = 0;
+};
+
+} // namespace vumo::ui

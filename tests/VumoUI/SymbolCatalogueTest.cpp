@@ -1,0 +1,86 @@
+#include "VumoUI/symbols/SymbolCatalogue.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QRawFont>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace vumo::ui {
+namespace {
+
+QString sourceDir() {
+    return qEnvironmentVariable("VUMO_SOURCE_DIR");
+}
+
+// Every symbol name written in the application's sources: through the C++ marker or as the name of
+// a Symbol item in QML.
+std::set<std::string> namesInSources() {
+    static const QRegularExpression cppMarker(QString::fromUtf8(R"re(symbolName\(\s*"([^"]*)"\s*\))re"));
+    static const QRegularExpression qmlSymbol(
+        QString::fromUtf8(R"re(\bSymbol\s*\{[^{}]*?\bname\s*:\s*"([^"]*)")re"));
+    std::set<std::string> names;
+    QDirIterator files(sourceDir() + "/src", {"*.cpp", "*.h", "*.qml"}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+        const QString text = QString::fromUtf8(file.readAll());
+        for (const auto* pattern : {&cppMarker, &qmlSymbol}) {
+            auto matches = pattern->globalMatch(text);
+            while (matches.hasNext()) {
+                names.insert(matches.next().captured(1).toStdString());
+            }
+        }
+    }
+    return names;
+}
+
+TEST(SymbolCatalogue, EveryEntryIsAGlyphOfTheSymbolFont) {
+    const QRawFont font(SymbolCatalogue::fontFilePath(), 24);
+    ASSERT_TRUE(font.isValid()) << SymbolCatalogue::fontFilePath().toStdString();
+    EXPECT_EQ(font.familyName(), SymbolCatalogue::fontFamily);
+    EXPECT_TRUE(font.supportsCharacter(SymbolCatalogue::fallbackCodepoint));
+
+    // The font package's own list of glyph names and code points, to catch a mistyped code point.
+    QFile list("/usr/share/fonts-material-design-icons-iconfont/scss/_variables.scss");
+    ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+    const QString codepoints = QString::fromUtf8(list.readAll());
+
+    std::string previous;
+    for (const auto& entry : SymbolCatalogue::entries()) {
+        const std::string name(entry.name);
+        SCOPED_TRACE(name);
+        EXPECT_LT(previous, name) << "entries are kept sorted by name";
+        previous = name;
+        EXPECT_TRUE(font.supportsCharacter(entry.codepoint));
+        const QString line =
+            QStringLiteral("\"%1\": %2,")
+                .arg(QString::fromUtf8(entry.fontGlyphName.data(), entry.fontGlyphName.size()))
+                .arg(static_cast<uint>(entry.codepoint), 0, 16);
+        EXPECT_TRUE(codepoints.contains(line)) << line.toStdString();
+    }
+}
+
+TEST(SymbolCatalogue, EveryNameInTheSourcesHasAGlyph) {
+    const auto names = namesInSources();
+    for (const auto& name : names) {
+        EXPECT_TRUE(SymbolCatalogue::codepoint(name).has_value()) << "no glyph for \"" << name << "\"";
+    }
+}
+
+TEST(SymbolCatalogue, UnknownNamesShowTheFallbackGlyph) {
+    const QString fallback = QString::fromUcs4(&SymbolCatalogue::fallbackCodepoint, 1);
+    for (const char* name : {"", "no.such.symbol", "Bolt.Fill", "bolt.fill "}) {
+        EXPECT_FALSE(SymbolCatalogue::codepoint(name).has_value()) << name;
+        EXPECT_EQ(SymbolCatalogue::glyph(name), fallback) << name;
+    }
+    EXPECT_EQ(SymbolCatalogue::glyph("bolt.fill"), QString(QChar(0xEA0B)));
+}
+
+} // namespace
+} // namespace vumo::ui

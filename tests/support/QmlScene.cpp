@@ -1,0 +1,110 @@
+#include "support/QmlScene.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickItemGrabResult>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace vumo::test {
+
+namespace {
+// Qt has one message handler per process; the scene that installed it collects.
+QmlScene* activeScene = nullptr;
+
+QByteArray describe(const QList<QQmlError>& errors) {
+    QByteArray text;
+    for (const auto& error : errors) {
+        text += error.toString().toUtf8() + '\n';
+    }
+    return text;
+}
+} // namespace
+
+QmlScene::QmlScene() : m_engine(std::make_unique<QQmlEngine>()) {
+    activeScene = this;
+    m_previousHandler = qInstallMessageHandler(&QmlScene::handleMessage);
+    m_engine->setOutputWarningsToStandardError(false);
+    QObject::connect(m_engine.get(), &QQmlEngine::warnings, [this](const QList<QQmlError>& list) {
+        for (const auto& warning : list) {
+            m_warnings << warning.toString();
+        }
+    });
+}
+
+QmlScene::~QmlScene() {
+    m_window.reset();
+    m_engine.reset();
+    qInstallMessageHandler(m_previousHandler);
+    activeScene = nullptr;
+    for (const auto& warning : m_warnings) {
+        ADD_FAILURE() << "warning while the QML scene was live: " << warning.toStdString();
+    }
+}
+
+void QmlScene::handleMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (activeScene != nullptr && type != QtDebugMsg && type != QtInfoMsg) {
+        activeScene->m_warnings << message;
+    }
+    if (activeScene != nullptr && activeScene->m_previousHandler != nullptr) {
+        activeScene->m_previousHandler(type, context, message);
+    }
+}
+
+QObject* QmlScene::create(const QByteArray& qml) {
+    QQmlComponent component(m_engine.get());
+    component.setData(qml, QUrl(QStringLiteral("qrc:/ui-test/Scene.qml")));
+    QObject* object = component.create();
+    if (object == nullptr) {
+        ADD_FAILURE() << "QML did not load:\n" << describe(component.errors()).toStdString();
+        return nullptr;
+    }
+    object->setParent(m_engine.get());
+    return object;
+}
+
+QQuickItem* QmlScene::load(const QByteArray& qml, QSize size) {
+    auto* item = qobject_cast<QQuickItem*>(create(qml));
+    if (item == nullptr) {
+        return nullptr;
+    }
+    m_window = std::make_unique<QQuickWindow>();
+    m_window->setColor(Qt::transparent);
+    m_window->resize(size);
+    item->setParentItem(m_window->contentItem());
+    m_root = item;
+    item->setSize(size);
+    m_window->show();
+    return item;
+}
+
+QImage QmlScene::grab(const QString& name) {
+    if (!m_window) {
+        ADD_FAILURE() << "nothing loaded to grab";
+        return {};
+    }
+    // The item's own grab keeps the transparency around it (a window grab fills it in).
+    const QSharedPointer<QQuickItemGrabResult> result = m_root->grabToImage();
+    if (!result) {
+        ADD_FAILURE() << "the scene cannot be grabbed";
+        return {};
+    }
+    QEventLoop loop;
+    QObject::connect(result.data(), &QQuickItemGrabResult::ready, &loop, &QEventLoop::quit);
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit); // only a guard against a grab that never ends
+    loop.exec();
+    QImage image = result->image().convertToFormat(QImage::Format_ARGB32);
+    if (image.isNull()) {
+        ADD_FAILURE() << "the grab of " << name.toStdString() << " did not finish";
+        return {};
+    }
+    const QDir shots(qEnvironmentVariable("VUMO_BUILD_DIR", QDir::currentPath()) + "/ui-shots");
+    shots.mkpath(".");
+    EXPECT_TRUE(image.save(shots.filePath(name + ".png"))) << name.toStdString();
+    return image;
+}
+
+} // namespace vumo::test
