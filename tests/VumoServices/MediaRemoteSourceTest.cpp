@@ -45,20 +45,21 @@ TEST(MediaRemoteSource, CommandArgumentsAreTheHelpersVectorsWhateverTheLocale) {
 
 TEST(MediaRemoteSource, OrphanedHelpersAreThoseWhoseParentIsNotARunningApplication) {
     const QString helper = "/opt/vumo/bin/vumo-nowplaying";
-    const QString ps = "    1     0 /sbin/init splash\n"
-                       "  800     1 /lib/systemd/systemd --user\n"
-                       " 4711   800 /opt/vumo/bin/VumoNotch\n"
-                       " 4800     1 /opt/vumo/bin/vumo-nowplaying stream --debounce=120\n"      // adopted by init
-                       " 4801   800 /opt/vumo/bin/vumo-nowplaying stream --debounce=120\n"    // by a subreaper
-                       " 4802  4711 /opt/vumo/bin/vumo-nowplaying stream --debounce=120\n"   // another instance's
-                       " 4803  5000 /opt/vumo/bin/vumo-nowplaying stream --debounce=120\n"   // parent gone
-                       " 4804  4900 /opt/vumo/bin/vumo-nowplaying send 4\n"                   // our own child
-                       " 4900   800 /usr/bin/other\n"
-                       " 4805     1 /usr/bin/vim /opt/vumo/bin/vumo-nowplaying.cpp\n"        // only names it
-                       "  abc     1 /opt/vumo/bin/vumo-nowplaying stream\n"                   // no pid
-                       " 4806 99999999999 /opt/vumo/bin/vumo-nowplaying stream\n"             // no 32-bit ppid
-                       " 4807     1\n"
-                       " 4808     1 /usr/bin/other-helper\n";
+    const QString ps =
+        "    1     0 /sbin/init splash\n"
+        "  800     1 /lib/systemd/systemd --user\n"
+        " 4711   800 /opt/vumo/bin/VumoNotch\n"
+        " 4800     1 /opt/vumo/bin/vumo-nowplaying stream --debounce=120\n" // adopted by init
+        " 4801   800 /opt/vumo/bin/vumo-nowplaying stream --debounce=120\n" // by a subreaper
+        " 4802  4711 /opt/vumo/bin/vumo-nowplaying stream --debounce=120\n" // another instance's
+        " 4803  5000 /opt/vumo/bin/vumo-nowplaying stream --debounce=120\n" // parent gone
+        " 4804  4900 /opt/vumo/bin/vumo-nowplaying send 4\n"                // our own child
+        " 4900   800 /usr/bin/other\n"
+        " 4805     1 /usr/bin/vim /opt/vumo/bin/vumo-nowplaying.cpp\n" // only names it
+        "  abc     1 /opt/vumo/bin/vumo-nowplaying stream\n"           // no pid
+        " 4806 99999999999 /opt/vumo/bin/vumo-nowplaying stream\n"     // no 32-bit ppid
+        " 4807     1\n"
+        " 4808     1 /usr/bin/other-helper\n";
     EXPECT_EQ(MediaRemoteSource::orphanedHelpers(ps, helper, 4900), (std::vector<pid_t>{4800, 4801, 4803}));
     EXPECT_EQ(MediaRemoteSource::orphanedHelpers(ps, helper, 4800), (std::vector<pid_t>{4801, 4803, 4804}))
         << "our own process is never killed";

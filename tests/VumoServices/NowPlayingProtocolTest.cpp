@@ -1,5 +1,5 @@
-#include "VumoServices/nowplaying/NowPlayingLineReader.h"
 #include "VumoServices/nowplaying/NowPlayingProtocol.h"
+#include "VumoServices/nowplaying/NowPlayingLineReader.h"
 
 #include <QJsonDocument>
 
@@ -88,7 +88,8 @@ TEST(NowPlayingProtocol, DroppedLinesAreTracedWithTheirReason) {
         {"\xe2\x82\xac", "ingest: JSON parse FAILED for 3 bytes"},
         {"{\"Payload\":{}}", "ingest: no payload key; keys=[\"Payload\"]"},
         {"{}", "ingest: no payload key; keys=[]"},
-        {"{\"payload\":[],\"b\":1,\"a\\\"q\":2}", "ingest: no payload key; keys=[\"a\\\"q\", \"b\", \"payload\"]"},
+        {"{\"payload\":[],\"b\":1,\"a\\\"q\":2}",
+         "ingest: no payload key; keys=[\"a\\\"q\", \"b\", \"payload\"]"},
         {"{\"payload\":null}", "ingest: no payload key; keys=[\"payload\"]"},
     };
     for (const Row& row : rows) {
@@ -98,9 +99,12 @@ TEST(NowPlayingProtocol, DroppedLinesAreTracedWithTheirReason) {
 
 TEST(NowPlayingProtocol, OnlyTheJsonBooleanTrueMakesADiff) {
     const std::pair<const char*, bool> rows[] = {
-        {R"({"payload":{},"diff":true})", true},     {R"({"payload":{},"diff":false})", false},
-        {R"({"payload":{}})", false},                {R"({"payload":{},"diff":"true"})", false},
-        {R"({"payload":{},"diff":1})", false},       {"{\"payload\":{\"title\":\"x\"}}\r", false},
+        {R"({"payload":{},"diff":true})", true},
+        {R"({"payload":{},"diff":false})", false},
+        {R"({"payload":{}})", false},
+        {R"({"payload":{},"diff":"true"})", false},
+        {R"({"payload":{},"diff":1})", false},
+        {"{\"payload\":{\"title\":\"x\"}}\r", false},
     };
     for (const auto& [line, diff] : rows) {
         const auto parsed = NowPlayingProtocol::parse(line);
@@ -110,7 +114,8 @@ TEST(NowPlayingProtocol, OnlyTheJsonBooleanTrueMakesADiff) {
 }
 
 TEST(NowPlayingProtocol, MergeSetsClearsOrKeepsEachFieldByItsValue) {
-    NowPlayingState full = merged(R"({"title":"Song","artist":"Band","album":"LP","genre":"Rock","composer":"C",
+    NowPlayingState full =
+        merged(R"({"title":"Song","artist":"Band","album":"LP","genre":"Rock","composer":"C",
         "bundleIdentifier":"mpv","mediaType":"music","contentItemIdentifier":"/t/1","artworkMimeType":"image/png",
         "duration":180.5,"trackNumber":3.9,"queueIndex":-2.5,"totalQueueCount":12,"elapsedTime":42,
         "playbackRate":1,"playing":true,"isMusicApp":true,"shuffleMode":"items","repeatMode":"all",
@@ -164,17 +169,10 @@ TEST(NowPlayingProtocol, IntegersOutsideTheRangeSaturate) {
 
 TEST(NowPlayingProtocol, ArtworkIsStrictPaddedBase64) {
     const std::pair<const char*, std::optional<QByteArray>> rows[] = {
-        {"aGk=", QByteArray("hi")},
-        {"aGk", std::nullopt},
-        {"aA==", QByteArray("h")},
-        {"aA", std::nullopt},
-        {"", QByteArray()},
-        {"aGVs\nbG8=", std::nullopt},
-        {"aGVs bG8=", std::nullopt},
-        {"aG-s", std::nullopt},
-        {"aGk=aGk=", std::nullopt},
-        {"a===", std::nullopt},
-        {"aGvé", std::nullopt},
+        {"aGk=", QByteArray("hi")},  {"aGk", std::nullopt},  {"aA==", QByteArray("h")},
+        {"aA", std::nullopt},        {"", QByteArray()},     {"aGVs\nbG8=", std::nullopt},
+        {"aGVs bG8=", std::nullopt}, {"aG-s", std::nullopt}, {"aGk=aGk=", std::nullopt},
+        {"a===", std::nullopt},      {"aGvé", std::nullopt},
     };
     for (const auto& [text, bytes] : rows) {
         EXPECT_EQ(NowPlayingProtocol::decodeBase64(QString::fromUtf8(text)), bytes) << text;

@@ -1,5 +1,5 @@
-#include "VumoServices/nowplaying/MediaCommand.h"
 #include "VumoServices/nowplaying/NowPlayingState.h"
+#include "VumoServices/nowplaying/MediaCommand.h"
 
 #include <gtest/gtest.h>
 
@@ -35,10 +35,17 @@ TEST(NowPlayingState, PositionExtrapolatesFromTheLastReportAndClampsOnlyWhenMovi
         std::optional<double> expected;
     };
     const Row rows[] = {
-        {10, true, 1, 12, 1, 11},   {10, true, 1, 12, 5, 12},   {10, true, 1, 12, -20, 0},
-        {10, true, 0, {}, 500, 10}, {-3, true, 0, 12, 5, -3},   {30, true, 0, 12, 5, 30},
-        {10, false, 1, 12, 5, 10},  {10, true, 2, {}, 1e6, 10 + 2e6}, {10, true, -1, {}, 4, 6},
-        {10, true, -1, {}, 40, 0},  {std::nullopt, true, 1, 12, 1, std::nullopt},
+        {10, true, 1, 12, 1, 11},
+        {10, true, 1, 12, 5, 12},
+        {10, true, 1, 12, -20, 0},
+        {10, true, 0, {}, 500, 10},
+        {-3, true, 0, 12, 5, -3},
+        {30, true, 0, 12, 5, 30},
+        {10, false, 1, 12, 5, 10},
+        {10, true, 2, {}, 1e6, 10 + 2e6},
+        {10, true, -1, {}, 4, 6},
+        {10, true, -1, {}, 40, 0},
+        {std::nullopt, true, 1, 12, 1, std::nullopt},
     };
     for (const Row& row : rows) {
         NowPlayingState state;

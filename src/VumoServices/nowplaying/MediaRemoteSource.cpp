@@ -123,7 +123,8 @@ void MediaRemoteSource::stop() {
 }
 
 void MediaRemoteSource::send(const MediaCommand& command) {
-    m_deps.queue.async([program = m_program, arguments = arguments(command)] { runToEnd(program, arguments); });
+    m_deps.queue.async(
+        [program = m_program, arguments = arguments(command)] { runToEnd(program, arguments); });
 }
 
 bool MediaRemoteSource::selfTest(double timeout) {
@@ -151,14 +152,18 @@ bool MediaRemoteSource::selfTest(double timeout) {
 
 QStringList MediaRemoteSource::arguments(const MediaCommand& command) {
     struct Visitor {
-        QStringList operator()(const MediaCommand::Seek& c) const { return {QStringLiteral("seek"), seekText(c.seconds)}; }
+        QStringList operator()(const MediaCommand::Seek& c) const {
+            return {QStringLiteral("seek"), seekText(c.seconds)};
+        }
         QStringList operator()(const MediaCommand::Shuffle& c) const {
             return {QStringLiteral("shuffle"), QString::fromLatin1(kit::rawValue(c.mode))};
         }
         QStringList operator()(const MediaCommand::Repeat& c) const {
             return {QStringLiteral("repeat"), QString::fromLatin1(kit::rawValue(c.mode))};
         }
-        QStringList operator()(const MediaCommand::Speed& c) const { return {QStringLiteral("speed"), rateText(c.rate)}; }
+        QStringList operator()(const MediaCommand::Speed& c) const {
+            return {QStringLiteral("speed"), rateText(c.rate)};
+        }
         QStringList operator()(MediaCommand::Simple c) const {
             switch (c) {
             case MediaCommand::Simple::play:
@@ -286,7 +291,8 @@ void MediaRemoteSource::ended(QProcess* process) {
 void MediaRemoteSource::ingest(QByteArrayView chunk) {
     NowPlayingLineReader::Cut cut = m_reader.append(chunk);
     if (cut.overflowed) {
-        trace(QStringLiteral("ingest: line longer than %1 bytes discarded").arg(NowPlayingLineReader::defaultLimit));
+        trace(QStringLiteral("ingest: line longer than %1 bytes discarded")
+                  .arg(NowPlayingLineReader::defaultLimit));
     }
     for (const QByteArray& line : cut.lines) {
         if (line.isEmpty()) {

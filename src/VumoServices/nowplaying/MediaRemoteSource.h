@@ -71,7 +71,8 @@ public:
     // Process ids of helpers run from `helperPath` and left behind by an earlier run, from the
     // output of "ps -eo pid=,ppid=,command=": those whose parent is not a running application. Our
     // own process and our own children are never among them.
-    static std::vector<pid_t> orphanedHelpers(const QString& psOutput, const QString& helperPath, pid_t ownPid);
+    static std::vector<pid_t> orphanedHelpers(const QString& psOutput, const QString& helperPath,
+                                              pid_t ownPid);
     // Terminates those helpers; blocks on "/bin/ps", so it runs on the queue.
     static void reapOrphans(const QString& helperPath);
 

@@ -20,10 +20,10 @@ struct NowPlayingState {
     std::optional<QString> album;
     std::optional<QString> genre;
     std::optional<QString> composer;
-    std::optional<double> duration;  // seconds
-    std::optional<double> elapsed;   // seconds, valid at elapsedAsOf
+    std::optional<double> duration; // seconds
+    std::optional<double> elapsed;  // seconds, valid at elapsedAsOf
     std::optional<kit::Date> elapsedAsOf;
-    double playbackRate = 0;         // 1 is normal speed, 0 stopped or paused
+    double playbackRate = 0; // 1 is normal speed, 0 stopped or paused
     std::optional<QString> bundleIdentifier;
     bool isMusicApp = false;
     std::optional<QString> mediaType;

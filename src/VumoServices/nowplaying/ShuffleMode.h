@@ -15,8 +15,8 @@ enum class ShuffleMode { off, items, collections, unknown };
 template <>
 struct vumo::kit::EnumTable<vumo::services::ShuffleMode> {
     using E = vumo::services::ShuffleMode;
-    static constexpr std::array cases{
-        std::pair{E::off, std::string_view{"off"}}, std::pair{E::items, std::string_view{"items"}},
-        std::pair{E::collections, std::string_view{"collections"}},
-        std::pair{E::unknown, std::string_view{"unknown"}}};
+    static constexpr std::array cases{std::pair{E::off, std::string_view{"off"}},
+                                      std::pair{E::items, std::string_view{"items"}},
+                                      std::pair{E::collections, std::string_view{"collections"}},
+                                      std::pair{E::unknown, std::string_view{"unknown"}}};
 };

@@ -49,7 +49,8 @@ protected:
         qunsetenv("FAKE_HELPER_MODE");
     }
 
-    std::unique_ptr<MediaRemoteSource> makeSource(SerialQueue& queue, std::optional<QString> testProgram = {}) {
+    std::unique_ptr<MediaRemoteSource> makeSource(SerialQueue& queue,
+                                                  std::optional<QString> testProgram = {}) {
         return MediaRemoteSource::init(helper, {scheduler, queue, clock, log}, std::move(testProgram));
     }
 
@@ -114,7 +115,8 @@ TEST_F(MediaRemoteSourceProcessTest, StreamOutputBecomesSnapshotsAndBadLinesAreT
     EXPECT_EQ(seen[0], first);
     NowPlayingState second = first;
     second.artist = QString::fromUtf8("\u20ac");
-    EXPECT_EQ(seen[1], second) << "a diff keeps what it does not name; the character split across reads is whole";
+    EXPECT_EQ(seen[1], second)
+        << "a diff keeps what it does not name; the character split across reads is whole";
     EXPECT_EQ(traces(), (QStringList{"[media] ingest: JSON parse FAILED for 8 bytes",
                                      "[media] ingest: no payload key; keys=[\"Payload\"]"}));
 }
@@ -216,9 +218,9 @@ TEST_F(MediaRemoteSourceProcessTest, CommandsRunOneAtATimeInOrderWithTheirArgume
     source->send(MediaCommand::speed(0.5));
     source->send(MediaCommand::repeatMode(RepeatMode::all));
     media.sync([] {});
-    EXPECT_EQ(runArguments(), (QStringList{"start send 0", "end send 0", "start seek 61250000",
-                                           "end seek 61250000", "start speed 0.50", "end speed 0.50",
-                                           "start repeat all", "end repeat all"}));
+    EXPECT_EQ(runArguments(),
+              (QStringList{"start send 0", "end send 0", "start seek 61250000", "end seek 61250000",
+                           "start speed 0.50", "end speed 0.50", "start repeat all", "end repeat all"}));
 }
 
 TEST_F(MediaRemoteSourceProcessTest, StartSweepsAwayHelpersLeftBehindButNotItsOwn) {
