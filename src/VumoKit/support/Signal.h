@@ -7,8 +7,7 @@
 #include <utility>
 #include <vector>
 
-// Qt's keyword macros `emit` and `slots` would rewrite this file wherever Qt is included first.
-// Calls to emit() still need a file where the macro is not defined (or #undef it).
+// Qt's keyword macros would turn the members below into something else when a Qt header comes first.
 #pragma push_macro("emit")
 #pragma push_macro("slots")
 #undef emit
@@ -61,6 +60,9 @@ public:
             }
         });
     }
+
+    // Same as emit(), for code where Qt's `emit` keyword is defined.
+    void operator()(const Args&... args) const { emit(args...); }
 
     void emit(const Args&... args) const {
         auto snapshot = m_state->slots;
