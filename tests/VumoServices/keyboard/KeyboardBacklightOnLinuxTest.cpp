@@ -46,7 +46,8 @@ std::vector<double> collect(KeyboardBacklightService& service, std::vector<doubl
 
 TEST(KeyboardBacklightOnUPower, FollowsBrightnessChangedAndSetsThroughUPower) {
     QString error;
-    auto upower = DBusMock::startTemplate("upower", DBusMock::Bus::system, "org.freedesktop.UPower", {}, &error);
+    auto upower =
+        DBusMock::startTemplate("upower", DBusMock::Bus::system, "org.freedesktop.UPower", {}, &error);
     ASSERT_TRUE(upower) << error.toStdString();
     ASSERT_TRUE(upower->addObject("/org/freedesktop/UPower", kbdPath, kbdInterface, {},
                                   {{"GetMaxBrightness", "", "i", "ret = 1000"},
@@ -75,13 +76,15 @@ TEST(KeyboardBacklightOnUPower, FollowsBrightnessChangedAndSetsThroughUPower) {
 
 TEST(KeyboardBacklightOnLed, PollsTheLedAndWritesThroughTheSession) {
     QString error;
-    auto logind = DBusMock::startTemplate("logind", DBusMock::Bus::system, "org.freedesktop.login1", {}, &error);
+    auto logind =
+        DBusMock::startTemplate("logind", DBusMock::Bus::system, "org.freedesktop.login1", {}, &error);
     ASSERT_TRUE(logind) << error.toStdString();
     const QString sessionPath = "/org/freedesktop/login1/session/c1";
     logind->call("/org/freedesktop/login1", "org.freedesktop.DBus.Mock", "AddSession",
                  {QString("c1"), QString("seat0"), 1000u, QString("user"), true});
     qputenv("XDG_SESSION_ID", "c1");
-    ASSERT_TRUE(logind->addMethod(sessionPath, "org.freedesktop.login1.Session", "SetBrightness", "ssu", "", ""));
+    ASSERT_TRUE(
+        logind->addMethod(sessionPath, "org.freedesktop.login1.Session", "SetBrightness", "ssu", "", ""));
 
     QTemporaryDir tree;
     const QDir leds(tree.path());

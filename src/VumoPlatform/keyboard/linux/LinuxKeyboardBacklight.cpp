@@ -51,14 +51,16 @@ LinuxKeyboardBacklight::LinuxKeyboardBacklight(QDBusConnection systemBus, Logind
 LinuxKeyboardBacklight::~LinuxKeyboardBacklight() = default;
 
 void LinuxKeyboardBacklight::probe() {
-    const auto call = QDBusMessage::createMethodCall(upower, kbdPath, kbdInterface, QStringLiteral("GetMaxBrightness"));
+    const auto call =
+        QDBusMessage::createMethodCall(upower, kbdPath, kbdInterface, QStringLiteral("GetMaxBrightness"));
     dbusAsyncCall(m_bus, call, this, [this](const QDBusMessage& reply) {
         const auto max = intReply(reply);
         if (!max || *max <= 0) {
             settle(m_ledFolder.isEmpty() ? Mode::none : Mode::led);
             return;
         }
-        const auto get = QDBusMessage::createMethodCall(upower, kbdPath, kbdInterface, QStringLiteral("GetBrightness"));
+        const auto get =
+            QDBusMessage::createMethodCall(upower, kbdPath, kbdInterface, QStringLiteral("GetBrightness"));
         dbusAsyncCall(m_bus, get, this, [this, max = *max](const QDBusMessage& levelReply) {
             const auto level = intReply(levelReply);
             if (!level) {
@@ -129,7 +131,8 @@ bool LinuxKeyboardBacklight::setBrightness(float level) {
     if (m_mode == Mode::upower) {
         const int value = static_cast<int>(std::lround(clamped * m_max));
         lock.unlock();
-        auto call = QDBusMessage::createMethodCall(upower, kbdPath, kbdInterface, QStringLiteral("SetBrightness"));
+        auto call =
+            QDBusMessage::createMethodCall(upower, kbdPath, kbdInterface, QStringLiteral("SetBrightness"));
         call << value;
         dbusSendAndForget(m_bus, call);
         return true;

@@ -21,7 +21,8 @@ class LogindSession;
 class LinuxKeyboardBacklight final : public QObject, public KeyboardBacklight {
 public:
     LinuxKeyboardBacklight(QDBusConnection systemBus, LogindSession& session,
-                           const QString& ledsRoot = QStringLiteral("/sys/class/leds"), QObject* parent = nullptr);
+                           const QString& ledsRoot = QStringLiteral("/sys/class/leds"),
+                           QObject* parent = nullptr);
     ~LinuxKeyboardBacklight() override;
 
     bool hasReader() const override;
