@@ -37,19 +37,22 @@ function(vumo_add_tests target)
         "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
         "VUMO_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
         "VUMO_BUILD_DIR=${CMAKE_BINARY_DIR}")
-    set(_emulator)
     if(ARG_WITH)
         list(JOIN ARG_WITH "," _with)
-        set(_emulator "${VUMO_TEST_ENV_SCRIPT}" "--with=${_with}" "--")
+        set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "${VUMO_TEST_ENV_SCRIPT};--with=${_with};--")
     endif()
-    # gtest_discover_tests hands a list-valued ENVIRONMENT on as separate property words, so the
-    # variables reach each test through env(1) instead.
-    list(APPEND _emulator env ${_env})
-    set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "${_emulator}")
     gtest_discover_tests(${target}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
         PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 120)
+    # Discovery would spread a list-valued property over several arguments, so the environment is set
+    # by a script that ctest runs once the discovered tests are known.
+    set(_env_script ${CMAKE_CURRENT_BINARY_DIR}/${target}_environment.cmake)
+    file(WRITE ${_env_script}
+         "foreach(_test IN LISTS ${target}_TESTS)\n"
+         "    set_tests_properties(\"\${_test}\" PROPERTIES ENVIRONMENT \"${_env}\")\n"
+         "endforeach()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_env_script})
 endfunction()
 
 # Adds every immediate subfolder of the current test folder that has a CMakeLists.txt, so each

@@ -4,10 +4,13 @@
 #include "VumoPlatform/runtime/ThreadSerialQueue.h"
 #include "support/DBusMock.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -61,6 +64,12 @@ double playerctlPosition() {
     return ok ? value : NAN;
 }
 
+bool pause(const QString& busName) {
+    const auto call = QDBusMessage::createMethodCall(busName, "/org/mpris/MediaPlayer2",
+                                                     "org.mpris.MediaPlayer2.Player", "Pause");
+    return QDBusConnection::sessionBus().call(call, QDBus::Block, 5000).type() == QDBusMessage::ReplyMessage;
+}
+
 QString mprisPlugin() {
     for (const char* path : {"/usr/lib/mpv-mpris/mpris.so", "/usr/lib/x86_64-linux-gnu/mpv/scripts/mpris.so",
                              "/etc/mpv/scripts/mpris.so"}) {
@@ -77,7 +86,11 @@ protected:
         ASSERT_FALSE(mprisPlugin().isEmpty()) << "mpv-mpris is not installed";
         writeWav(dir.filePath("a.wav"), "Alpha Song", "Test Band", 30);
         writeWav(dir.filePath("b.wav"), "Beta Song", "Other Band", 30);
-        const QString helper = MediaRemoteSource::helperPath(qEnvironmentVariable("VUMO_BUILD_DIR") + "/bin");
+        // A copy of our own: the orphan sweep of a test running beside this one kills helpers of its
+        // path whose parent is not the application, as test processes are not.
+        const QString helper = MediaRemoteSource::helperPath(dir.path());
+        ASSERT_TRUE(QFile::copy(
+            MediaRemoteSource::helperPath(qEnvironmentVariable("VUMO_BUILD_DIR") + "/bin"), helper));
         source = MediaRemoteSource::init(helper, {scheduler, queue, clock, log});
         ASSERT_NE(source, nullptr) << helper.toStdString();
         source->states().consume(&context, [this](const NowPlayingState& state) {
@@ -88,13 +101,17 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return snapshots > 0; })) << "the helper reports the empty state first";
         EXPECT_TRUE(latest.isEmpty());
 
-        mpv.setStandardInputFile(QProcess::nullDevice());
-        mpv.setStandardOutputFile(QProcess::nullDevice());
-        mpv.setStandardErrorFile(QProcess::nullDevice());
-        mpv.start("/usr/bin/mpv",
-                  {"--no-config", "--ao=null", "--vo=null", "--idle=no", "--script=" + mprisPlugin(),
-                   dir.filePath("a.wav"), dir.filePath("b.wav")});
-        ASSERT_TRUE(mpv.waitForStarted());
+        startPlayer(mpv, {dir.filePath("a.wav"), dir.filePath("b.wav")});
+    }
+
+    void startPlayer(QProcess& player, const QStringList& files) {
+        player.setStandardInputFile(QProcess::nullDevice());
+        player.setStandardOutputFile(QProcess::nullDevice());
+        player.setStandardErrorFile(QProcess::nullDevice());
+        player.start("/usr/bin/mpv", QStringList{"--no-config", "--ao=null", "--vo=null", "--idle=no",
+                                                 "--script=" + mprisPlugin()} +
+                                         files);
+        ASSERT_TRUE(player.waitForStarted());
     }
 
     void TearDown() override {
@@ -157,4 +174,26 @@ TEST_F(MediaRemoteSourceMprisTest, CommandsReachThePlayer) {
     ASSERT_TRUE(waitUntil([&] { return std::abs(playerctlPosition() - 12.5) < 0.5; }, 5000));
     ASSERT_TRUE(waitUntil([&] { return std::abs(position() - 12.5) < 0.5; }, 5000));
     EXPECT_NEAR(position(), playerctlPosition(), 0.05) << "paused: both hold still";
+}
+
+TEST_F(MediaRemoteSourceMprisTest, FollowsThePlayerThatLastStartedPlayingElseAPausedOne) {
+    ASSERT_TRUE(waitUntil([&] { return latest.title == "Alpha Song" && latest.isPlaying; }, 10000));
+    writeWav(dir.filePath("c.wav"), "Gamma Song", "Third Band", 30);
+    QProcess second;
+    startPlayer(second, {dir.filePath("c.wav")});
+    const auto cleanup = qScopeGuard([&] {
+        second.kill();
+        second.waitForFinished();
+    });
+    ASSERT_TRUE(waitUntil([&] { return latest.title == "Gamma Song" && latest.isPlaying; }, 10000));
+
+    // playerctl's --player=mpv would match both instances: address each by its own bus name.
+    const QString secondName = "org.mpris.MediaPlayer2.mpv.instance" + QString::number(second.processId());
+    ASSERT_TRUE(pause(secondName));
+    ASSERT_TRUE(waitUntil([&] { return latest.title == "Alpha Song" && latest.isPlaying; }, 5000))
+        << "a playing player wins over a paused one";
+
+    ASSERT_TRUE(pause("org.mpris.MediaPlayer2.mpv"));
+    ASSERT_TRUE(waitUntil([&] { return latest.title == "Gamma Song" && !latest.isPlaying; }, 5000))
+        << "with both paused, the one that started playing last";
 }

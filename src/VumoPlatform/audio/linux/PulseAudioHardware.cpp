@@ -33,25 +33,25 @@ PulseAudioHardware::~PulseAudioHardware() {
         api->time_free(m_retry);
         m_retry = nullptr;
     }
-    if (m_context) {
-        pa_context_set_state_callback(m_context, nullptr, nullptr);
-        pa_context_set_subscribe_callback(m_context, nullptr, nullptr);
-        pa_context_disconnect(m_context);
-        pa_context_unref(m_context);
-        m_context = nullptr;
-    }
+    dropContext();
     pa_threaded_mainloop_unlock(m_loop);
     pa_threaded_mainloop_stop(m_loop);
     pa_threaded_mainloop_free(m_loop);
 }
 
-void PulseAudioHardware::connect() {
-    if (m_context) {
-        pa_context_set_state_callback(m_context, nullptr, nullptr);
-        pa_context_set_subscribe_callback(m_context, nullptr, nullptr);
-        pa_context_disconnect(m_context);
-        pa_context_unref(m_context);
+void PulseAudioHardware::dropContext() {
+    if (!m_context) {
+        return;
     }
+    pa_context_set_state_callback(m_context, nullptr, nullptr);
+    pa_context_set_subscribe_callback(m_context, nullptr, nullptr);
+    pa_context_disconnect(m_context);
+    pa_context_unref(m_context);
+    m_context = nullptr;
+}
+
+void PulseAudioHardware::connect() {
+    dropContext();
     m_context = pa_context_new(pa_threaded_mainloop_get_api(m_loop), "VumoNotch");
     pa_context_set_state_callback(m_context, &onContextState, this);
     pa_context_set_subscribe_callback(m_context, &onSubscription, this);

@@ -50,6 +50,7 @@ private:
 
     // Called on the libpulse thread with its loop locked.
     void connect();
+    void dropContext();
     void scheduleReconnect();
     void disconnected();
     void updateSink(const pa_sink_info& info);

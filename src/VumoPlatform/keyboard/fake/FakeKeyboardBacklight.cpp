@@ -7,7 +7,7 @@ kit::Subscription FakeKeyboardBacklight::observe(std::function<void(Change)> cha
 }
 
 void FakeKeyboardBacklight::change(Change what) {
-    m_changed.emit(what);
+    m_changed.send(what);
 }
 
 } // namespace vumo::platform

@@ -11,9 +11,6 @@
 #include <cmath>
 #include <limits>
 
-// kit::Signal::emit() would otherwise meet Qt's `emit` keyword macro.
-#undef emit
-
 namespace vumo::platform {
 
 namespace {
@@ -79,7 +76,7 @@ void LinuxKeyboardBacklight::settle(Mode mode, int max, int level) {
         m_max = max;
         m_level = level;
     }
-    m_changed.emit(Change::ready);
+    m_changed.send(Change::ready);
 }
 
 void LinuxKeyboardBacklight::brightnessChanged(const QDBusMessage& message) {
@@ -92,7 +89,7 @@ void LinuxKeyboardBacklight::brightnessChanged(const QDBusMessage& message) {
         }
         m_level = level;
     }
-    m_changed.emit(Change::level);
+    m_changed.send(Change::level);
 }
 
 bool LinuxKeyboardBacklight::hasReader() const {
