@@ -1,7 +1,6 @@
 #pragma once
 
-#include "VumoNotch/core/surface/NotchBackdropWindow.h"
-#include "VumoNotch/core/surface/NotchPanelWindow.h"
+#include "VumoNotch/core/surface/NotchPanelFactory.h"
 
 #include <QQmlEngine>
 
@@ -22,15 +21,14 @@ class NotchViewModel;
 // The real windows of every screen's notch on X11: a notch window showing the notch's root view
 // bound to the screen's view model, and the glow window below it. All notch windows share one QML
 // engine. The factory must outlive the windows it makes.
-class X11NotchPanelFactory {
+class X11NotchPanelFactory final : public NotchPanelFactory {
 public:
     // The three services must outlive the factory.
     X11NotchPanelFactory(const kit::ClockSource& clock, const ui::ReduceMotionSetting& reduceMotion,
                          ArtworkCache& artworkCache);
 
-    // `model` must outlive the window.
-    std::unique_ptr<NotchPanelWindow> makePanelWindow(NotchViewModel& model);
-    std::unique_ptr<NotchBackdropWindow> makeBackdropWindow();
+    std::unique_ptr<NotchPanelWindow> makePanelWindow(NotchViewModel& model) override;
+    std::unique_ptr<NotchBackdropWindow> makeBackdropWindow() override;
 
 private:
     QQmlEngine engine;

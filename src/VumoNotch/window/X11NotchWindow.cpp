@@ -76,6 +76,15 @@ void X11NotchWindow::resignKey() {
     setFlag(Qt::WindowDoesNotAcceptFocus, true);
 }
 
+bool X11NotchWindow::hasTextFocus() const {
+    const QQuickItem* item = activeFocusItem();
+    return item != nullptr && (item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit"));
+}
+
+void X11NotchWindow::clearTextFocus() {
+    contentItem()->forceActiveFocus();
+}
+
 QRegion X11NotchWindow::inputRegion() const {
     if (!m_interactiveRect) {
         return {};

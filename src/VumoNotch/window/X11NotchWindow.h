@@ -30,6 +30,8 @@ public:
     void orderOut() override;
     void makeKeyAndOrderFront() override;
     void resignKey() override;
+    bool hasTextFocus() const override;
+    void clearTextFocus() override;
 
     // The part of the window that takes the pointer, in its own coordinates.
     QRegion inputRegion() const;
