@@ -1,0 +1,29 @@
+#include "VumoNotch/shell/AppDelegate.h"
+#include "VumoNotch/shell/TerminationSignals.h"
+#include "VumoUI/symbols/SymbolCatalogue.h"
+
+#include <QGuiApplication>
+
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char* argv[]) {
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    // The notch's windows, key grabs and shapes are X11's; under Wayland they run through XWayland.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    }
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    if (!vumo::ui::SymbolCatalogue::loadFont()) {
+        std::fprintf(stderr, "[VumoNotch] symbol font missing: %s\n",
+                     qPrintable(vumo::ui::SymbolCatalogue::fontFilePath()));
+    }
+
+    vumo::app::AppDelegate delegate;
+    vumo::app::TerminationSignals termination([](int) { QCoreApplication::quit(); });
+    delegate.applicationDidFinishLaunching();
+    const int status = QGuiApplication::exec();
+    delegate.applicationWillTerminate();
+    return status;
+}

@@ -1,0 +1,303 @@
+#include "VumoNotch/shell/AppDelegate.h"
+
+#include "VumoKit/activity/ActivityCoordinator.h"
+#include "VumoKit/settings/SettingsStore.h"
+#include "VumoKit/support/ClockSource.h"
+#include "VumoNotch/bridge/ActivityBridge.h"
+#include "VumoNotch/core/artwork/ArtworkCache.h"
+#include "VumoNotch/core/surface/NotchWindowController.h"
+#include "VumoNotch/core/surface/QtScreenSource.h"
+#include "VumoNotch/shell/AppTick.h"
+#include "VumoNotch/window/X11DismissMonitor.h"
+#include "VumoNotch/window/X11NotchPanelFactory.h"
+#include "VumoPlatform/accessibility/linux/LinuxAccessibilityApi.h"
+#include "VumoPlatform/audio/linux/PulseAudioHardware.h"
+#include "VumoPlatform/bluetooth/linux/BlueZBluetoothStack.h"
+#include "VumoPlatform/dbus/LogindSession.h"
+#include "VumoPlatform/defaults/linux/JsonPreferencesDomain.h"
+#include "VumoPlatform/diagnostics/DiagnosticsLog.h"
+#include "VumoPlatform/display/linux/SysfsBacklight.h"
+#include "VumoPlatform/eventtap/linux/X11EventTapSystem.h"
+#include "VumoPlatform/focus/linux/LinuxDoNotDisturbSource.h"
+#include "VumoPlatform/haptics/linux/NoHapticFeedback.h"
+#include "VumoPlatform/idle/linux/LinuxDisplaySleepAssertions.h"
+#include "VumoPlatform/idle/linux/LinuxScreenLockNotifications.h"
+#include "VumoPlatform/keyboard/linux/LinuxKeyboardBacklight.h"
+#include "VumoPlatform/power/linux/LinuxPowerSource.h"
+#include "VumoPlatform/runtime/MainThread.h"
+#include "VumoPlatform/runtime/QtScheduler.h"
+#include "VumoPlatform/runtime/ThreadSerialQueue.h"
+#include "VumoPlatform/screencapture/linux/LinuxScreenCapture.h"
+#include "VumoPlatform/sound/linux/CanberraSystemSounds.h"
+#include "VumoServices/audio/AudioService.h"
+#include "VumoServices/battery/BatteryService.h"
+#include "VumoServices/bluetooth/BluetoothService.h"
+#include "VumoServices/brightness/BrightnessService.h"
+#include "VumoServices/eventtap/EventTapService.h"
+#include "VumoServices/focus/FocusService.h"
+#include "VumoServices/geometry/ScreenGeometryResolver.h"
+#include "VumoServices/idle/IdleService.h"
+#include "VumoServices/keyboard/KeyboardBacklightService.h"
+#include "VumoServices/mirrored/MirroredActivityService.h"
+#include "VumoServices/nowplaying/MediaRemoteSource.h"
+#include "VumoServices/profile/BuildProfile.h"
+#include "VumoUI/activity/ActivityMetrics.h"
+#include "VumoUI/motion/linux/DesktopReduceMotion.h"
+#include "VumoUI/text/FontTextMeasurer.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDesktopServices>
+#include <QUrl>
+
+#include <cstdio>
+#include <type_traits>
+
+namespace vumo::app {
+
+namespace {
+
+template <class... Ts>
+struct Overloaded : Ts... {
+    using Ts::operator()...;
+};
+template <class... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;
+
+} // namespace
+
+// Declared in the order they come into being; members go in reverse, so every object outlives those
+// built over it.
+struct AppDelegate::Parts {
+    kit::SystemClock clock;
+    platform::QtScheduler scheduler;
+
+    platform::JsonPreferencesDomain defaults{platform::JsonPreferencesDomain::standardFilePath()};
+    platform::DiagnosticsLog log{[this] {
+        const auto flag = defaults.value("diagnosticsOptIn");
+        const bool* on = flag ? flag->get<bool>() : nullptr;
+        return on != nullptr && *on;
+    }};
+    std::unique_ptr<kit::SettingsStore> settings;
+    std::unique_ptr<kit::ActivityCoordinator> coordinator;
+
+    // The surface.
+    services::BuildProfile profile = services::BuildProfile::detect();
+    ui::DesktopReduceMotion reduceMotion;
+    ui::FontTextMeasurer measurer;
+    ui::ActivityMetrics metrics{measurer};
+    platform::NoHapticFeedback haptics;
+    ArtworkCache artworkCache;
+    std::unique_ptr<QtScreenSource> screens;
+    std::unique_ptr<X11NotchPanelFactory> panelFactory;
+    std::unique_ptr<NotchWindowController> notchController;
+    std::unique_ptr<X11DismissMonitor> dismissMonitor;
+
+    // The system monitors over their Linux backends.
+    QDBusConnection systemBus = QDBusConnection::systemBus();
+    platform::LogindSession session{systemBus};
+    platform::PulseAudioHardware audioHardware;
+    services::AudioService audio{audioHardware};
+    platform::LinuxPowerSource powerSource{systemBus, scheduler};
+    services::BatteryService battery{powerSource};
+    platform::SysfsBacklight backlight{session};
+    platform::ThreadSerialQueue brightnessQueue{services::BrightnessService::queueLabel};
+    services::BrightnessService brightness{backlight, brightnessQueue, scheduler};
+    platform::LinuxKeyboardBacklight keyboardHardware{systemBus, session};
+    platform::ThreadSerialQueue keyboardQueue{services::KeyboardBacklightService::queueLabel};
+    services::KeyboardBacklightService keyboardBacklight{keyboardHardware, keyboardQueue, scheduler};
+    platform::X11EventTapSystem tapSystem;
+    services::EventTapService eventTap{tapSystem, scheduler, clock};
+    platform::LinuxDoNotDisturbSource doNotDisturb{scheduler};
+    services::FocusService focus{doNotDisturb, services::FocusService::defaultFocusFolder()};
+    platform::BlueZBluetoothStack bluetoothStack{systemBus};
+    services::BluetoothService bluetooth{bluetoothStack, scheduler};
+    platform::LinuxDisplaySleepAssertions sleepAssertions;
+    platform::LinuxScreenLockNotifications lockNotifications{session, scheduler};
+    services::IdleService idle{sleepAssertions, lockNotifications, scheduler, clock};
+    platform::ThreadSerialQueue mediaQueue{"app.tolvane.notch.media"};
+    std::unique_ptr<services::MediaRemoteSource> media;
+    platform::CanberraSystemSounds sounds;
+    // Created for the pills' menu-bar presses and frames; neither edition can mirror, so it never starts.
+    platform::LinuxAccessibilityApi accessibility{[this] { return eventTap.hasAccessibility(); }};
+    platform::LinuxScreenCapture screenCapture;
+    std::unique_ptr<services::MirroredActivityService> mirrored;
+
+    std::unique_ptr<ActivityBridge> bridge;
+    std::unique_ptr<AppTick> tick;
+};
+
+AppDelegate::AppDelegate() = default;
+
+AppDelegate::~AppDelegate() = default;
+
+void AppDelegate::applicationDidFinishLaunching() {
+    m = std::make_unique<Parts>();
+    auto& p = *m;
+
+    p.settings = std::make_unique<kit::SettingsStore>(p.defaults);
+    p.coordinator = std::make_unique<kit::ActivityCoordinator>(p.clock);
+
+    p.screens = std::make_unique<QtScreenSource>();
+    p.panelFactory = std::make_unique<X11NotchPanelFactory>(p.clock, p.reduceMotion, p.artworkCache);
+    p.notchController = std::make_unique<NotchWindowController>(
+        NotchModelContext{*p.settings, p.clock, p.scheduler, p.haptics, p.metrics, p.profile}, *p.screens,
+        *p.panelFactory, [] { return services::ScreenGeometryResolver::machineModel(); });
+    p.dismissMonitor = std::make_unique<X11DismissMonitor>(*p.notchController);
+
+    const QString helper = services::MediaRemoteSource::helperPath(QCoreApplication::applicationDirPath());
+    p.media = services::MediaRemoteSource::init(helper, {p.scheduler, p.mediaQueue, p.clock, p.log});
+    p.mirrored = std::make_unique<services::MirroredActivityService>(
+        p.accessibility, p.screenCapture, p.scheduler,
+        std::make_unique<platform::ThreadSerialQueue>("app.tolvane.notch.mirrored"));
+
+    ActivityBridge::Surface surface{
+        platform::weakCallback(
+            this,
+            [](AppDelegate* self, const kit::ActivityPayload& payload) { self->presentEverywhere(payload); }),
+        platform::weakCallback(this, [](AppDelegate* self) {
+            for (auto id : self->m->notchController->displays()) {
+                self->m->notchController->model(id)->send(kit::NotchEvent::activityTimedOut());
+            }
+        })};
+    // The helper's blocking self-test stays off the way to the first panel; a broken helper shows
+    // up as a source that restarts and then gives up.
+    ActivityBridge::Media media{p.media.get(), helper, {}};
+    p.bridge = std::make_unique<ActivityBridge>(
+        *p.coordinator, *p.settings, std::move(surface),
+        ActivityBridge::Services{p.audio, p.battery, p.brightness, p.keyboardBacklight, p.eventTap, p.focus,
+                                 p.bluetooth, p.idle, media},
+        ActivityBridge::Environment{p.clock, p.scheduler, p.sounds, p.log, p.profile});
+
+    p.bridge->onNowPlayingChange =
+        platform::weakCallback(this, [](AppDelegate* self, const services::NowPlayingState& state) {
+            for (auto id : self->m->notchController->displays()) {
+                self->m->notchController->model(id)->setNowPlaying(state);
+            }
+        });
+    p.mirrored->onFrame = platform::weakCallback(
+        this, [](AppDelegate* self, const std::string& identifier, const QImage& frame) {
+            for (auto id : self->m->notchController->displays()) {
+                auto* model = self->m->notchController->model(id);
+                auto frames = model->mirroredFrames();
+                frames.insert(QString::fromStdString(identifier), frame);
+                model->setMirroredFrames(frames);
+            }
+        });
+
+    p.bridge->start();
+
+    // Screens attached later get the same handlers through the controller.
+    auto wire = platform::weakCallback(this, [](AppDelegate* self, NotchViewModel& model) {
+        model.onMediaCommand =
+            platform::weakCallback(self, [](AppDelegate* owner, const services::MediaCommand& c) {
+                if (auto* source = owner->m->bridge->media()) {
+                    source->send(c);
+                }
+            });
+        model.onEffect = platform::weakCallback(
+            self, [](AppDelegate* owner, const kit::NotchEffect& effect) { owner->handleEffect(effect); });
+    });
+    for (auto id : p.notchController->displays()) {
+        wire(*p.notchController->model(id));
+    }
+    p.notchController->onModelCreated = wire;
+
+    // The tick is the delegate's own, so its steps may reach the delegate directly.
+    p.tick =
+        std::make_unique<AppTick>(*p.coordinator, AppTick::Surface{[this] { return anyDrawerOpen(); },
+                                                                   [this] { syncCoordinatorToSurface(); }});
+    p.tick->start(p.scheduler);
+
+    std::fputs((p.notchController->geometryReport() + "\n").c_str(), stdout);
+}
+
+void AppDelegate::applicationWillTerminate() {
+    if (m && m->bridge) {
+        m->bridge->stop();
+    }
+}
+
+void AppDelegate::presentEverywhere(const kit::ActivityPayload& payload) {
+    for (auto id : m->notchController->displays()) {
+        m->notchController->model(id)->send(kit::NotchEvent::activityArrived(payload));
+    }
+}
+
+void AppDelegate::syncCoordinatorToSurface() {
+    m->bridge->showCurrent();
+}
+
+bool AppDelegate::anyDrawerOpen() const {
+    const auto& controller = *m->notchController;
+    for (auto id : controller.displays()) {
+        if (controller.model(id)->state().isOpen()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void AppDelegate::handleEffect(const kit::NotchEffect& effect) {
+    using Tag = kit::NotchEffect::Tag;
+    switch (effect.tag()) {
+    case Tag::cycleActivity:
+        m->bridge->cycleActivity(effect.forward().value_or(true));
+        break;
+    case Tag::dismissActivity:
+        m->bridge->dismissActivity();
+        break;
+    case Tag::performInteraction:
+        if (auto interaction = effect.interaction()) {
+            perform(*interaction);
+        }
+        break;
+    case Tag::mediaNext:
+    case Tag::mediaPrevious:
+        if (auto* source = m->bridge->media()) {
+            source->send(effect.tag() == Tag::mediaNext ? services::MediaCommand::next()
+                                                        : services::MediaCommand::previous());
+        }
+        break;
+    case Tag::openRuda:             // the state machine has already opened the drawer
+    case Tag::requestKeyboardFocus: // the view model's own
+    case Tag::haptic:               // the view model's own
+        break;
+    }
+}
+
+void AppDelegate::perform(const kit::ActivityInteraction& interaction) {
+    std::visit(
+        Overloaded{
+            [this](const kit::interaction::OpenRuda& open) {
+                for (auto id : m->notchController->displays()) {
+                    m->notchController->model(id)->send(kit::NotchEvent::selectTab(open.tab));
+                }
+            },
+            [](const kit::interaction::OpenURL& open) {
+                QDesktopServices::openUrl(QUrl(QString::fromStdString(open.url.address())));
+            },
+            // Nothing creates commands yet, and nothing runs them.
+            [](const kit::interaction::RunCommand&) {},
+            [this](const kit::interaction::PressMenuExtra& press) { m->mirrored->press(press.identifier); },
+        },
+        interaction);
+}
+
+kit::SettingsStore* AppDelegate::settings() const {
+    return m ? m->settings.get() : nullptr;
+}
+kit::ActivityCoordinator* AppDelegate::coordinator() const {
+    return m ? m->coordinator.get() : nullptr;
+}
+NotchWindowController* AppDelegate::notchController() const {
+    return m ? m->notchController.get() : nullptr;
+}
+ActivityBridge* AppDelegate::bridge() const {
+    return m ? m->bridge.get() : nullptr;
+}
+AppTick* AppDelegate::tick() const {
+    return m ? m->tick.get() : nullptr;
+}
+
+} // namespace vumo::app
