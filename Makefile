@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc)
 CTEST = ctest --preset test -j $(JOBS)
 
-.PHONY: deps test unit integration ui build-test build-release bench format check-format clean
+.PHONY: deps test unit integration ui build-test build-release run bench format check-format clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -28,6 +28,10 @@ integration: build-test
 
 ui: build-test
 	$(CTEST) -L ui
+
+# The application on the user's X11 display, or on a virtual one when there is none.
+run: build-release
+	bash scripts/run.sh build/release
 
 bench: build-release
 	bash bench/run-benchmarks.sh build/release

@@ -1,0 +1,323 @@
+// The VumoNotch executable as a user runs it, on the test's private X server, PulseAudio and system
+// bus mocks. What it shows is read from the screen; which pill it presented, from its diagnostics log.
+#include "../window/X11Session.h"
+
+#include "VumoPlatform/defaults/linux/JsonPreferencesDomain.h"
+#include "VumoPlatform/files/TemporaryFolder.h"
+#include "support/DBusMock.h"
+
+#include <QDBusObjectPath>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <optional>
+#include <sys/types.h>
+
+using vumo::test::DBusMock;
+using vumo::test::X11Session;
+
+namespace {
+
+constexpr uint batteryType = 2, charging = 1, discharging = 2;
+const QString bluezMock = QStringLiteral("org.bluez.Mock");
+
+bool isLight(QRgb p) {
+    return qRed(p) > 0xB0 && qGreen(p) > 0xB0 && qBlue(p) > 0xA0;
+}
+// The level bar's track.
+bool isTrack(QRgb p) {
+    return std::abs(qRed(p) - 0x2E) < 12 && std::abs(qGreen(p) - 0x2A) < 12 && std::abs(qBlue(p) - 0x27) < 12;
+}
+
+// The filled share of the level bar of the pill hanging at `centreX`: the longest run of bar pixels
+// on any row of the pill, and how much of it is filled. None when no bar is drawn there.
+std::optional<double> barLevel(const QImage& shot, int centreX) {
+    int bestLength = 0;
+    int bestFilled = 0;
+    for (int y = 2; y < 40; ++y) {
+        int length = 0;
+        int filled = 0;
+        for (int x = std::max(0, centreX - 300); x < std::min(shot.width(), centreX + 300); ++x) {
+            const QRgb p = shot.pixel(x, y);
+            if (isLight(p) || isTrack(p)) {
+                ++length;
+                filled += isLight(p) ? 1 : 0;
+                if (length > bestLength) {
+                    bestLength = length;
+                    bestFilled = filled;
+                }
+            } else {
+                length = 0;
+                filled = 0;
+            }
+        }
+    }
+    if (bestLength < 60) {
+        return std::nullopt;
+    }
+    return static_cast<double>(bestFilled) / bestLength;
+}
+
+// Whether anything but black is drawn within the notch's reach below `centreX`: a pill's glyph or text.
+bool showsPill(const QImage& shot, int centreX) {
+    for (int y = 2; y < 40; ++y) {
+        for (int x = centreX - 200; x < centreX + 200; ++x) {
+            if (isLight(shot.pixel(x, y))) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// The application among its peers. Each test starts it with its own settings file.
+class ApplicationEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QString error;
+        upower =
+            DBusMock::startTemplate("upower", DBusMock::Bus::system, "org.freedesktop.UPower", {}, &error);
+        ASSERT_TRUE(upower) << error.toStdString();
+        setDisplayDevice(discharging, 60);
+        profiles = DBusMock::startTemplate("power_profiles_daemon", DBusMock::Bus::system,
+                                           "net.hadess.PowerProfiles", {}, &error);
+        ASSERT_TRUE(profiles) << error.toStdString();
+        bluez = DBusMock::startTemplate("bluez5", DBusMock::Bus::system, "org.bluez", {}, &error);
+        ASSERT_TRUE(bluez) << error.toStdString();
+        ASSERT_EQ(bluez->call("/", bluezMock, "AddAdapter", {QString("hci0"), QString("laptop")}).type(),
+                  QDBusMessage::ReplyMessage);
+        pactl({"set-sink-volume", "@DEFAULT_SINK@", "30%"});
+    }
+
+    void TearDown() override {
+        if (app.state() != QProcess::NotRunning) {
+            app.terminate();
+            app.waitForFinished(10000);
+        }
+    }
+
+    void setDisplayDevice(uint state, double percentage) {
+        const auto reply =
+            upower->call("/org/freedesktop/UPower", "org.freedesktop.DBus.Mock", "SetupDisplayDevice",
+                         {batteryType, state, percentage, percentage, 100.0, 10.0, qint64(3600), qint64(0),
+                          true, QString("battery"), 1u});
+        ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    }
+
+    // Starts VumoNotch with the given user defaults and waits until its notches are on screen and its
+    // monitors run.
+    void launch(const QByteArray& defaults = "{}") {
+        const QString path = vumo::platform::JsonPreferencesDomain::standardFilePath();
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(defaults);
+        file.close();
+
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert("VUMO_TRACE", "1");
+        // The software scene graph: the same pixels on every machine, and no GL driver in the way.
+        env.insert("QT_QUICK_BACKEND", "software");
+        app.setProcessEnvironment(env);
+        app.start(qEnvironmentVariable("VUMO_BUILD_DIR") + "/bin/VumoNotch", {});
+        ASSERT_TRUE(app.waitForStarted(5000));
+        ASSERT_TRUE(X11Session::waitUntil([&] { return !centres().empty(); }, std::chrono::seconds(10)))
+            << output().toStdString();
+        ASSERT_TRUE(
+            X11Session::waitUntil([&] { return logged("event tap start("); }, std::chrono::seconds(10)));
+        ASSERT_TRUE(X11Session::waitUntil(
+            [&] {
+                return session.run("/usr/bin/xdotool", {"search", "--onlyvisible", "--class", "VumoNotch"})
+                           .size() > 0;
+            },
+            std::chrono::seconds(10)));
+    }
+
+    QString output() {
+        stdoutText += QString::fromUtf8(app.readAllStandardOutput());
+        stderrText += QString::fromUtf8(app.readAllStandardError());
+        return stdoutText + stderrText;
+    }
+
+    // The centre of every notch, from the geometry report the application prints at launch.
+    std::vector<int> centres() {
+        output();
+        std::vector<int> result;
+        static const QRegularExpression centre(R"(centreX=(\d+(\.\d+)?))");
+        for (auto it = centre.globalMatch(stdoutText); it.hasNext();) {
+            result.push_back(qRound(it.next().captured(1).toDouble()));
+        }
+        return result;
+    }
+
+    QStringList logLines() {
+        QFile log(vumo::platform::privateTemporaryFolder().value_or(QString()) + "/vumo-diagnostics.log");
+        if (!log.open(QIODevice::ReadOnly)) {
+            return {};
+        }
+        return QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts);
+    }
+    bool logged(const QString& text) { return logLines().filter(text).size() > 0; }
+    qsizetype countLogged(const QString& text) { return logLines().filter(text).size(); }
+
+    QString pactl(const QStringList& arguments) { return session.run("/usr/bin/pactl", arguments); }
+    // The default sink's volume in percent, as pactl reports it.
+    int volumePercent() {
+        static const QRegularExpression percent(R"((\d+)%)");
+        return percent.match(pactl({"get-sink-volume", "@DEFAULT_SINK@"})).captured(1).toInt();
+    }
+
+    // Screenshots until every notch shows a level bar filled to `level`, for up to five seconds.
+    bool everyNotchShowsLevel(double level, const QString& name) {
+        return X11Session::waitUntil([&] {
+            const QImage shot = session.screenshot(name);
+            for (int centre : centres()) {
+                const auto shown = barLevel(shot, centre);
+                if (!shown || std::abs(*shown - level) > 0.05) {
+                    return false;
+                }
+            }
+            return true;
+        });
+    }
+
+    bool everyNotchShowsAPill(const QString& name) {
+        return X11Session::waitUntil([&] {
+            const QImage shot = session.screenshot(name);
+            for (int centre : centres()) {
+                if (!showsPill(shot, centre)) {
+                    return false;
+                }
+            }
+            return true;
+        });
+    }
+
+    X11Session session;
+    std::unique_ptr<DBusMock> upower;
+    std::unique_ptr<DBusMock> profiles;
+    std::unique_ptr<DBusMock> bluez;
+    QProcess app;
+    QString stdoutText;
+    QString stderrText;
+};
+
+TEST_F(ApplicationEndToEnd, AVolumeChangeAndAnInterceptedVolumeKeyShowTheNewLevelOnEveryNotch) {
+    ASSERT_NO_FATAL_FAILURE(launch(R"({"suppressSystemHUD": true})"));
+    ASSERT_TRUE(logged("event tap start(intercept)")) << logLines().join('\n').toStdString();
+    const auto sounds = countLogged("emit sound prio=interrupt \u2192 present");
+
+    pactl({"set-sink-volume", "@DEFAULT_SINK@", "70%"});
+    EXPECT_TRUE(X11Session::waitUntil([&] { return countLogged("emit sound") > sounds; }));
+    EXPECT_TRUE(everyNotchShowsLevel(0.70, "volume-70"));
+
+    pactl({"set-sink-volume", "@DEFAULT_SINK@", "20%"});
+    EXPECT_TRUE(everyNotchShowsLevel(0.20, "volume-20"));
+
+    // One step of 1/16 up: 20% becomes 26.25%, which pactl rounds to 26%.
+    session.run("/usr/bin/xdotool", {"key", "XF86AudioRaiseVolume"});
+    EXPECT_TRUE(X11Session::waitUntil([&] { return volumePercent() == 26; })) << volumePercent();
+    EXPECT_TRUE(everyNotchShowsLevel(0.2625, "volume-key"));
+    EXPECT_TRUE(logged("media key"));
+}
+
+TEST_F(ApplicationEndToEnd, AChargerAndABluetoothHeadsetShowTheirPills) {
+    ASSERT_NO_FATAL_FAILURE(launch());
+
+    // Bluetooth joins three seconds after launch; by then the first power reading is in as well.
+    ASSERT_TRUE(X11Session::waitUntil([&] { return logged("bluetooth start \u2192 started"); },
+                                      std::chrono::seconds(10)))
+        << logLines().join('\n').toStdString();
+
+    setDisplayDevice(charging, 61);
+    EXPECT_TRUE(X11Session::waitUntil([&] { return logged("emit battery"); }))
+        << logLines().join('\n').toStdString();
+    EXPECT_TRUE(everyNotchShowsAPill("battery"));
+    // The headset's pill must not be taken for the charger's.
+    ASSERT_TRUE(X11Session::waitUntil(
+        [&] {
+            const QImage shot = session.screenshot("battery-gone");
+            const auto notches = centres();
+            return std::none_of(notches.begin(), notches.end(),
+                                [&](int centre) { return showsPill(shot, centre); });
+        },
+        std::chrono::seconds(10)));
+
+    const auto reply = bluez->call("/", bluezMock, "AddDevice",
+                                   {QString("hci0"), QString("11:22:33:44:55:66"), QString("Headphones")});
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    const QString device = reply.arguments().value(0).toString();
+    const QVariantMap battery{{"Percentage", QVariant::fromValue(uchar(80))}};
+    ASSERT_TRUE(bluez->addProperties(device, "org.bluez.Battery1", battery));
+    ASSERT_TRUE(bluez->emitSignal(
+        "/", "org.freedesktop.DBus.ObjectManager", "InterfacesAdded", "oa{sa{sv}}",
+        {QVariant::fromValue(QDBusObjectPath(device)), QVariantMap{{"org.bluez.Battery1", battery}}}));
+    ASSERT_EQ(bluez->call(device, "org.bluez.Device1", "Connect").type(), QDBusMessage::ReplyMessage);
+    EXPECT_TRUE(X11Session::waitUntil([&] { return logged("emit connectivity prio=queued \u2192 present"); }))
+        << logLines().join('\n').toStdString();
+    EXPECT_TRUE(everyNotchShowsAPill("bluetooth"));
+}
+
+class ApplicationShutdown : public ApplicationEndToEnd, public ::testing::WithParamInterface<int> {};
+
+// The process ids of the application's children running `program`.
+std::vector<pid_t> children(pid_t parent, const QString& program) {
+    std::vector<pid_t> result;
+    for (const auto& entry : QDir("/proc").entryList(QDir::Dirs)) {
+        bool number = false;
+        const pid_t pid = entry.toInt(&number);
+        QFile stat("/proc/" + entry + "/stat");
+        if (!number || !stat.open(QIODevice::ReadOnly)) {
+            continue;
+        }
+        // "pid (comm) state ppid ...": the name may hold spaces, so read after its closing bracket.
+        const QString text = QString::fromUtf8(stat.readAll());
+        const auto fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields[1].toInt() == parent && text.contains("(" + program.left(15) + ")")) {
+            result.push_back(pid);
+        }
+    }
+    return result;
+}
+
+bool running(pid_t pid) {
+    QFile stat(QString("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const QString text = QString::fromUtf8(stat.readAll());
+    return !text.mid(text.lastIndexOf(')') + 2).startsWith('Z');
+}
+
+TEST_P(ApplicationShutdown, TheSignalRunsTheShutdownAndTheProcessExitsCleanly) {
+    ASSERT_NO_FATAL_FAILURE(launch());
+    const pid_t pid = static_cast<pid_t>(app.processId());
+    std::vector<pid_t> helpers;
+    ASSERT_TRUE(X11Session::waitUntil([&] {
+        helpers = children(pid, "vumo-nowplaying");
+        return !helpers.empty();
+    }));
+    const QString client = QString("application.process.id = \"%1\"").arg(pid);
+    ASSERT_TRUE(X11Session::waitUntil([&] { return pactl({"list", "clients"}).contains(client); }));
+
+    ::kill(pid, GetParam());
+    ASSERT_TRUE(app.waitForFinished(10000));
+    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit) << output().toStdString();
+    EXPECT_EQ(app.exitCode(), 0) << output().toStdString();
+    for (pid_t helper : helpers) {
+        EXPECT_TRUE(X11Session::waitUntil([&] { return !running(helper); })) << "helper " << helper;
+    }
+    EXPECT_FALSE(pactl({"list", "clients"}).contains(client));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ApplicationShutdown, ::testing::Values(SIGTERM, SIGINT),
+                         [](const auto& info) { return info.param == SIGTERM ? "SIGTERM" : "SIGINT"; });
+
+} // namespace
