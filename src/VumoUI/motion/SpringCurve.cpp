@@ -7,7 +7,10 @@
 namespace vumo::ui {
 
 namespace {
-constexpr int easingSegments = 48;
+// Qt 6.4 keeps the pieces of a spline easing curve in room for ten and writes past it for more,
+// corrupting the heap the first time the curve is evaluated.
+constexpr int easingSegments = 10;
+constexpr double knotSpacing = 1.4;
 constexpr double settleTolerance = 0.001;
 } // namespace
 
@@ -48,13 +51,15 @@ double SpringCurve::settleDuration() const {
 
 QEasingCurve SpringCurve::easingCurve() const {
     // Cubic Hermite pieces through the oscillator: each segment's control points follow the slope
-    // at its ends, so the spline keeps the overshoot and the curve's speed.
+    // at its ends, so the spline keeps the overshoot and the curve's speed. With few pieces, they are
+    // shorter at the start, where the spring bends most.
     const double total = settleDuration();
     QEasingCurve curve(QEasingCurve::BezierSpline);
-    const double step = 1.0 / easingSegments;
+    const auto knot = [](int i) { return std::pow(static_cast<double>(i) / easingSegments, knotSpacing); };
     for (int i = 0; i < easingSegments; ++i) {
-        const double u0 = i * step;
-        const double u1 = (i + 1) * step;
+        const double u0 = knot(i);
+        const double u1 = i + 1 == easingSegments ? 1.0 : knot(i + 1);
+        const double step = u1 - u0;
         const double y0 = value(u0 * total);
         const double y1 = i + 1 == easingSegments ? 1.0 : value(u1 * total);
         const double slope0 = velocity(u0 * total) * total;
