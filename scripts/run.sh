@@ -12,9 +12,11 @@ if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
     exec "$app"
 fi
 
-# No reachable display: a private virtual one, removed again when the application ends.
+# No reachable display: a private virtual one, removed again when the application ends. It runs in a
+# session of its own, so that Ctrl-C reaches only the application, which then shuts down on a live
+# display.
 runtime=$(mktemp -d "${TMPDIR:-/tmp}/vumo-run.XXXXXX")
-Xvfb -displayfd 3 -screen 0 1512x982x24 -nolisten tcp 3>"$runtime/display" >"$runtime/xvfb.log" 2>&1 &
+setsid Xvfb -displayfd 3 -screen 0 1512x982x24 -nolisten tcp 3>"$runtime/display" >"$runtime/xvfb.log" 2>&1 &
 xvfb=$!
 cleanup() { kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; rm -rf "$runtime"; }
 trap cleanup EXIT
