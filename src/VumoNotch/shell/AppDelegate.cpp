@@ -8,6 +8,7 @@
 #include "VumoNotch/core/surface/NotchWindowController.h"
 #include "VumoNotch/core/surface/QtScreenSource.h"
 #include "VumoNotch/shell/AppTick.h"
+#include "VumoNotch/shell/NotchSurfaceLink.h"
 #include "VumoNotch/window/X11DismissMonitor.h"
 #include "VumoNotch/window/X11NotchPanelFactory.h"
 #include "VumoPlatform/accessibility/linux/LinuxAccessibilityApi.h"
@@ -51,20 +52,8 @@
 #include <QUrl>
 
 #include <cstdio>
-#include <type_traits>
 
 namespace vumo::app {
-
-namespace {
-
-template <class... Ts>
-struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
-template <class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
-
-} // namespace
 
 // Declared in the order they come into being; members go in reverse, so every object outlives those
 // built over it.
@@ -123,6 +112,8 @@ struct AppDelegate::Parts {
     platform::LinuxScreenCapture screenCapture;
     std::unique_ptr<services::MirroredActivityService> mirrored;
 
+    std::unique_ptr<NotchSurfaceLink> surface;
+
     std::unique_ptr<ActivityBridge> bridge;
     std::unique_ptr<AppTick> tick;
 };
@@ -151,62 +142,45 @@ void AppDelegate::applicationDidFinishLaunching() {
         p.accessibility, p.screenCapture, p.scheduler,
         std::make_unique<platform::ThreadSerialQueue>("app.tolvane.notch.mirrored"));
 
-    ActivityBridge::Surface surface{
-        platform::weakCallback(
-            this,
-            [](AppDelegate* self, const kit::ActivityPayload& payload) { self->presentEverywhere(payload); }),
-        platform::weakCallback(this, [](AppDelegate* self) {
-            for (auto id : self->m->notchController->displays()) {
-                self->m->notchController->model(id)->send(kit::NotchEvent::activityTimedOut());
-            }
-        })};
+    p.surface = std::make_unique<NotchSurfaceLink>(
+        *p.notchController,
+        NotchSurfaceLink::Actions{
+            [](const kit::Url& url) {
+                QDesktopServices::openUrl(QUrl(QString::fromStdString(url.address())));
+            },
+            [mirrored = p.mirrored.get()](const std::string& identifier) { mirrored->press(identifier); }});
     // The helper's blocking self-test stays off the way to the first panel; a broken helper shows
     // up as a source that restarts and then gives up.
     ActivityBridge::Media media{p.media.get(), helper, {}};
     p.bridge = std::make_unique<ActivityBridge>(
-        *p.coordinator, *p.settings, std::move(surface),
+        *p.coordinator, *p.settings, p.surface->bridgeSurface(),
         ActivityBridge::Services{p.audio, p.battery, p.brightness, p.keyboardBacklight, p.eventTap, p.focus,
                                  p.bluetooth, p.idle, media},
         ActivityBridge::Environment{p.clock, p.scheduler, p.sounds, p.log, p.profile});
-
-    p.bridge->onNowPlayingChange =
-        platform::weakCallback(this, [](AppDelegate* self, const services::NowPlayingState& state) {
-            for (auto id : self->m->notchController->displays()) {
-                self->m->notchController->model(id)->setNowPlaying(state);
-            }
+    p.surface->setBridge(*p.bridge);
+    p.bridge->onNowPlayingChange = platform::weakCallback(
+        p.surface.get(), [](NotchSurfaceLink* link, const services::NowPlayingState& state) {
+            link->setNowPlayingEverywhere(state);
         });
     p.mirrored->onFrame = platform::weakCallback(
-        this, [](AppDelegate* self, const std::string& identifier, const QImage& frame) {
-            for (auto id : self->m->notchController->displays()) {
-                auto* model = self->m->notchController->model(id);
-                auto frames = model->mirroredFrames();
-                frames.insert(QString::fromStdString(identifier), frame);
-                model->setMirroredFrames(frames);
-            }
+        p.surface.get(), [](NotchSurfaceLink* link, const std::string& identifier, const QImage& frame) {
+            link->storeMirroredFrame(identifier, frame);
         });
 
     p.bridge->start();
 
     // Screens attached later get the same handlers through the controller.
-    auto wire = platform::weakCallback(this, [](AppDelegate* self, NotchViewModel& model) {
-        model.onMediaCommand =
-            platform::weakCallback(self, [](AppDelegate* owner, const services::MediaCommand& c) {
-                if (auto* source = owner->m->bridge->media()) {
-                    source->send(c);
-                }
-            });
-        model.onEffect = platform::weakCallback(
-            self, [](AppDelegate* owner, const kit::NotchEffect& effect) { owner->handleEffect(effect); });
-    });
     for (auto id : p.notchController->displays()) {
-        wire(*p.notchController->model(id));
+        p.surface->wire(*p.notchController->model(id));
     }
-    p.notchController->onModelCreated = wire;
+    p.notchController->onModelCreated = platform::weakCallback(
+        p.surface.get(), [](NotchSurfaceLink* link, NotchViewModel& model) { link->wire(model); });
 
-    // The tick is the delegate's own, so its steps may reach the delegate directly.
-    p.tick =
-        std::make_unique<AppTick>(*p.coordinator, AppTick::Surface{[this] { return anyDrawerOpen(); },
-                                                                   [this] { syncCoordinatorToSurface(); }});
+    // The tick belongs to the delegate, like the link it reaches.
+    NotchSurfaceLink& link = *p.surface;
+    p.tick = std::make_unique<AppTick>(*p.coordinator,
+                                       AppTick::Surface{[&link] { return link.anyDrawerOpen(); },
+                                                        [&link] { link.syncCoordinatorToSurface(); }});
     p.tick->start(p.scheduler);
 
     std::fputs((p.notchController->geometryReport() + "\n").c_str(), stdout);
@@ -216,72 +190,6 @@ void AppDelegate::applicationWillTerminate() {
     if (m && m->bridge) {
         m->bridge->stop();
     }
-}
-
-void AppDelegate::presentEverywhere(const kit::ActivityPayload& payload) {
-    for (auto id : m->notchController->displays()) {
-        m->notchController->model(id)->send(kit::NotchEvent::activityArrived(payload));
-    }
-}
-
-void AppDelegate::syncCoordinatorToSurface() {
-    m->bridge->showCurrent();
-}
-
-bool AppDelegate::anyDrawerOpen() const {
-    const auto& controller = *m->notchController;
-    for (auto id : controller.displays()) {
-        if (controller.model(id)->state().isOpen()) {
-            return true;
-        }
-    }
-    return false;
-}
-
-void AppDelegate::handleEffect(const kit::NotchEffect& effect) {
-    using Tag = kit::NotchEffect::Tag;
-    switch (effect.tag()) {
-    case Tag::cycleActivity:
-        m->bridge->cycleActivity(effect.forward().value_or(true));
-        break;
-    case Tag::dismissActivity:
-        m->bridge->dismissActivity();
-        break;
-    case Tag::performInteraction:
-        if (auto interaction = effect.interaction()) {
-            perform(*interaction);
-        }
-        break;
-    case Tag::mediaNext:
-    case Tag::mediaPrevious:
-        if (auto* source = m->bridge->media()) {
-            source->send(effect.tag() == Tag::mediaNext ? services::MediaCommand::next()
-                                                        : services::MediaCommand::previous());
-        }
-        break;
-    case Tag::openRuda:             // the state machine has already opened the drawer
-    case Tag::requestKeyboardFocus: // the view model's own
-    case Tag::haptic:               // the view model's own
-        break;
-    }
-}
-
-void AppDelegate::perform(const kit::ActivityInteraction& interaction) {
-    std::visit(
-        Overloaded{
-            [this](const kit::interaction::OpenRuda& open) {
-                for (auto id : m->notchController->displays()) {
-                    m->notchController->model(id)->send(kit::NotchEvent::selectTab(open.tab));
-                }
-            },
-            [](const kit::interaction::OpenURL& open) {
-                QDesktopServices::openUrl(QUrl(QString::fromStdString(open.url.address())));
-            },
-            // Nothing creates commands yet, and nothing runs them.
-            [](const kit::interaction::RunCommand&) {},
-            [this](const kit::interaction::PressMenuExtra& press) { m->mirrored->press(press.identifier); },
-        },
-        interaction);
 }
 
 kit::SettingsStore* AppDelegate::settings() const {

@@ -1,9 +1,5 @@
 #pragma once
 
-#include "VumoKit/activity/ActivityInteraction.h"
-#include "VumoKit/activity/ActivityPayload.h"
-#include "VumoKit/notch/NotchEffect.h"
-
 #include <QObject>
 
 #include <memory>
@@ -17,6 +13,7 @@ namespace vumo::app {
 
 class ActivityBridge;
 class AppTick;
+class NotchSurfaceLink;
 class NotchWindowController;
 
 // The composition root: creates every long-lived object once at launch, hands each service its
@@ -32,22 +29,13 @@ public:
     // Stops the bridge: its consumers, monitors, the now-playing helper and keep-awake.
     void applicationWillTerminate();
 
-    // Shows the payload on every screen's notch.
-    void presentEverywhere(const kit::ActivityPayload& payload);
-    // Every notch shows the coordinator's current payload, or closes when there is none.
-    void syncCoordinatorToSurface();
-    // Whether the drawer of some screen's notch is open.
-    bool anyDrawerOpen() const;
-    // The effects a view model hands over instead of carrying them out.
-    void handleEffect(const kit::NotchEffect& effect);
-    // A pill's click action.
-    void perform(const kit::ActivityInteraction& interaction);
-
     kit::SettingsStore* settings() const;
     kit::ActivityCoordinator* coordinator() const;
     NotchWindowController* notchController() const;
     ActivityBridge* bridge() const;
     AppTick* tick() const;
+    // Every screen's notch, as the coordinator and the bridge reach it.
+    NotchSurfaceLink* surface() const;
 
 private:
     struct Parts;

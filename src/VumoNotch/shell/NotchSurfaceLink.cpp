@@ -1,0 +1,144 @@
+#include "VumoNotch/shell/NotchSurfaceLink.h"
+
+#include "VumoNotch/core/surface/NotchViewModel.h"
+#include "VumoNotch/core/surface/NotchWindowController.h"
+#include "VumoPlatform/runtime/MainThread.h"
+
+#include <variant>
+
+namespace vumo::app {
+
+namespace {
+
+template <class... Ts>
+struct Overloaded : Ts... {
+    using Ts::operator()...;
+};
+template <class... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;
+
+} // namespace
+
+NotchSurfaceLink::NotchSurfaceLink(NotchWindowController& controller, Actions actions, QObject* parent)
+    : QObject(parent), m_controller(controller), m_actions(std::move(actions)) {}
+
+template <typename F>
+void NotchSurfaceLink::forEachModel(F f) const {
+    for (auto id : m_controller.displays()) {
+        f(*m_controller.model(id));
+    }
+}
+
+ActivityBridge::Surface NotchSurfaceLink::bridgeSurface() {
+    return {platform::weakCallback(this, [](NotchSurfaceLink* link,
+                                            const kit::ActivityPayload& p) { link->presentEverywhere(p); }),
+            platform::weakCallback(this, [](NotchSurfaceLink* link) { link->timeOutEverywhere(); })};
+}
+
+void NotchSurfaceLink::wire(NotchViewModel& model) {
+    model.onMediaCommand =
+        platform::weakCallback(this, [](NotchSurfaceLink* link, const services::MediaCommand& command) {
+            link->sendMedia(command);
+        });
+    model.onEffect = platform::weakCallback(
+        this, [](NotchSurfaceLink* link, const kit::NotchEffect& effect) { link->handleEffect(effect); });
+}
+
+void NotchSurfaceLink::presentEverywhere(const kit::ActivityPayload& payload) {
+    forEachModel([&](NotchViewModel& model) { model.send(kit::NotchEvent::activityArrived(payload)); });
+}
+
+void NotchSurfaceLink::timeOutEverywhere() {
+    forEachModel([](NotchViewModel& model) { model.send(kit::NotchEvent::activityTimedOut()); });
+}
+
+void NotchSurfaceLink::syncCoordinatorToSurface() {
+    if (m_bridge != nullptr) {
+        m_bridge->showCurrent();
+    }
+}
+
+bool NotchSurfaceLink::anyDrawerOpen() const {
+    for (auto id : m_controller.displays()) {
+        if (m_controller.model(id)->state().isOpen()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void NotchSurfaceLink::setNowPlayingEverywhere(const services::NowPlayingState& state) {
+    forEachModel([&](NotchViewModel& model) { model.setNowPlaying(state); });
+}
+
+void NotchSurfaceLink::storeMirroredFrame(const std::string& identifier, const QImage& frame) {
+    forEachModel([&](NotchViewModel& model) {
+        auto frames = model.mirroredFrames();
+        frames.insert(QString::fromStdString(identifier), frame);
+        model.setMirroredFrames(frames);
+    });
+}
+
+void NotchSurfaceLink::sendMedia(const services::MediaCommand& command) {
+    if (m_bridge != nullptr) {
+        if (auto* source = m_bridge->media()) {
+            source->send(command);
+        }
+    }
+}
+
+void NotchSurfaceLink::handleEffect(const kit::NotchEffect& effect) {
+    using Tag = kit::NotchEffect::Tag;
+    switch (effect.tag()) {
+    // The bridge shows the coordinator's new current payload at once, or closes the notches.
+    case Tag::cycleActivity:
+        if (m_bridge != nullptr) {
+            m_bridge->cycleActivity(effect.forward().value_or(true));
+        }
+        break;
+    case Tag::dismissActivity:
+        if (m_bridge != nullptr) {
+            m_bridge->dismissActivity();
+        }
+        break;
+    case Tag::performInteraction:
+        if (auto interaction = effect.interaction()) {
+            perform(*interaction);
+        }
+        break;
+    case Tag::mediaNext:
+        sendMedia(services::MediaCommand::next());
+        break;
+    case Tag::mediaPrevious:
+        sendMedia(services::MediaCommand::previous());
+        break;
+    case Tag::openRuda:             // the state machine has already opened the drawer
+    case Tag::requestKeyboardFocus: // the view model's own
+    case Tag::haptic:               // the view model's own
+        break;
+    }
+}
+
+void NotchSurfaceLink::perform(const kit::ActivityInteraction& interaction) {
+    std::visit(Overloaded{
+                   [this](const kit::interaction::OpenRuda& open) {
+                       forEachModel(
+                           [&](NotchViewModel& model) { model.send(kit::NotchEvent::selectTab(open.tab)); });
+                   },
+                   [this](const kit::interaction::OpenURL& open) {
+                       if (m_actions.openURL) {
+                           m_actions.openURL(open.url);
+                       }
+                   },
+                   // Nothing creates commands yet, and nothing runs them.
+                   [](const kit::interaction::RunCommand&) {},
+                   [this](const kit::interaction::PressMenuExtra& press) {
+                       if (m_actions.pressMenuExtra) {
+                           m_actions.pressMenuExtra(press.identifier);
+                       }
+                   },
+               },
+               interaction);
+}
+
+} // namespace vumo::app

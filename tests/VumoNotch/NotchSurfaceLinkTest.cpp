@@ -1,0 +1,144 @@
+#include "ActivityBridgeRig.h"
+#include "NotchSurfaceFixture.h"
+
+#include "VumoKit/ActivitySamples.h"
+
+#include "VumoNotch/core/surface/NotchWindowController.h"
+#include "VumoNotch/core/surface/fake/FakePanelFactory.h"
+#include "VumoNotch/core/surface/fake/FakeScreenSource.h"
+#include "VumoNotch/shell/NotchSurfaceLink.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace vumo;
+using namespace vumo::app;
+using kit::ActivityKind;
+using kit::ActivityPriority;
+using kit::NotchEvent;
+using kit::NotchState;
+using kit::RudaTab;
+
+namespace {
+
+platform::ScreenFacts screen(std::uint32_t id, double x) {
+    platform::ScreenFacts facts;
+    facts.displayID = id;
+    facts.frame = {{x, 0}, {1512, 982}};
+    facts.visibleFrame = {{x, 0}, {1512, 950}};
+    return facts;
+}
+
+// Two screens' notches over recording windows, joined by the link to a bridge over service doubles.
+struct NotchSurfaceLinkTest : NotchSurfaceFixture {
+    NotchSurfaceLinkTest() {
+        screens.list = {screen(1, 0), screen(2, 1512)};
+        controller = std::make_unique<NotchWindowController>(context(), screens, factory,
+                                                             [] { return std::string(); });
+        link = std::make_unique<NotchSurfaceLink>(
+            *controller,
+            NotchSurfaceLink::Actions{[this](const kit::Url& url) { opened.push_back(url.address()); },
+                                      [this](const std::string& id) { pressed.push_back(id); }});
+        rig.start();
+        bridge = std::make_unique<ActivityBridge>(rig.coordinator, rig.settings, link->bridgeSurface(),
+                                                  ActivityBridge::Services{*rig.audio,
+                                                                           *rig.battery,
+                                                                           *rig.brightness,
+                                                                           *rig.keyboard,
+                                                                           *rig.eventTap,
+                                                                           *rig.focus,
+                                                                           *rig.bluetooth,
+                                                                           *rig.idle,
+                                                                           {}},
+                                                  ActivityBridge::Environment{rig.clock, rig.scheduler,
+                                                                              rig.sounds, rig.log,
+                                                                              services::BuildProfile(false)});
+        link->setBridge(*bridge);
+        for (auto id : controller->displays()) {
+            link->wire(*controller->model(id));
+        }
+    }
+
+    NotchViewModel& model(std::size_t index) { return *controller->model(controller->displays().at(index)); }
+    // Every notch's state, in table order.
+    std::vector<NotchState> states() { return {model(0).state(), model(1).state()}; }
+    std::vector<NotchState> everywhere(const NotchState& state) { return {state, state}; }
+
+    // Each with its own dedupe key, so that one never replaces another.
+    kit::ActivityPayload queued(const std::string& name) {
+        return kit::samplePayload(name, ActivityKind::battery, ActivityPriority::queued, name, 4.0);
+    }
+
+    FakeScreenSource screens;
+    FakePanelFactory factory;
+    std::unique_ptr<NotchWindowController> controller;
+    std::vector<std::string> opened;
+    std::vector<std::string> pressed;
+    std::unique_ptr<NotchSurfaceLink> link;
+    vumo::app::testing::ActivityBridgeRig rig;
+    std::unique_ptr<ActivityBridge> bridge;
+};
+
+TEST_F(NotchSurfaceLinkTest, APayloadShowsOnEveryNotchAndItsExpiryClosesThemAll) {
+    const auto first = queued("first");
+    bridge->emitPayload(first);
+    EXPECT_EQ(states(), everywhere(NotchState::activity(first)));
+
+    rig.clock.advance(4.0);
+    ASSERT_TRUE(rig.coordinator.tick());
+    link->syncCoordinatorToSurface();
+    EXPECT_EQ(states(), everywhere(NotchState::closed()));
+}
+
+// A swipe on one screen's pill reaches the coordinator, and every notch shows the outcome at once.
+TEST_F(NotchSurfaceLinkTest, SwipesThatCycleOrDismissShowTheCoordinatorsNewPayloadAtOnce) {
+    const auto first = queued("first");
+    const auto second = queued("second");
+    bridge->emitPayload(first);
+    bridge->emitPayload(second);
+    ASSERT_EQ(states(), everywhere(NotchState::activity(first)));
+
+    model(1).send(NotchEvent::swipeLeft());
+    EXPECT_EQ(states(), everywhere(NotchState::activity(second)));
+
+    model(0).send(NotchEvent::swipeUp());
+    EXPECT_EQ(states(), everywhere(NotchState::activity(first)));
+    model(0).send(NotchEvent::swipeUp());
+    EXPECT_EQ(states(), everywhere(NotchState::closed()));
+    EXPECT_FALSE(rig.coordinator.current().has_value());
+}
+
+TEST_F(NotchSurfaceLinkTest, PillClicksOpenTheTabOnEveryOpenNotchOrReachTheSystem) {
+    model(0).send(NotchEvent::click());
+    ASSERT_TRUE(link->anyDrawerOpen());
+    link->perform(kit::interaction::OpenRuda{RudaTab::tray});
+    EXPECT_EQ(model(0).state(), NotchState::open(RudaTab::tray));
+    // A closed notch stays closed.
+    EXPECT_EQ(model(1).state(), NotchState::closed());
+
+    link->perform(kit::interaction::OpenURL{kit::Url::parse("https://example.org/event")});
+    link->perform(kit::interaction::PressMenuExtra{"phone.timer"});
+    link->perform(kit::interaction::RunCommand{"ignored"});
+    EXPECT_EQ(opened, std::vector<std::string>{"https://example.org/event"});
+    EXPECT_EQ(pressed, std::vector<std::string>{"phone.timer"});
+
+    model(0).send(NotchEvent::escape());
+    EXPECT_FALSE(link->anyDrawerOpen());
+}
+
+TEST_F(NotchSurfaceLinkTest, NowPlayingAndMirroredFramesReachEveryNotch) {
+    services::NowPlayingState playing;
+    playing.isPlaying = true;
+    playing.title = QStringLiteral("Song");
+    link->setNowPlayingEverywhere(playing);
+    QImage frame(4, 4, QImage::Format_ARGB32);
+    frame.fill(Qt::red);
+    link->storeMirroredFrame("phone.timer", frame);
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(model(i).nowPlaying(), playing);
+        EXPECT_EQ(model(i).mirroredFrames().value(QStringLiteral("phone.timer")), frame);
+    }
+}
+
+} // namespace
