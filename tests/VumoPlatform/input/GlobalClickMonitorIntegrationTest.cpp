@@ -54,4 +54,13 @@ TEST(GlobalClickMonitorIntegration, SeesLeftAndRightClicksElsewhereButNotOnItsOw
     xdotool({"mousemove", "100", "100", "click", "1"});
     ASSERT_TRUE(QTest::qWaitFor([&] { return clicks >= 3; }, 10000));
     EXPECT_EQ(clicks, 3);
+
+    // A window that lets clicks through takes nothing.
+    QWindow glass;
+    glass.setFlags(Qt::FramelessWindowHint | Qt::WindowTransparentForInput);
+    glass.setGeometry(100, 600, 200, 200);
+    glass.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&glass));
+    xdotool({"mousemove", "200", "700", "click", "1"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return clicks >= 4; }, 10000));
 }

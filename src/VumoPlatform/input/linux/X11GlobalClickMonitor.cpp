@@ -3,6 +3,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QSocketNotifier>
+#include <QWindow>
 
 #include <xcb/xcb.h>
 #include <xcb/xinput.h>
@@ -76,6 +77,12 @@ void X11GlobalClickMonitor::stop() {
     }
 }
 
+bool X11GlobalClickMonitor::landsOnOwnWindow() {
+    // A window that lets clicks through (a glow) does not take them from the window below.
+    const QWindow* under = QGuiApplication::topLevelAt(QCursor::pos());
+    return under && !under->flags().testFlag(Qt::WindowTransparentForInput);
+}
+
 void X11GlobalClickMonitor::readEvents() {
     while (connection) {
         xcb_generic_event_t* event = xcb_poll_for_event(connection);
@@ -91,8 +98,7 @@ void X11GlobalClickMonitor::readEvents() {
             }
         }
         std::free(event);
-        // A click on one of our own windows is the application's own business.
-        if (clicked && handler && !QGuiApplication::topLevelAt(QCursor::pos())) {
+        if (clicked && handler && !landsOnOwnWindow()) {
             handler();
         }
     }

@@ -13,7 +13,7 @@ namespace vumo::platform {
 
 // XInput 2 raw button presses on a connection of its own to the X server, so nothing is grabbed
 // and every application keeps its clicks. Raw events also report this application's own clicks;
-// those that land on one of its windows are left out.
+// those that land on one of its windows are left out, unless that window lets clicks through.
 class X11GlobalClickMonitor final : public QObject, public GlobalClickMonitor {
 public:
     explicit X11GlobalClickMonitor(QObject* parent = nullptr);
@@ -24,6 +24,7 @@ public:
 
 private:
     void readEvents();
+    static bool landsOnOwnWindow();
 
     xcb_connection_t* connection = nullptr;
     std::uint8_t inputOpcode = 0;
