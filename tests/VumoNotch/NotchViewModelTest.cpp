@@ -89,9 +89,13 @@ TEST_F(NotchViewModelTest, ContentSizeOfEveryState) {
     // Nothing drawn: a sliver of the notch's width keeps the window alive.
     EXPECT_EQ(model->canvasSize(NotchState::hidden()), (kit::Size{200, 4}));
 
-    // The content padding widens every pill.
+    // The content padding widens every pill, and the pill on screen follows at once.
+    model->send(NotchEvent::activityArrived(sound));
+    QSignalSpy sizeSpy(model.get(), &NotchViewModel::contentSizeChanged);
     settings.setContentPadding(20);
     EXPECT_EQ(model->contentSize(NotchState::activity(sound)).width, metrics.width(sound, false, 200, 40));
+    EXPECT_EQ(sizeSpy.count(), 1);
+    EXPECT_EQ(model->contentSizeF().width(), metrics.width(sound, false, 200, 40));
 }
 
 TEST_F(NotchViewModelTest, ContentSizeOnAScreenWithoutANotchOrRoomToSpare) {

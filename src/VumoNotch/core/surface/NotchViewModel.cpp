@@ -47,6 +47,7 @@ NotchViewModel::NotchViewModel(services::NotchGeometry geometry, const NotchMode
     : QObject(parent), context(context), m_geometry(std::move(geometry)),
       m_machine(NotchState::closed(), context.settings.notchGuards()) {
     m_contentSize = contentSize(m_state);
+    settingsChanges = context.settings.observeRevision([this](std::int64_t) { refreshContentSize(); });
 }
 
 NotchViewModel::~NotchViewModel() = default;

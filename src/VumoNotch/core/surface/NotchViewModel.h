@@ -4,6 +4,7 @@
 #include "VumoKit/notch/NotchStateMachine.h"
 #include "VumoKit/ruda/RudaLayout.h"
 #include "VumoKit/support/Geometry.h"
+#include "VumoKit/support/Signal.h"
 #include "VumoServices/geometry/NotchGeometry.h"
 #include "VumoServices/nowplaying/MediaCommand.h"
 #include "VumoServices/nowplaying/NowPlayingState.h"
@@ -198,6 +199,8 @@ private:
     kit::ScrollGestureRecognizer m_scroll;
     QString m_motion;
     kit::Size m_contentSize;
+    // Pill widths follow the content padding.
+    kit::Subscription settingsChanges;
 };
 
 } // namespace vumo::app
