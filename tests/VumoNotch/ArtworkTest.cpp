@@ -1,15 +1,21 @@
 #include "VumoNotch/core/artwork/ArtworkCache.h"
+#include "VumoNotch/core/artwork/ArtworkLoader.h"
 #include "VumoNotch/core/artwork/ArtworkTint.h"
 
+#include "VumoPlatform/runtime/fake/ManualSerialQueue.h"
+
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QImage>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <memory>
 
 using vumo::app::ArtworkCache;
+using vumo::app::ArtworkLoader;
 using vumo::app::ArtworkTint;
 
 namespace {
@@ -145,4 +151,74 @@ TEST(ArtworkCacheTest, EvictsBeyondTwentyFourMebibytesOfPixels) {
     EXPECT_FALSE(cache.image(1));
     EXPECT_TRUE(cache.image(4));
     EXPECT_LE(cache.totalCost(), ArtworkCache::costLimit);
+}
+
+namespace {
+
+struct ArtworkLoaderTest : ::testing::Test {
+    // Decodes what the queue holds, then delivers the results on the main thread.
+    void finishDecoding() {
+        queue.runPending();
+        QCoreApplication::sendPostedEvents();
+    }
+
+    ArtworkCache cache;
+    vumo::platform::ManualSerialQueue queue;
+};
+
+} // namespace
+
+TEST_F(ArtworkLoaderTest, DecodesOnceAtThreePixelsPerPointAndSharesTheResult) {
+    const QByteArray art = png(Qt::blue, {400, 200});
+    ArtworkLoader first(cache, queue);
+    first.show(art, 22);
+    EXPECT_TRUE(first.image().isNull()); // the placeholder meanwhile
+    finishDecoding();
+    EXPECT_EQ(first.image().size(), QSize(66, 33));
+    EXPECT_EQ(cache.count(), 1u);
+
+    ArtworkLoader second(cache, queue);
+    second.show(art, 22);
+    EXPECT_EQ(queue.pendingCount(), 0u);
+    EXPECT_EQ(second.image().size(), QSize(66, 33));
+
+    second.show(art, 34); // another size is decoded again, the old picture staying meanwhile
+    EXPECT_EQ(queue.pendingCount(), 1u);
+    EXPECT_EQ(second.image().size(), QSize(66, 33));
+    finishDecoding();
+    EXPECT_EQ(second.image().size(), QSize(102, 51));
+}
+
+TEST_F(ArtworkLoaderTest, KeepsWhatItShowsForBytesThatAreNoPictureAndClearsWithoutArt) {
+    ArtworkLoader loader(cache, queue);
+    loader.show(QByteArray("no picture"), 22);
+    finishDecoding();
+    EXPECT_TRUE(loader.image().isNull());
+    EXPECT_EQ(cache.count(), 0u);
+
+    loader.show(png(Qt::red), 22);
+    finishDecoding();
+    ASSERT_FALSE(loader.image().isNull());
+    loader.show(QByteArray("still no picture"), 22);
+    finishDecoding();
+    EXPECT_FALSE(loader.image().isNull());
+
+    loader.show(std::nullopt, 22);
+    EXPECT_TRUE(loader.image().isNull());
+}
+
+TEST_F(ArtworkLoaderTest, ALateDecodeNeverReplacesTheCurrentPicture) {
+    ArtworkLoader loader(cache, queue);
+    loader.show(png(Qt::red, {300, 300}), 22);
+    loader.show(png(Qt::green, {150, 300}), 22);
+    finishDecoding();
+    EXPECT_EQ(loader.image().size(), QSize(33, 66));
+    EXPECT_EQ(cache.count(), 2u); // the earlier one is still kept for later
+
+    // A loader gone before its decode finished leaves nothing to deliver to.
+    auto gone = std::make_unique<ArtworkLoader>(cache, queue);
+    gone->show(png(Qt::yellow, {90, 90}), 40);
+    gone.reset();
+    finishDecoding();
+    EXPECT_EQ(cache.count(), 2u);
 }

@@ -2,6 +2,8 @@
 
 #include "VumoKit/support/Geometry.h"
 
+class QWindow;
+
 namespace vumo::app {
 
 // The real window of one screen's notch: borderless, above other windows, on every workspace, out of
@@ -22,6 +24,12 @@ public:
     // The window may take keyboard focus from this call until resignKey().
     virtual void makeKeyAndOrderFront() = 0;
     virtual void resignKey() = 0;
+    // A text field of the notch's views holds the keyboard.
+    virtual bool hasTextFocus() const = 0;
+    // The text field gives the keyboard up; the window keeps it.
+    virtual void clearTextFocus() = 0;
+    // The Qt window that receives this notch's key events.
+    virtual const QWindow* qtWindow() const = 0;
 };
 
 } // namespace vumo::app

@@ -2,6 +2,7 @@
 
 #include "VumoNotch/core/surface/NotchBackdropWindow.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,30 +13,30 @@ class RecordingBackdropWindow final : public NotchBackdropWindow {
 public:
     void setFrame(const kit::Rect& f) override {
         frame = f;
-        calls.push_back("setFrame");
+        record("setFrame");
     }
     void setPicture(const QImage& p, double s) override {
         picture = p;
         scale = s;
         ++pictureCount;
-        calls.push_back("setPicture");
+        record("setPicture");
     }
     void setOpacity(double o) override {
         opacity = o;
-        calls.push_back("setOpacity");
+        record("setOpacity");
     }
     void animateOpacity(double to, kit::TimeInterval duration) override {
         opacity = to;
         fadeDuration = duration;
-        calls.push_back("animateOpacity");
+        record("animateOpacity");
     }
     void orderFront() override {
         visible = true;
-        calls.push_back("orderFront");
+        record("orderFront");
     }
     void orderOut() override {
         visible = false;
-        calls.push_back("orderOut");
+        record("orderOut");
     }
 
     kit::Rect frame;
@@ -46,6 +47,16 @@ public:
     kit::TimeInterval fadeDuration = 0;
     bool visible = false;
     std::vector<std::string> calls;
+    // Also told of every call; outlives the window, unlike `calls`.
+    std::function<void(const std::string&)> onCall;
+
+private:
+    void record(const std::string& call) {
+        calls.push_back(call);
+        if (onCall) {
+            onCall(call);
+        }
+    }
 };
 
 } // namespace vumo::app

@@ -2,6 +2,7 @@
 
 #include "VumoNotch/core/surface/NotchPanelWindow.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,32 +14,52 @@ class RecordingPanelWindow final : public NotchPanelWindow {
 public:
     void setFrame(const kit::Rect& f) override {
         frame = f;
-        calls.push_back("setFrame");
+        record("setFrame");
     }
     void setInteractiveRect(const kit::Rect& rect) override { interactiveRect = rect; }
     void orderFront() override {
         visible = true;
-        calls.push_back("orderFront");
+        record("orderFront");
     }
     void orderOut() override {
         visible = false;
-        calls.push_back("orderOut");
+        record("orderOut");
     }
     void makeKeyAndOrderFront() override {
         key = true;
         visible = true;
-        calls.push_back("makeKeyAndOrderFront");
+        record("makeKeyAndOrderFront");
     }
     void resignKey() override {
         key = false;
-        calls.push_back("resignKey");
+        record("resignKey");
     }
 
+    bool hasTextFocus() const override { return textFocus; }
+    void clearTextFocus() override {
+        textFocus = false;
+        record("clearTextFocus");
+    }
+
+    const QWindow* qtWindow() const override { return keyWindow; }
+
     kit::Rect frame;
+    bool textFocus = false;
+    const QWindow* keyWindow = nullptr;
     kit::Rect interactiveRect;
     bool visible = false;
     bool key = false;
     std::vector<std::string> calls;
+    // Also told of every call; outlives the window, unlike `calls`.
+    std::function<void(const std::string&)> onCall;
+
+private:
+    void record(const std::string& call) {
+        calls.push_back(call);
+        if (onCall) {
+            onCall(call);
+        }
+    }
 };
 
 } // namespace vumo::app

@@ -1,0 +1,419 @@
+#include "VumoNotch/core/surface/NotchViewModel.h"
+
+#include "VumoKit/activity/ActivityKind.h"
+#include "VumoKit/ruda/WidgetLayoutEngine.h"
+#include "VumoKit/settings/SettingsStore.h"
+#include "VumoKit/support/ClockSource.h"
+#include "VumoNotch/core/surface/ActivityPresentation.h"
+#include "VumoNotch/core/surface/NotchPanel.h"
+#include "VumoPlatform/haptics/HapticFeedback.h"
+#include "VumoPlatform/runtime/Scheduler.h"
+#include "VumoServices/profile/BuildProfile.h"
+#include "VumoUI/activity/ActivityMetrics.h"
+#include "VumoUI/text/PercentText.h"
+#include "VumoUI/tokens/Vumo.h"
+
+#include <algorithm>
+
+namespace vumo::app {
+
+namespace {
+
+using kit::NotchState;
+using Tag = kit::NotchState::Tag;
+
+// Seconds the window waits before shrinking or showing the glow: as long as the views' springs.
+constexpr kit::TimeInterval openSettle = 0.42;
+constexpr kit::TimeInterval closeSettle = 0.34;
+
+// Desk layout for every screen.
+constexpr kit::WidgetLayoutEngine rudaEngine{54, 22, 18, 1100};
+constexpr double rudaScreenMargin = 80;
+constexpr double defaultRudaHeight = 176;
+
+bool wantsGlow(const NotchState& state) {
+    return state.tag() == Tag::activityExpanded || state.tag() == Tag::open || state.tag() == Tag::dropTarget;
+}
+
+bool isAmbientNowPlaying(const kit::ActivityPayload& payload) {
+    return payload.kind() == kit::ActivityKind::nowPlaying &&
+           payload.priority() == kit::ActivityPriority::ambient;
+}
+
+} // namespace
+
+NotchViewModel::NotchViewModel(services::NotchGeometry geometry, const NotchModelContext& context,
+                               QObject* parent)
+    : QObject(parent), context(context), m_geometry(std::move(geometry)),
+      m_machine(NotchState::closed(), context.settings.notchGuards()) {
+    m_contentSize = contentSize(m_state);
+    settingsChanges = context.settings.observeRevision([this](std::int64_t) { refreshContentSize(); });
+}
+
+NotchViewModel::~NotchViewModel() = default;
+
+double NotchViewModel::bottomRadius(const NotchState& state) {
+    if (state.isOpen()) {
+        return ui::Vumo::Radius::notchBottomOpen;
+    }
+    if (state.isMediaCard()) {
+        return ui::Vumo::Radius::notchBottomCard;
+    }
+    return ui::Vumo::Radius::notchBottomClosed;
+}
+
+void NotchViewModel::send(const kit::NotchEvent& event) {
+    if (hoverPinned && event.tag() == kit::NotchEvent::Tag::hoverEnded) {
+        return;
+    }
+    m_machine.setGuards(context.settings.notchGuards());
+    updateHoverHint(event);
+
+    const auto effects = m_machine.apply(event);
+    const NotchState next = m_machine.state();
+    if (next != m_state) {
+        setMotion(next.isOpen() ? QStringLiteral("open") : QStringLiteral("close"));
+        setState(next);
+        if (onGeometryChange) {
+            onGeometryChange();
+        }
+        resizeWindow(next);
+        if (NotchPanel* panel = m_panel.data()) {
+            panel->requestKeyboardFocus(next.isOpen());
+            panel->setDrawnBottomRadius(bottomRadius(next));
+            panel->setBackdropEnabled(context.settings.progressiveBlur());
+        }
+    }
+
+    for (const auto& effect : effects) {
+        switch (effect.tag()) {
+        case kit::NotchEffect::Tag::requestKeyboardFocus:
+            if (NotchPanel* panel = m_panel.data()) {
+                panel->requestKeyboardFocus(effect.keyboardFocus().value_or(false));
+            }
+            break;
+        case kit::NotchEffect::Tag::haptic:
+            performHaptic();
+            break;
+        default:
+            if (onEffect) {
+                onEffect(effect);
+            }
+            break;
+        }
+    }
+}
+
+void NotchViewModel::updateHoverHint(const kit::NotchEvent& event) {
+    const bool was = m_isHovering;
+    switch (event.tag()) {
+    case kit::NotchEvent::Tag::hoverEnded:
+        setHovering(false);
+        break;
+    case kit::NotchEvent::Tag::hoverBegan:
+        if (m_state.tag() != Tag::closed && !isAmbientMedia()) {
+            return; // an open drawer, a pill or a drop target raises no hint
+        }
+        setHovering(true);
+        break;
+    default:
+        return;
+    }
+    if (m_isHovering == was) {
+        return;
+    }
+    if (m_isHovering) {
+        performHaptic();
+    }
+    setMotion(QStringLiteral("hover"));
+    if (NotchPanel* panel = m_panel.data()) {
+        placePanel(*panel, currentCanvasSize());
+    }
+    if (onGeometryChange) {
+        onGeometryChange();
+    }
+}
+
+void NotchViewModel::resizeWindow(const NotchState& target) {
+    NotchPanel* panel = m_panel.data();
+    if (!panel) {
+        return;
+    }
+    const kit::Size canvas = canvasSize(target);
+    const kit::TimeInterval delay = target.isOpen() ? openSettle : closeSettle;
+    const kit::Size current = panel->currentCanvas();
+    const bool grows = current.width < canvas.width || current.height < canvas.height;
+
+    // The glow waits until the window has grown and the views have settled; it leaves at once.
+    const QPointer<NotchViewModel> weakModel(this);
+    const QPointer<NotchPanel> weakPanel(panel);
+    if (wantsGlow(target) && !panel->backdropWantedByState()) {
+        context.scheduler.scheduleOnce(delay, [weakModel, weakPanel, target] {
+            if (weakModel && weakPanel && weakModel->m_state == target) {
+                weakPanel->setBackdropWantedByState(true);
+            }
+        });
+    } else {
+        panel->setBackdropWantedByState(wantsGlow(target));
+    }
+
+    if (grows) {
+        placePanel(*panel, canvas);
+        return;
+    }
+    // Shrinking: the glow follows the shape the views animate down, and the window follows later.
+    panel->setDrawnCanvas(canvas);
+    panel->syncBackdrop();
+    context.scheduler.scheduleOnce(delay, [weakModel, weakPanel, target] {
+        if (weakModel && weakPanel && weakModel->m_state == target) {
+            weakModel->placePanel(*weakPanel, weakModel->currentCanvasSize());
+        }
+    });
+}
+
+void NotchViewModel::placePanel(NotchPanel& panel, kit::Size canvas) {
+    panel.place(canvas, m_geometry.screenFrame, m_geometry.notchCenterX());
+}
+
+void NotchViewModel::handleScroll(double dx, double dy, kit::SwipePhase phase) {
+    const kit::SettingsStore& settings = context.settings;
+    if (!settings.gesturesWhileHovering()) {
+        return;
+    }
+    m_scroll.setNaturalVertical(settings.naturalMovement());
+    m_scroll.setInvertHorizontal(settings.invertMediaGestures());
+    if (const auto intent = m_scroll.consume(dx, dy, phase, context.clock.now())) {
+        send(kit::ScrollGestureRecognizer::event(*intent, m_state));
+    }
+}
+
+kit::Size NotchViewModel::contentSize(const NotchState& state) const {
+    const double w = m_geometry.notchSize.width;
+    const double h = m_geometry.notchSize.height;
+    const double headerHeight = m_geometry.openHeaderHeight();
+    switch (state.tag()) {
+    case Tag::peek:
+        return {w + 200, std::max(h, 20.0)};
+    case Tag::activity: {
+        const auto payload = state.payload();
+        if (isAmbientNowPlaying(*payload)) {
+            return {w + 92, m_isHovering ? h + 50 : std::max(h, 30.0)};
+        }
+        return {pillWidth(*payload, false), std::max(h, 32.0)};
+    }
+    case Tag::activityExpanded: {
+        const auto payload = state.payload();
+        if (payload->kind() == kit::ActivityKind::nowPlaying) {
+            return {w + 192, headerHeight + 140};
+        }
+        return {pillWidth(*payload, true), 48};
+    }
+    case Tag::open: {
+        // The floor is the header's own width: W + 288 + 32 + 36 + 16.
+        const double width = std::max(
+            w + 372, std::min(m_layout.totalWidth, m_geometry.screenFrame.width() - rudaScreenMargin));
+        return {width, rudaHeight() + headerHeight};
+    }
+    case Tag::hidden:
+        return {0, 0};
+    case Tag::closed:
+        return m_isHovering ? kit::Size{w + 14, h + 6} : kit::Size{w, h};
+    case Tag::dropTarget:
+        return {std::min(w + 520, m_geometry.screenFrame.width() - 40), 150};
+    }
+    return {0, 0};
+}
+
+double NotchViewModel::pillWidth(const kit::ActivityPayload& payload, bool expanded) const {
+    const double chromePadding = 2 * (context.settings.contentPadding() + 6) - 12;
+    return context.metrics.width(payload, expanded, m_geometry.notchSize.width, chromePadding);
+}
+
+kit::Size NotchViewModel::canvasSize(const NotchState& state) const {
+    const kit::Size content = contentSize(state);
+    if (content.width == 0 && content.height == 0) {
+        return {m_geometry.notchSize.width, 4};
+    }
+    return {content.width + 24, content.height + 6};
+}
+
+double NotchViewModel::rudaHeight() const {
+    if (m_state.tab() != kit::RudaTab::ruda || m_layout.placements.empty()) {
+        return defaultRudaHeight;
+    }
+    double tallest = 0;
+    for (const auto& placement : m_layout.placements) {
+        tallest = std::max(tallest, kit::preferredHeight(placement.id));
+    }
+    return tallest;
+}
+
+kit::Rect NotchViewModel::interactiveRect(double width) const {
+    if (m_state.tag() == Tag::hidden) {
+        return {};
+    }
+    const kit::Size content = contentSize(m_state);
+    return {{(width - (content.width + 12)) * 0.5 - 6, 0}, {content.width + 24, content.height + 6}};
+}
+
+bool NotchViewModel::isAmbientMedia() const {
+    return m_state.tag() == Tag::activity && isAmbientNowPlaying(*m_state.payload());
+}
+
+void NotchViewModel::recomputeLayout() {
+    const kit::SettingsStore& settings = context.settings;
+    auto enabled = settings.enabledWidgets();
+    if (context.profile.isSandboxed()) {
+        enabled.erase(kit::WidgetID::mirror);
+    }
+    const kit::RudaLayout layout = rudaEngine.layout(settings.widgetOrder(), enabled, settings.widgetCells(),
+                                                     m_geometry.screenFrame.width() - rudaScreenMargin);
+    if (layout != m_layout) {
+        m_layout = layout;
+        emit layoutChanged();
+        refreshContentSize();
+    }
+    if (m_state.isOpen()) {
+        if (NotchPanel* panel = m_panel.data()) {
+            placePanel(*panel, currentCanvasSize());
+            if (onGeometryChange) {
+                onGeometryChange();
+            }
+        }
+    }
+}
+
+void NotchViewModel::setGeometry(const services::NotchGeometry& geometry) {
+    if (geometry == m_geometry) {
+        return;
+    }
+    m_geometry = geometry;
+    emit geometryChanged();
+    refreshContentSize();
+}
+
+void NotchViewModel::setNowPlaying(const services::NowPlayingState& nowPlaying) {
+    if (nowPlaying == m_nowPlaying) {
+        return;
+    }
+    m_nowPlaying = nowPlaying;
+    emit nowPlayingChanged();
+}
+
+void NotchViewModel::setMirroredFrames(const QHash<QString, QImage>& frames) {
+    if (frames == m_mirroredFrames) {
+        return;
+    }
+    m_mirroredFrames = frames;
+    emit mirroredFramesChanged();
+}
+
+void NotchViewModel::setMotion(const QString& motion) {
+    if (motion != m_motion) {
+        m_motion = motion;
+        emit motionChanged();
+    }
+}
+
+void NotchViewModel::setState(const NotchState& state) {
+    m_state = state;
+    emit stateChanged();
+    refreshContentSize();
+}
+
+void NotchViewModel::setHovering(bool hovering) {
+    if (hovering == m_isHovering) {
+        return;
+    }
+    m_isHovering = hovering;
+    emit isHoveringChanged();
+    refreshContentSize();
+}
+
+void NotchViewModel::refreshContentSize() {
+    const kit::Size size = contentSize(m_state);
+    if (size != m_contentSize) {
+        m_contentSize = size;
+        emit contentSizeChanged();
+    }
+}
+
+void NotchViewModel::performHaptic() {
+    if (context.settings.hapticFeedback()) {
+        context.haptics.performAlignment();
+    }
+}
+
+QString NotchViewModel::stateName() const {
+    static constexpr const char* names[] = {"peek",   "activity", "activityExpanded", "open",
+                                            "hidden", "closed",   "dropTarget"};
+    return QString::fromLatin1(names[static_cast<int>(m_state.tag())]);
+}
+
+QString NotchViewModel::tab() const {
+    const auto tab = m_state.tab();
+    return tab ? QString::fromUtf8(kit::rawValue(*tab)) : QString();
+}
+
+QVariantMap NotchViewModel::activity() const {
+    const auto payload = m_state.payload();
+    return payload ? ActivityPresentation::describe(*payload) : QVariantMap();
+}
+
+QSizeF NotchViewModel::canvasSizeF() const {
+    const kit::Size canvas = currentCanvasSize();
+    return {canvas.width, canvas.height};
+}
+
+void NotchViewModel::hoverBegan() {
+    send(kit::NotchEvent::hoverBegan());
+}
+
+void NotchViewModel::hoverEnded() {
+    send(kit::NotchEvent::hoverEnded());
+}
+
+void NotchViewModel::click() {
+    send(kit::NotchEvent::click());
+}
+
+void NotchViewModel::scrolled(double dx, double dy, int qtPhase) {
+    handleScroll(dx, dy, swipePhase(static_cast<Qt::ScrollPhase>(qtPhase)));
+}
+
+void NotchViewModel::transport(const QString& command) {
+    if (!onMediaCommand) {
+        return;
+    }
+    if (command == QLatin1String("previous")) {
+        onMediaCommand(services::MediaCommand::previous());
+    } else if (command == QLatin1String("toggle")) {
+        onMediaCommand(services::MediaCommand::toggle());
+    } else if (command == QLatin1String("next")) {
+        onMediaCommand(services::MediaCommand::next());
+    }
+}
+
+QString NotchViewModel::percentText(double fraction) const {
+    return QString::fromStdString(ui::percentText(fraction));
+}
+
+QRectF NotchViewModel::interactiveRectIn(double width) const {
+    const kit::Rect rect = interactiveRect(width);
+    return {rect.origin.x, rect.origin.y, rect.size.width, rect.size.height};
+}
+
+kit::SwipePhase NotchViewModel::swipePhase(Qt::ScrollPhase phase) {
+    switch (phase) {
+    case Qt::ScrollBegin:
+        return kit::SwipePhase::began;
+    case Qt::ScrollUpdate:
+        return kit::SwipePhase::changed;
+    case Qt::ScrollEnd:
+        return kit::SwipePhase::ended;
+    default:
+        return kit::SwipePhase::none;
+    }
+}
+
+} // namespace vumo::app

@@ -1,0 +1,206 @@
+#pragma once
+
+#include "VumoKit/gesture/ScrollGestureRecognizer.h"
+#include "VumoKit/notch/NotchStateMachine.h"
+#include "VumoKit/ruda/RudaLayout.h"
+#include "VumoKit/support/Geometry.h"
+#include "VumoKit/support/Signal.h"
+#include "VumoServices/geometry/NotchGeometry.h"
+#include "VumoServices/nowplaying/MediaCommand.h"
+#include "VumoServices/nowplaying/NowPlayingState.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QVariantMap>
+
+#include <functional>
+
+namespace vumo::kit {
+class ClockSource;
+class SettingsStore;
+} // namespace vumo::kit
+namespace vumo::platform {
+class HapticFeedback;
+class Scheduler;
+} // namespace vumo::platform
+namespace vumo::services {
+class BuildProfile;
+}
+namespace vumo::ui {
+class ActivityMetrics;
+}
+
+namespace vumo::app {
+
+class NotchPanel;
+
+// What every notch view model of the application shares; each must outlive the models.
+struct NotchModelContext {
+    kit::SettingsStore& settings;
+    const kit::ClockSource& clock;
+    platform::Scheduler& scheduler; // the deferred shrink and glow
+    platform::HapticFeedback& haptics;
+    const ui::ActivityMetrics& metrics; // pill widths
+    const services::BuildProfile& profile;
+};
+
+// The model of one screen's notch: its state and hover, the screen's notch geometry, what the pills
+// show, the size the notch is drawn at and the size of its window. Every event goes through send(),
+// which runs the state machine under the user's switches and then resizes the panel: it grows at
+// once and shrinks only after the views have animated down. Main thread only.
+//
+// The views bind to the properties below; each notifies only when its value changed.
+class NotchViewModel final : public QObject {
+    Q_OBJECT
+    // "peek", "activity", "activityExpanded", "open", "hidden", "closed" or "dropTarget".
+    Q_PROPERTY(QString stateName READ stateName NOTIFY stateChanged)
+    // "ruda" or "tray" while open, else empty.
+    Q_PROPERTY(QString tab READ tab NOTIFY stateChanged)
+    // The payload of a peek, pill or expanded pill (see ActivityPresentation), else empty.
+    Q_PROPERTY(QVariantMap activity READ activity NOTIFY stateChanged)
+    Q_PROPERTY(bool isAmbientMedia READ isAmbientMedia NOTIFY stateChanged)
+    // The spring of the latest change: "open", "close" or "hover".
+    Q_PROPERTY(QString motion READ motion NOTIFY motionChanged)
+    Q_PROPERTY(bool isHovering READ isHovering NOTIFY isHoveringChanged)
+    // The visible notch shape of the current state, and the window canvas around it.
+    Q_PROPERTY(QSizeF contentSize READ contentSizeF NOTIFY contentSizeChanged)
+    Q_PROPERTY(QSizeF canvasSize READ canvasSizeF NOTIFY contentSizeChanged)
+    Q_PROPERTY(double bottomRadius READ currentBottomRadius NOTIFY stateChanged)
+    Q_PROPERTY(double rudaHeight READ rudaHeight NOTIFY contentSizeChanged)
+    Q_PROPERTY(QSizeF notchSize READ notchSizeF NOTIFY geometryChanged)
+    Q_PROPERTY(bool hasHardwareNotch READ hasHardwareNotch NOTIFY geometryChanged)
+    Q_PROPERTY(double openHeaderHeight READ openHeaderHeight NOTIFY geometryChanged)
+    Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY nowPlayingChanged)
+    Q_PROPERTY(QString nowPlayingTitle READ nowPlayingTitle NOTIFY nowPlayingChanged)
+    Q_PROPERTY(QString nowPlayingArtist READ nowPlayingArtist NOTIFY nowPlayingChanged)
+    Q_PROPERTY(QByteArray nowPlayingArtwork READ nowPlayingArtwork NOTIFY nowPlayingChanged)
+
+public:
+    NotchViewModel(services::NotchGeometry geometry, const NotchModelContext& context,
+                   QObject* parent = nullptr);
+    ~NotchViewModel() override;
+
+    // The bottom corner radius of the notch outline drawn for a state.
+    static double bottomRadius(const kit::NotchState& state);
+
+    // The single entry of every notch event.
+    void send(const kit::NotchEvent& event);
+    // One scroll sample; a recognised swipe is sent as an event.
+    void handleScroll(double dx, double dy, kit::SwipePhase phase);
+
+    // The visible notch shape of a state; zero when nothing is drawn.
+    kit::Size contentSize(const kit::NotchState& state) const;
+    // 12 pt of margin left and right and 6 below the content, or (notch width, 4) when nothing is drawn.
+    kit::Size canvasSize(const kit::NotchState& state) const;
+    kit::Size currentCanvasSize() const { return canvasSize(m_state); }
+    // The open drawer's body.
+    double rudaHeight() const;
+    // The canvas rectangle centred in a view of the given width; empty while hidden.
+    kit::Rect interactiveRect(double width) const;
+    bool isAmbientMedia() const;
+
+    // Lays the Desk out for this screen; an open drawer follows at once.
+    void recomputeLayout();
+
+    const kit::NotchState& state() const { return m_state; }
+    bool isHovering() const { return m_isHovering; }
+    const services::NotchGeometry& geometry() const { return m_geometry; }
+    void setGeometry(const services::NotchGeometry& geometry);
+    kit::SettingsStore& settings() const { return context.settings; }
+    const services::NowPlayingState& nowPlaying() const { return m_nowPlaying; }
+    void setNowPlaying(const services::NowPlayingState& nowPlaying);
+    // The latest captured picture of each mirrored live activity, by source id.
+    const QHash<QString, QImage>& mirroredFrames() const { return m_mirroredFrames; }
+    void setMirroredFrames(const QHash<QString, QImage>& frames);
+    const kit::RudaLayout& layout() const { return m_layout; }
+    const kit::NotchStateMachine& machine() const { return m_machine; }
+    const kit::ScrollGestureRecognizer& scroll() const { return m_scroll; }
+
+    NotchPanel* panel() const { return m_panel.data(); }
+    void setPanel(NotchPanel* panel) { m_panel = panel; }
+
+    // Transport commands of the views; none drops them.
+    std::function<void(const services::MediaCommand&)> onMediaCommand;
+    // The effects the model does not carry out itself.
+    std::function<void(const kit::NotchEffect&)> onEffect;
+    // Told whenever the notch's drawn size may have changed.
+    std::function<void()> onGeometryChange;
+    // While true, the model ignores hoverEnded.
+    bool hoverPinned = false;
+
+    // For the views.
+    QString stateName() const;
+    QString tab() const;
+    QVariantMap activity() const;
+    QString motion() const { return m_motion; }
+    QSizeF contentSizeF() const { return {m_contentSize.width, m_contentSize.height}; }
+    QSizeF canvasSizeF() const;
+    double currentBottomRadius() const { return bottomRadius(m_state); }
+    QSizeF notchSizeF() const { return {m_geometry.notchSize.width, m_geometry.notchSize.height}; }
+    bool hasHardwareNotch() const { return m_geometry.hasHardwareNotch; }
+    double openHeaderHeight() const { return m_geometry.openHeaderHeight(); }
+    bool isPlaying() const { return m_nowPlaying.isPlaying; }
+    QString nowPlayingTitle() const { return m_nowPlaying.title.value_or(QString()); }
+    QString nowPlayingArtist() const { return m_nowPlaying.artist.value_or(QString()); }
+    QByteArray nowPlayingArtwork() const { return m_nowPlaying.artwork.value_or(QByteArray()); }
+
+    Q_INVOKABLE void hoverBegan();
+    Q_INVOKABLE void hoverEnded();
+    Q_INVOKABLE void click();
+    // Qt's scroll phase (Qt::ScrollPhase).
+    Q_INVOKABLE void scrolled(double dx, double dy, int qtPhase);
+    // "previous", "toggle" or "next".
+    Q_INVOKABLE void transport(const QString& command);
+    // A fraction as the whole percentage the pills show, such as "29%".
+    Q_INVOKABLE QString percentText(double fraction) const;
+    // interactiveRect() for the views, in the window's own coordinates.
+    Q_INVOKABLE QRectF interactiveRectIn(double width) const;
+
+    // Qt's scroll phases in the recogniser's terms; momentum and anything else are none.
+    static kit::SwipePhase swipePhase(Qt::ScrollPhase phase);
+
+signals:
+    void stateChanged();
+    void motionChanged();
+    void isHoveringChanged();
+    void contentSizeChanged();
+    void geometryChanged();
+    void nowPlayingChanged();
+    void mirroredFramesChanged();
+    void layoutChanged();
+
+private:
+    void updateHoverHint(const kit::NotchEvent& event);
+    void resizeWindow(const kit::NotchState& target);
+    // Both canvases, the frame centred on the notch and hanging from the top, then the glow.
+    void placePanel(NotchPanel& panel, kit::Size canvas);
+    void setMotion(const QString& motion);
+    void setState(const kit::NotchState& state);
+    void setHovering(bool hovering);
+    void refreshContentSize();
+    double pillWidth(const kit::ActivityPayload& payload, bool expanded) const;
+    void performHaptic();
+
+    NotchModelContext context;
+    kit::NotchState m_state = kit::NotchState::closed();
+    bool m_isHovering = false;
+    services::NotchGeometry m_geometry;
+    services::NowPlayingState m_nowPlaying;
+    QHash<QString, QImage> m_mirroredFrames;
+    kit::RudaLayout m_layout;
+    kit::NotchStateMachine m_machine;
+    QPointer<NotchPanel> m_panel;
+    kit::ScrollGestureRecognizer m_scroll;
+    QString m_motion;
+    kit::Size m_contentSize;
+    // Pill widths follow the content padding.
+    kit::Subscription settingsChanges;
+};
+
+} // namespace vumo::app

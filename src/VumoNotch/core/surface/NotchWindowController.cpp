@@ -1,0 +1,317 @@
+#include "VumoNotch/core/surface/NotchWindowController.h"
+
+#include "VumoKit/settings/SettingsStore.h"
+#include "VumoKit/support/SaturatingCast.h"
+#include "VumoNotch/core/surface/NotchPanelFactory.h"
+#include "VumoNotch/core/surface/ScreenSource.h"
+#include "VumoPlatform/input/GlobalClickMonitor.h"
+#include "VumoServices/geometry/ScreenGeometryResolver.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QWindow>
+#include <QtGlobal>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <iterator>
+
+namespace vumo::app {
+
+namespace {
+
+// The shortest decimal that reads back exactly, always with a fraction: 185 is "185.0".
+std::string decimal(double value) {
+    if (std::isnan(value)) {
+        return "nan";
+    }
+    if (std::isinf(value)) {
+        return value > 0 ? "inf" : "-inf";
+    }
+    char buffer[32];
+    const auto end = std::to_chars(std::begin(buffer), std::end(buffer), value).ptr;
+    std::string text(buffer, end);
+    if (text.find_first_of(".e") == std::string::npos) {
+        text += ".0";
+    }
+    return text;
+}
+
+std::string whole(double value) {
+    return std::to_string(kit::saturatingInt64(value));
+}
+
+std::string rectText(const kit::Rect& rect) {
+    return "(" + decimal(rect.origin.x) + ", " + decimal(rect.origin.y) + ", " + decimal(rect.size.width) +
+           ", " + decimal(rect.size.height) + ")";
+}
+
+BackdropScreen backdropScreen(const services::NotchGeometry& geometry) {
+    return {geometry.screenFrame, geometry.backingScale};
+}
+
+} // namespace
+
+NotchWindowController::NotchWindowController(const NotchModelContext& context, ScreenSource& screens,
+                                             NotchPanelFactory& factory, platform::GlobalClickMonitor& clicks,
+                                             std::function<std::string()> machineModel, QObject* parent)
+    : QObject(parent), context(context), screenSource(screens), factory(factory), clicks(clicks),
+      machineModel(std::move(machineModel)) {
+    screenSource.setChangeHandler([guard = QPointer<NotchWindowController>(this)] {
+        if (guard) {
+            guard->scheduleRebuild();
+        }
+    });
+    rebuild();
+    clicks.start([guard = QPointer<NotchWindowController>(this)] {
+        if (guard) {
+            guard->handleOutsideClick();
+        }
+    });
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+NotchWindowController::~NotchWindowController() {
+    QCoreApplication::instance()->removeEventFilter(this);
+    clicks.stop();
+    screenSource.setChangeHandler({});
+    context.scheduler.cancel(rebuildTimer);
+}
+
+bool NotchWindowController::eventFilter(QObject* watched, QEvent* event) {
+    // Seen once, where the key reaches a window, before any item of its views.
+    if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape) {
+        return false;
+    }
+    const auto* window = qobject_cast<const QWindow*>(watched);
+    if (!window) {
+        return false;
+    }
+    const NotchPanelWindow* keyWindow = nullptr;
+    for (const auto& display : table) {
+        if (display.panel->window().qtWindow() == window) {
+            keyWindow = &display.panel->window();
+        }
+    }
+    return handleEscape(keyWindow);
+}
+
+void NotchWindowController::scheduleRebuild() {
+    context.scheduler.cancel(rebuildTimer);
+    rebuildTimer =
+        context.scheduler.scheduleOnce(rebuildDelay, [guard = QPointer<NotchWindowController>(this)] {
+            if (guard) {
+                guard->rebuildTimer = 0;
+                guard->rebuild();
+            }
+        });
+}
+
+std::vector<platform::ScreenFacts> NotchWindowController::eligibleScreens() const {
+    std::vector<platform::ScreenFacts> screens = screenSource.screens();
+    const auto notched = [](const platform::ScreenFacts& screen) { return screen.safeAreaTopInset > 0; };
+    switch (context.settings.showOn()) {
+    case kit::ScreenPolicy::primaryOnly:
+        screens.resize(std::min<std::size_t>(screens.size(), 1));
+        return screens;
+    case kit::ScreenPolicy::allScreens:
+        if (context.settings.handlerEnabled()) {
+            return screens;
+        }
+        break;
+    case kit::ScreenPolicy::notchedOnly:
+        break;
+    }
+    std::erase_if(screens, [&](const auto& screen) { return !notched(screen); });
+    return screens;
+}
+
+void NotchWindowController::rebuild() {
+    std::vector<platform::ScreenFacts> screens = eligibleScreens();
+    std::erase_if(screens, [](const auto& screen) { return screen.displayID == 0; });
+
+    std::erase_if(table, [&](Display& display) {
+        const bool stays = std::any_of(screens.begin(), screens.end(),
+                                       [&](const auto& screen) { return screen.displayID == display.id; });
+        if (!stays) {
+            display.panel->orderOut();
+        }
+        return !stays;
+    });
+
+    const kit::SettingsStore& settings = context.settings;
+    for (const auto& screen : screens) {
+        const services::NotchGeometry geometry = services::ScreenGeometryResolver::geometry(
+            screen, settings.notchWidthAdjust(), settings.notchHeightAdjust(),
+            {settings.handlerWidth(), settings.handlerHeight()}, machineModel);
+        Display* display = find(screen.displayID);
+        if (!display) {
+            addDisplay(screen.displayID, geometry);
+            continue;
+        }
+        display->model->setGeometry(geometry);
+        NotchPanel& panel = *display->panel;
+        panel.setDrawnCanvas(panel.currentCanvas());
+        panel.setScreen(backdropScreen(geometry));
+        panel.setFrame(
+            NotchPanel::frameFor(panel.currentCanvas(), geometry.screenFrame, geometry.notchCenterX()));
+        panel.syncBackdrop();
+    }
+}
+
+void NotchWindowController::addDisplay(std::uint32_t id, const services::NotchGeometry& geometry) {
+    auto model = std::make_unique<NotchViewModel>(geometry, context);
+    auto panel = std::make_unique<NotchPanel>(
+        factory.makePanelWindow(*model),
+        std::make_unique<NotchBackdrop>(factory.makeBackdropWindow(), glowCache));
+    model->setPanel(panel.get());
+
+    const auto updateInteractiveRect = [](NotchViewModel& m, NotchPanel& p) {
+        p.window().setInteractiveRect(m.interactiveRect(m.currentCanvasSize().width));
+    };
+    model->onGeometryChange = [weakModel = QPointer<NotchViewModel>(model.get()),
+                               weakPanel = QPointer<NotchPanel>(panel.get()), updateInteractiveRect] {
+        if (!weakModel || !weakPanel) {
+            return;
+        }
+        updateInteractiveRect(*weakModel, *weakPanel);
+        if (qEnvironmentVariableIsSet("VUMO_TRACE")) {
+            const kit::Rect rect = weakModel->interactiveRect(weakModel->currentCanvasSize().width);
+            std::fprintf(stderr, "state %s  interactiveRect %s\n",
+                         weakModel->stateName().toUtf8().constData(), rectText(rect).c_str());
+        }
+    };
+    updateInteractiveRect(*model, *panel);
+    model->recomputeLayout();
+    if (configureModel) {
+        configureModel(*model);
+    }
+
+    panel->setBackdropEnabled(context.settings.progressiveBlur());
+    panel->setScreen(backdropScreen(geometry));
+    panel->place(model->currentCanvasSize(), geometry.screenFrame, geometry.notchCenterX());
+    panel->orderFront();
+    table.push_back({id, std::move(model), std::move(panel)});
+}
+
+NotchViewModel* NotchWindowController::activeModel() const {
+    const kit::Point pointer = screenSource.pointerLocation();
+    for (const auto& screen : screenSource.screens()) {
+        if (screen.frame.contains(pointer)) {
+            if (const Display* display = find(screen.displayID); display && screen.displayID != 0) {
+                return display->model.get();
+            }
+            break;
+        }
+    }
+    return table.empty() ? nullptr : table.front().model.get();
+}
+
+std::string NotchWindowController::geometryReport() const {
+    std::string report;
+    for (const auto& display : table) {
+        const services::NotchGeometry& g = display.model->geometry();
+        if (!report.empty()) {
+            report += '\n';
+        }
+        report += "display " + std::to_string(display.id) + "  " + whole(g.screenFrame.width()) + "×" +
+                  whole(g.screenFrame.height()) + '\n';
+        report += "  notch    " + decimal(g.notchSize.width) + " × " + decimal(g.notchSize.height) + " " +
+                  (g.hasHardwareNotch ? "(hardware)" : "(synthetic handler)") + '\n';
+        report +=
+            "  origin   x=" + decimal(g.notchOrigin.x) + "  centreX=" + decimal(g.notchCenterX()) + '\n';
+        report += "  menuBar  " + decimal(g.menuBarHeight) + "   scale " + decimal(g.backingScale) + "   " +
+                  std::to_string(g.maximumFramesPerSecond) + "Hz";
+    }
+    return report;
+}
+
+void NotchWindowController::setModelConfiguration(std::function<void(NotchViewModel&)> configure) {
+    configureModel = std::move(configure);
+    if (configureModel) {
+        for (auto& display : table) {
+            configureModel(*display.model);
+        }
+    }
+}
+
+void NotchWindowController::relayoutWidgets() {
+    for (auto& display : table) {
+        display.model->recomputeLayout();
+    }
+}
+
+void NotchWindowController::handleOutsideClick() {
+    if (qEnvironmentVariableIsSet("VUMO_DEMO")) {
+        return;
+    }
+    const kit::Point pointer = screenSource.pointerLocation();
+    for (auto& display : table) {
+        if (!display.model->state().isOpen()) {
+            continue;
+        }
+        NotchPanel* panel = display.model->panel();
+        if (panel && panel->frame().contains(pointer)) {
+            continue;
+        }
+        display.model->send(kit::NotchEvent::forceClose());
+    }
+}
+
+bool NotchWindowController::handleEscape(const NotchPanelWindow* keyWindow) {
+    const bool inNotch = keyWindow && std::any_of(table.begin(), table.end(), [&](const Display& display) {
+                             return &display.panel->window() == keyWindow;
+                         });
+    if (!inNotch) {
+        return false;
+    }
+    bool handled = false;
+    for (auto& display : table) {
+        if (!display.model->state().isOpen()) {
+            continue;
+        }
+        handled = true;
+        NotchPanel* panel = display.model->panel();
+        if (panel && panel->window().hasTextFocus()) {
+            panel->window().clearTextFocus();
+        } else {
+            display.model->send(kit::NotchEvent::forceClose());
+        }
+    }
+    return handled;
+}
+
+std::vector<std::uint32_t> NotchWindowController::displays() const {
+    std::vector<std::uint32_t> ids;
+    for (const auto& display : table) {
+        ids.push_back(display.id);
+    }
+    return ids;
+}
+
+NotchViewModel* NotchWindowController::model(std::uint32_t displayID) const {
+    const Display* display = find(displayID);
+    return display ? display->model.get() : nullptr;
+}
+
+NotchPanel* NotchWindowController::panel(std::uint32_t displayID) const {
+    const Display* display = find(displayID);
+    return display ? display->panel.get() : nullptr;
+}
+
+NotchWindowController::Display* NotchWindowController::find(std::uint32_t id) {
+    const auto found =
+        std::find_if(table.begin(), table.end(), [id](const Display& d) { return d.id == id; });
+    return found == table.end() ? nullptr : &*found;
+}
+
+const NotchWindowController::Display* NotchWindowController::find(std::uint32_t id) const {
+    const auto found =
+        std::find_if(table.begin(), table.end(), [id](const Display& d) { return d.id == id; });
+    return found == table.end() ? nullptr : &*found;
+}
+
+} // namespace vumo::app

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "VumoKit/support/Date.h"
+#include "VumoNotch/core/backdrop/GlowPictureCache.h"
+#include "VumoNotch/core/surface/NotchPanel.h"
+#include "VumoNotch/core/surface/NotchViewModel.h"
+#include "VumoPlatform/runtime/Scheduler.h"
+#include "VumoPlatform/screens/ScreenFacts.h"
+
+#include <QObject>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vumo::platform {
+class GlobalClickMonitor;
+}
+
+namespace vumo::app {
+
+class NotchPanelFactory;
+class ScreenSource;
+
+// Puts the notch on screen: one panel and one view model per screen the user's screen policy
+// chooses, keyed by display identifier and kept in the order they were made. Screen changes come in
+// bursts; they are collected into one rebuild a quarter second after the last. A rebuild makes
+// objects only for screens that appear, moves the others in place without touching their state, and
+// releases those that are gone. It also closes open notches on a click elsewhere and on Escape.
+// Main thread only; one per process.
+class NotchWindowController final : public QObject {
+    Q_OBJECT
+public:
+    static constexpr kit::TimeInterval rebuildDelay = 0.25;
+
+    // `machineModel` names the machine, for screens that report a camera housing. Everything given
+    // must outlive the controller. Builds the first panels before it returns, then watches clicks
+    // elsewhere and the application's Escape key for as long as it lives.
+    NotchWindowController(const NotchModelContext& context, ScreenSource& screens, NotchPanelFactory& factory,
+                          platform::GlobalClickMonitor& clicks, std::function<std::string()> machineModel,
+                          QObject* parent = nullptr);
+    ~NotchWindowController() override;
+
+    // Reconciles panels and models with the eligible screens at once.
+    void rebuild();
+    // A rebuild `rebuildDelay` from now, replacing one still pending.
+    void scheduleRebuild();
+    // The screens that get a notch, in the platform's order.
+    std::vector<platform::ScreenFacts> eligibleScreens() const;
+    // The model of the screen under the pointer, else the first model, else none.
+    NotchViewModel* activeModel() const;
+    // Four lines per display, in table order: size, notch, origin, menu bar and scale.
+    std::string geometryReport() const;
+    void relayoutWidgets();
+
+    // A mouse-down outside this application: every open notch that the pointer is not over closes.
+    void handleOutsideClick();
+    // Escape typed into `keyWindow`, or into a window that is no notch (none). In a notch, a focused
+    // text field gives up the keyboard; otherwise every open notch closes. Returns whether the key
+    // was used, which is never the case outside a notch or when no notch is open.
+    bool handleEscape(const NotchPanelWindow* keyWindow);
+
+    // Display identifiers in the order their notches were made.
+    std::vector<std::uint32_t> displays() const;
+    NotchViewModel* model(std::uint32_t displayID) const;
+    NotchPanel* panel(std::uint32_t displayID) const;
+
+    // Runs `configure` on every current model now and on every later model right after it is made,
+    // before its first event: the application wires its media-command and effect handlers here, so
+    // that screens attached later get them too.
+    void setModelConfiguration(std::function<void(NotchViewModel&)> configure);
+
+protected:
+    // Escape pressed in any window of the application goes to handleEscape(); it is consumed only
+    // when it was used.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Display {
+        std::uint32_t id;
+        std::unique_ptr<NotchViewModel> model;
+        std::unique_ptr<NotchPanel> panel;
+    };
+
+    void addDisplay(std::uint32_t id, const services::NotchGeometry& geometry);
+    Display* find(std::uint32_t id);
+    const Display* find(std::uint32_t id) const;
+
+    NotchModelContext context;
+    ScreenSource& screenSource;
+    NotchPanelFactory& factory;
+    platform::GlobalClickMonitor& clicks;
+    std::function<std::string()> machineModel;
+    std::function<void(NotchViewModel&)> configureModel;
+    GlowPictureCache glowCache;
+    std::vector<Display> table; // declared after glowCache, so the backdrops go before it
+    platform::Scheduler::TimerId rebuildTimer = 0;
+};
+
+} // namespace vumo::app

@@ -1,0 +1,68 @@
+#include "VumoNotch/core/surface/QtScreenSource.h"
+
+#include "VumoPlatform/dbus/DBusSignalConnection.h"
+#include "VumoPlatform/screens/ScreenCoordinates.h"
+#include "VumoPlatform/screens/linux/ScreenFactsReader.h"
+
+#include <QCursor>
+#include <QDBusConnection>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace vumo::app {
+
+QtScreenSource::QtScreenSource(QObject* parent) : QObject(parent) {
+    for (QScreen* screen : QGuiApplication::screens()) {
+        watch(screen);
+    }
+    connect(qApp, &QGuiApplication::screenAdded, this, [this](QScreen* screen) {
+        watch(screen);
+        changed();
+    });
+    connect(qApp, &QGuiApplication::screenRemoved, this, &QtScreenSource::changed);
+    connect(qApp, &QGuiApplication::primaryScreenChanged, this, &QtScreenSource::changed);
+    wake = std::make_unique<platform::DBusSignalConnection>(
+        QDBusConnection::systemBus(), QStringLiteral("org.freedesktop.login1"),
+        QStringLiteral("/org/freedesktop/login1"), QStringLiteral("org.freedesktop.login1.Manager"),
+        QStringLiteral("PrepareForSleep"), QStringList(), [this](const QDBusMessage& message) {
+            const QVariantList arguments = message.arguments();
+            if (!arguments.isEmpty() && arguments.front().typeId() == QMetaType::Bool &&
+                !arguments.front().toBool()) {
+                changed();
+            }
+        });
+}
+
+QtScreenSource::~QtScreenSource() = default;
+
+std::vector<platform::ScreenFacts> QtScreenSource::screens() const {
+    std::vector<platform::ScreenFacts> facts;
+    // Qt lists the primary screen first.
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        facts.push_back(platform::ScreenFactsReader::read(*screen));
+    }
+    return facts;
+}
+
+kit::Point QtScreenSource::pointerLocation() const {
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (!primary) {
+        return {};
+    }
+    return platform::ScreenCoordinates(primary->geometry()).fromQt(QPointF(QCursor::pos()));
+}
+
+void QtScreenSource::watch(QScreen* screen) {
+    connect(screen, &QScreen::geometryChanged, this, &QtScreenSource::changed);
+    connect(screen, &QScreen::availableGeometryChanged, this, &QtScreenSource::changed);
+    connect(screen, &QScreen::physicalDotsPerInchChanged, this, &QtScreenSource::changed);
+    connect(screen, &QScreen::refreshRateChanged, this, &QtScreenSource::changed);
+}
+
+void QtScreenSource::changed() {
+    if (m_handler) {
+        m_handler();
+    }
+}
+
+} // namespace vumo::app

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "VumoKit/fake/ManualClock.h"
+#include "VumoKit/settings/SettingsStore.h"
+#include "VumoKit/settings/fake/InMemoryPreferencesDomain.h"
+#include "VumoNotch/core/surface/NotchPanel.h"
+#include "VumoNotch/core/surface/NotchViewModel.h"
+#include "VumoNotch/core/surface/fake/RecordingBackdropWindow.h"
+#include "VumoNotch/core/surface/fake/RecordingPanelWindow.h"
+#include "VumoPlatform/haptics/fake/RecordingHapticFeedback.h"
+#include "VumoPlatform/runtime/fake/ManualScheduler.h"
+#include "VumoServices/profile/BuildProfile.h"
+#include "VumoUI/activity/ActivityMetrics.h"
+#include "VumoUI/text/fake/FixedWidthTextMeasurer.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace vumo::app {
+
+// A 1512 × 982 point main screen with a 200 × 32 point camera notch in its middle.
+inline services::NotchGeometry notchedScreen() {
+    services::NotchGeometry g;
+    g.displayID = 1;
+    g.screenFrame = {{0, 0}, {1512, 982}};
+    g.hasHardwareNotch = true;
+    g.notchSize = {200, 32};
+    g.notchOrigin = {656, 950};
+    g.menuBarHeight = 32;
+    g.backingScale = 2;
+    g.maximumFramesPerSecond = 120;
+    return g;
+}
+
+// What the notch surface's models share, with the manual clock and scheduler.
+struct NotchSurfaceFixture : ::testing::Test {
+    NotchSurfaceFixture() : scheduler(clock), metrics(measurer), profile(false) {}
+
+    NotchModelContext context() { return {settings, clock, scheduler, haptics, metrics, profile}; }
+
+    // A model with a panel over recording windows, as the window controller builds them.
+    std::unique_ptr<NotchViewModel> makeModel(services::NotchGeometry geometry = notchedScreen()) {
+        auto model = std::make_unique<NotchViewModel>(geometry, context());
+        auto w = std::make_unique<RecordingPanelWindow>();
+        auto g = std::make_unique<RecordingBackdropWindow>();
+        window = w.get();
+        glow = g.get();
+        panel = std::make_unique<NotchPanel>(std::move(w),
+                                             std::make_unique<NotchBackdrop>(std::move(g), glowCache));
+        panel->setScreen(BackdropScreen{geometry.screenFrame, geometry.backingScale});
+        model->setPanel(panel.get());
+        panel->place(model->currentCanvasSize(), geometry.screenFrame, geometry.notchCenterX());
+        return model;
+    }
+
+    kit::InMemoryPreferencesDomain defaults;
+    kit::SettingsStore settings{defaults};
+    kit::ManualClock clock;
+    platform::ManualScheduler scheduler;
+    platform::RecordingHapticFeedback haptics;
+    ui::FixedWidthTextMeasurer measurer;
+    ui::ActivityMetrics metrics;
+    services::BuildProfile profile;
+    GlowPictureCache glowCache;
+    std::unique_ptr<NotchPanel> panel;
+    RecordingPanelWindow* window = nullptr;
+    RecordingBackdropWindow* glow = nullptr;
+};
+
+} // namespace vumo::app

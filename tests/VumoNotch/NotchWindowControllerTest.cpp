@@ -1,0 +1,299 @@
+#include "NotchSurfaceFixture.h"
+
+#include "VumoKit/ActivitySamples.h"
+
+#include "VumoNotch/core/surface/NotchWindowController.h"
+#include "VumoNotch/core/surface/QtScreenSource.h"
+#include "VumoNotch/core/surface/fake/FakePanelFactory.h"
+#include "VumoNotch/core/surface/fake/FakeScreenSource.h"
+#include "VumoPlatform/input/fake/FakeGlobalClickMonitor.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QWindow>
+
+#include <QtGlobal>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+using namespace vumo;
+using namespace vumo::app;
+using kit::NotchEvent;
+using kit::NotchState;
+using kit::RudaTab;
+
+namespace {
+
+// A screen without a camera housing: the notch is the user's handle, 184 × 8 by default.
+platform::ScreenFacts plainScreen(std::uint32_t id, kit::Rect frame) {
+    platform::ScreenFacts screen;
+    screen.displayID = id;
+    screen.frame = frame;
+    screen.visibleFrame = {frame.origin, {frame.width(), frame.height() - 32}};
+    return screen;
+}
+
+// A 1512 × 982 screen with a 188 × 32 camera housing between two menu-bar areas.
+platform::ScreenFacts notchedFacts(std::uint32_t id) {
+    platform::ScreenFacts screen = plainScreen(id, {{0, 0}, {1512, 982}});
+    screen.safeAreaTopInset = 32;
+    screen.auxiliaryTopLeftArea = kit::Rect{{0, 950}, {662, 32}};
+    screen.auxiliaryTopRightArea = kit::Rect{{850, 950}, {662, 32}};
+    screen.backingScaleFactor = 2;
+    screen.maximumFramesPerSecond = 120;
+    return screen;
+}
+
+const platform::ScreenFacts mainScreen = plainScreen(1, {{0, 0}, {1512, 982}});
+const platform::ScreenFacts sideScreen = plainScreen(2, {{1512, 0}, {1920, 1080}});
+
+struct NotchWindowControllerTest : NotchSurfaceFixture {
+    void start(std::vector<platform::ScreenFacts> list) {
+        screens.list = std::move(list);
+        controller = std::make_unique<NotchWindowController>(context(), screens, factory, clicks,
+                                                             [] { return std::string("Mac15,12"); });
+    }
+    RecordingPanelWindow& windowOf(std::uint32_t id) {
+        return static_cast<RecordingPanelWindow&>(controller->panel(id)->window());
+    }
+    long frameSettings(std::uint32_t id) {
+        const auto& calls = windowOf(id).calls;
+        return std::count(calls.begin(), calls.end(), "setFrame");
+    }
+
+    FakeScreenSource screens;
+    FakePanelFactory factory;
+    platform::FakeGlobalClickMonitor clicks;
+    std::unique_ptr<NotchWindowController> controller;
+};
+
+} // namespace
+
+TEST_F(NotchWindowControllerTest, BuildsAShownPanelPerScreenBeforeItReturns) {
+    start({mainScreen, sideScreen});
+    EXPECT_EQ(controller->displays(), (std::vector<std::uint32_t>{1, 2}));
+
+    NotchViewModel& model = *controller->model(1);
+    EXPECT_EQ(model.geometry().notchSize, (kit::Size{184, 8}));
+    EXPECT_FALSE(model.layout().placements.empty());
+    EXPECT_EQ(model.panel(), controller->panel(1));
+    // The closed notch's canvas, centred on the notch and hanging from the top.
+    EXPECT_EQ(windowOf(1).frame, (kit::Rect{{652, 968}, {208, 14}}));
+    EXPECT_EQ(windowOf(1).interactiveRect, (kit::Rect{{0, 0}, {208, 14}}));
+    EXPECT_TRUE(windowOf(1).visible);
+    EXPECT_EQ(windowOf(2).frame, (kit::Rect{{2472 - 104, 1066}, {208, 14}}));
+
+    // The interactive rectangle follows every change of the notch.
+    model.send(NotchEvent::click());
+    EXPECT_EQ(windowOf(1).interactiveRect.size, model.currentCanvasSize());
+}
+
+TEST_F(NotchWindowControllerTest, BurstsOfScreenChangesGiveOneRebuildAfterTheLast) {
+    start({mainScreen});
+    NotchViewModel& first = *controller->model(1);
+    first.send(NotchEvent::click());
+    const long framesBefore = frameSettings(1);
+
+    screens.change({mainScreen, sideScreen}, 2);
+    scheduler.advance(0.2);
+    screens.change({mainScreen, sideScreen}, 1); // restarts the wait
+    scheduler.advance(0.2);
+    EXPECT_EQ(controller->displays().size(), 1u);
+    scheduler.advance(0.05);
+    EXPECT_EQ(controller->displays(), (std::vector<std::uint32_t>{1, 2}));
+    EXPECT_EQ(frameSettings(1), framesBefore + 1);
+    scheduler.advance(1);
+    EXPECT_EQ(frameSettings(1), framesBefore + 1);
+
+    // The first screen's notch kept its state and its model.
+    EXPECT_EQ(controller->model(1), &first);
+    EXPECT_EQ(first.state(), NotchState::open(RudaTab::ruda));
+}
+
+TEST_F(NotchWindowControllerTest, ADetachedScreenLosesItsPanelAndModel) {
+    start({mainScreen, sideScreen});
+    screens.pointer = {2000, 500};
+    ASSERT_EQ(controller->activeModel(), controller->model(2));
+
+    screens.change({mainScreen});
+    scheduler.advance(0.25);
+    EXPECT_EQ(controller->displays(), (std::vector<std::uint32_t>{1}));
+    // Ordered out before it went.
+    const auto& journal = factory.journal;
+    EXPECT_NE(std::find(journal.begin(), journal.end(), "panel 1 orderOut"), journal.end());
+    EXPECT_EQ(controller->model(2), nullptr);
+    EXPECT_EQ(controller->activeModel(), controller->model(1));
+}
+
+TEST_F(NotchWindowControllerTest, AChangedScreenMovesItsPanelAndKeepsItsState) {
+    start({mainScreen});
+    NotchViewModel& model = *controller->model(1);
+    model.send(NotchEvent::click());
+
+    screens.change({plainScreen(1, {{0, 0}, {1920, 1200}})});
+    scheduler.advance(0.25);
+    EXPECT_EQ(&model, controller->model(1));
+    EXPECT_EQ(model.state(), NotchState::open(RudaTab::ruda));
+    EXPECT_EQ(model.geometry().screenFrame, (kit::Rect{{0, 0}, {1920, 1200}}));
+    NotchPanel& panel = *controller->panel(1);
+    EXPECT_EQ(panel.drawnCanvas(), panel.currentCanvas());
+    EXPECT_EQ(windowOf(1).frame, NotchPanel::frameFor(panel.currentCanvas(), model.geometry().screenFrame,
+                                                      model.geometry().notchCenterX()));
+    EXPECT_EQ(windowOf(1).frame.maxY(), 1200);
+    EXPECT_EQ(factory.windows.size(), 1u);
+}
+
+TEST_F(NotchWindowControllerTest, TheScreenPolicyChoosesTheScreens) {
+    const platform::ScreenFacts notched = notchedFacts(3);
+    const platform::ScreenFacts noNumber = plainScreen(0, {{-800, 0}, {800, 600}});
+    struct Case {
+        kit::ScreenPolicy policy;
+        bool handler;
+        std::vector<std::uint32_t> displays;
+    };
+    const std::vector<Case> cases = {
+        {kit::ScreenPolicy::allScreens, true, {1, 3}}, // a screen without a number never gets one
+        {kit::ScreenPolicy::allScreens, false, {3}},
+        {kit::ScreenPolicy::notchedOnly, true, {3}},
+        {kit::ScreenPolicy::primaryOnly, true, {1}},
+    };
+    for (const auto& c : cases) {
+        settings.setShowOn(c.policy);
+        settings.setHandlerEnabled(c.handler);
+        start({mainScreen, notched, noNumber});
+        EXPECT_EQ(controller->displays(), c.displays) << kit::rawValue(c.policy) << " " << c.handler;
+    }
+
+    // Without eligible screens: nothing at all.
+    settings.setShowOn(kit::ScreenPolicy::notchedOnly);
+    start({mainScreen});
+    EXPECT_TRUE(controller->displays().empty());
+    EXPECT_EQ(controller->activeModel(), nullptr);
+    EXPECT_EQ(controller->geometryReport(), "");
+    controller->handleOutsideClick();
+    EXPECT_FALSE(controller->handleEscape(nullptr));
+
+    // A changed policy takes effect at the next rebuild.
+    settings.setShowOn(kit::ScreenPolicy::allScreens);
+    controller->rebuild();
+    EXPECT_EQ(controller->displays(), (std::vector<std::uint32_t>{1}));
+}
+
+TEST_F(NotchWindowControllerTest, ANarrowScreenGetsAPanelAsWideAsItself) {
+    start({plainScreen(1, {{0, 0}, {400, 300}})});
+    NotchViewModel& model = *controller->model(1);
+    model.send(NotchEvent::click());
+    ASSERT_GT(model.currentCanvasSize().width, 400);
+    EXPECT_EQ(windowOf(1).frame.width(), 400);
+    EXPECT_EQ(windowOf(1).frame.midX(), model.geometry().notchCenterX());
+}
+
+TEST_F(NotchWindowControllerTest, GeometryReportDescribesEveryDisplay) {
+    platform::ScreenFacts side = plainScreen(7, {{1512, 0}, {1280.5, 800}});
+    side.visibleFrame = {{1512, 0}, {1280.5, 775.5}};
+    side.backingScaleFactor = 1.25;
+    side.maximumFramesPerSecond = 60;
+    start({notchedFacts(1), side});
+    EXPECT_EQ(controller->geometryReport(), "display 1  1512×982\n"
+                                            "  notch    188.0 × 32.0 (hardware)\n"
+                                            "  origin   x=662.0  centreX=756.0\n"
+                                            "  menuBar  32.0   scale 2.0   120Hz\n"
+                                            "display 7  1280×800\n"
+                                            "  notch    184.0 × 8.0 (synthetic handler)\n"
+                                            "  origin   x=2060.25  centreX=2152.25\n"
+                                            "  menuBar  24.5   scale 1.25   60Hz");
+}
+
+TEST_F(NotchWindowControllerTest, AClickOutsideClosesEveryOpenNotchItIsNotOver) {
+    start({mainScreen, sideScreen});
+    NotchViewModel& first = *controller->model(1);
+    NotchViewModel& second = *controller->model(2);
+    first.send(NotchEvent::click());
+    second.send(NotchEvent::activityArrived(
+        kit::samplePayload("pill", kit::ActivityKind::sound, kit::ActivityPriority::interrupt)));
+
+    screens.pointer = {windowOf(1).frame.midX(), windowOf(1).frame.maxY() - 5}; // inside the open drawer
+    controller->handleOutsideClick();
+    EXPECT_TRUE(first.state().isOpen());
+
+    qputenv("VUMO_DEMO", "");
+    screens.pointer = {100, 100};
+    clicks.click();
+    EXPECT_TRUE(first.state().isOpen());
+    qunsetenv("VUMO_DEMO");
+
+    clicks.click();
+    EXPECT_EQ(first.state(), NotchState::closed());
+    EXPECT_EQ(second.state().tag(), NotchState::Tag::activity); // only open notches close
+}
+
+TEST_F(NotchWindowControllerTest, EscapeWorksOnlyInANotchWindow) {
+    start({mainScreen, sideScreen});
+    NotchViewModel& first = *controller->model(1);
+    NotchViewModel& second = *controller->model(2);
+    RecordingPanelWindow elsewhere; // any other window of the application
+
+    EXPECT_FALSE(controller->handleEscape(&windowOf(1))); // nothing open
+    first.send(NotchEvent::click());
+    second.send(NotchEvent::click());
+    EXPECT_FALSE(controller->handleEscape(nullptr));
+    EXPECT_FALSE(controller->handleEscape(&elsewhere));
+    EXPECT_TRUE(first.state().isOpen());
+
+    // A text field first gives up the keyboard; the next Escape closes. One Escape treats both notches.
+    windowOf(1).textFocus = true;
+    EXPECT_TRUE(controller->handleEscape(&windowOf(1)));
+    EXPECT_TRUE(first.state().isOpen());
+    EXPECT_EQ(second.state(), NotchState::closed());
+    EXPECT_TRUE(controller->handleEscape(&windowOf(1)));
+    EXPECT_EQ(first.state(), NotchState::closed());
+}
+
+TEST_F(NotchWindowControllerTest, EscapeKeyPressesAreTakenOnlyFromNotchWindows) {
+    start({mainScreen});
+    QWindow notchWindow;
+    QWindow settingsWindow;
+    factory.windows[0]->keyWindow = &notchWindow;
+    NotchViewModel& model = *controller->model(1);
+    model.send(NotchEvent::click());
+
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(&settingsWindow, &escape);
+    EXPECT_TRUE(model.state().isOpen());
+    QKeyEvent other(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
+    QCoreApplication::sendEvent(&notchWindow, &other);
+    EXPECT_TRUE(model.state().isOpen());
+    QCoreApplication::sendEvent(&notchWindow, &escape);
+    EXPECT_EQ(model.state(), NotchState::closed());
+
+    controller.reset();
+    EXPECT_FALSE(clicks.handler); // the click monitor goes with the controller
+}
+
+TEST_F(NotchWindowControllerTest, EveryModelIsConfiguredAlsoWhenAScreenArrivesLater) {
+    start({mainScreen});
+    std::vector<NotchViewModel*> configured;
+    controller->setModelConfiguration([&](NotchViewModel& model) { configured.push_back(&model); });
+    EXPECT_EQ(configured, (std::vector<NotchViewModel*>{controller->model(1)}));
+    screens.change({mainScreen, sideScreen});
+    scheduler.advance(0.25);
+    EXPECT_EQ(configured, (std::vector<NotchViewModel*>{controller->model(1), controller->model(2)}));
+}
+
+TEST_F(NotchWindowControllerTest, ActiveModelIsTheOneUnderThePointer) {
+    start({mainScreen, sideScreen});
+    screens.pointer = {2000, 10};
+    EXPECT_EQ(controller->activeModel(), controller->model(2));
+    screens.pointer = {-50, 10};
+    EXPECT_EQ(controller->activeModel(), controller->model(1));
+}
+
+TEST(QtScreenSourceTest, ReportsTheApplicationsScreensWithADisplayNumber) {
+    QtScreenSource source;
+    const auto screens = source.screens();
+    ASSERT_FALSE(screens.empty());
+    EXPECT_NE(screens.front().displayID, 0u);
+    EXPECT_EQ(screens.front().frame.origin, (kit::Point{0, 0}));
+}
