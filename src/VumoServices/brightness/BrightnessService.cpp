@@ -38,6 +38,12 @@ std::optional<double> BrightnessService::readOnQueue(DisplayId display) {
     return static_cast<double>(*level) + 0.0;
 }
 
+BrightnessService::DisplayId BrightnessService::mainDisplay() {
+    DisplayId display = 0;
+    m_queue.sync([&] { display = m_display.mainDisplay(); });
+    return display;
+}
+
 std::optional<double> BrightnessService::read(DisplayId display) {
     std::optional<double> level;
     m_queue.sync([&] { level = readOnQueue(display); });

@@ -31,6 +31,7 @@ public:
     BrightnessState::Source source() const { return m_source; }
     bool isAvailable() const { return m_source != BrightnessState::Source::unavailable; }
 
+    DisplayId mainDisplay();
     std::optional<double> read(DisplayId display);
     // Writes the level clamped to 0...1 (not a number: 0); true when the platform took it.
     bool set(double level, DisplayId display);

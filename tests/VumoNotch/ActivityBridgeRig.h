@@ -1,0 +1,140 @@
+#pragma once
+
+#include "VumoKit/activity/ActivityCoordinator.h"
+#include "VumoKit/fake/ManualClock.h"
+#include "VumoKit/settings/SettingsStore.h"
+#include "VumoKit/settings/fake/InMemoryPreferencesDomain.h"
+#include "VumoNotch/bridge/ActivityBridge.h"
+#include "VumoPlatform/audio/fake/FakeAudioHardware.h"
+#include "VumoPlatform/bluetooth/fake/FakeBluetoothStack.h"
+#include "VumoPlatform/display/fake/FakeDisplayBrightness.h"
+#include "VumoPlatform/eventtap/fake/FakeEventTapSystem.h"
+#include "VumoPlatform/focus/fake/FakeDoNotDisturbSource.h"
+#include "VumoPlatform/idle/fake/FakeDisplaySleepAssertions.h"
+#include "VumoPlatform/idle/fake/FakeScreenLockNotifications.h"
+#include "VumoPlatform/keyboard/fake/FakeKeyboardBacklight.h"
+#include "VumoPlatform/power/fake/FakePowerSource.h"
+#include "VumoPlatform/runtime/fake/ManualScheduler.h"
+#include "VumoPlatform/runtime/fake/ManualSerialQueue.h"
+#include "VumoPlatform/sound/fake/RecordingSystemSounds.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <vector>
+
+namespace vumo::app::testing {
+
+// A now-playing source whose snapshots the test pushes.
+class FakeNowPlayingSource final : public services::NowPlayingSource {
+public:
+    platform::NewestStream<services::NowPlayingState> stream{4};
+    int starts = 0;
+    int stops = 0;
+
+    platform::NewestStream<services::NowPlayingState>& states() override { return stream; }
+    services::Capability capabilities() const override { return {}; }
+    void start() override { ++starts; }
+    void stop() override { ++stops; }
+    void send(const services::MediaCommand&) override {}
+};
+
+// Every service of the bridge over its platform double, the coordinator and settings on a manual
+// clock, and the bridge itself once start() is called. Configure the doubles and the settings first.
+struct ActivityBridgeRig {
+    ActivityBridgeRig() {
+        audioHardware.addDevice({1, "Speakers", platform::AudioTransport::builtIn, 0.5, false, {2}});
+        audioHardware.changeDefault(1);
+    }
+
+    void start() {
+        auto queue = std::make_unique<platform::ManualSerialQueue>();
+        audioQueue = queue.get();
+        audio = std::make_unique<services::AudioService>(audioHardware, std::move(queue));
+        battery = std::make_unique<services::BatteryService>(power);
+        brightness = std::make_unique<services::BrightnessService>(display, brightnessQueue, scheduler);
+        keyboard = std::make_unique<services::KeyboardBacklightService>(backlight, keyboardQueue, scheduler);
+        eventTap = std::make_unique<services::EventTapService>(tapSystem, scheduler, clock);
+        focus = std::make_unique<services::FocusService>(
+            doNotDisturb, std::filesystem::path(folder.path().toStdString()) / "none");
+        bluetooth = std::make_unique<services::BluetoothService>(bluetoothStack, scheduler);
+        idle = std::make_unique<services::IdleService>(assertions, locks, scheduler, clock);
+
+        ActivityBridge::Media mediaHelper;
+        if (withMedia) {
+            mediaHelper = {&media, QStringLiteral("/opt/vumo/vumo-nowplaying"),
+                           [this](double) { return mediaSelfTestPasses; }};
+        }
+        bridge = std::make_unique<ActivityBridge>(
+            coordinator, settings,
+            ActivityBridge::Surface{[this](const kit::ActivityPayload& p) { presented.push_back(p); },
+                                    [this] { ++timedOut; }},
+            ActivityBridge::Services{*audio, *battery, *brightness, *keyboard, *eventTap, *focus, *bluetooth,
+                                     *idle, mediaHelper},
+            ActivityBridge::Environment{clock, scheduler, sounds, log, services::BuildProfile(sandboxed)});
+        bridge->onNowPlayingChange = [this](const services::NowPlayingState& s) {
+            nowPlayingCalls.push_back(s);
+        };
+        bridge->start();
+        settle();
+    }
+
+    // Lets the audio queue run and the streams deliver.
+    void settle() {
+        audioQueue->runPending();
+        QCoreApplication::sendPostedEvents();
+    }
+
+    void pressKey(platform::MediaKey key, bool fine = false) {
+        const std::uint64_t flags =
+            fine ? platform::SystemEvent::shiftFlag | platform::SystemEvent::optionFlag : 0;
+        lastKeySwallowed = tapSystem.deliver(platform::SystemEvent::mediaKey(key, true, false, flags));
+    }
+
+    QStringList logLines() const { return log.recentLines(200); }
+
+    kit::ManualClock clock;
+    platform::ManualScheduler scheduler{clock};
+    kit::InMemoryPreferencesDomain defaults;
+    kit::SettingsStore settings{defaults};
+    kit::ActivityCoordinator coordinator{clock};
+
+    platform::FakeAudioHardware audioHardware;
+    platform::ManualSerialQueue* audioQueue = nullptr;
+    platform::FakePowerSource power;
+    platform::FakeDisplayBrightness display;
+    platform::ManualSerialQueue brightnessQueue;
+    platform::FakeKeyboardBacklight backlight;
+    platform::ManualSerialQueue keyboardQueue;
+    platform::FakeEventTapSystem tapSystem;
+    platform::FakeDoNotDisturbSource doNotDisturb;
+    platform::FakeBluetoothStack bluetoothStack;
+    platform::FakeDisplaySleepAssertions assertions;
+    platform::FakeScreenLockNotifications locks;
+    platform::RecordingSystemSounds sounds;
+    QTemporaryDir folder;
+    platform::DiagnosticsLog log{[] { return true; },
+                                 [this] { return std::optional<QString>(folder.path()); }};
+    FakeNowPlayingSource media;
+    bool withMedia = true;
+    bool mediaSelfTestPasses = true;
+    bool sandboxed = false;
+
+    std::unique_ptr<services::AudioService> audio;
+    std::unique_ptr<services::BatteryService> battery;
+    std::unique_ptr<services::BrightnessService> brightness;
+    std::unique_ptr<services::KeyboardBacklightService> keyboard;
+    std::unique_ptr<services::EventTapService> eventTap;
+    std::unique_ptr<services::FocusService> focus;
+    std::unique_ptr<services::BluetoothService> bluetooth;
+    std::unique_ptr<services::IdleService> idle;
+    std::unique_ptr<ActivityBridge> bridge;
+
+    std::vector<kit::ActivityPayload> presented;
+    int timedOut = 0;
+    std::vector<services::NowPlayingState> nowPlayingCalls;
+    std::optional<bool> lastKeySwallowed;
+};
+
+} // namespace vumo::app::testing

@@ -1,0 +1,763 @@
+#include "VumoNotch/ActivityBridgeRig.h"
+
+#include <QDateTime>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+using namespace vumo;
+using app::testing::ActivityBridgeRig;
+using kit::ActivityKind;
+using kit::ActivityPriority;
+using kit::TintName;
+using platform::MediaKey;
+using services::BatteryEvent;
+using services::BluetoothDevice;
+using services::BluetoothEvent;
+
+namespace {
+
+// What a pill must carry; id and creation time are left out.
+struct Pill {
+    ActivityKind kind;
+    ActivityPriority priority;
+    std::string dedupeKey;
+    kit::ActivityGlyph leading;
+    std::optional<std::string> title;
+    std::optional<std::string> subtitle;
+    kit::ActivityTrailing trailing;
+    kit::TimeInterval duration;
+    std::optional<kit::ActivityInteraction> interaction = std::nullopt;
+};
+
+void expectPill(const kit::ActivityPayload& actual, const Pill& expected, const std::string& row) {
+    EXPECT_EQ(actual.kind(), expected.kind) << row;
+    EXPECT_EQ(actual.priority(), expected.priority) << row;
+    EXPECT_EQ(actual.dedupeKey(), expected.dedupeKey) << row;
+    EXPECT_TRUE(actual.leading() == expected.leading) << row << ": leading glyph";
+    EXPECT_EQ(actual.title(), expected.title) << row;
+    EXPECT_EQ(actual.subtitle(), expected.subtitle) << row;
+    EXPECT_TRUE(actual.trailing() == expected.trailing) << row << ": trailing accessory";
+    EXPECT_DOUBLE_EQ(actual.duration(), expected.duration) << row;
+    EXPECT_TRUE(actual.interaction() == expected.interaction) << row << ": interaction";
+}
+
+kit::ActivityGlyph symbol(std::string name) {
+    return kit::glyph::Symbol{std::move(name)};
+}
+kit::ActivityGlyph tinted(std::string name, TintName tint) {
+    return kit::glyph::SymbolTinted{std::move(name), tint};
+}
+kit::ActivityTrailing bar(double v) {
+    return kit::trailing::Bar{v};
+}
+kit::ActivityTrailing percent(double v) {
+    return kit::trailing::Percent{v};
+}
+const kit::ActivityTrailing none = kit::trailing::None{};
+const kit::ActivityInteraction openDesk = kit::interaction::OpenRuda{kit::RudaTab::ruda};
+
+services::AudioState audioState(double volume, bool muted, std::string name,
+                                services::AudioState::Transport t) {
+    return {volume, muted, std::move(name), t, true};
+}
+
+BluetoothDevice buds(std::optional<double> left = std::nullopt, std::optional<double> right = std::nullopt) {
+    BluetoothDevice device;
+    device.address = "AA:BB:CC:00:11:22";
+    device.name = "Buds";
+    device.batteryLeft = left;
+    device.batteryRight = right;
+    device.symbol = "airpods.gen3";
+    return device;
+}
+
+services::NowPlayingState playing(QString title, bool isPlaying = true, std::optional<QByteArray> art = {}) {
+    services::NowPlayingState state;
+    state.isPlaying = isPlaying;
+    state.title = title;
+    state.artist = QStringLiteral("Artist");
+    state.artwork = std::move(art);
+    return state;
+}
+
+void setRemaining(ActivityBridgeRig& rig, std::optional<double> seconds) {
+    platform::PowerSourceDescription source;
+    source.currentCapacity = 50;
+    source.maxCapacity = 100;
+    source.timeToEmpty = seconds;
+    rig.power.sources = std::vector{source};
+}
+
+struct EventRow {
+    std::string name;
+    std::function<void(ActivityBridgeRig&)> feed;
+    Pill pill;
+};
+
+} // namespace
+
+TEST(ActivityBridgeTest, EveryServiceEventBecomesItsExactPayload) {
+    using T = services::AudioState::Transport;
+    const std::vector<EventRow> rows{
+        {"volume",
+         [](auto& r) { r.audio->states().yield(audioState(0.4, false, "Speakers", T::builtIn)); },
+         {ActivityKind::sound, ActivityPriority::interrupt, "sound", symbol("speaker.wave.2.fill"),
+          "Speakers", std::nullopt, bar(0.4), 1.5}},
+        {"muted, unnamed",
+         [](auto& r) { r.audio->states().yield(audioState(0.7, true, "", T::bluetooth)); },
+         {ActivityKind::sound, ActivityPriority::interrupt, "sound", symbol("speaker.slash.fill"), "Volume",
+          std::nullopt, bar(0), 1.5}},
+        {"bluetooth output",
+         [](auto& r) { r.audio->states().yield(audioState(0.2, false, "Buds", T::bluetooth)); },
+         {ActivityKind::sound, ActivityPriority::interrupt, "sound", symbol("airpods.gen3"), "Buds",
+          std::nullopt, bar(0.2), 1.5}},
+        {"hdmi output",
+         [](auto& r) { r.audio->states().yield(audioState(1, false, "TV", T::hdmi)); },
+         {ActivityKind::sound, ActivityPriority::interrupt, "sound", symbol("tv"), "TV", std::nullopt, bar(1),
+          1.5}},
+        {"plugged in",
+         [](auto& r) {
+             setRemaining(r, 3 * 3600 + 5 * 60 + 30);
+             r.battery->events().yield(BatteryEvent::pluggedIn(0.42));
+         },
+         {ActivityKind::battery, ActivityPriority::queued, "battery-power",
+          tinted("bolt.fill", TintName::sage), "Charging", "3 hr 5 min remaining", percent(0.42), 5}},
+        {"unplugged",
+         [](auto& r) {
+             setRemaining(r, 45 * 60);
+             r.battery->events().yield(BatteryEvent::unplugged(0.8));
+         },
+         {ActivityKind::battery, ActivityPriority::queued, "battery-power", symbol("battery.50"),
+          "On battery", "45 min remaining", percent(0.8), 5}},
+        {"low battery, no time known",
+         [](auto& r) { r.battery->events().yield(BatteryEvent::lowBattery(0.1)); },
+         {ActivityKind::battery, ActivityPriority::interrupt, "battery-low",
+          tinted("battery.25", TintName::oxblood), "Low battery", std::nullopt, percent(0.1), 5}},
+        {"low power mode",
+         [](auto& r) { r.battery->events().yield(BatteryEvent::lowPowerMode(true)); },
+         {ActivityKind::battery, ActivityPriority::queued, "battery-lpm",
+          tinted("bolt.badge.a.fill", TintName::amber), "Low Power Mode on", std::nullopt, none, 5}},
+        {"low power mode off",
+         [](auto& r) { r.battery->events().yield(BatteryEvent::lowPowerMode(false)); },
+         {ActivityKind::battery, ActivityPriority::queued, "battery-lpm",
+          tinted("bolt.badge.a.fill", TintName::amber), "Low Power Mode off", std::nullopt, none, 5}},
+        {"charged",
+         [](auto& r) { r.battery->events().yield(BatteryEvent::charged()); },
+         {ActivityKind::battery, ActivityPriority::queued, "battery-full",
+          tinted("battery.100.bolt", TintName::sage), "Fully charged", std::nullopt, percent(1), 5}},
+        {"focus on",
+         [](auto& r) {
+             r.focus->states().yield({true, "Work", "briefcase.fill"});
+         },
+         {ActivityKind::focus, ActivityPriority::queued, "focus", tinted("briefcase.fill", TintName::slate),
+          "Work", "On", none, 5}},
+        {"focus off, unnamed",
+         [](auto& r) {
+             r.focus->states().yield({false, std::nullopt, "moon.fill"});
+         },
+         {ActivityKind::focus, ActivityPriority::queued, "focus", tinted("moon.fill", TintName::slate),
+          "Focus", "Off", none, 5}},
+        {"device connected",
+         [](auto& r) { r.bluetooth->events().yield(BluetoothEvent::connected(buds(0.5, 0.3))); },
+         {ActivityKind::connectivity, ActivityPriority::queued, "bt-AA:BB:CC:00:11:22",
+          symbol("airpods.gen3"), "Buds", "Connected", percent(0.3), 5}},
+        {"device without battery",
+         [](auto& r) { r.bluetooth->events().yield(BluetoothEvent::connected(buds())); },
+         {ActivityKind::connectivity, ActivityPriority::queued, "bt-AA:BB:CC:00:11:22",
+          symbol("airpods.gen3"), "Buds", "Connected", none, 5}},
+        {"device gone",
+         [](auto& r) { r.bluetooth->events().yield(BluetoothEvent::disconnected(buds(0.5))); },
+         {ActivityKind::connectivity, ActivityPriority::queued, "bt-AA:BB:CC:00:11:22",
+          symbol("airpods.gen3"), "Buds", "Disconnected", none, 5}},
+        {"device low",
+         [](auto& r) { r.bluetooth->events().yield(BluetoothEvent::lowBattery(buds(0.15), 0.15)); },
+         {ActivityKind::connectivity, ActivityPriority::interrupt, "bt-low-AA:BB:CC:00:11:22",
+          tinted("airpods.gen3", TintName::oxblood), "Buds battery low", std::nullopt, percent(0.15), 5}},
+        {"unlocked",
+         [](auto& r) { r.locks.post(false); },
+         {ActivityKind::idleLock, ActivityPriority::queued, "unlocked",
+          tinted("lock.open.fill", TintName::sage), "Welcome back", std::nullopt, none, 2.5}},
+        {"keep awake, indefinite",
+         [](auto& r) { r.bridge->toggleKeepAwake(); },
+         {ActivityKind::idleLock, ActivityPriority::interrupt, "keepAwake",
+          tinted("cup.and.saucer.fill", TintName::amber), "Staying awake", "Until you turn it off", none, 2}},
+        {"brightness after its key",
+         [](auto& r) {
+             r.pressKey(MediaKey::brightnessUp);
+             r.brightness->states().yield({0.7, true, services::BrightnessState::Source::displayServices});
+         },
+         {ActivityKind::display, ActivityPriority::interrupt, "display", symbol("sun.max.fill"),
+          "Built-in Display", std::nullopt, bar(0.7), 1.5}},
+        {"dim brightness after its key",
+         [](auto& r) {
+             r.pressKey(MediaKey::brightnessDown);
+             r.brightness->states().yield({0.5, true, services::BrightnessState::Source::displayServices});
+         },
+         {ActivityKind::display, ActivityPriority::interrupt, "display", symbol("sun.min.fill"),
+          "Built-in Display", std::nullopt, bar(0.5), 1.5}},
+        {"keyboard after its key",
+         [](auto& r) {
+             r.pressKey(MediaKey::illuminationUp);
+             r.keyboard->levels().yield(0.25);
+         },
+         {ActivityKind::keyboardBacklight, ActivityPriority::interrupt, "kbBacklight",
+          symbol("keyboard.fill"), "Keyboard Brightness", std::nullopt, bar(0.25), 1.5}},
+        {"playing with artwork",
+         [](auto& r) { r.media.stream.yield(playing("Song", true, QByteArray("PNG"))); },
+         {ActivityKind::nowPlaying, ActivityPriority::ambient, "nowPlaying-Song|Artist",
+          kit::glyph::Artwork{kit::ImageData{'P', 'N', 'G'}}, "Song", "Artist", kit::trailing::Waveform{true},
+          3600, openDesk}},
+    };
+    for (const auto& row : rows) {
+        ActivityBridgeRig rig;
+        rig.start();
+        ASSERT_TRUE(rig.presented.empty()) << row.name << ": the first audio and Focus states show nothing";
+        row.feed(rig);
+        rig.settle();
+        ASSERT_EQ(rig.presented.size(), 1u) << row.name;
+        expectPill(rig.presented.back(), row.pill, row.name);
+    }
+}
+
+TEST(ActivityBridgeTest, KeepAwakeShowsItsEndTimeAndTurningItOffAllowsSleep) {
+    ActivityBridgeRig rig;
+    rig.settings.setKeepAwakeDuration(kit::KeepAwakeDurationSetting::oneHour);
+    rig.start();
+    rig.bridge->toggleKeepAwake();
+    ASSERT_EQ(rig.presented.size(), 1u);
+    const auto end =
+        QDateTime::fromSecsSinceEpoch(static_cast<qint64>(rig.clock.now().secondsSince1970()) + 3600);
+    EXPECT_EQ(rig.presented[0].subtitle(), "Until " + end.toString(QStringLiteral("HH:mm")).toStdString());
+    EXPECT_EQ(rig.assertions.held().size(), 1u);
+
+    rig.bridge->toggleKeepAwake();
+    ASSERT_EQ(rig.presented.size(), 2u);
+    expectPill(rig.presented[1],
+               {ActivityKind::idleLock, ActivityPriority::interrupt, "keepAwake",
+                tinted("moon.zzz.fill", TintName::slate), "Sleep allowed", std::nullopt, none, 2},
+               "off");
+    EXPECT_TRUE(rig.assertions.held().empty());
+
+    // A refused inhibition is not announced as staying awake.
+    rig.assertions.grant = false;
+    rig.bridge->toggleKeepAwake();
+    ASSERT_EQ(rig.presented.size(), 3u);
+    EXPECT_EQ(rig.presented[2].title(), "Sleep allowed");
+}
+
+TEST(ActivityBridgeTest, StartSwallowsTheStatesTheMachineIsAlreadyIn) {
+    ActivityBridgeRig rig;
+    rig.doNotDisturb.enabled = true;
+    rig.start();
+    EXPECT_TRUE(rig.presented.empty()) << "no pill for the volume and the Focus found at launch";
+    EXPECT_TRUE(rig.coordinator.focusActive()) << "a Focus on at launch closes the gate from the first state";
+    EXPECT_TRUE(rig.bridge->focusIsActive());
+    rig.media.stream.yield(playing("First"));
+    rig.settle();
+    EXPECT_EQ(rig.logLines().filter(QStringLiteral("media primed, suppressing first pill")).size(), 1);
+
+    rig.doNotDisturb.enabled = false;
+    rig.doNotDisturb.post();
+    rig.settle();
+    ASSERT_EQ(rig.presented.size(), 1u);
+    EXPECT_EQ(rig.presented[0].subtitle(), "Off");
+    rig.audioHardware.changeVolume(1, 0.75);
+    rig.settle();
+    ASSERT_EQ(rig.presented.size(), 2u);
+    EXPECT_EQ(rig.presented[1].kind(), ActivityKind::sound);
+    EXPECT_TRUE(rig.presented[1].trailing() == bar(0.75));
+
+    rig.media.stream.yield(playing("Second"));
+    rig.settle();
+    ASSERT_EQ(rig.coordinator.queue().size(), 1u) << "the next track's pill waits behind the volume";
+    EXPECT_EQ(rig.coordinator.queue()[0].dedupeKey(), "nowPlaying-Second|Artist");
+    EXPECT_EQ(rig.coordinator.queue()[0].priority(), ActivityPriority::queued);
+    EXPECT_DOUBLE_EQ(rig.coordinator.queue()[0].duration(), 10);
+}
+
+TEST(ActivityBridgeTest, DuringAFocusOnlyHudBatteryAndDevicePillsPass) {
+    ActivityBridgeRig rig;
+    rig.start();
+    rig.focus->states().yield({true, "Sleep", "bed.double.fill"});
+    rig.settle();
+    ASSERT_EQ(rig.presented.size(), 1u) << "the pill announcing the Focus passes its own gate";
+    EXPECT_EQ(rig.presented[0].subtitle(), "On");
+    EXPECT_TRUE(rig.coordinator.focusActive());
+    EXPECT_EQ(rig.bridge->buddyMood(), kit::BuddyMood::asleep);
+
+    rig.coordinator.dismissCurrent();
+    rig.locks.post(false);
+    rig.media.stream.yield(playing("Song"));
+    rig.settle();
+    EXPECT_EQ(rig.presented.size(), 1u) << "unlock and media pills are held back";
+
+    rig.audio->states().yield(audioState(0.6, false, "Speakers", services::AudioState::Transport::builtIn));
+    rig.settle();
+    ASSERT_EQ(rig.presented.size(), 2u);
+    EXPECT_EQ(rig.presented[1].kind(), ActivityKind::sound);
+
+    rig.focus->states().yield({false, "Sleep", "bed.double.fill"});
+    rig.settle();
+    EXPECT_FALSE(rig.coordinator.focusActive());
+    ASSERT_EQ(rig.coordinator.queue().size(), 1u) << "the Off pill passes the opened gate";
+    EXPECT_EQ(rig.coordinator.queue()[0].subtitle(), "Off");
+}
+
+namespace {
+
+struct KeyRow {
+    std::string name;
+    bool intercept;
+    MediaKey key;
+    bool fine;
+    std::function<void(ActivityBridgeRig&)> setup;
+    bool swallowed;
+    std::optional<double> volumeWrite;
+    std::optional<float> brightnessWrite;
+    std::optional<float> backlightWrite;
+};
+
+} // namespace
+
+TEST(ActivityBridgeTest, MediaKeysStepTheLevelOnlyWhenInterceptingAndSomethingCanChange) {
+    const auto nothing = [](ActivityBridgeRig&) {};
+    const auto volumeAt = [](double v) {
+        return [v](ActivityBridgeRig& r) { r.audioHardware.changeVolume(1, v); };
+    };
+    const std::vector<KeyRow> rows{
+        {"volume up", true, MediaKey::soundUp, false, nothing, true, 0.5625, {}, {}},
+        {"fine volume up", true, MediaKey::soundUp, true, nothing, true, 0.515625, {}, {}},
+        {"volume down", true, MediaKey::soundDown, false, nothing, true, 0.4375, {}, {}},
+        {"volume up at the top", true, MediaKey::soundUp, false, volumeAt(1.0), true, 1.0, {}, {}},
+        {"volume down at the bottom", true, MediaKey::soundDown, false, volumeAt(0.02), true, 0.0, {}, {}},
+        {"fixed-level output",
+         true,
+         MediaKey::soundUp,
+         false,
+         [](auto& r) {
+             r.audioHardware.addDevice(
+                 {2, "Line out", platform::AudioTransport::usb, std::nullopt, false, {2}});
+             r.audioHardware.changeDefault(2);
+         },
+         false,
+         {},
+         {},
+         {}},
+        {"mute", true, MediaKey::mute, false, nothing, false, {}, {}, {}},
+        {"play", true, MediaKey::play, false, nothing, false, {}, {}, {}},
+        {"next", true, MediaKey::next, false, nothing, false, {}, {}, {}},
+        {"brightness up", true, MediaKey::brightnessUp, false, nothing, true, {}, 0.5625f, {}},
+        {"fine brightness down", true, MediaKey::brightnessDown, true, nothing, true, {}, 0.484375f, {}},
+        {"brightness unreadable",
+         true,
+         MediaKey::brightnessUp,
+         false,
+         [](auto& r) { r.display.level.reset(); },
+         false,
+         {},
+         {},
+         {}},
+        {"backlight down", true, MediaKey::illuminationDown, false, nothing, true, {}, {}, 0.4375f},
+        {"backlight missing",
+         true,
+         MediaKey::illuminationUp,
+         false,
+         [](auto& r) { r.backlight.reader = false; },
+         false,
+         {},
+         {},
+         {}},
+        {"listening: volume", false, MediaKey::soundUp, false, nothing, false, {}, {}, {}},
+        {"listening: brightness", false, MediaKey::brightnessUp, false, nothing, false, {}, {}, {}},
+        {"listening: backlight", false, MediaKey::illuminationUp, false, nothing, false, {}, {}, {}},
+    };
+    for (const auto& row : rows) {
+        ActivityBridgeRig rig;
+        rig.settings.setSuppressSystemHUD(row.intercept);
+        row.setup(rig);
+        rig.start();
+        ASSERT_EQ(rig.bridge->tapStatus(), services::EventTapService::Status::running(
+                                               row.intercept ? services::EventTapService::Mode::intercept
+                                                             : services::EventTapService::Mode::listen))
+            << row.name;
+        const auto writesBefore = rig.audioHardware.volumeWrites().size();
+        rig.pressKey(row.key, row.fine);
+        EXPECT_EQ(rig.lastKeySwallowed, row.swallowed) << row.name;
+        const auto& volumeWrites = rig.audioHardware.volumeWrites();
+        if (row.volumeWrite) {
+            ASSERT_EQ(volumeWrites.size(), writesBefore + 1) << row.name;
+            EXPECT_DOUBLE_EQ(volumeWrites.back().second, *row.volumeWrite) << row.name;
+        } else {
+            EXPECT_EQ(volumeWrites.size(), writesBefore) << row.name;
+        }
+        EXPECT_EQ(rig.display.writes,
+                  row.brightnessWrite ? std::vector{*row.brightnessWrite} : std::vector<float>{})
+            << row.name;
+        EXPECT_EQ(rig.backlight.writes,
+                  row.backlightWrite ? std::vector{*row.backlightWrite} : std::vector<float>{})
+            << row.name;
+    }
+}
+
+TEST(ActivityBridgeTest, KeysPassWhenHudReplacementLacksAccessibilityOrTheEditionIsSandboxed) {
+    ActivityBridgeRig rig;
+    rig.settings.setSuppressSystemHUD(true);
+    rig.tapSystem.accessibility = false;
+    rig.start();
+    EXPECT_EQ(rig.bridge->tapStatus(),
+              services::EventTapService::Status::running(services::EventTapService::Mode::listen));
+    rig.pressKey(MediaKey::soundUp);
+    EXPECT_TRUE(rig.audioHardware.volumeWrites().empty());
+
+    ActivityBridgeRig sandboxed;
+    sandboxed.sandboxed = true;
+    sandboxed.start();
+    EXPECT_FALSE(sandboxed.tapSystem.hasTap());
+    EXPECT_EQ(sandboxed.bridge->tapStatus(), services::EventTapService::Status::stopped());
+    EXPECT_EQ(sandboxed.logLines().filter(QStringLiteral("event tap skipped")).size(), 1);
+}
+
+TEST(ActivityBridgeTest, TheTapFallingBackToListeningStopsTheHandlerFromStepping) {
+    ActivityBridgeRig rig;
+    rig.settings.setSuppressSystemHUD(true);
+    rig.start();
+    rig.eventTap->stop();
+    rig.eventTap->start(services::EventTapService::Mode::listen);
+    rig.pressKey(MediaKey::soundUp);
+    EXPECT_TRUE(rig.audioHardware.volumeWrites().empty());
+}
+
+TEST(ActivityBridgeTest, LevelChangesBecomePillsOnlyWithinTheKeyWindow) {
+    ActivityBridgeRig rig;
+    rig.start();
+    // The poller reports a new level every 0.2 s; auto-brightness moves it without a key.
+    const auto poll = [&](float level) {
+        rig.display.level = level;
+        rig.backlight.level = level;
+        rig.scheduler.advance(0.2);
+        rig.brightnessQueue.runPending();
+        rig.keyboardQueue.runPending();
+        rig.settle();
+    };
+    poll(0.3f);
+    EXPECT_TRUE(rig.presented.empty());
+
+    rig.pressKey(MediaKey::brightnessUp); // listening: the desktop steps the level itself
+    rig.clock.advance(0.7);
+    poll(0.4f); // 0.9 s after the key
+    ASSERT_EQ(rig.presented.size(), 1u);
+    EXPECT_EQ(rig.presented[0].kind(), ActivityKind::display);
+    EXPECT_TRUE(rig.presented[0].trailing() == bar(0.4f));
+    poll(0.5f); // 1.1 s
+    EXPECT_EQ(rig.presented.size(), 2u);
+    poll(0.6f); // 1.3 s
+    EXPECT_EQ(rig.presented.size(), 2u);
+
+    rig.pressKey(MediaKey::illuminationDown);
+    poll(0.7f);
+    ASSERT_EQ(rig.presented.size(), 3u) << "only the keyboard pill: the brightness stamp is too old";
+    EXPECT_EQ(rig.presented[2].kind(), ActivityKind::keyboardBacklight);
+}
+
+namespace {
+
+struct SwitchRow {
+    std::string name;
+    std::function<void(kit::SettingsStore&)> set;
+    std::function<void(ActivityBridgeRig&)> feed;
+    // Checks the one pill, or none when absent.
+    std::function<void(const kit::ActivityPayload&)> check;
+};
+
+} // namespace
+
+TEST(ActivityBridgeTest, PerActivitySettingsShapeOrSilenceTheirPills) {
+    using T = services::AudioState::Transport;
+    const auto volume = [](auto& r) {
+        r.audio->states().yield(audioState(0.3, false, "Speakers", T::builtIn));
+    };
+    const auto brightness = [](auto& r) {
+        r.pressKey(MediaKey::brightnessUp);
+        r.brightness->states().yield({0.3, true, services::BrightnessState::Source::displayServices});
+    };
+    const auto plugged = [](auto& r) { r.battery->events().yield(BatteryEvent::pluggedIn(0.5)); };
+    const auto focusOn = [](auto& r) { r.focus->states().yield({true, "Work", "moon.fill"}); };
+    const auto connected = [](auto& r) { r.bluetooth->events().yield(BluetoothEvent::connected(buds(0.5))); };
+    const auto play = [](auto& r) { r.media.stream.yield(playing("Song")); };
+    const std::vector<SwitchRow> rows{
+        {"sound off", [](auto& s) { s.setSoundEnabled(false); }, volume, {}},
+        {"sound label hidden", [](auto& s) { s.setSoundHideLabel(true); }, volume,
+         [](const auto& p) { EXPECT_EQ(p.title(), std::nullopt); }},
+        {"sound percentage", [](auto& s) { s.setSoundShowPercentage(true); }, volume,
+         [](const auto& p) { EXPECT_TRUE(p.trailing() == percent(0.3)); }},
+        {"sound duration", [](auto& s) { s.setSoundDuration(4); }, volume,
+         [](const auto& p) { EXPECT_DOUBLE_EQ(p.duration(), 4); }},
+        {"display off", [](auto& s) { s.setDisplayEnabled(false); }, brightness, {}},
+        {"display percentage", [](auto& s) { s.setDisplayShowPercentage(true); }, brightness,
+         [](const auto& p) { EXPECT_TRUE(p.trailing() == percent(0.3)); }},
+        {"display duration", [](auto& s) { s.setDisplayDuration(3); }, brightness,
+         [](const auto& p) { EXPECT_DOUBLE_EQ(p.duration(), 3); }},
+        {"battery off", [](auto& s) { s.setBatteryEnabled(false); }, plugged, {}},
+        {"battery duration", [](auto& s) { s.setBatteryDuration(9); },
+         [](auto& r) { r.battery->events().yield(BatteryEvent::lowBattery(0.1)); },
+         [](const auto& p) { EXPECT_DOUBLE_EQ(p.duration(), 9); }},
+        {"battery percentage hidden", [](auto& s) { s.setBatteryHidePercentage(true); }, plugged,
+         [](const auto& p) { EXPECT_TRUE(p.trailing() == none); }},
+        {"low battery warning off",
+         [](auto& s) { s.setBatteryWarnLow(false); },
+         [](auto& r) { r.battery->events().yield(BatteryEvent::lowBattery(0.1)); },
+         {}},
+        {"low power mode notice off",
+         [](auto& s) { s.setBatteryNotifyLowPowerMode(false); },
+         [](auto& r) { r.battery->events().yield(BatteryEvent::lowPowerMode(true)); },
+         {}},
+        {"devices off", [](auto& s) { s.setConnectivityEnabled(false); }, connected, {}},
+        {"device duration", [](auto& s) { s.setConnectivityDuration(2); }, connected,
+         [](const auto& p) { EXPECT_DOUBLE_EQ(p.duration(), 2); }},
+        {"device low warning off",
+         [](auto& s) { s.setConnectivityWarnLow(false); },
+         [](auto& r) { r.bluetooth->events().yield(BluetoothEvent::lowBattery(buds(0.1), 0.1)); },
+         {}},
+        {"focus label hidden", [](auto& s) { s.setFocusHideLabel(true); }, focusOn,
+         [](const auto& p) { EXPECT_EQ(p.title(), std::nullopt); }},
+        {"focus duration", [](auto& s) { s.setFocusDuration(12); }, focusOn,
+         [](const auto& p) { EXPECT_DOUBLE_EQ(p.duration(), 12); }},
+        {"now playing off", [](auto& s) { s.setNowPlayingEnabled(false); }, play, {}},
+    };
+    for (const auto& row : rows) {
+        ActivityBridgeRig rig;
+        row.set(rig.settings);
+        rig.start();
+        row.feed(rig);
+        rig.settle();
+        if (!row.check) {
+            EXPECT_TRUE(rig.presented.empty()) << row.name;
+            EXPECT_FALSE(rig.coordinator.current() || rig.coordinator.ambient()) << row.name;
+            continue;
+        }
+        ASSERT_EQ(rig.presented.size(), 1u) << row.name;
+        SCOPED_TRACE(row.name);
+        row.check(rig.presented[0]);
+    }
+}
+
+TEST(ActivityBridgeTest, SwitchedOffPillsKeepTheirSideEffects) {
+    ActivityBridgeRig rig;
+    rig.settings.setFocusEnabled(false);
+    rig.settings.setNowPlayingEnabled(false);
+    rig.start();
+    rig.focus->states().yield({true, "Work", "moon.fill"});
+    rig.media.stream.yield(playing("Song"));
+    rig.settle();
+    EXPECT_TRUE(rig.presented.empty());
+    EXPECT_TRUE(rig.coordinator.focusActive()) << "the Focus gate still closes";
+    ASSERT_EQ(rig.nowPlayingCalls.size(), 1u) << "the notches still learn what plays";
+    EXPECT_TRUE(rig.bridge->nowPlaying().isPlaying);
+}
+
+TEST(ActivityBridgeTest, TurningNowPlayingOffClearsItsPillAtOnce) {
+    ActivityBridgeRig rig;
+    rig.start();
+    rig.media.stream.yield(playing("Song"));
+    rig.settle();
+    ASSERT_TRUE(rig.coordinator.current());
+    rig.settings.setNowPlayingEnabled(false);
+    EXPECT_FALSE(rig.coordinator.current());
+    EXPECT_FALSE(rig.coordinator.ambient());
+    EXPECT_EQ(rig.timedOut, 1);
+}
+
+TEST(ActivityBridgeTest, NewTrackPillsFollowThePeekSetting) {
+    for (const bool peek : {true, false}) {
+        ActivityBridgeRig rig;
+        rig.settings.setNowPlayingPeekOnChange(peek);
+        rig.settings.setInactivityTimeout(7);
+        rig.start();
+        rig.media.stream.yield(playing("One"));
+        rig.media.stream.yield(playing("Two"));
+        rig.settle();
+        ASSERT_EQ(rig.presented.size(), peek ? 2u : 1u) << peek;
+        if (peek) {
+            expectPill(rig.presented[1],
+                       {ActivityKind::nowPlaying, ActivityPriority::queued, "nowPlaying-Two|Artist",
+                        symbol("music.note"), "Two", "Artist", kit::trailing::Waveform{true}, 7, openDesk},
+                       "new track");
+        }
+    }
+}
+
+TEST(ActivityBridgeTest, PausingTurnsTheShownPlayingPillIntoAPausedOne) {
+    ActivityBridgeRig rig;
+    rig.start();
+    rig.media.stream.yield(playing("Song"));
+    rig.media.stream.yield(playing("Song", false));
+    rig.settle();
+    ASSERT_EQ(rig.presented.size(), 2u);
+    expectPill(rig.presented[1],
+               {ActivityKind::nowPlaying, ActivityPriority::ambient, "nowPlaying-Song|Artist",
+                symbol("music.note"), "Song", "Artist", kit::trailing::Waveform{false}, 10, openDesk},
+               "paused");
+    EXPECT_FALSE(rig.coordinator.ambient());
+    rig.clock.advance(10);
+    EXPECT_TRUE(rig.coordinator.tick());
+    EXPECT_FALSE(rig.coordinator.current()) << "the paused pill ends and the notch closes";
+
+    // Resuming while another pill shows only refills the ambient slot.
+    rig.battery->events().yield(BatteryEvent::charged());
+    rig.media.stream.yield(playing("Song"));
+    rig.settle();
+    EXPECT_EQ(rig.coordinator.current()->kind(), ActivityKind::battery);
+    ASSERT_TRUE(rig.coordinator.ambient());
+    EXPECT_TRUE(rig.coordinator.ambient()->trailing() ==
+                kit::ActivityTrailing{kit::trailing::Waveform{true}});
+}
+
+TEST(ActivityBridgeTest, ThresholdsFollowTheSettingsInPercent) {
+    ActivityBridgeRig rig;
+    rig.settings.setBatteryLowThreshold(35);
+    rig.settings.setConnectivityLowThreshold(10);
+    rig.start();
+    EXPECT_DOUBLE_EQ(rig.battery->lowBatteryThreshold(), 0.35);
+    EXPECT_DOUBLE_EQ(rig.bluetooth->lowBatteryThreshold(), 0.10);
+    rig.settings.setBatteryLowThreshold(15);
+    rig.settings.setConnectivityLowThreshold(40);
+    EXPECT_DOUBLE_EQ(rig.battery->lowBatteryThreshold(), 0.15);
+    EXPECT_DOUBLE_EQ(rig.bluetooth->lowBatteryThreshold(), 0.40);
+}
+
+TEST(ActivityBridgeTest, LockAndUnlockPlayTheirSoundsAndOnlyUnlockingShowsAPill) {
+    struct Row {
+        bool sounds;
+        bool showUnlock;
+        std::vector<std::string> played;
+        std::size_t pills;
+    };
+    for (const auto& row : std::vector<Row>{
+             {true, true, {"Tink", "Pop"}, 1}, {false, true, {}, 1}, {true, false, {"Tink", "Pop"}, 0}}) {
+        ActivityBridgeRig rig;
+        rig.settings.setLockSoundsEnabled(row.sounds);
+        rig.settings.setShowLockActivity(row.showUnlock);
+        rig.start();
+        rig.locks.post(true);
+        EXPECT_TRUE(rig.presented.empty());
+        rig.locks.post(false);
+        EXPECT_EQ(rig.sounds.played, row.played);
+        EXPECT_EQ(rig.presented.size(), row.pills);
+    }
+}
+
+TEST(ActivityBridgeTest, SwipesShowTheCoordinatorsNextPayloadAtOnce) {
+    ActivityBridgeRig rig;
+    rig.start();
+    rig.battery->events().yield(BatteryEvent::charged());
+    rig.battery->events().yield(BatteryEvent::lowPowerMode(true));
+    rig.bluetooth->events().yield(BluetoothEvent::connected(buds()));
+    rig.settle();
+    ASSERT_EQ(rig.presented.size(), 1u);
+    ASSERT_EQ(rig.coordinator.queue().size(), 2u);
+
+    rig.bridge->cycleActivity(true);
+    ASSERT_EQ(rig.presented.size(), 2u);
+    EXPECT_EQ(rig.presented[1].dedupeKey(), "battery-lpm");
+
+    rig.bridge->dismissActivity();
+    ASSERT_EQ(rig.presented.size(), 3u);
+    EXPECT_EQ(rig.presented[2].dedupeKey(), "bt-AA:BB:CC:00:11:22");
+    rig.bridge->dismissActivity();
+    ASSERT_EQ(rig.presented.size(), 4u);
+    EXPECT_EQ(rig.presented[3].dedupeKey(), "battery-full");
+    rig.bridge->dismissActivity();
+    EXPECT_EQ(rig.presented.size(), 4u);
+    EXPECT_EQ(rig.timedOut, 1) << "nothing left: the notches close";
+
+    rig.bridge->cycleActivity(false);
+    EXPECT_EQ(rig.presented.size(), 4u) << "cycling an empty queue changes nothing";
+}
+
+TEST(ActivityBridgeTest, BluetoothStartsThreeSecondsAfterTheRestUnlessSwitchedOff) {
+    {
+        ActivityBridgeRig rig;
+        rig.start();
+        EXPECT_EQ(rig.bluetoothStack.connectRegistrations(), 0u);
+        rig.scheduler.advance(2.9);
+        EXPECT_EQ(rig.bluetoothStack.connectRegistrations(), 0u);
+        rig.scheduler.advance(0.1);
+        EXPECT_EQ(rig.bluetoothStack.connectRegistrations(), 1u);
+        EXPECT_EQ(rig.bridge->bluetoothStatus(), services::BluetoothService::StartResult::started);
+    }
+    {
+        ActivityBridgeRig rig;
+        rig.settings.setActivitiesEnabled(false);
+        rig.start();
+        rig.scheduler.advance(5);
+        EXPECT_EQ(rig.bluetoothStack.connectRegistrations(), 0u);
+        EXPECT_EQ(rig.bridge->bluetoothStatus(), services::BluetoothService::StartResult::needsPermission);
+    }
+    {
+        qputenv("VUMO_NO_BT", "");
+        ActivityBridgeRig rig;
+        rig.start();
+        rig.scheduler.advance(5);
+        qunsetenv("VUMO_NO_BT");
+        EXPECT_EQ(rig.bluetoothStack.connectRegistrations(), 0u);
+        EXPECT_EQ(rig.logLines().filter(QStringLiteral("bluetooth start skipped (VUMO_NO_BT)")).size(), 1);
+    }
+}
+
+TEST(ActivityBridgeTest, AFailedSelfTestLeavesTheHelperUnstartedAndUnread) {
+    ActivityBridgeRig rig;
+    rig.mediaSelfTestPasses = false;
+    rig.start();
+    rig.media.stream.yield(playing("Song"));
+    rig.settle();
+    EXPECT_EQ(rig.media.starts, 0);
+    EXPECT_TRUE(rig.nowPlayingCalls.empty());
+    EXPECT_EQ(rig.logLines().filter(QStringLiteral("selfTest=false at /opt/vumo/vumo-nowplaying")).size(), 1);
+}
+
+TEST(ActivityBridgeTest, StopEndsTheConsumersAndReleasesKeepAwake) {
+    ActivityBridgeRig rig;
+    rig.start();
+    rig.bridge->toggleKeepAwake();
+    ASSERT_EQ(rig.assertions.held().size(), 1u);
+    const auto shown = rig.presented.size();
+
+    rig.bridge->stop();
+    EXPECT_TRUE(rig.assertions.held().empty());
+    EXPECT_EQ(rig.media.stops, 1);
+    rig.audio->states().yield(audioState(0.9, false, "Speakers", services::AudioState::Transport::builtIn));
+    rig.settle();
+    EXPECT_EQ(rig.presented.size(), shown);
+}
+
+TEST(ActivityBridgeTest, HeldPayloadsAreTracedAndNeverPresented) {
+    ActivityBridgeRig rig;
+    rig.start();
+    rig.battery->events().yield(BatteryEvent::charged());
+    rig.battery->events().yield(BatteryEvent::lowPowerMode(false));
+    rig.settle();
+    EXPECT_EQ(rig.presented.size(), 1u);
+    const auto lines = rig.logLines();
+    EXPECT_EQ(lines.filter(QStringLiteral("emit battery prio=queued \u2192 present")).size(), 1);
+    EXPECT_EQ(lines.filter(QStringLiteral("emit battery prio=queued \u2192 held")).size(), 1);
+}
+
+TEST(ActivityBridgeTest, BuddyMoodFollowsFocusKeepAwakeBatteryAndPlayback) {
+    ActivityBridgeRig rig;
+    rig.start();
+    EXPECT_EQ(rig.bridge->buddyMood(), kit::BuddyMood::idle);
+    rig.media.stream.yield(playing("Song"));
+    rig.settle();
+    EXPECT_EQ(rig.bridge->buddyMood(), kit::BuddyMood::listening);
+
+    platform::PowerSourceDescription low;
+    low.currentCapacity = 20;
+    low.maxCapacity = 100;
+    rig.power.sources = std::vector{low};
+    EXPECT_EQ(rig.bridge->buddyMood(), kit::BuddyMood::tired);
+    rig.bridge->toggleKeepAwake();
+    EXPECT_EQ(rig.bridge->buddyMood(), kit::BuddyMood::caffeinated);
+}
