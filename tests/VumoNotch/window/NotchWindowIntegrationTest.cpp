@@ -151,6 +151,14 @@ TEST_P(NotchWindows, OnePanelPerScreenCentredAtTheTop) {
     EXPECT_EQ(frame.y(), 0);
     EXPECT_NEAR(frame.x() + frame.width() / 2.0, 756, 1);
     EXPECT_NEAR(centreX(), 756, 0.5);
+    // Above other windows, on every workspace, out of the taskbar and pager, and no focus while closed.
+    const QString hints = session.run("/usr/bin/xprop", {"-id", QString::number(window(0)->winId()),
+                                                         "_NET_WM_STATE", "_NET_WM_DESKTOP", "WM_HINTS"});
+    for (const char* expected : {"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_STICKY", "_NET_WM_STATE_SKIP_TASKBAR",
+                                 "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_DESKTOP(CARDINAL) = 4294967295",
+                                 "accepts input or input focus: False"}) {
+        EXPECT_TRUE(hints.contains(expected)) << expected << " not in " << hints.toStdString();
+    }
 
     const kit::Size closed = content();
     const int x = 756;
@@ -173,7 +181,7 @@ TEST_P(NotchWindows, OnePanelPerScreenCentredAtTheTop) {
     EXPECT_EQ(window(0)->geometry(), frame);
 }
 
-TEST_P(NotchWindows, HoverGrowsTheClosedNotchAndClicksOpenAndCloseTheDrawer) {
+TEST_P(NotchWindows, HoverGrowsTheClosedNotchClickOpensTheDrawerEscapeAndOutsideClicksClose) {
     start();
     const kit::Size closed = content();
     const int h = static_cast<int>(closed.height);
@@ -200,7 +208,18 @@ TEST_P(NotchWindows, HoverGrowsTheClosedNotchAndClicksOpenAndCloseTheDrawer) {
         return outline && (GetParam() ? !isWhite(below) && !isBlack(below) : isWhite(below));
     }));
 
-    // A click elsewhere, which lands in the window below, closes it.
+    // The open drawer holds the keyboard: Escape closes it.
+    ASSERT_TRUE(X11Session::waitUntil([&] { return window(0)->isActive(); }));
+    session.run("/usr/bin/xdotool", {"key", "Escape"});
+    ASSERT_TRUE(X11Session::waitUntil([&] { return !model().state().isOpen(); }));
+
+    // Clicked again once the window has shrunk back, it opens again (a press and release on either
+    // side of the shrink, which moves the window under the pointer, make no click); a click
+    // elsewhere, which lands in the window below, closes it too.
+    ASSERT_TRUE(X11Session::waitUntil(
+        [&] { return window(0)->width() == static_cast<int>(model().currentCanvasSize().width); }));
+    session.click(756, h / 2);
+    ASSERT_TRUE(X11Session::waitUntil([&] { return model().state().isOpen(); }));
     session.click(200, 700);
     EXPECT_TRUE(X11Session::waitUntil([&] { return model().state() == kit::NotchState::closed(); }));
     EXPECT_TRUE(X11Session::waitUntil([&] { return session.recordedClicks().contains("200,700"); }));
@@ -209,8 +228,11 @@ TEST_P(NotchWindows, HoverGrowsTheClosedNotchAndClicksOpenAndCloseTheDrawer) {
 TEST_P(NotchWindows, WithExpandOnHoverTheDrawerFollowsThePointer) {
     start(R"({"expandOnHover": true, "preventCloseOnMouseLeave": false})");
     const int h = static_cast<int>(content().height);
+    bool opened = false;
+    QObject::connect(&model(), &NotchViewModel::stateChanged,
+                     [&] { opened = opened || model().state().isOpen(); });
     session.moveMouse(756, h / 2);
-    ASSERT_TRUE(X11Session::waitUntil([&] { return model().state().isOpen(); }));
+    ASSERT_TRUE(X11Session::waitUntil([&] { return opened; }));
     session.moveMouse(300, 600);
     EXPECT_TRUE(X11Session::waitUntil([&] { return model().state() == kit::NotchState::closed(); }));
 }
