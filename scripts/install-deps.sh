@@ -26,6 +26,8 @@ PACKAGES=(
   libglib2.0-dev libglib2.0-bin gsettings-desktop-schemas
   # media players for the now-playing integration tests
   mpv mpv-mpris playerctl
+  # ps, which the now-playing source runs to find helpers left behind by an earlier run
+  procps
 )
 
 missing=()

@@ -10,9 +10,13 @@ using S = NotchBuddySide;
 
 namespace {
 
+constexpr Rect r(double x, double y, double w, double h) {
+    return {{x, y}, {w, h}};
+}
+
 // Bottom-left coordinates: the notch hangs from the top of a 1512 × 982 screen.
-constexpr Rect screen{0, 0, 1512, 982};
-constexpr Rect notch{656, 950, 200, 32};
+constexpr Rect screen = r(0, 0, 1512, 982);
+constexpr Rect notch = r(656, 950, 200, 32);
 
 } // namespace
 
@@ -27,34 +31,19 @@ TEST(NotchBuddyLayout, PanelHangsCentredUnderTheTiePointAndStaysOnScreen) {
         double anchorX;
     };
     const std::vector<Case> cases{
-        {"right", notch, screen, S::right, false, {764, 828, 132, 132}, 66},
-        {"right with a sign", notch, screen, S::right, true, {712, 752, 236, 208}, 118},
-        {"left with a sign", notch, screen, S::left, true, {564, 752, 236, 208}, 118},
-        {"center", notch, screen, S::center, false, {690, 828, 132, 132}, 66},
-        {"center with a sign", notch, screen, S::center, true, {638, 752, 236, 208}, 118},
-        {"pushed in from the right edge",
-         {1326, 950, 200, 32},
-         screen,
-         S::right,
-         true,
-         {1276, 752, 236, 208},
-         224},
-        {"pushed in from the left edge", {0, 950, 200, 32}, screen, S::left, false, {0, 828, 132, 132}, 26},
-        {"left edge of a second screen",
-         {1512, 950, 200, 32},
-         {1512, 0, 1512, 982},
-         S::left,
-         true,
-         {1512, 752, 236, 208},
-         26},
-        {"exactly at the left edge", {40, 950, 200, 32}, screen, S::left, false, {0, 828, 132, 132}, 66},
-        {"overhangs left on a narrow screen",
-         {0, 950, 60, 32},
-         {0, 0, 100, 982},
-         S::center,
-         false,
-         {-32, 828, 132, 132},
-         62},
+        {"right", notch, screen, S::right, false, r(764, 828, 132, 132), 66},
+        {"right with a sign", notch, screen, S::right, true, r(712, 752, 236, 208), 118},
+        {"left with a sign", notch, screen, S::left, true, r(564, 752, 236, 208), 118},
+        {"center", notch, screen, S::center, false, r(690, 828, 132, 132), 66},
+        {"center with a sign", notch, screen, S::center, true, r(638, 752, 236, 208), 118},
+        {"pushed in from the right edge", r(1326, 950, 200, 32), screen, S::right, true,
+         r(1276, 752, 236, 208), 224},
+        {"pushed in from the left edge", r(0, 950, 200, 32), screen, S::left, false, r(0, 828, 132, 132), 26},
+        {"left edge of a second screen", r(1512, 950, 200, 32), r(1512, 0, 1512, 982), S::left, true,
+         r(1512, 752, 236, 208), 26},
+        {"exactly at the left edge", r(40, 950, 200, 32), screen, S::left, false, r(0, 828, 132, 132), 66},
+        {"overhangs left on a narrow screen", r(0, 950, 60, 32), r(0, 0, 100, 982), S::center, false,
+         r(-32, 828, 132, 132), 62},
     };
     for (const auto& c : cases) {
         const Rect frame = NotchBuddyLayout::frame(c.notch, c.screen, c.side, c.expanded);
@@ -64,9 +53,9 @@ TEST(NotchBuddyLayout, PanelHangsCentredUnderTheTiePointAndStaysOnScreen) {
 }
 
 TEST(NotchBuddyLayout, AnchorStaysInsideThePanel) {
-    const Rect frame{800, 828, 132, 132};
-    EXPECT_EQ(NotchBuddyLayout::anchorX(frame, notch, S::left), 0);                  // tie point at 682
-    EXPECT_EQ(NotchBuddyLayout::anchorX(frame, {900, 950, 200, 32}, S::right), 132); // at 1074
+    const Rect frame = r(800, 828, 132, 132);
+    EXPECT_EQ(NotchBuddyLayout::anchorX(frame, notch, S::left), 0);                   // tie point at 682
+    EXPECT_EQ(NotchBuddyLayout::anchorX(frame, r(900, 950, 200, 32), S::right), 132); // at 1074
 }
 
 TEST(BuddyModel, RawValuesAndFacts) {

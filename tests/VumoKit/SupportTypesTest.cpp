@@ -69,7 +69,7 @@ TEST(Signal, SlotDisconnectedDuringEmissionIsNotCalled) {
         second.reset();
     });
     second = signal.connect([&](int) { ++secondCalls; });
-    signal.emit(1);
+    signal.send(1);
     EXPECT_EQ(firstCalls, 1);
     EXPECT_EQ(secondCalls, 0);
     EXPECT_EQ(signal.slotCount(), 1u);

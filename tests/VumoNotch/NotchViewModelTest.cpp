@@ -1,12 +1,10 @@
 #include "NotchSurfaceFixture.h"
 
 #include "VumoKit/ActivitySamples.h"
-#include "VumoNotch/core/surface/ActivityPresentation.h"
 
 #include <QSignalSpy>
 
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
 using namespace vumo;
@@ -89,9 +87,13 @@ TEST_F(NotchViewModelTest, ContentSizeOfEveryState) {
     // Nothing drawn: a sliver of the notch's width keeps the window alive.
     EXPECT_EQ(model->canvasSize(NotchState::hidden()), (kit::Size{200, 4}));
 
-    // The content padding widens every pill.
+    // The content padding widens every pill, and the pill on screen follows at once.
+    model->send(NotchEvent::activityArrived(sound));
+    QSignalSpy sizeSpy(model.get(), &NotchViewModel::contentSizeChanged);
     settings.setContentPadding(20);
     EXPECT_EQ(model->contentSize(NotchState::activity(sound)).width, metrics.width(sound, false, 200, 40));
+    EXPECT_EQ(sizeSpy.count(), 1);
+    EXPECT_EQ(model->contentSizeF().width(), metrics.width(sound, false, 200, 40));
 }
 
 TEST_F(NotchViewModelTest, ContentSizeOnAScreenWithoutANotchOrRoomToSpare) {
@@ -405,31 +407,4 @@ TEST_F(NotchViewModelTest, TransportCommandsReachThePlayer) {
     model->transport("bogus");
     EXPECT_EQ(sent, (std::vector{services::MediaCommand::previous(), services::MediaCommand::toggle(),
                                  services::MediaCommand::next()}));
-}
-
-TEST_F(NotchViewModelTest, PercentagesComeFromTheDesignKitAndNotANumberShowsNothingOdd) {
-    auto model = makeModel();
-    EXPECT_EQ(model->percentText(0.29), "29%");
-    EXPECT_EQ(model->percentText(0.567), "56%");
-    EXPECT_EQ(model->percentText(std::nan("")), "0%");
-
-    const kit::ActivityPayload level(kit::Uuid::random(), ActivityKind::sound, ActivityPriority::interrupt,
-                                     std::nullopt, kit::glyph::ProgressRing{std::nan("")},
-                                     std::string("Volume"), std::nullopt,
-                                     kit::trailing::Percent{std::nan("")}, 1.5, std::nullopt, clock.now());
-    const QVariantMap described = ActivityPresentation::describe(level);
-    EXPECT_EQ(described["kind"].toString(), "sound");
-    EXPECT_EQ(described["priority"].toString(), "interrupt");
-    EXPECT_EQ(described["title"].toString(), "Volume");
-    EXPECT_FALSE(described.contains("subtitle"));
-    EXPECT_EQ(described["leading"].toMap()["fraction"].toDouble(), 0);
-    EXPECT_EQ(described["trailing"].toMap()["fraction"].toDouble(), 0);
-    EXPECT_EQ(described["trailing"].toMap()["percentText"].toString(), "0%");
-
-    const kit::ActivityPayload bar(kit::Uuid::random(), ActivityKind::sound, ActivityPriority::interrupt,
-                                   std::nullopt, kit::glyph::Symbol{"speaker.wave.2.fill"}, std::nullopt,
-                                   std::nullopt, kit::trailing::Bar{0.29}, 1.5, std::nullopt, clock.now());
-    model->send(NotchEvent::activityArrived(bar));
-    EXPECT_EQ(model->activity()["trailing"].toMap()["type"].toString(), "bar");
-    EXPECT_EQ(model->activity()["leading"].toMap()["name"].toString(), "speaker.wave.2.fill");
 }

@@ -6,6 +6,11 @@
 #include "VumoNotch/core/surface/QtScreenSource.h"
 #include "VumoNotch/core/surface/fake/FakePanelFactory.h"
 #include "VumoNotch/core/surface/fake/FakeScreenSource.h"
+#include "VumoPlatform/input/fake/FakeGlobalClickMonitor.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QWindow>
 
 #include <QtGlobal>
 
@@ -47,7 +52,7 @@ const platform::ScreenFacts sideScreen = plainScreen(2, {{1512, 0}, {1920, 1080}
 struct NotchWindowControllerTest : NotchSurfaceFixture {
     void start(std::vector<platform::ScreenFacts> list) {
         screens.list = std::move(list);
-        controller = std::make_unique<NotchWindowController>(context(), screens, factory,
+        controller = std::make_unique<NotchWindowController>(context(), screens, factory, clicks,
                                                              [] { return std::string("Mac15,12"); });
     }
     RecordingPanelWindow& windowOf(std::uint32_t id) {
@@ -60,6 +65,7 @@ struct NotchWindowControllerTest : NotchSurfaceFixture {
 
     FakeScreenSource screens;
     FakePanelFactory factory;
+    platform::FakeGlobalClickMonitor clicks;
     std::unique_ptr<NotchWindowController> controller;
 };
 
@@ -214,11 +220,11 @@ TEST_F(NotchWindowControllerTest, AClickOutsideClosesEveryOpenNotchItIsNotOver) 
 
     qputenv("VUMO_DEMO", "");
     screens.pointer = {100, 100};
-    controller->handleOutsideClick();
+    clicks.click();
     EXPECT_TRUE(first.state().isOpen());
     qunsetenv("VUMO_DEMO");
 
-    controller->handleOutsideClick();
+    clicks.click();
     EXPECT_EQ(first.state(), NotchState::closed());
     EXPECT_EQ(second.state().tag(), NotchState::Tag::activity); // only open notches close
 }
@@ -245,16 +251,35 @@ TEST_F(NotchWindowControllerTest, EscapeWorksOnlyInANotchWindow) {
     EXPECT_EQ(first.state(), NotchState::closed());
 }
 
+TEST_F(NotchWindowControllerTest, EscapeKeyPressesAreTakenOnlyFromNotchWindows) {
+    start({mainScreen});
+    QWindow notchWindow;
+    QWindow settingsWindow;
+    factory.windows[0]->keyWindow = &notchWindow;
+    NotchViewModel& model = *controller->model(1);
+    model.send(NotchEvent::click());
+
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(&settingsWindow, &escape);
+    EXPECT_TRUE(model.state().isOpen());
+    QKeyEvent other(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
+    QCoreApplication::sendEvent(&notchWindow, &other);
+    EXPECT_TRUE(model.state().isOpen());
+    QCoreApplication::sendEvent(&notchWindow, &escape);
+    EXPECT_EQ(model.state(), NotchState::closed());
+
+    controller.reset();
+    EXPECT_FALSE(clicks.handler); // the click monitor goes with the controller
+}
+
 TEST_F(NotchWindowControllerTest, EveryModelIsConfiguredAlsoWhenAScreenArrivesLater) {
-    screens.list = {mainScreen};
+    start({mainScreen});
     std::vector<NotchViewModel*> configured;
-    // Set before construction through a controller made by hand, as the application does.
-    controller =
-        std::make_unique<NotchWindowController>(context(), screens, factory, [] { return std::string(); });
-    controller->onModelCreated = [&](NotchViewModel& model) { configured.push_back(&model); };
+    controller->setModelConfiguration([&](NotchViewModel& model) { configured.push_back(&model); });
+    EXPECT_EQ(configured, (std::vector<NotchViewModel*>{controller->model(1)}));
     screens.change({mainScreen, sideScreen});
     scheduler.advance(0.25);
-    EXPECT_EQ(configured, (std::vector<NotchViewModel*>{controller->model(2)}));
+    EXPECT_EQ(configured, (std::vector<NotchViewModel*>{controller->model(1), controller->model(2)}));
 }
 
 TEST_F(NotchWindowControllerTest, ActiveModelIsTheOneUnderThePointer) {

@@ -159,6 +159,15 @@ TEST_F(BatteryServiceTest, LowPowerModeIsReportedOnceForEachSwitch) {
     EXPECT_EQ(events(), (std::vector{BatteryEvent::lowPowerMode(true), BatteryEvent::lowPowerMode(false)}));
 }
 
+TEST_F(BatteryServiceTest, APowerSourceChangeBeforeTheModeNoticeDoesNotSwallowTheMode) {
+    source.sources = std::vector{battery(80, false)};
+    service.start();
+    source.lowPower = true;
+    set(battery(79, false));
+    source.change(Change::lowPowerMode);
+    EXPECT_EQ(events(), std::vector{BatteryEvent::lowPowerMode(true)});
+}
+
 TEST_F(BatteryServiceTest, StartTwiceObservesOnceAndStopRemovesTheObservation) {
     source.sources = std::vector{battery(80, true)};
     service.start();

@@ -58,6 +58,8 @@ TEST(MediaRemoteSource, OrphanedHelpersAreThoseWhoseParentIsNotARunningApplicati
         " 4805     1 /usr/bin/vim /opt/vumo/bin/vumo-nowplaying.cpp\n" // only names it
         "  abc     1 /opt/vumo/bin/vumo-nowplaying stream\n"           // no pid
         " 4806 99999999999 /opt/vumo/bin/vumo-nowplaying stream\n"     // no 32-bit ppid
+        "   -1     1 /opt/vumo/bin/vumo-nowplaying stream\n"           // a process group, not a process
+        "    0     1 /opt/vumo/bin/vumo-nowplaying stream\n"
         " 4807     1\n"
         " 4808     1 /usr/bin/other-helper\n";
     EXPECT_EQ(MediaRemoteSource::orphanedHelpers(ps, helper, 4900), (std::vector<pid_t>{4800, 4801, 4803}));

@@ -72,8 +72,9 @@ TEST(CatSilhouette, OverlappingPartsStayFilled) {
     EXPECT_NEAR(bounds.left(), 31 - 26.5, 1e-9);
     EXPECT_NEAR(bounds.bottom(), 72, 1e-9);
     // Where head and body, ear and head, arm and paw, arm and head overlap, the shape is solid.
-    for (const QPointF p : {QPointF(31, 45), QPointF(31 - 13, 24), QPointF(31 - 19, 8), QPointF(31 + 14, 29),
-                            QPointF(31, 30), QPointF(31 + 20, 60)}) {
+    for (const QPointF p : {QPointF(31, 45), QPointF(31 - 13, 24), QPointF(31 + 13, 24), QPointF(31 - 19, 8),
+                            QPointF(31 + 19, 8), QPointF(31 + 14, 29), QPointF(31 - 14, 29), QPointF(31, 30),
+                            QPointF(31 + 20, 60), QPointF(31 + 8, 61)}) {
         EXPECT_TRUE(cat.contains(p)) << p.x() << ", " << p.y();
     }
     // Between the paws, and beside the body below the head, there is nothing.

@@ -1,7 +1,14 @@
 #include "VumoUI/symbols/SymbolCatalogue.h"
+#include "VumoKit/activity/ActivityKind.h"
+#include "VumoKit/buddy/BuddyMood.h"
+#include "VumoKit/lanes/DropLane.h"
+#include "VumoKit/lanes/PipelineID.h"
+#include "VumoKit/reminders/ReminderKind.h"
+#include "VumoKit/ruda/WidgetID.h"
 
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QRawFont>
 #include <QRegularExpression>
 
@@ -13,23 +20,27 @@
 namespace vumo::ui {
 namespace {
 
+// Compiled in, so the scan cannot silently look at nothing.
 QString sourceDir() {
-    return qEnvironmentVariable("VUMO_SOURCE_DIR");
+    return QStringLiteral(VUMO_UI_TEST_SOURCE_DIR);
 }
 
 // Every symbol name written in the application's sources: through the C++ marker or as the name of
 // a Symbol item in QML.
-std::set<std::string> namesInSources() {
+std::set<std::string> namesInSources(int& filesRead) {
     static const QRegularExpression cppMarker(QString::fromUtf8(R"re(symbolName\(\s*"([^"]*)"\s*\))re"));
     static const QRegularExpression qmlSymbol(
         QString::fromUtf8(R"re(\bSymbol\s*\{[^{}]*?\bname\s*:\s*"([^"]*)")re"));
     std::set<std::string> names;
-    QDirIterator files(sourceDir() + "/src", {"*.cpp", "*.h", "*.qml"}, QDir::Files,
-                       QDirIterator::Subdirectories);
+    QDirIterator files(sourceDir() + "/src", QDir::Files, QDirIterator::Subdirectories);
     while (files.hasNext()) {
         QFile file(files.next());
+        if (!QStringList{"cpp", "h", "qml"}.contains(QFileInfo(file).suffix())) {
+            continue;
+        }
         EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
         const QString text = QString::fromUtf8(file.readAll());
+        ++filesRead;
         for (const auto* pattern : {&cppMarker, &qmlSymbol}) {
             auto matches = pattern->globalMatch(text);
             while (matches.hasNext()) {
@@ -66,8 +77,39 @@ TEST(SymbolCatalogue, EveryEntryIsAGlyphOfTheSymbolFont) {
     }
 }
 
-TEST(SymbolCatalogue, EveryNameInTheSourcesHasAGlyph) {
-    const auto names = namesInSources();
+// Every symbol name the identifier tables give.
+std::set<std::string> namesInTables() {
+    std::set<std::string> names;
+    const auto add = [&](std::string_view name) { names.insert(std::string(name)); };
+    for (const auto kind : kit::allCases<kit::ActivityKind>()) {
+        add(kit::symbol(kind));
+    }
+    for (const auto id : kit::allCases<kit::WidgetID>()) {
+        add(kit::symbol(id));
+    }
+    for (const auto id : kit::allCases<kit::PipelineID>()) {
+        add(kit::symbol(id));
+        add(kit::DropLane::pipeline(id).symbol());
+    }
+    for (const auto kind : kit::allCases<kit::ReminderKind>()) {
+        add(kit::symbol(kind));
+    }
+    for (const auto mood : kit::allCases<kit::BuddyMood>()) {
+        if (const auto symbol = kit::symbol(mood)) {
+            add(*symbol);
+        }
+    }
+    add(kit::DropLane::shelf().symbol());
+    add(kit::DropLane::airDrop().symbol());
+    return names;
+}
+
+TEST(SymbolCatalogue, EveryNameInTheSourcesAndTablesHasAGlyph) {
+    int filesRead = 0;
+    auto names = namesInSources(filesRead);
+    EXPECT_GT(filesRead, 50);
+    names.merge(namesInTables());
+    EXPECT_GT(names.size(), 30u);
     for (const auto& name : names) {
         EXPECT_TRUE(SymbolCatalogue::codepoint(name).has_value()) << "no glyph for \"" << name << "\"";
     }

@@ -3,9 +3,12 @@
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
+#include <QDBusMetaType>
 #include <QDBusVariant>
 #include <QDeadlineTimer>
 #include <QThread>
+
+Q_DECLARE_METATYPE(vumo::test::DBusMock::Method)
 
 namespace vumo::test {
 
@@ -14,6 +17,21 @@ namespace {
 const QString mockInterface = QStringLiteral("org.freedesktop.DBus.Mock");
 
 } // namespace
+
+// (ssss), as org.freedesktop.DBus.Mock.AddObject takes its methods.
+QDBusArgument& operator<<(QDBusArgument& arg, const DBusMock::Method& m) {
+    arg.beginStructure();
+    arg << m.name << m.inSig << m.outSig << m.code;
+    arg.endStructure();
+    return arg;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& arg, DBusMock::Method& m) {
+    arg.beginStructure();
+    arg >> m.name >> m.inSig >> m.outSig >> m.code;
+    arg.endStructure();
+    return arg;
+}
 
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
     QDeadlineTimer deadline(timeoutMs);
@@ -106,6 +124,15 @@ bool DBusMock::addProperties(const QString& path, const QString& interface,
                              const QVariantMap& properties) const {
     return call(path, mockInterface, QStringLiteral("AddProperties"), {interface, properties}).type() !=
            QDBusMessage::ErrorMessage;
+}
+
+bool DBusMock::addObject(const QString& parentPath, const QString& path, const QString& interface,
+                         const QVariantMap& properties, const QList<Method>& methods) const {
+    qDBusRegisterMetaType<Method>();
+    qDBusRegisterMetaType<QList<Method>>();
+    return call(parentPath, mockInterface, QStringLiteral("AddObject"),
+                {path, interface, properties, QVariant::fromValue(methods)})
+               .type() != QDBusMessage::ErrorMessage;
 }
 
 bool DBusMock::updateProperties(const QString& path, const QString& interface,

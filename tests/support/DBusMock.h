@@ -36,6 +36,16 @@ public:
     bool addMethod(const QString& path, const QString& interface, const QString& name, const QString& inSig,
                    const QString& outSig, const QString& code) const;
     bool addProperties(const QString& path, const QString& interface, const QVariantMap& properties) const;
+    // A method as AddMethod takes it: name, in and out signatures, Python code.
+    struct Method {
+        QString name;
+        QString inSig;
+        QString outSig;
+        QString code;
+    };
+    // AddObject on the mock's main object `parentPath`: a new object at `path`.
+    bool addObject(const QString& parentPath, const QString& path, const QString& interface,
+                   const QVariantMap& properties, const QList<Method>& methods) const;
     // Changes properties and emits PropertiesChanged.
     bool updateProperties(const QString& path, const QString& interface, const QVariantMap& properties) const;
     bool emitSignal(const QString& path, const QString& interface, const QString& name,

@@ -88,7 +88,7 @@ private:
 
     template <typename T>
     void write(Published<T>& field, T value) {
-        m_willChange.emit();
+        m_willChange.send();
         field.set(std::move(value));
     }
     void writeQueue(std::vector<ActivityPayload> queue) { write(m_queue, std::move(queue)); }

@@ -30,12 +30,12 @@ Rect NotchBuddyLayout::frame(const Rect& notch, const Rect& screen, NotchBuddySi
     if (screen.maxX() - w < x) {
         x = screen.maxX() - w;
     }
-    return Rect{x, notch.minY() + overlap - h, w, h};
+    return Rect{{x, notch.minY() + overlap - h}, {w, h}};
 }
 
 double NotchBuddyLayout::anchorX(const Rect& frame, const Rect& notch, NotchBuddySide side) {
     const double d = std::max(tiePoint(notch, side) - frame.minX(), 0.0);
-    return std::min(d, frame.width);
+    return std::min(d, frame.width());
 }
 
 } // namespace vumo::kit

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "VumoKit/buddy/NotchBuddySide.h"
-#include "VumoKit/support/Rect.h"
+#include "VumoKit/support/Geometry.h"
 
 namespace vumo::kit {
 

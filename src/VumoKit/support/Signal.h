@@ -7,12 +7,6 @@
 #include <utility>
 #include <vector>
 
-// Qt's keyword macros (emit, slots) would rewrite the members below wherever a Qt header comes first.
-#pragma push_macro("emit")
-#pragma push_macro("slots")
-#undef emit
-#undef slots
-
 namespace vumo::kit {
 
 // Keeps a connection alive; the slot is removed when the last copy goes away or on reset().
@@ -52,22 +46,20 @@ public:
 
     [[nodiscard]] Subscription connect(Slot slot) {
         const std::size_t id = ++m_state->nextId;
-        m_state->slots.push_back({id, std::make_shared<Slot>(std::move(slot))});
+        m_state->entries.push_back({id, std::make_shared<Slot>(std::move(slot))});
         std::weak_ptr<State> weak = m_state;
         return Subscription([weak, id] {
             if (auto state = weak.lock()) {
-                std::erase_if(state->slots, [id](const Entry& e) { return e.id == id; });
+                std::erase_if(state->entries, [id](const Entry& e) { return e.id == id; });
             }
         });
     }
 
-    // Same as emit(), for code where Qt's `emit` keyword is defined.
-    void operator()(const Args&... args) const { emit(args...); }
-
-    void emit(const Args&... args) const {
-        auto snapshot = m_state->slots;
+    // Named so that it never meets Qt's `emit` keyword macro in files that include Qt.
+    void send(const Args&... args) const {
+        auto snapshot = m_state->entries;
         for (const auto& entry : snapshot) {
-            const bool stillConnected = std::any_of(m_state->slots.begin(), m_state->slots.end(),
+            const bool stillConnected = std::any_of(m_state->entries.begin(), m_state->entries.end(),
                                                     [&](const Entry& e) { return e.id == entry.id; });
             if (stillConnected) {
                 (*entry.slot)(args...);
@@ -75,7 +67,7 @@ public:
         }
     }
 
-    std::size_t slotCount() const { return m_state->slots.size(); }
+    std::size_t slotCount() const { return m_state->entries.size(); }
 
 private:
     struct Entry {
@@ -83,7 +75,7 @@ private:
         std::shared_ptr<Slot> slot;
     };
     struct State {
-        std::vector<Entry> slots;
+        std::vector<Entry> entries;
         std::size_t nextId = 0;
     };
     std::shared_ptr<State> m_state = std::make_shared<State>();
@@ -105,7 +97,7 @@ public:
             return false;
         }
         m_value = std::move(value);
-        m_changed.emit(m_value);
+        m_changed.send(m_value);
         return true;
     }
 
@@ -119,6 +111,3 @@ private:
 };
 
 } // namespace vumo::kit
-
-#pragma pop_macro("slots")
-#pragma pop_macro("emit")

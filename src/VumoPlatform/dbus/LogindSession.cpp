@@ -1,6 +1,7 @@
 #include "VumoPlatform/dbus/LogindSession.h"
 
 #include "VumoPlatform/dbus/DBusCall.h"
+#include "VumoPlatform/runtime/MainThread.h"
 
 #include <QCoreApplication>
 #include <QDBusObjectPath>
@@ -87,9 +88,10 @@ QString LogindSession::path() const {
     return m_path;
 }
 
-bool LogindSession::setBrightness(const QString& subsystem, const QString& name, quint32 value) const {
+bool LogindSession::setBrightness(const QString& subsystem, const QString& name, quint32 value) {
     const QString session = path();
     if (session.isEmpty()) {
+        postTo(this, [this] { resolve(); });
         return false;
     }
     auto call = QDBusMessage::createMethodCall(

@@ -26,8 +26,9 @@ public:
     bool isKnown() const;
     QString path() const;
     // Session.SetBrightness(subsystem, name, value), sent without waiting for the answer. False
-    // when no session is known (nothing is sent). Any thread.
-    bool setBrightness(const QString& subsystem, const QString& name, quint32 value) const;
+    // when no session is known: nothing is sent, and the session is looked up again for the next
+    // request. Any thread.
+    bool setBrightness(const QString& subsystem, const QString& name, quint32 value);
 
 private:
     void lookUpByPid();

@@ -58,8 +58,10 @@ void BatteryService::changed(PowerSource::Change change) {
 }
 
 void BatteryService::poll() {
-    const BatteryState state = read(m_source);
+    BatteryState state = read(m_source);
     if (m_previous) {
+        // The mode's edges belong to its own notice, which may come after this one.
+        state.lowPowerMode = m_previous->lowPowerMode;
         if (state.isPluggedIn != m_previous->isPluggedIn) {
             m_events.yield(state.isPluggedIn ? BatteryEvent::pluggedIn(state.percentage)
                                              : BatteryEvent::unplugged(state.percentage));

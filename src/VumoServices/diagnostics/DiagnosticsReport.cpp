@@ -34,11 +34,11 @@ std::size_t characterCount(std::string_view text) {
         text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
-std::string repeated(std::string_view piece, std::size_t count) {
+std::string repeated(std::string_view text, std::size_t count) {
     std::string out;
-    out.reserve(piece.size() * count);
+    out.reserve(text.size() * count);
     for (std::size_t i = 0; i < count; ++i) {
-        out += piece;
+        out += text;
     }
     return out;
 }

@@ -97,9 +97,14 @@ MediaRemoteSource::MediaRemoteSource(QString program, std::optional<QString> tes
 
 MediaRemoteSource::~MediaRemoteSource() {
     m_deps.scheduler.cancel(m_restartTimer);
-    // Processes still held are killed by their destructors; their signals must not reach us then.
+    // A process still held is ended here; its signals must not reach a source being destroyed.
     for (QProcess* process : findChildren<QProcess*>()) {
         process->disconnect(this);
+        process->terminate();
+        if (!process->waitForFinished(1000)) {
+            process->kill();
+            process->waitForFinished(1000);
+        }
         delete process;
     }
 }
@@ -201,7 +206,8 @@ std::vector<pid_t> MediaRemoteSource::orphanedHelpers(const QString& psOutput, c
         bool parentOk = false;
         const pid_t pid = pieces[0].toInt(&pidOk);
         const pid_t parent = pieces[1].toInt(&parentOk);
-        if (!pidOk || !parentOk) {
+        // kill() reads 0 and negative ids as process groups: such a line never names one helper.
+        if (!pidOk || !parentOk || pid <= 1) {
             continue;
         }
         const QString command = line.section(QLatin1Char(' '), 2, -1, QString::SectionSkipEmpty);

@@ -2,6 +2,7 @@
 
 #include <QPainterPathStroker>
 
+#include <algorithm>
 #include <array>
 
 namespace vumo::ui {
@@ -24,6 +25,50 @@ QPainterPath strokeOutline(const QPainterPath& stroke, double width) {
     QPainterPath outline = stroker.createStroke(stroke);
     outline.setFillRule(Qt::WindingFill);
     return outline;
+}
+
+// Adds a piece turned to run the same way round as every other, so that where pieces overlap
+// their windings add up instead of cancelling out (a mirrored ear or a stroke's outline may run
+// the other way round).
+double signedArea(const QPolygonF& polygon) {
+    double area = 0;
+    for (qsizetype i = 0; i < polygon.size(); ++i) {
+        const QPointF a = polygon[i];
+        const QPointF b = polygon[(i + 1) % polygon.size()];
+        area += a.x() * b.y() - b.x() * a.y();
+    }
+    return area;
+}
+
+void addPiece(QPainterPath& path, const QPainterPath& piece) {
+    double area = 0;
+    for (const QPolygonF& polygon : piece.toSubpathPolygons()) {
+        area += signedArea(polygon);
+    }
+    path.addPath(area < 0 ? piece.toReversed() : piece);
+}
+
+// A piece whose outline crosses itself: laid flat into simple outlines, each turned the same way.
+void addCrossingPiece(QPainterPath& path, const QPainterPath& piece) {
+    for (QPolygonF polygon : piece.simplified().toSubpathPolygons()) {
+        if (signedArea(polygon) < 0) {
+            std::reverse(polygon.begin(), polygon.end());
+        }
+        path.addPolygon(polygon);
+        path.closeSubpath();
+    }
+}
+
+QPainterPath ellipse(const QRectF& rect) {
+    QPainterPath path = windingPath();
+    path.addEllipse(rect);
+    return path;
+}
+
+QPainterPath roundedRect(const QRectF& rect, double radius) {
+    QPainterPath path = windingPath();
+    path.addRoundedRect(rect, radius, radius);
+    return path;
 }
 
 } // namespace
@@ -58,11 +103,6 @@ QPainterPath AstronautSuit::path(const QRectF& rect) const {
     const double w = wave;
     const double midX = rect.center().x();
     const double top = rect.top();
-    QPainterPath path = windingPath();
-    path.addEllipse(QRectF(midX - 15, top, 30, 30));
-    path.addRoundedRect(QRectF(midX - 13, top + 27, 26, 20), 7, 7);
-    path.addRoundedRect(QRectF(midX - 11, top + 27, 22, 26), 8, 8);
-
     QPainterPath limbs;
     limbs.moveTo(midX - 10, top + 32);
     limbs.quadTo(midX - 23, top + 32, midX - 23, top + 45);
@@ -72,7 +112,12 @@ QPainterPath AstronautSuit::path(const QRectF& rect) const {
     limbs.quadTo(midX - 12, top + 56, midX - 13, top + 61);
     limbs.moveTo(midX + 5, top + 51);
     limbs.quadTo(midX + 13, top + 55, midX + 14, top + 60);
-    path.addPath(strokeOutline(limbs, 6.5));
+
+    QPainterPath path = windingPath();
+    addPiece(path, ellipse(QRectF(midX - 15, top, 30, 30)));
+    addPiece(path, roundedRect(QRectF(midX - 13, top + 27, 26, 20), 7));
+    addPiece(path, roundedRect(QRectF(midX - 11, top + 27, 22, 26), 8));
+    addPiece(path, strokeOutline(limbs, 6.5));
     return path;
 }
 
@@ -84,21 +129,25 @@ QPainterPath CatSilhouette::path(const QRectF& rect) const {
         QPainterPath arm;
         arm.moveTo(midX + 20 * s, top + 6);
         arm.lineTo(midX + 13 * s, top + 33);
-        path.addPath(strokeOutline(arm, 7));
-        path.addRoundedRect(QRectF(s < 0 ? midX - 26.5 : midX + 13.5, top, 13, 11), 5.5, 5.5);
+        addPiece(path, strokeOutline(arm, 7));
+        addPiece(path, roundedRect(QRectF(s < 0 ? midX - 26.5 : midX + 13.5, top, 13, 11), 5.5));
     }
     for (const double s : {-1.0, 1.0}) {
-        path.moveTo(midX + 17 * s, top + 30);
-        path.lineTo(midX + 15 * s, top + 11);
-        path.lineTo(midX + 3 * s, top + 22);
-        path.closeSubpath();
+        QPainterPath ear = windingPath();
+        ear.moveTo(midX + 17 * s, top + 30);
+        ear.lineTo(midX + 15 * s, top + 11);
+        ear.lineTo(midX + 3 * s, top + 22);
+        ear.closeSubpath();
+        addPiece(path, ear);
     }
-    path.addEllipse(QRectF(midX - 18, top + 17, 36, 31));
-    path.addEllipse(QRectF(midX - 13, top + 42, 26, 30));
-    path.moveTo(midX + 4, top + 58);
-    path.cubicTo(midX + 24, top + 76, midX + 31, top + 56, midX + 28, top + 40);
-    path.cubicTo(midX + 24, top + 52, midX + 19, top + 68, midX + 7, top + 68);
-    path.closeSubpath();
+    addPiece(path, ellipse(QRectF(midX - 18, top + 17, 36, 31)));
+    addPiece(path, ellipse(QRectF(midX - 13, top + 42, 26, 30)));
+    QPainterPath tail = windingPath();
+    tail.moveTo(midX + 4, top + 58);
+    tail.cubicTo(midX + 24, top + 76, midX + 31, top + 56, midX + 28, top + 40);
+    tail.cubicTo(midX + 24, top + 52, midX + 19, top + 68, midX + 7, top + 68);
+    tail.closeSubpath();
+    addCrossingPiece(path, tail);
     return path;
 }
 

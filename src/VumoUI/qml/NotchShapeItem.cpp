@@ -1,6 +1,5 @@
 #include "VumoUI/qml/NotchShapeItem.h"
 
-#include "VumoUI/qml/PaintedProperty.h"
 #include "VumoUI/shape/NotchShape.h"
 
 #include <QPainter>
@@ -9,22 +8,11 @@ namespace vumo::ui {
 
 NotchShapeItem::NotchShapeItem(QQuickItem* parent) : QQuickPaintedItem(parent) {
     setAntialiasing(true);
-}
-
-void NotchShapeItem::setTopRadius(double radius) {
-    setPaintedProperty(this, m_topRadius, radius, &NotchShapeItem::topRadiusChanged);
-}
-void NotchShapeItem::setBottomRadius(double radius) {
-    setPaintedProperty(this, m_bottomRadius, radius, &NotchShapeItem::bottomRadiusChanged);
-}
-void NotchShapeItem::setFillColor(const QColor& color) {
-    setPaintedProperty(this, m_fillColor, color, &NotchShapeItem::fillColorChanged);
-}
-void NotchShapeItem::setStrokeColor(const QColor& color) {
-    setPaintedProperty(this, m_strokeColor, color, &NotchShapeItem::strokeColorChanged);
-}
-void NotchShapeItem::setStrokeWidth(double width) {
-    setPaintedProperty(this, m_strokeWidth, width, &NotchShapeItem::strokeWidthChanged);
+    for (const auto changed : {&NotchShapeItem::topRadiusChanged, &NotchShapeItem::bottomRadiusChanged,
+                               &NotchShapeItem::fillColorChanged, &NotchShapeItem::strokeColorChanged,
+                               &NotchShapeItem::strokeWidthChanged}) {
+        connect(this, changed, this, [this] { update(); });
+    }
 }
 
 void NotchShapeItem::paint(QPainter* painter) {

@@ -11,25 +11,14 @@ namespace vumo::ui {
 class NotchShapeItem : public QQuickPaintedItem {
     Q_OBJECT
     QML_NAMED_ELEMENT(NotchShape)
-    Q_PROPERTY(double topRadius READ topRadius WRITE setTopRadius NOTIFY topRadiusChanged)
-    Q_PROPERTY(double bottomRadius READ bottomRadius WRITE setBottomRadius NOTIFY bottomRadiusChanged)
-    Q_PROPERTY(QColor fillColor READ fillColor WRITE setFillColor NOTIFY fillColorChanged)
-    Q_PROPERTY(QColor strokeColor READ strokeColor WRITE setStrokeColor NOTIFY strokeColorChanged)
-    Q_PROPERTY(double strokeWidth READ strokeWidth WRITE setStrokeWidth NOTIFY strokeWidthChanged)
+    Q_PROPERTY(double topRadius MEMBER m_topRadius NOTIFY topRadiusChanged)
+    Q_PROPERTY(double bottomRadius MEMBER m_bottomRadius NOTIFY bottomRadiusChanged)
+    Q_PROPERTY(QColor fillColor MEMBER m_fillColor NOTIFY fillColorChanged)
+    Q_PROPERTY(QColor strokeColor MEMBER m_strokeColor NOTIFY strokeColorChanged)
+    Q_PROPERTY(double strokeWidth MEMBER m_strokeWidth NOTIFY strokeWidthChanged)
 
 public:
     explicit NotchShapeItem(QQuickItem* parent = nullptr);
-
-    double topRadius() const { return m_topRadius; }
-    void setTopRadius(double radius);
-    double bottomRadius() const { return m_bottomRadius; }
-    void setBottomRadius(double radius);
-    QColor fillColor() const { return m_fillColor; }
-    void setFillColor(const QColor& color);
-    QColor strokeColor() const { return m_strokeColor; }
-    void setStrokeColor(const QColor& color);
-    double strokeWidth() const { return m_strokeWidth; }
-    void setStrokeWidth(double width);
 
     void paint(QPainter* painter) override;
     bool contains(const QPointF& point) const override;

@@ -30,8 +30,10 @@ VumoSingleton::VumoSingleton(const ReduceMotionSetting& reduceMotion, QObject* p
     for (const auto& entry : colorTokens()) {
         if (entry.group.empty() && entry.name == "contrastOutline") {
             m_contrastOutline = entry.value->toQColor();
+        } else if (QVariantMap* group = colorGroups.value(text(entry.group))) {
+            group->insert(text(entry.name), entry.value->toQColor());
         } else {
-            colorGroups.value(text(entry.group))->insert(text(entry.name), entry.value->toQColor());
+            qWarning("VumoUI: colour token group %s has no QML property", qPrintable(text(entry.group)));
         }
     }
     for (const auto& entry : fontTokens()) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace vumo::ui {
 
@@ -186,6 +187,12 @@ std::optional<char32_t> SymbolCatalogue::codepoint(std::string_view name) {
 QString SymbolCatalogue::glyph(std::string_view name) {
     const char32_t point = codepoint(name).value_or(fallbackCodepoint);
     return QString::fromUcs4(&point, 1);
+}
+
+QFont SymbolCatalogue::font(double size) {
+    QFont font(QString::fromLatin1(fontFamily));
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(size))));
+    return font;
 }
 
 QString SymbolCatalogue::fontFilePath() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QString>
 
 #include <optional>
@@ -26,6 +27,9 @@ public:
     static std::optional<char32_t> codepoint(std::string_view name);
     // The text to draw in fontFamily: the name's glyph or the fallback glyph.
     static QString glyph(std::string_view name);
+
+    // The symbol font at a size in points.
+    static QFont font(double size);
 
     static QString fontFilePath();
     // Makes the symbol font available to the application; false when it cannot be found.

@@ -86,3 +86,19 @@ TEST(LogindSession, FindsTheSessionByIdOrByPidAndSendsSetBrightness) {
     EXPECT_EQ(logind->methodCalls(manager, "GetSession").value(0).value(0).toString(), "c7");
     qunsetenv("XDG_SESSION_ID");
 }
+
+TEST(LogindSession, AFailedLookupIsRetriedByTheNextRequest) {
+    qunsetenv("XDG_SESSION_ID");
+    LogindSession session(QDBusConnection::systemBus());
+    waitUntil([] { return false; }, 300); // logind is not there yet: the first lookup fails
+
+    QString error;
+    auto logind =
+        DBusMock::startTemplate("logind", DBusMock::Bus::system, "org.freedesktop.login1", {}, &error);
+    ASSERT_TRUE(logind) << error.toStdString();
+    ASSERT_TRUE(logind->addMethod("/org/freedesktop/login1", "org.freedesktop.login1.Manager",
+                                  "GetSessionByPID", "u", "o",
+                                  "ret = dbus.ObjectPath('/org/freedesktop/login1/session/c2')"));
+    EXPECT_FALSE(session.setBrightness("backlight", "intel_backlight", 1));
+    EXPECT_TRUE(waitUntil([&] { return session.isKnown(); }));
+}

@@ -1,8 +1,13 @@
-// The battery service on UPower and power-profiles-daemon (python3-dbusmock) on the stand-in system bus.
-#include "VumoPlatform/power/linux/UPowerPowerSource.h"
+// The battery service on UPower and power-profiles-daemon (python3-dbusmock) on the stand-in system bus,
+// and on a power_supply tree in a temporary folder where UPower is absent.
+#include "VumoPlatform/power/linux/LinuxPowerSource.h"
 #include "VumoPlatform/runtime/QtScheduler.h"
 #include "VumoServices/battery/BatteryService.h"
 #include "support/DBusMock.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -54,7 +59,7 @@ protected:
     std::unique_ptr<DBusMock> upower;
     std::unique_ptr<DBusMock> profiles;
     QtScheduler scheduler;
-    UPowerPowerSource source{QDBusConnection::systemBus(), scheduler};
+    LinuxPowerSource source{QDBusConnection::systemBus(), scheduler};
     BatteryService service{source};
 };
 
@@ -98,11 +103,59 @@ TEST_F(BatteryOnUPower, DrivingTheDisplayDeviceAndTheProfileGivesExactlyTheEvent
     expectEvents({});
 }
 
-TEST(BatteryWithoutUPower, ReportsAPresentFullBatteryAndNoEvents) {
+namespace {
+
+void writeFile(const QString& path, const QByteArray& text) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    file.write(text + "\n");
+}
+
+// A power_supply class folder: each supply a folder of attribute files.
+void addSupply(const QDir& root, const QString& name, const std::map<QString, QByteArray>& attributes) {
+    ASSERT_TRUE(root.mkpath(name));
+    for (const auto& [file, value] : attributes) {
+        writeFile(root.filePath(name + "/" + file), value);
+    }
+}
+
+BatteryState stateWithoutUPower(const QString& powerSupplyRoot) {
     QtScheduler scheduler;
-    UPowerPowerSource source{QDBusConnection::systemBus(), scheduler};
+    LinuxPowerSource source{QDBusConnection::systemBus(), scheduler, powerSupplyRoot};
     BatteryService service{source};
     service.start();
-    ASSERT_TRUE(waitUntil([&] { return source.isReady(); }));
-    EXPECT_EQ(service.currentState(), BatteryState{});
+    EXPECT_TRUE(waitUntil([&] { return source.isReady(); }));
+    return service.currentState();
+}
+
+} // namespace
+
+TEST(BatteryWithoutUPower, ReadsTheKernelPowerSupplyClass) {
+    EXPECT_EQ(stateWithoutUPower("/nonexistent/power_supply"), BatteryState{})
+        << "nothing to read: a present, full, unplugged battery";
+
+    QTemporaryDir laptop;
+    const QDir root(laptop.path());
+    addSupply(root, "AC", {{"type", "Mains"}, {"online", "0"}});
+    addSupply(root, "BAT0",
+              {{"type", "Battery"},
+               {"present", "1"},
+               {"capacity", "55"},
+               {"status", "Discharging"},
+               {"time_to_empty_now", "3600"}});
+    addSupply(root, "hidpp_battery_0", {{"type", "Battery"}, {"scope", "Device"}, {"capacity", "5"}});
+    EXPECT_EQ(stateWithoutUPower(laptop.path()),
+              (BatteryState{0.55, false, false, false, false, 3600.0, true}));
+
+    // A charge limit on mains: "Not charging" below full is still plugged in.
+    writeFile(root.filePath("AC/online"), "1");
+    writeFile(root.filePath("BAT0/status"), "Not charging");
+    QFile::remove(root.filePath("BAT0/time_to_empty_now"));
+    EXPECT_EQ(stateWithoutUPower(laptop.path()),
+              (BatteryState{0.55, false, true, false, false, std::nullopt, true}));
+
+    QTemporaryDir desktop;
+    addSupply(QDir(desktop.path()), "hidpp_battery_0",
+              {{"type", "Battery"}, {"scope", "Device"}, {"capacity", "80"}});
+    EXPECT_FALSE(stateWithoutUPower(desktop.path()).isPresent) << "a mouse battery is not the machine's";
 }

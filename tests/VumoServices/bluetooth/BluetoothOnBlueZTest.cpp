@@ -108,6 +108,17 @@ TEST_F(BluetoothOnBlueZ, StopEndsTheNotifications) {
     expectEvents({}, 2000); // longer than the wait for battery levels
 }
 
+TEST_F(BluetoothOnBlueZ, DevicesOfADaemonThatGoesAwayDisconnect) {
+    ASSERT_TRUE(waitUntil([&] { return stack.authorization() == BluetoothAuthorization::allowedAlways; }));
+    service.start();
+    call(addDevice("AA:BB:CC:DD:EE:04", "Speaker"), "Connect");
+    const BluetoothDevice speaker{"AA:BB:CC:DD:EE:04", "Speaker", {}, {}, {}, {}, "headphones"};
+    expectEvents({BluetoothEvent::connected(speaker)});
+    bluez.reset();
+    expectEvents({BluetoothEvent::disconnected(speaker)});
+    EXPECT_EQ(stack.authorization(), BluetoothAuthorization::notDetermined);
+}
+
 TEST(BluetoothWithoutBlueZ, NeedsPermissionAndTheRequestAnswersNoInTime) {
     QtScheduler scheduler;
     BlueZBluetoothStack stack{QDBusConnection::systemBus()};
@@ -127,6 +138,8 @@ TEST(BluetoothWithoutBlueZ, AnsweringOnceBlueZIsThere) {
     QString error;
     auto bluez = DBusMock::startTemplate("bluez5", DBusMock::Bus::system, "org.bluez", {}, &error);
     ASSERT_TRUE(bluez) << error.toStdString();
+    EXPECT_TRUE(waitUntil([&] { return stack.authorization() == BluetoothAuthorization::allowedAlways; }))
+        << "BlueZ is noticed when it appears";
     std::optional<bool> answer;
     service.requestPermission([&](bool granted) { answer = granted; });
     ASSERT_TRUE(waitUntil([&] { return answer.has_value(); }, 2000));

@@ -29,7 +29,7 @@ const QString screenSaverInterface = "org.freedesktop.ScreenSaver";
 const QString logindPath = "/org/freedesktop/login1";
 const QString logindManager = "org.freedesktop.login1.Manager";
 
-// Every part of the service is real except time, which the test moves.
+// Everything is real except time, which the test moves.
 struct Services {
     vumo::kit::ManualClock clock;
     vumo::platform::ManualScheduler scheduler{clock};

@@ -56,7 +56,9 @@ protected:
 
     QStringList runs() const {
         QFile file(dir.filePath("runs"));
-        file.open(QIODevice::ReadOnly);
+        if (!file.open(QIODevice::ReadOnly)) {
+            return {};
+        }
         return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
     }
     // The runs' arguments, without the process ids.

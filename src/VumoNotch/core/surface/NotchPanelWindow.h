@@ -2,6 +2,8 @@
 
 #include "VumoKit/support/Geometry.h"
 
+class QWindow;
+
 namespace vumo::app {
 
 // The real window of one screen's notch: borderless, above other windows, on every workspace, out of
@@ -26,6 +28,8 @@ public:
     virtual bool hasTextFocus() const = 0;
     // The text field gives the keyboard up; the window keeps it.
     virtual void clearTextFocus() = 0;
+    // The Qt window that receives this notch's key events.
+    virtual const QWindow* qtWindow() const = 0;
 };
 
 } // namespace vumo::app

@@ -4,13 +4,11 @@
 #include "VumoKit/ruda/WidgetLayoutEngine.h"
 #include "VumoKit/settings/SettingsStore.h"
 #include "VumoKit/support/ClockSource.h"
-#include "VumoNotch/core/surface/ActivityPresentation.h"
 #include "VumoNotch/core/surface/NotchPanel.h"
 #include "VumoPlatform/haptics/HapticFeedback.h"
 #include "VumoPlatform/runtime/Scheduler.h"
 #include "VumoServices/profile/BuildProfile.h"
 #include "VumoUI/activity/ActivityMetrics.h"
-#include "VumoUI/text/PercentText.h"
 #include "VumoUI/tokens/Vumo.h"
 
 #include <algorithm>
@@ -47,6 +45,7 @@ NotchViewModel::NotchViewModel(services::NotchGeometry geometry, const NotchMode
     : QObject(parent), context(context), m_geometry(std::move(geometry)),
       m_machine(NotchState::closed(), context.settings.notchGuards()) {
     m_contentSize = contentSize(m_state);
+    settingsChanges = context.settings.observeRevision([this](std::int64_t) { refreshContentSize(); });
 }
 
 NotchViewModel::~NotchViewModel() = default;
@@ -354,11 +353,6 @@ QString NotchViewModel::tab() const {
     return tab ? QString::fromUtf8(kit::rawValue(*tab)) : QString();
 }
 
-QVariantMap NotchViewModel::activity() const {
-    const auto payload = m_state.payload();
-    return payload ? ActivityPresentation::describe(*payload) : QVariantMap();
-}
-
 QSizeF NotchViewModel::canvasSizeF() const {
     const kit::Size canvas = currentCanvasSize();
     return {canvas.width, canvas.height};
@@ -391,10 +385,6 @@ void NotchViewModel::transport(const QString& command) {
     } else if (command == QLatin1String("next")) {
         onMediaCommand(services::MediaCommand::next());
     }
-}
-
-QString NotchViewModel::percentText(double fraction) const {
-    return QString::fromStdString(ui::percentText(fraction));
 }
 
 QRectF NotchViewModel::interactiveRectIn(double width) const {

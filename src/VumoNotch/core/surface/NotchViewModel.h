@@ -4,6 +4,7 @@
 #include "VumoKit/notch/NotchStateMachine.h"
 #include "VumoKit/ruda/RudaLayout.h"
 #include "VumoKit/support/Geometry.h"
+#include "VumoKit/support/Signal.h"
 #include "VumoServices/geometry/NotchGeometry.h"
 #include "VumoServices/nowplaying/MediaCommand.h"
 #include "VumoServices/nowplaying/NowPlayingState.h"
@@ -16,7 +17,6 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
-#include <QVariantMap>
 
 #include <functional>
 
@@ -61,8 +61,6 @@ class NotchViewModel final : public QObject {
     Q_PROPERTY(QString stateName READ stateName NOTIFY stateChanged)
     // "ruda" or "tray" while open, else empty.
     Q_PROPERTY(QString tab READ tab NOTIFY stateChanged)
-    // The payload of a peek, pill or expanded pill (see ActivityPresentation), else empty.
-    Q_PROPERTY(QVariantMap activity READ activity NOTIFY stateChanged)
     Q_PROPERTY(bool isAmbientMedia READ isAmbientMedia NOTIFY stateChanged)
     // The spring of the latest change: "open", "close" or "hover".
     Q_PROPERTY(QString motion READ motion NOTIFY motionChanged)
@@ -136,7 +134,6 @@ public:
     // For the views.
     QString stateName() const;
     QString tab() const;
-    QVariantMap activity() const;
     QString motion() const { return m_motion; }
     QSizeF contentSizeF() const { return {m_contentSize.width, m_contentSize.height}; }
     QSizeF canvasSizeF() const;
@@ -156,8 +153,6 @@ public:
     Q_INVOKABLE void scrolled(double dx, double dy, int qtPhase);
     // "previous", "toggle" or "next".
     Q_INVOKABLE void transport(const QString& command);
-    // A fraction as the whole percentage the pills show, such as "29%".
-    Q_INVOKABLE QString percentText(double fraction) const;
     // interactiveRect() for the views, in the window's own coordinates.
     Q_INVOKABLE QRectF interactiveRectIn(double width) const;
 
@@ -198,6 +193,8 @@ private:
     kit::ScrollGestureRecognizer m_scroll;
     QString m_motion;
     kit::Size m_contentSize;
+    // Pill widths follow the content padding.
+    kit::Subscription settingsChanges;
 };
 
 } // namespace vumo::app

@@ -4,9 +4,13 @@
 #include "VumoKit/support/SaturatingCast.h"
 #include "VumoNotch/core/surface/NotchPanelFactory.h"
 #include "VumoNotch/core/surface/ScreenSource.h"
+#include "VumoPlatform/input/GlobalClickMonitor.h"
 #include "VumoServices/geometry/ScreenGeometryResolver.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QPointer>
+#include <QWindow>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -52,9 +56,9 @@ BackdropScreen backdropScreen(const services::NotchGeometry& geometry) {
 } // namespace
 
 NotchWindowController::NotchWindowController(const NotchModelContext& context, ScreenSource& screens,
-                                             NotchPanelFactory& factory,
+                                             NotchPanelFactory& factory, platform::GlobalClickMonitor& clicks,
                                              std::function<std::string()> machineModel, QObject* parent)
-    : QObject(parent), context(context), screenSource(screens), factory(factory),
+    : QObject(parent), context(context), screenSource(screens), factory(factory), clicks(clicks),
       machineModel(std::move(machineModel)) {
     screenSource.setChangeHandler([guard = QPointer<NotchWindowController>(this)] {
         if (guard) {
@@ -62,11 +66,37 @@ NotchWindowController::NotchWindowController(const NotchModelContext& context, S
         }
     });
     rebuild();
+    clicks.start([guard = QPointer<NotchWindowController>(this)] {
+        if (guard) {
+            guard->handleOutsideClick();
+        }
+    });
+    QCoreApplication::instance()->installEventFilter(this);
 }
 
 NotchWindowController::~NotchWindowController() {
+    QCoreApplication::instance()->removeEventFilter(this);
+    clicks.stop();
     screenSource.setChangeHandler({});
     context.scheduler.cancel(rebuildTimer);
+}
+
+bool NotchWindowController::eventFilter(QObject* watched, QEvent* event) {
+    // Seen once, where the key reaches a window, before any item of its views.
+    if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape) {
+        return false;
+    }
+    const auto* window = qobject_cast<const QWindow*>(watched);
+    if (!window) {
+        return false;
+    }
+    const NotchPanelWindow* keyWindow = nullptr;
+    for (const auto& display : table) {
+        if (display.panel->window().qtWindow() == window) {
+            keyWindow = &display.panel->window();
+        }
+    }
+    return handleEscape(keyWindow);
 }
 
 void NotchWindowController::scheduleRebuild() {
@@ -156,8 +186,8 @@ void NotchWindowController::addDisplay(std::uint32_t id, const services::NotchGe
     };
     updateInteractiveRect(*model, *panel);
     model->recomputeLayout();
-    if (onModelCreated) {
-        onModelCreated(*model);
+    if (configureModel) {
+        configureModel(*model);
     }
 
     panel->setBackdropEnabled(context.settings.progressiveBlur());
@@ -197,6 +227,15 @@ std::string NotchWindowController::geometryReport() const {
                   std::to_string(g.maximumFramesPerSecond) + "Hz";
     }
     return report;
+}
+
+void NotchWindowController::setModelConfiguration(std::function<void(NotchViewModel&)> configure) {
+    configureModel = std::move(configure);
+    if (configureModel) {
+        for (auto& display : table) {
+            configureModel(*display.model);
+        }
+    }
 }
 
 void NotchWindowController::relayoutWidgets() {

@@ -15,6 +15,10 @@
 #include <string>
 #include <vector>
 
+namespace vumo::platform {
+class GlobalClickMonitor;
+}
+
 namespace vumo::app {
 
 class NotchPanelFactory;
@@ -32,9 +36,11 @@ public:
     static constexpr kit::TimeInterval rebuildDelay = 0.25;
 
     // `machineModel` names the machine, for screens that report a camera housing. Everything given
-    // must outlive the controller. Builds the first panels before it returns.
+    // must outlive the controller. Builds the first panels before it returns, then watches clicks
+    // elsewhere and the application's Escape key for as long as it lives.
     NotchWindowController(const NotchModelContext& context, ScreenSource& screens, NotchPanelFactory& factory,
-                          std::function<std::string()> machineModel, QObject* parent = nullptr);
+                          platform::GlobalClickMonitor& clicks, std::function<std::string()> machineModel,
+                          QObject* parent = nullptr);
     ~NotchWindowController() override;
 
     // Reconciles panels and models with the eligible screens at once.
@@ -61,9 +67,15 @@ public:
     NotchViewModel* model(std::uint32_t displayID) const;
     NotchPanel* panel(std::uint32_t displayID) const;
 
-    // Called for every model right after it is made, before its first event: the application wires
-    // its media-command and effect handlers here, so models of screens attached later get them too.
-    std::function<void(NotchViewModel&)> onModelCreated;
+    // Runs `configure` on every current model now and on every later model right after it is made,
+    // before its first event: the application wires its media-command and effect handlers here, so
+    // that screens attached later get them too.
+    void setModelConfiguration(std::function<void(NotchViewModel&)> configure);
+
+protected:
+    // Escape pressed in any window of the application goes to handleEscape(); it is consumed only
+    // when it was used.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Display {
@@ -79,7 +91,9 @@ private:
     NotchModelContext context;
     ScreenSource& screenSource;
     NotchPanelFactory& factory;
+    platform::GlobalClickMonitor& clicks;
     std::function<std::string()> machineModel;
+    std::function<void(NotchViewModel&)> configureModel;
     GlowPictureCache glowCache;
     std::vector<Display> table; // declared after glowCache, so the backdrops go before it
     platform::Scheduler::TimerId rebuildTimer = 0;

@@ -1,9 +1,11 @@
 #include "VumoNotch/core/surface/QtScreenSource.h"
 
+#include "VumoPlatform/dbus/DBusSignalConnection.h"
 #include "VumoPlatform/screens/ScreenCoordinates.h"
 #include "VumoPlatform/screens/linux/ScreenFactsReader.h"
 
 #include <QCursor>
+#include <QDBusConnection>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -19,7 +21,19 @@ QtScreenSource::QtScreenSource(QObject* parent) : QObject(parent) {
     });
     connect(qApp, &QGuiApplication::screenRemoved, this, &QtScreenSource::changed);
     connect(qApp, &QGuiApplication::primaryScreenChanged, this, &QtScreenSource::changed);
+    wake = std::make_unique<platform::DBusSignalConnection>(
+        QDBusConnection::systemBus(), QStringLiteral("org.freedesktop.login1"),
+        QStringLiteral("/org/freedesktop/login1"), QStringLiteral("org.freedesktop.login1.Manager"),
+        QStringLiteral("PrepareForSleep"), QStringList(), [this](const QDBusMessage& message) {
+            const QVariantList arguments = message.arguments();
+            if (!arguments.isEmpty() && arguments.front().typeId() == QMetaType::Bool &&
+                !arguments.front().toBool()) {
+                changed();
+            }
+        });
 }
+
+QtScreenSource::~QtScreenSource() = default;
 
 std::vector<platform::ScreenFacts> QtScreenSource::screens() const {
     std::vector<platform::ScreenFacts> facts;

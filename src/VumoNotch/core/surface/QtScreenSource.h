@@ -4,16 +4,24 @@
 
 #include <QObject>
 
+#include <memory>
+
 class QScreen;
+
+namespace vumo::platform {
+class DBusSignalConnection;
+}
 
 namespace vumo::app {
 
 // The application's screens as Qt reports them, measured from its primary screen. Any screen added,
-// removed, moved, resized or rescaled, and a new primary screen, count as a change.
+// removed, moved, resized or rescaled, a new primary screen, and the machine waking from sleep
+// (logind's PrepareForSleep ending), when screens may have changed unseen, count as a change.
 class QtScreenSource final : public QObject, public ScreenSource {
     Q_OBJECT
 public:
     explicit QtScreenSource(QObject* parent = nullptr);
+    ~QtScreenSource() override;
 
     std::vector<platform::ScreenFacts> screens() const override;
     kit::Point pointerLocation() const override;
@@ -24,6 +32,7 @@ private:
     void changed();
 
     std::function<void()> m_handler;
+    std::unique_ptr<platform::DBusSignalConnection> wake;
 };
 
 } // namespace vumo::app

@@ -24,13 +24,13 @@ kit::Subscription FakeBluetoothStack::registerForDisconnectNotification(const st
 }
 
 void FakeBluetoothStack::connect(const BluetoothDeviceRecord& device) {
-    m_connected.emit(device);
+    m_connected.send(device);
 }
 
 void FakeBluetoothStack::disconnect(const BluetoothDeviceRecord& device) {
     const auto it = m_disconnected.find(device.address.value_or(""));
     if (it != m_disconnected.end()) {
-        it->second->emit(device);
+        it->second->send(device);
     }
 }
 

@@ -6,9 +6,6 @@
 #include <QDBusArgument>
 #include <QDBusServiceWatcher>
 
-// kit::Signal::emit() would otherwise meet Qt's `emit` keyword macro.
-#undef emit
-
 namespace vumo::platform {
 
 namespace {
@@ -48,6 +45,9 @@ BlueZBluetoothStack::BlueZBluetoothStack(QDBusConnection systemBus, QObject* par
     connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
             [this](const QString&, const QString&, const QString& newOwner) {
                 vanished();
+                // An answer still on its way comes from the daemon that is gone.
+                m_loading = false;
+                ++m_loadGeneration;
                 if (!newOwner.isEmpty()) {
                     load();
                 }
@@ -64,7 +64,10 @@ void BlueZBluetoothStack::load() {
     m_loading = true;
     auto call = QDBusMessage::createMethodCall(bluez, QStringLiteral("/"), objectManager,
                                                QStringLiteral("GetManagedObjects"));
-    dbusAsyncCall(m_bus, call, this, [this](const QDBusMessage& reply) {
+    dbusAsyncCall(m_bus, call, this, [this, generation = m_loadGeneration](const QDBusMessage& reply) {
+        if (generation != m_loadGeneration) {
+            return;
+        }
         m_loading = false;
         if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
             m_loaded = false;
@@ -160,13 +163,13 @@ kit::Subscription BlueZBluetoothStack::registerForDisconnectNotification(const s
 }
 
 void BlueZBluetoothStack::notifyConnected(const BluetoothDeviceRecord& record) {
-    m_connected.emit(record);
+    m_connected.send(record);
 }
 
 void BlueZBluetoothStack::notifyDisconnected(const BluetoothDeviceRecord& record) {
     const auto it = m_disconnected.find(record.address.value_or(std::string()));
     if (it != m_disconnected.end()) {
-        it->second->emit(record);
+        it->second->send(record);
     }
 }
 

@@ -49,6 +49,7 @@ private:
     DBusManagedObjects m_objects;
     bool m_loaded = false;
     bool m_loading = false;
+    quint64 m_loadGeneration = 0;
     kit::Signal<BluetoothDeviceRecord> m_connected;
     std::map<std::string, std::unique_ptr<kit::Signal<BluetoothDeviceRecord>>> m_disconnected;
 };

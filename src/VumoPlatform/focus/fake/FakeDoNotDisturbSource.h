@@ -13,7 +13,7 @@ public:
     }
     std::optional<bool> isEnabled() const override { return enabled; }
 
-    void post() { m_changes(); }
+    void post() { m_changes.send(); }
     std::size_t observerCount() const { return m_changes.slotCount(); }
 
 private:

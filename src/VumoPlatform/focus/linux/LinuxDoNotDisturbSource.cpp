@@ -55,7 +55,7 @@ LinuxDoNotDisturbSource::~LinuxDoNotDisturbSource() {
 }
 
 void LinuxDoNotDisturbSource::settingChanged(GSettings*, const char*, void* self) {
-    static_cast<LinuxDoNotDisturbSource*>(self)->m_changes();
+    static_cast<LinuxDoNotDisturbSource*>(self)->m_changes.send();
 }
 
 void LinuxDoNotDisturbSource::followNotificationServer(Scheduler& scheduler) {
@@ -68,7 +68,7 @@ void LinuxDoNotDisturbSource::followNotificationServer(Scheduler& scheduler) {
             const QVariant inhibited = dbusValue(properties.value(QStringLiteral("Inhibited")));
             m_inhibited =
                 inhibited.typeId() == QMetaType::Bool ? std::optional(inhibited.toBool()) : std::nullopt;
-            m_changes();
+            m_changes.send();
         },
         [this] { m_inhibited.reset(); });
 }

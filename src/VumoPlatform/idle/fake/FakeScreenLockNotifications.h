@@ -8,7 +8,7 @@ class FakeScreenLockNotifications final : public ScreenLockNotifications {
 public:
     kit::Subscription observe(Observer observer) override { return m_events.connect(std::move(observer)); }
 
-    void post(bool locked) { m_events(locked); }
+    void post(bool locked) { m_events.send(locked); }
     std::size_t observerCount() const { return m_events.slotCount(); }
 
 private:

@@ -51,7 +51,7 @@ void LinuxScreenLockNotifications::followSession(const QString& path) {
         m_lockedHint = locked;
         m_listening = true;
         if (changed) {
-            m_events(locked);
+            m_events.send(locked);
         }
     });
 }
@@ -71,7 +71,7 @@ void LinuxScreenLockNotifications::followScreenSaver() {
             QStringList{}, [this](const QDBusMessage& message) {
                 const QVariant active = message.arguments().value(0);
                 if (active.typeId() == QMetaType::Bool) {
-                    m_events(active.toBool());
+                    m_events.send(active.toBool());
                 }
             });
         m_listening = m_screenSaverActive->isConnected();

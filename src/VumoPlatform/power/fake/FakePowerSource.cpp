@@ -3,7 +3,7 @@
 namespace vumo::platform {
 
 void FakePowerSource::change(Change what) {
-    m_changed.emit(what);
+    m_changed.send(what);
 }
 
 } // namespace vumo::platform

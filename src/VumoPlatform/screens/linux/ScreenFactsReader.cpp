@@ -24,6 +24,10 @@ std::uint32_t randrOutput(const QString& screenName) {
     if (!connection) {
         return 0;
     }
+    const xcb_query_extension_reply_t* randr = xcb_get_extension_data(connection, &xcb_randr_id);
+    if (!randr || !randr->present) {
+        return 0;
+    }
     const QByteArray wanted = screenName.toUtf8();
     for (auto roots = xcb_setup_roots_iterator(xcb_get_setup(connection)); roots.rem;
          xcb_screen_next(&roots)) {

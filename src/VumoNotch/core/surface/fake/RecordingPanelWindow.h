@@ -41,8 +41,11 @@ public:
         record("clearTextFocus");
     }
 
+    const QWindow* qtWindow() const override { return keyWindow; }
+
     kit::Rect frame;
     bool textFocus = false;
+    const QWindow* keyWindow = nullptr;
     kit::Rect interactiveRect;
     bool visible = false;
     bool key = false;

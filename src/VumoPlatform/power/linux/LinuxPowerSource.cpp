@@ -1,14 +1,12 @@
-#include "VumoPlatform/power/linux/UPowerPowerSource.h"
+#include "VumoPlatform/power/linux/LinuxPowerSource.h"
 
 #include "VumoPlatform/dbus/DBusCall.h"
 #include "VumoPlatform/dbus/DBusTypes.h"
 #include "VumoPlatform/dbus/PropertyWatch.h"
+#include "VumoPlatform/sysfs/UeventMonitor.h"
 
 #include <QDBusObjectPath>
 #include <QPointer>
-
-// kit::Signal::emit() would otherwise meet Qt's `emit` keyword macro.
-#undef emit
 
 namespace vumo::platform {
 
@@ -31,12 +29,15 @@ enum : uint {
 };
 } // namespace
 
-UPowerPowerSource::UPowerPowerSource(QDBusConnection systemBus, Scheduler& scheduler, QObject* parent)
-    : QObject(parent), m_bus(std::move(systemBus)), m_scheduler(scheduler) {}
+LinuxPowerSource::LinuxPowerSource(QDBusConnection systemBus, Scheduler& scheduler,
+                                   const QString& powerSupplyRoot, QObject* parent)
+    : QObject(parent), m_bus(std::move(systemBus)), m_scheduler(scheduler), m_powerSupply(powerSupplyRoot) {}
 
-UPowerPowerSource::~UPowerPowerSource() = default;
+LinuxPowerSource::~LinuxPowerSource() {
+    stopWatching();
+}
 
-std::vector<PowerSourceDescription> UPowerPowerSource::describe(const QVariantMap& device, bool onBattery) {
+std::vector<PowerSourceDescription> LinuxPowerSource::describe(const QVariantMap& device, bool onBattery) {
     if (!dbusValue(device.value(QStringLiteral("IsPresent"))).toBool()) {
         return {};
     }
@@ -76,27 +77,27 @@ std::vector<PowerSourceDescription> UPowerPowerSource::describe(const QVariantMa
     return {d};
 }
 
-bool UPowerPowerSource::isReady() const {
+bool LinuxPowerSource::isReady() const {
     std::lock_guard lock(m_mutex);
     return m_ready;
 }
 
-std::optional<std::vector<PowerSourceDescription>> UPowerPowerSource::powerSources() const {
+std::optional<std::vector<PowerSourceDescription>> LinuxPowerSource::powerSources() const {
     std::lock_guard lock(m_mutex);
     return m_sources;
 }
 
-bool UPowerPowerSource::lowPowerMode() const {
+bool LinuxPowerSource::lowPowerMode() const {
     std::lock_guard lock(m_mutex);
     return m_lowPower;
 }
 
-kit::Subscription UPowerPowerSource::observe(std::function<void(Change)> changed) {
+kit::Subscription LinuxPowerSource::observe(std::function<void(Change)> changed) {
     auto connection = m_changed.connect(std::move(changed));
     if (!m_watching) {
         startWatching();
     }
-    return kit::Subscription([guard = QPointer<UPowerPowerSource>(this), connection]() mutable {
+    return kit::Subscription([guard = QPointer<LinuxPowerSource>(this), connection]() mutable {
         connection.reset();
         if (guard && guard->m_changed.slotCount() == 0) {
             guard->stopWatching();
@@ -104,7 +105,7 @@ kit::Subscription UPowerPowerSource::observe(std::function<void(Change)> changed
     });
 }
 
-void UPowerPowerSource::startWatching() {
+void LinuxPowerSource::startWatching() {
     m_watching = true;
     const quint64 generation = ++m_generation;
     m_profiles = std::make_unique<PropertyWatch>(m_bus, profiles, profilesPath, profiles, m_scheduler);
@@ -131,16 +132,34 @@ void UPowerPowerSource::startWatching() {
                                  ? reply.arguments().value(0).value<QDBusObjectPath>().path()
                                  : QString();
         if (path.isEmpty()) {
-            m_upowerAnswers = false;
-            m_managerDone = m_displayDone = true;
-            settle();
-            return;
+            watchPowerSupply();
+        } else {
+            watchDisplayDevice(path);
         }
-        watchDisplayDevice(path);
     });
 }
 
-void UPowerPowerSource::watchDisplayDevice(const QString& path) {
+void LinuxPowerSource::watchPowerSupply() {
+    m_upowerAnswers = false;
+    m_uevents = std::make_unique<UeventMonitor>(QStringLiteral("power_supply"), [this] {
+        // A plug sends one event per supply: read once they are all in.
+        if (m_powerSupplyRead == 0) {
+            m_powerSupplyRead = m_scheduler.scheduleOnce(PropertyWatch::settleDelay, [this] {
+                m_powerSupplyRead = 0;
+                readPowerSupply();
+            });
+        }
+    });
+    m_managerDone = m_displayDone = true;
+    readPowerSupply();
+}
+
+void LinuxPowerSource::readPowerSupply() {
+    m_powerSupplySources = m_powerSupply.read();
+    settle();
+}
+
+void LinuxPowerSource::watchDisplayDevice(const QString& path) {
     m_upowerAnswers = true;
     m_manager = std::make_unique<PropertyWatch>(m_bus, upower, upowerPath, upower, m_scheduler);
     m_manager->start(
@@ -162,31 +181,38 @@ void UPowerPowerSource::watchDisplayDevice(const QString& path) {
             settle();
         },
         [this] {
-            m_upowerAnswers = false;
+            // A read that fails once UPower has answered (it may be restarting) keeps the last reading.
+            if (m_device.isEmpty()) {
+                m_upowerAnswers = false;
+            }
             m_displayDone = true;
             settle();
         });
 }
 
-void UPowerPowerSource::stopWatching() {
+void LinuxPowerSource::stopWatching() {
     m_watching = false;
     ++m_generation;
     m_manager.reset();
     m_display.reset();
     m_profiles.reset();
+    m_uevents.reset();
+    if (m_powerSupplyRead != 0) {
+        m_scheduler.cancel(m_powerSupplyRead);
+        m_powerSupplyRead = 0;
+    }
+    m_powerSupplySources.reset();
     m_managerDone = m_displayDone = m_profilesDone = false;
     std::lock_guard lock(m_mutex);
     m_ready = false;
 }
 
-void UPowerPowerSource::settle() {
+void LinuxPowerSource::settle() {
     if (!m_managerDone || !m_displayDone || !m_profilesDone) {
         return;
     }
-    std::optional<std::vector<PowerSourceDescription>> sources;
-    if (m_upowerAnswers) {
-        sources = describe(m_device, m_onBattery);
-    }
+    const auto sources =
+        m_upowerAnswers ? std::optional(describe(m_device, m_onBattery)) : m_powerSupplySources;
     bool becameReady = false;
     bool sourcesChanged = false;
     bool lowPowerChanged = false;
@@ -196,18 +222,20 @@ void UPowerPowerSource::settle() {
         sourcesChanged = sources != m_sources;
         lowPowerChanged = m_powerSaver != m_lowPower;
         m_ready = true;
-        m_sources = std::move(sources);
+        m_sources = sources;
         m_lowPower = m_powerSaver;
     }
     if (becameReady) {
-        m_changed.emit(Change::ready);
+        m_changed.send(Change::ready);
         return;
     }
-    if (sourcesChanged) {
-        m_changed.emit(Change::powerSources);
-    }
+    // The mode first: a reader of the power sources also takes the mode in, and the mode's own
+    // notice would then find nothing new.
     if (lowPowerChanged) {
-        m_changed.emit(Change::lowPowerMode);
+        m_changed.send(Change::lowPowerMode);
+    }
+    if (sourcesChanged) {
+        m_changed.send(Change::powerSources);
     }
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "VumoPlatform/power/PowerSource.h"
+#include "VumoPlatform/power/linux/SysfsPowerSupply.h"
+
+#include "VumoPlatform/runtime/Scheduler.h"
 
 #include <QDBusConnection>
 #include <QObject>
@@ -12,15 +15,18 @@
 namespace vumo::platform {
 
 class PropertyWatch;
-class Scheduler;
+class UeventMonitor;
 
 // UPower's display device (the combined battery the desktop shows) and power-profiles-daemon's
-// "power-saver" profile as low-power mode, followed through their change signals. Readings are
+// "power-saver" profile as low-power mode, followed through their change signals; where UPower
+// does not answer, the kernel's power_supply class, re-read on its device events. Readings are
 // kept here, so reading never waits for the bus. Main thread but for the readers.
-class UPowerPowerSource final : public QObject, public PowerSource {
+class LinuxPowerSource final : public QObject, public PowerSource {
 public:
-    UPowerPowerSource(QDBusConnection systemBus, Scheduler& scheduler, QObject* parent = nullptr);
-    ~UPowerPowerSource() override;
+    LinuxPowerSource(QDBusConnection systemBus, Scheduler& scheduler,
+                     const QString& powerSupplyRoot = QStringLiteral("/sys/class/power_supply"),
+                     QObject* parent = nullptr);
+    ~LinuxPowerSource() override;
 
     bool isReady() const override;
     std::optional<std::vector<PowerSourceDescription>> powerSources() const override;
@@ -34,6 +40,8 @@ private:
     void startWatching();
     void stopWatching();
     void watchDisplayDevice(const QString& path);
+    void watchPowerSupply();
+    void readPowerSupply();
     void settle();
 
     QDBusConnection m_bus;
@@ -41,6 +49,9 @@ private:
     std::unique_ptr<PropertyWatch> m_manager;
     std::unique_ptr<PropertyWatch> m_display;
     std::unique_ptr<PropertyWatch> m_profiles;
+    SysfsPowerSupply m_powerSupply;
+    std::unique_ptr<UeventMonitor> m_uevents;
+    Scheduler::TimerId m_powerSupplyRead = 0;
     bool m_watching = false;
     quint64 m_generation = 0;
 
@@ -51,6 +62,7 @@ private:
     bool m_upowerAnswers = false;
     bool m_onBattery = false;
     QVariantMap m_device;
+    std::optional<std::vector<PowerSourceDescription>> m_powerSupplySources;
     bool m_powerSaver = false;
 
     mutable std::mutex m_mutex; // guards the published reading below

@@ -1,0 +1,413 @@
+#include "VumoPlatform/audio/linux/PulseAudioHardware.h"
+
+#include "VumoPlatform/audio/linux/PulseSinkFacts.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vumo::platform {
+
+namespace {
+
+constexpr pa_usec_t reconnectDelay = 500 * PA_USEC_PER_MSEC;
+
+std::string property(const pa_proplist* list, const char* key) {
+    const char* value = list ? pa_proplist_gets(list, key) : nullptr;
+    return value ? value : "";
+}
+
+} // namespace
+
+PulseAudioHardware::PulseAudioHardware() : m_loop(pa_threaded_mainloop_new()) {
+    pa_threaded_mainloop_set_name(m_loop, "vumo-pulse");
+    pa_threaded_mainloop_lock(m_loop);
+    connect();
+    pa_threaded_mainloop_unlock(m_loop);
+    pa_threaded_mainloop_start(m_loop);
+}
+
+PulseAudioHardware::~PulseAudioHardware() {
+    pa_threaded_mainloop_lock(m_loop);
+    auto* api = pa_threaded_mainloop_get_api(m_loop);
+    if (m_retry) {
+        api->time_free(m_retry);
+        m_retry = nullptr;
+    }
+    dropContext();
+    pa_threaded_mainloop_unlock(m_loop);
+    pa_threaded_mainloop_stop(m_loop);
+    pa_threaded_mainloop_free(m_loop);
+}
+
+void PulseAudioHardware::dropContext() {
+    if (!m_context) {
+        return;
+    }
+    pa_context_set_state_callback(m_context, nullptr, nullptr);
+    pa_context_set_subscribe_callback(m_context, nullptr, nullptr);
+    pa_context_disconnect(m_context);
+    pa_context_unref(m_context);
+    m_context = nullptr;
+}
+
+void PulseAudioHardware::connect() {
+    dropContext();
+    m_context = pa_context_new(pa_threaded_mainloop_get_api(m_loop), "VumoNotch");
+    pa_context_set_state_callback(m_context, &onContextState, this);
+    pa_context_set_subscribe_callback(m_context, &onSubscription, this);
+    // Never start a server of our own: the desktop's server is the one to follow.
+    if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+        scheduleReconnect();
+    }
+}
+
+void PulseAudioHardware::scheduleReconnect() {
+    if (m_retry) {
+        return;
+    }
+    auto* api = pa_threaded_mainloop_get_api(m_loop);
+    struct timeval when {};
+    pa_gettimeofday(&when);
+    pa_timeval_add(&when, reconnectDelay);
+    m_retry = api->time_new(api, &when, &onRetry, this);
+}
+
+void PulseAudioHardware::onRetry(pa_mainloop_api* api, pa_time_event* event, const struct timeval*,
+                                 void* self) {
+    auto* hw = static_cast<PulseAudioHardware*>(self);
+    api->time_free(event);
+    hw->m_retry = nullptr;
+    hw->connect();
+}
+
+void PulseAudioHardware::onContextState(pa_context* context, void* self) {
+    auto* hw = static_cast<PulseAudioHardware*>(self);
+    switch (pa_context_get_state(context)) {
+    case PA_CONTEXT_READY: {
+        {
+            std::lock_guard lock(hw->m_mutex);
+            hw->m_connected = true;
+        }
+        const auto mask =
+            static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SERVER);
+        // Replies come in request order: the sinks are known before the default sink is named.
+        for (auto* op : {pa_context_subscribe(context, mask, nullptr, nullptr),
+                         pa_context_get_sink_info_list(context, &onSinkInfo, hw),
+                         pa_context_get_server_info(context, &onServerInfo, hw)}) {
+            if (op) {
+                pa_operation_unref(op);
+            }
+        }
+        break;
+    }
+    case PA_CONTEXT_FAILED:
+    case PA_CONTEXT_TERMINATED:
+        hw->disconnected();
+        hw->scheduleReconnect();
+        break;
+    default:
+        break;
+    }
+}
+
+void PulseAudioHardware::disconnected() {
+    m_volumeWrites.clear();
+    {
+        std::lock_guard lock(m_mutex);
+        m_connected = false;
+        m_sinks.clear();
+        m_defaultSinkName.clear();
+    }
+    announceDefault();
+}
+
+void PulseAudioHardware::onSubscription(pa_context* context, pa_subscription_event_type_t type,
+                                        std::uint32_t index, void* self) {
+    auto* hw = static_cast<PulseAudioHardware*>(self);
+    const auto facility = type & PA_SUBSCRIPTION_EVENT_FACILITY_MASK;
+    const auto kind = type & PA_SUBSCRIPTION_EVENT_TYPE_MASK;
+    pa_operation* op = nullptr;
+    if (facility == PA_SUBSCRIPTION_EVENT_SINK) {
+        if (kind == PA_SUBSCRIPTION_EVENT_REMOVE) {
+            hw->removeSink(index);
+        } else {
+            op = pa_context_get_sink_info_by_index(context, index, &onSinkInfo, hw);
+        }
+    } else if (facility == PA_SUBSCRIPTION_EVENT_SERVER) {
+        op = pa_context_get_server_info(context, &onServerInfo, hw);
+    }
+    if (op) {
+        pa_operation_unref(op);
+    }
+}
+
+void PulseAudioHardware::onSinkInfo(pa_context*, const pa_sink_info* info, int eol, void* self) {
+    // eol < 0: the sink went away before the answer; its removal event follows.
+    if (eol == 0 && info) {
+        static_cast<PulseAudioHardware*>(self)->updateSink(*info);
+    }
+}
+
+void PulseAudioHardware::onServerInfo(pa_context*, const pa_server_info* info, void* self) {
+    if (info) {
+        static_cast<PulseAudioHardware*>(self)->updateDefaultSink(info->default_sink_name);
+    }
+}
+
+void PulseAudioHardware::updateSink(const pa_sink_info& info) {
+    PulseSinkFacts facts{info.name ? info.name : "",
+                         info.driver ? info.driver : "",
+                         property(info.proplist, PA_PROP_DEVICE_BUS),
+                         property(info.proplist, PA_PROP_DEVICE_API),
+                         property(info.proplist, PA_PROP_DEVICE_CLASS),
+                         info.active_port && info.active_port->name ? info.active_port->name : "",
+                         info.active_port && info.active_port->description ? info.active_port->description
+                                                                           : "",
+                         (info.flags & PA_SINK_HARDWARE) != 0};
+    Sink fresh{facts.name,
+               info.description ? info.description : "",
+               info.volume,
+               info.mute != 0,
+               facts.transport(),
+               info.channel_map.channels,
+               0};
+    const AudioDeviceId device = info.index + 1;
+    bool volumeChanged = false;
+    bool muteChanged = false;
+    {
+        std::lock_guard lock(m_mutex);
+        auto it = m_sinks.find(info.index);
+        if (it == m_sinks.end()) {
+            m_sinks.emplace(info.index, std::move(fresh));
+        } else {
+            Sink& old = it->second;
+            // While our own writes are in flight the server reports volumes already superseded.
+            if (old.pendingVolumeWrites > 0) {
+                fresh.volume = old.volume;
+                fresh.pendingVolumeWrites = old.pendingVolumeWrites;
+            }
+            volumeChanged = pa_cvolume_equal(&old.volume, &fresh.volume) == 0;
+            muteChanged = old.muted != fresh.muted;
+            old = std::move(fresh);
+        }
+    }
+    if (volumeChanged) {
+        m_listeners.notify(Property::volume, device);
+    }
+    if (muteChanged) {
+        m_listeners.notify(Property::mute, device);
+    }
+    announceDefault();
+}
+
+void PulseAudioHardware::removeSink(std::uint32_t index) {
+    {
+        std::lock_guard lock(m_mutex);
+        m_sinks.erase(index);
+    }
+    announceDefault();
+}
+
+void PulseAudioHardware::updateDefaultSink(const char* name) {
+    {
+        std::lock_guard lock(m_mutex);
+        m_defaultSinkName = name ? name : "";
+    }
+    announceDefault();
+}
+
+void PulseAudioHardware::announceDefault() {
+    bool changed = false;
+    {
+        std::lock_guard lock(m_mutex);
+        const auto current = defaultDeviceLocked();
+        changed = current != m_announcedDefault;
+        m_announcedDefault = current;
+    }
+    if (changed) {
+        m_listeners.notify(Property::defaultOutput);
+    }
+}
+
+void PulseAudioHardware::onVolumeWritten(pa_context* context, int, void* self) {
+    auto* hw = static_cast<PulseAudioHardware*>(self);
+    if (hw->m_volumeWrites.empty()) {
+        return;
+    }
+    const auto index = hw->m_volumeWrites.front();
+    hw->m_volumeWrites.pop_front();
+    bool settled = false;
+    {
+        std::lock_guard lock(hw->m_mutex);
+        auto it = hw->m_sinks.find(index);
+        if (it != hw->m_sinks.end() && it->second.pendingVolumeWrites > 0) {
+            settled = --it->second.pendingVolumeWrites == 0;
+        }
+    }
+    // Once the last write is done the server's own value counts again.
+    if (settled) {
+        if (auto* op = pa_context_get_sink_info_by_index(context, index, &onSinkInfo, hw)) {
+            pa_operation_unref(op);
+        }
+    }
+}
+
+template <typename F>
+bool PulseAudioHardware::withReadyContext(F send) {
+    const bool onLoopThread = pa_threaded_mainloop_in_thread(m_loop) != 0;
+    if (!onLoopThread) {
+        pa_threaded_mainloop_lock(m_loop);
+    }
+    const bool ready = m_context && pa_context_get_state(m_context) == PA_CONTEXT_READY;
+    if (ready) {
+        send(m_context);
+    }
+    if (!onLoopThread) {
+        pa_threaded_mainloop_unlock(m_loop);
+    }
+    return ready;
+}
+
+bool PulseAudioHardware::isConnected() const {
+    std::lock_guard lock(m_mutex);
+    return m_connected;
+}
+
+AudioDeviceId PulseAudioHardware::defaultDeviceLocked() const {
+    if (m_defaultSinkName.empty()) {
+        return 0;
+    }
+    for (const auto& [index, sink] : m_sinks) {
+        if (sink.name == m_defaultSinkName) {
+            return index + 1;
+        }
+    }
+    return 0;
+}
+
+const PulseAudioHardware::Sink* PulseAudioHardware::sinkLocked(AudioDeviceId device) const {
+    if (device == 0) {
+        return nullptr;
+    }
+    const auto it = m_sinks.find(device - 1);
+    return it == m_sinks.end() ? nullptr : &it->second;
+}
+
+AudioDeviceId PulseAudioHardware::defaultOutputDevice() const {
+    std::lock_guard lock(m_mutex);
+    return defaultDeviceLocked();
+}
+
+bool PulseAudioHardware::setDefaultOutputDevice(AudioDeviceId device) {
+    std::string sinkName;
+    {
+        std::lock_guard lock(m_mutex);
+        const Sink* sink = sinkLocked(device);
+        if (!m_connected || !sink) {
+            return false;
+        }
+        sinkName = sink->name;
+    }
+    return withReadyContext([&](pa_context* context) {
+        if (auto* op = pa_context_set_default_sink(context, sinkName.c_str(), nullptr, nullptr)) {
+            pa_operation_unref(op);
+        }
+    });
+}
+
+std::vector<AudioDeviceId> PulseAudioHardware::devices() const {
+    std::lock_guard lock(m_mutex);
+    std::vector<AudioDeviceId> ids;
+    ids.reserve(m_sinks.size());
+    for (const auto& [index, sink] : m_sinks) {
+        ids.push_back(index + 1);
+    }
+    return ids;
+}
+
+std::optional<double> PulseAudioHardware::volume(AudioDeviceId device) const {
+    std::lock_guard lock(m_mutex);
+    const Sink* sink = sinkLocked(device);
+    if (!sink || pa_cvolume_valid(&sink->volume) == 0) {
+        return std::nullopt;
+    }
+    // The loudest channel; amplification above 100 % reads as full.
+    return std::min(1.0, static_cast<double>(pa_cvolume_max(&sink->volume)) / PA_VOLUME_NORM);
+}
+
+void PulseAudioHardware::setVolume(AudioDeviceId device, double volume) {
+    const double level = std::isfinite(volume) ? std::clamp(volume, 0.0, 1.0) : 0.0;
+    const auto target = static_cast<pa_volume_t>(std::lround(level * PA_VOLUME_NORM));
+    pa_cvolume channels{};
+    {
+        std::lock_guard lock(m_mutex);
+        auto it = m_connected && device != 0 ? m_sinks.find(device - 1) : m_sinks.end();
+        if (it == m_sinks.end() || pa_cvolume_valid(&it->second.volume) == 0) {
+            return;
+        }
+        channels = it->second.volume;
+        // Scaling keeps the balance between the channels.
+        pa_cvolume_scale(&channels, target);
+        if (pa_cvolume_equal(&channels, &it->second.volume) != 0) {
+            return;
+        }
+        // The cache takes the new value at once, so steps taken before the server answers add up.
+        it->second.volume = channels;
+        ++it->second.pendingVolumeWrites;
+    }
+    m_listeners.notify(Property::volume, device);
+    const bool sent = withReadyContext([&](pa_context* context) {
+        m_volumeWrites.push_back(device - 1);
+        if (auto* op =
+                pa_context_set_sink_volume_by_index(context, device - 1, &channels, &onVolumeWritten, this)) {
+            pa_operation_unref(op);
+        } else {
+            m_volumeWrites.pop_back();
+        }
+    });
+    if (!sent) {
+        std::lock_guard lock(m_mutex);
+        auto it = m_sinks.find(device - 1);
+        if (it != m_sinks.end() && it->second.pendingVolumeWrites > 0) {
+            --it->second.pendingVolumeWrites;
+        }
+    }
+}
+
+std::optional<bool> PulseAudioHardware::isMuted(AudioDeviceId device) const {
+    std::lock_guard lock(m_mutex);
+    const Sink* sink = sinkLocked(device);
+    return sink ? std::optional<bool>(sink->muted) : std::nullopt;
+}
+
+std::optional<std::string> PulseAudioHardware::name(AudioDeviceId device) const {
+    std::lock_guard lock(m_mutex);
+    const Sink* sink = sinkLocked(device);
+    if (!sink) {
+        return std::nullopt;
+    }
+    return sink->description.empty() ? sink->name : sink->description;
+}
+
+std::optional<AudioTransport> PulseAudioHardware::transport(AudioDeviceId device) const {
+    std::lock_guard lock(m_mutex);
+    const Sink* sink = sinkLocked(device);
+    return sink ? std::optional<AudioTransport>(sink->transport) : std::nullopt;
+}
+
+std::vector<int> PulseAudioHardware::outputStreamChannels(AudioDeviceId device) const {
+    std::lock_guard lock(m_mutex);
+    const Sink* sink = sinkLocked(device);
+    return sink ? std::vector<int>{sink->channels} : std::vector<int>{};
+}
+
+AudioHardware::ListenerId PulseAudioHardware::addListener(Property property, AudioDeviceId device,
+                                                          Listener listener) {
+    return m_listeners.add(property, device, std::move(listener));
+}
+
+void PulseAudioHardware::removeListener(ListenerId id) {
+    m_listeners.remove(id);
+}
+
+} // namespace vumo::platform

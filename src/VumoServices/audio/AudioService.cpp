@@ -1,0 +1,113 @@
+#include "VumoServices/audio/AudioService.h"
+
+#include "VumoPlatform/runtime/ThreadSerialQueue.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vumo::services {
+
+using platform::AudioHardware;
+
+AudioService::AudioService(AudioHardware& hardware)
+    : AudioService(hardware, std::make_unique<platform::ThreadSerialQueue>(queueLabel)) {}
+
+AudioService::AudioService(AudioHardware& hardware, std::unique_ptr<platform::SerialQueue> queue)
+    : m_hardware(hardware), queue(std::move(queue)) {}
+
+// Listeners and queued tasks use `this` directly: the hardware calls no listener once it is removed,
+// and the queue finishes before any member goes away, so none of them outlives the service.
+AudioService::~AudioService() {
+    queue->sync([this] { removeListeners(); });
+    queue.reset();
+}
+
+void AudioService::start() {
+    queue->async([this] { bind(); });
+}
+
+void AudioService::stop() {
+    queue->async([this] { removeListeners(); });
+}
+
+void AudioService::bind() {
+    // Also the re-bind on a new default device, and a second start(): one set of listeners at a time.
+    removeListeners();
+    deviceID = m_hardware.defaultOutputDevice();
+    addListeners();
+    publish();
+}
+
+void AudioService::addListeners() {
+    const auto device = deviceID.load();
+    auto onQueue = [this](void (AudioService::*task)()) {
+        return [this, task] { queue->async([this, task] { (this->*task)(); }); };
+    };
+    for (const auto property : {AudioHardware::Property::volume, AudioHardware::Property::mute}) {
+        blocks.push_back(
+            {property, m_hardware.addListener(property, device, onQueue(&AudioService::publish))});
+    }
+    blocks.push_back(
+        {AudioHardware::Property::defaultOutput,
+         m_hardware.addListener(AudioHardware::Property::defaultOutput, 0, onQueue(&AudioService::bind))});
+}
+
+void AudioService::removeListeners() {
+    for (const auto& block : blocks) {
+        m_hardware.removeListener(block.id);
+    }
+    blocks.clear();
+}
+
+void AudioService::publish() {
+    m_states.yield(currentState());
+}
+
+AudioState AudioService::currentState() const {
+    const auto device = deviceID.load();
+    AudioState state;
+    if (device == 0) {
+        // Nothing can take a volume, so a volume key should be left to the desktop.
+        state.canSetVolume = false;
+        return state;
+    }
+    const auto volume = m_hardware.volume(device);
+    state.volume = volume.value_or(0);
+    state.canSetVolume = volume.has_value();
+    state.isMuted = m_hardware.isMuted(device).value_or(false);
+    state.deviceName = m_hardware.name(device).value_or("");
+    state.transport = m_hardware.transport(device).value_or(AudioState::Transport::other);
+    return state;
+}
+
+void AudioService::setVolume(double volume) {
+    const auto device = deviceID.load();
+    if (device == 0) {
+        return;
+    }
+    m_hardware.setVolume(device, volume >= 0 ? std::min(volume, 1.0) : 0.0);
+}
+
+std::vector<AudioOutputDevice> AudioService::outputDevices() const {
+    const auto defaultDevice = m_hardware.defaultOutputDevice();
+    std::vector<AudioOutputDevice> list;
+    for (const auto id : m_hardware.devices()) {
+        const auto streams = m_hardware.outputStreamChannels(id);
+        if (std::none_of(streams.begin(), streams.end(), [](int channels) { return channels > 0; })) {
+            continue;
+        }
+        auto name = m_hardware.name(id);
+        if (!name) {
+            continue;
+        }
+        list.push_back({id, std::move(*name), m_hardware.transport(id).value_or(AudioState::Transport::other),
+                        id == defaultDevice});
+    }
+    return list;
+}
+
+bool AudioService::setDefaultOutput(platform::AudioDeviceId device) {
+    return m_hardware.setDefaultOutputDevice(device);
+}
+
+} // namespace vumo::services

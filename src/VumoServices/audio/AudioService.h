@@ -1,0 +1,61 @@
+#pragma once
+
+#include "VumoPlatform/audio/AudioHardware.h"
+#include "VumoPlatform/runtime/NewestStream.h"
+#include "VumoPlatform/runtime/SerialQueue.h"
+#include "VumoServices/audio/AudioOutputDevice.h"
+#include "VumoServices/audio/AudioState.h"
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+namespace vumo::services {
+
+// Watches the default audio output and publishes its state each time its volume, its mute switch or
+// the default device itself changes; writes its volume, lists the output devices and picks the
+// default one. Listeners are installed, removed and served on the service's own serial queue.
+class AudioService {
+public:
+    static constexpr const char* queueLabel = "app.tolvane.notch.audio";
+    static constexpr std::size_t bufferedStates = 2;
+
+    explicit AudioService(platform::AudioHardware& hardware);
+    AudioService(platform::AudioHardware& hardware, std::unique_ptr<platform::SerialQueue> queue);
+    ~AudioService();
+    AudioService(const AudioService&) = delete;
+    AudioService& operator=(const AudioService&) = delete;
+
+    platform::NewestStream<AudioState>& states() { return m_states; }
+
+    // Both return at once; the work runs on the queue.
+    void start();
+    void stop();
+
+    AudioState currentState() const;
+    // Clamped to 0...1 (not a number writes 0); the new state arrives through the volume listener.
+    void setVolume(double volume);
+    std::vector<AudioOutputDevice> outputDevices() const;
+    bool setDefaultOutput(platform::AudioDeviceId device);
+
+private:
+    struct Block {
+        platform::AudioHardware::Property property;
+        platform::AudioHardware::ListenerId id;
+    };
+
+    // On the queue.
+    void bind();
+    void addListeners();
+    void removeListeners();
+    void publish();
+
+    platform::AudioHardware& m_hardware;
+    platform::NewestStream<AudioState> m_states{bufferedStates};
+    // Written on the queue, read by currentState() and setVolume() on the caller's thread.
+    std::atomic<platform::AudioDeviceId> deviceID{0};
+    std::vector<Block> blocks; // queue only
+    std::unique_ptr<platform::SerialQueue> queue;
+};
+
+} // namespace vumo::services

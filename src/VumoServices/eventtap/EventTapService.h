@@ -1,0 +1,93 @@
+#pragma once
+
+#include "VumoKit/support/ClockSource.h"
+#include "VumoPlatform/eventtap/EventTapSystem.h"
+#include "VumoPlatform/runtime/Scheduler.h"
+#include "VumoServices/eventtap/MediaKeyEvent.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace vumo::services {
+
+// Listens to the media keys through an event tap and hands each one to `handler`. In intercept mode
+// a key the handler consumed is swallowed, so the desktop shows nothing of its own. A health timer
+// re-enables a tap the system disabled, and a handler slow twice in a row moves intercepting to
+// listening. Used on the main thread only.
+class EventTapService {
+public:
+    enum class Mode { listen, intercept };
+
+    class Status {
+    public:
+        enum class Kind { running, degradedToListen, stopped, needsInputMonitoring, needsAccessibility };
+
+        static Status running(Mode mode) { return Status(Kind::running, mode, {}); }
+        static Status degradedToListen(std::string reason) {
+            return Status(Kind::degradedToListen, Mode::listen, std::move(reason));
+        }
+        static Status stopped() { return Status(Kind::stopped, Mode::listen, {}); }
+        static Status needsInputMonitoring() { return Status(Kind::needsInputMonitoring, Mode::listen, {}); }
+        static Status needsAccessibility() { return Status(Kind::needsAccessibility, Mode::listen, {}); }
+
+        Kind kind() const { return m_kind; }
+        Mode mode() const { return m_mode; }                   // running only
+        const std::string& reason() const { return m_reason; } // degradedToListen only
+        bool isRunning() const { return m_kind == Kind::running || m_kind == Kind::degradedToListen; }
+
+        // Equal case and equal payload.
+        friend bool operator==(const Status&, const Status&) = default;
+
+    private:
+        Status(Kind kind, Mode mode, std::string reason)
+            : m_kind(kind), m_mode(mode), m_reason(std::move(reason)) {}
+        Kind m_kind;
+        Mode m_mode;
+        std::string m_reason;
+    };
+
+    using InputMonitoring = platform::InputMonitoringAccess;
+
+    // `clock` times the handler; it need not show the wall time.
+    EventTapService(platform::EventTapSystem& system, platform::Scheduler& scheduler,
+                    const kit::ClockSource& clock);
+    ~EventTapService();
+    EventTapService(const EventTapService&) = delete;
+    EventTapService& operator=(const EventTapService&) = delete;
+
+    // Told each time the service changes the status, after it holds the new value.
+    std::function<void(const Status&)> onStatusChange;
+    // Decides what a key does; returns true when it consumed the key.
+    std::function<bool(const MediaKeyEvent&)> handler;
+
+    Status start(Mode mode);
+    void stop();
+    const Status& status() const { return m_status; }
+
+    bool hasAccessibility() const { return system.isAccessibilityTrusted(); }
+    bool requestAccessibility() { return system.requestAccessibilityTrust(); }
+    InputMonitoring inputMonitoring() const { return system.inputMonitoringAccess(); }
+    bool requestInputMonitoring() { return system.requestInputMonitoringAccess(); }
+
+    static constexpr kit::TimeInterval healthInterval = 5.0;
+    static constexpr double slowHandlerMilliseconds = 50.0;
+
+private:
+    Status setStatus(Status status);
+    void startHealthMonitor();
+    bool process(const platform::SystemEvent& event);
+    void degrade(double elapsedMilliseconds);
+
+    platform::EventTapSystem& system;
+    platform::Scheduler& scheduler;
+    const kit::ClockSource& clock;
+    Status m_status = Status::stopped();
+    std::unique_ptr<platform::EventTapPort> tap;
+    platform::Scheduler::TimerId healthTimer = 0;
+    platform::Scheduler::TimerId degradeTimer = 0;
+    Mode mode = Mode::listen;
+    int slowCallbackStrikes = 0;
+};
+
+} // namespace vumo::services

@@ -1,0 +1,161 @@
+// The audio service on a real pulseaudio server with the null sinks nullA (default) and nullB.
+#include "VumoPlatform/audio/linux/PulseAudioHardware.h"
+#include "VumoServices/audio/AudioService.h"
+#include "support/DBusMock.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryFile>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <csignal>
+
+using namespace vumo::services;
+using vumo::platform::PulseAudioHardware;
+using vumo::test::waitUntil;
+
+namespace {
+
+QString run(const QString& program, const QStringList& args, int* exitCode = nullptr) {
+    QProcess p;
+    p.start(program, args);
+    const bool finished = p.waitForFinished(10000);
+    if (!finished || p.exitStatus() != QProcess::NormalExit) {
+        ADD_FAILURE() << program.toStdString() << ": " << p.errorString().toStdString();
+    }
+    if (exitCode) {
+        *exitCode = finished && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    }
+    return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+}
+
+QString pactl(const QStringList& args) {
+    return run("pactl", args);
+}
+
+bool near(double a, double b) {
+    return std::abs(a - b) < 0.005;
+}
+
+class AudioServiceOnPulse : public ::testing::Test {
+protected:
+    void SetUp() override {
+        hardware = std::make_unique<PulseAudioHardware>();
+        service = std::make_unique<AudioService>(*hardware);
+        service->states().consume(&context, [this](const AudioState& state) { states.push_back(state); });
+        service->start();
+        ASSERT_TRUE(waitForState([](const AudioState& s) { return s.deviceName == "NullA"; }));
+        states.clear();
+    }
+
+    bool waitForState(const std::function<bool(const AudioState&)>& match) {
+        return waitUntil([&] { return std::any_of(states.begin(), states.end(), match); });
+    }
+
+    std::optional<AudioOutputDevice> device(const QString& name) const {
+        for (const auto& d : service->outputDevices()) {
+            if (QString::fromStdString(d.name) == name) {
+                return d;
+            }
+        }
+        return std::nullopt;
+    }
+
+    QObject context;
+    std::vector<AudioState> states;
+    std::unique_ptr<PulseAudioHardware> hardware;
+    std::unique_ptr<AudioService> service;
+};
+
+} // namespace
+
+// A second change marks the end of what the first one produced, so "exactly one" needs no sleep.
+TEST_F(AudioServiceOnPulse, AVolumeChangeByAnotherClientPublishesExactlyOneState) {
+    pactl({"set-sink-volume", "nullA", "42%"});
+    ASSERT_TRUE(waitForState([](const AudioState& s) { return near(s.volume, 0.42); }));
+    pactl({"set-sink-mute", "nullA", "1"});
+    ASSERT_TRUE(waitForState([](const AudioState& s) { return s.isMuted; }));
+    ASSERT_EQ(states.size(), 2u);
+    EXPECT_TRUE(near(states[0].volume, 0.42) && !states[0].isMuted);
+    EXPECT_EQ(states[0].transport, AudioState::Transport::virtual_);
+    EXPECT_TRUE(states[0].canSetVolume);
+}
+
+TEST_F(AudioServiceOnPulse, ANewDefaultSinkRebindsAndTheOldSinkIsNoLongerHeard) {
+    pactl({"set-default-sink", "nullB"});
+    ASSERT_TRUE(waitForState([](const AudioState& s) { return s.deviceName == "NullB"; }));
+    pactl({"set-sink-volume", "nullA", "30%"});
+    pactl({"set-sink-volume", "nullB", "55%"});
+    ASSERT_TRUE(waitForState([](const AudioState& s) { return near(s.volume, 0.55); }));
+    ASSERT_EQ(states.size(), 2u);
+    EXPECT_EQ(states[1].deviceName, "NullB");
+}
+
+TEST_F(AudioServiceOnPulse, VolumeAndDefaultWrittenByTheServiceReachTheServer) {
+    pactl({"set-sink-volume", "nullA", "50%", "25%"});
+    ASSERT_TRUE(waitForState([](const AudioState& s) { return near(s.volume, 0.5); }));
+    service->setVolume(0.8);
+    EXPECT_TRUE(near(service->currentState().volume, 0.8)) << "the cache takes the value at once";
+    service->setVolume(service->currentState().volume + 0.1);
+    EXPECT_TRUE(waitUntil([] {
+        const auto volume = pactl({"get-sink-volume", "nullA"});
+        return volume.contains("/  90% /") && volume.contains("/  45% /");
+    })) << "all channels scale, keeping their balance";
+
+    const auto nullB = device("NullB");
+    ASSERT_TRUE(nullB);
+    EXPECT_FALSE(nullB->isDefault);
+    EXPECT_TRUE(service->setDefaultOutput(nullB->id));
+    EXPECT_TRUE(waitUntil([] { return pactl({"get-default-sink"}) == "nullB"; }));
+    ASSERT_TRUE(waitForState([](const AudioState& s) { return s.deviceName == "NullB"; }));
+    EXPECT_FALSE(service->setDefaultOutput(nullB->id + 100));
+
+    pactl({"set-sink-volume", "nullB", "150%"});
+    EXPECT_TRUE(waitForState([](const AudioState& s) { return s.deviceName == "NullB" && s.volume == 1.0; }))
+        << "amplification reads as full volume";
+}
+
+TEST_F(AudioServiceOnPulse, PlayingASoundPublishesNothing) {
+    QTemporaryFile silence;
+    ASSERT_TRUE(silence.open());
+    silence.write(QByteArray(44100 * 2 * 2 / 4, '\0')); // 0.25 s of 16-bit stereo
+    silence.flush();
+    int exitCode = -1;
+    run("pacat",
+        {"--playback", "--device=nullA", "--raw", "--format=s16le", "--rate=44100", "--channels=2",
+         silence.fileName()},
+        &exitCode);
+    ASSERT_EQ(exitCode, 0);
+    pactl({"set-sink-mute", "nullA", "1"});
+    ASSERT_TRUE(waitForState([](const AudioState& s) { return s.isMuted; }));
+    EXPECT_EQ(states.size(), 1u);
+}
+
+TEST_F(AudioServiceOnPulse, AfterTheServerRestartsTheServiceReconnectsAndPublishesAFreshState) {
+    const QString pidFile = qEnvironmentVariable("XDG_RUNTIME_DIR") + "/pulse/pid";
+    QFile file(pidFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const pid_t pid = file.readAll().trimmed().toInt();
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    ASSERT_TRUE(waitForState([](const AudioState& s) { return s.deviceName.empty() && !s.canSetVolume; }));
+    ASSERT_TRUE(waitUntil([&] { return !QFile::exists(pidFile); }));
+    EXPECT_FALSE(service->setDefaultOutput(1)) << "no server";
+
+    states.clear();
+    int exitCode = -1;
+    run(qEnvironmentVariable("VUMO_SOURCE_DIR") + "/tests/harness/vumo-start-pulse", {}, &exitCode);
+    ASSERT_EQ(exitCode, 0);
+    ASSERT_TRUE(waitForState([](const AudioState& s) { return s.deviceName == "NullA" && s.canSetVolume; }));
+    service->setVolume(0.3);
+    EXPECT_TRUE(waitUntil([] { return pactl({"get-sink-volume", "nullA"}).contains("/  30% /"); }));
+}
+
+TEST_F(AudioServiceOnPulse, ACombineSinkListsAsVirtual) {
+    pactl({"load-module", "module-combine-sink", "sink_name=combined", "slaves=nullA,nullB"});
+    ASSERT_TRUE(waitUntil([&] { return device("Simultaneous output to NullA, NullB").has_value(); }));
+    EXPECT_EQ(device("Simultaneous output to NullA, NullB")->transport, AudioState::Transport::virtual_);
+    EXPECT_EQ(service->outputDevices().size(), 3u);
+}

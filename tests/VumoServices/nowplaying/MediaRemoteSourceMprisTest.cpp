@@ -1,0 +1,199 @@
+#include "VumoServices/nowplaying/MediaRemoteSource.h"
+
+#include "VumoPlatform/runtime/QtScheduler.h"
+#include "VumoPlatform/runtime/ThreadSerialQueue.h"
+#include "support/DBusMock.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace vumo::services;
+using namespace vumo::platform;
+using vumo::test::waitUntil;
+
+namespace {
+
+// A silent 8 kHz mono WAV whose INFO chunk carries the title and artist players show.
+void writeWav(const QString& path, const QByteArray& title, const QByteArray& artist, int seconds) {
+    const auto chunk = [](const char* id, QByteArray body) {
+        if (body.size() % 2) {
+            body.append('\0');
+        }
+        QByteArray size(4, '\0');
+        qToLittleEndian<quint32>(body.size(), size.data());
+        return QByteArray(id, 4) + size + body;
+    };
+    const auto le = [](auto value) {
+        QByteArray bytes(sizeof value, '\0');
+        qToLittleEndian(value, bytes.data());
+        return bytes;
+    };
+    const quint32 rate = 8000;
+    const QByteArray format =
+        le(quint16(1)) + le(quint16(1)) + le(rate) + le(rate) + le(quint16(1)) + le(quint16(8));
+    const QByteArray info = "INFO" + chunk("INAM", title + '\0') + chunk("IART", artist + '\0');
+    const QByteArray body = "WAVE" + chunk("fmt ", format) + chunk("LIST", info) +
+                            chunk("data", QByteArray(int(rate) * seconds, char(0x80)));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(chunk("RIFF", body));
+}
+
+QString playerctl(const QStringList& arguments) {
+    QProcess process;
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(QStringLiteral("/usr/bin/playerctl"), arguments);
+    process.waitForFinished(5000);
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+double playerctlPosition() {
+    bool ok = false;
+    const double value = playerctl({"position"}).toDouble(&ok);
+    return ok ? value : NAN;
+}
+
+bool pause(const QString& busName) {
+    const auto call = QDBusMessage::createMethodCall(busName, "/org/mpris/MediaPlayer2",
+                                                     "org.mpris.MediaPlayer2.Player", "Pause");
+    return QDBusConnection::sessionBus().call(call, QDBus::Block, 5000).type() == QDBusMessage::ReplyMessage;
+}
+
+QString mprisPlugin() {
+    for (const char* path : {"/usr/lib/mpv-mpris/mpris.so", "/usr/lib/x86_64-linux-gnu/mpv/scripts/mpris.so",
+                             "/etc/mpv/scripts/mpris.so"}) {
+        if (QFileInfo::exists(path)) {
+            return path;
+        }
+    }
+    return {};
+}
+
+class MediaRemoteSourceMprisTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(mprisPlugin().isEmpty()) << "mpv-mpris is not installed";
+        writeWav(dir.filePath("a.wav"), "Alpha Song", "Test Band", 30);
+        writeWav(dir.filePath("b.wav"), "Beta Song", "Other Band", 30);
+        // A copy of our own: the orphan sweep of a test running beside this one kills helpers of its
+        // path whose parent is not the application, as test processes are not.
+        const QString helper = MediaRemoteSource::helperPath(dir.path());
+        ASSERT_TRUE(QFile::copy(
+            MediaRemoteSource::helperPath(qEnvironmentVariable("VUMO_BUILD_DIR") + "/bin"), helper));
+        source = MediaRemoteSource::init(helper, {scheduler, queue, clock, log});
+        ASSERT_NE(source, nullptr) << helper.toStdString();
+        source->states().consume(&context, [this](const NowPlayingState& state) {
+            latest = state;
+            ++snapshots;
+        });
+        source->start();
+        ASSERT_TRUE(waitUntil([&] { return snapshots > 0; })) << "the helper reports the empty state first";
+        EXPECT_TRUE(latest.isEmpty());
+
+        startPlayer(mpv, {dir.filePath("a.wav"), dir.filePath("b.wav")});
+    }
+
+    void startPlayer(QProcess& player, const QStringList& files) {
+        player.setStandardInputFile(QProcess::nullDevice());
+        player.setStandardOutputFile(QProcess::nullDevice());
+        player.setStandardErrorFile(QProcess::nullDevice());
+        player.start("/usr/bin/mpv", QStringList{"--no-config", "--ao=null", "--vo=null", "--idle=no",
+                                                 "--script=" + mprisPlugin()} +
+                                         files);
+        ASSERT_TRUE(player.waitForStarted());
+    }
+
+    void TearDown() override {
+        source.reset();
+        if (mpv.state() != QProcess::NotRunning) {
+            mpv.kill();
+            mpv.waitForFinished();
+        }
+    }
+
+    double position() const { return latest.position(clock.now()).value_or(NAN); }
+
+    QTemporaryDir dir;
+    QtScheduler scheduler;
+    ThreadSerialQueue queue{"app.tolvane.notch.media"};
+    vumo::kit::SystemClock clock;
+    DiagnosticsLog log{[] { return false; }};
+    QObject context;
+    std::unique_ptr<MediaRemoteSource> source;
+    NowPlayingState latest;
+    int snapshots = 0;
+    QProcess mpv;
+};
+
+} // namespace
+
+TEST_F(MediaRemoteSourceMprisTest, PublishesWhatThePlayerPlaysAndTheEmptyStateWhenItQuits) {
+    ASSERT_TRUE(waitUntil([&] { return latest.title == "Alpha Song" && latest.isPlaying; }, 10000));
+    EXPECT_EQ(playerctl({"metadata", "title"}), "Alpha Song");
+    EXPECT_EQ(latest.artist, playerctl({"metadata", "artist"}));
+    EXPECT_NEAR(latest.duration.value_or(0), playerctl({"metadata", "mpris:length"}).toDouble() / 1e6, 0.01);
+    EXPECT_EQ(playerctl({"status"}), "Playing");
+    EXPECT_EQ(latest.playbackRate, 1);
+    EXPECT_EQ(latest.bundleIdentifier, "mpv");
+
+    // The position moves, and keeps agreeing with the player's.
+    for (const double reached : {1.0, 2.0}) {
+        ASSERT_TRUE(waitUntil([&] { return playerctlPosition() >= reached; }, 10000));
+        EXPECT_NEAR(position(), playerctlPosition(), 0.5) << "at " << reached << " s";
+    }
+
+    mpv.terminate();
+    ASSERT_TRUE(mpv.waitForFinished(5000));
+    ASSERT_TRUE(waitUntil([&] { return latest == NowPlayingState(); }, 5000));
+}
+
+TEST_F(MediaRemoteSourceMprisTest, CommandsReachThePlayer) {
+    ASSERT_TRUE(waitUntil([&] { return latest.title == "Alpha Song" && latest.isPlaying; }, 10000));
+
+    source->send(MediaCommand::next());
+    ASSERT_TRUE(waitUntil([&] { return playerctl({"metadata", "title"}) == "Beta Song"; }, 5000));
+    ASSERT_TRUE(
+        waitUntil([&] { return latest.title == "Beta Song" && latest.artist == "Other Band"; }, 5000));
+
+    source->send(MediaCommand::pause());
+    ASSERT_TRUE(waitUntil([&] { return playerctl({"status"}) == "Paused"; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return !latest.isPlaying && latest.playbackRate == 0; }, 5000));
+
+    source->send(MediaCommand::seek(12.5));
+    ASSERT_TRUE(waitUntil([&] { return std::abs(playerctlPosition() - 12.5) < 0.5; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return std::abs(position() - 12.5) < 0.5; }, 5000));
+    EXPECT_NEAR(position(), playerctlPosition(), 0.05) << "paused: both hold still";
+}
+
+TEST_F(MediaRemoteSourceMprisTest, FollowsThePlayerThatLastStartedPlayingElseAPausedOne) {
+    ASSERT_TRUE(waitUntil([&] { return latest.title == "Alpha Song" && latest.isPlaying; }, 10000));
+    writeWav(dir.filePath("c.wav"), "Gamma Song", "Third Band", 30);
+    QProcess second;
+    startPlayer(second, {dir.filePath("c.wav")});
+    const auto cleanup = qScopeGuard([&] {
+        second.kill();
+        second.waitForFinished();
+    });
+    ASSERT_TRUE(waitUntil([&] { return latest.title == "Gamma Song" && latest.isPlaying; }, 10000));
+
+    // playerctl's --player=mpv would match both instances: address each by its own bus name.
+    const QString secondName = "org.mpris.MediaPlayer2.mpv.instance" + QString::number(second.processId());
+    ASSERT_TRUE(pause(secondName));
+    ASSERT_TRUE(waitUntil([&] { return latest.title == "Alpha Song" && latest.isPlaying; }, 5000))
+        << "a playing player wins over a paused one";
+
+    ASSERT_TRUE(pause("org.mpris.MediaPlayer2.mpv"));
+    ASSERT_TRUE(waitUntil([&] { return latest.title == "Gamma Song" && !latest.isPlaying; }, 5000))
+        << "with both paused, the one that started playing last";
+}
