@@ -32,6 +32,7 @@ public:
     void resignKey() override;
     bool hasTextFocus() const override;
     void clearTextFocus() override;
+    const QWindow* qtWindow() const override { return this; }
 
     // The part of the window that takes the pointer, in its own coordinates.
     QRegion inputRegion() const;

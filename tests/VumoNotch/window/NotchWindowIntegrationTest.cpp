@@ -5,11 +5,11 @@
 #include "VumoNotch/core/artwork/ArtworkCache.h"
 #include "VumoNotch/core/surface/NotchWindowController.h"
 #include "VumoNotch/core/surface/QtScreenSource.h"
-#include "VumoNotch/window/X11DismissMonitor.h"
 #include "VumoNotch/window/X11NotchPanelFactory.h"
 #include "VumoNotch/window/X11NotchWindow.h"
 #include "VumoPlatform/defaults/linux/JsonPreferencesDomain.h"
 #include "VumoPlatform/haptics/linux/NoHapticFeedback.h"
+#include "VumoPlatform/input/linux/X11GlobalClickMonitor.h"
 #include "VumoPlatform/runtime/QtScheduler.h"
 #include "VumoServices/profile/BuildProfile.h"
 #include "VumoUI/activity/ActivityMetrics.h"
@@ -85,7 +85,6 @@ protected:
     }
 
     void TearDown() override {
-        monitor.reset();
         controller.reset();
         factory.reset();
     }
@@ -103,9 +102,8 @@ protected:
         settings = std::make_unique<kit::SettingsStore>(*domain);
         factory = std::make_unique<X11NotchPanelFactory>(clock, reduceMotion, artworkCache);
         const NotchModelContext context{*settings, clock, scheduler, haptics, metrics, profile};
-        controller =
-            std::make_unique<NotchWindowController>(context, screens, *factory, [] { return std::string(); });
-        monitor = std::make_unique<X11DismissMonitor>(*controller);
+        controller = std::make_unique<NotchWindowController>(context, screens, *factory, clicks,
+                                                             [] { return std::string(); });
         ASSERT_EQ(controller->displays().size(), 1u);
         ASSERT_TRUE(X11Session::waitUntil([&] { return window(0)->isExposed(); }));
     }
@@ -138,11 +136,11 @@ protected:
     ReducedMotion reduceMotion;
     ArtworkCache artworkCache;
     QtScreenSource screens;
+    platform::X11GlobalClickMonitor clicks;
     std::unique_ptr<platform::JsonPreferencesDomain> domain;
     std::unique_ptr<kit::SettingsStore> settings;
     std::unique_ptr<X11NotchPanelFactory> factory;
     std::unique_ptr<NotchWindowController> controller;
-    std::unique_ptr<X11DismissMonitor> monitor;
 };
 
 TEST_P(NotchWindows, OnePanelPerScreenCentredAtTheTop) {
