@@ -235,6 +235,21 @@ TEST_P(NotchWindows, WithExpandOnHoverTheDrawerFollowsThePointer) {
     EXPECT_TRUE(X11Session::waitUntil([&] { return model().state() == kit::NotchState::closed(); }));
 }
 
+TEST_P(NotchWindows, WheelOverTheNotchSwipesIt) {
+    start();
+    const int h = static_cast<int>(content().height);
+    session.moveMouse(756, h / 2);
+    ASSERT_TRUE(X11Session::waitUntil([&] { return model().isHovering(); }));
+    // Steps of the wheel away from the user pull the notch open; towards the user they close it.
+    session.run("/usr/bin/xdotool", {"click", "--repeat", "3", "--delay", "40", "4"});
+    ASSERT_TRUE(X11Session::waitUntil([&] { return model().state().isOpen(); }));
+    // One swipe at a time: the wheel turns on until the recogniser's pause after the last one is over.
+    EXPECT_TRUE(X11Session::waitUntil([&] {
+        session.run("/usr/bin/xdotool", {"click", "--repeat", "2", "--delay", "40", "5"});
+        return model().state() == kit::NotchState::closed();
+    }));
+}
+
 TEST_P(NotchWindows, ClickOutsideTheOutlineReachesTheWindowBelow) {
     start();
     const kit::Size closed = content();
