@@ -48,7 +48,14 @@ void X11NotchWindow::setFrame(const kit::Rect& frame) {
     if (primary == nullptr) {
         return;
     }
-    setGeometry(platform::ScreenCoordinates(QRectF(primary->geometry())).toQt(frame).toAlignedRect());
+    const QRect geometry =
+        platform::ScreenCoordinates(QRectF(primary->geometry())).toQt(frame).toAlignedRect();
+    if (geometry.width() != width()) {
+        // The server moves and resizes the window when it gets to the request; until Qt hears of it,
+        // shape the window for both its sizes, so that the pointer over the notch stays over it.
+        applyShapes(inputRegion(width()) + inputRegion(geometry.width()));
+    }
+    setGeometry(geometry);
 }
 
 void X11NotchWindow::setInteractiveRect(const kit::Rect& rect) {
@@ -86,12 +93,19 @@ void X11NotchWindow::clearTextFocus() {
 }
 
 QRegion X11NotchWindow::inputRegion() const {
+    return inputRegion(width());
+}
+
+QRegion X11NotchWindow::inputRegion(int windowWidth) const {
     if (!m_interactiveRect) {
         return {};
     }
+    // The rectangle comes centred in a window of the current state's canvas; while a shrink is
+    // pending the window is still wider, and the notch is drawn centred in it, so centre it here too.
     const kit::Rect& r = *m_interactiveRect;
-    const QRegion outline(m_presenter->content().outline(width()).toFillPolygon().toPolygon());
-    return outline.intersected(QRectF(r.origin.x, r.origin.y, r.size.width, r.size.height).toAlignedRect());
+    const double x = r.size.width > 0 ? (windowWidth - r.size.width) / 2 : r.origin.x;
+    const QRegion outline(m_presenter->content().outline(windowWidth).toFillPolygon().toPolygon());
+    return outline.intersected(QRectF(x, r.origin.y, r.size.width, r.size.height).toAlignedRect());
 }
 
 void X11NotchWindow::resizeEvent(QResizeEvent* event) {
@@ -108,7 +122,10 @@ void X11NotchWindow::wheelEvent(QWheelEvent* event) {
 }
 
 void X11NotchWindow::updateShapes() {
-    const QRegion region = inputRegion();
+    applyShapes(inputRegion());
+}
+
+void X11NotchWindow::applyShapes(const QRegion& region) {
     X11WindowTraits::setInputShape(*this, region);
     if (X11WindowTraits::compositingManagerRunning()) {
         X11WindowTraits::setBoundingShape(*this, std::nullopt);

@@ -32,9 +32,12 @@ public:
     void resignKey() override;
     bool hasTextFocus() const override;
     void clearTextFocus() override;
+    const QWindow* qtWindow() const override { return this; }
 
     // The part of the window that takes the pointer, in its own coordinates.
     QRegion inputRegion() const;
+    // The same for the window at another width.
+    QRegion inputRegion(int windowWidth) const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -43,6 +46,8 @@ protected:
 
 private:
     void updateShapes();
+    // The pointer's region, and without a compositing manager the visible one too.
+    void applyShapes(const QRegion& region);
 
     std::unique_ptr<NotchRootPresenter> m_presenter;
     QObject* m_root = nullptr;

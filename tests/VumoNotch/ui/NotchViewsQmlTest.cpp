@@ -146,5 +146,45 @@ TEST_F(NotchViews, WaveformAndTransportLoadPlayingAndPaused) {
     scene.grab("waveform-and-transport");
 }
 
+TEST_F(NotchViews, ArtworkThatIsNoPictureIsNotCachedAndKeepsThePlaceholder) {
+    QQuickItem* art = scene.load("import VumoNotch\nArtworkView { size: 40; hasData: true }", QSize(40, 40));
+    ASSERT_NE(art, nullptr);
+    art->setProperty("bytes", QByteArray("not a picture"));
+    const QByteArray red = png(Qt::red, QSize(8, 8));
+    // A second view of real art shows when decoding has finished; the first one's bytes never do.
+    QQuickItem* other =
+        qobject_cast<QQuickItem*>(scene.create("import VumoNotch\nArtworkView { size: 40; hasData: true }"));
+    ASSERT_NE(other, nullptr);
+    other->setProperty("bytes", red);
+    ASSERT_TRUE(waitUntil([&] { return artworkCache.count() == 1; }));
+    const QImage shot = scene.grab("artwork-not-a-picture");
+    EXPECT_TRUE(near(shot.pixel(4, 20), ui::Vumo::Ink::x800.toQColor()));
+}
+
+TEST_F(NotchViews, ProgressRingGrowsClockwiseFromTheTop) {
+    QQuickItem* pill = scene.load("import VumoNotch\nActivityPillView { cutoutWidth: 100 }", QSize(300, 32));
+    ASSERT_NE(pill, nullptr);
+    pill->setProperty("content", ActivityPillContent::from(
+                                     payload(kit::ActivityKind::timerEnded, kit::glyph::ProgressRing{0.25},
+                                             std::nullopt, std::nullopt, kit::trailing::None{}),
+                                     false, std::nullopt, false)
+                                     .toQml());
+    const QImage shot = scene.grab("pill-progress-ring");
+    // The 16 pt ring sits at the pill's left end, centred vertically: a quarter from 12 to 3 o'clock.
+    const auto lit = [&](int x, int y) { return qAlpha(shot.pixel(x, y)) > 100; };
+    EXPECT_TRUE(lit(8 + 5, 16 - 6));  // upper right
+    EXPECT_FALSE(lit(8 - 5, 16 + 6)); // lower left
+    EXPECT_FALSE(lit(8 + 5, 16 + 6)); // lower right
+}
+
+TEST_F(NotchViews, ReducedMotionHoldsTheWaveformStillWhilePlaying) {
+    reduceMotion.on = true;
+    QObject* bars =
+        scene.create("import VumoNotch\nWaveformBars { isPlaying: true; minHeight: 3; maxHeight: 14 }");
+    ASSERT_NE(bars, nullptr);
+    EXPECT_FALSE(bars->property("animating").toBool());
+    EXPECT_NEAR(bars->property("heights").value<QList<qreal>>().value(2), 7.4, 1e-9);
+}
+
 } // namespace
 } // namespace vumo::app

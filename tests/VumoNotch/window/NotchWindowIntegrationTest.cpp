@@ -5,11 +5,11 @@
 #include "VumoNotch/core/artwork/ArtworkCache.h"
 #include "VumoNotch/core/surface/NotchWindowController.h"
 #include "VumoNotch/core/surface/QtScreenSource.h"
-#include "VumoNotch/window/X11DismissMonitor.h"
 #include "VumoNotch/window/X11NotchPanelFactory.h"
 #include "VumoNotch/window/X11NotchWindow.h"
 #include "VumoPlatform/defaults/linux/JsonPreferencesDomain.h"
 #include "VumoPlatform/haptics/linux/NoHapticFeedback.h"
+#include "VumoPlatform/input/linux/X11GlobalClickMonitor.h"
 #include "VumoPlatform/runtime/QtScheduler.h"
 #include "VumoServices/profile/BuildProfile.h"
 #include "VumoUI/activity/ActivityMetrics.h"
@@ -85,7 +85,6 @@ protected:
     }
 
     void TearDown() override {
-        monitor.reset();
         controller.reset();
         factory.reset();
     }
@@ -103,9 +102,8 @@ protected:
         settings = std::make_unique<kit::SettingsStore>(*domain);
         factory = std::make_unique<X11NotchPanelFactory>(clock, reduceMotion, artworkCache);
         const NotchModelContext context{*settings, clock, scheduler, haptics, metrics, profile};
-        controller =
-            std::make_unique<NotchWindowController>(context, screens, *factory, [] { return std::string(); });
-        monitor = std::make_unique<X11DismissMonitor>(*controller);
+        controller = std::make_unique<NotchWindowController>(context, screens, *factory, clicks,
+                                                             [] { return std::string(); });
         ASSERT_EQ(controller->displays().size(), 1u);
         ASSERT_TRUE(X11Session::waitUntil([&] { return window(0)->isExposed(); }));
     }
@@ -138,11 +136,11 @@ protected:
     ReducedMotion reduceMotion;
     ArtworkCache artworkCache;
     QtScreenSource screens;
+    platform::X11GlobalClickMonitor clicks;
     std::unique_ptr<platform::JsonPreferencesDomain> domain;
     std::unique_ptr<kit::SettingsStore> settings;
     std::unique_ptr<X11NotchPanelFactory> factory;
     std::unique_ptr<NotchWindowController> controller;
-    std::unique_ptr<X11DismissMonitor> monitor;
 };
 
 TEST_P(NotchWindows, OnePanelPerScreenCentredAtTheTop) {
@@ -151,6 +149,14 @@ TEST_P(NotchWindows, OnePanelPerScreenCentredAtTheTop) {
     EXPECT_EQ(frame.y(), 0);
     EXPECT_NEAR(frame.x() + frame.width() / 2.0, 756, 1);
     EXPECT_NEAR(centreX(), 756, 0.5);
+    // Above other windows, on every workspace, out of the taskbar and pager, and no focus while closed.
+    const QString hints = session.run("/usr/bin/xprop", {"-id", QString::number(window(0)->winId()),
+                                                         "_NET_WM_STATE", "_NET_WM_DESKTOP", "WM_HINTS"});
+    for (const char* expected : {"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_STICKY", "_NET_WM_STATE_SKIP_TASKBAR",
+                                 "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_DESKTOP(CARDINAL) = 4294967295",
+                                 "accepts input or input focus: False"}) {
+        EXPECT_TRUE(hints.contains(expected)) << expected << " not in " << hints.toStdString();
+    }
 
     const kit::Size closed = content();
     const int x = 756;
@@ -173,7 +179,7 @@ TEST_P(NotchWindows, OnePanelPerScreenCentredAtTheTop) {
     EXPECT_EQ(window(0)->geometry(), frame);
 }
 
-TEST_P(NotchWindows, HoverGrowsTheClosedNotchAndClicksOpenAndCloseTheDrawer) {
+TEST_P(NotchWindows, HoverGrowsTheClosedNotchClickOpensTheDrawerEscapeAndOutsideClicksClose) {
     start();
     const kit::Size closed = content();
     const int h = static_cast<int>(closed.height);
@@ -200,7 +206,18 @@ TEST_P(NotchWindows, HoverGrowsTheClosedNotchAndClicksOpenAndCloseTheDrawer) {
         return outline && (GetParam() ? !isWhite(below) && !isBlack(below) : isWhite(below));
     }));
 
-    // A click elsewhere, which lands in the window below, closes it.
+    // The open drawer holds the keyboard: Escape closes it.
+    ASSERT_TRUE(X11Session::waitUntil([&] { return window(0)->isActive(); }));
+    session.run("/usr/bin/xdotool", {"key", "Escape"});
+    ASSERT_TRUE(X11Session::waitUntil([&] { return !model().state().isOpen(); }));
+
+    // Clicked again once the window has shrunk back, it opens again (a press and release on either
+    // side of the shrink, which moves the window under the pointer, make no click); a click
+    // elsewhere, which lands in the window below, closes it too.
+    ASSERT_TRUE(X11Session::waitUntil(
+        [&] { return window(0)->width() == static_cast<int>(model().currentCanvasSize().width); }));
+    session.click(756, h / 2);
+    ASSERT_TRUE(X11Session::waitUntil([&] { return model().state().isOpen(); }));
     session.click(200, 700);
     EXPECT_TRUE(X11Session::waitUntil([&] { return model().state() == kit::NotchState::closed(); }));
     EXPECT_TRUE(X11Session::waitUntil([&] { return session.recordedClicks().contains("200,700"); }));
@@ -209,10 +226,28 @@ TEST_P(NotchWindows, HoverGrowsTheClosedNotchAndClicksOpenAndCloseTheDrawer) {
 TEST_P(NotchWindows, WithExpandOnHoverTheDrawerFollowsThePointer) {
     start(R"({"expandOnHover": true, "preventCloseOnMouseLeave": false})");
     const int h = static_cast<int>(content().height);
+    bool opened = false;
+    QObject::connect(&model(), &NotchViewModel::stateChanged,
+                     [&] { opened = opened || model().state().isOpen(); });
     session.moveMouse(756, h / 2);
-    ASSERT_TRUE(X11Session::waitUntil([&] { return model().state().isOpen(); }));
+    ASSERT_TRUE(X11Session::waitUntil([&] { return opened; }));
     session.moveMouse(300, 600);
     EXPECT_TRUE(X11Session::waitUntil([&] { return model().state() == kit::NotchState::closed(); }));
+}
+
+TEST_P(NotchWindows, WheelOverTheNotchSwipesIt) {
+    start();
+    const int h = static_cast<int>(content().height);
+    session.moveMouse(756, h / 2);
+    ASSERT_TRUE(X11Session::waitUntil([&] { return model().isHovering(); }));
+    // Steps of the wheel away from the user pull the notch open; towards the user they close it.
+    session.run("/usr/bin/xdotool", {"click", "--repeat", "3", "--delay", "40", "4"});
+    ASSERT_TRUE(X11Session::waitUntil([&] { return model().state().isOpen(); }));
+    // One swipe at a time: the wheel turns on until the recogniser's pause after the last one is over.
+    EXPECT_TRUE(X11Session::waitUntil([&] {
+        session.run("/usr/bin/xdotool", {"click", "--repeat", "2", "--delay", "40", "5"});
+        return model().state() == kit::NotchState::closed();
+    }));
 }
 
 TEST_P(NotchWindows, ClickOutsideTheOutlineReachesTheWindowBelow) {

@@ -125,25 +125,12 @@ Item {
 
     Component {
         id: ringGlyph
-        Canvas {
+        ProgressRing {
             width: 16
             height: 16
-            property real fraction: pill.content.ringFraction ?? 0
-            onFractionChanged: requestPaint()
-            onPaint: {
-                const context = getContext("2d")
-                context.reset()
-                const clamped = Math.max(0, Math.min(isNaN(fraction) ? 0 : fraction, 1))
-                if (clamped <= 0)
-                    return
-                context.strokeStyle = Vumo.accent.x500
-                context.lineWidth = 2.5
-                context.lineCap = "round"
-                context.beginPath()
-                // From the top, clockwise.
-                context.arc(8, 8, 8, -Math.PI / 2, -Math.PI / 2 + 2 * Math.PI * clamped, false)
-                context.stroke()
-            }
+            fraction: pill.content.ringFraction ?? 0
+            color: Vumo.accent.x500
+            lineWidth: 2.5
         }
     }
 

@@ -17,7 +17,7 @@ Item {
     ArtworkLoader {
         id: loader
         hasData: artwork.hasData
-        data: artwork.hasData ? artwork.bytes : new ArrayBuffer(0)
+        data: artwork.hasData && artwork.bytes !== undefined ? artwork.bytes : new ArrayBuffer(0)
         size: artwork.size
     }
 

@@ -40,14 +40,65 @@ Item {
             onTapped: root.presenter.click()
         }
 
-        Loader {
-            id: content
+        // Two slots take turns: the view that leaves fades out (a pill also shrinks) with what it
+        // showed, while the new one fades in; a view that stays is updated in place.
+        ContentSlot {
+            id: slotA
+            presenter: root.presenter
+            motion: root.motion
+        }
+        ContentSlot {
+            id: slotB
+            presenter: root.presenter
+            motion: root.motion
+        }
+    }
 
+    property Item currentSlot: slotA
+
+    function showContent() {
+        const view = root.presenter.view
+        if (currentSlot.view === view) {
+            currentSlot.content = root.presenter.pill
+            return
+        }
+        currentSlot.shown = false
+        currentSlot = currentSlot === slotA ? slotB : slotA
+        currentSlot.view = view
+        currentSlot.content = root.presenter.pill
+        currentSlot.appearScale = root.presenter.appearScale
+        currentSlot.shown = true
+    }
+
+    Connections {
+        target: root.presenter
+        function onContentChanged() { root.showContent() }
+    }
+    Component.onCompleted: showContent()
+
+    component ContentSlot: Item {
+        id: slot
+
+        property string view: "none"
+        property var content: ({})
+        property bool shown: false
+        property real appearScale: 1
+        property QtObject presenter
+        property var motion
+
+        anchors.fill: parent
+        anchors.leftMargin: slot.presenter.contentPadding
+        anchors.rightMargin: slot.presenter.contentPadding
+        opacity: shown ? 1 : 0
+        scale: shown ? 1 : appearScale
+        Behavior on opacity { NumberAnimation { duration: slot.motion.duration; easing: slot.motion.easing } }
+        Behavior on scale { NumberAnimation { duration: slot.motion.duration; easing: slot.motion.easing } }
+
+        Loader {
             anchors.fill: parent
-            anchors.leftMargin: root.presenter.contentPadding
-            anchors.rightMargin: root.presenter.contentPadding
+            active: slot.shown || slot.opacity > 0
             sourceComponent: {
-                switch (root.presenter.view) {
+                switch (slot.view) {
                 case "pill": return pillView
                 case "ambientMedia": return ambientView
                 case "dropHint": return dropHint
@@ -56,66 +107,52 @@ Item {
                 return null
             }
         }
-    }
 
-    Component {
-        id: pillView
+        Component {
+            id: pillView
 
-        ActivityPillView {
-            id: pill
-            content: root.presenter.pill
-            cutoutWidth: root.presenter.cutoutWidth
-            onCommand: name => root.presenter.command(name)
-
-            opacity: 0
-            scale: root.presenter.appearScale
-            Component.onCompleted: {
-                opacity = 1
-                scale = 1
-            }
-            Behavior on opacity { NumberAnimation { duration: root.motion.duration; easing: root.motion.easing } }
-            Behavior on scale { NumberAnimation { duration: root.motion.duration; easing: root.motion.easing } }
-        }
-    }
-
-    Component {
-        id: ambientView
-
-        Item {
-            opacity: 0
-            Component.onCompleted: opacity = 1
-            Behavior on opacity { NumberAnimation { duration: root.motion.duration; easing: root.motion.easing } }
-
-            AmbientMediaView {
-                anchors.centerIn: parent
-                content: root.presenter.pill
-                expanded: root.presenter.expanded
-                cutoutWidth: root.presenter.cutoutWidth
-                hasCommandHandler: true
-                onCommand: name => root.presenter.command(name)
+            ActivityPillView {
+                content: slot.content
+                cutoutWidth: slot.presenter.cutoutWidth
+                onCommand: name => slot.presenter.command(name)
             }
         }
-    }
 
-    Component {
-        id: dropHint
+        Component {
+            id: ambientView
 
-        Item {
-            Row {
-                anchors.centerIn: parent
-                spacing: 8
-
-                Symbol {
-                    anchors.verticalCenter: parent.verticalCenter
-                    name: "tray.and.arrow.down.fill"
-                    size: 13
-                    color: Vumo.accent.x400
+            Item {
+                AmbientMediaView {
+                    anchors.centerIn: parent
+                    content: slot.content
+                    expanded: slot.shown && slot.presenter.expanded
+                    cutoutWidth: slot.presenter.cutoutWidth
+                    hasCommandHandler: true
+                    onCommand: name => slot.presenter.command(name)
                 }
-                Text {
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: "Drop to add"
-                    font: Vumo.type.activityTitle
-                    color: Vumo.accent.x400
+            }
+        }
+
+        Component {
+            id: dropHint
+
+            Item {
+                Row {
+                    anchors.centerIn: parent
+                    spacing: 8
+
+                    Symbol {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "tray.and.arrow.down.fill"
+                        size: 13
+                        color: Vumo.accent.x400
+                    }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "Drop to add"
+                        font: Vumo.type.activityTitle
+                        color: Vumo.accent.x400
+                    }
                 }
             }
         }
