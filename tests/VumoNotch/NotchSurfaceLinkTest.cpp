@@ -7,6 +7,7 @@
 #include "VumoNotch/core/surface/fake/FakePanelFactory.h"
 #include "VumoNotch/core/surface/fake/FakeScreenSource.h"
 #include "VumoNotch/shell/NotchSurfaceLink.h"
+#include "VumoPlatform/input/fake/FakeGlobalClickMonitor.h"
 
 #include <optional>
 #include <string>
@@ -34,7 +35,7 @@ platform::ScreenFacts screen(std::uint32_t id, double x) {
 struct NotchSurfaceLinkTest : NotchSurfaceFixture {
     NotchSurfaceLinkTest() {
         screens.list = {screen(1, 0), screen(2, 1512)};
-        controller = std::make_unique<NotchWindowController>(context(), screens, factory,
+        controller = std::make_unique<NotchWindowController>(context(), screens, factory, clicks,
                                                              [] { return std::string(); });
         link = std::make_unique<NotchSurfaceLink>(
             *controller,
@@ -55,9 +56,7 @@ struct NotchSurfaceLinkTest : NotchSurfaceFixture {
                                                                               rig.sounds, rig.log,
                                                                               services::BuildProfile(false)});
         link->setBridge(*bridge);
-        for (auto id : controller->displays()) {
-            link->wire(*controller->model(id));
-        }
+        controller->setModelConfiguration([this](NotchViewModel& model) { link->wire(model); });
     }
 
     NotchViewModel& model(std::size_t index) { return *controller->model(controller->displays().at(index)); }
@@ -72,6 +71,7 @@ struct NotchSurfaceLinkTest : NotchSurfaceFixture {
 
     FakeScreenSource screens;
     FakePanelFactory factory;
+    platform::FakeGlobalClickMonitor clicks;
     std::unique_ptr<NotchWindowController> controller;
     std::vector<std::string> opened;
     std::vector<std::string> pressed;

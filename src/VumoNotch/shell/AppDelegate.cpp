@@ -9,7 +9,6 @@
 #include "VumoNotch/core/surface/QtScreenSource.h"
 #include "VumoNotch/shell/AppTick.h"
 #include "VumoNotch/shell/NotchSurfaceLink.h"
-#include "VumoNotch/window/X11DismissMonitor.h"
 #include "VumoNotch/window/X11NotchPanelFactory.h"
 #include "VumoPlatform/accessibility/linux/LinuxAccessibilityApi.h"
 #include "VumoPlatform/audio/linux/PulseAudioHardware.h"
@@ -23,6 +22,7 @@
 #include "VumoPlatform/haptics/linux/NoHapticFeedback.h"
 #include "VumoPlatform/idle/linux/LinuxDisplaySleepAssertions.h"
 #include "VumoPlatform/idle/linux/LinuxScreenLockNotifications.h"
+#include "VumoPlatform/input/linux/X11GlobalClickMonitor.h"
 #include "VumoPlatform/keyboard/linux/LinuxKeyboardBacklight.h"
 #include "VumoPlatform/power/linux/LinuxPowerSource.h"
 #include "VumoPlatform/runtime/MainThread.h"
@@ -79,8 +79,8 @@ struct AppDelegate::Parts {
     ArtworkCache artworkCache;
     std::unique_ptr<QtScreenSource> screens;
     std::unique_ptr<X11NotchPanelFactory> panelFactory;
+    std::unique_ptr<platform::X11GlobalClickMonitor> clicks;
     std::unique_ptr<NotchWindowController> notchController;
-    std::unique_ptr<X11DismissMonitor> dismissMonitor;
 
     // The system monitors over their Linux backends.
     QDBusConnection systemBus = QDBusConnection::systemBus();
@@ -131,10 +131,10 @@ void AppDelegate::applicationDidFinishLaunching() {
 
     p.screens = std::make_unique<QtScreenSource>();
     p.panelFactory = std::make_unique<X11NotchPanelFactory>(p.clock, p.reduceMotion, p.artworkCache);
+    p.clicks = std::make_unique<platform::X11GlobalClickMonitor>();
     p.notchController = std::make_unique<NotchWindowController>(
         NotchModelContext{*p.settings, p.clock, p.scheduler, p.haptics, p.metrics, p.profile}, *p.screens,
-        *p.panelFactory, [] { return services::ScreenGeometryResolver::machineModel(); });
-    p.dismissMonitor = std::make_unique<X11DismissMonitor>(*p.notchController);
+        *p.panelFactory, *p.clicks, [] { return services::ScreenGeometryResolver::machineModel(); });
 
     const QString helper = services::MediaRemoteSource::helperPath(QCoreApplication::applicationDirPath());
     p.media = services::MediaRemoteSource::init(helper, {p.scheduler, p.mediaQueue, p.clock, p.log});
@@ -170,11 +170,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     p.bridge->start();
 
     // Screens attached later get the same handlers through the controller.
-    for (auto id : p.notchController->displays()) {
-        p.surface->wire(*p.notchController->model(id));
-    }
-    p.notchController->onModelCreated = platform::weakCallback(
-        p.surface.get(), [](NotchSurfaceLink* link, NotchViewModel& model) { link->wire(model); });
+    p.notchController->setModelConfiguration(platform::weakCallback(
+        p.surface.get(), [](NotchSurfaceLink* link, NotchViewModel& model) { link->wire(model); }));
 
     // The tick belongs to the delegate, like the link it reaches.
     NotchSurfaceLink& link = *p.surface;
