@@ -1,0 +1,183 @@
+#include "VumoNotch/views/ActivityPillContent.h"
+
+#include "VumoUI/text/PercentText.h"
+#include "VumoUI/tokens/Vumo.h"
+
+#include <algorithm>
+#include <cmath>
+#include <type_traits>
+
+namespace vumo::app {
+
+namespace {
+
+template <class... F>
+struct Overloaded : F... {
+    using F::operator()...;
+};
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
+
+QString text(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+std::optional<QString> optionalText(const std::optional<std::string>& s) {
+    return s ? std::optional<QString>(text(std::string_view(*s))) : std::nullopt;
+}
+
+QColor tintColor(kit::TintName tint) {
+    namespace V = ui::Vumo;
+    switch (tint) {
+    case kit::TintName::brass:
+        return V::Accent::x500.toQColor();
+    case kit::TintName::sage:
+        return V::Semantic::sage.toQColor();
+    case kit::TintName::amber:
+        return V::Semantic::amber.toQColor();
+    case kit::TintName::oxblood:
+        return V::Semantic::oxblood.toQColor();
+    case kit::TintName::slate:
+        return V::Semantic::slate.toQColor();
+    case kit::TintName::stone:
+        break;
+    }
+    return V::Stone::x100.toQColor();
+}
+
+QString glyphName(ActivityPillContent::Glyph glyph) {
+    using G = ActivityPillContent::Glyph;
+    switch (glyph) {
+    case G::symbol:
+        return QStringLiteral("symbol");
+    case G::artwork:
+        return QStringLiteral("artwork");
+    case G::progressRing:
+        return QStringLiteral("progressRing");
+    case G::picture:
+        return QStringLiteral("picture");
+    case G::none:
+        break;
+    }
+    return QStringLiteral("none");
+}
+
+QString trailingName(ActivityPillContent::Trailing trailing) {
+    using T = ActivityPillContent::Trailing;
+    switch (trailing) {
+    case T::bar:
+        return QStringLiteral("bar");
+    case T::text:
+        return QStringLiteral("text");
+    case T::waveform:
+        return QStringLiteral("waveform");
+    case T::none:
+        break;
+    }
+    return QStringLiteral("none");
+}
+
+} // namespace
+
+ActivityPillContent ActivityPillContent::from(const kit::ActivityPayload& payload, bool expanded,
+                                              const std::optional<QImage>& mirroredFrame,
+                                              bool hasCommandHandler) {
+    ActivityPillContent c;
+    c.glyphColor = ui::Vumo::Stone::x100.toQColor();
+    std::visit(Overloaded{
+                   [&](const kit::glyph::Symbol& g) {
+                       c.glyph = Glyph::symbol;
+                       c.symbolName = text(g.name);
+                   },
+                   [&](const kit::glyph::SymbolTinted& g) {
+                       c.glyph = Glyph::symbol;
+                       c.symbolName = text(g.name);
+                       c.glyphColor = tintColor(g.tint);
+                   },
+                   [&](const kit::glyph::Artwork& g) {
+                       c.glyph = Glyph::artwork;
+                       if (g.data) {
+                           c.artworkData = QByteArray(reinterpret_cast<const char*>(g.data->data()),
+                                                      static_cast<qsizetype>(g.data->size()));
+                       }
+                       c.glyphSize = expanded ? 34 : 22;
+                   },
+                   [&](const kit::glyph::ProgressRing& g) {
+                       c.glyph = Glyph::progressRing;
+                       c.ringFraction = g.fraction;
+                   },
+                   [&](const kit::glyph::Mirrored& g) {
+                       if (mirroredFrame) {
+                           c.glyph = Glyph::picture;
+                           c.picture = *mirroredFrame;
+                           c.pictureAspect = g.aspect;
+                           c.glyphSize = expanded ? 30 : 22;
+                       } else {
+                           c.glyph = Glyph::symbol;
+                           c.symbolName = text(kit::symbol(kit::ActivityKind::mirroredActivity));
+                       }
+                   },
+                   [&](const kit::glyph::None&) { c.glyph = Glyph::none; },
+               },
+               payload.leading());
+
+    // A captured picture stands in for the text; a collapsed pill with a subtitle shows no text,
+    // as the pill metrics measure it by its glyph alone.
+    c.showsText = c.glyph != Glyph::picture && (expanded || !payload.subtitle().has_value());
+    if (c.showsText) {
+        c.title = optionalText(payload.title());
+        if (expanded) {
+            c.subtitle = optionalText(payload.subtitle());
+        }
+    }
+
+    std::visit(Overloaded{
+                   [&](const kit::trailing::Bar& t) {
+                       c.trailing = Trailing::bar;
+                       c.barFill = std::isnan(t.fraction) ? 0 : std::clamp(t.fraction, 0.0, 1.0);
+                   },
+                   [&](const kit::trailing::Percent& t) {
+                       c.trailing = Trailing::text;
+                       c.trailingText = text(ui::percentText(t.fraction));
+                   },
+                   [&](const kit::trailing::Waveform& t) {
+                       c.trailing = Trailing::waveform;
+                       c.isPlaying = t.isPlaying;
+                   },
+                   [&](const kit::trailing::Text& t) {
+                       c.trailing = Trailing::text;
+                       c.trailingText = text(t.text);
+                   },
+                   [&](const kit::trailing::None&) { c.trailing = Trailing::none; },
+               },
+               payload.trailing());
+
+    c.showsTransport = hasCommandHandler && expanded && payload.kind() == kit::ActivityKind::nowPlaying;
+    return c;
+}
+
+QVariantMap ActivityPillContent::toQml() const {
+    return {
+        {"glyph", glyphName(glyph)},
+        {"symbolName", symbolName},
+        {"glyphColor", glyphColor},
+        {"hasArtworkData", artworkData.has_value()},
+        {"artworkData", artworkData.value_or(QByteArray())},
+        {"glyphSize", glyphSize},
+        {"ringFraction", ringFraction},
+        {"picture", picture},
+        {"pictureAspect", pictureAspect},
+        {"showsText", showsText},
+        {"hasTitle", title.has_value()},
+        {"title", title.value_or(QString())},
+        {"hasSubtitle", subtitle.has_value()},
+        {"subtitle", subtitle.value_or(QString())},
+        {"trailing", trailingName(trailing)},
+        {"barFill", barFill},
+        {"trailingText", trailingText},
+        {"isPlaying", isPlaying},
+        {"showsTransport", showsTransport},
+    };
+}
+
+} // namespace vumo::app

@@ -1,0 +1,68 @@
+#include "VumoNotch/views/NotchRootContent.h"
+
+#include "VumoUI/shape/NotchShape.h"
+
+namespace vumo::app {
+
+NotchRootContent NotchRootContent::from(const Inputs& in) {
+    using Tag = kit::NotchState::Tag;
+    NotchRootContent c;
+    const Tag tag = in.state.tag();
+    c.surfaceSize = {in.contentSize.width + 2 * flare, in.contentSize.height};
+    c.bottomRadius = in.bottomRadius;
+    c.contentPadding = tag == Tag::open ? 6 : in.contentPaddingSetting + 6;
+    c.hidden = tag == Tag::hidden;
+    c.contrastOutline = in.contrastOutline;
+
+    const auto payload = in.state.payload();
+    const auto frameFor = [&](const kit::ActivityPayload& p) -> std::optional<QImage> {
+        const auto* mirrored = std::get_if<kit::glyph::Mirrored>(&p.leading());
+        if (mirrored == nullptr || !in.mirroredFrame) {
+            return std::nullopt;
+        }
+        return in.mirroredFrame(mirrored->sourceID);
+    };
+    switch (tag) {
+    case Tag::peek:
+    case Tag::activity:
+        if (payload->kind() == kit::ActivityKind::nowPlaying &&
+            payload->priority() == kit::ActivityPriority::ambient) {
+            c.view = View::ambientMedia;
+            c.expanded = in.isHovering;
+            // The forwarding handler drops a command when the model has no player to send it to.
+            c.pill = ActivityPillContent::from(*payload, true, std::nullopt, true);
+        } else {
+            c.view = View::pill;
+            c.appearScale = 0.92;
+            c.pill = ActivityPillContent::from(*payload, false, frameFor(*payload), false);
+        }
+        break;
+    case Tag::activityExpanded:
+        if (payload->kind() == kit::ActivityKind::nowPlaying) {
+            c.view = View::mediaCard;
+        } else {
+            c.view = View::pill;
+            c.expanded = true;
+            c.appearScale = 0.96;
+            c.pill = ActivityPillContent::from(*payload, true, frameFor(*payload), true);
+        }
+        break;
+    case Tag::open:
+        c.view = View::ruda;
+        break;
+    case Tag::dropTarget:
+        c.view = in.dragLaneCount < 2 ? View::dropHint : View::dropLanes;
+        break;
+    case Tag::hidden:
+    case Tag::closed:
+        break;
+    }
+    return c;
+}
+
+QPainterPath NotchRootContent::outline(double windowWidth) const {
+    const QRectF rect((windowWidth - surfaceSize.width) / 2, 0, surfaceSize.width, surfaceSize.height);
+    return ui::NotchShape{topRadius, bottomRadius}.path(rect);
+}
+
+} // namespace vumo::app

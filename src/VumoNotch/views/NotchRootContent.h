@@ -1,0 +1,55 @@
+#pragma once
+
+#include "VumoKit/notch/NotchState.h"
+#include "VumoKit/support/Geometry.h"
+#include "VumoNotch/views/ActivityPillContent.h"
+
+#include <QImage>
+#include <QPainterPath>
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace vumo::app {
+
+// What the notch's root view draws for one state of its view model: the black outline's size and
+// corner, the padding of its content, and which view sits on it with which content.
+struct NotchRootContent {
+    enum class View { none, pill, ambientMedia, mediaCard, ruda, dropHint, dropLanes };
+
+    struct Inputs {
+        kit::NotchState state = kit::NotchState::closed();
+        kit::Size contentSize; // the view model's content size of the state
+        double bottomRadius = 14;
+        bool isHovering = false;
+        double notchWidth = 0; // the camera cutout
+        bool contrastOutline = true;
+        double contentPaddingSetting = 12;
+        std::size_t dragLaneCount = 0;
+        // The latest captured picture of a mirrored source, if any.
+        std::function<std::optional<QImage>(const std::string& sourceID)> mirroredFrame;
+    };
+
+    static constexpr double topRadius = 6;
+    static constexpr double flare = 6; // each top corner flares this far outward
+
+    View view = View::none;
+    ActivityPillContent pill; // the pill's or the ambient row's content
+    bool expanded = false;    // an expanded pill, or the hovered ambient row
+    double appearScale = 1;   // the pill scales from this when it appears
+
+    kit::Size surfaceSize; // the content size plus the two flares
+    double bottomRadius = 14;
+    double contentPadding = 0; // left and right
+    bool hidden = false;
+    bool contrastOutline = false;
+
+    static NotchRootContent from(const Inputs& inputs);
+
+    // The drawn outline in a window `windowWidth` wide, hanging from its top edge and centred.
+    QPainterPath outline(double windowWidth) const;
+};
+
+} // namespace vumo::app

@@ -1,0 +1,121 @@
+import QtQuick
+import VumoUI
+import VumoNotch
+
+// The resting now-playing display: album art left of the cutout, the waveform right of it; while
+// the pointer rests on the notch, the track's lines and the transport buttons below.
+Column {
+    id: ambient
+
+    // An ActivityPillContent of the ambient payload, with its title and subtitle.
+    property var content: ({})
+    property bool expanded: false
+    property real cutoutWidth: 0
+    property bool hasCommandHandler: false
+    signal command(string name)
+
+    spacing: 4
+
+    Row {
+        anchors.horizontalCenter: parent.horizontalCenter
+        height: 26
+
+        Item {
+            width: 46
+            height: 26
+
+            Rectangle {
+                id: placeholder
+                anchors.right: parent.right
+                width: 26
+                height: 26
+                radius: 7
+                color: Vumo.ink.x800
+                visible: !art.hasImage
+
+                Symbol {
+                    anchors.centerIn: parent
+                    name: "music.note"
+                    size: 11
+                    color: Vumo.stone.x400
+                }
+            }
+
+            // Decoded at full size from the payload on every change, without the artwork cache.
+            PictureItem {
+                id: art
+                anchors.right: parent.right
+                width: 26
+                height: 26
+                radius: 7
+                bytes: ambient.content.glyph === "artwork" && ambient.content.hasArtworkData
+                      ? ambient.content.artworkData : new ArrayBuffer(0)
+            }
+        }
+
+        Item {
+            width: ambient.cutoutWidth
+            height: 26
+        }
+
+        Item {
+            width: 46
+            height: 26
+
+            WaveformView {
+                anchors.left: parent.left
+                anchors.verticalCenter: parent.verticalCenter
+                isPlaying: ambient.content.isPlaying !== false
+                barWidth: 2.5
+                spacing: 2.5
+                maxHeight: 14
+                minHeight: 3
+            }
+        }
+    }
+
+    Row {
+        anchors.horizontalCenter: parent.horizontalCenter
+        spacing: 12
+        visible: opacity > 0
+        opacity: ambient.expanded ? 1 : 0
+        Behavior on opacity { NumberAnimation { duration: 200 } }
+
+        Repeater {
+            model: [
+                { shown: ambient.content.hasTitle === true, text: ambient.content.title ?? "", symbol: "music.note" },
+                { shown: ambient.content.hasSubtitle === true, text: ambient.content.subtitle ?? "", symbol: "music.mic" }
+            ]
+
+            Row {
+                required property var modelData
+                visible: modelData.shown
+                spacing: 4
+
+                Symbol {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: parent.modelData.symbol
+                    size: 12
+                    color: Vumo.stone.x200
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: parent.modelData.text
+                    font.pixelSize: 12
+                    font.weight: Font.Medium
+                    color: Vumo.stone.x200
+                    maximumLineCount: 1
+                }
+            }
+        }
+    }
+
+    MediaTransportControls {
+        anchors.horizontalCenter: parent.horizontalCenter
+        visible: opacity > 0
+        opacity: ambient.expanded && ambient.hasCommandHandler ? 1 : 0
+        Behavior on opacity { NumberAnimation { duration: 200 } }
+        isPlaying: ambient.content.isPlaying !== false
+        onCommand: name => ambient.command(name)
+    }
+}

@@ -1,0 +1,52 @@
+import QtQuick
+import VumoUI
+import VumoNotch
+
+// A square of album art, decoded off the main thread at the size it is shown and cached; the note
+// placeholder meanwhile and when there is no art.
+Item {
+    id: artwork
+
+    property bool hasData: false
+    property var bytes
+    property real size: 22
+
+    width: size
+    height: size
+
+    ArtworkLoader {
+        id: loader
+        hasBytes: artwork.hasData
+        bytes: artwork.hasData && artwork.bytes !== undefined ? artwork.bytes : new ArrayBuffer(0)
+        size: artwork.size
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        radius: artwork.size * 0.22
+        color: Vumo.ink.x800
+        visible: !picture.hasImage
+
+        Symbol {
+            anchors.centerIn: parent
+            name: "music.note"
+            size: artwork.size * 0.45
+            color: Vumo.stone.x400
+        }
+    }
+
+    PictureItem {
+        id: picture
+        anchors.fill: parent
+        radius: artwork.size * 0.22
+        image: loader.image
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        radius: artwork.size * 0.22
+        color: "transparent"
+        border.width: 0.5
+        border.color: Vumo.contrastOutline
+    }
+}

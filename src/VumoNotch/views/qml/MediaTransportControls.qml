@@ -1,0 +1,37 @@
+import QtQuick
+import VumoUI
+
+// Previous, play or pause, and next.
+Row {
+    id: controls
+
+    property bool isPlaying: true
+    signal command(string name)
+
+    spacing: 4
+
+    Repeater {
+        model: [
+            { symbol: "backward.fill", command: "previous" },
+            { symbol: controls.isPlaying ? "pause.fill" : "play.fill", command: "toggle" },
+            { symbol: "forward.fill", command: "next" }
+        ]
+
+        Item {
+            required property var modelData
+            width: 24
+            height: 22
+
+            Symbol {
+                anchors.centerIn: parent
+                name: parent.modelData.symbol
+                size: 11
+                color: Vumo.stone.x100
+            }
+
+            TapHandler {
+                onTapped: controls.command(parent.modelData.command)
+            }
+        }
+    }
+}

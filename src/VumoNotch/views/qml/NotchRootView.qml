@@ -1,0 +1,160 @@
+import QtQuick
+import VumoUI
+import VumoNotch
+
+// The whole content of one notch window: the black outline hanging from the top edge, centred, and
+// on it what the current state shows. Hover and clicks count only inside the drawn outline.
+Item {
+    id: root
+
+    // A NotchRootPresenter.
+    required property QtObject presenter
+
+    readonly property var motion: Vumo.respectingReduceMotion(Vumo.motion[presenter.motion] ?? Vumo.motion.close)
+
+    NotchShape {
+        id: surface
+
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: 0
+        width: root.presenter.surfaceWidth
+        // A painted item must keep some area: one of none has nothing to paint into. The hidden
+        // notch, the only one of no height, is transparent anyway.
+        height: Math.max(1, root.presenter.surfaceHeight)
+        topRadius: root.presenter.topRadius
+        bottomRadius: root.presenter.bottomRadius
+        fillColor: Vumo.ink.x1000
+        strokeColor: root.presenter.contrastOutline ? Vumo.contrastOutline : "transparent"
+        strokeWidth: root.presenter.contrastOutline ? 1 : 0
+        opacity: root.presenter.hidden ? 0 : 1
+
+        Behavior on width { NumberAnimation { duration: root.motion.duration; easing: root.motion.easing } }
+        Behavior on height { NumberAnimation { duration: root.motion.duration; easing: root.motion.easing } }
+        Behavior on bottomRadius { NumberAnimation { duration: root.motion.duration; easing: root.motion.easing } }
+
+        HoverHandler {
+            onHoveredChanged: hovered ? root.presenter.hoverBegan() : root.presenter.hoverEnded()
+        }
+
+        TapHandler {
+            onTapped: root.presenter.click()
+        }
+
+        // Two slots take turns: the view that leaves fades out (a pill also shrinks) with what it
+        // showed, while the new one fades in; a view that stays is updated in place.
+        ContentSlot {
+            id: slotA
+            presenter: root.presenter
+            motion: root.motion
+        }
+        ContentSlot {
+            id: slotB
+            presenter: root.presenter
+            motion: root.motion
+        }
+    }
+
+    property Item currentSlot: slotA
+
+    function showContent() {
+        const view = root.presenter.view
+        if (currentSlot.view === view) {
+            currentSlot.content = root.presenter.pill
+            return
+        }
+        currentSlot.shown = false
+        currentSlot = currentSlot === slotA ? slotB : slotA
+        currentSlot.view = view
+        currentSlot.content = root.presenter.pill
+        currentSlot.appearScale = root.presenter.appearScale
+        currentSlot.shown = true
+    }
+
+    Connections {
+        target: root.presenter
+        function onContentChanged() { root.showContent() }
+    }
+    Component.onCompleted: showContent()
+
+    component ContentSlot: Item {
+        id: slot
+
+        property string view: "none"
+        property var content: ({})
+        property bool shown: false
+        property real appearScale: 1
+        property QtObject presenter
+        property var motion
+
+        anchors.fill: parent
+        anchors.leftMargin: slot.presenter.contentPadding
+        anchors.rightMargin: slot.presenter.contentPadding
+        opacity: shown ? 1 : 0
+        scale: shown ? 1 : appearScale
+        Behavior on opacity { NumberAnimation { duration: slot.motion.duration; easing: slot.motion.easing } }
+        Behavior on scale { NumberAnimation { duration: slot.motion.duration; easing: slot.motion.easing } }
+
+        Loader {
+            anchors.fill: parent
+            active: slot.shown || slot.opacity > 0
+            sourceComponent: {
+                switch (slot.view) {
+                case "pill": return pillView
+                case "ambientMedia": return ambientView
+                case "dropHint": return dropHint
+                }
+                // The drawer, the media card and the drop lanes come with their own views.
+                return null
+            }
+        }
+
+        Component {
+            id: pillView
+
+            ActivityPillView {
+                content: slot.content
+                cutoutWidth: slot.presenter.cutoutWidth
+                onCommand: name => slot.presenter.command(name)
+            }
+        }
+
+        Component {
+            id: ambientView
+
+            Item {
+                AmbientMediaView {
+                    anchors.centerIn: parent
+                    content: slot.content
+                    expanded: slot.shown && slot.presenter.expanded
+                    cutoutWidth: slot.presenter.cutoutWidth
+                    hasCommandHandler: true
+                    onCommand: name => slot.presenter.command(name)
+                }
+            }
+        }
+
+        Component {
+            id: dropHint
+
+            Item {
+                Row {
+                    anchors.centerIn: parent
+                    spacing: 8
+
+                    Symbol {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "tray.and.arrow.down.fill"
+                        size: 13
+                        color: Vumo.accent.x400
+                    }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "Drop to add"
+                        font: Vumo.type.activityTitle
+                        color: Vumo.accent.x400
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,137 @@
+#include "VumoNotch/window/X11NotchWindow.h"
+
+#include "VumoNotch/views/NotchRootPresenter.h"
+#include "VumoNotch/window/X11WindowTraits.h"
+#include "VumoPlatform/screens/ScreenCoordinates.h"
+
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QScreen>
+#include <QWheelEvent>
+
+namespace vumo::app {
+
+X11NotchWindow::X11NotchWindow(QQmlEngine& engine, std::unique_ptr<NotchRootPresenter> presenter)
+    : m_presenter(std::move(presenter)) {
+    setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
+    QSurfaceFormat format = this->format();
+    format.setAlphaBufferSize(8);
+    setFormat(format);
+    setColor(Qt::transparent);
+    create();
+    X11WindowTraits::keepAboveOnAllWorkspaces(*this);
+
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/VumoNotch/NotchRootView.qml")));
+    m_root = component.createWithInitialProperties({{"presenter", QVariant::fromValue(m_presenter.get())}});
+    if (auto* item = qobject_cast<QQuickItem*>(m_root)) {
+        item->setParentItem(contentItem());
+        item->setSize(contentItem()->size());
+        connect(contentItem(), &QQuickItem::widthChanged, item,
+                [item, this] { item->setWidth(contentItem()->width()); });
+        connect(contentItem(), &QQuickItem::heightChanged, item,
+                [item, this] { item->setHeight(contentItem()->height()); });
+    } else {
+        qWarning("VumoNotch: the notch's root view did not load: %s", qPrintable(component.errorString()));
+    }
+    connect(m_presenter.get(), &NotchRootPresenter::contentChanged, this, &X11NotchWindow::updateShapes);
+    updateShapes();
+}
+
+X11NotchWindow::~X11NotchWindow() {
+    delete m_root;
+}
+
+void X11NotchWindow::setFrame(const kit::Rect& frame) {
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (primary == nullptr) {
+        return;
+    }
+    const QRect geometry =
+        platform::ScreenCoordinates(QRectF(primary->geometry())).toQt(frame).toAlignedRect();
+    if (geometry.width() != width()) {
+        // The server moves and resizes the window when it gets to the request; until Qt hears of it,
+        // shape the window for both its sizes, so that the pointer over the notch stays over it.
+        applyShapes(inputRegion(width()) + inputRegion(geometry.width()));
+    }
+    setGeometry(geometry);
+}
+
+void X11NotchWindow::setInteractiveRect(const kit::Rect& rect) {
+    m_interactiveRect = rect;
+    updateShapes();
+}
+
+void X11NotchWindow::orderFront() {
+    show();
+    raise();
+}
+
+void X11NotchWindow::orderOut() {
+    hide();
+}
+
+void X11NotchWindow::makeKeyAndOrderFront() {
+    setFlag(Qt::WindowDoesNotAcceptFocus, false);
+    show();
+    raise();
+    requestActivate();
+}
+
+void X11NotchWindow::resignKey() {
+    setFlag(Qt::WindowDoesNotAcceptFocus, true);
+}
+
+bool X11NotchWindow::hasTextFocus() const {
+    const QQuickItem* item = activeFocusItem();
+    return item != nullptr && (item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit"));
+}
+
+void X11NotchWindow::clearTextFocus() {
+    contentItem()->forceActiveFocus();
+}
+
+QRegion X11NotchWindow::inputRegion() const {
+    return inputRegion(width());
+}
+
+QRegion X11NotchWindow::inputRegion(int windowWidth) const {
+    if (!m_interactiveRect) {
+        return {};
+    }
+    // The rectangle comes centred in a window of the current state's canvas; while a shrink is
+    // pending the window is still wider, and the notch is drawn centred in it, so centre it here too.
+    const kit::Rect& r = *m_interactiveRect;
+    const double x = r.size.width > 0 ? (windowWidth - r.size.width) / 2 : r.origin.x;
+    const QRegion outline(m_presenter->content().outline(windowWidth).toFillPolygon().toPolygon());
+    return outline.intersected(QRectF(x, r.origin.y, r.size.width, r.size.height).toAlignedRect());
+}
+
+void X11NotchWindow::resizeEvent(QResizeEvent* event) {
+    QQuickWindow::resizeEvent(event);
+    updateShapes();
+}
+
+void X11NotchWindow::wheelEvent(QWheelEvent* event) {
+    // Pixel deltas come from touchpads; a wheel's steps count as 10 points each.
+    const QPointF delta = !event->pixelDelta().isNull() ? QPointF(event->pixelDelta())
+                                                        : QPointF(event->angleDelta()) / 120.0 * 10.0;
+    m_presenter->scroll(delta.x(), delta.y(), event->phase());
+    event->accept();
+}
+
+void X11NotchWindow::updateShapes() {
+    applyShapes(inputRegion());
+}
+
+void X11NotchWindow::applyShapes(const QRegion& region) {
+    X11WindowTraits::setInputShape(*this, region);
+    if (X11WindowTraits::compositingManagerRunning()) {
+        X11WindowTraits::setBoundingShape(*this, std::nullopt);
+    } else {
+        X11WindowTraits::setBoundingShape(*this, region);
+    }
+}
+
+} // namespace vumo::app

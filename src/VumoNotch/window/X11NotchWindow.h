@@ -1,0 +1,57 @@
+#pragma once
+
+#include "VumoNotch/core/surface/NotchPanelWindow.h"
+
+#include <QQuickWindow>
+
+#include <memory>
+#include <optional>
+
+class QQmlEngine;
+
+namespace vumo::app {
+
+class NotchRootPresenter;
+
+// One screen's notch window on X11: the notch's root view in a frameless window above everything,
+// on every workspace and out of the taskbar, that takes keyboard focus only when asked to. Only the
+// drawn outline (within the interactive rectangle) takes the pointer; without a compositing manager
+// the window is also cut to the outline, since its transparent pixels would show black.
+class X11NotchWindow final : public QQuickWindow, public NotchPanelWindow {
+    Q_OBJECT
+public:
+    // `engine` must outlive the window.
+    X11NotchWindow(QQmlEngine& engine, std::unique_ptr<NotchRootPresenter> presenter);
+    ~X11NotchWindow() override;
+
+    void setFrame(const kit::Rect& frame) override;
+    void setInteractiveRect(const kit::Rect& rect) override;
+    void orderFront() override;
+    void orderOut() override;
+    void makeKeyAndOrderFront() override;
+    void resignKey() override;
+    bool hasTextFocus() const override;
+    void clearTextFocus() override;
+    const QWindow* qtWindow() const override { return this; }
+
+    // The part of the window that takes the pointer, in its own coordinates.
+    QRegion inputRegion() const;
+    // The same for the window at another width.
+    QRegion inputRegion(int windowWidth) const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    // Scrolling over the notch drives its swipes and goes nowhere else.
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    void updateShapes();
+    // The pointer's region, and without a compositing manager the visible one too.
+    void applyShapes(const QRegion& region);
+
+    std::unique_ptr<NotchRootPresenter> m_presenter;
+    QObject* m_root = nullptr;
+    std::optional<kit::Rect> m_interactiveRect;
+};
+
+} // namespace vumo::app

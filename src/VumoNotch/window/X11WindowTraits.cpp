@@ -1,0 +1,114 @@
+#include "VumoNotch/window/X11WindowTraits.h"
+
+#include <QGuiApplication>
+#include <QWindow>
+
+#include <xcb/shape.h>
+#include <xcb/xcb.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace vumo::app {
+
+namespace {
+
+xcb_connection_t* connection() {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 != nullptr ? x11->connection() : nullptr;
+}
+
+xcb_atom_t atom(xcb_connection_t* c, const char* name) {
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
+                              nullptr),
+        &std::free);
+    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+std::vector<xcb_rectangle_t> rectangles(const QWindow& window, const QRegion& region) {
+    const double ratio = window.devicePixelRatio();
+    std::vector<xcb_rectangle_t> result;
+    for (const QRect& r : region) {
+        const auto x = static_cast<std::int16_t>(std::lround(r.x() * ratio));
+        const auto y = static_cast<std::int16_t>(std::lround(r.y() * ratio));
+        const auto right = std::lround((r.x() + r.width()) * ratio);
+        const auto bottom = std::lround((r.y() + r.height()) * ratio);
+        result.push_back(
+            {x, y, static_cast<std::uint16_t>(right - x), static_cast<std::uint16_t>(bottom - y)});
+    }
+    return result;
+}
+
+void setShape(QWindow& window, xcb_shape_kind_t kind, const QRegion& region) {
+    xcb_connection_t* c = connection();
+    if (c == nullptr) {
+        return;
+    }
+    const auto rects = rectangles(window, region);
+    xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, kind, XCB_CLIP_ORDERING_UNSORTED,
+                         static_cast<xcb_window_t>(window.winId()), 0, 0,
+                         static_cast<std::uint32_t>(rects.size()), rects.data());
+    xcb_flush(c);
+}
+
+} // namespace
+
+void X11WindowTraits::keepAboveOnAllWorkspaces(QWindow& window) {
+    xcb_connection_t* c = connection();
+    if (c == nullptr) {
+        return;
+    }
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    const xcb_atom_t states[] = {atom(c, "_NET_WM_STATE_ABOVE"), atom(c, "_NET_WM_STATE_STAYS_ON_TOP"),
+                                 atom(c, "_NET_WM_STATE_STICKY"), atom(c, "_NET_WM_STATE_SKIP_TASKBAR"),
+                                 atom(c, "_NET_WM_STATE_SKIP_PAGER")};
+    // Qt adds its own states to these when it maps the window.
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32,
+                        std::size(states), states);
+    const std::uint32_t allDesktops = 0xFFFFFFFF;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atom(c, "_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 32, 1,
+                        &allDesktops);
+    xcb_flush(c);
+}
+
+bool X11WindowTraits::compositingManagerRunning() {
+    xcb_connection_t* c = connection();
+    if (c == nullptr) {
+        return false;
+    }
+    int screenNumber = 0;
+    // The default screen of the connection Qt opened.
+    const QByteArray display = qgetenv("DISPLAY");
+    if (const int dot = display.lastIndexOf('.'); dot > display.lastIndexOf(':')) {
+        screenNumber = display.mid(dot + 1).toInt();
+    }
+    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(screenNumber);
+    std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom(c, name.constData())), nullptr),
+        &std::free);
+    return owner && owner->owner != XCB_WINDOW_NONE;
+}
+
+void X11WindowTraits::setInputShape(QWindow& window, const QRegion& region) {
+    setShape(window, XCB_SHAPE_SK_INPUT, region);
+}
+
+void X11WindowTraits::setBoundingShape(QWindow& window, const std::optional<QRegion>& region) {
+    if (region) {
+        setShape(window, XCB_SHAPE_SK_BOUNDING, *region);
+        return;
+    }
+    xcb_connection_t* c = connection();
+    if (c == nullptr) {
+        return;
+    }
+    xcb_shape_mask(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, static_cast<xcb_window_t>(window.winId()), 0,
+                   0, XCB_PIXMAP_NONE);
+    xcb_flush(c);
+}
+
+} // namespace vumo::app

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QRegion>
+
+#include <optional>
+
+class QWindow;
+
+namespace vumo::app {
+
+// The X11 side of the notch's windows, on the display Qt runs on. Every call does nothing when Qt
+// does not run on X11.
+class X11WindowTraits {
+public:
+    // Above other windows, on every workspace, out of the taskbar and the pager. Call before the
+    // window is first shown: the window manager reads the state when the window maps.
+    static void keepAboveOnAllWorkspaces(QWindow& window);
+
+    // Whether a compositing manager owns the screen's _NET_WM_CM_S selection, so that transparent
+    // pixels show what lies below.
+    static bool compositingManagerRunning();
+
+    // The region, in the window's logical coordinates, that takes the pointer; elsewhere clicks go
+    // to the window below.
+    static void setInputShape(QWindow& window, const QRegion& region);
+    // The region the window covers on screen; none restores the whole window.
+    static void setBoundingShape(QWindow& window, const std::optional<QRegion>& region);
+};
+
+} // namespace vumo::app

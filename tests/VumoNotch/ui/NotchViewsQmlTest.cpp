@@ -1,0 +1,190 @@
+#include "VumoKit/fake/ManualClock.h"
+#include "VumoNotch/core/artwork/ArtworkCache.h"
+#include "VumoNotch/views/ActivityPillContent.h"
+#include "VumoNotch/views/NotchViews.h"
+#include "VumoUI/motion/fake/FixedReduceMotion.h"
+#include "VumoUI/tokens/Vumo.h"
+#include "support/QmlScene.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QQuickItem>
+
+#include <gtest/gtest.h>
+
+namespace vumo::app {
+namespace {
+
+using test::QmlScene;
+
+QByteArray png(QColor color, QSize size) {
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+kit::ImageData imageData(const QByteArray& bytes) {
+    return kit::ImageData(bytes.begin(), bytes.end());
+}
+
+kit::ActivityPayload payload(kit::ActivityKind kind, kit::ActivityGlyph leading,
+                             std::optional<std::string> title, std::optional<std::string> subtitle,
+                             kit::ActivityTrailing trailing) {
+    return kit::ActivityPayload(kit::Uuid(), kind, kit::ActivityPriority::interrupt, std::nullopt,
+                                std::move(leading), std::move(title), std::move(subtitle),
+                                std::move(trailing), 1.5, std::nullopt, kit::Date());
+}
+
+bool near(QRgb pixel, QColor color, int tolerance = 6) {
+    return std::abs(qRed(pixel) - color.red()) <= tolerance &&
+           std::abs(qGreen(pixel) - color.green()) <= tolerance &&
+           std::abs(qBlue(pixel) - color.blue()) <= tolerance && qAlpha(pixel) > 250;
+}
+
+// Runs the event loop until the condition holds or two seconds pass.
+bool waitUntil(const std::function<bool()>& condition) {
+    QDeadlineTimer deadline(2000);
+    while (!condition() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return condition();
+}
+
+class NotchViews : public testing::Test {
+protected:
+    NotchViews() { installNotchViews(scene.engine(), clock, reduceMotion, artworkCache); }
+
+    kit::ManualClock clock;
+    ui::FixedReduceMotion reduceMotion;
+    ArtworkCache artworkCache;
+    QmlScene scene;
+};
+
+TEST_F(NotchViews, SoundPillDrawsItsLevelBarFromTheRightEnd) {
+    QQuickItem* pill = scene.load("import VumoNotch\nActivityPillView { cutoutWidth: 185 }", QSize(409, 32));
+    ASSERT_NE(pill, nullptr);
+    pill->setProperty(
+        "content",
+        ActivityPillContent::from(payload(kit::ActivityKind::sound, kit::glyph::Symbol{"speaker.wave.2.fill"},
+                                          std::nullopt, std::nullopt, kit::trailing::Bar{0.5}),
+                                  false, std::nullopt, false)
+            .toQml());
+    const QImage shot = scene.grab("pill-sound-bar");
+    // The 92 pt track ends at the pill's right end, vertically centred; its first half is filled.
+    const int y = 16;
+    EXPECT_TRUE(near(shot.pixel(409 - 92 + 20, y), ui::Vumo::Stone::x100.toQColor()));
+    EXPECT_TRUE(near(shot.pixel(409 - 20, y), ui::Vumo::Ink::x700.toQColor()));
+    // Nothing in front of the cutout.
+    EXPECT_EQ(qAlpha(shot.pixel(204, y)), 0);
+}
+
+TEST_F(NotchViews, ExpandedNowPlayingPillShowsArtTextTransportAndWaveform) {
+    QQuickItem* pill = scene.load("import VumoNotch\nActivityPillView { cutoutWidth: 185 }", QSize(520, 48));
+    ASSERT_NE(pill, nullptr);
+    const QByteArray red = png(Qt::red, QSize(300, 200));
+    pill->setProperty(
+        "content",
+        ActivityPillContent::from(payload(kit::ActivityKind::nowPlaying, kit::glyph::Artwork{imageData(red)},
+                                          "Song", "Band", kit::trailing::Waveform{true}),
+                                  true, std::nullopt, true)
+            .toQml());
+    // The art is decoded off the main thread; the placeholder shows until it arrives.
+    ASSERT_TRUE(waitUntil([&] { return artworkCache.count() == 1; }));
+    const QImage shot = scene.grab("pill-now-playing-expanded");
+    // The 34 pt square starts at the pill's left end, vertically centred.
+    EXPECT_TRUE(near(shot.pixel(17, 24), QColor(Qt::red)));
+}
+
+TEST_F(NotchViews, ArtworkViewShowsThePlaceholderWithoutArt) {
+    QQuickItem* art = scene.load("import VumoNotch\nArtworkView { size: 40; hasData: false }", QSize(40, 40));
+    ASSERT_NE(art, nullptr);
+    const QImage shot = scene.grab("artwork-placeholder");
+    EXPECT_TRUE(near(shot.pixel(4, 20), ui::Vumo::Ink::x800.toQColor()));
+    EXPECT_EQ(artworkCache.count(), 0u);
+}
+
+TEST_F(NotchViews, AmbientMediaViewGrowsItsRowsWhenExpanded) {
+    QQuickItem* ambient = scene.load(
+        "import VumoNotch\nAmbientMediaView { cutoutWidth: 185; hasCommandHandler: true }", QSize(300, 90));
+    ASSERT_NE(ambient, nullptr);
+    const QByteArray green = png(Qt::green, QSize(64, 64));
+    ambient->setProperty("content",
+                         ActivityPillContent::from(payload(kit::ActivityKind::nowPlaying,
+                                                           kit::glyph::Artwork{imageData(green)}, "Song",
+                                                           "Band", kit::trailing::Waveform{false}),
+                                                   true, std::nullopt, true)
+                             .toQml());
+    EXPECT_DOUBLE_EQ(ambient->implicitHeight(), 26);
+    ambient->setProperty("expanded", true);
+    ASSERT_TRUE(waitUntil([&] { return ambient->implicitHeight() > 26 + 4 + 22; }));
+    const QImage shot = scene.grab("ambient-media-expanded");
+    // The art sits against the cutout: the right end of the 46 pt box left of it.
+    const int left = static_cast<int>((ambient->width() - (46 + 185 + 46)) / 2);
+    EXPECT_TRUE(near(shot.pixel(left + 46 - 13, 13), QColor(Qt::green)));
+}
+
+TEST_F(NotchViews, WaveformAndTransportLoadPlayingAndPaused) {
+    QQuickItem* grid = scene.load(R"(
+        import QtQuick
+        import VumoNotch
+        Grid {
+            columns: 2
+            WaveformView { isPlaying: true }
+            MediaTransportControls { isPlaying: true }
+            WaveformView { isPlaying: false }
+            MediaTransportControls { isPlaying: false }
+        }
+    )",
+                                  QSize(110, 44));
+    ASSERT_NE(grid, nullptr);
+    clock.advance(0.5);
+    scene.grab("waveform-and-transport");
+}
+
+TEST_F(NotchViews, ArtworkThatIsNoPictureIsNotCachedAndKeepsThePlaceholder) {
+    QQuickItem* art = scene.load("import VumoNotch\nArtworkView { size: 40; hasData: true }", QSize(40, 40));
+    ASSERT_NE(art, nullptr);
+    art->setProperty("bytes", QByteArray("not a picture"));
+    const QByteArray red = png(Qt::red, QSize(8, 8));
+    // A second view of real art shows when decoding has finished; the first one's bytes never do.
+    QQuickItem* other =
+        qobject_cast<QQuickItem*>(scene.create("import VumoNotch\nArtworkView { size: 40; hasData: true }"));
+    ASSERT_NE(other, nullptr);
+    other->setProperty("bytes", red);
+    ASSERT_TRUE(waitUntil([&] { return artworkCache.count() == 1; }));
+    const QImage shot = scene.grab("artwork-not-a-picture");
+    EXPECT_TRUE(near(shot.pixel(4, 20), ui::Vumo::Ink::x800.toQColor()));
+}
+
+TEST_F(NotchViews, ProgressRingGrowsClockwiseFromTheTop) {
+    QQuickItem* pill = scene.load("import VumoNotch\nActivityPillView { cutoutWidth: 100 }", QSize(300, 32));
+    ASSERT_NE(pill, nullptr);
+    pill->setProperty("content", ActivityPillContent::from(
+                                     payload(kit::ActivityKind::timerEnded, kit::glyph::ProgressRing{0.25},
+                                             std::nullopt, std::nullopt, kit::trailing::None{}),
+                                     false, std::nullopt, false)
+                                     .toQml());
+    const QImage shot = scene.grab("pill-progress-ring");
+    // The 16 pt ring sits at the pill's left end, centred vertically: a quarter from 12 to 3 o'clock.
+    const auto lit = [&](int x, int y) { return qAlpha(shot.pixel(x, y)) > 100; };
+    EXPECT_TRUE(lit(8 + 5, 16 - 6));  // upper right
+    EXPECT_FALSE(lit(8 - 5, 16 + 6)); // lower left
+    EXPECT_FALSE(lit(8 + 5, 16 + 6)); // lower right
+}
+
+TEST_F(NotchViews, ReducedMotionHoldsTheWaveformStillWhilePlaying) {
+    reduceMotion.on = true;
+    QObject* bars =
+        scene.create("import VumoNotch\nWaveformBars { isPlaying: true; minHeight: 3; maxHeight: 14 }");
+    ASSERT_NE(bars, nullptr);
+    EXPECT_FALSE(bars->property("animating").toBool());
+    EXPECT_NEAR(bars->property("heights").value<QList<qreal>>().value(2), 7.4, 1e-9);
+}
+
+} // namespace
+} // namespace vumo::app

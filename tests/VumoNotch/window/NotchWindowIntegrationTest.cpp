@@ -1,0 +1,300 @@
+#include "X11Session.h"
+
+#include "VumoKit/settings/SettingsStore.h"
+#include "VumoKit/support/ClockSource.h"
+#include "VumoNotch/core/artwork/ArtworkCache.h"
+#include "VumoNotch/core/surface/NotchWindowController.h"
+#include "VumoNotch/core/surface/QtScreenSource.h"
+#include "VumoNotch/window/X11NotchPanelFactory.h"
+#include "VumoNotch/window/X11NotchWindow.h"
+#include "VumoPlatform/defaults/linux/JsonPreferencesDomain.h"
+#include "VumoPlatform/haptics/linux/NoHapticFeedback.h"
+#include "VumoPlatform/input/linux/X11GlobalClickMonitor.h"
+#include "VumoPlatform/runtime/QtScheduler.h"
+#include "VumoServices/profile/BuildProfile.h"
+#include "VumoUI/activity/ActivityMetrics.h"
+#include "VumoUI/motion/ReduceMotionSetting.h"
+#include "VumoUI/text/FontTextMeasurer.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace vumo::app {
+namespace {
+
+using kit::NotchEvent;
+using test::X11Session;
+
+// Changes settle within 0.2 s, so that screenshots need not wait for springs.
+class ReducedMotion final : public ui::ReduceMotionSetting {
+public:
+    bool reduceMotion() const override { return true; }
+};
+
+bool isBlack(QRgb p) {
+    return qRed(p) < 24 && qGreen(p) < 24 && qBlue(p) < 24;
+}
+bool isWhite(QRgb p) {
+    return qRed(p) > 245 && qGreen(p) > 245 && qBlue(p) > 245;
+}
+// Stone tones of the pill's bars and level fill.
+bool isLight(QRgb p) {
+    return qRed(p) > 0xB0 && qGreen(p) > 0xB0 && qBlue(p) > 0xA0;
+}
+// The level bar's track.
+bool isTrack(QRgb p) {
+    return std::abs(qRed(p) - 0x2E) < 12 && std::abs(qGreen(p) - 0x2A) < 12 && std::abs(qBlue(p) - 0x27) < 12;
+}
+bool isRed(QRgb p) {
+    return qRed(p) > 0xD0 && qGreen(p) < 0x40 && qBlue(p) < 0x40;
+}
+
+kit::ImageData redPicture() {
+    QImage image(120, 120, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return kit::ImageData(bytes.begin(), bytes.end());
+}
+
+kit::ActivityPayload payload(kit::ActivityKind kind, kit::ActivityGlyph leading,
+                             kit::ActivityTrailing trailing) {
+    return kit::ActivityPayload(kit::Uuid::random(), kind, kit::ActivityPriority::interrupt, std::nullopt,
+                                std::move(leading), std::nullopt, std::nullopt, std::move(trailing), 30,
+                                std::nullopt, kit::Date());
+}
+
+// The application's notch surface on the test's X server: the real controller, window layer, screens
+// and settings file; a white window that records clicks covers the screen below the notch. The
+// parameter says whether a compositing manager runs.
+class NotchWindows : public testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        session.startClickRecorder(0, 0, 1512, 982);
+        if (GetParam()) {
+            ASSERT_TRUE(session.startCompositor());
+        }
+    }
+
+    void TearDown() override {
+        controller.reset();
+        factory.reset();
+    }
+
+    // Starts the surface with the given defaults file (none: every setting at its default).
+    void start(const QByteArray& defaultsFile = {}) {
+        const QString path = platform::JsonPreferencesDomain::standardFilePath();
+        if (!defaultsFile.isEmpty()) {
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(defaultsFile);
+        }
+        domain = std::make_unique<platform::JsonPreferencesDomain>(path);
+        settings = std::make_unique<kit::SettingsStore>(*domain);
+        factory = std::make_unique<X11NotchPanelFactory>(clock, reduceMotion, artworkCache);
+        const NotchModelContext context{*settings, clock, scheduler, haptics, metrics, profile};
+        controller = std::make_unique<NotchWindowController>(context, screens, *factory, clicks,
+                                                             [] { return std::string(); });
+        ASSERT_EQ(controller->displays().size(), 1u);
+        ASSERT_TRUE(X11Session::waitUntil([&] { return window(0)->isExposed(); }));
+    }
+
+    NotchViewModel& model(std::size_t index = 0) {
+        return *controller->model(controller->displays().at(index));
+    }
+    X11NotchWindow* window(std::size_t index) {
+        return dynamic_cast<X11NotchWindow*>(&controller->panel(controller->displays().at(index))->window());
+    }
+
+    // Takes screenshots until the probe holds for one, for up to five seconds; the last one stays in
+    // x11-shots/<name>-<variant>.png.
+    bool screenshotShows(const QString& name, const std::function<bool(const QImage&)>& probe) {
+        const QString file = name + (GetParam() ? "-composited" : "-plain");
+        return X11Session::waitUntil([&] { return probe(session.screenshot(file)); });
+    }
+
+    // Where the notch hangs: its centre line and its size in the current state.
+    double centreX() { return model().geometry().notchCenterX(); }
+    kit::Size content() { return model().contentSize(model().state()); }
+
+    X11Session session;
+    kit::SystemClock clock;
+    platform::QtScheduler scheduler;
+    platform::NoHapticFeedback haptics;
+    ui::FontTextMeasurer measurer;
+    ui::ActivityMetrics metrics{measurer};
+    services::BuildProfile profile{false};
+    ReducedMotion reduceMotion;
+    ArtworkCache artworkCache;
+    QtScreenSource screens;
+    platform::X11GlobalClickMonitor clicks;
+    std::unique_ptr<platform::JsonPreferencesDomain> domain;
+    std::unique_ptr<kit::SettingsStore> settings;
+    std::unique_ptr<X11NotchPanelFactory> factory;
+    std::unique_ptr<NotchWindowController> controller;
+};
+
+TEST_P(NotchWindows, OnePanelPerScreenCentredAtTheTop) {
+    start();
+    const QRect frame = window(0)->geometry();
+    EXPECT_EQ(frame.y(), 0);
+    EXPECT_NEAR(frame.x() + frame.width() / 2.0, 756, 1);
+    EXPECT_NEAR(centreX(), 756, 0.5);
+    // Above other windows, on every workspace, out of the taskbar and pager, and no focus while closed.
+    const QString hints = session.run("/usr/bin/xprop", {"-id", QString::number(window(0)->winId()),
+                                                         "_NET_WM_STATE", "_NET_WM_DESKTOP", "WM_HINTS"});
+    for (const char* expected : {"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_STICKY", "_NET_WM_STATE_SKIP_TASKBAR",
+                                 "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_DESKTOP(CARDINAL) = 4294967295",
+                                 "accepts input or input focus: False"}) {
+        EXPECT_TRUE(hints.contains(expected)) << expected << " not in " << hints.toStdString();
+    }
+
+    const kit::Size closed = content();
+    const int x = 756;
+    const int w = static_cast<int>(closed.width);
+    const int h = static_cast<int>(closed.height);
+    EXPECT_TRUE(screenshotShows("closed-notch", [&](const QImage& shot) {
+        return isBlack(shot.pixel(x, h / 2)) && isBlack(shot.pixel(x - w / 2 + 2, h / 2)) &&
+               isBlack(shot.pixel(x + w / 2 - 3, h / 2)) &&
+               // Inside the window but outside the outline: below it, and beside its body.
+               isWhite(shot.pixel(x, h + 3)) && isWhite(shot.pixel(x - w / 2 - 4, h - 1));
+    }));
+
+    // A second monitor on the right half of the screen gets its own notch after the debounce.
+    session.run("/usr/bin/xrandr", {"--setmonitor", "second", "756/200x982/260+756+0", "none"});
+    ASSERT_TRUE(X11Session::waitUntil([&] { return controller->displays().size() == 2; }));
+    ASSERT_TRUE(X11Session::waitUntil([&] { return window(1)->isExposed(); }));
+    const QRect second = window(1)->geometry();
+    EXPECT_EQ(second.y(), 0);
+    EXPECT_NEAR(second.x() + second.width() / 2.0, 756 + 378, 1);
+    EXPECT_EQ(window(0)->geometry(), frame);
+}
+
+TEST_P(NotchWindows, HoverGrowsTheClosedNotchClickOpensTheDrawerEscapeAndOutsideClicksClose) {
+    start();
+    const kit::Size closed = content();
+    const int h = static_cast<int>(closed.height);
+    session.moveMouse(756, h / 2);
+    ASSERT_TRUE(X11Session::waitUntil([&] { return model().isHovering(); }));
+    EXPECT_EQ(content(), (kit::Size{closed.width + 14, closed.height + 6}));
+    EXPECT_TRUE(screenshotShows("closed-notch-hovered", [&](const QImage& shot) {
+        return isBlack(shot.pixel(756, h + 3)) &&
+               isBlack(shot.pixel(756 + static_cast<int>(closed.width / 2) + 4, 2));
+    }));
+
+    session.click(756, h / 2);
+    ASSERT_TRUE(X11Session::waitUntil([&] { return model().state().isOpen(); }));
+    const kit::Size open = content();
+    const int w = static_cast<int>(open.width);
+    const int oh = static_cast<int>(open.height);
+    // The drawer's outline without its body yet: black from edge to edge, white (or the glow) below.
+    EXPECT_TRUE(screenshotShows("open-drawer", [&](const QImage& shot) {
+        const bool outline =
+            isBlack(shot.pixel(756, oh - 3)) && isBlack(shot.pixel(756 - w / 2 + 3, oh / 2)) &&
+            isBlack(shot.pixel(756 + w / 2 - 4, oh / 2)) && !isBlack(shot.pixel(756, oh + 2));
+        // The glow darkens what lies just below the outline only where transparency works.
+        const QRgb below = shot.pixel(756, oh + 8);
+        return outline && (GetParam() ? !isWhite(below) && !isBlack(below) : isWhite(below));
+    }));
+
+    // The open drawer holds the keyboard: Escape closes it.
+    ASSERT_TRUE(X11Session::waitUntil([&] { return window(0)->isActive(); }));
+    session.run("/usr/bin/xdotool", {"key", "Escape"});
+    ASSERT_TRUE(X11Session::waitUntil([&] { return !model().state().isOpen(); }));
+
+    // Clicked again once the window has shrunk back, it opens again (a press and release on either
+    // side of the shrink, which moves the window under the pointer, make no click); a click
+    // elsewhere, which lands in the window below, closes it too.
+    ASSERT_TRUE(X11Session::waitUntil(
+        [&] { return window(0)->width() == static_cast<int>(model().currentCanvasSize().width); }));
+    session.click(756, h / 2);
+    ASSERT_TRUE(X11Session::waitUntil([&] { return model().state().isOpen(); }));
+    session.click(200, 700);
+    EXPECT_TRUE(X11Session::waitUntil([&] { return model().state() == kit::NotchState::closed(); }));
+    EXPECT_TRUE(X11Session::waitUntil([&] { return session.recordedClicks().contains("200,700"); }));
+}
+
+TEST_P(NotchWindows, WithExpandOnHoverTheDrawerFollowsThePointer) {
+    start(R"({"expandOnHover": true, "preventCloseOnMouseLeave": false})");
+    const int h = static_cast<int>(content().height);
+    bool opened = false;
+    QObject::connect(&model(), &NotchViewModel::stateChanged,
+                     [&] { opened = opened || model().state().isOpen(); });
+    session.moveMouse(756, h / 2);
+    ASSERT_TRUE(X11Session::waitUntil([&] { return opened; }));
+    session.moveMouse(300, 600);
+    EXPECT_TRUE(X11Session::waitUntil([&] { return model().state() == kit::NotchState::closed(); }));
+}
+
+TEST_P(NotchWindows, WheelOverTheNotchSwipesIt) {
+    start();
+    const int h = static_cast<int>(content().height);
+    session.moveMouse(756, h / 2);
+    ASSERT_TRUE(X11Session::waitUntil([&] { return model().isHovering(); }));
+    // Steps of the wheel away from the user pull the notch open; towards the user they close it.
+    session.run("/usr/bin/xdotool", {"click", "--repeat", "3", "--delay", "40", "4"});
+    ASSERT_TRUE(X11Session::waitUntil([&] { return model().state().isOpen(); }));
+    // One swipe at a time: the wheel turns on until the recogniser's pause after the last one is over.
+    EXPECT_TRUE(X11Session::waitUntil([&] {
+        session.run("/usr/bin/xdotool", {"click", "--repeat", "2", "--delay", "40", "5"});
+        return model().state() == kit::NotchState::closed();
+    }));
+}
+
+TEST_P(NotchWindows, ClickOutsideTheOutlineReachesTheWindowBelow) {
+    start();
+    const kit::Size closed = content();
+    const QRect frame = window(0)->geometry();
+    // Inside the window's rectangle, beside the outline's rounded bottom corner.
+    const QPoint corner(frame.x() + 3, static_cast<int>(closed.height) + 3);
+    ASSERT_TRUE(frame.contains(corner));
+    session.click(corner.x(), corner.y());
+    EXPECT_TRUE(X11Session::waitUntil(
+        [&] { return session.recordedClicks().contains(QString("%1,%2").arg(corner.x()).arg(corner.y())); }));
+    EXPECT_EQ(model().state(), kit::NotchState::closed());
+}
+
+TEST_P(NotchWindows, PillsDrawTheirAccessoriesWhereTheGeometryPutsThem) {
+    start();
+    model().send(NotchEvent::activityArrived(payload(
+        kit::ActivityKind::sound, kit::glyph::Symbol{"speaker.wave.2.fill"}, kit::trailing::Bar{0.5})));
+    ASSERT_EQ(model().state().tag(), kit::NotchState::Tag::activity);
+    kit::Size size = content();
+    const double padding = settings->contentPadding() + 6;
+    int right = static_cast<int>(756 + (size.width + 12) / 2 - padding);
+    int mid = static_cast<int>(size.height / 2);
+    // The 92 pt track ends at the pill's right end; its left half is filled.
+    EXPECT_TRUE(screenshotShows("sound-pill", [&](const QImage& shot) {
+        return isLight(shot.pixel(right - 92 + 10, mid)) && isLight(shot.pixel(right - 50, mid)) &&
+               isTrack(shot.pixel(right - 30, mid)) && isTrack(shot.pixel(right - 3, mid));
+    }));
+
+    model().send(NotchEvent::activityArrived(payload(
+        kit::ActivityKind::nowPlaying, kit::glyph::Artwork{redPicture()}, kit::trailing::Waveform{true})));
+    size = content();
+    const int left = static_cast<int>(756 - (size.width + 12) / 2 + padding);
+    right = static_cast<int>(756 + (size.width + 12) / 2 - padding);
+    mid = static_cast<int>(size.height / 2);
+    // The 22 pt art at the left end; the waveform's middle bar, at least 3 pt high, at the right.
+    EXPECT_TRUE(screenshotShows("now-playing-pill", [&](const QImage& shot) {
+        return isRed(shot.pixel(left + 11, mid)) && isLight(shot.pixel(right - 11, mid)) &&
+               isBlack(shot.pixel(756, mid));
+    }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Compositing, NotchWindows, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "WithCompositor" : "WithoutCompositor";
+                         });
+
+} // namespace
+} // namespace vumo::app

@@ -1,0 +1,100 @@
+#include "X11Session.h"
+
+#include "VumoNotch/window/X11WindowTraits.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace vumo::test {
+
+X11Session::X11Session() = default;
+
+X11Session::~X11Session() {
+    for (auto& helper : helpers) {
+        helper->terminate();
+        if (!helper->waitForFinished(2000)) {
+            helper->kill();
+            helper->waitForFinished(2000);
+        }
+    }
+}
+
+QString X11Session::run(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(10000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0) {
+        ADD_FAILURE() << program.toStdString() << " " << arguments.join(' ').toStdString()
+                      << " failed: " << process.readAllStandardError().toStdString();
+        return {};
+    }
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+void X11Session::moveMouse(int x, int y) {
+    run("/usr/bin/xdotool", {"mousemove", QString::number(x), QString::number(y)});
+}
+
+void X11Session::click(int x, int y) {
+    run("/usr/bin/xdotool", {"mousemove", QString::number(x), QString::number(y), "click", "1"});
+}
+
+bool X11Session::startCompositor() {
+    start("/usr/bin/xcompmgr", {});
+    return waitUntil([] { return app::X11WindowTraits::compositingManagerRunning(); });
+}
+
+void X11Session::startClickRecorder(int x, int y, int width, int height) {
+    // Line-buffered, so that every event shows as soon as xev prints it.
+    recorder =
+        start("/usr/bin/stdbuf", {"-oL", "/usr/bin/xev", "-name", "click-recorder", "-event", "button",
+                                  "-geometry", QString("%1x%2+%3+%4").arg(width).arg(height).arg(x).arg(y)});
+    run("/usr/bin/xdotool", {"search", "--sync", "--onlyvisible", "--name", "click-recorder"});
+}
+
+QStringList X11Session::recordedClicks() {
+    if (recorder == nullptr) {
+        return {};
+    }
+    recorderOutput += QString::fromUtf8(recorder->readAllStandardOutput());
+    QStringList clicks;
+    static const QRegularExpression press(R"(ButtonPress event.*\n.*root:\((-?\d+),(-?\d+)\))");
+    for (auto match = press.globalMatch(recorderOutput); match.hasNext();) {
+        const auto m = match.next();
+        clicks << m.captured(1) + "," + m.captured(2);
+    }
+    return clicks;
+}
+
+QImage X11Session::screenshot(const QString& name) {
+    const QDir shots(qEnvironmentVariable("VUMO_BUILD_DIR", QDir::currentPath()) + "/x11-shots");
+    shots.mkpath(".");
+    const QString file = shots.filePath(name + ".png");
+    run("/usr/bin/import", {"-window", "root", file});
+    QImage image(file);
+    EXPECT_FALSE(image.isNull()) << "no screenshot " << file.toStdString();
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+bool X11Session::waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+    QDeadlineTimer deadline(timeout);
+    while (!condition() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return condition();
+}
+
+QProcess* X11Session::start(const QString& program, const QStringList& arguments) {
+    auto process = std::make_unique<QProcess>();
+    process->setProcessChannelMode(QProcess::SeparateChannels);
+    process->start(program, arguments);
+    EXPECT_TRUE(process->waitForStarted(5000)) << program.toStdString();
+    helpers.push_back(std::move(process));
+    return helpers.back().get();
+}
+
+} // namespace vumo::test

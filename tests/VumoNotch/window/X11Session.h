@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QImage>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace vumo::test {
+
+// The X server of an integration test, driven through the desktop's own tools: pointer moves and
+// clicks (xdotool), monitors (xrandr), a compositing manager (xcompmgr), a window that records the
+// clicks it gets (xev), window properties (xprop) and screenshots (import). Helpers it starts are
+// stopped when the session ends.
+class X11Session {
+public:
+    X11Session();
+    ~X11Session();
+    X11Session(const X11Session&) = delete;
+    X11Session& operator=(const X11Session&) = delete;
+
+    // Runs a tool to its end; its standard output, or an empty text when it failed.
+    QString run(const QString& program, const QStringList& arguments);
+
+    void moveMouse(int x, int y);
+    void click(int x, int y);
+
+    // Starts xcompmgr and waits until it owns the compositing selection.
+    bool startCompositor();
+    // A white window at the given rectangle that records the clicks it receives; over the whole
+    // screen it is also the light background the black notch stands out on.
+    void startClickRecorder(int x, int y, int width, int height);
+    // The clicks the recorder got so far, as "x,y" on the screen.
+    QStringList recordedClicks();
+
+    // The root window now, saved as $VUMO_BUILD_DIR/x11-shots/<name>.png.
+    QImage screenshot(const QString& name);
+
+    // Runs the event loop until the condition holds or the timeout passes.
+    static bool waitUntil(const std::function<bool()>& condition,
+                          std::chrono::milliseconds timeout = std::chrono::seconds(5));
+
+private:
+    QProcess* start(const QString& program, const QStringList& arguments);
+
+    std::vector<std::unique_ptr<QProcess>> helpers;
+    QProcess* recorder = nullptr;
+    QString recorderOutput;
+};
+
+} // namespace vumo::test
