@@ -12,21 +12,21 @@ namespace vumo::app {
 
 ArtworkLoader::ArtworkLoader(QObject* parent) : QObject(parent) {}
 
-void ArtworkLoader::setData(const QByteArray& data) {
-    if (data == m_data) {
+void ArtworkLoader::setBytes(const QByteArray& bytes) {
+    if (bytes == m_bytes) {
         return;
     }
-    m_data = data;
-    emit dataChanged();
+    m_bytes = bytes;
+    emit bytesChanged();
     load();
 }
 
-void ArtworkLoader::setHasData(bool hasData) {
-    if (hasData == m_hasData) {
+void ArtworkLoader::setHasBytes(bool hasBytes) {
+    if (hasBytes == m_hasBytes) {
         return;
     }
-    m_hasData = hasData;
-    emit dataChanged();
+    m_hasBytes = hasBytes;
+    emit bytesChanged();
     load();
 }
 
@@ -49,12 +49,12 @@ void ArtworkLoader::load() {
     if (!m_complete || environment == nullptr) {
         return;
     }
-    if (!m_hasData) {
+    if (!m_hasBytes) {
         m_loadedKey.reset();
         setImage(QImage());
         return;
     }
-    const std::size_t key = ArtworkCache::cacheKey(m_data, m_size);
+    const std::size_t key = ArtworkCache::cacheKey(m_bytes, m_size);
     if (m_loadedKey == key) {
         return;
     }
@@ -65,7 +65,7 @@ void ArtworkLoader::load() {
         return;
     }
     QPointer<ArtworkLoader> self(this);
-    QThreadPool::globalInstance()->start([self, &cache, key, bytes = m_data, pixels = m_size * 3] {
+    QThreadPool::globalInstance()->start([self, &cache, key, bytes = m_bytes, pixels = m_size * 3] {
         std::optional<QImage> picture = ArtworkCache::downsample(bytes, pixels);
         QMetaObject::invokeMethod(
             qApp,

@@ -11,25 +11,25 @@
 
 namespace vumo::app {
 
-// Album art for one artwork view: the picture for (data, size) from the shared cache, or decoded off
+// Album art for one artwork view: the picture for (bytes, size) from the shared cache, or decoded off
 // the main thread at three pixels per point and then cached. The picture shown so far stays until the
 // new one is ready; it is cleared only when the bytes go away, and kept when they are not a picture.
 class ArtworkLoader : public QObject, public QQmlParserStatus {
     Q_OBJECT
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)
-    Q_PROPERTY(QByteArray data READ data WRITE setData NOTIFY dataChanged)
-    Q_PROPERTY(bool hasData READ hasData WRITE setHasData NOTIFY dataChanged)
+    Q_PROPERTY(QByteArray bytes READ bytes WRITE setBytes NOTIFY bytesChanged)
+    Q_PROPERTY(bool hasBytes READ hasBytes WRITE setHasBytes NOTIFY bytesChanged)
     Q_PROPERTY(double size READ size WRITE setSize NOTIFY sizeChanged)
     Q_PROPERTY(QImage image READ image NOTIFY imageChanged)
 
 public:
     explicit ArtworkLoader(QObject* parent = nullptr);
 
-    QByteArray data() const { return m_data; }
-    void setData(const QByteArray& data);
-    bool hasData() const { return m_hasData; }
-    void setHasData(bool hasData);
+    QByteArray bytes() const { return m_bytes; }
+    void setBytes(const QByteArray& bytes);
+    bool hasBytes() const { return m_hasBytes; }
+    void setHasBytes(bool hasBytes);
     double size() const { return m_size; }
     void setSize(double size);
     QImage image() const { return m_image; }
@@ -38,7 +38,7 @@ public:
     void componentComplete() override;
 
 signals:
-    void dataChanged();
+    void bytesChanged();
     void sizeChanged();
     void imageChanged();
 
@@ -46,8 +46,8 @@ private:
     void load();
     void setImage(const QImage& image);
 
-    QByteArray m_data;
-    bool m_hasData = false;
+    QByteArray m_bytes;
+    bool m_hasBytes = false;
     double m_size = 0;
     QImage m_image;
     bool m_complete = false;

@@ -18,13 +18,13 @@ void PictureItem::setImage(const QImage& image) {
     update();
 }
 
-void PictureItem::setData(const QByteArray& data) {
-    if (data == m_data) {
+void PictureItem::setBytes(const QByteArray& bytes) {
+    if (bytes == m_bytes) {
         return;
     }
-    m_data = data;
-    emit dataChanged();
-    setImage(data.isEmpty() ? QImage() : QImage::fromData(data));
+    m_bytes = bytes;
+    emit bytesChanged();
+    setImage(bytes.isEmpty() ? QImage() : QImage::fromData(bytes));
 }
 
 void PictureItem::setRadius(double radius) {

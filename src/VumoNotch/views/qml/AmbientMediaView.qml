@@ -48,7 +48,7 @@ Column {
                 width: 26
                 height: 26
                 radius: 7
-                data: ambient.content.glyph === "artwork" && ambient.content.hasArtworkData
+                bytes: ambient.content.glyph === "artwork" && ambient.content.hasArtworkData
                       ? ambient.content.artworkData : new ArrayBuffer(0)
             }
         }

@@ -16,8 +16,8 @@ Item {
 
     ArtworkLoader {
         id: loader
-        hasData: artwork.hasData
-        data: artwork.hasData && artwork.bytes !== undefined ? artwork.bytes : new ArrayBuffer(0)
+        hasBytes: artwork.hasData
+        bytes: artwork.hasData && artwork.bytes !== undefined ? artwork.bytes : new ArrayBuffer(0)
         size: artwork.size
     }
 
