@@ -97,14 +97,14 @@ void PlayerTracker::writeLine() {
     if (!m_started || name != m_followed) {
         QJsonObject whole = payload;
         if (position) {
-            whole.insert(QLatin1String("elapsedTime"), *position);
+            whole.insert(QLatin1String("elapsedTime"), position.value_or(0.0));
         }
         line.insert(QLatin1String("payload"), whole);
         line.insert(QLatin1String("diff"), false);
     } else {
         QJsonObject changes = NowPlayingPayload::changes(m_sent, payload);
         if (m_positionMoved && position) {
-            changes.insert(QLatin1String("elapsedTime"), *position);
+            changes.insert(QLatin1String("elapsedTime"), position.value_or(0.0));
         }
         if (changes.isEmpty()) {
             m_positionMoved = false;

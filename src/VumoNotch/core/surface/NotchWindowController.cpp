@@ -45,8 +45,17 @@ std::string whole(double value) {
 }
 
 std::string rectText(const kit::Rect& rect) {
-    return "(" + decimal(rect.origin.x) + ", " + decimal(rect.origin.y) + ", " + decimal(rect.size.width) +
-           ", " + decimal(rect.size.height) + ")";
+    // Appended piece by piece: GCC 12 warns falsely about overlapping copies in a chain of string +.
+    std::string text = "(";
+    text += decimal(rect.origin.x);
+    text += ", ";
+    text += decimal(rect.origin.y);
+    text += ", ";
+    text += decimal(rect.size.width);
+    text += ", ";
+    text += decimal(rect.size.height);
+    text += ")";
+    return text;
 }
 
 BackdropScreen backdropScreen(const services::NotchGeometry& geometry) {
