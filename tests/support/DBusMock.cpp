@@ -33,18 +33,6 @@ const QDBusArgument& operator>>(const QDBusArgument& arg, DBusMock::Method& m) {
     return arg;
 }
 
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired()) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
-}
-
 std::unique_ptr<DBusMock> DBusMock::startTemplate(const QString& templateName, Bus bus,
                                                   const QString& busName, const QString& parameters,
                                                   QString* error) {

@@ -1,6 +1,6 @@
 // The VumoNotch executable as a user runs it, on the test's private X server, PulseAudio and system
 // bus mocks. What it shows is read from the screen; which pill it presented, from its diagnostics log.
-#include "../window/X11Session.h"
+#include "support/X11Session.h"
 
 #include "VumoPlatform/defaults/linux/JsonPreferencesDomain.h"
 #include "VumoPlatform/files/TemporaryFolder.h"
@@ -21,6 +21,7 @@
 #include <sys/types.h>
 
 using vumo::test::DBusMock;
+using vumo::test::waitUntil;
 using vumo::test::X11Session;
 
 namespace {
@@ -128,16 +129,14 @@ protected:
         app.setProcessEnvironment(env);
         app.start(qEnvironmentVariable("VUMO_BUILD_DIR") + "/bin/VumoNotch", {});
         ASSERT_TRUE(app.waitForStarted(5000));
-        ASSERT_TRUE(X11Session::waitUntil([&] { return !centres().empty(); }, std::chrono::seconds(10)))
-            << output().toStdString();
-        ASSERT_TRUE(
-            X11Session::waitUntil([&] { return logged("event tap start("); }, std::chrono::seconds(10)));
-        ASSERT_TRUE(X11Session::waitUntil(
+        ASSERT_TRUE(waitUntil([&] { return !centres().empty(); }, 10000)) << output().toStdString();
+        ASSERT_TRUE(waitUntil([&] { return logged("event tap start("); }, 10000));
+        ASSERT_TRUE(waitUntil(
             [&] {
                 return session.run("/usr/bin/xdotool", {"search", "--onlyvisible", "--class", "VumoNotch"})
                            .size() > 0;
             },
-            std::chrono::seconds(10)));
+            10000));
     }
 
     QString output() {
@@ -176,7 +175,7 @@ protected:
 
     // Screenshots until every notch shows a level bar filled to `level`, for up to five seconds.
     bool everyNotchShowsLevel(double level, const QString& name) {
-        return X11Session::waitUntil([&] {
+        return waitUntil([&] {
             const QImage shot = session.screenshot(name);
             for (int centre : centres()) {
                 const auto shown = barLevel(shot, centre);
@@ -189,7 +188,7 @@ protected:
     }
 
     bool everyNotchShowsAPill(const QString& name) {
-        return X11Session::waitUntil([&] {
+        return waitUntil([&] {
             const QImage shot = session.screenshot(name);
             for (int centre : centres()) {
                 if (!showsPill(shot, centre)) {
@@ -215,7 +214,7 @@ TEST_F(ApplicationEndToEnd, AVolumeChangeAndAnInterceptedVolumeKeyShowTheNewLeve
     const auto sounds = countLogged("emit sound prio=interrupt \u2192 present");
 
     pactl({"set-sink-volume", "@DEFAULT_SINK@", "70%"});
-    EXPECT_TRUE(X11Session::waitUntil([&] { return countLogged("emit sound") > sounds; }));
+    EXPECT_TRUE(waitUntil([&] { return countLogged("emit sound") > sounds; }));
     EXPECT_TRUE(everyNotchShowsLevel(0.70, "volume-70"));
 
     pactl({"set-sink-volume", "@DEFAULT_SINK@", "20%"});
@@ -223,7 +222,7 @@ TEST_F(ApplicationEndToEnd, AVolumeChangeAndAnInterceptedVolumeKeyShowTheNewLeve
 
     // One step of 1/16 up: 20% becomes 26.25%, which pactl rounds to 26%.
     session.run("/usr/bin/xdotool", {"key", "XF86AudioRaiseVolume"});
-    EXPECT_TRUE(X11Session::waitUntil([&] { return volumePercent() == 26; })) << volumePercent();
+    EXPECT_TRUE(waitUntil([&] { return volumePercent() == 26; })) << volumePercent();
     EXPECT_TRUE(everyNotchShowsLevel(0.2625, "volume-key"));
     EXPECT_TRUE(logged("media key"));
 }
@@ -232,23 +231,21 @@ TEST_F(ApplicationEndToEnd, AChargerAndABluetoothHeadsetShowTheirPills) {
     ASSERT_NO_FATAL_FAILURE(launch());
 
     // Bluetooth joins three seconds after launch; by then the first power reading is in as well.
-    ASSERT_TRUE(X11Session::waitUntil([&] { return logged("bluetooth start \u2192 started"); },
-                                      std::chrono::seconds(10)))
+    ASSERT_TRUE(waitUntil([&] { return logged("bluetooth start \u2192 started"); }, 10000))
         << logLines().join('\n').toStdString();
 
     setDisplayDevice(charging, 61);
-    EXPECT_TRUE(X11Session::waitUntil([&] { return logged("emit battery"); }))
-        << logLines().join('\n').toStdString();
+    EXPECT_TRUE(waitUntil([&] { return logged("emit battery"); })) << logLines().join('\n').toStdString();
     EXPECT_TRUE(everyNotchShowsAPill("battery"));
     // The headset's pill must not be taken for the charger's.
-    ASSERT_TRUE(X11Session::waitUntil(
+    ASSERT_TRUE(waitUntil(
         [&] {
             const QImage shot = session.screenshot("battery-gone");
             const auto notches = centres();
             return std::none_of(notches.begin(), notches.end(),
                                 [&](int centre) { return showsPill(shot, centre); });
         },
-        std::chrono::seconds(10)));
+        10000));
 
     const auto reply = bluez->call("/", bluezMock, "AddDevice",
                                    {QString("hci0"), QString("11:22:33:44:55:66"), QString("Headphones")});
@@ -260,7 +257,7 @@ TEST_F(ApplicationEndToEnd, AChargerAndABluetoothHeadsetShowTheirPills) {
         "/", "org.freedesktop.DBus.ObjectManager", "InterfacesAdded", "oa{sa{sv}}",
         {QVariant::fromValue(QDBusObjectPath(device)), QVariantMap{{"org.bluez.Battery1", battery}}}));
     ASSERT_EQ(bluez->call(device, "org.bluez.Device1", "Connect").type(), QDBusMessage::ReplyMessage);
-    EXPECT_TRUE(X11Session::waitUntil([&] { return logged("emit connectivity prio=queued \u2192 present"); }))
+    EXPECT_TRUE(waitUntil([&] { return logged("emit connectivity prio=queued \u2192 present"); }))
         << logLines().join('\n').toStdString();
     EXPECT_TRUE(everyNotchShowsAPill("bluetooth"));
 }
@@ -300,19 +297,19 @@ TEST_P(ApplicationShutdown, TheSignalRunsTheShutdownAndTheProcessExitsCleanly) {
     ASSERT_NO_FATAL_FAILURE(launch());
     const pid_t pid = static_cast<pid_t>(app.processId());
     std::vector<pid_t> helpers;
-    ASSERT_TRUE(X11Session::waitUntil([&] {
+    ASSERT_TRUE(waitUntil([&] {
         helpers = children(pid, "vumo-nowplaying");
         return !helpers.empty();
     }));
     const QString client = QString("application.process.id = \"%1\"").arg(pid);
-    ASSERT_TRUE(X11Session::waitUntil([&] { return pactl({"list", "clients"}).contains(client); }));
+    ASSERT_TRUE(waitUntil([&] { return pactl({"list", "clients"}).contains(client); }));
 
     ::kill(pid, GetParam());
     ASSERT_TRUE(app.waitForFinished(10000));
     EXPECT_EQ(app.exitStatus(), QProcess::NormalExit) << output().toStdString();
     EXPECT_EQ(app.exitCode(), 0) << output().toStdString();
     for (pid_t helper : helpers) {
-        EXPECT_TRUE(X11Session::waitUntil([&] { return !running(helper); })) << "helper " << helper;
+        EXPECT_TRUE(waitUntil([&] { return !running(helper); })) << "helper " << helper;
     }
     EXPECT_FALSE(pactl({"list", "clients"}).contains(client));
 }

@@ -1,4 +1,5 @@
-#include "X11Session.h"
+#include "support/WaitUntil.h"
+#include "support/X11Session.h"
 
 #include "VumoKit/settings/SettingsStore.h"
 #include "VumoKit/support/ClockSource.h"
@@ -29,6 +30,7 @@ namespace vumo::app {
 namespace {
 
 using kit::NotchEvent;
+using test::waitUntil;
 using test::X11Session;
 
 // Changes settle within 0.2 s, so that screenshots need not wait for springs.
@@ -105,7 +107,7 @@ protected:
         controller = std::make_unique<NotchWindowController>(context, screens, *factory, clicks,
                                                              [] { return std::string(); });
         ASSERT_EQ(controller->displays().size(), 1u);
-        ASSERT_TRUE(X11Session::waitUntil([&] { return window(0)->isExposed(); }));
+        ASSERT_TRUE(waitUntil([&] { return window(0)->isExposed(); }));
     }
 
     NotchViewModel& model(std::size_t index = 0) {
@@ -119,7 +121,7 @@ protected:
     // x11-shots/<name>-<variant>.png.
     bool screenshotShows(const QString& name, const std::function<bool(const QImage&)>& probe) {
         const QString file = name + (GetParam() ? "-composited" : "-plain");
-        return X11Session::waitUntil([&] { return probe(session.screenshot(file)); });
+        return waitUntil([&] { return probe(session.screenshot(file)); });
     }
 
     // Where the notch hangs: its centre line and its size in the current state.
@@ -171,8 +173,8 @@ TEST_P(NotchWindows, OnePanelPerScreenCentredAtTheTop) {
 
     // A second monitor on the right half of the screen gets its own notch after the debounce.
     session.run("/usr/bin/xrandr", {"--setmonitor", "second", "756/200x982/260+756+0", "none"});
-    ASSERT_TRUE(X11Session::waitUntil([&] { return controller->displays().size() == 2; }));
-    ASSERT_TRUE(X11Session::waitUntil([&] { return window(1)->isExposed(); }));
+    ASSERT_TRUE(waitUntil([&] { return controller->displays().size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return window(1)->isExposed(); }));
     const QRect second = window(1)->geometry();
     EXPECT_EQ(second.y(), 0);
     EXPECT_NEAR(second.x() + second.width() / 2.0, 756 + 378, 1);
@@ -184,7 +186,7 @@ TEST_P(NotchWindows, HoverGrowsTheClosedNotchClickOpensTheDrawerEscapeAndOutside
     const kit::Size closed = content();
     const int h = static_cast<int>(closed.height);
     session.moveMouse(756, h / 2);
-    ASSERT_TRUE(X11Session::waitUntil([&] { return model().isHovering(); }));
+    ASSERT_TRUE(waitUntil([&] { return model().isHovering(); }));
     EXPECT_EQ(content(), (kit::Size{closed.width + 14, closed.height + 6}));
     EXPECT_TRUE(screenshotShows("closed-notch-hovered", [&](const QImage& shot) {
         return isBlack(shot.pixel(756, h + 3)) &&
@@ -192,7 +194,7 @@ TEST_P(NotchWindows, HoverGrowsTheClosedNotchClickOpensTheDrawerEscapeAndOutside
     }));
 
     session.click(756, h / 2);
-    ASSERT_TRUE(X11Session::waitUntil([&] { return model().state().isOpen(); }));
+    ASSERT_TRUE(waitUntil([&] { return model().state().isOpen(); }));
     const kit::Size open = content();
     const int w = static_cast<int>(open.width);
     const int oh = static_cast<int>(open.height);
@@ -207,20 +209,20 @@ TEST_P(NotchWindows, HoverGrowsTheClosedNotchClickOpensTheDrawerEscapeAndOutside
     }));
 
     // The open drawer holds the keyboard: Escape closes it.
-    ASSERT_TRUE(X11Session::waitUntil([&] { return window(0)->isActive(); }));
+    ASSERT_TRUE(waitUntil([&] { return window(0)->isActive(); }));
     session.run("/usr/bin/xdotool", {"key", "Escape"});
-    ASSERT_TRUE(X11Session::waitUntil([&] { return !model().state().isOpen(); }));
+    ASSERT_TRUE(waitUntil([&] { return !model().state().isOpen(); }));
 
     // Clicked again once the window has shrunk back, it opens again (a press and release on either
     // side of the shrink, which moves the window under the pointer, make no click); a click
     // elsewhere, which lands in the window below, closes it too.
-    ASSERT_TRUE(X11Session::waitUntil(
-        [&] { return window(0)->width() == static_cast<int>(model().currentCanvasSize().width); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return window(0)->width() == static_cast<int>(model().currentCanvasSize().width); }));
     session.click(756, h / 2);
-    ASSERT_TRUE(X11Session::waitUntil([&] { return model().state().isOpen(); }));
+    ASSERT_TRUE(waitUntil([&] { return model().state().isOpen(); }));
     session.click(200, 700);
-    EXPECT_TRUE(X11Session::waitUntil([&] { return model().state() == kit::NotchState::closed(); }));
-    EXPECT_TRUE(X11Session::waitUntil([&] { return session.recordedClicks().contains("200,700"); }));
+    EXPECT_TRUE(waitUntil([&] { return model().state() == kit::NotchState::closed(); }));
+    EXPECT_TRUE(waitUntil([&] { return session.recordedClicks().contains("200,700"); }));
 }
 
 TEST_P(NotchWindows, WithExpandOnHoverTheDrawerFollowsThePointer) {
@@ -230,21 +232,21 @@ TEST_P(NotchWindows, WithExpandOnHoverTheDrawerFollowsThePointer) {
     QObject::connect(&model(), &NotchViewModel::stateChanged,
                      [&] { opened = opened || model().state().isOpen(); });
     session.moveMouse(756, h / 2);
-    ASSERT_TRUE(X11Session::waitUntil([&] { return opened; }));
+    ASSERT_TRUE(waitUntil([&] { return opened; }));
     session.moveMouse(300, 600);
-    EXPECT_TRUE(X11Session::waitUntil([&] { return model().state() == kit::NotchState::closed(); }));
+    EXPECT_TRUE(waitUntil([&] { return model().state() == kit::NotchState::closed(); }));
 }
 
 TEST_P(NotchWindows, WheelOverTheNotchSwipesIt) {
     start();
     const int h = static_cast<int>(content().height);
     session.moveMouse(756, h / 2);
-    ASSERT_TRUE(X11Session::waitUntil([&] { return model().isHovering(); }));
+    ASSERT_TRUE(waitUntil([&] { return model().isHovering(); }));
     // Steps of the wheel away from the user pull the notch open; towards the user they close it.
     session.run("/usr/bin/xdotool", {"click", "--repeat", "3", "--delay", "40", "4"});
-    ASSERT_TRUE(X11Session::waitUntil([&] { return model().state().isOpen(); }));
+    ASSERT_TRUE(waitUntil([&] { return model().state().isOpen(); }));
     // One swipe at a time: the wheel turns on until the recogniser's pause after the last one is over.
-    EXPECT_TRUE(X11Session::waitUntil([&] {
+    EXPECT_TRUE(waitUntil([&] {
         session.run("/usr/bin/xdotool", {"click", "--repeat", "2", "--delay", "40", "5"});
         return model().state() == kit::NotchState::closed();
     }));
@@ -258,7 +260,7 @@ TEST_P(NotchWindows, ClickOutsideTheOutlineReachesTheWindowBelow) {
     const QPoint corner(frame.x() + 3, static_cast<int>(closed.height) + 3);
     ASSERT_TRUE(frame.contains(corner));
     session.click(corner.x(), corner.y());
-    EXPECT_TRUE(X11Session::waitUntil(
+    EXPECT_TRUE(waitUntil(
         [&] { return session.recordedClicks().contains(QString("%1,%2").arg(corner.x()).arg(corner.y())); }));
     EXPECT_EQ(model().state(), kit::NotchState::closed());
 }

@@ -1,4 +1,6 @@
-#include "X11Session.h"
+#include "support/X11Session.h"
+
+#include "support/WaitUntil.h"
 
 #include "VumoNotch/window/X11WindowTraits.h"
 
@@ -78,14 +80,6 @@ QImage X11Session::screenshot(const QString& name) {
     QImage image(file);
     EXPECT_FALSE(image.isNull()) << "no screenshot " << file.toStdString();
     return image.convertToFormat(QImage::Format_RGB32);
-}
-
-bool X11Session::waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
-    QDeadlineTimer deadline(timeout);
-    while (!condition() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return condition();
 }
 
 QProcess* X11Session::start(const QString& program, const QStringList& arguments) {

@@ -40,10 +40,6 @@ public:
     // The root window now, saved as $VUMO_BUILD_DIR/x11-shots/<name>.png.
     QImage screenshot(const QString& name);
 
-    // Runs the event loop until the condition holds or the timeout passes.
-    static bool waitUntil(const std::function<bool()>& condition,
-                          std::chrono::milliseconds timeout = std::chrono::seconds(5));
-
 private:
     QProcess* start(const QString& program, const QStringList& arguments);
 
