@@ -156,6 +156,25 @@ protected:
         return result;
     }
 
+    // The centre of every notch window on screen now, as the X server places them: unlike the launch
+    // report, this follows screens added while the application runs.
+    std::vector<int> windowCentres() {
+        std::vector<int> result;
+        const auto ids = session.run("/usr/bin/xdotool", {"search", "--onlyvisible", "--class", "VumoNotch"});
+        for (const auto& id : ids.split('\n', Qt::SkipEmptyParts)) {
+            const auto shell = session.run("/usr/bin/xdotool", {"getwindowgeometry", "--shell", id});
+            static const QRegularExpression field(R"((X|WIDTH)=(-?\d+))");
+            int x = 0, width = 0;
+            for (auto it = field.globalMatch(shell); it.hasNext();) {
+                const auto m = it.next();
+                (m.captured(1) == "X" ? x : width) = m.captured(2).toInt();
+            }
+            result.push_back(x + width / 2);
+        }
+        std::sort(result.begin(), result.end());
+        return result;
+    }
+
     QStringList logLines() {
         QFile log(vumo::platform::privateTemporaryFolder().value_or(QString()) + "/vumo-diagnostics.log");
         if (!log.open(QIODevice::ReadOnly)) {
@@ -173,11 +192,11 @@ protected:
         return percent.match(pactl({"get-sink-volume", "@DEFAULT_SINK@"})).captured(1).toInt();
     }
 
-    // Screenshots until every notch shows a level bar filled to `level`, for up to five seconds.
+    // Screenshots until every notch window shows a level bar filled to `level`.
     bool everyNotchShowsLevel(double level, const QString& name) {
         return waitUntil([&] {
             const QImage shot = session.screenshot(name);
-            for (int centre : centres()) {
+            for (int centre : windowCentres()) {
                 const auto shown = barLevel(shot, centre);
                 if (!shown || std::abs(*shown - level) > 0.05) {
                     return false;
@@ -211,6 +230,10 @@ protected:
 TEST_F(ApplicationEndToEnd, AVolumeChangeAndAnInterceptedVolumeKeyShowTheNewLevelOnEveryNotch) {
     ASSERT_NO_FATAL_FAILURE(launch(R"({"suppressSystemHUD": true})"));
     ASSERT_TRUE(logged("event tap start(intercept)")) << logLines().join('\n').toStdString();
+    // A second monitor at the right of the screen gets a notch of its own; pills show on both.
+    session.run("/usr/bin/xrandr", {"--setmonitor", "right", "500/130x982/260+1012+0", "none"});
+    ASSERT_TRUE(waitUntil([&] { return windowCentres().size() == 2; })) << windowCentres().size();
+    EXPECT_NEAR(windowCentres()[1], 1012 + 250, 1);
     const auto sounds = countLogged("emit sound prio=interrupt \u2192 present");
 
     pactl({"set-sink-volume", "@DEFAULT_SINK@", "70%"});
