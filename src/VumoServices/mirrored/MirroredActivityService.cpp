@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace vumo::services {
 
@@ -123,8 +124,8 @@ void MirroredActivityService::start() {
 
 void MirroredActivityService::stop() {
     m_isRunning = false;
-    m_scheduler.cancel(m_pollTimer);
-    m_pollTimer = 0;
+    m_scheduler.cancel(std::exchange(m_pollTimer, 0));
+    m_scheduler.cancel(std::exchange(m_debounceTimer, 0));
     removeObserver();
     stopCapture();
     std::vector<std::string> gone;
@@ -177,14 +178,12 @@ void MirroredActivityService::removeObserver() {
 }
 
 void MirroredActivityService::scheduleRefresh() {
-    if (m_refreshScheduled) {
+    if (m_debounceTimer != 0) {
         return;
     }
-    m_refreshScheduled = true;
     m_debounceTimer = m_scheduler.scheduleOnce(debounce, [self = QPointer(this)] {
         if (self) {
             self->m_debounceTimer = 0;
-            self->m_refreshScheduled = false;
             self->refresh();
         }
     });

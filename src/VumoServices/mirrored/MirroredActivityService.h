@@ -94,7 +94,6 @@ private:
     platform::Scheduler::TimerId m_pollTimer = 0;
     platform::Scheduler::TimerId m_debounceTimer = 0;
     bool m_isRunning = false;
-    bool m_refreshScheduled = false;
 
     std::shared_ptr<platform::CaptureStream> m_stream;
     std::optional<std::string> m_streamTarget;
