@@ -5,6 +5,8 @@
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 
+#include <cmath>
+
 namespace vumo::nowplaying {
 namespace {
 
@@ -73,9 +75,10 @@ void MprisPlayer::apply(const QVariantMap& properties) {
         } else if (name == QLatin1String("PlaybackStatus")) {
             m_facts.playbackStatus = value.toString();
         } else if (name == QLatin1String("Rate")) {
+            // A rate that is not a finite number would turn every reported position into garbage.
             bool ok = false;
             const double rate = value.toDouble(&ok);
-            m_facts.rate = ok ? rate : 1.0;
+            m_facts.rate = ok && std::isfinite(rate) ? rate : 1.0;
         } else if (name == QLatin1String("Shuffle")) {
             m_facts.shuffle =
                 value.metaType().id() == QMetaType::Bool ? std::optional(value.toBool()) : std::nullopt;
@@ -92,11 +95,13 @@ void MprisPlayer::readPosition() {
                                                QLatin1String(propertiesInterface), QStringLiteral("Get"));
     call << QLatin1String(playerInterface) << QStringLiteral("Position");
     const QDBusMessage reply = m_bus.call(call, QDBus::Block, callTimeoutMs);
+    // Read as a double: a player that sends a huge floating value instead of an int64 must not
+    // overflow an integer conversion.
     bool ok = false;
-    const qlonglong us = reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
-                             ? plain(reply.arguments().constFirst()).toLongLong(&ok)
-                             : 0;
-    m_facts.position = ok ? std::optional(static_cast<double>(us) / 1e6) : std::nullopt;
+    const double us = reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
+                          ? plain(reply.arguments().constFirst()).toDouble(&ok)
+                          : 0.0;
+    m_facts.position = ok && std::isfinite(us) ? std::optional(us / 1e6) : std::nullopt;
     m_facts.positionAsOfMs = PlayerFacts::monotonicMs();
 }
 

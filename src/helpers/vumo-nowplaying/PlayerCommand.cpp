@@ -1,5 +1,6 @@
 #include "helpers/vumo-nowplaying/PlayerCommand.h"
 
+#include "VumoKit/support/SaturatingCast.h"
 #include "helpers/vumo-nowplaying/MprisPlayer.h"
 #include "helpers/vumo-nowplaying/NowPlayingPayload.h"
 
@@ -90,9 +91,11 @@ int PlayerCommand::run(QDBusConnection bus, const QStringList& arguments) {
             return method(bus, target->busName, "SetPosition",
                           {QVariant::fromValue(QDBusObjectPath(track)), QVariant::fromValue(us)});
         }
+        // The position comes from the player and may be huge; saturated, it is never negative, so
+        // the offset cannot overflow.
         const auto now = target->positionAt(PlayerFacts::monotonicMs());
         return now ? method(bus, target->busName, "Seek",
-                            {QVariant::fromValue(us - std::llround(*now * 1e6))})
+                            {QVariant::fromValue(us - kit::saturatingInt64(std::round(*now * 1e6)))})
                    : failed;
     }
     if (verb == QLatin1String("shuffle")) {
