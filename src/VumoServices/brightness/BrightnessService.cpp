@@ -72,7 +72,7 @@ void BrightnessService::start() {
     if (!isAvailable()) {
         return;
     }
-    m_queue.sync([this] { m_lastLevel = readOnQueue(m_display.mainDisplay()).value_or(-1.0); });
+    m_queue.sync([this] { m_changes.reset(readOnQueue(m_display.mainDisplay())); });
     if (m_pollTimer != 0) {
         m_scheduler.cancel(m_pollTimer);
     }
@@ -87,12 +87,9 @@ void BrightnessService::stop() {
 }
 
 void BrightnessService::tick() {
-    const auto level = readOnQueue(m_display.mainDisplay());
-    if (!level || std::abs(*level - m_lastLevel) <= changeThreshold) {
-        return;
+    if (const auto level = m_changes.changed(readOnQueue(m_display.mainDisplay()))) {
+        m_states.yield({*level, true, m_source});
     }
-    m_lastLevel = *level;
-    m_states.yield({*level, true, m_source});
 }
 
 } // namespace vumo::services

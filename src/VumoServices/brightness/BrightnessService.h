@@ -1,5 +1,6 @@
 #pragma once
 
+#include "VumoKit/support/LevelChangeFilter.h"
 #include "VumoPlatform/display/DisplayBrightness.h"
 #include "VumoPlatform/runtime/NewestStream.h"
 #include "VumoPlatform/runtime/Scheduler.h"
@@ -18,7 +19,6 @@ public:
     static constexpr const char* queueLabel = "app.tolvane.notch.brightness";
     static constexpr std::size_t stateCapacity = 2;
     static constexpr kit::TimeInterval pollInterval = 0.2;
-    static constexpr double changeThreshold = 0.004;
 
     // Binds the platform's control at once: `source` is settled here for good.
     BrightnessService(platform::DisplayBrightness& display, platform::SerialQueue& queue,
@@ -52,7 +52,7 @@ private:
     BrightnessState::Source m_source = BrightnessState::Source::unavailable;
     platform::NewestStream<BrightnessState> m_states{stateCapacity};
     platform::Scheduler::TimerId m_pollTimer = 0;
-    double m_lastLevel = -1.0; // touched on the queue only
+    kit::LevelChangeFilter m_changes; // touched on the queue only
 };
 
 } // namespace vumo::services

@@ -54,7 +54,7 @@ void KeyboardBacklightService::start() {
     m_started = true;
     m_queue.sync([this] {
         const auto level = readOnQueue();
-        m_lastLevel = level.value_or(-1.0);
+        m_changes.reset(level);
         if (level) {
             m_isAvailable = true;
         }
@@ -76,7 +76,7 @@ void KeyboardBacklightService::changed(KeyboardBacklight::Change change) {
         m_queue.sync([this] {
             const auto level = readOnQueue();
             m_isAvailable = level.has_value();
-            m_lastLevel = level.value_or(-1.0);
+            m_changes.reset(level);
         });
         updatePolling();
         break;
@@ -98,12 +98,9 @@ void KeyboardBacklightService::updatePolling() {
 }
 
 void KeyboardBacklightService::tick() {
-    const auto level = readOnQueue();
-    if (!level || std::abs(*level - m_lastLevel) <= changeThreshold) {
-        return;
+    if (const auto level = m_changes.changed(readOnQueue())) {
+        m_levels.yield(*level);
     }
-    m_lastLevel = *level;
-    m_levels.yield(*level);
 }
 
 } // namespace vumo::services

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "VumoKit/support/LevelChangeFilter.h"
 #include "VumoKit/support/Signal.h"
 #include "VumoPlatform/keyboard/KeyboardBacklight.h"
 #include "VumoPlatform/runtime/NewestStream.h"
@@ -19,7 +20,6 @@ public:
     static constexpr const char* queueLabel = "app.tolvane.notch.kbbacklight";
     static constexpr std::size_t levelCapacity = 2;
     static constexpr kit::TimeInterval pollInterval = 0.2;
-    static constexpr double changeThreshold = 0.004;
 
     KeyboardBacklightService(platform::KeyboardBacklight& backlight, platform::SerialQueue& queue,
                              platform::Scheduler& scheduler);
@@ -54,7 +54,7 @@ private:
     bool m_started = false;
     platform::Scheduler::TimerId m_pollTimer = 0;
     kit::Subscription m_observation;
-    double m_lastLevel = -1.0; // touched on the queue only
+    kit::LevelChangeFilter m_changes; // touched on the queue only
 };
 
 } // namespace vumo::services
