@@ -1,6 +1,7 @@
 #include "VumoPlatform/dbus/DBusCall.h"
 
-#include <QDBusArgument>
+#include "VumoPlatform/dbus/DBusTypes.h"
+
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QPointer>
@@ -36,12 +37,7 @@ void dbusGetAll(const QDBusConnection& bus, const QString& service, const QStrin
                 done(false, {});
                 return;
             }
-            const QVariant first = reply.arguments().first();
-            if (first.canConvert<QDBusArgument>()) {
-                done(true, qdbus_cast<QVariantMap>(first.value<QDBusArgument>()));
-            } else {
-                done(true, first.toMap());
-            }
+            done(true, dbusCast<QVariantMap>(reply.arguments().first()));
         },
         timeoutMs);
 }

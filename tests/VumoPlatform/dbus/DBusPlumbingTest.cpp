@@ -1,4 +1,5 @@
 // The shared D-Bus helpers against python3-dbusmock on the private system bus.
+#include "VumoPlatform/bluetooth/linux/BlueZBluetoothStack.h"
 #include "VumoPlatform/dbus/LogindSession.h"
 #include "VumoPlatform/dbus/PropertyWatch.h"
 #include "VumoPlatform/runtime/QtScheduler.h"
@@ -101,4 +102,35 @@ TEST(LogindSession, AFailedLookupIsRetriedByTheNextRequest) {
                                   "ret = dbus.ObjectPath('/org/freedesktop/login1/session/c2')"));
     EXPECT_FALSE(session.setBrightness("backlight", "intel_backlight", 1));
     EXPECT_TRUE(waitUntil([&] { return session.isKnown(); }));
+}
+
+TEST(DBusCast, SignalsOfTheWrongTypeAreIgnored) {
+    QString error;
+    auto bluez = DBusMock::startTemplate("bluez5", DBusMock::Bus::system, "org.bluez", {}, &error);
+    ASSERT_TRUE(bluez) << error.toStdString();
+    ASSERT_EQ(bluez->call("/", "org.bluez.Mock", "AddAdapter", {QString("hci0"), QString("laptop")}).type(),
+              QDBusMessage::ReplyMessage);
+    const QString device = bluez
+                               ->call("/", "org.bluez.Mock", "AddDevice",
+                                      {QString("hci0"), QString("AA:BB:CC:DD:EE:01"), QString("Buds")})
+                               .arguments()
+                               .value(0)
+                               .toString();
+    ASSERT_FALSE(device.isEmpty());
+    BlueZBluetoothStack stack{QDBusConnection::systemBus()};
+    ASSERT_TRUE(waitUntil([&] { return stack.pairedDevices().has_value(); }));
+
+    // Containers whose element types differ from what BlueZ documents.
+    ASSERT_TRUE(bluez->emitSignal(
+        "/", "org.freedesktop.DBus.ObjectManager", "InterfacesAdded", "oa{ss}",
+        {QVariant::fromValue(QDBusObjectPath(device)), QVariantMap{{"org.bluez.Battery1", QString("x")}}}));
+    ASSERT_TRUE(bluez->emitSignal(
+        device, "org.freedesktop.DBus.Properties", "PropertiesChanged", "sa{ss}as",
+        {QString("org.bluez.Device1"), QVariantMap{{"Connected", QString("yes")}}, QStringList{}}));
+    waitUntil([] { return false; }, 300);
+    const auto devices = stack.pairedDevices();
+    ASSERT_TRUE(devices.has_value());
+    ASSERT_EQ(devices->size(), 1u);
+    EXPECT_FALSE(devices->front().isConnected);
+    EXPECT_TRUE(stack.batteryReports().empty());
 }

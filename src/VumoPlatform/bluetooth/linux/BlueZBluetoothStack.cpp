@@ -3,7 +3,6 @@
 #include "VumoPlatform/dbus/DBusCall.h"
 #include "VumoPlatform/dbus/DBusSignalConnection.h"
 
-#include <QDBusArgument>
 #include <QDBusServiceWatcher>
 
 namespace vumo::platform {
@@ -13,11 +12,6 @@ const QString bluez = QStringLiteral("org.bluez");
 const QString device1 = QStringLiteral("org.bluez.Device1");
 const QString battery1 = QStringLiteral("org.bluez.Battery1");
 const QString objectManager = QStringLiteral("org.freedesktop.DBus.ObjectManager");
-
-template <typename T>
-T argumentAs(const QVariant& value) {
-    return value.canConvert<QDBusArgument>() ? qdbus_cast<T>(value.value<QDBusArgument>()) : value.value<T>();
-}
 
 std::optional<std::string> text(const QVariantMap& properties, const QString& key) {
     const QString value = dbusValue(properties.value(key)).toString();
@@ -73,7 +67,7 @@ void BlueZBluetoothStack::load() {
             m_loaded = false;
             return;
         }
-        m_objects = argumentAs<DBusManagedObjects>(reply.arguments().first());
+        m_objects = dbusCast<DBusManagedObjects>(reply.arguments().first());
         m_loaded = true;
     });
 }
@@ -175,7 +169,7 @@ void BlueZBluetoothStack::notifyDisconnected(const BluetoothDeviceRecord& record
 
 void BlueZBluetoothStack::interfacesAdded(const QDBusMessage& message) {
     const auto path = message.arguments().value(0).value<QDBusObjectPath>();
-    const auto interfaces = argumentAs<DBusInterfaceMap>(message.arguments().value(1));
+    const auto interfaces = dbusCast<DBusInterfaceMap>(message.arguments().value(1));
     if (path.path().isEmpty() || interfaces.isEmpty()) {
         return;
     }
@@ -191,7 +185,7 @@ void BlueZBluetoothStack::interfacesAdded(const QDBusMessage& message) {
 
 void BlueZBluetoothStack::interfacesRemoved(const QDBusMessage& message) {
     const auto path = message.arguments().value(0).value<QDBusObjectPath>();
-    const QStringList interfaces = argumentAs<QStringList>(message.arguments().value(1));
+    const QStringList interfaces = dbusCast<QStringList>(message.arguments().value(1));
     if (!m_objects.contains(path)) {
         return;
     }
@@ -219,8 +213,8 @@ void BlueZBluetoothStack::propertiesChanged(const QDBusMessage& message) {
     if (!m_objects.contains(path)) {
         return; // never announced: BlueZ announces every object before it changes
     }
-    const auto changed = argumentAs<QVariantMap>(message.arguments().value(1));
-    const QStringList invalidated = argumentAs<QStringList>(message.arguments().value(2));
+    const auto changed = dbusCast<QVariantMap>(message.arguments().value(1));
+    const QStringList invalidated = dbusCast<QStringList>(message.arguments().value(2));
     const bool wasConnected = isConnected(path);
     auto record = recordOf(path);
     auto& properties = m_objects[path][interface];
