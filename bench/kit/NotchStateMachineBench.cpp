@@ -1,4 +1,6 @@
 #include "VumoKit/notch/NotchStateMachine.h"
+#include "VumoKit/settings/SettingsStore.h"
+#include "VumoKit/settings/fake/InMemoryPreferencesDomain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -8,21 +10,10 @@ using namespace vumo::kit;
 
 namespace {
 
+// The switches as the settings' defaults set them.
 NotchStateGuards guards() {
-    return NotchStateGuards{
-        .expandOnHover = false,
-        .alwaysOpenOnHover = false,
-        .preventCloseOnMouseLeave = true,
-        .swipeToToggleOpen = true,
-        .swipeToDismissActivity = true,
-        .swipeToCycleActivity = true,
-        .swipeToSkipMedia = true,
-        .interactiveActivities = true,
-        .quickPeekEnabled = true,
-        .demoMode = false,
-        .isTyping = false,
-        .lockWhileTyping = false,
-    };
+    InMemoryPreferencesDomain empty;
+    return SettingsStore(empty).notchGuards();
 }
 
 // A round through pill, drawer, drag and hiding, as a user session moves through them.

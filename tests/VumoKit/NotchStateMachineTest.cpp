@@ -1,5 +1,7 @@
 #include "VumoKit/notch/NotchStateMachine.h"
 #include "VumoKit/ActivitySamples.h"
+#include "VumoKit/settings/SettingsStore.h"
+#include "VumoKit/settings/fake/InMemoryPreferencesDomain.h"
 
 #include <gtest/gtest.h>
 
@@ -42,20 +44,8 @@ using Effects = std::vector<NotchEffect>;
 
 // The switches as the settings' defaults set them.
 NotchStateGuards settingsDefaults() {
-    return NotchStateGuards{
-        .expandOnHover = false,
-        .alwaysOpenOnHover = false,
-        .preventCloseOnMouseLeave = true,
-        .swipeToToggleOpen = true,
-        .swipeToDismissActivity = true,
-        .swipeToCycleActivity = true,
-        .swipeToSkipMedia = true,
-        .interactiveActivities = true,
-        .quickPeekEnabled = true,
-        .demoMode = false,
-        .isTyping = false,
-        .lockWhileTyping = false,
-    };
+    InMemoryPreferencesDomain empty;
+    return SettingsStore(empty).notchGuards();
 }
 
 const ActivityPayload p = samplePayload("p", ActivityKind::calendar, ActivityPriority::queued);

@@ -17,14 +17,6 @@ protected:
     SettingsStore store{domain};
 };
 
-PreferenceArray strings(std::initializer_list<const char*> values) {
-    PreferenceArray array;
-    for (const char* v : values) {
-        array.emplace_back(v);
-    }
-    return array;
-}
-
 } // namespace
 
 TEST_F(SettingsDerivedViews, ReminderSchedulesHoldEveryKindWithItsDefaults) {
@@ -138,10 +130,11 @@ TEST_F(SettingsDerivedViews, NotchGuardsFollowTheirSettings) {
 
 TEST_F(SettingsDerivedViews, SetWidgetEditsTheEnabledSetStartingFromTheDefaults) {
     store.setWidget(W::calendar, true);
-    EXPECT_EQ(domain.value("enabledWidgets"), strings({"calendar", "media", "pomodoro", "todos", "weather"}));
+    EXPECT_EQ(domain.value("enabledWidgets"),
+              (PreferenceArray{"calendar", "media", "pomodoro", "todos", "weather"}));
     store.setWidget(W::media, false);
     store.setWidget(W::media, false);
-    EXPECT_EQ(domain.value("enabledWidgets"), strings({"calendar", "pomodoro", "todos", "weather"}));
+    EXPECT_EQ(domain.value("enabledWidgets"), (PreferenceArray{"calendar", "pomodoro", "todos", "weather"}));
     EXPECT_EQ(store.revision(), 3);
 }
 

@@ -24,14 +24,6 @@ struct Documented {
     std::vector<std::pair<PreferenceValue, PreferenceValue>> samples = {};
 };
 
-PreferenceArray strings(std::initializer_list<const char*> values) {
-    PreferenceArray array;
-    for (const char* v : values) {
-        array.emplace_back(v);
-    }
-    return array;
-}
-
 const std::vector<Documented>& documentedSettings() {
     static const std::vector<Documented> rows{
         {"launchAtLogin", false},
@@ -133,13 +125,14 @@ const std::vector<Documented>& documentedSettings() {
         {"pipelineOrder",
          PreferenceArray{},
          std::nullopt,
-         {{strings({"zip", "rename"}), strings({"zip", "rename"})},
-          {strings({"rename", "Zip", "rename", "copy_paths"}), strings({"rename", "rename"})},
+         {{PreferenceArray{"zip", "rename"}, PreferenceArray{"zip", "rename"}},
+          {PreferenceArray{"rename", "Zip", "rename", "copy_paths"}, PreferenceArray{"rename", "rename"}},
           {PreferenceArray{}, PreferenceArray{}}}},
         {"visibleCalendars",
          PreferenceArray{},
          std::nullopt,
-         {{strings({"B", "A", "B"}), strings({"A", "B"})}, {PreferenceArray{}, PreferenceArray{}}}},
+         {{PreferenceArray{"B", "A", "B"}, PreferenceArray{"A", "B"}},
+          {PreferenceArray{}, PreferenceArray{}}}},
         {"calendarDaysBehind", 7.0, clamped(0, 30)},
         {"calendarDaysAhead", 7.0, clamped(1, 30)},
         {"showPastEventsToday", false},
@@ -149,14 +142,16 @@ const std::vector<Documented>& documentedSettings() {
         {"dismissAtEventEnd", true},
         {"detectMeetingLinks", true},
         {"widgetOrder",
-         strings({"media", "todos", "pomodoro", "weather"}),
+         PreferenceArray{"media", "todos", "pomodoro", "weather"},
          std::nullopt,
-         {{strings({"weather", "clock", "media", "weather"}), strings({"weather", "media", "weather"})},
+         {{PreferenceArray{"weather", "clock", "media", "weather"},
+           PreferenceArray{"weather", "media", "weather"}},
           {PreferenceArray{}, PreferenceArray{}}}},
         {"enabledWidgets",
-         strings({"media", "pomodoro", "todos", "weather"}),
+         PreferenceArray{"media", "pomodoro", "todos", "weather"},
          std::nullopt,
-         {{strings({"weather", "calendar", "media", "Notes"}), strings({"calendar", "media", "weather"})},
+         {{PreferenceArray{"weather", "calendar", "media", "Notes"},
+           PreferenceArray{"calendar", "media", "weather"}},
           {PreferenceArray{}, PreferenceArray{}}}},
         {"widgetCells",
          PreferenceMap{},
@@ -264,7 +259,7 @@ std::vector<PreferenceValue> unusableFor(const Probe& probe) {
                 true,
                 PreferenceArray{"media", 3},
                 PreferenceArray{3.0},
-                PreferenceArray{strings({"media"})},
+                PreferenceArray{PreferenceArray{"media"}},
                 PreferenceMap{{"media", 6}, {"todos", "wide"}},
                 PreferenceMap{{"media", 6.0}},
                 PreferenceMap{{"media", true}}};

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 
 using namespace vumo::kit;
@@ -45,6 +46,14 @@ TEST(Date, Iso8601RoundTripsAndAcceptsOffsets) {
     for (const char* bad : {"", "2027-01-15", "2027-13-01T00:00:00Z", "2027-01-15T00:00:00",
                             "2027-01-15T00:00:00Zjunk", "2027-01-15T00:00:00.Z"}) {
         EXPECT_FALSE(Date::fromIso8601(bad)) << bad;
+    }
+}
+
+TEST(Date, TimesOutsideFourDigitYearsWriteAsTheEpoch) {
+    EXPECT_EQ(Date::fromSecondsSince1970(253402300799.0).toIso8601(), "9999-12-31T23:59:59Z");
+    for (double seconds :
+         {253402300800.0, -62167219201.0, 1e300, -1e300, std::numeric_limits<double>::infinity()}) {
+        EXPECT_EQ(Date::fromSecondsSince1970(seconds).toIso8601(), "1970-01-01T00:00:00Z") << seconds;
     }
 }
 

@@ -84,14 +84,22 @@ std::optional<Date> Date::fromIso8601(std::string_view text) {
 }
 
 std::string Date::toIso8601() const {
+    // The text holds four-digit years only: any other time (or one that is not finite) writes as the
+    // epoch, which reads back, rather than as text no reader accepts.
+    constexpr const char* epoch = "1970-01-01T00:00:00Z";
+    static const double earliest = static_cast<double>(daysFromCivil(0, 1, 1) * 86400);
+    static const double beyondLatest = static_cast<double>(daysFromCivil(10000, 1, 1) * 86400);
     if (!std::isfinite(m_seconds)) {
-        return "1970-01-01T00:00:00Z";
+        return epoch;
     }
     double whole = std::floor(m_seconds);
     int millis = static_cast<int>(std::llround((m_seconds - whole) * 1000.0));
     if (millis == 1000) {
         whole += 1.0;
         millis = 0;
+    }
+    if (whole < earliest || whole >= beyondLatest) {
+        return epoch;
     }
     const std::time_t t = static_cast<std::time_t>(whole);
     std::tm tm{};
