@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 using vumo::platform::FakeDoNotDisturbSource;
@@ -118,4 +120,15 @@ TEST(FocusService, StartingTwiceObservesOnceAndStopEndsObserving) {
     EXPECT_EQ(source.observerCount(), 0u);
     source.post();
     EXPECT_TRUE(service.states().drain().empty());
+}
+
+TEST(FocusService, APipeInPlaceOfAFocusFileIsNotReadAndNothingWaitsForIt) {
+    QTemporaryDir dir;
+    for (const char* file : {"Assertions.json", "ModeConfigurations.json"}) {
+        ASSERT_EQ(::mkfifo(dir.filePath(file).toLocal8Bit().constData(), 0600), 0);
+    }
+    FakeDoNotDisturbSource source;
+    FocusService service(source, dir.path().toStdString());
+    service.start(); // would block forever opening a pipe with no writer
+    EXPECT_EQ(service.states().drain(), std::vector<FocusModeState>{state(false)});
 }

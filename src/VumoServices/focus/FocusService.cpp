@@ -11,8 +11,16 @@ namespace vumo::services {
 
 namespace {
 
+// Far above what the Focus files ever hold; a larger file is not theirs to read.
+constexpr qint64 largestFocusFile = 4 * 1024 * 1024;
+
 std::optional<QJsonObject> readObject(const std::filesystem::path& file) {
-    QFile f(QString::fromStdString(file.string()));
+    // Read on the main thread at every refresh: a pipe or a huge file in their place must not stall it.
+    const QFileInfo info(QString::fromStdString(file.string()));
+    if (!info.isFile() || info.size() > largestFocusFile) {
+        return std::nullopt;
+    }
+    QFile f(info.filePath());
     if (!f.open(QIODevice::ReadOnly)) {
         return std::nullopt;
     }
