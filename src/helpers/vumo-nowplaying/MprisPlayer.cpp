@@ -33,7 +33,9 @@ QVariant MprisPlayer::plain(const QVariant& value) {
     }
     if (value.metaType() == QMetaType::fromType<QDBusArgument>()) {
         const auto argument = value.value<QDBusArgument>();
-        if (argument.currentType() == QDBusArgument::MapType) {
+        // Only a{sv} is read as a map: demarshalling another map type as one crashes inside libdbus.
+        if (argument.currentType() == QDBusArgument::MapType &&
+            argument.currentSignature() == QLatin1String("a{sv}")) {
             QVariantMap map;
             argument >> map;
             for (auto it = map.begin(); it != map.end(); ++it) {
