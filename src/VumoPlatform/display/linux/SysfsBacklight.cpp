@@ -35,7 +35,8 @@ std::optional<float> SysfsBacklight::brightness(DisplayId) {
     if (!value) {
         return std::nullopt;
     }
-    return static_cast<float>(static_cast<double>(*value) / static_cast<double>(m_max));
+    // A driver may report a value beyond its own maximum; the level stays a fraction.
+    return static_cast<float>(std::clamp(static_cast<double>(*value) / static_cast<double>(m_max), 0.0, 1.0));
 }
 
 bool SysfsBacklight::setBrightness(DisplayId, float level) {
