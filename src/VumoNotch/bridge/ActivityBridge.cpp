@@ -644,10 +644,10 @@ void ActivityBridge::dropNowPlaying() {
     const bool queued = std::any_of(queue.begin(), queue.end(), [](const kit::ActivityPayload& p) {
         return p.kind() == ActivityKind::nowPlaying;
     });
-    if (!isMedia(m_coordinator.current()) && !isMedia(m_coordinator.ambient()) && !queued) {
+    const bool wasShown = isMedia(m_coordinator.current());
+    if (!wasShown && !isMedia(m_coordinator.ambient()) && !queued) {
         return;
     }
-    const bool wasShown = isMedia(m_coordinator.current());
     m_coordinator.clear(ActivityKind::nowPlaying);
     if (wasShown) {
         showCurrent();
