@@ -68,6 +68,12 @@ std::string_view modeName(EventTapService::Mode mode) {
     return mode == EventTapService::Mode::intercept ? "intercept" : "listen";
 }
 
+// Whether a tap in this status swallows the keys it consumes.
+bool intercepts(const EventTapService::Status& status) {
+    return status.kind() == EventTapService::Status::Kind::running &&
+           status.mode() == EventTapService::Mode::intercept;
+}
+
 std::string statusText(const EventTapService::Status& status) {
     using Kind = EventTapService::Status::Kind;
     switch (status.kind()) {
@@ -321,16 +327,14 @@ void ActivityBridge::startEventTap() {
                           : EventTapService::Mode::listen;
     tap.onStatusChange =
         platform::weakCallback(this, [](ActivityBridge* bridge, const EventTapService::Status& status) {
-            bridge->m_intercepting = status.kind() == EventTapService::Status::Kind::running &&
-                                     status.mode() == EventTapService::Mode::intercept;
+            bridge->m_intercepting = intercepts(status);
             bridge->trace(QStringLiteral("event tap \u2192 %1").arg(fromUtf8(statusText(status))));
         });
     tap.handler = [guard = QPointer<ActivityBridge>(this)](const services::MediaKeyEvent& event) {
         return guard ? guard->handleMediaKey(event) : false;
     };
     m_tapStatus = tap.start(mode);
-    m_intercepting = m_tapStatus.kind() == EventTapService::Status::Kind::running &&
-                     m_tapStatus.mode() == EventTapService::Mode::intercept;
+    m_intercepting = intercepts(m_tapStatus);
     trace(QStringLiteral("event tap start(%1) \u2192 %2")
               .arg(fromUtf8(modeName(mode)), fromUtf8(statusText(m_tapStatus))));
 }
@@ -640,10 +644,10 @@ void ActivityBridge::dropNowPlaying() {
     const bool queued = std::any_of(queue.begin(), queue.end(), [](const kit::ActivityPayload& p) {
         return p.kind() == ActivityKind::nowPlaying;
     });
-    if (!isMedia(m_coordinator.current()) && !isMedia(m_coordinator.ambient()) && !queued) {
+    const bool wasShown = isMedia(m_coordinator.current());
+    if (!wasShown && !isMedia(m_coordinator.ambient()) && !queued) {
         return;
     }
-    const bool wasShown = isMedia(m_coordinator.current());
     m_coordinator.clear(ActivityKind::nowPlaying);
     if (wasShown) {
         showCurrent();

@@ -1,5 +1,6 @@
 #include "VumoNotch/views/ActivityPillContent.h"
 
+#include "VumoUI/activity/ActivityMetrics.h"
 #include "VumoUI/text/PercentText.h"
 #include "VumoUI/tokens/Vumo.h"
 
@@ -111,7 +112,7 @@ ActivityPillContent ActivityPillContent::from(const kit::ActivityPayload& payloa
                            c.glyph = Glyph::picture;
                            c.picture = *mirroredFrame;
                            c.pictureAspect = g.aspect;
-                           c.glyphSize = expanded ? 30 : 22;
+                           c.glyphSize = ui::ActivityMetrics::mirroredStripHeight(expanded);
                        } else {
                            c.glyph = Glyph::symbol;
                            c.symbolName = text(kit::symbol(kit::ActivityKind::mirroredActivity));
@@ -152,7 +153,8 @@ ActivityPillContent ActivityPillContent::from(const kit::ActivityPayload& payloa
                },
                payload.trailing());
 
-    c.showsTransport = hasCommandHandler && expanded && payload.kind() == kit::ActivityKind::nowPlaying;
+    // The same rule as the metrics that leave room for the buttons.
+    c.showsTransport = hasCommandHandler && ui::ActivityMetrics::showsTransport(payload, expanded);
     return c;
 }
 

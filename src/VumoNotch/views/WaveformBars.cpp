@@ -64,7 +64,7 @@ void WaveformBars::tick() {
     if (!m_animating) {
         return;
     }
-    const auto* environment = NotchViewEnvironment::of(this);
+    const auto* environment = this->environment();
     const double time = environment != nullptr ? environment->clock().now().secondsSinceReferenceDate() : 0;
     QList<qreal> heights;
     for (int bar = 0; bar < count; ++bar) {
@@ -74,7 +74,7 @@ void WaveformBars::tick() {
 }
 
 void WaveformBars::refresh() {
-    const auto* environment = NotchViewEnvironment::of(this);
+    const auto* environment = this->environment();
     const bool reduceMotion = environment != nullptr && environment->reduceMotion().reduceMotion();
     const bool animating = m_isPlaying && !reduceMotion;
     if (animating != m_animating) {
@@ -90,6 +90,13 @@ void WaveformBars::refresh() {
         heights << stillHeight(bar, m_minHeight, m_maxHeight);
     }
     setHeights(std::move(heights));
+}
+
+const NotchViewEnvironment* WaveformBars::environment() {
+    if (m_environment == nullptr) {
+        m_environment = NotchViewEnvironment::of(this);
+    }
+    return m_environment;
 }
 
 void WaveformBars::setHeights(QList<qreal> heights) {

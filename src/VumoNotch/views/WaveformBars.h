@@ -9,6 +9,8 @@
 
 namespace vumo::app {
 
+class NotchViewEnvironment;
+
 // The five bars of the playing indicator: moving heights from the wall clock while media plays,
 // fixed uneven heights while paused or when the desktop asks for less motion. The QML WaveformView
 // draws them and calls tick() once a frame while `animating` is true.
@@ -60,12 +62,15 @@ private:
     // observed, like every self-animating view.
     void refresh();
     void setHeights(QList<qreal> heights);
+    // Looked up once found: tick() runs every frame, and an engine keeps its environment for life.
+    const NotchViewEnvironment* environment();
 
     bool m_isPlaying = false;
     double m_minHeight = 3;
     double m_maxHeight = 14;
     bool m_animating = false;
     QList<qreal> m_heights;
+    const NotchViewEnvironment* m_environment = nullptr;
 };
 
 } // namespace vumo::app
