@@ -2,7 +2,7 @@
 #include "VumoNotch/shell/TerminationSignals.h"
 #include "VumoUI/symbols/SymbolCatalogue.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 
@@ -20,8 +20,9 @@ int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) {
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     }
-    QGuiApplication app(argc, argv);
-    QGuiApplication::setQuitOnLastWindowClosed(false);
+    // The widgets application, for the notch's pop-up menus.
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
     if (!vumo::ui::SymbolCatalogue::loadFont()) {
         std::fprintf(stderr, "[VumoNotch] symbol font missing: %s\n",
                      qPrintable(vumo::ui::SymbolCatalogue::fontFilePath()));
@@ -30,7 +31,7 @@ int main(int argc, char* argv[]) {
     vumo::app::AppDelegate delegate;
     vumo::app::TerminationSignals termination([](int) { QCoreApplication::quit(); });
     delegate.applicationDidFinishLaunching();
-    const int status = QGuiApplication::exec();
+    const int status = QApplication::exec();
     delegate.applicationWillTerminate();
     return status;
 }

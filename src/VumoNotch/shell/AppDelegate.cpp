@@ -7,6 +7,7 @@
 #include "VumoNotch/core/artwork/ArtworkCache.h"
 #include "VumoNotch/core/surface/NotchWindowController.h"
 #include "VumoNotch/core/surface/QtScreenSource.h"
+#include "VumoNotch/shell/AppActions.h"
 #include "VumoNotch/shell/AppTick.h"
 #include "VumoNotch/shell/NotchSurfaceLink.h"
 #include "VumoNotch/window/X11NotchPanelFactory.h"
@@ -115,6 +116,8 @@ struct AppDelegate::Parts {
     std::unique_ptr<NotchSurfaceLink> surface;
 
     std::unique_ptr<ActivityBridge> bridge;
+    // Shared so that the menu provider, which the controller keeps, can hold it weakly.
+    std::shared_ptr<AppActions> actions;
     std::unique_ptr<AppTick> tick;
 };
 
@@ -172,6 +175,15 @@ void AppDelegate::applicationDidFinishLaunching() {
     // Screens attached later get the same handlers through the controller.
     p.notchController->setModelConfiguration(platform::weakCallback(
         p.surface.get(), [](NotchSurfaceLink* link, NotchViewModel& model) { link->wire(model); }));
+
+    p.actions = std::make_shared<AppActions>(*p.notchController, *p.bridge, [] { QCoreApplication::quit(); });
+    p.notchController->setContextMenuProvider(
+        [weak = std::weak_ptr<AppActions>(p.actions)]() -> std::optional<NotchMenu> {
+            if (const auto actions = weak.lock()) {
+                return actions->notchContextMenu();
+            }
+            return std::nullopt;
+        });
 
     // The tick belongs to the delegate, like the link it reaches.
     NotchSurfaceLink& link = *p.surface;

@@ -1,10 +1,12 @@
 #include "VumoNotch/window/X11NotchWindow.h"
 
 #include "VumoNotch/views/NotchRootPresenter.h"
+#include "VumoNotch/window/PopupMenu.h"
 #include "VumoNotch/window/X11WindowTraits.h"
 #include "VumoPlatform/screens/ScreenCoordinates.h"
 
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -106,6 +108,19 @@ QRegion X11NotchWindow::inputRegion(int windowWidth) const {
     const double x = r.size.width > 0 ? (windowWidth - r.size.width) / 2 : r.origin.x;
     const QRegion outline(m_presenter->content().outline(windowWidth).toFillPolygon().toPolygon());
     return outline.intersected(QRectF(x, r.origin.y, r.size.width, r.size.height).toAlignedRect());
+}
+
+void X11NotchWindow::setContextMenuProvider(NotchMenuProvider provider) {
+    m_contextMenuProvider = std::move(provider);
+}
+
+void X11NotchWindow::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::RightButton && m_contextMenuProvider) {
+        if (const auto menu = m_contextMenuProvider()) {
+            popUpMenu(*menu, *this, event->globalPosition().toPoint());
+        }
+    }
+    QQuickWindow::mousePressEvent(event);
 }
 
 void X11NotchWindow::resizeEvent(QResizeEvent* event) {

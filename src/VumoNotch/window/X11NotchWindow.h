@@ -33,6 +33,7 @@ public:
     bool hasTextFocus() const override;
     void clearTextFocus() override;
     const QWindow* qtWindow() const override { return this; }
+    void setContextMenuProvider(NotchMenuProvider provider) override;
 
     // The part of the window that takes the pointer, in its own coordinates.
     QRegion inputRegion() const;
@@ -41,6 +42,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // A right mouse-down pops up the context menu, then goes on to the views.
+    void mousePressEvent(QMouseEvent* event) override;
     // Scrolling over the notch drives its swipes and goes nowhere else.
     void wheelEvent(QWheelEvent* event) override;
 
@@ -52,6 +55,7 @@ private:
     std::unique_ptr<NotchRootPresenter> m_presenter;
     QObject* m_root = nullptr;
     std::optional<kit::Rect> m_interactiveRect;
+    NotchMenuProvider m_contextMenuProvider;
 };
 
 } // namespace vumo::app

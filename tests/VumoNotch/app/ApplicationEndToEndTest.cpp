@@ -317,8 +317,30 @@ bool running(pid_t pid) {
 }
 
 TEST_P(ApplicationShutdown, TheSignalRunsTheShutdownAndTheProcessExitsCleanly) {
+    const QString saverPath = "/org/freedesktop/ScreenSaver", saverInterface = "org.freedesktop.ScreenSaver";
+    QString error;
+    const auto saver = DBusMock::startPlain("org.freedesktop.ScreenSaver", saverPath, saverInterface,
+                                            DBusMock::Bus::session, &error);
+    ASSERT_TRUE(saver) << error.toStdString();
+    ASSERT_TRUE(saver->addMethod(saverPath, saverInterface, "Inhibit", "ss", "u", "ret = 7"));
+    ASSERT_TRUE(saver->addMethod(saverPath, saverInterface, "UnInhibit", "u", "", ""));
     ASSERT_NO_FATAL_FAILURE(launch());
     const pid_t pid = static_cast<pid_t>(app.processId());
+
+    // Keep awake, chosen from the notch's context menu: its second entry.
+    const auto windows = [&] {
+        return session.run("/usr/bin/xdotool", {"search", "--onlyvisible", "--class", "VumoNotch"})
+            .split('\n', Qt::SkipEmptyParts)
+            .size();
+    };
+    const auto before = windows();
+    session.run("/usr/bin/xdotool", {"mousemove", QString::number(centres().at(0)), "3", "click", "3"});
+    ASSERT_TRUE(waitUntil([&] { return windows() > before; })) << "no menu";
+    session.run("/usr/bin/xdotool", {"key", "Down", "Down", "Return"});
+    ASSERT_TRUE(waitUntil([&] { return saver->methodCalls(saverPath, "Inhibit").size() == 1; }))
+        << logLines().join('\n').toStdString();
+    EXPECT_TRUE(waitUntil([&] { return logged("emit idleLock"); })) << logLines().join('\n').toStdString();
+
     std::vector<pid_t> helpers;
     ASSERT_TRUE(waitUntil([&] {
         helpers = children(pid, "vumo-nowplaying");
@@ -335,6 +357,7 @@ TEST_P(ApplicationShutdown, TheSignalRunsTheShutdownAndTheProcessExitsCleanly) {
         EXPECT_TRUE(waitUntil([&] { return !running(helper); })) << "helper " << helper;
     }
     EXPECT_FALSE(pactl({"list", "clients"}).contains(client));
+    EXPECT_EQ(saver->methodCalls(saverPath, "UnInhibit"), QList<QVariantList>{QVariantList{7u}});
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, ApplicationShutdown, ::testing::Values(SIGTERM, SIGINT),

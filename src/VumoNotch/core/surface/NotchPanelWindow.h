@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VumoKit/support/Geometry.h"
+#include "VumoNotch/core/surface/NotchMenu.h"
 
 class QWindow;
 
@@ -30,6 +31,8 @@ public:
     virtual void clearTextFocus() = 0;
     // The Qt window that receives this notch's key events.
     virtual const QWindow* qtWindow() const = 0;
+    // Asked for a fresh menu on every right mouse-down on the notch; the menu pops up at the pointer.
+    virtual void setContextMenuProvider(NotchMenuProvider provider) = 0;
 };
 
 } // namespace vumo::app

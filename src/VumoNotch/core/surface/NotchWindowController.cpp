@@ -194,6 +194,10 @@ void NotchWindowController::addDisplay(std::uint32_t id, const services::NotchGe
         }
     };
     updateInteractiveRect(*model, *panel);
+    // The controller outlives its panels, and the provider is read only when a menu is asked for.
+    panel->window().setContextMenuProvider([this]() -> std::optional<NotchMenu> {
+        return contextMenuProvider ? contextMenuProvider() : std::nullopt;
+    });
     model->recomputeLayout();
     if (configureModel) {
         configureModel(*model);

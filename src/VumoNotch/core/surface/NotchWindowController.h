@@ -72,6 +72,9 @@ public:
     // that screens attached later get them too.
     void setModelConfiguration(std::function<void(NotchViewModel&)> configure);
 
+    // Builds the menu that a right mouse-down on any notch pops up; without one, no menu shows.
+    void setContextMenuProvider(NotchMenuProvider provider) { contextMenuProvider = std::move(provider); }
+
 protected:
     // Escape pressed in any window of the application goes to handleEscape(); it is consumed only
     // when it was used.
@@ -94,6 +97,7 @@ private:
     platform::GlobalClickMonitor& clicks;
     std::function<std::string()> machineModel;
     std::function<void(NotchViewModel&)> configureModel;
+    NotchMenuProvider contextMenuProvider;
     GlowPictureCache glowCache;
     std::vector<Display> table; // declared after glowCache, so the backdrops go before it
     platform::Scheduler::TimerId rebuildTimer = 0;

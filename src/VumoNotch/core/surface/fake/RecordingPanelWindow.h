@@ -42,11 +42,15 @@ public:
     }
 
     const QWindow* qtWindow() const override { return keyWindow; }
+    void setContextMenuProvider(NotchMenuProvider provider) override {
+        contextMenuProvider = std::move(provider);
+    }
 
     kit::Rect frame;
     bool textFocus = false;
     const QWindow* keyWindow = nullptr;
     kit::Rect interactiveRect;
+    NotchMenuProvider contextMenuProvider;
     bool visible = false;
     bool key = false;
     std::vector<std::string> calls;
