@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   # toolchain
-  git make cmake ninja-build pkg-config g++ clang-format
+  git make cmake ninja-build pkg-config g++ clang-format ccache
   libgtest-dev libgmock-dev libbenchmark-dev
   # Qt 6 and the QML runtime modules the views import (-dev packages do not pull these in)
   qt6-base-dev qt6-declarative-dev qt6-svg-dev libqt6svg6

@@ -1,5 +1,6 @@
 #include "VumoNotch/shell/NotchSurfaceLink.h"
 
+#include "VumoKit/support/Overloaded.h"
 #include "VumoNotch/core/surface/NotchViewModel.h"
 #include "VumoNotch/core/surface/NotchWindowController.h"
 #include "VumoPlatform/runtime/MainThread.h"
@@ -7,17 +8,6 @@
 #include <variant>
 
 namespace vumo::app {
-
-namespace {
-
-template <class... Ts>
-struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
-template <class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
-
-} // namespace
 
 NotchSurfaceLink::NotchSurfaceLink(NotchWindowController& controller, Actions actions, QObject* parent)
     : QObject(parent), m_controller(controller), m_actions(std::move(actions)) {}
@@ -120,7 +110,7 @@ void NotchSurfaceLink::handleEffect(const kit::NotchEffect& effect) {
 }
 
 void NotchSurfaceLink::perform(const kit::ActivityInteraction& interaction) {
-    std::visit(Overloaded{
+    std::visit(kit::Overloaded{
                    [this](const kit::interaction::OpenRuda& open) {
                        forEachModel(
                            [&](NotchViewModel& model) { model.send(kit::NotchEvent::selectTab(open.tab)); });

@@ -1,5 +1,6 @@
 #include "VumoNotch/views/ActivityPillContent.h"
 
+#include "VumoKit/support/Overloaded.h"
 #include "VumoUI/activity/ActivityMetrics.h"
 #include "VumoUI/text/PercentText.h"
 #include "VumoUI/tokens/Vumo.h"
@@ -11,13 +12,6 @@
 namespace vumo::app {
 
 namespace {
-
-template <class... F>
-struct Overloaded : F... {
-    using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
 
 QString text(std::string_view s) {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
@@ -85,7 +79,7 @@ ActivityPillContent ActivityPillContent::from(const kit::ActivityPayload& payloa
                                               bool hasCommandHandler) {
     ActivityPillContent c;
     c.glyphColor = ui::Vumo::Stone::x100.toQColor();
-    std::visit(Overloaded{
+    std::visit(kit::Overloaded{
                    [&](const kit::glyph::Symbol& g) {
                        c.glyph = Glyph::symbol;
                        c.symbolName = text(g.name);
@@ -132,7 +126,7 @@ ActivityPillContent ActivityPillContent::from(const kit::ActivityPayload& payloa
         }
     }
 
-    std::visit(Overloaded{
+    std::visit(kit::Overloaded{
                    [&](const kit::trailing::Bar& t) {
                        c.trailing = Trailing::bar;
                        c.barFill = std::isnan(t.fraction) ? 0 : std::clamp(t.fraction, 0.0, 1.0);

@@ -1,5 +1,6 @@
 #include "VumoUI/activity/ActivityMetrics.h"
 
+#include "VumoKit/support/Overloaded.h"
 #include "VumoUI/text/PercentText.h"
 
 #include <algorithm>
@@ -25,11 +26,6 @@ constexpr double subtitleSize = 11;
 constexpr QFont::Weight subtitleWeight = QFont::Normal;
 constexpr double accessorySize = 11;
 constexpr QFont::Weight accessoryWeight = QFont::Medium;
-
-template <typename... Ts>
-struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
 
 } // namespace
 
@@ -63,7 +59,7 @@ double ActivityMetrics::leadingWidth(const kit::ActivityPayload& payload, bool e
 }
 
 double ActivityMetrics::trailingWidth(const kit::ActivityTrailing& trailing) const {
-    return std::visit(Overloaded{
+    return std::visit(kit::Overloaded{
                           [](const kit::trailing::Bar&) { return barWidth; },
                           [this](const kit::trailing::Percent& p) {
                               return measure(percentText(p.fraction), accessorySize, accessoryWeight) +
