@@ -3,9 +3,9 @@
 
 #include "VumoNotch/core/surface/NotchWindowController.h"
 #include "VumoNotch/core/surface/fake/FakePanelFactory.h"
-#include "VumoNotch/core/surface/fake/FakeScreenSource.h"
 #include "VumoNotch/shell/AppActions.h"
 #include "VumoPlatform/input/fake/FakeGlobalClickMonitor.h"
+#include "VumoPlatform/screens/fake/FakeScreenSource.h"
 
 #include <string>
 #include <vector>
@@ -56,7 +56,7 @@ struct AppActionsTest : NotchSurfaceFixture {
         FAIL() << "no entry " << title;
     }
 
-    FakeScreenSource screens;
+    platform::FakeScreenSource screens;
     FakePanelFactory factory;
     platform::FakeGlobalClickMonitor clicks;
     std::unique_ptr<NotchWindowController> controller;

@@ -5,9 +5,9 @@
 
 #include "VumoNotch/core/surface/NotchWindowController.h"
 #include "VumoNotch/core/surface/fake/FakePanelFactory.h"
-#include "VumoNotch/core/surface/fake/FakeScreenSource.h"
 #include "VumoNotch/shell/NotchSurfaceLink.h"
 #include "VumoPlatform/input/fake/FakeGlobalClickMonitor.h"
+#include "VumoPlatform/screens/fake/FakeScreenSource.h"
 
 #include <optional>
 #include <string>
@@ -69,7 +69,7 @@ struct NotchSurfaceLinkTest : NotchSurfaceFixture {
         return kit::samplePayload(name, ActivityKind::battery, ActivityPriority::queued, name, 4.0);
     }
 
-    FakeScreenSource screens;
+    platform::FakeScreenSource screens;
     FakePanelFactory factory;
     platform::FakeGlobalClickMonitor clicks;
     std::unique_ptr<NotchWindowController> controller;

@@ -3,10 +3,9 @@
 #include "VumoKit/ActivitySamples.h"
 
 #include "VumoNotch/core/surface/NotchWindowController.h"
-#include "VumoNotch/core/surface/QtScreenSource.h"
 #include "VumoNotch/core/surface/fake/FakePanelFactory.h"
-#include "VumoNotch/core/surface/fake/FakeScreenSource.h"
 #include "VumoPlatform/input/fake/FakeGlobalClickMonitor.h"
+#include "VumoPlatform/screens/fake/FakeScreenSource.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -63,7 +62,7 @@ struct NotchWindowControllerTest : NotchSurfaceFixture {
         return std::count(calls.begin(), calls.end(), "setFrame");
     }
 
-    FakeScreenSource screens;
+    platform::FakeScreenSource screens;
     FakePanelFactory factory;
     platform::FakeGlobalClickMonitor clicks;
     std::unique_ptr<NotchWindowController> controller;
@@ -288,12 +287,4 @@ TEST_F(NotchWindowControllerTest, ActiveModelIsTheOneUnderThePointer) {
     EXPECT_EQ(controller->activeModel(), controller->model(2));
     screens.pointer = {-50, 10};
     EXPECT_EQ(controller->activeModel(), controller->model(1));
-}
-
-TEST(QtScreenSourceTest, ReportsTheApplicationsScreensWithADisplayNumber) {
-    QtScreenSource source;
-    const auto screens = source.screens();
-    ASSERT_FALSE(screens.empty());
-    EXPECT_NE(screens.front().displayID, 0u);
-    EXPECT_EQ(screens.front().frame.origin, (kit::Point{0, 0}));
 }

@@ -176,5 +176,7 @@ TEST(ScreenFactsReader, QtScreensTakeTheHandlePathWithAStableNumber) {
     EXPECT_EQ(facts.displayID, ScreenFactsReader::read(*screen).displayID);
     EXPECT_EQ(facts.displayID, ScreenFactsReader::displayID(screen->name())) << "offscreen: no RandR output";
     EXPECT_NE(ScreenFactsReader::displayID("eDP-1"), ScreenFactsReader::displayID("HDMI-A-1"));
-    EXPECT_FALSE(ScreenGeometryResolver::geometry(*screen, 0, 0, {200, 12}).hasHardwareNotch);
+    EXPECT_FALSE(ScreenGeometryResolver::geometry(facts, 0, 0, {200, 12}, [] {
+                     return std::string();
+                 }).hasHardwareNotch);
 }

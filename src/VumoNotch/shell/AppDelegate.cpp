@@ -6,7 +6,6 @@
 #include "VumoNotch/bridge/ActivityBridge.h"
 #include "VumoNotch/core/artwork/ArtworkCache.h"
 #include "VumoNotch/core/surface/NotchWindowController.h"
-#include "VumoNotch/core/surface/QtScreenSource.h"
 #include "VumoNotch/shell/AppActions.h"
 #include "VumoNotch/shell/AppTick.h"
 #include "VumoNotch/shell/NotchSurfaceLink.h"
@@ -30,6 +29,7 @@
 #include "VumoPlatform/runtime/QtScheduler.h"
 #include "VumoPlatform/runtime/ThreadSerialQueue.h"
 #include "VumoPlatform/screencapture/linux/LinuxScreenCapture.h"
+#include "VumoPlatform/screens/linux/QtScreenSource.h"
 #include "VumoPlatform/sound/linux/CanberraSystemSounds.h"
 #include "VumoServices/audio/AudioService.h"
 #include "VumoServices/battery/BatteryService.h"
@@ -78,7 +78,7 @@ struct AppDelegate::Parts {
     ui::ActivityMetrics metrics{measurer};
     platform::NoHapticFeedback haptics;
     ArtworkCache artworkCache;
-    std::unique_ptr<QtScreenSource> screens;
+    std::unique_ptr<platform::QtScreenSource> screens;
     std::unique_ptr<X11NotchPanelFactory> panelFactory;
     std::unique_ptr<platform::X11GlobalClickMonitor> clicks;
     std::unique_ptr<NotchWindowController> notchController;
@@ -132,7 +132,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     p.settings = std::make_unique<kit::SettingsStore>(p.defaults);
     p.coordinator = std::make_unique<kit::ActivityCoordinator>(p.clock);
 
-    p.screens = std::make_unique<QtScreenSource>();
+    p.screens = std::make_unique<platform::QtScreenSource>();
     p.panelFactory = std::make_unique<X11NotchPanelFactory>(p.clock, p.reduceMotion, p.artworkCache);
     p.clicks = std::make_unique<platform::X11GlobalClickMonitor>();
     p.notchController = std::make_unique<NotchWindowController>(

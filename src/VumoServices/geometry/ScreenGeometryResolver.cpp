@@ -1,7 +1,5 @@
 #include "VumoServices/geometry/ScreenGeometryResolver.h"
 
-#include "VumoPlatform/screens/linux/ScreenFactsReader.h"
-
 #include <QFile>
 #include <QString>
 
@@ -77,12 +75,6 @@ NotchGeometry ScreenGeometryResolver::geometry(const platform::ScreenFacts& scre
     geometry.backingScale = screen.backingScaleFactor;
     geometry.maximumFramesPerSecond = screen.maximumFramesPerSecond;
     return geometry;
-}
-
-NotchGeometry ScreenGeometryResolver::geometry(const QScreen& screen, double widthAdjust, double heightAdjust,
-                                               kit::Size handlerSize) {
-    return geometry(platform::ScreenFactsReader::read(screen), widthAdjust, heightAdjust, handlerSize,
-                    [] { return machineModel(); });
 }
 
 double ScreenGeometryResolver::notchWidth(std::string_view model) {

@@ -9,8 +9,6 @@
 #include <string>
 #include <string_view>
 
-class QScreen;
-
 namespace vumo::services {
 
 // Measures a screen and places its notch area: over the camera housing where there is one, else a
@@ -24,8 +22,6 @@ public:
     static NotchGeometry geometry(const platform::ScreenFacts& screen, double widthAdjust,
                                   double heightAdjust, kit::Size handlerSize,
                                   const std::function<std::string()>& machineModel);
-    static NotchGeometry geometry(const QScreen& screen, double widthAdjust, double heightAdjust,
-                                  kit::Size handlerSize);
 
     // The width of the camera housing by machine model; 180 for any model not listed.
     static double notchWidth(std::string_view machineModel);

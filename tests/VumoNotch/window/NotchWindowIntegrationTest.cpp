@@ -5,13 +5,13 @@
 #include "VumoKit/support/ClockSource.h"
 #include "VumoNotch/core/artwork/ArtworkCache.h"
 #include "VumoNotch/core/surface/NotchWindowController.h"
-#include "VumoNotch/core/surface/QtScreenSource.h"
 #include "VumoNotch/window/X11NotchPanelFactory.h"
 #include "VumoNotch/window/X11NotchWindow.h"
 #include "VumoPlatform/defaults/linux/JsonPreferencesDomain.h"
 #include "VumoPlatform/haptics/linux/NoHapticFeedback.h"
 #include "VumoPlatform/input/linux/X11GlobalClickMonitor.h"
 #include "VumoPlatform/runtime/QtScheduler.h"
+#include "VumoPlatform/screens/linux/QtScreenSource.h"
 #include "VumoServices/profile/BuildProfile.h"
 #include "VumoUI/activity/ActivityMetrics.h"
 #include "VumoUI/motion/ReduceMotionSetting.h"
@@ -137,7 +137,7 @@ protected:
     services::BuildProfile profile{false};
     ReducedMotion reduceMotion;
     ArtworkCache artworkCache;
-    QtScreenSource screens;
+    platform::QtScreenSource screens;
     platform::X11GlobalClickMonitor clicks;
     std::unique_ptr<platform::JsonPreferencesDomain> domain;
     std::unique_ptr<kit::SettingsStore> settings;

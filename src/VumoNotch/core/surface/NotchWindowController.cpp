@@ -3,8 +3,8 @@
 #include "VumoKit/settings/SettingsStore.h"
 #include "VumoKit/support/SaturatingCast.h"
 #include "VumoNotch/core/surface/NotchPanelFactory.h"
-#include "VumoNotch/core/surface/ScreenSource.h"
 #include "VumoPlatform/input/GlobalClickMonitor.h"
+#include "VumoPlatform/screens/ScreenSource.h"
 #include "VumoServices/geometry/ScreenGeometryResolver.h"
 
 #include <QCoreApplication>
@@ -64,8 +64,9 @@ BackdropScreen backdropScreen(const services::NotchGeometry& geometry) {
 
 } // namespace
 
-NotchWindowController::NotchWindowController(const NotchModelContext& context, ScreenSource& screens,
-                                             NotchPanelFactory& factory, platform::GlobalClickMonitor& clicks,
+NotchWindowController::NotchWindowController(const NotchModelContext& context,
+                                             platform::ScreenSource& screens, NotchPanelFactory& factory,
+                                             platform::GlobalClickMonitor& clicks,
                                              std::function<std::string()> machineModel, QObject* parent)
     : QObject(parent), context(context), screenSource(screens), factory(factory), clicks(clicks),
       machineModel(std::move(machineModel)) {

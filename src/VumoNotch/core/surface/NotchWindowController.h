@@ -17,12 +17,12 @@
 
 namespace vumo::platform {
 class GlobalClickMonitor;
-}
+class ScreenSource;
+} // namespace vumo::platform
 
 namespace vumo::app {
 
 class NotchPanelFactory;
-class ScreenSource;
 
 // Puts the notch on screen: one panel and one view model per screen the user's screen policy
 // chooses, keyed by display identifier and kept in the order they were made. Screen changes come in
@@ -38,9 +38,9 @@ public:
     // `machineModel` names the machine, for screens that report a camera housing. Everything given
     // must outlive the controller. Builds the first panels before it returns, then watches clicks
     // elsewhere and the application's Escape key for as long as it lives.
-    NotchWindowController(const NotchModelContext& context, ScreenSource& screens, NotchPanelFactory& factory,
-                          platform::GlobalClickMonitor& clicks, std::function<std::string()> machineModel,
-                          QObject* parent = nullptr);
+    NotchWindowController(const NotchModelContext& context, platform::ScreenSource& screens,
+                          NotchPanelFactory& factory, platform::GlobalClickMonitor& clicks,
+                          std::function<std::string()> machineModel, QObject* parent = nullptr);
     ~NotchWindowController() override;
 
     // Reconciles panels and models with the eligible screens at once.
@@ -92,7 +92,7 @@ private:
     const Display* find(std::uint32_t id) const;
 
     NotchModelContext context;
-    ScreenSource& screenSource;
+    platform::ScreenSource& screenSource;
     NotchPanelFactory& factory;
     platform::GlobalClickMonitor& clicks;
     std::function<std::string()> machineModel;

@@ -1,5 +1,7 @@
 #include "VumoPlatform/screens/linux/ScreenFactsReader.h"
 
+#include "VumoPlatform/screens/ScreenCoordinates.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -63,23 +65,16 @@ std::uint32_t randrOutput(const QString& screenName) {
 
 ScreenFacts ScreenFactsReader::read(const QScreen& screen) {
     const QScreen* primary = QGuiApplication::primaryScreen();
-    return read(screen, ScreenCoordinates(primary ? QRectF(primary->geometry()) : QRectF(screen.geometry())));
-}
-
-ScreenFacts ScreenFactsReader::read(const QScreen& screen, const ScreenCoordinates& coordinates) {
+    const ScreenCoordinates coordinates(primary ? QRectF(primary->geometry()) : QRectF(screen.geometry()));
     ScreenFacts facts;
-    facts.displayID = displayID(screen);
+    const std::uint32_t output = randrOutput(screen.name());
+    facts.displayID = output != 0 ? output : displayID(screen.name());
     facts.frame = coordinates.fromQt(QRectF(screen.geometry()));
     facts.visibleFrame = coordinates.fromQt(QRectF(screen.availableGeometry()));
     facts.backingScaleFactor = screen.devicePixelRatio();
     const double rate = screen.refreshRate();
     facts.maximumFramesPerSecond = std::isfinite(rate) && rate >= 1 ? std::llround(rate) : 60;
     return facts;
-}
-
-std::uint32_t ScreenFactsReader::displayID(const QScreen& screen) {
-    const std::uint32_t output = randrOutput(screen.name());
-    return output != 0 ? output : displayID(screen.name());
 }
 
 std::uint32_t ScreenFactsReader::displayID(const QString& screenName) {

@@ -1,4 +1,4 @@
-#include "VumoNotch/core/surface/QtScreenSource.h"
+#include "VumoPlatform/screens/linux/QtScreenSource.h"
 
 #include "VumoPlatform/dbus/DBusSignalConnection.h"
 #include "VumoPlatform/screens/ScreenCoordinates.h"
@@ -9,7 +9,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-namespace vumo::app {
+namespace vumo::platform {
 
 QtScreenSource::QtScreenSource(QObject* parent) : QObject(parent) {
     for (QScreen* screen : QGuiApplication::screens()) {
@@ -21,7 +21,7 @@ QtScreenSource::QtScreenSource(QObject* parent) : QObject(parent) {
     });
     connect(qApp, &QGuiApplication::screenRemoved, this, &QtScreenSource::changed);
     connect(qApp, &QGuiApplication::primaryScreenChanged, this, &QtScreenSource::changed);
-    wake = std::make_unique<platform::DBusSignalConnection>(
+    m_wake = std::make_unique<DBusSignalConnection>(
         QDBusConnection::systemBus(), QStringLiteral("org.freedesktop.login1"),
         QStringLiteral("/org/freedesktop/login1"), QStringLiteral("org.freedesktop.login1.Manager"),
         QStringLiteral("PrepareForSleep"), QStringList(), [this](const QDBusMessage& message) {
@@ -35,11 +35,11 @@ QtScreenSource::QtScreenSource(QObject* parent) : QObject(parent) {
 
 QtScreenSource::~QtScreenSource() = default;
 
-std::vector<platform::ScreenFacts> QtScreenSource::screens() const {
-    std::vector<platform::ScreenFacts> facts;
+std::vector<ScreenFacts> QtScreenSource::screens() const {
+    std::vector<ScreenFacts> facts;
     // Qt lists the primary screen first.
     for (const QScreen* screen : QGuiApplication::screens()) {
-        facts.push_back(platform::ScreenFactsReader::read(*screen));
+        facts.push_back(ScreenFactsReader::read(*screen));
     }
     return facts;
 }
@@ -49,7 +49,7 @@ kit::Point QtScreenSource::pointerLocation() const {
     if (!primary) {
         return {};
     }
-    return platform::ScreenCoordinates(primary->geometry()).fromQt(QPointF(QCursor::pos()));
+    return ScreenCoordinates(primary->geometry()).fromQt(QPointF(QCursor::pos()));
 }
 
 void QtScreenSource::watch(QScreen* screen) {
@@ -65,4 +65,4 @@ void QtScreenSource::changed() {
     }
 }
 
-} // namespace vumo::app
+} // namespace vumo::platform

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "VumoNotch/core/surface/ScreenSource.h"
+#include "VumoPlatform/screens/ScreenSource.h"
 
 #include <QObject>
 
@@ -9,10 +9,8 @@
 class QScreen;
 
 namespace vumo::platform {
-class DBusSignalConnection;
-}
 
-namespace vumo::app {
+class DBusSignalConnection;
 
 // The application's screens as Qt reports them, measured from its primary screen. Any screen added,
 // removed, moved, resized or rescaled, a new primary screen, and the machine waking from sleep
@@ -23,7 +21,7 @@ public:
     explicit QtScreenSource(QObject* parent = nullptr);
     ~QtScreenSource() override;
 
-    std::vector<platform::ScreenFacts> screens() const override;
+    std::vector<ScreenFacts> screens() const override;
     kit::Point pointerLocation() const override;
     void setChangeHandler(std::function<void()> handler) override { m_handler = std::move(handler); }
 
@@ -32,7 +30,7 @@ private:
     void changed();
 
     std::function<void()> m_handler;
-    std::unique_ptr<platform::DBusSignalConnection> wake;
+    std::unique_ptr<DBusSignalConnection> m_wake;
 };
 
-} // namespace vumo::app
+} // namespace vumo::platform

@@ -1,11 +1,11 @@
 // The notch's screens are measured again when the machine wakes, as logind reports it.
-#include "VumoNotch/core/surface/QtScreenSource.h"
+#include "VumoPlatform/screens/linux/QtScreenSource.h"
 
 #include "support/DBusMock.h"
 
 #include <gtest/gtest.h>
 
-using vumo::app::QtScreenSource;
+using vumo::platform::QtScreenSource;
 using vumo::test::DBusMock;
 using vumo::test::waitUntil;
 
