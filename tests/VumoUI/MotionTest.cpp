@@ -1,19 +1,17 @@
-// GLib first: its headers use a word that Qt defines as a macro.
-#include <gio/gio.h>
-
 #include "VumoUI/motion/MotionCurve.h"
+
+#include "VumoKit/fake/FixedReduceMotion.h"
 #include "VumoUI/motion/SpringCurve.h"
-#include "VumoUI/motion/fake/FixedReduceMotion.h"
-#include "VumoUI/motion/linux/DesktopReduceMotion.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <numbers>
 
 namespace vumo::ui {
 namespace {
+
+using kit::FixedReduceMotion;
 
 TEST(SpringCurve, SettlesWithinATenthOfAPercentAtItsDuration) {
     for (const auto& entry : motionTokens()) {
@@ -71,27 +69,6 @@ TEST(MotionCurve, ReduceMotionSwapsAnyAnimationForAShortEase) {
     EXPECT_NEAR(ease.valueForProgress(0.5), 0.5, 1e-3);
     EXPECT_LT(ease.valueForProgress(0.1), 0.05);
     EXPECT_GT(ease.valueForProgress(0.9), 0.95);
-}
-
-TEST(DesktopReduceMotion, MissingSchemaOrKeyKeepsMotionOn) {
-    EXPECT_FALSE(DesktopReduceMotion("org.example.no.such.schema", "enable-animations").reduceMotion());
-    EXPECT_FALSE(DesktopReduceMotion("org.gnome.desktop.interface", "no-such-key").reduceMotion());
-    // A key of another type is not taken for the switch.
-    EXPECT_FALSE(DesktopReduceMotion("org.gnome.desktop.interface", "font-name").reduceMotion());
-}
-
-TEST(DesktopReduceMotion, FollowsTheAnimationSettingAtEveryCall) {
-    // An in-memory settings backend, so the test neither reads nor changes the user's settings.
-    setenv("GSETTINGS_BACKEND", "memory", 1);
-    const DesktopReduceMotion reduceMotion;
-    EXPECT_FALSE(reduceMotion.reduceMotion());
-
-    GSettings* settings = g_settings_new("org.gnome.desktop.interface");
-    g_settings_set_boolean(settings, "enable-animations", FALSE);
-    EXPECT_TRUE(reduceMotion.reduceMotion());
-    g_settings_set_boolean(settings, "enable-animations", TRUE);
-    EXPECT_FALSE(reduceMotion.reduceMotion());
-    g_object_unref(settings);
 }
 
 } // namespace

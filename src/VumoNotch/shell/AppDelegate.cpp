@@ -24,6 +24,7 @@
 #include "VumoPlatform/idle/linux/LinuxScreenLockNotifications.h"
 #include "VumoPlatform/input/linux/X11GlobalClickMonitor.h"
 #include "VumoPlatform/keyboard/linux/LinuxKeyboardBacklight.h"
+#include "VumoPlatform/motion/linux/DesktopReduceMotion.h"
 #include "VumoPlatform/power/linux/LinuxPowerSource.h"
 #include "VumoPlatform/runtime/MainThread.h"
 #include "VumoPlatform/runtime/QtScheduler.h"
@@ -44,7 +45,6 @@
 #include "VumoServices/nowplaying/MediaRemoteSource.h"
 #include "VumoServices/profile/BuildProfile.h"
 #include "VumoUI/activity/ActivityMetrics.h"
-#include "VumoUI/motion/linux/DesktopReduceMotion.h"
 #include "VumoUI/text/FontTextMeasurer.h"
 
 #include <QCoreApplication>
@@ -73,7 +73,7 @@ struct AppDelegate::Parts {
 
     // The surface.
     services::BuildProfile profile = services::BuildProfile::detect();
-    ui::DesktopReduceMotion reduceMotion;
+    platform::DesktopReduceMotion reduceMotion;
     ui::FontTextMeasurer measurer;
     ui::ActivityMetrics metrics{measurer};
     platform::NoHapticFeedback haptics;

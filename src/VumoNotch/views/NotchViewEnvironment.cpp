@@ -5,7 +5,7 @@
 namespace vumo::app {
 
 NotchViewEnvironment::NotchViewEnvironment(const kit::ClockSource& clock,
-                                           const ui::ReduceMotionSetting& reduceMotion,
+                                           const kit::ReduceMotionSetting& reduceMotion,
                                            ArtworkCache& artworkCache, QObject* parent)
     : QObject(parent), m_clock(clock), m_reduceMotion(reduceMotion), m_artworkCache(artworkCache) {}
 

@@ -4,10 +4,8 @@
 
 namespace vumo::kit {
 class ClockSource;
-}
-namespace vumo::ui {
 class ReduceMotionSetting;
-}
+} // namespace vumo::kit
 
 namespace vumo::app {
 
@@ -19,19 +17,19 @@ class ArtworkCache;
 class NotchViewEnvironment : public QObject {
     Q_OBJECT
 public:
-    NotchViewEnvironment(const kit::ClockSource& clock, const ui::ReduceMotionSetting& reduceMotion,
+    NotchViewEnvironment(const kit::ClockSource& clock, const kit::ReduceMotionSetting& reduceMotion,
                          ArtworkCache& artworkCache, QObject* parent);
 
     // The environment of the engine that created `object`; null for an object made outside QML.
     static NotchViewEnvironment* of(const QObject* object);
 
     const kit::ClockSource& clock() const { return m_clock; }
-    const ui::ReduceMotionSetting& reduceMotion() const { return m_reduceMotion; }
+    const kit::ReduceMotionSetting& reduceMotion() const { return m_reduceMotion; }
     ArtworkCache& artworkCache() const { return m_artworkCache; }
 
 private:
     const kit::ClockSource& m_clock;
-    const ui::ReduceMotionSetting& m_reduceMotion;
+    const kit::ReduceMotionSetting& m_reduceMotion;
     ArtworkCache& m_artworkCache;
 };
 

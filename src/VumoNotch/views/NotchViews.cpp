@@ -11,7 +11,7 @@ void qml_register_types_VumoNotch();
 namespace vumo::app {
 
 void installNotchViews(QQmlEngine& engine, const kit::ClockSource& clock,
-                       const ui::ReduceMotionSetting& reduceMotion, ArtworkCache& artworkCache) {
+                       const kit::ReduceMotionSetting& reduceMotion, ArtworkCache& artworkCache) {
     static const bool registered = (qml_register_types_VumoNotch(), true);
     Q_UNUSED(registered);
     ui::installQmlModule(engine, reduceMotion);

@@ -4,10 +4,8 @@ class QQmlEngine;
 
 namespace vumo::kit {
 class ClockSource;
-}
-namespace vumo::ui {
 class ReduceMotionSetting;
-}
+} // namespace vumo::kit
 
 namespace vumo::app {
 
@@ -17,6 +15,6 @@ class ArtworkCache;
 // engine and gives its views their environment. The three services must outlive the engine. Call it
 // once per engine before loading any of the notch's QML files.
 void installNotchViews(QQmlEngine& engine, const kit::ClockSource& clock,
-                       const ui::ReduceMotionSetting& reduceMotion, ArtworkCache& artworkCache);
+                       const kit::ReduceMotionSetting& reduceMotion, ArtworkCache& artworkCache);
 
 } // namespace vumo::app

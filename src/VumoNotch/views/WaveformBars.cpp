@@ -1,8 +1,8 @@
 #include "VumoNotch/views/WaveformBars.h"
 
 #include "VumoKit/support/ClockSource.h"
+#include "VumoKit/support/ReduceMotionSetting.h"
 #include "VumoNotch/views/NotchViewEnvironment.h"
-#include "VumoUI/motion/ReduceMotionSetting.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,7 +8,7 @@
 namespace vumo::app {
 
 X11NotchPanelFactory::X11NotchPanelFactory(const kit::ClockSource& clock,
-                                           const ui::ReduceMotionSetting& reduceMotion,
+                                           const kit::ReduceMotionSetting& reduceMotion,
                                            ArtworkCache& artworkCache) {
     installNotchViews(engine, clock, reduceMotion, artworkCache);
 }

@@ -8,10 +8,8 @@
 
 namespace vumo::kit {
 class ClockSource;
-}
-namespace vumo::ui {
 class ReduceMotionSetting;
-}
+} // namespace vumo::kit
 
 namespace vumo::app {
 
@@ -24,7 +22,7 @@ class NotchViewModel;
 class X11NotchPanelFactory final : public NotchPanelFactory {
 public:
     // The three services must outlive the factory.
-    X11NotchPanelFactory(const kit::ClockSource& clock, const ui::ReduceMotionSetting& reduceMotion,
+    X11NotchPanelFactory(const kit::ClockSource& clock, const kit::ReduceMotionSetting& reduceMotion,
                          ArtworkCache& artworkCache);
 
     std::unique_ptr<NotchPanelWindow> makePanelWindow(NotchViewModel& model) override;

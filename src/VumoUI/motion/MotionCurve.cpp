@@ -27,7 +27,7 @@ MotionCurve MotionCurve::easeOut(double duration) {
     return {duration, cubicBezier(QPointF(0, 0), QPointF(0.58, 1))};
 }
 
-MotionCurve respectingReduceMotion(const MotionCurve& animation, const ReduceMotionSetting& setting) {
+MotionCurve respectingReduceMotion(const MotionCurve& animation, const kit::ReduceMotionSetting& setting) {
     return setting.reduceMotion() ? MotionCurve::easeInOut(0.2) : animation;
 }
 

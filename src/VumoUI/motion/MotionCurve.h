@@ -1,6 +1,6 @@
 #pragma once
 
-#include "VumoUI/motion/ReduceMotionSetting.h"
+#include "VumoKit/support/ReduceMotionSetting.h"
 #include "VumoUI/tokens/Vumo.h"
 
 #include <QEasingCurve>
@@ -20,6 +20,6 @@ struct MotionCurve {
 };
 
 // The animation unchanged, or a 0.2 s ease-in-ease-out when the desktop asks for less motion.
-MotionCurve respectingReduceMotion(const MotionCurve& animation, const ReduceMotionSetting& setting);
+MotionCurve respectingReduceMotion(const MotionCurve& animation, const kit::ReduceMotionSetting& setting);
 
 } // namespace vumo::ui

@@ -10,7 +10,7 @@ void qml_register_types_VumoUI();
 
 namespace vumo::ui {
 
-void installQmlModule(QQmlEngine& engine, const ReduceMotionSetting& reduceMotion) {
+void installQmlModule(QQmlEngine& engine, const kit::ReduceMotionSetting& reduceMotion) {
     static const bool registered = (qml_register_types_VumoUI(), true);
     Q_UNUSED(registered);
     engine.addImportPath(QStringLiteral("qrc:/"));

@@ -20,7 +20,7 @@ QString text(std::string_view s) {
 
 } // namespace
 
-VumoSingleton::VumoSingleton(const ReduceMotionSetting& reduceMotion, QObject* parent)
+VumoSingleton::VumoSingleton(const kit::ReduceMotionSetting& reduceMotion, QObject* parent)
     : QObject(parent), m_reduceMotion(reduceMotion) {
     const QHash<QString, QVariantMap*> colorGroups{{"Ink", &m_ink},
                                                    {"Stone", &m_stone},

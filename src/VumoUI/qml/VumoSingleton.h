@@ -1,6 +1,6 @@
 #pragma once
 
-#include "VumoUI/motion/ReduceMotionSetting.h"
+#include "VumoKit/support/ReduceMotionSetting.h"
 
 #include <QColor>
 #include <QObject>
@@ -33,7 +33,7 @@ class VumoSingleton : public QObject {
     Q_PROPERTY(QVariantMap motion MEMBER m_motion CONSTANT)
 
 public:
-    VumoSingleton(const ReduceMotionSetting& reduceMotion, QObject* parent);
+    VumoSingleton(const kit::ReduceMotionSetting& reduceMotion, QObject* parent);
 
     // The instance installQmlModule() gave this engine.
     static VumoSingleton* create(QQmlEngine* engine, QJSEngine*);
@@ -46,7 +46,7 @@ public:
     static QVariantMap toQml(const MotionCurve& curve);
 
 private:
-    const ReduceMotionSetting& m_reduceMotion;
+    const kit::ReduceMotionSetting& m_reduceMotion;
     QVariantMap m_ink;
     QVariantMap m_stone;
     QVariantMap m_paper;

@@ -1,9 +1,9 @@
 #include "VumoNotch/NotchSurfaceFixture.h"
 
+#include "VumoKit/fake/FixedReduceMotion.h"
 #include "VumoNotch/core/artwork/ArtworkCache.h"
 #include "VumoNotch/views/NotchRootPresenter.h"
 #include "VumoNotch/views/NotchViews.h"
-#include "VumoUI/motion/fake/FixedReduceMotion.h"
 #include "support/QmlScene.h"
 
 #include <QCoreApplication>
@@ -57,7 +57,7 @@ protected:
         return {left, right};
     }
 
-    ui::FixedReduceMotion reduceMotion;
+    kit::FixedReduceMotion reduceMotion;
     ArtworkCache artworkCache;
     std::unique_ptr<NotchViewModel> model;
     std::unique_ptr<NotchRootPresenter> presenter;

@@ -1,8 +1,8 @@
+#include "VumoKit/fake/FixedReduceMotion.h"
 #include "VumoKit/fake/ManualClock.h"
 #include "VumoNotch/core/artwork/ArtworkCache.h"
 #include "VumoNotch/views/ActivityPillContent.h"
 #include "VumoNotch/views/NotchViews.h"
-#include "VumoUI/motion/fake/FixedReduceMotion.h"
 #include "VumoUI/tokens/Vumo.h"
 #include "support/QmlScene.h"
 
@@ -60,7 +60,7 @@ protected:
     NotchViews() { installNotchViews(scene.engine(), clock, reduceMotion, artworkCache); }
 
     kit::ManualClock clock;
-    ui::FixedReduceMotion reduceMotion;
+    kit::FixedReduceMotion reduceMotion;
     ArtworkCache artworkCache;
     QmlScene scene;
 };

@@ -3,6 +3,7 @@
 
 #include "VumoKit/settings/SettingsStore.h"
 #include "VumoKit/support/ClockSource.h"
+#include "VumoKit/support/ReduceMotionSetting.h"
 #include "VumoNotch/core/artwork/ArtworkCache.h"
 #include "VumoNotch/core/surface/NotchWindowController.h"
 #include "VumoNotch/window/X11NotchPanelFactory.h"
@@ -14,7 +15,6 @@
 #include "VumoPlatform/screens/linux/QtScreenSource.h"
 #include "VumoServices/profile/BuildProfile.h"
 #include "VumoUI/activity/ActivityMetrics.h"
-#include "VumoUI/motion/ReduceMotionSetting.h"
 #include "VumoUI/text/FontTextMeasurer.h"
 
 #include <QBuffer>
@@ -34,7 +34,7 @@ using test::waitUntil;
 using test::X11Session;
 
 // Changes settle within 0.2 s, so that screenshots need not wait for springs.
-class ReducedMotion final : public ui::ReduceMotionSetting {
+class ReducedMotion final : public kit::ReduceMotionSetting {
 public:
     bool reduceMotion() const override { return true; }
 };

@@ -1,7 +1,7 @@
 #include "ShapeProbe.h"
 
+#include "VumoKit/fake/FixedReduceMotion.h"
 #include "VumoUI/buddy/HangingBuddy.h"
-#include "VumoUI/motion/fake/FixedReduceMotion.h"
 #include "VumoUI/qml/QmlModule.h"
 #include "support/QmlScene.h"
 
@@ -16,6 +16,7 @@
 namespace vumo::ui {
 namespace {
 
+using kit::FixedReduceMotion;
 using test::QmlScene;
 
 struct Shot {

@@ -1,8 +1,8 @@
 #include "ShapeProbe.h"
 
+#include "VumoKit/fake/FixedReduceMotion.h"
 #include "VumoUI/activity/ActivityMetrics.h"
 #include "VumoUI/motion/MotionCurve.h"
-#include "VumoUI/motion/fake/FixedReduceMotion.h"
 #include "VumoUI/qml/QmlModule.h"
 #include "VumoUI/shape/NotchShape.h"
 #include "VumoUI/symbols/SymbolCatalogue.h"
@@ -23,6 +23,7 @@
 namespace vumo::ui {
 namespace {
 
+using kit::FixedReduceMotion;
 using test::QmlScene;
 
 class QmlModule : public testing::Test {

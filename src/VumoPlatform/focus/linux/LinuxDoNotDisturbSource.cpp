@@ -1,69 +1,31 @@
-// GIO first: its headers use names that Qt defines as macros.
-#include <gio/gio.h>
-
 #include "VumoPlatform/focus/linux/LinuxDoNotDisturbSource.h"
 
 #include "VumoPlatform/dbus/DBusTypes.h"
 #include "VumoPlatform/dbus/PropertyWatch.h"
+#include "VumoPlatform/gsettings/GSettingsBoolean.h"
 
 #include <QDBusConnection>
 
 namespace vumo::platform {
 
-namespace {
-
-constexpr const char* notificationsSchema = "org.gnome.desktop.notifications";
-constexpr const char* showBanners = "show-banners";
-
-// The settings object for the schema, or null when it is not installed: GSettings aborts the process
-// when asked for an unknown schema or key, so both are looked up first.
-GSettings* notificationSettings() {
-    GSettingsSchemaSource* source = g_settings_schema_source_get_default();
-    if (!source) {
-        return nullptr;
-    }
-    GSettingsSchema* schema = g_settings_schema_source_lookup(source, notificationsSchema, TRUE);
-    if (!schema) {
-        return nullptr;
-    }
-    GSettings* settings = nullptr;
-    if (g_settings_schema_has_key(schema, showBanners)) {
-        settings = g_settings_new_full(schema, nullptr, nullptr);
-    }
-    g_settings_schema_unref(schema);
-    return settings;
-}
-
-} // namespace
-
-LinuxDoNotDisturbSource::LinuxDoNotDisturbSource(Scheduler& scheduler, QObject* parent) : QObject(parent) {
-    m_settings = notificationSettings();
-    if (!m_settings) {
+LinuxDoNotDisturbSource::LinuxDoNotDisturbSource(Scheduler& scheduler, QObject* parent)
+    : QObject(parent), m_banners(GSettingsBoolean::open("org.gnome.desktop.notifications", "show-banners")) {
+    if (!m_banners) {
         followNotificationServer(scheduler);
         return;
     }
-    m_handler = g_signal_connect(m_settings, "changed::show-banners", G_CALLBACK(&settingChanged), this);
-    // GSettings reports changes only of keys that were read since the handler was connected.
-    g_settings_get_boolean(m_settings, showBanners);
+    m_bannersWatch = m_banners->observe([this] { m_changes.send(); });
 }
 
-LinuxDoNotDisturbSource::~LinuxDoNotDisturbSource() {
-    if (m_settings) {
-        g_signal_handler_disconnect(m_settings, m_handler);
-        g_object_unref(m_settings);
-    }
-}
-
-void LinuxDoNotDisturbSource::settingChanged(GSettings*, const char*, void* self) {
-    static_cast<LinuxDoNotDisturbSource*>(self)->m_changes.send();
-}
+LinuxDoNotDisturbSource::~LinuxDoNotDisturbSource() = default;
 
 void LinuxDoNotDisturbSource::followNotificationServer(Scheduler& scheduler) {
-    m_serverWatch =
+    // Owned by this object as its Qt parent.
+    auto* serverWatch =
         new PropertyWatch(QDBusConnection::sessionBus(), QStringLiteral("org.freedesktop.Notifications"),
                           QStringLiteral("/org/freedesktop/Notifications"),
                           QStringLiteral("org.freedesktop.Notifications"), scheduler, this);
-    m_serverWatch->start(
+    serverWatch->start(
         [this](const QVariantMap& properties) {
             const QVariant inhibited = dbusValue(properties.value(QStringLiteral("Inhibited")));
             m_inhibited =
@@ -78,8 +40,8 @@ kit::Subscription LinuxDoNotDisturbSource::observe(std::function<void()> observe
 }
 
 std::optional<bool> LinuxDoNotDisturbSource::isEnabled() const {
-    if (m_settings) {
-        return !g_settings_get_boolean(m_settings, showBanners);
+    if (m_banners) {
+        return !m_banners->value();
     }
     return m_inhibited;
 }

@@ -4,18 +4,16 @@
 
 #include <QObject>
 
+#include <memory>
 #include <optional>
-
-struct _GSettings;
 
 namespace vumo::platform {
 
-class PropertyWatch;
+class GSettingsBoolean;
 class Scheduler;
 
 // GNOME's notification setting (do not disturb = banners off), followed through GIO; where that
 // schema is not installed, the Inhibited property of the notification server on the session bus.
-// GIO's change signals arrive through Qt's GLib event dispatcher on the main thread.
 class LinuxDoNotDisturbSource final : public QObject, public DoNotDisturbSource {
 public:
     explicit LinuxDoNotDisturbSource(Scheduler& scheduler, QObject* parent = nullptr);
@@ -25,14 +23,12 @@ public:
     std::optional<bool> isEnabled() const override;
 
 private:
-    static void settingChanged(_GSettings* settings, const char* key, void* self);
     void followNotificationServer(Scheduler& scheduler);
 
-    _GSettings* m_settings = nullptr;
-    unsigned long m_handler = 0;
-    PropertyWatch* m_serverWatch = nullptr;
-    std::optional<bool> m_inhibited;
     kit::Signal<> m_changes;
+    std::unique_ptr<GSettingsBoolean> m_banners;
+    kit::Subscription m_bannersWatch;
+    std::optional<bool> m_inhibited;
 };
 
 } // namespace vumo::platform

@@ -1,26 +1,26 @@
 #pragma once
 
-#include "VumoUI/motion/ReduceMotionSetting.h"
+#include "VumoKit/support/ReduceMotionSetting.h"
 
+#include <memory>
 #include <string>
 
-namespace vumo::ui {
+namespace vumo::platform {
+
+class GSettingsBoolean;
 
 // GNOME's "enable-animations" setting: less motion when animations are off. A desktop without the
 // schema or the key keeps motion on.
-class DesktopReduceMotion final : public ReduceMotionSetting {
+class DesktopReduceMotion final : public kit::ReduceMotionSetting {
 public:
     DesktopReduceMotion() : DesktopReduceMotion("org.gnome.desktop.interface", "enable-animations") {}
     DesktopReduceMotion(const std::string& schema, const std::string& key);
     ~DesktopReduceMotion() override;
-    DesktopReduceMotion(const DesktopReduceMotion&) = delete;
-    DesktopReduceMotion& operator=(const DesktopReduceMotion&) = delete;
 
     bool reduceMotion() const override;
 
 private:
-    void* m_settings = nullptr; // GSettings*, kept out of the header so GLib stays out of Qt sources
-    std::string m_key;
+    std::unique_ptr<GSettingsBoolean> m_animations;
 };
 
-} // namespace vumo::ui
+} // namespace vumo::platform

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace vumo::ui {
+namespace vumo::kit {
 
 // The desktop's request for less motion, read afresh at every call.
 class ReduceMotionSetting {
@@ -9,4 +9,4 @@ public:
     virtual bool reduceMotion() const = 0;
 };
 
-} // namespace vumo::ui
+} // namespace vumo::kit

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "VumoUI/motion/ReduceMotionSetting.h"
+#include "VumoKit/support/ReduceMotionSetting.h"
 
-namespace vumo::ui {
+namespace vumo::kit {
 
 class FixedReduceMotion final : public ReduceMotionSetting {
 public:
@@ -12,4 +12,4 @@ public:
     bool on;
 };
 
-} // namespace vumo::ui
+} // namespace vumo::kit
