@@ -8,8 +8,8 @@
 
 class QScreen;
 
-namespace vumo::platform {
-class DBusSignalConnection;
+namespace vumo::dbus {
+class SignalConnection;
 }
 
 namespace vumo::app {
@@ -32,7 +32,7 @@ private:
     void changed();
 
     std::function<void()> m_handler;
-    std::unique_ptr<platform::DBusSignalConnection> wake;
+    std::unique_ptr<dbus::SignalConnection> wake;
 };
 
 } // namespace vumo::app

@@ -1,6 +1,6 @@
 #include "VumoPlatform/idle/linux/LinuxDisplaySleepAssertions.h"
 
-#include "VumoPlatform/dbus/DBusCall.h"
+#include "VumoDBus/Calls.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -31,7 +31,7 @@ void LinuxDisplaySleepAssertions::create(const std::string& name, Answer answer)
     auto call = QDBusMessage::createMethodCall(screenSaverService, screenSaverPath, screenSaverService,
                                                QStringLiteral("Inhibit"));
     call << applicationName << reason;
-    dbusAsyncCall(QDBusConnection::sessionBus(), call, this,
+    dbus::asyncCall(QDBusConnection::sessionBus(), call, this,
                   [this, id, reason, answer = std::move(answer)](const QDBusMessage& reply) {
                       const QVariant cookie = reply.arguments().value(0);
                       if (reply.type() == QDBusMessage::ReplyMessage && cookie.typeId() == QMetaType::UInt) {
@@ -47,7 +47,7 @@ void LinuxDisplaySleepAssertions::inhibitThroughLogind(AssertionID id, const QSt
                                                QStringLiteral("org.freedesktop.login1.Manager"),
                                                QStringLiteral("Inhibit"));
     call << QStringLiteral("idle") << applicationName << reason << QStringLiteral("block");
-    dbusAsyncCall(QDBusConnection::systemBus(), call, this,
+    dbus::asyncCall(QDBusConnection::systemBus(), call, this,
                   [this, id, answer = std::move(answer)](const QDBusMessage& reply) {
                       const auto lock = reply.arguments().value(0).value<QDBusUnixFileDescriptor>();
                       if (reply.type() == QDBusMessage::ReplyMessage && lock.isValid()) {
@@ -77,7 +77,7 @@ void LinuxDisplaySleepAssertions::releaseHold(const Hold& hold) {
         auto call = QDBusMessage::createMethodCall(screenSaverService, screenSaverPath, screenSaverService,
                                                    QStringLiteral("UnInhibit"));
         call << *cookie;
-        dbusSendAndForget(QDBusConnection::sessionBus(), call);
+        dbus::sendAndForget(QDBusConnection::sessionBus(), call);
     }
     // A logind lock ends when its descriptor closes, which happens when the last copy of it goes.
 }
