@@ -2,9 +2,8 @@
 
 namespace vumo::dbus {
 
-SignalConnection::SignalConnection(QDBusConnection bus, QString service, QString path,
-                                           QString interface, QString name, QStringList argumentMatch,
-                                           Handler handler)
+SignalConnection::SignalConnection(QDBusConnection bus, QString service, QString path, QString interface,
+                                   QString name, QStringList argumentMatch, Handler handler)
     : m_bus(std::move(bus)), m_service(std::move(service)), m_path(std::move(path)),
       m_interface(std::move(interface)), m_name(std::move(name)), m_argumentMatch(std::move(argumentMatch)),
       m_handler(std::move(handler)) {

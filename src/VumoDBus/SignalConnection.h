@@ -19,7 +19,7 @@ public:
     using Handler = std::function<void(const QDBusMessage& message)>;
 
     SignalConnection(QDBusConnection bus, QString service, QString path, QString interface, QString name,
-                         QStringList argumentMatch, Handler handler);
+                     QStringList argumentMatch, Handler handler);
     ~SignalConnection() override;
 
     bool isConnected() const { return m_connected; }

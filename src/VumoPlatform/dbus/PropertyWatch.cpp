@@ -64,22 +64,22 @@ void PropertyWatch::read() {
     m_reading = true;
     m_dirty = false;
     dbus::getAll(m_bus, m_service, m_path, m_interface, this,
-               [this, generation = m_generation](bool ok, const QVariantMap& properties) {
-                   if (generation != m_generation) {
-                       return;
-                   }
-                   m_reading = false;
-                   // Handlers may stop or restart the watch, so take what is needed first.
-                   const bool again = m_dirty;
-                   if (ok && m_onRead) {
-                       m_onRead(properties);
-                   } else if (!ok && m_onFailed) {
-                       m_onFailed();
-                   }
-                   if (again && generation == m_generation) {
-                       refresh();
-                   }
-               });
+                 [this, generation = m_generation](bool ok, const QVariantMap& properties) {
+                     if (generation != m_generation) {
+                         return;
+                     }
+                     m_reading = false;
+                     // Handlers may stop or restart the watch, so take what is needed first.
+                     const bool again = m_dirty;
+                     if (ok && m_onRead) {
+                         m_onRead(properties);
+                     } else if (!ok && m_onFailed) {
+                         m_onFailed();
+                     }
+                     if (again && generation == m_generation) {
+                         refresh();
+                     }
+                 });
 }
 
 } // namespace vumo::platform

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "VumoPlatform/bluetooth/BluetoothStack.h"
 #include "VumoDBus/Values.h"
+#include "VumoPlatform/bluetooth/BluetoothStack.h"
 
 #include <QDBusConnection>
 #include <QObject>

@@ -32,14 +32,15 @@ void LinuxDisplaySleepAssertions::create(const std::string& name, Answer answer)
                                                QStringLiteral("Inhibit"));
     call << applicationName << reason;
     dbus::asyncCall(QDBusConnection::sessionBus(), call, this,
-                  [this, id, reason, answer = std::move(answer)](const QDBusMessage& reply) {
-                      const QVariant cookie = reply.arguments().value(0);
-                      if (reply.type() == QDBusMessage::ReplyMessage && cookie.typeId() == QMetaType::UInt) {
-                          granted(id, cookie.toUInt(), answer);
-                      } else {
-                          inhibitThroughLogind(id, reason, answer);
-                      }
-                  });
+                    [this, id, reason, answer = std::move(answer)](const QDBusMessage& reply) {
+                        const QVariant cookie = reply.arguments().value(0);
+                        if (reply.type() == QDBusMessage::ReplyMessage &&
+                            cookie.typeId() == QMetaType::UInt) {
+                            granted(id, cookie.toUInt(), answer);
+                        } else {
+                            inhibitThroughLogind(id, reason, answer);
+                        }
+                    });
 }
 
 void LinuxDisplaySleepAssertions::inhibitThroughLogind(AssertionID id, const QString& reason, Answer answer) {
@@ -48,14 +49,14 @@ void LinuxDisplaySleepAssertions::inhibitThroughLogind(AssertionID id, const QSt
                                                QStringLiteral("Inhibit"));
     call << QStringLiteral("idle") << applicationName << reason << QStringLiteral("block");
     dbus::asyncCall(QDBusConnection::systemBus(), call, this,
-                  [this, id, answer = std::move(answer)](const QDBusMessage& reply) {
-                      const auto lock = reply.arguments().value(0).value<QDBusUnixFileDescriptor>();
-                      if (reply.type() == QDBusMessage::ReplyMessage && lock.isValid()) {
-                          granted(id, lock, answer);
-                      } else {
-                          answer(std::nullopt);
-                      }
-                  });
+                    [this, id, answer = std::move(answer)](const QDBusMessage& reply) {
+                        const auto lock = reply.arguments().value(0).value<QDBusUnixFileDescriptor>();
+                        if (reply.type() == QDBusMessage::ReplyMessage && lock.isValid()) {
+                            granted(id, lock, answer);
+                        } else {
+                            answer(std::nullopt);
+                        }
+                    });
 }
 
 void LinuxDisplaySleepAssertions::granted(AssertionID id, Hold hold, const Answer& answer) {
