@@ -1,7 +1,5 @@
 // The helper's command runs as a process on a private session bus with no player: its exit status
 // for each kind of argument vector, reached without a player ever answering.
-#include "support/WaitUntil.h"
-
 #include <QProcess>
 #include <QStringList>
 
