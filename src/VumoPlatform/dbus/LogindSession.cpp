@@ -1,6 +1,6 @@
 #include "VumoPlatform/dbus/LogindSession.h"
 
-#include "VumoPlatform/dbus/DBusCall.h"
+#include "VumoDBus/Calls.h"
 #include "VumoPlatform/runtime/MainThread.h"
 
 #include <QCoreApplication>
@@ -50,7 +50,7 @@ void LogindSession::resolve(std::function<void()> done) {
     auto call =
         QDBusMessage::createMethodCall(login1, managerPath, managerInterface, QStringLiteral("GetSession"));
     call << id;
-    dbusAsyncCall(m_bus, call, this, [this](const QDBusMessage& reply) {
+    dbus::asyncCall(m_bus, call, this, [this](const QDBusMessage& reply) {
         const QString path = objectPathOf(reply);
         if (path.isEmpty()) {
             lookUpByPid();
@@ -64,7 +64,7 @@ void LogindSession::lookUpByPid() {
     auto call = QDBusMessage::createMethodCall(login1, managerPath, managerInterface,
                                                QStringLiteral("GetSessionByPID"));
     call << static_cast<quint32>(QCoreApplication::applicationPid());
-    dbusAsyncCall(m_bus, call, this, [this](const QDBusMessage& reply) { found(objectPathOf(reply)); });
+    dbus::asyncCall(m_bus, call, this, [this](const QDBusMessage& reply) { found(objectPathOf(reply)); });
 }
 
 void LogindSession::found(const QString& path) {
@@ -97,7 +97,7 @@ bool LogindSession::setBrightness(const QString& subsystem, const QString& name,
     auto call = QDBusMessage::createMethodCall(
         login1, session, QStringLiteral("org.freedesktop.login1.Session"), QStringLiteral("SetBrightness"));
     call << subsystem << name << value;
-    dbusSendAndForget(m_bus, call);
+    dbus::sendAndForget(m_bus, call);
     return true;
 }
 

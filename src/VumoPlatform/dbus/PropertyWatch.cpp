@@ -1,7 +1,7 @@
 #include "VumoPlatform/dbus/PropertyWatch.h"
 
-#include "VumoPlatform/dbus/DBusCall.h"
-#include "VumoPlatform/dbus/DBusSignalConnection.h"
+#include "VumoDBus/Calls.h"
+#include "VumoDBus/SignalConnection.h"
 
 #include <QPointer>
 
@@ -24,7 +24,7 @@ void PropertyWatch::start(ReadHandler onRead, std::function<void()> onFailed) {
     m_onRead = std::move(onRead);
     m_onFailed = std::move(onFailed);
     if (!m_changed) {
-        m_changed = std::make_unique<DBusSignalConnection>(
+        m_changed = std::make_unique<dbus::SignalConnection>(
             m_bus, m_service, m_path, propertiesInterface, QStringLiteral("PropertiesChanged"),
             QStringList{m_interface}, [this](const QDBusMessage&) { refresh(); });
     }
@@ -63,23 +63,23 @@ void PropertyWatch::refresh() {
 void PropertyWatch::read() {
     m_reading = true;
     m_dirty = false;
-    dbusGetAll(m_bus, m_service, m_path, m_interface, this,
-               [this, generation = m_generation](bool ok, const QVariantMap& properties) {
-                   if (generation != m_generation) {
-                       return;
-                   }
-                   m_reading = false;
-                   // Handlers may stop or restart the watch, so take what is needed first.
-                   const bool again = m_dirty;
-                   if (ok && m_onRead) {
-                       m_onRead(properties);
-                   } else if (!ok && m_onFailed) {
-                       m_onFailed();
-                   }
-                   if (again && generation == m_generation) {
-                       refresh();
-                   }
-               });
+    dbus::getAll(m_bus, m_service, m_path, m_interface, this,
+                 [this, generation = m_generation](bool ok, const QVariantMap& properties) {
+                     if (generation != m_generation) {
+                         return;
+                     }
+                     m_reading = false;
+                     // Handlers may stop or restart the watch, so take what is needed first.
+                     const bool again = m_dirty;
+                     if (ok && m_onRead) {
+                         m_onRead(properties);
+                     } else if (!ok && m_onFailed) {
+                         m_onFailed();
+                     }
+                     if (again && generation == m_generation) {
+                         refresh();
+                     }
+                 });
 }
 
 } // namespace vumo::platform

@@ -9,9 +9,11 @@
 #include <functional>
 #include <memory>
 
-namespace vumo::platform {
+namespace vumo::dbus {
+class SignalConnection;
+}
 
-class DBusSignalConnection;
+namespace vumo::platform {
 
 // Follows the properties of one interface of one object: reads them all once at start and again
 // after PropertiesChanged. A burst of signals (daemons often send one per property) becomes one
@@ -44,7 +46,7 @@ private:
     Scheduler& m_scheduler;
     ReadHandler m_onRead;
     std::function<void()> m_onFailed;
-    std::unique_ptr<DBusSignalConnection> m_changed;
+    std::unique_ptr<dbus::SignalConnection> m_changed;
     bool m_reading = false;
     bool m_dirty = false;
     Scheduler::TimerId m_settle = 0;

@@ -129,7 +129,7 @@ void MediaRemoteSource::stop() {
 
 void MediaRemoteSource::send(const MediaCommand& command) {
     m_deps.queue.async(
-        [program = m_program, arguments = arguments(command)] { runToEnd(program, arguments); });
+        [program = m_program, arguments = arguments(command, m_player)] { runToEnd(program, arguments); });
 }
 
 bool MediaRemoteSource::selfTest(double timeout) {
@@ -155,7 +155,7 @@ bool MediaRemoteSource::selfTest(double timeout) {
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
-QStringList MediaRemoteSource::arguments(const MediaCommand& command) {
+QStringList MediaRemoteSource::arguments(const MediaCommand& command, const QString& player) {
     struct Visitor {
         QStringList operator()(const MediaCommand::Seek& c) const {
             return {QStringLiteral("seek"), seekText(c.seconds)};
@@ -185,7 +185,11 @@ QStringList MediaRemoteSource::arguments(const MediaCommand& command) {
             return {};
         }
     };
-    return std::visit(Visitor{}, command.value());
+    QStringList result = std::visit(Visitor{}, command.value());
+    if (!player.isEmpty()) {
+        result.push_back(QStringLiteral("--player=") + player);
+    }
+    return result;
 }
 
 std::vector<pid_t> MediaRemoteSource::orphanedHelpers(const QString& psOutput, const QString& helperPath,
@@ -309,9 +313,10 @@ void MediaRemoteSource::ingest(QByteArrayView chunk) {
             trace(*problem);
             continue;
         }
-        const auto& [payload, diff] = std::get<NowPlayingProtocol::Line>(parsed);
+        const auto& [payload, diff, player] = std::get<NowPlayingProtocol::Line>(parsed);
         if (!diff) {
             m_state = NowPlayingState();
+            m_player = player;
         }
         NowPlayingProtocol::merge(payload, m_state, m_deps.clock.now());
         m_states.yield(m_state);

@@ -65,8 +65,9 @@ public:
     // helper has no test program.
     bool selfTest(double timeout);
 
-    // The helper's arguments for one command, numbers written the same in every locale.
-    static QStringList arguments(const MediaCommand& command);
+    // The helper's arguments for one command, numbers written the same in every locale; with a
+    // `player`, the command reaches that player's bus name and no other.
+    static QStringList arguments(const MediaCommand& command, const QString& player = {});
 
     // Process ids of helpers run from `helperPath` and left behind by an earlier run, from the
     // output of "ps -eo pid=,ppid=,command=": those whose parent is not a running application. Our
@@ -94,6 +95,8 @@ private:
     QPointer<QProcess> m_process;
     NowPlayingLineReader m_reader;
     NowPlayingState m_state;
+    // The bus name of the player the stream follows, as its last whole line named it.
+    QString m_player;
     std::int64_t m_restartCount = 0;
     bool m_stopped = false;
     platform::Scheduler::TimerId m_restartTimer = 0;

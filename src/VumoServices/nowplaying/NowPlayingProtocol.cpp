@@ -81,7 +81,8 @@ std::variant<NowPlayingProtocol::Line, QString> NowPlayingProtocol::parse(const 
         return QStringLiteral("ingest: no payload key; keys=[%1]").arg(keys.join(QLatin1String(", ")));
     }
     const QJsonValue diff = object.value(QLatin1String("diff"));
-    return Line{payload.toObject(), diff.isBool() && diff.toBool()};
+    return Line{payload.toObject(), diff.isBool() && diff.toBool(),
+                object.value(QLatin1String("player")).toString()};
 }
 
 void NowPlayingProtocol::merge(const QJsonObject& payload, NowPlayingState& state, kit::Date now) {

@@ -11,12 +11,14 @@
 
 namespace vumo::services {
 
-// The helper's line protocol: one JSON object per line, {"payload": {...}, "diff": true|false}.
+// The helper's line protocol: one JSON object per line, {"payload": {...}, "diff": true|false},
+// whole lines also naming the followed player's bus name as "player".
 class NowPlayingProtocol {
 public:
     struct Line {
         QJsonObject payload;
         bool diff = false; // only the JSON boolean true counts
+        QString player;    // empty when the line names none (or not as a string)
     };
 
     // A non-empty line, parsed; or the trace message that says why it is dropped.

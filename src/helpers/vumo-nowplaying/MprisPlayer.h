@@ -7,9 +7,19 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <functional>
+#include <memory>
+
+class QDBusMessage;
+
+namespace vumo::dbus {
+class SignalConnection;
+}
+
 namespace vumo::nowplaying {
 
-// One MPRIS player on the bus: its facts, kept current from its signals.
+// One MPRIS player on the bus: its facts, kept current from its signals. Nothing here blocks: the
+// player is read with asynchronous calls, each bounded by callTimeoutMs.
 class MprisPlayer : public QObject {
     Q_OBJECT
 public:
@@ -20,30 +30,34 @@ public:
 
     MprisPlayer(QDBusConnection bus, const QString& busName, QObject* parent = nullptr);
 
-    // Reads every property anew (blocking, each call bounded by callTimeoutMs).
-    void refresh();
+    // Whether a bus name is an MPRIS player's.
+    static bool isPlayerName(const QString& busName);
+    // The bus names of the players on `bus`, in the bus's order (none when the bus does not answer).
+    static void findAll(const QDBusConnection& bus, QObject* context,
+                        std::function<void(const QStringList& busNames)> done);
+    ~MprisPlayer() override;
+
+    // Reads every property anew; `done` runs once all answers (or errors) are in, never once this
+    // object is gone.
+    void refresh(std::function<void()> done = {});
     const PlayerFacts& facts() const { return m_facts; }
     void setStartedPlaying(std::uint64_t sequence) { m_facts.startedPlaying = sequence; }
-
-    // Player properties as plain values (a{sv} and nested lists unpacked, object paths as text).
-    static QVariant plain(const QVariant& value);
 
 signals:
     // Something changed; `positionMoved` when the position is new (a seek, a new item, a new pace),
     // `startedPlaying` when the player went from not playing to playing.
     void changed(bool positionMoved, bool startedPlaying);
 
-private slots:
-    void onPropertiesChanged(const QString& interface, const QVariantMap& changed,
-                             const QStringList& invalidated);
-    void onSeeked(qlonglong positionUs);
-
 private:
+    void propertiesChanged(const QDBusMessage& message);
+    void seeked(const QDBusMessage& message);
     void apply(const QVariantMap& properties);
-    void readPosition();
+    void readPosition(std::function<void()> done);
 
     QDBusConnection m_bus;
     PlayerFacts m_facts;
+    std::unique_ptr<dbus::SignalConnection> m_propertiesChanged;
+    std::unique_ptr<dbus::SignalConnection> m_seeked;
 };
 
 } // namespace vumo::nowplaying

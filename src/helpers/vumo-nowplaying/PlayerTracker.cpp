@@ -1,18 +1,14 @@
 #include "helpers/vumo-nowplaying/PlayerTracker.h"
 
-#include <QDBusConnectionInterface>
+#include "VumoDBus/SignalConnection.h"
+#include "VumoDBus/Values.h"
+
+#include <QDBusMessage>
 #include <QJsonDocument>
 
 #include <vector>
 
 namespace vumo::nowplaying {
-namespace {
-
-bool isPlayerName(const QString& name) {
-    return name.startsWith(QLatin1String("org.mpris.MediaPlayer2."));
-}
-
-} // namespace
 
 PlayerTracker::PlayerTracker(QDBusConnection bus, int debounceMs, std::FILE* out, QObject* parent)
     : QObject(parent), m_bus(std::move(bus)), m_out(out) {
@@ -21,29 +17,40 @@ PlayerTracker::PlayerTracker(QDBusConnection bus, int debounceMs, std::FILE* out
     connect(&m_debounce, &QTimer::timeout, this, &PlayerTracker::writeLine);
 }
 
+PlayerTracker::~PlayerTracker() = default;
+
 void PlayerTracker::start() {
-    m_bus.connect(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-                  QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameOwnerChanged"), this,
-                  SLOT(onNameOwnerChanged(QString, QString, QString)));
-    const QStringList names = m_bus.interface()->registeredServiceNames().value();
-    for (const QString& name : names) {
-        if (isPlayerName(name)) {
-            addPlayer(name);
+    const QString busService = QStringLiteral("org.freedesktop.DBus");
+    // Connected before the names are listed: the bus answers and signals in order, so no player
+    // that comes or goes in between is missed.
+    m_nameOwnerChanged = std::make_unique<dbus::SignalConnection>(
+        m_bus, busService, QStringLiteral("/org/freedesktop/DBus"), busService,
+        QStringLiteral("NameOwnerChanged"), QStringList{},
+        [this](const QDBusMessage& message) { nameOwnerChanged(message); });
+    MprisPlayer::findAll(m_bus, this, [this](const QStringList& busNames) {
+        for (const QString& name : busNames) {
+            if (!m_players.contains(name)) {
+                m_unread.insert(name);
+                addPlayer(name);
+            }
         }
-    }
-    writeLine();
+        m_listed = true;
+        writeLine();
+    });
 }
 
-void PlayerTracker::onNameOwnerChanged(const QString& name, const QString& oldOwner,
-                                       const QString& newOwner) {
-    if (!isPlayerName(name)) {
+void PlayerTracker::nameOwnerChanged(const QDBusMessage& message) {
+    const auto name = dbus::argument<QString>(message, 0);
+    const auto oldOwner = dbus::argument<QString>(message, 1);
+    const auto newOwner = dbus::argument<QString>(message, 2);
+    if (!name || !oldOwner || !newOwner || !MprisPlayer::isPlayerName(*name)) {
         return;
     }
-    if (!oldOwner.isEmpty()) {
-        removePlayer(name);
+    if (!oldOwner->isEmpty()) {
+        removePlayer(*name);
     }
-    if (!newOwner.isEmpty()) {
-        addPlayer(name);
+    if (!newOwner->isEmpty()) {
+        addPlayer(*name);
     }
     m_debounce.start();
 }
@@ -51,17 +58,26 @@ void PlayerTracker::onNameOwnerChanged(const QString& name, const QString& oldOw
 void PlayerTracker::addPlayer(const QString& busName) {
     auto* player = new MprisPlayer(m_bus, busName, this);
     m_players.insert(busName, player);
-    player->refresh();
-    if (player->facts().isPlaying()) {
-        player->setStartedPlaying(++m_playSequence);
-    }
     connect(player, &MprisPlayer::changed, this,
             [this, player](bool moved, bool started) { playerChanged(player, moved, started); });
+    player->refresh([this, player, busName] {
+        if (player->facts().isPlaying()) {
+            player->setStartedPlaying(++m_playSequence);
+        }
+        if (m_unread.remove(busName)) {
+            writeLine();
+        } else {
+            m_debounce.start();
+        }
+    });
 }
 
 void PlayerTracker::removePlayer(const QString& busName) {
     if (MprisPlayer* player = m_players.take(busName)) {
         player->deleteLater();
+    }
+    if (m_unread.remove(busName)) {
+        writeLine();
     }
 }
 
@@ -83,6 +99,10 @@ std::optional<NowPlayingPayload::Artwork> PlayerTracker::artworkFor(const Player
 }
 
 void PlayerTracker::writeLine() {
+    // The first line waits until every player found at the start has been read.
+    if (!m_started && (!m_listed || !m_unread.isEmpty())) {
+        return;
+    }
     std::vector<const PlayerFacts*> candidates;
     for (const MprisPlayer* player : std::as_const(m_players)) {
         candidates.push_back(&player->facts());
@@ -101,6 +121,10 @@ void PlayerTracker::writeLine() {
         }
         line.insert(QLatin1String("payload"), whole);
         line.insert(QLatin1String("diff"), false);
+        // Commands name this player, so that they reach the one shown and no other.
+        if (followed) {
+            line.insert(QLatin1String("player"), name);
+        }
     } else {
         QJsonObject changes = NowPlayingPayload::changes(m_sent, payload);
         if (m_positionMoved && position) {

@@ -1,6 +1,6 @@
 // vumo-nowplaying: the now-playing helper of VumoNotch, speaking MPRIS on the session bus.
 //   vumo-nowplaying stream [--debounce=<ms>]   one JSON object per line on standard output
-//   vumo-nowplaying <command> <value>          one media command (see PlayerCommand)
+//   vumo-nowplaying <command> <value> [--player=<bus name>]   one media command (see PlayerCommand)
 #include "helpers/vumo-nowplaying/PlayerCommand.h"
 #include "helpers/vumo-nowplaying/PlayerTracker.h"
 
@@ -36,5 +36,6 @@ int main(int argc, char** argv) {
         std::fputs("vumo-nowplaying: no session bus\n", stderr);
         return 1;
     }
-    return vumo::nowplaying::PlayerCommand::run(bus, arguments);
+    vumo::nowplaying::PlayerCommand::run(bus, arguments, [](int status) { QCoreApplication::exit(status); });
+    return app.exec();
 }

@@ -1,5 +1,6 @@
 #include "VumoServices/nowplaying/MediaRemoteSource.h"
 
+#include "VumoDBus/Values.h"
 #include "VumoPlatform/runtime/QtScheduler.h"
 #include "VumoPlatform/runtime/ThreadSerialQueue.h"
 #include "support/DBusMock.h"
@@ -10,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -64,10 +64,33 @@ double playerctlPosition() {
     return ok ? value : NAN;
 }
 
-bool pause(const QString& busName) {
-    const auto call = QDBusMessage::createMethodCall(busName, "/org/mpris/MediaPlayer2",
-                                                     "org.mpris.MediaPlayer2.Player", "Pause");
+const QString playerInterface = "org.mpris.MediaPlayer2.Player";
+
+// playerctl's --player=mpv would match every mpv instance: the tests address each by its bus name.
+bool tell(const QString& busName, const QString& method) {
+    const auto call =
+        QDBusMessage::createMethodCall(busName, "/org/mpris/MediaPlayer2", playerInterface, method);
     return QDBusConnection::sessionBus().call(call, QDBus::Block, 5000).type() == QDBusMessage::ReplyMessage;
+}
+
+QVariant property(const QString& busName, const QString& name) {
+    auto call = QDBusMessage::createMethodCall(busName, "/org/mpris/MediaPlayer2",
+                                               "org.freedesktop.DBus.Properties", "Get");
+    call << playerInterface << name;
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 5000);
+    return vumo::dbus::plain(reply.arguments().value(0));
+}
+
+QString status(const QString& busName) {
+    return property(busName, "PlaybackStatus").toString();
+}
+
+QString title(const QString& busName) {
+    return property(busName, "Metadata").toMap().value("xesam:title").toString();
+}
+
+double seconds(const QString& busName) {
+    return property(busName, "Position").toDouble() / 1e6;
 }
 
 QString mprisPlugin() {
@@ -114,11 +137,21 @@ protected:
         ASSERT_TRUE(player.waitForStarted());
     }
 
+    // A second mpv playing "Gamma Song", once it is what the source shows; its bus name.
+    QString startSecondPlayer() {
+        writeWav(dir.filePath("c.wav"), "Gamma Song", "Third Band", 30);
+        startPlayer(second, {dir.filePath("c.wav")});
+        EXPECT_TRUE(waitUntil([&] { return latest.title == "Gamma Song" && latest.isPlaying; }, 10000));
+        return "org.mpris.MediaPlayer2.mpv.instance" + QString::number(second.processId());
+    }
+
     void TearDown() override {
         source.reset();
-        if (mpv.state() != QProcess::NotRunning) {
-            mpv.kill();
-            mpv.waitForFinished();
+        for (QProcess* player : {&mpv, &second}) {
+            if (player->state() != QProcess::NotRunning) {
+                player->kill();
+                player->waitForFinished();
+            }
         }
     }
 
@@ -134,6 +167,8 @@ protected:
     NowPlayingState latest;
     int snapshots = 0;
     QProcess mpv;
+    QProcess second;
+    const QString firstName = "org.mpris.MediaPlayer2.mpv";
 };
 
 } // namespace
@@ -178,22 +213,43 @@ TEST_F(MediaRemoteSourceMprisTest, CommandsReachThePlayer) {
 
 TEST_F(MediaRemoteSourceMprisTest, FollowsThePlayerThatLastStartedPlayingElseAPausedOne) {
     ASSERT_TRUE(waitUntil([&] { return latest.title == "Alpha Song" && latest.isPlaying; }, 10000));
-    writeWav(dir.filePath("c.wav"), "Gamma Song", "Third Band", 30);
-    QProcess second;
-    startPlayer(second, {dir.filePath("c.wav")});
-    const auto cleanup = qScopeGuard([&] {
-        second.kill();
-        second.waitForFinished();
-    });
-    ASSERT_TRUE(waitUntil([&] { return latest.title == "Gamma Song" && latest.isPlaying; }, 10000));
+    const QString secondName = startSecondPlayer();
+    ASSERT_FALSE(HasFailure());
 
-    // playerctl's --player=mpv would match both instances: address each by its own bus name.
-    const QString secondName = "org.mpris.MediaPlayer2.mpv.instance" + QString::number(second.processId());
-    ASSERT_TRUE(pause(secondName));
+    ASSERT_TRUE(tell(secondName, "Pause"));
     ASSERT_TRUE(waitUntil([&] { return latest.title == "Alpha Song" && latest.isPlaying; }, 5000))
         << "a playing player wins over a paused one";
 
-    ASSERT_TRUE(pause("org.mpris.MediaPlayer2.mpv"));
+    ASSERT_TRUE(tell(firstName, "Pause"));
     ASSERT_TRUE(waitUntil([&] { return latest.title == "Gamma Song" && !latest.isPlaying; }, 5000))
         << "with both paused, the one that started playing last";
+}
+
+TEST_F(MediaRemoteSourceMprisTest, CommandsReachThePlayerShownAndNoOther) {
+    ASSERT_TRUE(waitUntil([&] { return latest.title == "Alpha Song" && latest.isPlaying; }, 10000));
+    const QString secondName = startSecondPlayer();
+    ASSERT_FALSE(HasFailure());
+
+    // The second started last and is shown.
+    source->send(MediaCommand::pause());
+    ASSERT_TRUE(waitUntil([&] { return status(secondName) == "Paused"; }, 5000));
+    EXPECT_EQ(status(firstName), "Playing");
+
+    // Both play, and the first, started again last, is shown: the players' order on the bus is
+    // the other way round from the first step.
+    ASSERT_TRUE(tell(firstName, "Pause"));
+    ASSERT_TRUE(waitUntil([&] { return latest.title == "Gamma Song" && !latest.isPlaying; }, 5000));
+    ASSERT_TRUE(tell(secondName, "Play"));
+    ASSERT_TRUE(waitUntil([&] { return latest.title == "Gamma Song" && latest.isPlaying; }, 5000));
+    ASSERT_TRUE(tell(firstName, "Play"));
+    ASSERT_TRUE(waitUntil([&] { return latest.title == "Alpha Song" && latest.isPlaying; }, 5000));
+
+    source->send(MediaCommand::next());
+    ASSERT_TRUE(waitUntil([&] { return title(firstName) == "Beta Song"; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return latest.title == "Beta Song"; }, 5000));
+    source->send(MediaCommand::seek(20));
+    ASSERT_TRUE(waitUntil([&] { return std::abs(seconds(firstName) - 20) < 1; }, 5000));
+    EXPECT_EQ(title(secondName), "Gamma Song");
+    EXPECT_EQ(status(secondName), "Playing");
+    EXPECT_LT(seconds(secondName), 15) << "the seek reached the second player";
 }

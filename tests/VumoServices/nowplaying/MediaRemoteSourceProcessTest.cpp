@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
@@ -223,6 +224,22 @@ TEST_F(MediaRemoteSourceProcessTest, CommandsRunOneAtATimeInOrderWithTheirArgume
     EXPECT_EQ(runArguments(),
               (QStringList{"start send 0", "end send 0", "start seek 61250000", "end seek 61250000",
                            "start speed 0.50", "end speed 0.50", "start repeat all", "end repeat all"}));
+}
+
+TEST_F(MediaRemoteSourceProcessTest, CommandsNameThePlayerTheStreamFollows) {
+    qputenv("FAKE_HELPER_MODE", "lines");
+    auto source = makeSource(queue);
+    int snapshots = 0;
+    QObject context;
+    source->states().consume(&context, [&](const NowPlayingState&) { ++snapshots; });
+    source->send(MediaCommand::next());
+    source->start();
+    ASSERT_TRUE(waitUntil([&] { return snapshots == 2; }));
+    source->send(MediaCommand::pause());
+    queue.runPending();
+    EXPECT_EQ(runArguments().filter(QRegularExpression("^start send")),
+              (QStringList{"start send 4", "start send 1 --player=org.mpris.MediaPlayer2.one"}))
+        << "before the stream names a player, the helper picks one itself; a diff line keeps the name";
 }
 
 TEST_F(MediaRemoteSourceProcessTest, StartSweepsAwayHelpersLeftBehindButNotItsOwn) {

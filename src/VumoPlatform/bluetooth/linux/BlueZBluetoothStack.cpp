@@ -1,7 +1,7 @@
 #include "VumoPlatform/bluetooth/linux/BlueZBluetoothStack.h"
 
-#include "VumoPlatform/dbus/DBusCall.h"
-#include "VumoPlatform/dbus/DBusSignalConnection.h"
+#include "VumoDBus/Calls.h"
+#include "VumoDBus/SignalConnection.h"
 
 #include <QDBusServiceWatcher>
 
@@ -14,17 +14,17 @@ const QString battery1 = QStringLiteral("org.bluez.Battery1");
 const QString objectManager = QStringLiteral("org.freedesktop.DBus.ObjectManager");
 
 std::optional<std::string> text(const QVariantMap& properties, const QString& key) {
-    const QString value = dbusValue(properties.value(key)).toString();
+    const QString value = dbus::value(properties.value(key)).toString();
     return value.isEmpty() ? std::nullopt : std::optional(value.toStdString());
 }
 } // namespace
 
 BlueZBluetoothStack::BlueZBluetoothStack(QDBusConnection systemBus, QObject* parent)
     : QObject(parent), m_bus(std::move(systemBus)) {
-    registerDBusTypes();
+    dbus::registerTypes();
     const auto add = [this](const QString& path, const QString& interface, const QString& name,
                             void (BlueZBluetoothStack::*handler)(const QDBusMessage&)) {
-        m_signals.push_back(std::make_unique<DBusSignalConnection>(
+        m_signals.push_back(std::make_unique<dbus::SignalConnection>(
             m_bus, bluez, path, interface, name, QStringList{},
             [this, handler](const QDBusMessage& message) { (this->*handler)(message); }));
     };
@@ -58,7 +58,7 @@ void BlueZBluetoothStack::load() {
     m_loading = true;
     auto call = QDBusMessage::createMethodCall(bluez, QStringLiteral("/"), objectManager,
                                                QStringLiteral("GetManagedObjects"));
-    dbusAsyncCall(m_bus, call, this, [this, generation = m_loadGeneration](const QDBusMessage& reply) {
+    dbus::asyncCall(m_bus, call, this, [this, generation = m_loadGeneration](const QDBusMessage& reply) {
         if (generation != m_loadGeneration) {
             return;
         }
@@ -67,7 +67,7 @@ void BlueZBluetoothStack::load() {
             m_loaded = false;
             return;
         }
-        m_objects = dbusCast<DBusManagedObjects>(reply.arguments().first());
+        m_objects = dbus::cast<dbus::ManagedObjects>(reply.arguments().first());
         m_loaded = true;
     });
 }
@@ -99,7 +99,7 @@ void BlueZBluetoothStack::requestAuthorization() {
 bool BlueZBluetoothStack::isConnected(const QDBusObjectPath& path) const {
     const auto object = m_objects.constFind(path);
     return object != m_objects.cend() && object->contains(device1) &&
-           dbusValue(object->value(device1).value(QStringLiteral("Connected"))).toBool();
+           dbus::value(object->value(device1).value(QStringLiteral("Connected"))).toBool();
 }
 
 BluetoothDeviceRecord BlueZBluetoothStack::recordOf(const QDBusObjectPath& path) const {
@@ -132,7 +132,7 @@ std::vector<BluetoothBatteryReport> BlueZBluetoothStack::batteryReports() const 
         const auto address = text(it->value(device1), QStringLiteral("Address"));
         bool ok = false;
         const double percentage =
-            dbusValue(it->value(battery1).value(QStringLiteral("Percentage"))).toDouble(&ok);
+            dbus::value(it->value(battery1).value(QStringLiteral("Percentage"))).toDouble(&ok);
         if (address && ok) {
             reports.push_back({*address, {{"BatteryPercent", percentage}}});
         }
@@ -169,7 +169,7 @@ void BlueZBluetoothStack::notifyDisconnected(const BluetoothDeviceRecord& record
 
 void BlueZBluetoothStack::interfacesAdded(const QDBusMessage& message) {
     const auto path = message.arguments().value(0).value<QDBusObjectPath>();
-    const auto interfaces = dbusCast<DBusInterfaceMap>(message.arguments().value(1));
+    const auto interfaces = dbus::cast<dbus::InterfaceMap>(message.arguments().value(1));
     if (path.path().isEmpty() || interfaces.isEmpty()) {
         return;
     }
@@ -185,7 +185,7 @@ void BlueZBluetoothStack::interfacesAdded(const QDBusMessage& message) {
 
 void BlueZBluetoothStack::interfacesRemoved(const QDBusMessage& message) {
     const auto path = message.arguments().value(0).value<QDBusObjectPath>();
-    const QStringList interfaces = dbusCast<QStringList>(message.arguments().value(1));
+    const QStringList interfaces = dbus::cast<QStringList>(message.arguments().value(1));
     if (!m_objects.contains(path)) {
         return;
     }
@@ -213,8 +213,8 @@ void BlueZBluetoothStack::propertiesChanged(const QDBusMessage& message) {
     if (!m_objects.contains(path)) {
         return; // never announced: BlueZ announces every object before it changes
     }
-    const auto changed = dbusCast<QVariantMap>(message.arguments().value(1));
-    const QStringList invalidated = dbusCast<QStringList>(message.arguments().value(2));
+    const auto changed = dbus::cast<QVariantMap>(message.arguments().value(1));
+    const QStringList invalidated = dbus::cast<QStringList>(message.arguments().value(2));
     const bool wasConnected = isConnected(path);
     auto record = recordOf(path);
     auto& properties = m_objects[path][interface];

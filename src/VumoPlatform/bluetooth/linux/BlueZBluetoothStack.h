@@ -1,7 +1,7 @@
 #pragma once
 
+#include "VumoDBus/Values.h"
 #include "VumoPlatform/bluetooth/BluetoothStack.h"
-#include "VumoPlatform/dbus/DBusTypes.h"
 
 #include <QDBusConnection>
 #include <QObject>
@@ -11,9 +11,11 @@
 #include <string>
 #include <vector>
 
-namespace vumo::platform {
+namespace vumo::dbus {
+class SignalConnection;
+}
 
-class DBusSignalConnection;
+namespace vumo::platform {
 
 // BlueZ on the system bus: its object tree is cached from ObjectManager and kept current from
 // InterfacesAdded, InterfacesRemoved and PropertiesChanged, so every answer comes from the cache.
@@ -45,8 +47,8 @@ private:
     void notifyDisconnected(const BluetoothDeviceRecord& record);
 
     QDBusConnection m_bus;
-    std::vector<std::unique_ptr<DBusSignalConnection>> m_signals;
-    DBusManagedObjects m_objects;
+    std::vector<std::unique_ptr<dbus::SignalConnection>> m_signals;
+    dbus::ManagedObjects m_objects;
     bool m_loaded = false;
     bool m_loading = false;
     quint64 m_loadGeneration = 0;

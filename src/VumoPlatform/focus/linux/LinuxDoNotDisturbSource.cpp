@@ -1,6 +1,6 @@
 #include "VumoPlatform/focus/linux/LinuxDoNotDisturbSource.h"
 
-#include "VumoPlatform/dbus/DBusTypes.h"
+#include "VumoDBus/Values.h"
 #include "VumoPlatform/dbus/PropertyWatch.h"
 #include "VumoPlatform/gsettings/GSettingsBoolean.h"
 
@@ -27,7 +27,7 @@ void LinuxDoNotDisturbSource::followNotificationServer(Scheduler& scheduler) {
                           QStringLiteral("org.freedesktop.Notifications"), scheduler, this);
     serverWatch->start(
         [this](const QVariantMap& properties) {
-            const QVariant inhibited = dbusValue(properties.value(QStringLiteral("Inhibited")));
+            const QVariant inhibited = dbus::value(properties.value(QStringLiteral("Inhibited")));
             m_inhibited =
                 inhibited.typeId() == QMetaType::Bool ? std::optional(inhibited.toBool()) : std::nullopt;
             m_changes.send();

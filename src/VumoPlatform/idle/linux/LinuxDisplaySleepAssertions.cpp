@@ -1,6 +1,6 @@
 #include "VumoPlatform/idle/linux/LinuxDisplaySleepAssertions.h"
 
-#include "VumoPlatform/dbus/DBusCall.h"
+#include "VumoDBus/Calls.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -31,15 +31,16 @@ void LinuxDisplaySleepAssertions::create(const std::string& name, Answer answer)
     auto call = QDBusMessage::createMethodCall(screenSaverService, screenSaverPath, screenSaverService,
                                                QStringLiteral("Inhibit"));
     call << applicationName << reason;
-    dbusAsyncCall(QDBusConnection::sessionBus(), call, this,
-                  [this, id, reason, answer = std::move(answer)](const QDBusMessage& reply) {
-                      const QVariant cookie = reply.arguments().value(0);
-                      if (reply.type() == QDBusMessage::ReplyMessage && cookie.typeId() == QMetaType::UInt) {
-                          granted(id, cookie.toUInt(), answer);
-                      } else {
-                          inhibitThroughLogind(id, reason, answer);
-                      }
-                  });
+    dbus::asyncCall(QDBusConnection::sessionBus(), call, this,
+                    [this, id, reason, answer = std::move(answer)](const QDBusMessage& reply) {
+                        const QVariant cookie = reply.arguments().value(0);
+                        if (reply.type() == QDBusMessage::ReplyMessage &&
+                            cookie.typeId() == QMetaType::UInt) {
+                            granted(id, cookie.toUInt(), answer);
+                        } else {
+                            inhibitThroughLogind(id, reason, answer);
+                        }
+                    });
 }
 
 void LinuxDisplaySleepAssertions::inhibitThroughLogind(AssertionID id, const QString& reason, Answer answer) {
@@ -47,15 +48,15 @@ void LinuxDisplaySleepAssertions::inhibitThroughLogind(AssertionID id, const QSt
                                                QStringLiteral("org.freedesktop.login1.Manager"),
                                                QStringLiteral("Inhibit"));
     call << QStringLiteral("idle") << applicationName << reason << QStringLiteral("block");
-    dbusAsyncCall(QDBusConnection::systemBus(), call, this,
-                  [this, id, answer = std::move(answer)](const QDBusMessage& reply) {
-                      const auto lock = reply.arguments().value(0).value<QDBusUnixFileDescriptor>();
-                      if (reply.type() == QDBusMessage::ReplyMessage && lock.isValid()) {
-                          granted(id, lock, answer);
-                      } else {
-                          answer(std::nullopt);
-                      }
-                  });
+    dbus::asyncCall(QDBusConnection::systemBus(), call, this,
+                    [this, id, answer = std::move(answer)](const QDBusMessage& reply) {
+                        const auto lock = reply.arguments().value(0).value<QDBusUnixFileDescriptor>();
+                        if (reply.type() == QDBusMessage::ReplyMessage && lock.isValid()) {
+                            granted(id, lock, answer);
+                        } else {
+                            answer(std::nullopt);
+                        }
+                    });
 }
 
 void LinuxDisplaySleepAssertions::granted(AssertionID id, Hold hold, const Answer& answer) {
@@ -77,7 +78,7 @@ void LinuxDisplaySleepAssertions::releaseHold(const Hold& hold) {
         auto call = QDBusMessage::createMethodCall(screenSaverService, screenSaverPath, screenSaverService,
                                                    QStringLiteral("UnInhibit"));
         call << *cookie;
-        dbusSendAndForget(QDBusConnection::sessionBus(), call);
+        dbus::sendAndForget(QDBusConnection::sessionBus(), call);
     }
     // A logind lock ends when its descriptor closes, which happens when the last copy of it goes.
 }

@@ -1,8 +1,8 @@
 #include "VumoPlatform/idle/linux/LinuxScreenLockNotifications.h"
 
-#include "VumoPlatform/dbus/DBusCall.h"
-#include "VumoPlatform/dbus/DBusSignalConnection.h"
-#include "VumoPlatform/dbus/DBusTypes.h"
+#include "VumoDBus/Calls.h"
+#include "VumoDBus/SignalConnection.h"
+#include "VumoDBus/Values.h"
 #include "VumoPlatform/dbus/LogindSession.h"
 #include "VumoPlatform/dbus/PropertyWatch.h"
 
@@ -41,7 +41,7 @@ void LinuxScreenLockNotifications::followSession(const QString& path) {
         new PropertyWatch(QDBusConnection::systemBus(), QStringLiteral("org.freedesktop.login1"), path,
                           QStringLiteral("org.freedesktop.login1.Session"), m_scheduler, this);
     m_sessionWatch->start([this](const QVariantMap& properties) {
-        const QVariant hint = dbusValue(properties.value(QStringLiteral("LockedHint")));
+        const QVariant hint = dbus::value(properties.value(QStringLiteral("LockedHint")));
         if (hint.typeId() != QMetaType::Bool) {
             return;
         }
@@ -61,12 +61,12 @@ void LinuxScreenLockNotifications::followScreenSaver() {
         QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
         QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
     call << gnomeScreenSaver;
-    dbusAsyncCall(QDBusConnection::sessionBus(), call, this, [this](const QDBusMessage& reply) {
+    dbus::asyncCall(QDBusConnection::sessionBus(), call, this, [this](const QDBusMessage& reply) {
         // GNOME may serve both names; following only one keeps a lock from arriving twice.
         const bool gnome = reply.type() == QDBusMessage::ReplyMessage && reply.arguments().value(0).toBool();
         const QString service = gnome ? gnomeScreenSaver : freedesktopScreenSaver;
         const QString path = QLatin1Char('/') + QString(service).replace(QLatin1Char('.'), QLatin1Char('/'));
-        m_screenSaverActive = std::make_unique<DBusSignalConnection>(
+        m_screenSaverActive = std::make_unique<dbus::SignalConnection>(
             QDBusConnection::sessionBus(), service, path, service, QStringLiteral("ActiveChanged"),
             QStringList{}, [this](const QDBusMessage& message) {
                 const QVariant active = message.arguments().value(0);

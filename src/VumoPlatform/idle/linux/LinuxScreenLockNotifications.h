@@ -7,9 +7,12 @@
 #include <memory>
 #include <optional>
 
+namespace vumo::dbus {
+class SignalConnection;
+}
+
 namespace vumo::platform {
 
-class DBusSignalConnection;
 class LogindSession;
 class PropertyWatch;
 class Scheduler;
@@ -34,7 +37,7 @@ private:
     LogindSession& m_session;
     Scheduler& m_scheduler;
     PropertyWatch* m_sessionWatch = nullptr;
-    std::unique_ptr<DBusSignalConnection> m_screenSaverActive;
+    std::unique_ptr<dbus::SignalConnection> m_screenSaverActive;
     std::optional<bool> m_lockedHint;
     kit::Signal<bool> m_events;
     bool m_listening = false;

@@ -1,7 +1,7 @@
 #include "VumoPlatform/keyboard/linux/LinuxKeyboardBacklight.h"
 
-#include "VumoPlatform/dbus/DBusCall.h"
-#include "VumoPlatform/dbus/DBusSignalConnection.h"
+#include "VumoDBus/Calls.h"
+#include "VumoDBus/SignalConnection.h"
 #include "VumoPlatform/dbus/LogindSession.h"
 #include "VumoPlatform/sysfs/SysfsAttribute.h"
 
@@ -39,7 +39,7 @@ LinuxKeyboardBacklight::LinuxKeyboardBacklight(QDBusConnection systemBus, Logind
             break;
         }
     }
-    m_changedSignal = std::make_unique<DBusSignalConnection>(
+    m_changedSignal = std::make_unique<dbus::SignalConnection>(
         m_bus, upower, kbdPath, kbdInterface, QStringLiteral("BrightnessChanged"), QStringList{},
         [this](const QDBusMessage& message) { brightnessChanged(message); });
     probe();
@@ -50,7 +50,7 @@ LinuxKeyboardBacklight::~LinuxKeyboardBacklight() = default;
 void LinuxKeyboardBacklight::probe() {
     const auto call =
         QDBusMessage::createMethodCall(upower, kbdPath, kbdInterface, QStringLiteral("GetMaxBrightness"));
-    dbusAsyncCall(m_bus, call, this, [this](const QDBusMessage& reply) {
+    dbus::asyncCall(m_bus, call, this, [this](const QDBusMessage& reply) {
         const auto max = intReply(reply);
         if (!max || *max <= 0) {
             settle(m_ledFolder.isEmpty() ? Mode::none : Mode::led);
@@ -58,7 +58,7 @@ void LinuxKeyboardBacklight::probe() {
         }
         const auto get =
             QDBusMessage::createMethodCall(upower, kbdPath, kbdInterface, QStringLiteral("GetBrightness"));
-        dbusAsyncCall(m_bus, get, this, [this, max = *max](const QDBusMessage& levelReply) {
+        dbus::asyncCall(m_bus, get, this, [this, max = *max](const QDBusMessage& levelReply) {
             const auto level = intReply(levelReply);
             if (!level) {
                 settle(m_ledFolder.isEmpty() ? Mode::none : Mode::led);
@@ -131,7 +131,7 @@ bool LinuxKeyboardBacklight::setBrightness(float level) {
         auto call =
             QDBusMessage::createMethodCall(upower, kbdPath, kbdInterface, QStringLiteral("SetBrightness"));
         call << value;
-        dbusSendAndForget(m_bus, call);
+        dbus::sendAndForget(m_bus, call);
         return true;
     }
     if (m_mode != Mode::led) {

@@ -9,9 +9,12 @@
 #include <memory>
 #include <mutex>
 
+namespace vumo::dbus {
+class SignalConnection;
+}
+
 namespace vumo::platform {
 
-class DBusSignalConnection;
 class LogindSession;
 
 // UPower's KbdBacklight where UPower offers one (it reports changes with BrightnessChanged),
@@ -43,7 +46,7 @@ private:
     LogindSession& m_session;
     QString m_ledFolder;
     QString m_ledName;
-    std::unique_ptr<DBusSignalConnection> m_changedSignal;
+    std::unique_ptr<dbus::SignalConnection> m_changedSignal;
     kit::Signal<Change> m_changed;
 
     mutable std::mutex m_mutex; // guards what the readers see

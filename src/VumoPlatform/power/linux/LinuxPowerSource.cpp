@@ -1,7 +1,7 @@
 #include "VumoPlatform/power/linux/LinuxPowerSource.h"
 
-#include "VumoPlatform/dbus/DBusCall.h"
-#include "VumoPlatform/dbus/DBusTypes.h"
+#include "VumoDBus/Calls.h"
+#include "VumoDBus/Values.h"
 #include "VumoPlatform/dbus/PropertyWatch.h"
 #include "VumoPlatform/sysfs/UeventMonitor.h"
 
@@ -38,17 +38,17 @@ LinuxPowerSource::~LinuxPowerSource() {
 }
 
 std::vector<PowerSourceDescription> LinuxPowerSource::describe(const QVariantMap& device, bool onBattery) {
-    if (!dbusValue(device.value(QStringLiteral("IsPresent"))).toBool()) {
+    if (!dbus::value(device.value(QStringLiteral("IsPresent"))).toBool()) {
         return {};
     }
     PowerSourceDescription d;
     bool ok = false;
-    const double percentage = dbusValue(device.value(QStringLiteral("Percentage"))).toDouble(&ok);
+    const double percentage = dbus::value(device.value(QStringLiteral("Percentage"))).toDouble(&ok);
     if (ok) {
         d.currentCapacity = percentage;
         d.maxCapacity = 100.0;
     }
-    const uint state = dbusValue(device.value(QStringLiteral("State"))).toUInt();
+    const uint state = dbus::value(device.value(QStringLiteral("State"))).toUInt();
     d.isCharging = state == charging;
     d.isCharged = state == fullyCharged;
     // A charge limit holds the battery below full on mains ("pending charge"): still plugged in.
@@ -69,7 +69,7 @@ std::vector<PowerSourceDescription> LinuxPowerSource::describe(const QVariantMap
     }
     const auto seconds = [&](const char* key) -> std::optional<double> {
         bool valid = false;
-        const qlonglong value = dbusValue(device.value(QString::fromLatin1(key))).toLongLong(&valid);
+        const qlonglong value = dbus::value(device.value(QString::fromLatin1(key))).toLongLong(&valid);
         return valid ? std::optional(static_cast<double>(value)) : std::nullopt;
     };
     d.timeToFullCharge = seconds("TimeToFull");
@@ -111,7 +111,7 @@ void LinuxPowerSource::startWatching() {
     m_profiles = std::make_unique<PropertyWatch>(m_bus, profiles, profilesPath, profiles, m_scheduler);
     m_profiles->start(
         [this](const QVariantMap& properties) {
-            m_powerSaver = dbusValue(properties.value(QStringLiteral("ActiveProfile"))).toString() ==
+            m_powerSaver = dbus::value(properties.value(QStringLiteral("ActiveProfile"))).toString() ==
                            QLatin1String("power-saver");
             m_profilesDone = true;
             settle();
@@ -124,7 +124,7 @@ void LinuxPowerSource::startWatching() {
 
     auto call =
         QDBusMessage::createMethodCall(upower, upowerPath, upower, QStringLiteral("GetDisplayDevice"));
-    dbusAsyncCall(m_bus, call, this, [this, generation](const QDBusMessage& reply) {
+    dbus::asyncCall(m_bus, call, this, [this, generation](const QDBusMessage& reply) {
         if (generation != m_generation) {
             return;
         }
@@ -164,7 +164,7 @@ void LinuxPowerSource::watchDisplayDevice(const QString& path) {
     m_manager = std::make_unique<PropertyWatch>(m_bus, upower, upowerPath, upower, m_scheduler);
     m_manager->start(
         [this](const QVariantMap& properties) {
-            m_onBattery = dbusValue(properties.value(QStringLiteral("OnBattery"))).toBool();
+            m_onBattery = dbus::value(properties.value(QStringLiteral("OnBattery"))).toBool();
             m_managerDone = true;
             settle();
         },

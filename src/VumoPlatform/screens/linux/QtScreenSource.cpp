@@ -1,6 +1,6 @@
 #include "VumoPlatform/screens/linux/QtScreenSource.h"
 
-#include "VumoPlatform/dbus/DBusSignalConnection.h"
+#include "VumoDBus/SignalConnection.h"
 #include "VumoPlatform/screens/ScreenCoordinates.h"
 #include "VumoPlatform/screens/linux/ScreenFactsReader.h"
 
@@ -21,7 +21,7 @@ QtScreenSource::QtScreenSource(QObject* parent) : QObject(parent) {
     });
     connect(qApp, &QGuiApplication::screenRemoved, this, &QtScreenSource::changed);
     connect(qApp, &QGuiApplication::primaryScreenChanged, this, &QtScreenSource::changed);
-    m_wake = std::make_unique<DBusSignalConnection>(
+    m_wake = std::make_unique<dbus::SignalConnection>(
         QDBusConnection::systemBus(), QStringLiteral("org.freedesktop.login1"),
         QStringLiteral("/org/freedesktop/login1"), QStringLiteral("org.freedesktop.login1.Manager"),
         QStringLiteral("PrepareForSleep"), QStringList(), [this](const QDBusMessage& message) {

@@ -8,9 +8,11 @@
 
 class QScreen;
 
-namespace vumo::platform {
+namespace vumo::dbus {
+class SignalConnection;
+}
 
-class DBusSignalConnection;
+namespace vumo::platform {
 
 // The application's screens as Qt reports them, measured from its primary screen. Any screen added,
 // removed, moved, resized or rescaled, a new primary screen, and the machine waking from sleep
@@ -30,7 +32,7 @@ private:
     void changed();
 
     std::function<void()> m_handler;
-    std::unique_ptr<DBusSignalConnection> m_wake;
+    std::unique_ptr<dbus::SignalConnection> m_wake;
 };
 
 } // namespace vumo::platform

@@ -7,20 +7,20 @@
 
 #include <functional>
 
-namespace vumo::platform {
+namespace vumo::dbus {
 
 // One D-Bus signal handed to a function on the thread that made this object, for as long as the
 // object lives. With a `service` name only that name's owner is heard; an empty `path` hears
 // every object. `argumentMatch` filters on the leading string arguments.
-class DBusSignalConnection final : public QObject {
+class SignalConnection final : public QObject {
     Q_OBJECT
 
 public:
     using Handler = std::function<void(const QDBusMessage& message)>;
 
-    DBusSignalConnection(QDBusConnection bus, QString service, QString path, QString interface, QString name,
-                         QStringList argumentMatch, Handler handler);
-    ~DBusSignalConnection() override;
+    SignalConnection(QDBusConnection bus, QString service, QString path, QString interface, QString name,
+                     QStringList argumentMatch, Handler handler);
+    ~SignalConnection() override;
 
     bool isConnected() const { return m_connected; }
 
@@ -38,4 +38,4 @@ private:
     bool m_connected = false;
 };
 
-} // namespace vumo::platform
+} // namespace vumo::dbus

@@ -1,10 +1,9 @@
-#include "VumoPlatform/dbus/DBusSignalConnection.h"
+#include "VumoDBus/SignalConnection.h"
 
-namespace vumo::platform {
+namespace vumo::dbus {
 
-DBusSignalConnection::DBusSignalConnection(QDBusConnection bus, QString service, QString path,
-                                           QString interface, QString name, QStringList argumentMatch,
-                                           Handler handler)
+SignalConnection::SignalConnection(QDBusConnection bus, QString service, QString path, QString interface,
+                                   QString name, QStringList argumentMatch, Handler handler)
     : m_bus(std::move(bus)), m_service(std::move(service)), m_path(std::move(path)),
       m_interface(std::move(interface)), m_name(std::move(name)), m_argumentMatch(std::move(argumentMatch)),
       m_handler(std::move(handler)) {
@@ -12,17 +11,17 @@ DBusSignalConnection::DBusSignalConnection(QDBusConnection bus, QString service,
                                 SLOT(deliver(QDBusMessage)));
 }
 
-DBusSignalConnection::~DBusSignalConnection() {
+SignalConnection::~SignalConnection() {
     if (m_connected) {
         m_bus.disconnect(m_service, m_path, m_interface, m_name, m_argumentMatch, QString(), this,
                          SLOT(deliver(QDBusMessage)));
     }
 }
 
-void DBusSignalConnection::deliver(const QDBusMessage& message) {
+void SignalConnection::deliver(const QDBusMessage& message) {
     if (m_handler) {
         m_handler(message);
     }
 }
 
-} // namespace vumo::platform
+} // namespace vumo::dbus
