@@ -5,6 +5,7 @@
 #include "VumoNotch/window/X11WindowTraits.h"
 #include "VumoPlatform/screens/ScreenCoordinates.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QQmlComponent>
@@ -126,6 +127,29 @@ void X11NotchWindow::mousePressEvent(QMouseEvent* event) {
 void X11NotchWindow::resizeEvent(QResizeEvent* event) {
     QQuickWindow::resizeEvent(event);
     updateShapes();
+    followPointer();
+}
+
+void X11NotchWindow::moveEvent(QMoveEvent* event) {
+    QQuickWindow::moveEvent(event);
+    followPointer();
+}
+
+void X11NotchWindow::followPointer() {
+    if (!isVisible()) {
+        return;
+    }
+    const QPointF global = QCursor::pos(screen());
+    const QPointF local = mapFromGlobal(global);
+    // Only the input region takes the pointer: elsewhere the server has it over the window below.
+    if (inputRegion().contains(local.toPoint())) {
+        QMouseEvent move(QEvent::MouseMove, local, global, Qt::NoButton, QGuiApplication::mouseButtons(),
+                         QGuiApplication::keyboardModifiers());
+        QCoreApplication::sendEvent(this, &move);
+    } else {
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(this, &leave);
+    }
 }
 
 void X11NotchWindow::wheelEvent(QWheelEvent* event) {

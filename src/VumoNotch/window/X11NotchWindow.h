@@ -42,6 +42,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     // A right mouse-down pops up the context menu, then goes on to the views.
     void mousePressEvent(QMouseEvent* event) override;
     // Scrolling over the notch drives its swipes and goes nowhere else.
@@ -49,6 +50,10 @@ protected:
 
 private:
     void updateShapes();
+    // X11 reports no motion when the window moves or resizes under a still pointer, and Qt Quick
+    // would go on deciding hover from where the pointer was in the old frame: tell the views where
+    // it really is now.
+    void followPointer();
     // The pointer's region, and without a compositing manager the visible one too.
     void applyShapes(const QRegion& region);
 

@@ -237,6 +237,51 @@ TEST_P(NotchWindows, WithExpandOnHoverTheDrawerFollowsThePointer) {
     EXPECT_TRUE(waitUntil([&] { return model().state() == kit::NotchState::closed(); }));
 }
 
+// Growing re-centres the window under a pointer that stays where it is; the notch must go on seeing
+// it over the outline instead of a hover that ended. Each row rests the pointer on one spot of the
+// notch, waits for the state hover leads to, then holds the pointer still for a second.
+TEST_P(NotchWindows, APointerRestingOnTheNotchChangesItOnce) {
+    struct Row {
+        const char* name;
+        QByteArray defaults;
+        bool chargingPill;
+        // From the left end of the notch's outline as first drawn.
+        int pointerInset;
+        kit::NotchState::Tag settled;
+    };
+    const Row rows[] = {
+        {"drawer opened by hover", R"({"expandOnHover": true, "preventCloseOnMouseLeave": false})", false, 0,
+         kit::NotchState::Tag::open},
+        {"left end of a charging pill", "{}", true, 6, kit::NotchState::Tag::activityExpanded},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        session.moveMouse(300, 600);
+        start(row.defaults);
+        if (row.chargingPill) {
+            model().send(NotchEvent::activityArrived(kit::ActivityPayload(
+                kit::Uuid::random(), kit::ActivityKind::battery, kit::ActivityPriority::queued, std::nullopt,
+                kit::glyph::SymbolTinted{"bolt.fill", kit::TintName::sage}, "Charging", "3 hr remaining",
+                kit::trailing::Percent{0.42}, 30, std::nullopt, kit::Date())));
+        }
+        const kit::Size drawn = content();
+        const int x = static_cast<int>(centreX() - drawn.width / 2) +
+                      (row.pointerInset > 0 ? row.pointerInset : drawn.width / 2);
+        int changes = 0;
+        QObject::connect(&model(), &NotchViewModel::stateChanged, [&] { ++changes; });
+        session.moveMouse(x, static_cast<int>(drawn.height / 2));
+        ASSERT_TRUE(waitUntil([&] { return model().state().tag() == row.settled; }));
+        ASSERT_TRUE(waitUntil(
+            [&] { return window(0)->width() == static_cast<int>(model().currentCanvasSize().width); }));
+        const int settledChanges = changes;
+        EXPECT_FALSE(waitUntil([&] { return changes != settledChanges; }, 1000))
+            << "the state changed under a still pointer";
+        EXPECT_EQ(model().state().tag(), row.settled);
+        controller.reset();
+        factory.reset();
+    }
+}
+
 TEST_P(NotchWindows, WheelOverTheNotchSwipesIt) {
     start();
     const int h = static_cast<int>(content().height);
