@@ -208,8 +208,8 @@ TEST_P(NotchWindows, HoverGrowsTheClosedNotchClickOpensTheDrawerEscapeAndOutside
         return outline && (GetParam() ? !isWhite(below) && !isBlack(below) : isWhite(below));
     }));
 
-    // The open drawer holds the keyboard: Escape closes it.
-    ASSERT_TRUE(waitUntil([&] { return window(0)->isActive(); }));
+    // Escape closes the open drawer, which does not hold the keyboard.
+    EXPECT_FALSE(window(0)->isActive());
     session.run("/usr/bin/xdotool", {"key", "Escape"});
     ASSERT_TRUE(waitUntil([&] { return !model().state().isOpen(); }));
 
@@ -277,6 +277,54 @@ TEST_P(NotchWindows, APointerRestingOnTheNotchChangesItOnce) {
         EXPECT_FALSE(waitUntil([&] { return changes != settledChanges; }, 1000))
             << "the state changed under a still pointer";
         EXPECT_EQ(model().state().tag(), row.settled);
+        controller.reset();
+        factory.reset();
+    }
+}
+
+// Opening and closing the drawer leaves the keyboard with the window the user types in: Escape still
+// closes the drawer, and keys typed after it reach that window. A drawer that asks for the keyboard
+// hands it back when it closes.
+TEST_P(NotchWindows, TheDrawerLeavesTheKeyboardWithTheUsersWindow) {
+    struct Row {
+        const char* name;
+        QByteArray defaults;
+        bool byClick;
+        bool asksForTheKeyboard;
+    };
+    const Row rows[] = {
+        {"opened by a click", "{}", true, false},
+        {"opened by hover", R"({"expandOnHover": true})", false, false},
+        {"asking for the keyboard", "{}", true, true},
+    };
+    session.startKeyRecorder(100, 300, 300, 200);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        session.moveMouse(300, 600);
+        start(row.defaults);
+        ASSERT_TRUE(session.keyRecorderHasFocus());
+        const int h = static_cast<int>(content().height);
+        if (row.byClick) {
+            session.click(756, h / 2);
+        } else {
+            session.moveMouse(756, h / 2);
+        }
+        ASSERT_TRUE(waitUntil([&] { return model().state().isOpen(); }));
+        if (row.asksForTheKeyboard) {
+            model().panel()->requestKeyboardFocus(true);
+            ASSERT_TRUE(waitUntil([&] { return window(0)->isActive(); }));
+        } else {
+            EXPECT_TRUE(session.keyRecorderHasFocus());
+        }
+        session.run("/usr/bin/xdotool", {"key", "Escape"});
+        ASSERT_TRUE(waitUntil([&] { return model().state() == kit::NotchState::closed(); }));
+        const QString typed = QString(row.name).left(2);
+        session.run("/usr/bin/xdotool", {"type", "--delay", "20", typed});
+        EXPECT_TRUE(waitUntil([&] { return session.recordedKeys().join("").endsWith(typed); }))
+            << session.recordedKeys().join(' ').toStdString();
+        // The Escape that closed the drawer was the notch's alone.
+        EXPECT_FALSE(session.recordedKeys().contains("Escape"));
+        EXPECT_TRUE(session.keyRecorderHasFocus());
         controller.reset();
         factory.reset();
     }
