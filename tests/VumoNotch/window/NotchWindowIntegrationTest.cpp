@@ -291,11 +291,13 @@ TEST_P(NotchWindows, TheDrawerLeavesTheKeyboardWithTheUsersWindow) {
         QByteArray defaults;
         bool byClick;
         bool asksForTheKeyboard;
+        // Typed after closing; each row types its own letters.
+        QString typed;
     };
     const Row rows[] = {
-        {"opened by a click", "{}", true, false},
-        {"opened by hover", R"({"expandOnHover": true})", false, false},
-        {"asking for the keyboard", "{}", true, true},
+        {"opened by a click", "{}", true, false, "abc"},
+        {"opened by hover", R"({"expandOnHover": true})", false, false, "def"},
+        {"asking for the keyboard", "{}", true, true, "ghi"},
     };
     session.startKeyRecorder(100, 300, 300, 200);
     for (const Row& row : rows) {
@@ -318,9 +320,8 @@ TEST_P(NotchWindows, TheDrawerLeavesTheKeyboardWithTheUsersWindow) {
         }
         session.run("/usr/bin/xdotool", {"key", "Escape"});
         ASSERT_TRUE(waitUntil([&] { return model().state() == kit::NotchState::closed(); }));
-        const QString typed = QString(row.name).left(2);
-        session.run("/usr/bin/xdotool", {"type", "--delay", "20", typed});
-        EXPECT_TRUE(waitUntil([&] { return session.recordedKeys().join("").endsWith(typed); }))
+        session.run("/usr/bin/xdotool", {"type", "--delay", "20", row.typed});
+        EXPECT_TRUE(waitUntil([&] { return session.recordedKeys().join("").endsWith(row.typed); }))
             << session.recordedKeys().join(' ').toStdString();
         // The Escape that closed the drawer was the notch's alone.
         EXPECT_FALSE(session.recordedKeys().contains("Escape"));
