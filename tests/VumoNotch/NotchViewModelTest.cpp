@@ -250,7 +250,9 @@ TEST_F(NotchViewModelTest, OpeningGrowsAtOnceAndShowsTheGlowWhenSettled) {
     EXPECT_EQ(panel->currentCanvas(), (kit::Size{596, 214}));
     EXPECT_EQ(window->frame, (kit::Rect{{756 - 298, 982 - 214}, {596, 214}}));
     EXPECT_EQ(panel->drawnBottomRadius(), 34);
-    EXPECT_TRUE(window->key);
+    // Nothing in the drawer types: it takes Escape and leaves the keyboard with the user's window.
+    EXPECT_FALSE(window->key);
+    EXPECT_TRUE(window->takesEscape);
     EXPECT_FALSE(panel->backdropWantedByState());
 
     scheduler.advance(0.41);
@@ -271,6 +273,7 @@ TEST_F(NotchViewModelTest, ClosingHidesTheGlowAtOnceAndShrinksTheWindowLater) {
     EXPECT_EQ(model->motion(), "close");
     EXPECT_FALSE(glow->visible);
     EXPECT_FALSE(window->key);
+    EXPECT_FALSE(window->takesEscape);
     EXPECT_EQ(panel->drawnBottomRadius(), 14);
     // The views animate down inside the large window first.
     EXPECT_EQ(panel->drawnCanvas(), (kit::Size{224, 38}));
@@ -320,7 +323,8 @@ TEST_F(NotchViewModelTest, EffectsAreCarriedOutOrPassedOnInOrder) {
     const int taps = haptics.alignments;
     EXPECT_GE(taps, 1); // the opening tap never reaches onEffect
 
-    // Focus already requested by the opening: no second request of the window.
+    // A drawer that needs the keyboard asks for it once; no event asks the window again.
+    panel->requestKeyboardFocus(true);
     window->calls.clear();
     model->send(NotchEvent::swipeLeft());
     EXPECT_EQ(passed.back(), kit::NotchEffect::mediaNext());

@@ -72,6 +72,33 @@ QStringList X11Session::recordedClicks() {
     return clicks;
 }
 
+void X11Session::startKeyRecorder(int x, int y, int width, int height) {
+    m_keyRecorder =
+        start("/usr/bin/stdbuf", {"-oL", "/usr/bin/xev", "-name", "key-recorder", "-event", "keyboard",
+                                  "-geometry", QString("%1x%2+%3+%4").arg(width).arg(height).arg(x).arg(y)});
+    m_keyRecorderId =
+        run("/usr/bin/xdotool", {"search", "--sync", "--onlyvisible", "--name", "key-recorder"}).trimmed();
+    run("/usr/bin/xdotool", {"windowfocus", "--sync", m_keyRecorderId});
+}
+
+QStringList X11Session::recordedKeys() {
+    if (m_keyRecorder == nullptr) {
+        return {};
+    }
+    m_keyRecorderOutput += QString::fromUtf8(m_keyRecorder->readAllStandardOutput());
+    QStringList keys;
+    static const QRegularExpression press(R"(KeyPress event.*\n.*\n.*keysym 0x[0-9a-f]+, ([^)]+)\))");
+    for (auto match = press.globalMatch(m_keyRecorderOutput); match.hasNext();) {
+        keys << match.next().captured(1);
+    }
+    return keys;
+}
+
+bool X11Session::keyRecorderHasFocus() {
+    return !m_keyRecorderId.isEmpty() &&
+           run("/usr/bin/xdotool", {"getwindowfocus"}).trimmed() == m_keyRecorderId;
+}
+
 QImage X11Session::screenshot(const QString& name) {
     const QDir shots(qEnvironmentVariable("VUMO_BUILD_DIR", QDir::currentPath()) + "/x11-shots");
     shots.mkpath(".");

@@ -36,6 +36,13 @@ public:
     void startClickRecorder(int x, int y, int width, int height);
     // The clicks the recorder got so far, as "x,y" on the screen.
     QStringList recordedClicks();
+    // A window at the given rectangle that is given the keyboard focus and records the keys it
+    // receives, the way a user's editor would.
+    void startKeyRecorder(int x, int y, int width, int height);
+    // The keys the key recorder got so far, by key symbol name ("a", "Escape").
+    QStringList recordedKeys();
+    // Whether the key recorder holds the keyboard focus.
+    bool keyRecorderHasFocus();
 
     // The root window now, saved as $VUMO_BUILD_DIR/x11-shots/<name>.png.
     QImage screenshot(const QString& name);
@@ -46,6 +53,9 @@ private:
     std::vector<std::unique_ptr<QProcess>> helpers;
     QProcess* recorder = nullptr;
     QString recorderOutput;
+    QProcess* m_keyRecorder = nullptr;
+    QString m_keyRecorderId;
+    QString m_keyRecorderOutput;
 };
 
 } // namespace vumo::test

@@ -14,7 +14,7 @@ X11NotchPanelFactory::X11NotchPanelFactory(const kit::ClockSource& clock,
 }
 
 std::unique_ptr<NotchPanelWindow> X11NotchPanelFactory::makePanelWindow(NotchViewModel& model) {
-    return std::make_unique<X11NotchWindow>(engine, std::make_unique<NotchRootPresenter>(model));
+    return std::make_unique<X11NotchWindow>(engine, escapeGrab, std::make_unique<NotchRootPresenter>(model));
 }
 
 std::unique_ptr<NotchBackdropWindow> X11NotchPanelFactory::makeBackdropWindow() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VumoNotch/core/surface/NotchPanelFactory.h"
+#include "VumoNotch/window/X11EscapeKeyGrab.h"
 
 #include <QQmlEngine>
 
@@ -18,7 +19,7 @@ class NotchViewModel;
 
 // The real windows of every screen's notch on X11: a notch window showing the notch's root view
 // bound to the screen's view model, and the glow window below it. All notch windows share one QML
-// engine. The factory must outlive the windows it makes.
+// engine and the grab of Escape. The factory must outlive the windows it makes.
 class X11NotchPanelFactory final : public NotchPanelFactory {
 public:
     // The three services must outlive the factory.
@@ -30,6 +31,7 @@ public:
 
 private:
     QQmlEngine engine;
+    X11EscapeKeyGrab escapeGrab;
 };
 
 } // namespace vumo::app

@@ -2,9 +2,11 @@
 
 #include "VumoNotch/views/NotchRootPresenter.h"
 #include "VumoNotch/window/PopupMenu.h"
+#include "VumoNotch/window/X11EscapeKeyGrab.h"
 #include "VumoNotch/window/X11WindowTraits.h"
 #include "VumoPlatform/screens/ScreenCoordinates.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QQmlComponent>
@@ -13,10 +15,13 @@
 #include <QScreen>
 #include <QWheelEvent>
 
+#include <utility>
+
 namespace vumo::app {
 
-X11NotchWindow::X11NotchWindow(QQmlEngine& engine, std::unique_ptr<NotchRootPresenter> presenter)
-    : m_presenter(std::move(presenter)) {
+X11NotchWindow::X11NotchWindow(QQmlEngine& engine, X11EscapeKeyGrab& escapeGrab,
+                               std::unique_ptr<NotchRootPresenter> presenter)
+    : m_escapeGrab(escapeGrab), m_presenter(std::move(presenter)) {
     setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
     QSurfaceFormat format = this->format();
     format.setAlphaBufferSize(8);
@@ -42,6 +47,7 @@ X11NotchWindow::X11NotchWindow(QQmlEngine& engine, std::unique_ptr<NotchRootPres
 }
 
 X11NotchWindow::~X11NotchWindow() {
+    m_escapeGrab.release(*this);
     delete m_root;
 }
 
@@ -75,6 +81,10 @@ void X11NotchWindow::orderOut() {
 }
 
 void X11NotchWindow::makeKeyAndOrderFront() {
+    const auto focus = X11WindowTraits::keyboardFocus();
+    if (focus && *focus != winId()) {
+        m_previousFocus = focus;
+    }
     setFlag(Qt::WindowDoesNotAcceptFocus, false);
     show();
     raise();
@@ -83,6 +93,19 @@ void X11NotchWindow::makeKeyAndOrderFront() {
 
 void X11NotchWindow::resignKey() {
     setFlag(Qt::WindowDoesNotAcceptFocus, true);
+    const auto previous = std::exchange(m_previousFocus, std::nullopt);
+    // Focus the user has moved elsewhere meanwhile stays where it is.
+    if (previous && X11WindowTraits::keyboardFocus() == winId()) {
+        X11WindowTraits::giveKeyboardFocus(*previous);
+    }
+}
+
+void X11NotchWindow::setTakesEscape(bool takes) {
+    if (takes) {
+        m_escapeGrab.hold(*this);
+    } else {
+        m_escapeGrab.release(*this);
+    }
 }
 
 bool X11NotchWindow::hasTextFocus() const {
@@ -126,6 +149,29 @@ void X11NotchWindow::mousePressEvent(QMouseEvent* event) {
 void X11NotchWindow::resizeEvent(QResizeEvent* event) {
     QQuickWindow::resizeEvent(event);
     updateShapes();
+    followPointer();
+}
+
+void X11NotchWindow::moveEvent(QMoveEvent* event) {
+    QQuickWindow::moveEvent(event);
+    followPointer();
+}
+
+void X11NotchWindow::followPointer() {
+    if (!isVisible()) {
+        return;
+    }
+    const QPointF global = QCursor::pos(screen());
+    const QPointF local = mapFromGlobal(global);
+    // Only the input region takes the pointer: elsewhere the server has it over the window below.
+    if (inputRegion().contains(local.toPoint())) {
+        QMouseEvent move(QEvent::MouseMove, local, global, Qt::NoButton, QGuiApplication::mouseButtons(),
+                         QGuiApplication::keyboardModifiers());
+        QCoreApplication::sendEvent(this, &move);
+    } else {
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(this, &leave);
+    }
 }
 
 void X11NotchWindow::wheelEvent(QWheelEvent* event) {

@@ -4,6 +4,7 @@
 
 #include <QQuickWindow>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -12,6 +13,7 @@ class QQmlEngine;
 namespace vumo::app {
 
 class NotchRootPresenter;
+class X11EscapeKeyGrab;
 
 // One screen's notch window on X11: the notch's root view in a frameless window above everything,
 // on every workspace and out of the taskbar, that takes keyboard focus only when asked to. Only the
@@ -20,8 +22,9 @@ class NotchRootPresenter;
 class X11NotchWindow final : public QQuickWindow, public NotchPanelWindow {
     Q_OBJECT
 public:
-    // `engine` must outlive the window.
-    X11NotchWindow(QQmlEngine& engine, std::unique_ptr<NotchRootPresenter> presenter);
+    // `engine` and `escapeGrab` must outlive the window.
+    X11NotchWindow(QQmlEngine& engine, X11EscapeKeyGrab& escapeGrab,
+                   std::unique_ptr<NotchRootPresenter> presenter);
     ~X11NotchWindow() override;
 
     void setFrame(const kit::Rect& frame) override;
@@ -30,6 +33,7 @@ public:
     void orderOut() override;
     void makeKeyAndOrderFront() override;
     void resignKey() override;
+    void setTakesEscape(bool takes) override;
     bool hasTextFocus() const override;
     void clearTextFocus() override;
     const QWindow* qtWindow() const override { return this; }
@@ -42,6 +46,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     // A right mouse-down pops up the context menu, then goes on to the views.
     void mousePressEvent(QMouseEvent* event) override;
     // Scrolling over the notch drives its swipes and goes nowhere else.
@@ -49,12 +54,19 @@ protected:
 
 private:
     void updateShapes();
+    // X11 reports no motion when the window moves or resizes under a still pointer, and Qt Quick
+    // would go on deciding hover from where the pointer was in the old frame: tell the views where
+    // it really is now.
+    void followPointer();
     // The pointer's region, and without a compositing manager the visible one too.
     void applyShapes(const QRegion& region);
 
+    X11EscapeKeyGrab& m_escapeGrab;
     std::unique_ptr<NotchRootPresenter> m_presenter;
     QObject* m_root = nullptr;
     std::optional<kit::Rect> m_interactiveRect;
+    // The window that had the keyboard before this one took it, to hand it back.
+    std::optional<std::uint32_t> m_previousFocus;
     NotchMenuProvider m_contextMenuProvider;
 };
 

@@ -111,4 +111,32 @@ void X11WindowTraits::setBoundingShape(QWindow& window, const std::optional<QReg
     xcb_flush(c);
 }
 
+std::optional<std::uint32_t> X11WindowTraits::keyboardFocus() {
+    xcb_connection_t* c = connection();
+    if (c == nullptr) {
+        return std::nullopt;
+    }
+    std::unique_ptr<xcb_get_input_focus_reply_t, decltype(&std::free)> reply(
+        xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr), &std::free);
+    if (!reply) {
+        return std::nullopt;
+    }
+    return reply->focus;
+}
+
+void X11WindowTraits::giveKeyboardFocus(std::uint32_t window) {
+    xcb_connection_t* c = connection();
+    if (c == nullptr) {
+        return;
+    }
+    std::unique_ptr<xcb_generic_error_t, decltype(&std::free)> error(
+        xcb_request_check(
+            c, xcb_set_input_focus_checked(c, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME)),
+        &std::free);
+    if (error) {
+        xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_CURRENT_TIME);
+        xcb_flush(c);
+    }
+}
+
 } // namespace vumo::app

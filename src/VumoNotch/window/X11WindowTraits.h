@@ -2,6 +2,7 @@
 
 #include <QRegion>
 
+#include <cstdint>
 #include <optional>
 
 class QWindow;
@@ -25,6 +26,12 @@ public:
     static void setInputShape(QWindow& window, const QRegion& region);
     // The region the window covers on screen; none restores the whole window.
     static void setBoundingShape(QWindow& window, const std::optional<QRegion>& region);
+
+    // The X window that holds the keyboard focus; none when there is no display.
+    static std::optional<std::uint32_t> keyboardFocus();
+    // Gives the keyboard focus to an X window; one that is gone or unmapped leaves it with the
+    // window under the pointer instead.
+    static void giveKeyboardFocus(std::uint32_t window);
 };
 
 } // namespace vumo::app

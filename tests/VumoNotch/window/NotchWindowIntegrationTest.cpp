@@ -208,8 +208,8 @@ TEST_P(NotchWindows, HoverGrowsTheClosedNotchClickOpensTheDrawerEscapeAndOutside
         return outline && (GetParam() ? !isWhite(below) && !isBlack(below) : isWhite(below));
     }));
 
-    // The open drawer holds the keyboard: Escape closes it.
-    ASSERT_TRUE(waitUntil([&] { return window(0)->isActive(); }));
+    // Escape closes the open drawer, which does not hold the keyboard.
+    EXPECT_FALSE(window(0)->isActive());
     session.run("/usr/bin/xdotool", {"key", "Escape"});
     ASSERT_TRUE(waitUntil([&] { return !model().state().isOpen(); }));
 
@@ -235,6 +235,100 @@ TEST_P(NotchWindows, WithExpandOnHoverTheDrawerFollowsThePointer) {
     ASSERT_TRUE(waitUntil([&] { return opened; }));
     session.moveMouse(300, 600);
     EXPECT_TRUE(waitUntil([&] { return model().state() == kit::NotchState::closed(); }));
+}
+
+// Growing re-centres the window under a pointer that stays where it is; the notch must go on seeing
+// it over the outline instead of a hover that ended. Each row rests the pointer on one spot of the
+// notch, waits for the state hover leads to, then holds the pointer still for a second.
+TEST_P(NotchWindows, APointerRestingOnTheNotchChangesItOnce) {
+    struct Row {
+        const char* name;
+        QByteArray defaults;
+        bool chargingPill;
+        // From the left end of the notch's outline as first drawn.
+        int pointerInset;
+        kit::NotchState::Tag settled;
+    };
+    const Row rows[] = {
+        {"drawer opened by hover", R"({"expandOnHover": true, "preventCloseOnMouseLeave": false})", false, 0,
+         kit::NotchState::Tag::open},
+        {"left end of a charging pill", "{}", true, 6, kit::NotchState::Tag::activityExpanded},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        session.moveMouse(300, 600);
+        start(row.defaults);
+        if (row.chargingPill) {
+            model().send(NotchEvent::activityArrived(kit::ActivityPayload(
+                kit::Uuid::random(), kit::ActivityKind::battery, kit::ActivityPriority::queued, std::nullopt,
+                kit::glyph::SymbolTinted{"bolt.fill", kit::TintName::sage}, "Charging", "3 hr remaining",
+                kit::trailing::Percent{0.42}, 30, std::nullopt, kit::Date())));
+        }
+        const kit::Size drawn = content();
+        const int x = static_cast<int>(centreX() - drawn.width / 2) +
+                      (row.pointerInset > 0 ? row.pointerInset : drawn.width / 2);
+        int changes = 0;
+        QObject::connect(&model(), &NotchViewModel::stateChanged, [&] { ++changes; });
+        session.moveMouse(x, static_cast<int>(drawn.height / 2));
+        ASSERT_TRUE(waitUntil([&] { return model().state().tag() == row.settled; }));
+        ASSERT_TRUE(waitUntil(
+            [&] { return window(0)->width() == static_cast<int>(model().currentCanvasSize().width); }));
+        const int settledChanges = changes;
+        EXPECT_FALSE(waitUntil([&] { return changes != settledChanges; }, 1000))
+            << "the state changed under a still pointer";
+        EXPECT_EQ(model().state().tag(), row.settled);
+        controller.reset();
+        factory.reset();
+    }
+}
+
+// Opening and closing the drawer leaves the keyboard with the window the user types in: Escape still
+// closes the drawer, and keys typed after it reach that window. A drawer that asks for the keyboard
+// hands it back when it closes.
+TEST_P(NotchWindows, TheDrawerLeavesTheKeyboardWithTheUsersWindow) {
+    struct Row {
+        const char* name;
+        QByteArray defaults;
+        bool byClick;
+        bool asksForTheKeyboard;
+        // Typed after closing; each row types its own letters.
+        QString typed;
+    };
+    const Row rows[] = {
+        {"opened by a click", "{}", true, false, "abc"},
+        {"opened by hover", R"({"expandOnHover": true})", false, false, "def"},
+        {"asking for the keyboard", "{}", true, true, "ghi"},
+    };
+    session.startKeyRecorder(100, 300, 300, 200);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        session.moveMouse(300, 600);
+        start(row.defaults);
+        ASSERT_TRUE(session.keyRecorderHasFocus());
+        const int h = static_cast<int>(content().height);
+        if (row.byClick) {
+            session.click(756, h / 2);
+        } else {
+            session.moveMouse(756, h / 2);
+        }
+        ASSERT_TRUE(waitUntil([&] { return model().state().isOpen(); }));
+        if (row.asksForTheKeyboard) {
+            model().panel()->requestKeyboardFocus(true);
+            ASSERT_TRUE(waitUntil([&] { return window(0)->isActive(); }));
+        } else {
+            EXPECT_TRUE(session.keyRecorderHasFocus());
+        }
+        session.run("/usr/bin/xdotool", {"key", "Escape"});
+        ASSERT_TRUE(waitUntil([&] { return model().state() == kit::NotchState::closed(); }));
+        session.run("/usr/bin/xdotool", {"type", "--delay", "20", row.typed});
+        EXPECT_TRUE(waitUntil([&] { return session.recordedKeys().join("").endsWith(row.typed); }))
+            << session.recordedKeys().join(' ').toStdString();
+        // The Escape that closed the drawer was the notch's alone.
+        EXPECT_FALSE(session.recordedKeys().contains("Escape"));
+        EXPECT_TRUE(session.keyRecorderHasFocus());
+        controller.reset();
+        factory.reset();
+    }
 }
 
 TEST_P(NotchWindows, WheelOverTheNotchSwipesIt) {

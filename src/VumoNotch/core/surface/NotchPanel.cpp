@@ -49,6 +49,14 @@ void NotchPanel::requestKeyboardFocus(bool requested) {
     }
 }
 
+void NotchPanel::takeEscape(bool takes) {
+    if (takes == m_takesEscape) {
+        return;
+    }
+    m_takesEscape = takes;
+    m_window->setTakesEscape(takes);
+}
+
 void NotchPanel::setDrawnBottomRadius(double radius) {
     if (radius == m_drawnBottomRadius) {
         return;

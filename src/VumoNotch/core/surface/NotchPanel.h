@@ -41,6 +41,8 @@ public:
     bool keyboardFocusRequested() const { return m_keyboardFocusRequested; }
     // Takes or gives up keyboard focus when the request changes.
     void requestKeyboardFocus(bool requested);
+    // Takes Escape, without the keyboard, or lets it go when this changes.
+    void takeEscape(bool takes);
 
     double drawnBottomRadius() const { return m_drawnBottomRadius; }
     // Re-places the glow when the radius changes.
@@ -72,6 +74,7 @@ private:
     kit::Size m_currentCanvas = startCanvas;
     kit::Size m_drawnCanvas = startCanvas;
     bool m_keyboardFocusRequested = false;
+    bool m_takesEscape = false;
     double m_drawnBottomRadius;
     bool m_backdropEnabled = true;
     bool m_backdropWantedByState = false;

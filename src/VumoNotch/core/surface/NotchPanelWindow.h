@@ -22,9 +22,13 @@ public:
     virtual void setInteractiveRect(const kit::Rect& rect) = 0;
     virtual void orderFront() = 0;
     virtual void orderOut() = 0;
-    // The window may take keyboard focus from this call until resignKey().
+    // The window may take keyboard focus from this call until resignKey(), which hands the focus
+    // back to the window that had it.
     virtual void makeKeyAndOrderFront() = 0;
     virtual void resignKey() = 0;
+    // While on, Escape typed into any window comes to this one as a key press, and the window that
+    // has the keyboard keeps it: an open notch closes on Escape without taking focus.
+    virtual void setTakesEscape(bool takes) = 0;
     // A text field of the notch's views holds the keyboard.
     virtual bool hasTextFocus() const = 0;
     // The text field gives the keyboard up; the window keeps it.

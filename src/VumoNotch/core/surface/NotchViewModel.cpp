@@ -77,7 +77,12 @@ void NotchViewModel::send(const kit::NotchEvent& event) {
         }
         resizeWindow(next);
         if (NotchPanel* panel = m_panel.data()) {
-            panel->requestKeyboardFocus(next.isOpen());
+            // Nothing in the drawer types yet: it takes only Escape, and the user's window keeps
+            // the keyboard.
+            panel->takeEscape(next.isOpen());
+            if (!next.isOpen()) {
+                panel->requestKeyboardFocus(false);
+            }
             panel->setDrawnBottomRadius(bottomRadius(next));
             panel->setBackdropEnabled(context.settings.progressiveBlur());
         }

@@ -9,7 +9,7 @@
 namespace vumo::app {
 
 // A notch window that keeps what it was told: the last frame and interactive rectangle, whether it
-// is shown and may take the keyboard, and every call in order.
+// is shown, may take the keyboard or takes Escape, and every call in order.
 class RecordingPanelWindow final : public NotchPanelWindow {
 public:
     void setFrame(const kit::Rect& f) override {
@@ -34,6 +34,10 @@ public:
         key = false;
         record("resignKey");
     }
+    void setTakesEscape(bool takes) override {
+        takesEscape = takes;
+        record(takes ? "takeEscape" : "releaseEscape");
+    }
 
     bool hasTextFocus() const override { return textFocus; }
     void clearTextFocus() override {
@@ -53,6 +57,7 @@ public:
     NotchMenuProvider contextMenuProvider;
     bool visible = false;
     bool key = false;
+    bool takesEscape = false;
     std::vector<std::string> calls;
     // Also told of every call; outlives the window, unlike `calls`.
     std::function<void(const std::string&)> onCall;
