@@ -6,13 +6,10 @@
 #include "VumoNotch/bridge/BrightnessPills.h"
 #include "VumoNotch/bridge/FocusPill.h"
 #include "VumoNotch/bridge/IdlePills.h"
-#include "VumoNotch/bridge/MediaKeyStep.h"
 #include "VumoNotch/bridge/NowPlayingPill.h"
 #include "VumoNotch/bridge/SoundPill.h"
 #include "VumoPlatform/runtime/MainThread.h"
 #include "VumoPlatform/support/QtText.h"
-
-#include <QPointer>
 
 #include <algorithm>
 #include <utility>
@@ -22,29 +19,8 @@ namespace vumo::app {
 using kit::ActivityKind;
 using kit::ActivityPriority;
 using platform::toQString;
-using services::EventTapService;
-using services::MediaKey;
 
 namespace {
-
-// Whether a tap in this status swallows the keys it consumes.
-bool intercepts(const EventTapService::Status& status) {
-    return status.kind() == EventTapService::Status::Kind::running &&
-           status.mode() == EventTapService::Mode::intercept;
-}
-
-QString statusText(const EventTapService::Status& status) {
-    using Kind = EventTapService::Status::Kind;
-    const QString kind = toQString(kit::rawValue(status.kind()));
-    switch (status.kind()) {
-    case Kind::running:
-        return kind + QStringLiteral("(%1)").arg(toQString(kit::rawValue(status.mode())));
-    case Kind::degradedToListen:
-        return kind + QStringLiteral("(%1)").arg(toQString(status.reason()));
-    default:
-        return kind;
-    }
-}
 
 QString yesNo(bool value) {
     return value ? QStringLiteral("true") : QStringLiteral("false");
@@ -56,7 +32,9 @@ ActivityBridge::ActivityBridge(kit::ActivityCoordinator& coordinator, kit::Setti
                                ActivitySurface& surface, Services services, Environment environment,
                                QObject* parent)
     : QObject(parent), m_coordinator(coordinator), m_settings(settings), m_surface(surface),
-      m_services(services), m_env(std::move(environment)) {}
+      m_services(services), m_env(std::move(environment)),
+      m_keys(services.eventTap, {services.audio, services.brightness, services.keyboardBacklight}, settings,
+             m_env.clock, m_env.log, m_env.profile) {}
 
 template <typename T, typename Handler>
 void ActivityBridge::consume(platform::NewestStream<T>& stream, Handler handler) {
@@ -84,7 +62,7 @@ void ActivityBridge::start() {
         QStringLiteral("brightness source = %1, kbBacklight = %2")
             .arg(toQString(kit::rawValue(s.brightness.source())), yesNo(s.keyboardBacklight.isAvailable())));
 
-    startEventTap();
+    m_keys.start();
 
     s.idle.setOnLockEvent(platform::weakCallback(
         this, [](ActivityBridge* bridge, services::ScreenLockEvent event) { bridge->handleLock(event); }));
@@ -189,84 +167,6 @@ kit::BuddyMood ActivityBridge::buddyMood() const {
     return kit::BuddyMood::idle;
 }
 
-// MARK: media keys
-
-void ActivityBridge::startEventTap() {
-    auto& tap = m_services.eventTap;
-    if (m_env.profile.isSandboxed()) {
-        m_tapStatus = EventTapService::Status::stopped();
-        m_intercepting = false;
-        trace(QStringLiteral("event tap skipped \u2014 store build reads volume via CoreAudio"));
-        return;
-    }
-    const auto mode = tap.hasAccessibility() && m_settings.suppressSystemHUD()
-                          ? EventTapService::Mode::intercept
-                          : EventTapService::Mode::listen;
-    tap.onStatusChange =
-        platform::weakCallback(this, [](ActivityBridge* bridge, const EventTapService::Status& status) {
-            bridge->m_intercepting = intercepts(status);
-            bridge->trace(QStringLiteral("event tap \u2192 %1").arg(statusText(status)));
-        });
-    tap.handler = [guard = QPointer<ActivityBridge>(this)](const services::MediaKeyEvent& event) {
-        return guard ? guard->handleMediaKey(event) : false;
-    };
-    m_tapStatus = tap.start(mode);
-    m_intercepting = intercepts(m_tapStatus);
-    trace(QStringLiteral("event tap start(%1) \u2192 %2")
-              .arg(toQString(kit::rawValue(mode)), statusText(m_tapStatus)));
-}
-
-bool ActivityBridge::handleMediaKey(const services::MediaKeyEvent& event) {
-    if (!event.isDown) {
-        return false;
-    }
-    const auto now = m_env.clock.now();
-    if (platform::isBrightness(event.key)) {
-        m_keyIntent.stamp(KeyIntent::brightness, now);
-    } else if (platform::isIllumination(event.key)) {
-        m_keyIntent.stamp(KeyIntent::illumination, now);
-    }
-    trace(QStringLiteral("media key %1 down=true fine=%2")
-              .arg(toQString(kit::rawValue(event.key)), yesNo(event.isFineAdjust)));
-    // While listening the desktop applies its own step to the same key; a second one here would
-    // move the level twice. The pill follows whatever level the monitors then report.
-    const auto step = m_intercepting ? levelStep(event.key, event.isFineAdjust) : std::nullopt;
-    if (!step) {
-        return false;
-    }
-    switch (step->channel) {
-    case LevelChannel::volume: {
-        const auto state = m_services.audio.currentState();
-        if (!state.canSetVolume) {
-            return false;
-        }
-        m_services.audio.setVolume(state.volume + step->delta);
-        return true;
-    }
-    case LevelChannel::brightness: {
-        auto& brightness = m_services.brightness;
-        const auto state = brightness.isAvailable() ? brightness.currentState() : services::BrightnessState{};
-        if (!state.isAvailable) {
-            return false;
-        }
-        brightness.set(state.level + step->delta, brightness.mainDisplay());
-        return true;
-    }
-    case LevelChannel::keyboardBacklight: {
-        auto& backlight = m_services.keyboardBacklight;
-        const auto level = backlight.isAvailable() ? backlight.read() : std::nullopt;
-        if (!level) {
-            return false;
-        }
-        backlight.set(*level + step->delta);
-        return true;
-    }
-    }
-    return false;
-}
-
-// MARK: stream handlers
-
 void ActivityBridge::handleAudio(const services::AudioState& state) {
     if (m_primed.insert("audio").second) {
         return;
@@ -275,7 +175,7 @@ void ActivityBridge::handleAudio(const services::AudioState& state) {
 }
 
 void ActivityBridge::handleBrightness(const services::BrightnessState& state) {
-    if (!m_keyIntent.isRecent(KeyIntent::brightness, m_env.clock.now()) || !m_settings.displayEnabled()) {
+    if (!m_keys.intent().isRecent(KeyIntent::brightness, m_env.clock.now()) || !m_settings.displayEnabled()) {
         return;
     }
     trace(QStringLiteral("brightness event level=%1").arg(state.level));
@@ -283,7 +183,7 @@ void ActivityBridge::handleBrightness(const services::BrightnessState& state) {
 }
 
 void ActivityBridge::handleKeyboardBacklight(double level) {
-    if (m_keyIntent.isRecent(KeyIntent::illumination, m_env.clock.now())) {
+    if (m_keys.intent().isRecent(KeyIntent::illumination, m_env.clock.now())) {
         sendPill(keyboardBacklightPill(level));
     }
 }
@@ -335,8 +235,6 @@ void ActivityBridge::toggleKeepAwake() {
                                 keepAwakePill(granted, bridge->m_services.idle.keepAwakeUntil()));
                         }));
 }
-
-// MARK: now playing
 
 // With now-playing pills switched off, none may stay behind in the coordinator.
 void ActivityBridge::dropNowPlaying() {

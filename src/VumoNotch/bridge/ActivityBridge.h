@@ -9,7 +9,7 @@
 #include "VumoKit/support/DevelopmentSwitches.h"
 #include "VumoKit/support/Signal.h"
 #include "VumoNotch/bridge/ActivitySurface.h"
-#include "VumoNotch/bridge/KeyIntent.h"
+#include "VumoNotch/bridge/MediaKeyRouter.h"
 #include "VumoPlatform/diagnostics/DiagnosticsLog.h"
 #include "VumoPlatform/runtime/Scheduler.h"
 #include "VumoPlatform/sound/SystemSounds.h"
@@ -27,7 +27,6 @@
 #include <QObject>
 #include <QString>
 
-#include <atomic>
 #include <functional>
 #include <optional>
 #include <set>
@@ -40,7 +39,7 @@ namespace vumo::app {
 // composition root creates the services and hands them in; the bridge starts them, reads their
 // streams on the main thread, asks the pill rules what each value shows, and sends every payload
 // down one road: submitted to the coordinator and, when it is shown at once, presented on the
-// surface. Main thread, except handleMediaKey().
+// surface; the media keys go to its key router. Main thread.
 //
 // The owner builds it, sets onNowPlayingChange, then calls start() once and stop() at termination.
 class ActivityBridge final : public QObject {
@@ -91,7 +90,7 @@ public:
 
     kit::BuddyMood buddyMood() const;
     services::BluetoothService::StartResult bluetoothStatus() const { return m_bluetoothStatus; }
-    const services::EventTapService::Status& tapStatus() const { return m_tapStatus; }
+    const services::EventTapService::Status& tapStatus() const { return m_keys.status(); }
     const services::NowPlayingState& nowPlaying() const { return m_nowPlaying; }
     bool focusIsActive() const { return m_focusIsActive; }
 
@@ -99,7 +98,6 @@ private:
     template <typename T, typename Handler>
     void consume(platform::NewestStream<T>& stream, Handler handler);
     void applyThresholds();
-    void startEventTap();
     void startBluetoothWhenIdle();
     // Stamps the payload's identity and creation date and sends it down the road.
     void sendPill(kit::ActivityPayloadFields fields);
@@ -107,8 +105,6 @@ private:
     void dropNowPlaying();
     void trace(const QString& message) const { m_env.log.write(message); }
 
-    // Any thread: true when the key's level was changed here.
-    bool handleMediaKey(const services::MediaKeyEvent& event);
     void handleAudio(const services::AudioState& state);
     void handleBrightness(const services::BrightnessState& state);
     void handleKeyboardBacklight(double level);
@@ -123,6 +119,7 @@ private:
     ActivitySurface& m_surface;
     Services m_services;
     Environment m_env;
+    MediaKeyRouter m_keys;
 
     std::vector<std::function<void()>> m_consumers; // cancel each stream's delivery
     std::optional<std::string> m_lastMediaItemKey;
@@ -132,10 +129,6 @@ private:
     platform::Scheduler::TimerId m_bluetoothTimer = 0;
     services::NowPlayingState m_nowPlaying;
     bool m_focusIsActive = false;
-    services::EventTapService::Status m_tapStatus = services::EventTapService::Status::stopped();
-    // Whether the tap swallows consumed keys; read by the key handler on the tap's thread.
-    std::atomic<bool> m_intercepting = false;
-    KeyIntent m_keyIntent;
     kit::Subscription m_settingsObservation;
 };
 
