@@ -40,6 +40,29 @@ public:
     void send(const services::MediaCommand&) override {}
 };
 
+// Records what reaches the notches; shows the coordinator's current payload the way the notches do.
+class RecordingSurface final : public ActivitySurface {
+public:
+    explicit RecordingSurface(const kit::ActivityCoordinator& coordinator) : m_coordinator(coordinator) {}
+
+    void present(const kit::ActivityPayload& payload) override { presented.push_back(payload); }
+    void activityTimedOut() override { ++timedOut; }
+    bool isAnyDrawerOpen() const override { return false; }
+    void showCurrent() override {
+        if (const auto& current = m_coordinator.current()) {
+            present(*current);
+        } else {
+            activityTimedOut();
+        }
+    }
+
+    std::vector<kit::ActivityPayload> presented;
+    int timedOut = 0;
+
+private:
+    const kit::ActivityCoordinator& m_coordinator;
+};
+
 // Every service of the bridge over its platform double, the coordinator and settings on a manual
 // clock, and the bridge itself once start() is called. Configure the doubles and the settings first.
 struct ActivityBridgeRig {
@@ -61,18 +84,12 @@ struct ActivityBridgeRig {
         bluetooth = std::make_unique<services::BluetoothService>(bluetoothStack, scheduler);
         idle = std::make_unique<services::IdleService>(assertions, locks, scheduler, clock);
 
-        ActivityBridge::Media mediaHelper;
-        if (withMedia) {
-            mediaHelper = {&media, QStringLiteral("/opt/vumo/vumo-nowplaying"),
-                           [this](double) { return mediaSelfTestPasses; }};
-        }
         bridge = std::make_unique<ActivityBridge>(
-            coordinator, settings,
-            ActivityBridge::Surface{[this](const kit::ActivityPayload& p) { presented.push_back(p); },
-                                    [this] { ++timedOut; }},
+            coordinator, settings, surface,
             ActivityBridge::Services{*audio, *battery, *brightness, *keyboard, *eventTap, *focus, *bluetooth,
-                                     *idle, mediaHelper},
-            ActivityBridge::Environment{clock, scheduler, sounds, log, services::BuildProfile(sandboxed)});
+                                     *idle, withMedia ? &media : nullptr},
+            ActivityBridge::Environment{clock, scheduler, sounds, log, services::BuildProfile(sandboxed),
+                                        switches});
         bridge->onNowPlayingChange = [this](const services::NowPlayingState& s) {
             nowPlayingCalls.push_back(s);
         };
@@ -118,8 +135,8 @@ struct ActivityBridgeRig {
                                  [this] { return std::optional<QString>(folder.path()); }};
     FakeNowPlayingSource media;
     bool withMedia = true;
-    bool mediaSelfTestPasses = true;
     bool sandboxed = false;
+    kit::DevelopmentSwitches switches;
 
     std::unique_ptr<services::AudioService> audio;
     std::unique_ptr<services::BatteryService> battery;
@@ -131,8 +148,9 @@ struct ActivityBridgeRig {
     std::unique_ptr<services::IdleService> idle;
     std::unique_ptr<ActivityBridge> bridge;
 
-    std::vector<kit::ActivityPayload> presented;
-    int timedOut = 0;
+    RecordingSurface surface{coordinator};
+    std::vector<kit::ActivityPayload>& presented = surface.presented;
+    int& timedOut = surface.timedOut;
     std::vector<services::NowPlayingState> nowPlayingCalls;
     std::optional<bool> lastKeySwallowed;
 };

@@ -99,25 +99,14 @@ struct EventRow {
 
 } // namespace
 
-TEST(ActivityBridgeTest, EveryServiceEventBecomesItsExactPayload) {
+// One row per stream: each reaches its pill rule, and the pill leaves by the one road.
+TEST(ActivityBridgeTest, EveryStreamReachesItsPillAndTheRoad) {
     using T = services::AudioState::Transport;
     const std::vector<EventRow> rows{
         {"volume",
          [](auto& r) { r.audio->states().yield(audioState(0.4, false, "Speakers", T::builtIn)); },
          {ActivityKind::sound, ActivityPriority::interrupt, "sound", symbol("speaker.wave.2.fill"),
           "Speakers", std::nullopt, bar(0.4), 1.5}},
-        {"muted, unnamed",
-         [](auto& r) { r.audio->states().yield(audioState(0.7, true, "", T::bluetooth)); },
-         {ActivityKind::sound, ActivityPriority::interrupt, "sound", symbol("speaker.slash.fill"), "Volume",
-          std::nullopt, bar(0), 1.5}},
-        {"bluetooth output",
-         [](auto& r) { r.audio->states().yield(audioState(0.2, false, "Buds", T::bluetooth)); },
-         {ActivityKind::sound, ActivityPriority::interrupt, "sound", symbol("airpods.gen3"), "Buds",
-          std::nullopt, bar(0.2), 1.5}},
-        {"hdmi output",
-         [](auto& r) { r.audio->states().yield(audioState(1, false, "TV", T::hdmi)); },
-         {ActivityKind::sound, ActivityPriority::interrupt, "sound", symbol("tv"), "TV", std::nullopt, bar(1),
-          1.5}},
         {"plugged in",
          [](auto& r) {
              setRemaining(r, 3 * 3600 + 5 * 60 + 30);
@@ -125,57 +114,16 @@ TEST(ActivityBridgeTest, EveryServiceEventBecomesItsExactPayload) {
          },
          {ActivityKind::battery, ActivityPriority::queued, "battery-power",
           tinted("bolt.fill", TintName::sage), "Charging", "3 hr 5 min remaining", percent(0.42), 5}},
-        {"unplugged",
-         [](auto& r) {
-             setRemaining(r, 45 * 60);
-             r.battery->events().yield(BatteryEvent::unplugged(0.8));
-         },
-         {ActivityKind::battery, ActivityPriority::queued, "battery-power", symbol("battery.50"),
-          "On battery", "45 min remaining", percent(0.8), 5}},
-        {"low battery, no time known",
-         [](auto& r) { r.battery->events().yield(BatteryEvent::lowBattery(0.1)); },
-         {ActivityKind::battery, ActivityPriority::interrupt, "battery-low",
-          tinted("battery.25", TintName::oxblood), "Low battery", std::nullopt, percent(0.1), 5}},
-        {"low power mode",
-         [](auto& r) { r.battery->events().yield(BatteryEvent::lowPowerMode(true)); },
-         {ActivityKind::battery, ActivityPriority::queued, "battery-lpm",
-          tinted("bolt.badge.a.fill", TintName::amber), "Low Power Mode on", std::nullopt, none, 5}},
-        {"low power mode off",
-         [](auto& r) { r.battery->events().yield(BatteryEvent::lowPowerMode(false)); },
-         {ActivityKind::battery, ActivityPriority::queued, "battery-lpm",
-          tinted("bolt.badge.a.fill", TintName::amber), "Low Power Mode off", std::nullopt, none, 5}},
-        {"charged",
-         [](auto& r) { r.battery->events().yield(BatteryEvent::charged()); },
-         {ActivityKind::battery, ActivityPriority::queued, "battery-full",
-          tinted("battery.100.bolt", TintName::sage), "Fully charged", std::nullopt, percent(1), 5}},
         {"focus on",
          [](auto& r) {
              r.focus->states().yield({true, "Work", "briefcase.fill"});
          },
          {ActivityKind::focus, ActivityPriority::queued, "focus", tinted("briefcase.fill", TintName::slate),
           "Work", "On", none, 5}},
-        {"focus off, unnamed",
-         [](auto& r) {
-             r.focus->states().yield({false, std::nullopt, "moon.fill"});
-         },
-         {ActivityKind::focus, ActivityPriority::queued, "focus", tinted("moon.fill", TintName::slate),
-          "Focus", "Off", none, 5}},
         {"device connected",
          [](auto& r) { r.bluetooth->events().yield(BluetoothEvent::connected(buds(0.5, 0.3))); },
          {ActivityKind::connectivity, ActivityPriority::queued, "bt-AA:BB:CC:00:11:22",
           symbol("airpods.gen3"), "Buds", "Connected", percent(0.3), 5}},
-        {"device without battery",
-         [](auto& r) { r.bluetooth->events().yield(BluetoothEvent::connected(buds())); },
-         {ActivityKind::connectivity, ActivityPriority::queued, "bt-AA:BB:CC:00:11:22",
-          symbol("airpods.gen3"), "Buds", "Connected", none, 5}},
-        {"device gone",
-         [](auto& r) { r.bluetooth->events().yield(BluetoothEvent::disconnected(buds(0.5))); },
-         {ActivityKind::connectivity, ActivityPriority::queued, "bt-AA:BB:CC:00:11:22",
-          symbol("airpods.gen3"), "Buds", "Disconnected", none, 5}},
-        {"device low",
-         [](auto& r) { r.bluetooth->events().yield(BluetoothEvent::lowBattery(buds(0.15), 0.15)); },
-         {ActivityKind::connectivity, ActivityPriority::interrupt, "bt-low-AA:BB:CC:00:11:22",
-          tinted("airpods.gen3", TintName::oxblood), "Buds battery low", std::nullopt, percent(0.15), 5}},
         {"unlocked",
          [](auto& r) { r.locks.post(false); },
          {ActivityKind::idleLock, ActivityPriority::queued, "unlocked",
@@ -191,13 +139,6 @@ TEST(ActivityBridgeTest, EveryServiceEventBecomesItsExactPayload) {
          },
          {ActivityKind::display, ActivityPriority::interrupt, "display", symbol("sun.max.fill"),
           "Built-in Display", std::nullopt, bar(0.7), 1.5}},
-        {"dim brightness after its key",
-         [](auto& r) {
-             r.pressKey(MediaKey::brightnessDown);
-             r.brightness->states().yield({0.5, true, services::BrightnessState::Source::displayServices});
-         },
-         {ActivityKind::display, ActivityPriority::interrupt, "display", symbol("sun.min.fill"),
-          "Built-in Display", std::nullopt, bar(0.5), 1.5}},
         {"keyboard after its key",
          [](auto& r) {
              r.pressKey(MediaKey::illuminationUp);
@@ -462,70 +403,28 @@ TEST(ActivityBridgeTest, LevelChangesBecomePillsOnlyWithinTheKeyWindow) {
     EXPECT_EQ(rig.presented[2].kind(), ActivityKind::keyboardBacklight);
 }
 
-namespace {
-
-struct SwitchRow {
-    std::string name;
-    std::function<void(kit::SettingsStore&)> set;
-    std::function<void(ActivityBridgeRig&)> feed;
-    // Checks the one pill, or none when absent.
-    std::function<void(const kit::ActivityPayload&)> check;
-};
-
-} // namespace
-
-TEST(ActivityBridgeTest, PerActivitySettingsShapeOrSilenceTheirPills) {
-    using T = services::AudioState::Transport;
-    const auto volume = [](auto& r) {
-        r.audio->states().yield(audioState(0.3, false, "Speakers", T::builtIn));
+// A rule the settings silence sends nothing down the road, nor into the coordinator.
+TEST(ActivityBridgeTest, SilencedPillsNeverReachTheRoad) {
+    struct Row {
+        std::string name;
+        std::function<void(kit::SettingsStore&)> set;
+        std::function<void(ActivityBridgeRig&)> feed;
     };
-    const auto brightness = [](auto& r) {
-        r.pressKey(MediaKey::brightnessUp);
-        r.brightness->states().yield({0.3, true, services::BrightnessState::Source::displayServices});
-    };
-    const auto plugged = [](auto& r) { r.battery->events().yield(BatteryEvent::pluggedIn(0.5)); };
-    const auto focusOn = [](auto& r) { r.focus->states().yield({true, "Work", "moon.fill"}); };
-    const auto connected = [](auto& r) { r.bluetooth->events().yield(BluetoothEvent::connected(buds(0.5))); };
-    const auto play = [](auto& r) { r.media.stream.yield(playing("Song")); };
-    const std::vector<SwitchRow> rows{
-        {"sound off", [](auto& s) { s.setSoundEnabled(false); }, volume, {}},
-        {"sound label hidden", [](auto& s) { s.setSoundHideLabel(true); }, volume,
-         [](const auto& p) { EXPECT_EQ(p.title(), std::nullopt); }},
-        {"sound percentage", [](auto& s) { s.setSoundShowPercentage(true); }, volume,
-         [](const auto& p) { EXPECT_TRUE(p.trailing() == percent(0.3)); }},
-        {"sound duration", [](auto& s) { s.setSoundDuration(4); }, volume,
-         [](const auto& p) { EXPECT_DOUBLE_EQ(p.duration(), 4); }},
-        {"display off", [](auto& s) { s.setDisplayEnabled(false); }, brightness, {}},
-        {"display percentage", [](auto& s) { s.setDisplayShowPercentage(true); }, brightness,
-         [](const auto& p) { EXPECT_TRUE(p.trailing() == percent(0.3)); }},
-        {"display duration", [](auto& s) { s.setDisplayDuration(3); }, brightness,
-         [](const auto& p) { EXPECT_DOUBLE_EQ(p.duration(), 3); }},
-        {"battery off", [](auto& s) { s.setBatteryEnabled(false); }, plugged, {}},
-        {"battery duration", [](auto& s) { s.setBatteryDuration(9); },
-         [](auto& r) { r.battery->events().yield(BatteryEvent::lowBattery(0.1)); },
-         [](const auto& p) { EXPECT_DOUBLE_EQ(p.duration(), 9); }},
-        {"battery percentage hidden", [](auto& s) { s.setBatteryHidePercentage(true); }, plugged,
-         [](const auto& p) { EXPECT_TRUE(p.trailing() == none); }},
-        {"low battery warning off",
-         [](auto& s) { s.setBatteryWarnLow(false); },
-         [](auto& r) { r.battery->events().yield(BatteryEvent::lowBattery(0.1)); },
-         {}},
-        {"low power mode notice off",
-         [](auto& s) { s.setBatteryNotifyLowPowerMode(false); },
-         [](auto& r) { r.battery->events().yield(BatteryEvent::lowPowerMode(true)); },
-         {}},
-        {"devices off", [](auto& s) { s.setConnectivityEnabled(false); }, connected, {}},
-        {"device duration", [](auto& s) { s.setConnectivityDuration(2); }, connected,
-         [](const auto& p) { EXPECT_DOUBLE_EQ(p.duration(), 2); }},
-        {"device low warning off",
-         [](auto& s) { s.setConnectivityWarnLow(false); },
-         [](auto& r) { r.bluetooth->events().yield(BluetoothEvent::lowBattery(buds(0.1), 0.1)); },
-         {}},
-        {"focus label hidden", [](auto& s) { s.setFocusHideLabel(true); }, focusOn,
-         [](const auto& p) { EXPECT_EQ(p.title(), std::nullopt); }},
-        {"focus duration", [](auto& s) { s.setFocusDuration(12); }, focusOn,
-         [](const auto& p) { EXPECT_DOUBLE_EQ(p.duration(), 12); }},
-        {"now playing off", [](auto& s) { s.setNowPlayingEnabled(false); }, play, {}},
+    const std::vector<Row> rows{
+        {"sound off", [](auto& s) { s.setSoundEnabled(false); },
+         [](auto& r) {
+             r.audio->states().yield(
+                 audioState(0.3, false, "Speakers", services::AudioState::Transport::builtIn));
+         }},
+        {"display off", [](auto& s) { s.setDisplayEnabled(false); },
+         [](auto& r) {
+             r.pressKey(MediaKey::brightnessUp);
+             r.brightness->states().yield({0.3, true, services::BrightnessState::Source::displayServices});
+         }},
+        {"devices off", [](auto& s) { s.setConnectivityEnabled(false); },
+         [](auto& r) { r.bluetooth->events().yield(BluetoothEvent::connected(buds(0.5))); }},
+        {"now playing off", [](auto& s) { s.setNowPlayingEnabled(false); },
+         [](auto& r) { r.media.stream.yield(playing("Song")); }},
     };
     for (const auto& row : rows) {
         ActivityBridgeRig rig;
@@ -533,14 +432,8 @@ TEST(ActivityBridgeTest, PerActivitySettingsShapeOrSilenceTheirPills) {
         rig.start();
         row.feed(rig);
         rig.settle();
-        if (!row.check) {
-            EXPECT_TRUE(rig.presented.empty()) << row.name;
-            EXPECT_FALSE(rig.coordinator.current() || rig.coordinator.ambient()) << row.name;
-            continue;
-        }
-        ASSERT_EQ(rig.presented.size(), 1u) << row.name;
-        SCOPED_TRACE(row.name);
-        row.check(rig.presented[0]);
+        EXPECT_TRUE(rig.presented.empty()) << row.name;
+        EXPECT_FALSE(rig.coordinator.current() || rig.coordinator.ambient()) << row.name;
     }
 }
 
@@ -649,34 +542,6 @@ TEST(ActivityBridgeTest, LockAndUnlockPlayTheirSoundsAndOnlyUnlockingShowsAPill)
     }
 }
 
-TEST(ActivityBridgeTest, SwipesShowTheCoordinatorsNextPayloadAtOnce) {
-    ActivityBridgeRig rig;
-    rig.start();
-    rig.battery->events().yield(BatteryEvent::charged());
-    rig.battery->events().yield(BatteryEvent::lowPowerMode(true));
-    rig.bluetooth->events().yield(BluetoothEvent::connected(buds()));
-    rig.settle();
-    ASSERT_EQ(rig.presented.size(), 1u);
-    ASSERT_EQ(rig.coordinator.queue().size(), 2u);
-
-    rig.bridge->cycleActivity(true);
-    ASSERT_EQ(rig.presented.size(), 2u);
-    EXPECT_EQ(rig.presented[1].dedupeKey(), "battery-lpm");
-
-    rig.bridge->dismissActivity();
-    ASSERT_EQ(rig.presented.size(), 3u);
-    EXPECT_EQ(rig.presented[2].dedupeKey(), "bt-AA:BB:CC:00:11:22");
-    rig.bridge->dismissActivity();
-    ASSERT_EQ(rig.presented.size(), 4u);
-    EXPECT_EQ(rig.presented[3].dedupeKey(), "battery-full");
-    rig.bridge->dismissActivity();
-    EXPECT_EQ(rig.presented.size(), 4u);
-    EXPECT_EQ(rig.timedOut, 1) << "nothing left: the notches close";
-
-    rig.bridge->cycleActivity(false);
-    EXPECT_EQ(rig.presented.size(), 4u) << "cycling an empty queue changes nothing";
-}
-
 TEST(ActivityBridgeTest, BluetoothStartsThreeSecondsAfterTheRestUnlessSwitchedOff) {
     {
         ActivityBridgeRig rig;
@@ -697,25 +562,13 @@ TEST(ActivityBridgeTest, BluetoothStartsThreeSecondsAfterTheRestUnlessSwitchedOf
         EXPECT_EQ(rig.bridge->bluetoothStatus(), services::BluetoothService::StartResult::needsPermission);
     }
     {
-        qputenv("VUMO_NO_BT", "");
         ActivityBridgeRig rig;
+        rig.switches.noBluetooth = true;
         rig.start();
         rig.scheduler.advance(5);
-        qunsetenv("VUMO_NO_BT");
         EXPECT_EQ(rig.bluetoothStack.connectRegistrations(), 0u);
         EXPECT_EQ(rig.logLines().filter(QStringLiteral("bluetooth start skipped (VUMO_NO_BT)")).size(), 1);
     }
-}
-
-TEST(ActivityBridgeTest, AFailedSelfTestLeavesTheHelperUnstartedAndUnread) {
-    ActivityBridgeRig rig;
-    rig.mediaSelfTestPasses = false;
-    rig.start();
-    rig.media.stream.yield(playing("Song"));
-    rig.settle();
-    EXPECT_EQ(rig.media.starts, 0);
-    EXPECT_TRUE(rig.nowPlayingCalls.empty());
-    EXPECT_EQ(rig.logLines().filter(QStringLiteral("selfTest=false at /opt/vumo/vumo-nowplaying")).size(), 1);
 }
 
 TEST(ActivityBridgeTest, StopEndsTheConsumersAndReleasesKeepAwake) {

@@ -29,7 +29,7 @@ struct AppActionsTest : NotchSurfaceFixture {
         controller = std::make_unique<NotchWindowController>(context(), screens, factory, clicks,
                                                              [] { return std::string(); });
         rig.start();
-        actions = std::make_unique<AppActions>(*controller, *rig.bridge, [this] { ++quits; });
+        actions = std::make_unique<AppActions>(*controller, *rig.bridge, *rig.idle, [this] { ++quits; });
         controller->setContextMenuProvider([this] { return std::optional(actions->notchContextMenu()); });
     }
 

@@ -17,17 +17,25 @@ using kit::ActivityPriority;
 
 namespace {
 
-// Every step writes what ran into one log; "resync" marks the drawer check, "show" a re-presentation.
+// Writes the tick's calls into the log; "resync" marks the drawer check, "show" a re-presentation.
+struct LoggingSurface final : ActivitySurface {
+    explicit LoggingSurface(std::vector<std::string>& log) : log(log) {}
+    void present(const kit::ActivityPayload&) override { log.push_back("present"); }
+    void activityTimedOut() override { log.push_back("timedOut"); }
+    bool isAnyDrawerOpen() const override {
+        log.push_back("resync");
+        return drawerOpen;
+    }
+    void showCurrent() override { log.push_back("show"); }
+
+    std::vector<std::string>& log;
+    bool drawerOpen = false;
+};
+
+// Every step writes what ran into one log.
 class AppTickTest : public ::testing::Test {
 protected:
-    AppTickTest()
-        : tick(coordinator, {[this] {
-                                 log.push_back("resync");
-                                 return drawerOpen;
-                             },
-                             [this] { log.push_back("show"); }}) {
-        tick.start(scheduler);
-    }
+    AppTickTest() { tick.start(scheduler); }
 
     void record(AppTick::Slot slot, std::string name) {
         tick.addDuty(slot, [this, name] { log.push_back(name); });
@@ -48,9 +56,10 @@ protected:
     kit::ManualClock clock;
     platform::ManualScheduler scheduler{clock};
     kit::ActivityCoordinator coordinator{clock};
-    bool drawerOpen = false;
     std::vector<std::string> log;
-    AppTick tick;
+    LoggingSurface surface{log};
+    bool& drawerOpen = surface.drawerOpen;
+    AppTick tick{coordinator, surface};
 };
 
 TEST_F(AppTickTest, DutiesRunOnTheirCadenceInSlotOrderBeforeResyncAndExpiry) {

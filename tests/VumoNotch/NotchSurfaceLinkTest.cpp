@@ -31,31 +31,28 @@ platform::ScreenFacts screen(std::uint32_t id, double x) {
     return facts;
 }
 
+// What pill clicks asked of the system.
+struct RecordingPillActions final : PillActions {
+    void openURL(const kit::Url& url) override { opened.push_back(url.address()); }
+    void pressMenuExtra(const std::string& identifier) override { pressed.push_back(identifier); }
+    std::vector<std::string> opened;
+    std::vector<std::string> pressed;
+};
+
 // Two screens' notches over recording windows, joined by the link to a bridge over service doubles.
 struct NotchSurfaceLinkTest : NotchSurfaceFixture {
     NotchSurfaceLinkTest() {
         screens.list = {screen(1, 0), screen(2, 1512)};
         controller = std::make_unique<NotchWindowController>(context(), screens, factory, clicks,
                                                              [] { return std::string(); });
-        link = std::make_unique<NotchSurfaceLink>(
-            *controller,
-            NotchSurfaceLink::Actions{[this](const kit::Url& url) { opened.push_back(url.address()); },
-                                      [this](const std::string& id) { pressed.push_back(id); }});
+        link = std::make_unique<NotchSurfaceLink>(*controller, rig.coordinator, actions, &rig.media);
         rig.start();
-        bridge = std::make_unique<ActivityBridge>(rig.coordinator, rig.settings, link->bridgeSurface(),
-                                                  ActivityBridge::Services{*rig.audio,
-                                                                           *rig.battery,
-                                                                           *rig.brightness,
-                                                                           *rig.keyboard,
-                                                                           *rig.eventTap,
-                                                                           *rig.focus,
-                                                                           *rig.bluetooth,
-                                                                           *rig.idle,
-                                                                           {}},
-                                                  ActivityBridge::Environment{rig.clock, rig.scheduler,
-                                                                              rig.sounds, rig.log,
-                                                                              services::BuildProfile(false)});
-        link->setBridge(*bridge);
+        bridge = std::make_unique<ActivityBridge>(
+            rig.coordinator, rig.settings, *link,
+            ActivityBridge::Services{*rig.audio, *rig.battery, *rig.brightness, *rig.keyboard, *rig.eventTap,
+                                     *rig.focus, *rig.bluetooth, *rig.idle, nullptr},
+            ActivityBridge::Environment{
+                rig.clock, rig.scheduler, rig.sounds, rig.log, services::BuildProfile(false), {}});
         controller->setModelConfiguration([this](NotchViewModel& model) { link->wire(model); });
     }
 
@@ -73,10 +70,9 @@ struct NotchSurfaceLinkTest : NotchSurfaceFixture {
     FakePanelFactory factory;
     platform::FakeGlobalClickMonitor clicks;
     std::unique_ptr<NotchWindowController> controller;
-    std::vector<std::string> opened;
-    std::vector<std::string> pressed;
-    std::unique_ptr<NotchSurfaceLink> link;
     vumo::app::testing::ActivityBridgeRig rig;
+    RecordingPillActions actions;
+    std::unique_ptr<NotchSurfaceLink> link;
     std::unique_ptr<ActivityBridge> bridge;
 };
 
@@ -87,7 +83,7 @@ TEST_F(NotchSurfaceLinkTest, APayloadShowsOnEveryNotchAndItsExpiryClosesThemAll)
 
     rig.clock.advance(4.0);
     ASSERT_TRUE(rig.coordinator.tick());
-    link->syncCoordinatorToSurface();
+    link->showCurrent();
     EXPECT_EQ(states(), everywhere(NotchState::closed()));
 }
 
@@ -109,9 +105,32 @@ TEST_F(NotchSurfaceLinkTest, SwipesThatCycleOrDismissShowTheCoordinatorsNewPaylo
     EXPECT_FALSE(rig.coordinator.current().has_value());
 }
 
+TEST_F(NotchSurfaceLinkTest, SwipesWalkTheQueueUntilNothingIsLeft) {
+    const auto first = queued("first");
+    const auto second = queued("second");
+    const auto third = queued("third");
+    for (const auto& payload : {first, second, third}) {
+        bridge->emitPayload(payload);
+    }
+    ASSERT_EQ(rig.coordinator.queue().size(), 2u);
+
+    link->cycleActivity(true);
+    EXPECT_EQ(states(), everywhere(NotchState::activity(second)));
+    link->dismissActivity();
+    EXPECT_EQ(states(), everywhere(NotchState::activity(third)));
+    link->dismissActivity();
+    EXPECT_EQ(states(), everywhere(NotchState::activity(first)));
+    link->dismissActivity();
+    EXPECT_EQ(states(), everywhere(NotchState::closed())) << "nothing left: the notches close";
+
+    link->cycleActivity(false);
+    EXPECT_EQ(states(), everywhere(NotchState::closed())) << "cycling an empty queue changes nothing";
+    EXPECT_FALSE(rig.coordinator.current().has_value());
+}
+
 TEST_F(NotchSurfaceLinkTest, PillClicksOpenTheTabOnEveryOpenNotchOrReachTheSystem) {
     model(0).send(NotchEvent::click());
-    ASSERT_TRUE(link->anyDrawerOpen());
+    ASSERT_TRUE(link->isAnyDrawerOpen());
     link->perform(kit::interaction::OpenRuda{RudaTab::tray});
     EXPECT_EQ(model(0).state(), NotchState::open(RudaTab::tray));
     // A closed notch stays closed.
@@ -120,11 +139,11 @@ TEST_F(NotchSurfaceLinkTest, PillClicksOpenTheTabOnEveryOpenNotchOrReachTheSyste
     link->perform(kit::interaction::OpenURL{kit::Url::parse("https://example.org/event")});
     link->perform(kit::interaction::PressMenuExtra{"phone.timer"});
     link->perform(kit::interaction::RunCommand{"ignored"});
-    EXPECT_EQ(opened, std::vector<std::string>{"https://example.org/event"});
-    EXPECT_EQ(pressed, std::vector<std::string>{"phone.timer"});
+    EXPECT_EQ(actions.opened, std::vector<std::string>{"https://example.org/event"});
+    EXPECT_EQ(actions.pressed, std::vector<std::string>{"phone.timer"});
 
     model(0).send(NotchEvent::escape());
-    EXPECT_FALSE(link->anyDrawerOpen());
+    EXPECT_FALSE(link->isAnyDrawerOpen());
 }
 
 TEST_F(NotchSurfaceLinkTest, NowPlayingAndMirroredFramesReachEveryNotch) {

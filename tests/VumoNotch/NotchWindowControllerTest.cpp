@@ -49,10 +49,10 @@ const platform::ScreenFacts mainScreen = plainScreen(1, {{0, 0}, {1512, 982}});
 const platform::ScreenFacts sideScreen = plainScreen(2, {{1512, 0}, {1920, 1080}});
 
 struct NotchWindowControllerTest : NotchSurfaceFixture {
-    void start(std::vector<platform::ScreenFacts> list) {
+    void start(std::vector<platform::ScreenFacts> list, const kit::DevelopmentSwitches& switches = {}) {
         screens.list = std::move(list);
-        controller = std::make_unique<NotchWindowController>(context(), screens, factory, clicks,
-                                                             [] { return std::string("Mac15,12"); });
+        controller = std::make_unique<NotchWindowController>(
+            context(), screens, factory, clicks, [] { return std::string("Mac15,12"); }, switches);
     }
     RecordingPanelWindow& windowOf(std::uint32_t id) {
         return static_cast<RecordingPanelWindow&>(controller->panel(id)->window());
@@ -217,15 +217,19 @@ TEST_F(NotchWindowControllerTest, AClickOutsideClosesEveryOpenNotchItIsNotOver) 
     controller->handleOutsideClick();
     EXPECT_TRUE(first.state().isOpen());
 
-    qputenv("VUMO_DEMO", "");
     screens.pointer = {100, 100};
-    clicks.click();
-    EXPECT_TRUE(first.state().isOpen());
-    qunsetenv("VUMO_DEMO");
-
     clicks.click();
     EXPECT_EQ(first.state(), NotchState::closed());
     EXPECT_EQ(second.state().tag(), NotchState::Tag::activity); // only open notches close
+}
+
+TEST_F(NotchWindowControllerTest, WithTheDemoSwitchAClickElsewhereLeavesTheNotchOpen) {
+    start({mainScreen}, kit::DevelopmentSwitches{.demo = true});
+    NotchViewModel& model = *controller->model(1);
+    model.send(NotchEvent::click());
+    screens.pointer = {100, 100};
+    clicks.click();
+    EXPECT_TRUE(model.state().isOpen());
 }
 
 TEST_F(NotchWindowControllerTest, EscapeWorksOnlyInANotchWindow) {

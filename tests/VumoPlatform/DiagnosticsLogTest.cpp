@@ -37,12 +37,10 @@ mode_t modeOf(const QString& path) {
 class DiagnosticsLogTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        qunsetenv("VUMO_TRACE");
         folder = dir.filePath("log");
         ASSERT_TRUE(QDir().mkdir(folder));
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
-    void TearDown() override { qunsetenv("VUMO_TRACE"); }
 
     DiagnosticsLog makeLog(QString where = {}) {
         return DiagnosticsLog(
@@ -58,15 +56,13 @@ protected:
 
 } // namespace
 
-TEST_F(DiagnosticsLogTest, WritesOnlyWhileTheEnvironmentOrTheOptInSwitchIsOn) {
+TEST_F(DiagnosticsLogTest, WritesOnlyWhileItsSwitchIsOn) {
     auto log = makeLog();
     log.write("nobody asked");
     EXPECT_FALSE(QFileInfo::exists(logPath())) << "no file while logging is off";
 
-    qputenv("VUMO_TRACE", "");
-    log.write("first");
-    qunsetenv("VUMO_TRACE");
     optIn = true;
+    log.write("first");
     log.write("second");
     optIn = false;
     log.write("dropped");
@@ -102,7 +98,7 @@ TEST_F(DiagnosticsLogTest, ReadsBackTheLastNonEmptyLinesAndNothingFromAnUnreadab
 }
 
 TEST_F(DiagnosticsLogTest, NeverFollowsALinkNorWritesIntoAFolderOthersCanWrite) {
-    qputenv("VUMO_TRACE", "1");
+    optIn = true;
     const QString target = dir.filePath("victim");
     writeFile(target, "precious\n");
 
@@ -124,7 +120,7 @@ TEST_F(DiagnosticsLogTest, NeverFollowsALinkNorWritesIntoAFolderOthersCanWrite) 
 }
 
 TEST_F(DiagnosticsLogTest, ConcurrentWritersNeverInterleaveWithinALine) {
-    qputenv("VUMO_TRACE", "1");
+    optIn = true;
     const auto log = makeLog();
     constexpr int writers = 6;
     constexpr int linesEach = 150;

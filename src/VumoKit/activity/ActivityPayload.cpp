@@ -15,4 +15,10 @@ ActivityPayload::ActivityPayload(Uuid id, ActivityKind kind, ActivityPriority pr
       m_trailing(std::move(trailing)), m_duration(duration), m_interaction(std::move(interaction)),
       m_createdAt(createdAt) {}
 
+ActivityPayload::ActivityPayload(Uuid id, ActivityPayloadFields fields, Date createdAt)
+    : ActivityPayload(id, fields.kind, fields.priority, std::move(fields.dedupeKey),
+                      std::move(fields.leading), std::move(fields.title), std::move(fields.subtitle),
+                      std::move(fields.trailing), fields.duration, std::move(fields.interaction), createdAt) {
+}
+
 } // namespace vumo::kit

@@ -3,6 +3,7 @@
 #include "VumoKit/activity/ActivityGlyph.h"
 #include "VumoKit/activity/ActivityInteraction.h"
 #include "VumoKit/activity/ActivityKind.h"
+#include "VumoKit/activity/ActivityPayloadFields.h"
 #include "VumoKit/activity/ActivityPriority.h"
 #include "VumoKit/activity/ActivityTrailing.h"
 #include "VumoKit/support/Date.h"
@@ -23,6 +24,8 @@ public:
                     std::optional<std::string> title, std::optional<std::string> subtitle,
                     ActivityTrailing trailing, TimeInterval duration,
                     std::optional<ActivityInteraction> interaction, Date createdAt);
+    // The same from named fields.
+    ActivityPayload(Uuid id, ActivityPayloadFields fields, Date createdAt);
 
     const Uuid& id() const { return m_id; }
     ActivityKind kind() const { return m_kind; }

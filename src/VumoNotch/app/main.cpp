@@ -28,7 +28,11 @@ int main(int argc, char* argv[]) {
                      qPrintable(vumo::ui::SymbolCatalogue::fontFilePath()));
     }
 
-    vumo::app::AppDelegate delegate;
+    // Read once here; whoever honours a switch is handed its value.
+    const vumo::kit::DevelopmentSwitches switches{.noBluetooth = qEnvironmentVariableIsSet("VUMO_NO_BT"),
+                                                  .trace = qEnvironmentVariableIsSet("VUMO_TRACE"),
+                                                  .demo = qEnvironmentVariableIsSet("VUMO_DEMO")};
+    vumo::app::AppDelegate delegate(switches);
     vumo::app::TerminationSignals termination([](int) { QCoreApplication::quit(); });
     delegate.applicationDidFinishLaunching();
     const int status = QApplication::exec();

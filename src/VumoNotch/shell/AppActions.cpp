@@ -2,14 +2,16 @@
 
 #include "VumoNotch/bridge/ActivityBridge.h"
 #include "VumoNotch/core/surface/NotchWindowController.h"
+#include "VumoServices/idle/IdleService.h"
 
 namespace vumo::app {
 
-AppActions::AppActions(NotchWindowController& controller, ActivityBridge& bridge, std::function<void()> quit)
-    : controller(controller), bridge(bridge), quitApplication(std::move(quit)) {}
+AppActions::AppActions(NotchWindowController& controller, ActivityBridge& bridge,
+                       const services::IdleService& idle, std::function<void()> quit)
+    : m_controller(controller), m_bridge(bridge), m_idle(idle), m_quit(std::move(quit)) {}
 
 void AppActions::toggleRuda() {
-    NotchViewModel* model = controller.activeModel();
+    NotchViewModel* model = m_controller.activeModel();
     if (model == nullptr) {
         return;
     }
@@ -17,19 +19,19 @@ void AppActions::toggleRuda() {
 }
 
 void AppActions::toggleKeepAwake() {
-    bridge.toggleKeepAwake();
+    m_bridge.toggleKeepAwake();
 }
 
 void AppActions::quit() {
-    if (quitApplication) {
-        quitApplication();
+    if (m_quit) {
+        m_quit();
     }
 }
 
 NotchMenu AppActions::notchContextMenu() {
-    const NotchViewModel* model = controller.activeModel();
+    const NotchViewModel* model = m_controller.activeModel();
     const bool deskOpen = model != nullptr && model->state().isOpen();
-    const bool keepingAwake = bridge.idle().isKeepingAwake();
+    const bool keepingAwake = m_idle.isKeepingAwake();
 
     NotchMenu menu;
     menu.push_back(NotchMenuEntry::item(deskOpen ? "Close Desk" : "Open Desk", [this] { toggleRuda(); }));

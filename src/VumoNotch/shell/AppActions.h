@@ -4,6 +4,10 @@
 
 #include <functional>
 
+namespace vumo::services {
+class IdleService;
+}
+
 namespace vumo::app {
 
 class ActivityBridge;
@@ -13,8 +17,10 @@ class NotchWindowController;
 // command acts on the notch under the pointer (else the first one) and the bridge. Main thread only.
 class AppActions {
 public:
-    // `quit` ends the application's event loop; the shutdown runs after it.
-    AppActions(NotchWindowController& controller, ActivityBridge& bridge, std::function<void()> quit);
+    // `quit` ends the application's event loop; the shutdown runs after it. Everything given must
+    // outlive the actions.
+    AppActions(NotchWindowController& controller, ActivityBridge& bridge, const services::IdleService& idle,
+               std::function<void()> quit);
 
     // Closes the Desk when it is open; otherwise clicks the notch, which opens it from the closed
     // state. Nothing without a notch.
@@ -27,9 +33,10 @@ public:
     NotchMenu notchContextMenu();
 
 private:
-    NotchWindowController& controller;
-    ActivityBridge& bridge;
-    std::function<void()> quitApplication;
+    NotchWindowController& m_controller;
+    ActivityBridge& m_bridge;
+    const services::IdleService& m_idle;
+    std::function<void()> m_quit;
 };
 
 } // namespace vumo::app

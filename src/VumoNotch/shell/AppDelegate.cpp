@@ -9,6 +9,7 @@
 #include "VumoNotch/shell/AppActions.h"
 #include "VumoNotch/shell/AppTick.h"
 #include "VumoNotch/shell/NotchSurfaceLink.h"
+#include "VumoNotch/shell/PillActions.h"
 #include "VumoNotch/window/X11NotchPanelFactory.h"
 #include "VumoPlatform/accessibility/linux/LinuxAccessibilityApi.h"
 #include "VumoPlatform/audio/linux/PulseAudioHardware.h"
@@ -32,6 +33,7 @@
 #include "VumoPlatform/screencapture/linux/LinuxScreenCapture.h"
 #include "VumoPlatform/screens/linux/QtScreenSource.h"
 #include "VumoPlatform/sound/linux/CanberraSystemSounds.h"
+#include "VumoPlatform/support/QtText.h"
 #include "VumoServices/audio/AudioService.h"
 #include "VumoServices/battery/BatteryService.h"
 #include "VumoServices/bluetooth/BluetoothService.h"
@@ -56,14 +58,38 @@
 
 namespace vumo::app {
 
+namespace {
+
+// A pill's click reaches the desktop's URL handler or the mirrored menu-bar item.
+class DesktopPillActions final : public PillActions {
+public:
+    explicit DesktopPillActions(services::MirroredActivityService& mirrored) : m_mirrored(mirrored) {}
+
+    void openURL(const kit::Url& url) override {
+        QDesktopServices::openUrl(QUrl(platform::toQString(url.address())));
+    }
+    void pressMenuExtra(const std::string& identifier) override { m_mirrored.press(identifier); }
+
+private:
+    services::MirroredActivityService& m_mirrored;
+};
+
+} // namespace
+
 // Declared in the order they come into being; members go in reverse, so every object outlives those
 // built over it.
 struct AppDelegate::Parts {
+    explicit Parts(const kit::DevelopmentSwitches& switches) : switches(switches) {}
+
+    kit::DevelopmentSwitches switches;
     kit::SystemClock clock;
     platform::QtScheduler scheduler;
 
     platform::JsonPreferencesDomain defaults{platform::JsonPreferencesDomain::standardFilePath()};
     platform::DiagnosticsLog log{[this] {
+        if (switches.trace) {
+            return true;
+        }
         const auto flag = defaults.value("diagnosticsOptIn");
         const bool* on = flag ? flag->get<bool>() : nullptr;
         return on != nullptr && *on;
@@ -112,6 +138,7 @@ struct AppDelegate::Parts {
     platform::LinuxAccessibilityApi accessibility{[this] { return eventTap.hasAccessibility(); }};
     platform::LinuxScreenCapture screenCapture;
     std::unique_ptr<services::MirroredActivityService> mirrored;
+    std::unique_ptr<DesktopPillActions> pillActions;
 
     std::unique_ptr<NotchSurfaceLink> surface;
 
@@ -121,12 +148,12 @@ struct AppDelegate::Parts {
     std::unique_ptr<AppTick> tick;
 };
 
-AppDelegate::AppDelegate() = default;
+AppDelegate::AppDelegate(const kit::DevelopmentSwitches& switches) : m_switches(switches) {}
 
 AppDelegate::~AppDelegate() = default;
 
 void AppDelegate::applicationDidFinishLaunching() {
-    m = std::make_unique<Parts>();
+    m = std::make_unique<Parts>(m_switches);
     auto& p = *m;
 
     p.settings = std::make_unique<kit::SettingsStore>(p.defaults);
@@ -137,30 +164,25 @@ void AppDelegate::applicationDidFinishLaunching() {
     p.clicks = std::make_unique<platform::X11GlobalClickMonitor>();
     p.notchController = std::make_unique<NotchWindowController>(
         NotchModelContext{*p.settings, p.clock, p.scheduler, p.haptics, p.metrics, p.profile}, *p.screens,
-        *p.panelFactory, *p.clicks, [] { return services::ScreenGeometryResolver::machineModel(); });
+        *p.panelFactory, *p.clicks, [] { return services::ScreenGeometryResolver::machineModel(); },
+        p.switches);
 
+    // The helper's blocking self-test stays off the way to the first panel; a broken helper shows
+    // up as a source that restarts and then gives up.
     const QString helper = services::MediaRemoteSource::helperPath(QCoreApplication::applicationDirPath());
     p.media = services::MediaRemoteSource::init(helper, {p.scheduler, p.mediaQueue, p.clock, p.log});
     p.mirrored = std::make_unique<services::MirroredActivityService>(
         p.accessibility, p.screenCapture, p.scheduler,
         std::make_unique<platform::ThreadSerialQueue>("app.tolvane.notch.mirrored"));
 
-    p.surface = std::make_unique<NotchSurfaceLink>(
-        *p.notchController,
-        NotchSurfaceLink::Actions{
-            [](const kit::Url& url) {
-                QDesktopServices::openUrl(QUrl(QString::fromStdString(url.address())));
-            },
-            [mirrored = p.mirrored.get()](const std::string& identifier) { mirrored->press(identifier); }});
-    // The helper's blocking self-test stays off the way to the first panel; a broken helper shows
-    // up as a source that restarts and then gives up.
-    ActivityBridge::Media media{p.media.get(), helper, {}};
+    p.pillActions = std::make_unique<DesktopPillActions>(*p.mirrored);
+    p.surface =
+        std::make_unique<NotchSurfaceLink>(*p.notchController, *p.coordinator, *p.pillActions, p.media.get());
     p.bridge = std::make_unique<ActivityBridge>(
-        *p.coordinator, *p.settings, p.surface->bridgeSurface(),
+        *p.coordinator, *p.settings, *p.surface,
         ActivityBridge::Services{p.audio, p.battery, p.brightness, p.keyboardBacklight, p.eventTap, p.focus,
-                                 p.bluetooth, p.idle, media},
-        ActivityBridge::Environment{p.clock, p.scheduler, p.sounds, p.log, p.profile});
-    p.surface->setBridge(*p.bridge);
+                                 p.bluetooth, p.idle, p.media.get()},
+        ActivityBridge::Environment{p.clock, p.scheduler, p.sounds, p.log, p.profile, p.switches});
     p.bridge->onNowPlayingChange = platform::weakCallback(
         p.surface.get(), [](NotchSurfaceLink* link, const services::NowPlayingState& state) {
             link->setNowPlayingEverywhere(state);
@@ -176,7 +198,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     p.notchController->setModelConfiguration(platform::weakCallback(
         p.surface.get(), [](NotchSurfaceLink* link, NotchViewModel& model) { link->wire(model); }));
 
-    p.actions = std::make_shared<AppActions>(*p.notchController, *p.bridge, [] { QCoreApplication::quit(); });
+    p.actions =
+        std::make_shared<AppActions>(*p.notchController, *p.bridge, p.idle, [] { QCoreApplication::quit(); });
     p.notchController->setContextMenuProvider(
         [weak = std::weak_ptr<AppActions>(p.actions)]() -> std::optional<NotchMenu> {
             if (const auto actions = weak.lock()) {
@@ -185,11 +208,7 @@ void AppDelegate::applicationDidFinishLaunching() {
             return std::nullopt;
         });
 
-    // The tick belongs to the delegate, like the link it reaches.
-    NotchSurfaceLink& link = *p.surface;
-    p.tick = std::make_unique<AppTick>(*p.coordinator,
-                                       AppTick::Surface{[&link] { return link.anyDrawerOpen(); },
-                                                        [&link] { link.syncCoordinatorToSurface(); }});
+    p.tick = std::make_unique<AppTick>(*p.coordinator, *p.surface);
     p.tick->start(p.scheduler);
 
     std::fputs((p.notchController->geometryReport() + "\n").c_str(), stdout);
@@ -199,22 +218,6 @@ void AppDelegate::applicationWillTerminate() {
     if (m && m->bridge) {
         m->bridge->stop();
     }
-}
-
-kit::SettingsStore* AppDelegate::settings() const {
-    return m ? m->settings.get() : nullptr;
-}
-kit::ActivityCoordinator* AppDelegate::coordinator() const {
-    return m ? m->coordinator.get() : nullptr;
-}
-NotchWindowController* AppDelegate::notchController() const {
-    return m ? m->notchController.get() : nullptr;
-}
-ActivityBridge* AppDelegate::bridge() const {
-    return m ? m->bridge.get() : nullptr;
-}
-AppTick* AppDelegate::tick() const {
-    return m ? m->tick.get() : nullptr;
 }
 
 } // namespace vumo::app

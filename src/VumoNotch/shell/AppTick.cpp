@@ -4,8 +4,8 @@
 
 namespace vumo::app {
 
-AppTick::AppTick(kit::ActivityCoordinator& coordinator, Surface surface)
-    : m_coordinator(coordinator), m_surface(std::move(surface)) {}
+AppTick::AppTick(kit::ActivityCoordinator& coordinator, ActivitySurface& surface)
+    : m_coordinator(coordinator), m_surface(surface) {}
 
 AppTick::~AppTick() {
     if (m_scheduler != nullptr) {
@@ -46,7 +46,7 @@ void AppTick::step() {
 
 // A pill that arrived while a drawer was open, and was ignored by it, shows once the drawer closes.
 void AppTick::resyncAfterDrawerClosed() {
-    const bool open = m_surface.anyDrawerOpen();
+    const bool open = m_surface.isAnyDrawerOpen();
     if (m_coordinator.current().has_value() && m_drawerWasOpen && !open) {
         m_surface.showCurrent();
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VumoKit/support/Date.h"
+#include "VumoNotch/bridge/ActivitySurface.h"
 #include "VumoPlatform/runtime/Scheduler.h"
 
 #include <array>
@@ -34,15 +35,8 @@ public:
         return periods[static_cast<std::size_t>(slot)];
     }
 
-    // What the step needs of the notches.
-    struct Surface {
-        // Whether some screen's drawer is open now.
-        std::function<bool()> anyDrawerOpen;
-        // Every notch shows the coordinator's current payload, or closes when there is none.
-        std::function<void()> showCurrent;
-    };
-
-    AppTick(kit::ActivityCoordinator& coordinator, Surface surface);
+    // The surface must outlive the tick.
+    AppTick(kit::ActivityCoordinator& coordinator, ActivitySurface& surface);
     ~AppTick();
     AppTick(const AppTick&) = delete;
     AppTick& operator=(const AppTick&) = delete;
@@ -60,7 +54,7 @@ private:
     void resyncAfterDrawerClosed();
 
     kit::ActivityCoordinator& m_coordinator;
-    Surface m_surface;
+    ActivitySurface& m_surface;
     std::array<std::vector<std::function<void()>>, 4> m_duties;
     std::int64_t m_count = 0;
     bool m_drawerWasOpen = false;

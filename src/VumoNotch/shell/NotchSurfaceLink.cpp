@@ -9,20 +9,16 @@
 
 namespace vumo::app {
 
-NotchSurfaceLink::NotchSurfaceLink(NotchWindowController& controller, Actions actions, QObject* parent)
-    : QObject(parent), m_controller(controller), m_actions(std::move(actions)) {}
+NotchSurfaceLink::NotchSurfaceLink(NotchWindowController& controller, kit::ActivityCoordinator& coordinator,
+                                   PillActions& actions, services::NowPlayingSource* media, QObject* parent)
+    : QObject(parent), m_controller(controller), m_coordinator(coordinator), m_actions(actions),
+      m_media(media) {}
 
 template <typename F>
 void NotchSurfaceLink::forEachModel(F f) const {
     for (auto id : m_controller.displays()) {
         f(*m_controller.model(id));
     }
-}
-
-ActivityBridge::Surface NotchSurfaceLink::bridgeSurface() {
-    return {platform::weakCallback(this, [](NotchSurfaceLink* link,
-                                            const kit::ActivityPayload& p) { link->presentEverywhere(p); }),
-            platform::weakCallback(this, [](NotchSurfaceLink* link) { link->timeOutEverywhere(); })};
 }
 
 void NotchSurfaceLink::wire(NotchViewModel& model) {
@@ -34,27 +30,42 @@ void NotchSurfaceLink::wire(NotchViewModel& model) {
         this, [](NotchSurfaceLink* link, const kit::NotchEffect& effect) { link->handleEffect(effect); });
 }
 
-void NotchSurfaceLink::presentEverywhere(const kit::ActivityPayload& payload) {
+void NotchSurfaceLink::present(const kit::ActivityPayload& payload) {
     forEachModel([&](NotchViewModel& model) { model.send(kit::NotchEvent::activityArrived(payload)); });
 }
 
-void NotchSurfaceLink::timeOutEverywhere() {
+void NotchSurfaceLink::activityTimedOut() {
     forEachModel([](NotchViewModel& model) { model.send(kit::NotchEvent::activityTimedOut()); });
 }
 
-void NotchSurfaceLink::syncCoordinatorToSurface() {
-    if (m_bridge != nullptr) {
-        m_bridge->showCurrent();
+void NotchSurfaceLink::showCurrent() {
+    if (const auto& current = m_coordinator.current()) {
+        present(*current);
+    } else {
+        activityTimedOut();
     }
 }
 
-bool NotchSurfaceLink::anyDrawerOpen() const {
+bool NotchSurfaceLink::isAnyDrawerOpen() const {
     for (auto id : m_controller.displays()) {
         if (m_controller.model(id)->state().isOpen()) {
             return true;
         }
     }
     return false;
+}
+
+void NotchSurfaceLink::cycleActivity(bool forward) {
+    const auto before = m_coordinator.current();
+    m_coordinator.cycle(forward);
+    if (m_coordinator.current() != before) {
+        showCurrent();
+    }
+}
+
+void NotchSurfaceLink::dismissActivity() {
+    m_coordinator.dismissCurrent();
+    showCurrent();
 }
 
 void NotchSurfaceLink::setNowPlayingEverywhere(const services::NowPlayingState& state) {
@@ -70,26 +81,19 @@ void NotchSurfaceLink::storeMirroredFrame(const std::string& identifier, const Q
 }
 
 void NotchSurfaceLink::sendMedia(const services::MediaCommand& command) {
-    if (m_bridge != nullptr) {
-        if (auto* source = m_bridge->media()) {
-            source->send(command);
-        }
+    if (m_media != nullptr) {
+        m_media->send(command);
     }
 }
 
 void NotchSurfaceLink::handleEffect(const kit::NotchEffect& effect) {
     using Tag = kit::NotchEffect::Tag;
     switch (effect.tag()) {
-    // The bridge shows the coordinator's new current payload at once, or closes the notches.
     case Tag::cycleActivity:
-        if (m_bridge != nullptr) {
-            m_bridge->cycleActivity(effect.forward().value_or(true));
-        }
+        cycleActivity(effect.forward().value_or(true));
         break;
     case Tag::dismissActivity:
-        if (m_bridge != nullptr) {
-            m_bridge->dismissActivity();
-        }
+        dismissActivity();
         break;
     case Tag::performInteraction:
         if (auto interaction = effect.interaction()) {
@@ -115,17 +119,11 @@ void NotchSurfaceLink::perform(const kit::ActivityInteraction& interaction) {
                        forEachModel(
                            [&](NotchViewModel& model) { model.send(kit::NotchEvent::selectTab(open.tab)); });
                    },
-                   [this](const kit::interaction::OpenURL& open) {
-                       if (m_actions.openURL) {
-                           m_actions.openURL(open.url);
-                       }
-                   },
+                   [this](const kit::interaction::OpenURL& open) { m_actions.openURL(open.url); },
                    // Nothing creates commands yet, and nothing runs them.
                    [](const kit::interaction::RunCommand&) {},
                    [this](const kit::interaction::PressMenuExtra& press) {
-                       if (m_actions.pressMenuExtra) {
-                           m_actions.pressMenuExtra(press.identifier);
-                       }
+                       m_actions.pressMenuExtra(press.identifier);
                    },
                },
                interaction);

@@ -1,14 +1,16 @@
 #pragma once
 
+#include "VumoKit/activity/ActivityCoordinator.h"
 #include "VumoKit/activity/ActivityInteraction.h"
 #include "VumoKit/activity/ActivityPayload.h"
 #include "VumoKit/notch/NotchEffect.h"
-#include "VumoNotch/bridge/ActivityBridge.h"
+#include "VumoNotch/bridge/ActivitySurface.h"
+#include "VumoNotch/shell/PillActions.h"
+#include "VumoServices/nowplaying/NowPlayingSource.h"
 
 #include <QImage>
 #include <QObject>
 
-#include <functional>
 #include <string>
 
 namespace vumo::app {
@@ -17,31 +19,22 @@ class NotchViewModel;
 class NotchWindowController;
 
 // Carries what the coordinator decides to every screen's notch, in the controller's table order, and
-// what the notches hand back (their effects and transport commands) to the bridge. Main thread only.
-class NotchSurfaceLink final : public QObject {
+// what the notches hand back: swipes to the coordinator, transport commands to the now-playing
+// source, pill clicks to the system. Main thread only.
+class NotchSurfaceLink final : public QObject, public ActivitySurface {
 public:
-    // What a pill's click may ask of the rest of the system.
-    struct Actions {
-        std::function<void(const kit::Url&)> openURL;
-        std::function<void(const std::string& identifier)> pressMenuExtra;
-    };
+    // Everything given must outlive the link; `media` is none when the helper is missing.
+    NotchSurfaceLink(NotchWindowController& controller, kit::ActivityCoordinator& coordinator,
+                     PillActions& actions, services::NowPlayingSource* media, QObject* parent = nullptr);
 
-    // The controller must outlive the link.
-    NotchSurfaceLink(NotchWindowController& controller, Actions actions, QObject* parent = nullptr);
-
-    // The bridge the effects go to; it must outlive the link.
-    void setBridge(ActivityBridge& bridge) { m_bridge = &bridge; }
-    // The bridge's way to the notches; each callback does nothing once the link is gone.
-    ActivityBridge::Surface bridgeSurface();
     // Gives a view model the link's handlers for its transport commands and effects.
     void wire(NotchViewModel& model);
 
-    void presentEverywhere(const kit::ActivityPayload& payload);
-    void timeOutEverywhere();
-    // Every notch shows the coordinator's current payload, or closes when there is none.
-    void syncCoordinatorToSurface();
-    // Whether the drawer of some screen's notch is open.
-    bool anyDrawerOpen() const;
+    void present(const kit::ActivityPayload& payload) override;
+    void activityTimedOut() override;
+    bool isAnyDrawerOpen() const override;
+    void showCurrent() override;
+
     void setNowPlayingEverywhere(const services::NowPlayingState& state);
     void storeMirroredFrame(const std::string& identifier, const QImage& frame);
 
@@ -49,6 +42,9 @@ public:
     void handleEffect(const kit::NotchEffect& effect);
     // A pill's click action.
     void perform(const kit::ActivityInteraction& interaction);
+    // A swipe on a pill: the coordinator moves on and the notches follow at once.
+    void cycleActivity(bool forward);
+    void dismissActivity();
 
 private:
     void sendMedia(const services::MediaCommand& command);
@@ -56,8 +52,9 @@ private:
     void forEachModel(F f) const;
 
     NotchWindowController& m_controller;
-    Actions m_actions;
-    ActivityBridge* m_bridge = nullptr;
+    kit::ActivityCoordinator& m_coordinator;
+    PillActions& m_actions;
+    services::NowPlayingSource* m_media;
 };
 
 } // namespace vumo::app

@@ -58,11 +58,11 @@ Fd openLogFile(int dirFd, int flags) {
 
 } // namespace
 
-DiagnosticsLog::DiagnosticsLog(std::function<bool()> optIn, FolderProvider folder)
-    : m_optIn(std::move(optIn)), m_folder(std::move(folder)) {}
+DiagnosticsLog::DiagnosticsLog(std::function<bool()> isOn, FolderProvider folder)
+    : m_isOn(std::move(isOn)), m_folder(std::move(folder)) {}
 
 bool DiagnosticsLog::isEnabled() const {
-    return qEnvironmentVariableIsSet("VUMO_TRACE") || (m_optIn && m_optIn());
+    return m_isOn && m_isOn();
 }
 
 void DiagnosticsLog::write(const QString& message) const {

@@ -13,8 +13,8 @@
 namespace vumo::platform {
 
 // The one trace log of the application, "vumo-diagnostics.log" in the private temporary folder.
-// Logging is on while VUMO_TRACE is set (any value, empty too) or the user's "diagnosticsOptIn" is
-// true; both are asked again at every write. Each line is the time of day, two spaces and the
+// Logging is on while the owner's `isOn` says so (the trace switch, or the user's "diagnosticsOptIn");
+// it is asked again at every write. Each line is the time of day, two spaces and the
 // message. Callers that tag their lines ("[media] ") put the tag into the message.
 //
 // Safe to use from any thread and from several processes at once: every line goes to the file in
@@ -25,9 +25,8 @@ public:
 
     static constexpr auto fileName = "vumo-diagnostics.log";
 
-    // `optIn` reads the user's "diagnosticsOptIn" flag (absent counts as false); it is called from
-    // the writing thread. `folder` yields the folder the log lives in.
-    explicit DiagnosticsLog(std::function<bool()> optIn, FolderProvider folder = privateTemporaryFolder);
+    // `isOn` is called from the writing thread. `folder` yields the folder the log lives in.
+    explicit DiagnosticsLog(std::function<bool()> isOn, FolderProvider folder = privateTemporaryFolder);
 
     bool isEnabled() const;
     // Appends one line when logging is on; every failure is swallowed.
@@ -41,7 +40,7 @@ public:
     static QByteArray formatLine(const QTime& time, const QLocale& locale, const QString& message);
 
 private:
-    std::function<bool()> m_optIn;
+    std::function<bool()> m_isOn;
     FolderProvider m_folder;
 };
 

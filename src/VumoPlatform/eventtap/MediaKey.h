@@ -1,5 +1,7 @@
 #pragma once
 
+#include "VumoKit/support/RawEnum.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -57,3 +59,25 @@ constexpr bool isTransport(MediaKey key) {
 }
 
 } // namespace vumo::platform
+
+// The keys' case names, for the log; the key's raw value is the numeric key type above.
+template <>
+struct vumo::kit::EnumTable<vumo::platform::MediaKey> {
+    using E = vumo::platform::MediaKey;
+    static constexpr std::array cases{
+        std::pair{E::soundUp, std::string_view{"soundUp"}},
+        std::pair{E::soundDown, std::string_view{"soundDown"}},
+        std::pair{E::brightnessUp, std::string_view{"brightnessUp"}},
+        std::pair{E::brightnessDown, std::string_view{"brightnessDown"}},
+        std::pair{E::mute, std::string_view{"mute"}},
+        std::pair{E::play, std::string_view{"play"}},
+        std::pair{E::next, std::string_view{"next"}},
+        std::pair{E::previous, std::string_view{"previous"}},
+        std::pair{E::fast, std::string_view{"fast"}},
+        std::pair{E::rewind, std::string_view{"rewind"}},
+        std::pair{E::illuminationUp, std::string_view{"illuminationUp"}},
+        std::pair{E::illuminationDown, std::string_view{"illuminationDown"}},
+    };
+};
+static_assert(vumo::kit::EnumTable<vumo::platform::MediaKey>::cases.size() ==
+              vumo::platform::allMediaKeys.size());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "VumoKit/support/RawEnum.h"
 #include "VumoKit/support/Signal.h"
 #include "VumoPlatform/bluetooth/BluetoothStack.h"
 #include "VumoPlatform/runtime/NewestStream.h"
@@ -67,3 +68,11 @@ private:
 };
 
 } // namespace vumo::services
+
+template <>
+struct vumo::kit::EnumTable<vumo::services::BluetoothService::StartResult> {
+    using E = vumo::services::BluetoothService::StartResult;
+    static constexpr std::array cases{std::pair{E::started, std::string_view{"started"}},
+                                      std::pair{E::needsPermission, std::string_view{"needsPermission"}},
+                                      std::pair{E::denied, std::string_view{"denied"}}};
+};

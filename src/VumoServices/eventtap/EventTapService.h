@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VumoKit/support/ClockSource.h"
+#include "VumoKit/support/RawEnum.h"
 #include "VumoPlatform/eventtap/EventTapSystem.h"
 #include "VumoPlatform/runtime/Scheduler.h"
 #include "VumoServices/eventtap/MediaKeyEvent.h"
@@ -91,3 +92,21 @@ private:
 };
 
 } // namespace vumo::services
+
+template <>
+struct vumo::kit::EnumTable<vumo::services::EventTapService::Mode> {
+    using E = vumo::services::EventTapService::Mode;
+    static constexpr std::array cases{std::pair{E::listen, std::string_view{"listen"}},
+                                      std::pair{E::intercept, std::string_view{"intercept"}}};
+};
+
+template <>
+struct vumo::kit::EnumTable<vumo::services::EventTapService::Status::Kind> {
+    using E = vumo::services::EventTapService::Status::Kind;
+    static constexpr std::array cases{
+        std::pair{E::running, std::string_view{"running"}},
+        std::pair{E::degradedToListen, std::string_view{"degradedToListen"}},
+        std::pair{E::stopped, std::string_view{"stopped"}},
+        std::pair{E::needsInputMonitoring, std::string_view{"needsInputMonitoring"}},
+        std::pair{E::needsAccessibility, std::string_view{"needsAccessibility"}}};
+};

@@ -46,7 +46,6 @@ protected:
         QDir().mkdir(logFolder);
         QFile::setPermissions(logFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("FAKE_HELPER_LOG", QFile::encodeName(dir.filePath("runs")));
-        qputenv("VUMO_TRACE", "1");
         qunsetenv("FAKE_HELPER_MODE");
     }
 
@@ -86,7 +85,7 @@ protected:
     ManualClock clock;
     ManualScheduler scheduler{clock};
     ManualSerialQueue queue;
-    DiagnosticsLog log{[] { return false; }, [this]() -> std::optional<QString> { return logFolder; }};
+    DiagnosticsLog log{[] { return true; }, [this]() -> std::optional<QString> { return logFolder; }};
 };
 
 } // namespace

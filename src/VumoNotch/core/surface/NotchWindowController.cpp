@@ -67,9 +67,10 @@ BackdropScreen backdropScreen(const services::NotchGeometry& geometry) {
 NotchWindowController::NotchWindowController(const NotchModelContext& context,
                                              platform::ScreenSource& screens, NotchPanelFactory& factory,
                                              platform::GlobalClickMonitor& clicks,
-                                             std::function<std::string()> machineModel, QObject* parent)
+                                             std::function<std::string()> machineModel,
+                                             const kit::DevelopmentSwitches& switches, QObject* parent)
     : QObject(parent), context(context), screenSource(screens), factory(factory), clicks(clicks),
-      machineModel(std::move(machineModel)) {
+      machineModel(std::move(machineModel)), m_switches(switches) {
     screenSource.setChangeHandler([guard = QPointer<NotchWindowController>(this)] {
         if (guard) {
             guard->scheduleRebuild();
@@ -183,12 +184,13 @@ void NotchWindowController::addDisplay(std::uint32_t id, const services::NotchGe
         p.window().setInteractiveRect(m.interactiveRect(m.currentCanvasSize().width));
     };
     model->onGeometryChange = [weakModel = QPointer<NotchViewModel>(model.get()),
-                               weakPanel = QPointer<NotchPanel>(panel.get()), updateInteractiveRect] {
+                               weakPanel = QPointer<NotchPanel>(panel.get()), updateInteractiveRect,
+                               trace = m_switches.trace] {
         if (!weakModel || !weakPanel) {
             return;
         }
         updateInteractiveRect(*weakModel, *weakPanel);
-        if (qEnvironmentVariableIsSet("VUMO_TRACE")) {
+        if (trace) {
             const kit::Rect rect = weakModel->interactiveRect(weakModel->currentCanvasSize().width);
             std::fprintf(stderr, "state %s  interactiveRect %s\n",
                          weakModel->stateName().toUtf8().constData(), rectText(rect).c_str());
@@ -259,7 +261,7 @@ void NotchWindowController::relayoutWidgets() {
 }
 
 void NotchWindowController::handleOutsideClick() {
-    if (qEnvironmentVariableIsSet("VUMO_DEMO")) {
+    if (m_switches.demo) {
         return;
     }
     const kit::Point pointer = screenSource.pointerLocation();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VumoKit/support/Date.h"
+#include "VumoKit/support/DevelopmentSwitches.h"
 #include "VumoNotch/core/backdrop/GlowPictureCache.h"
 #include "VumoNotch/core/surface/NotchPanel.h"
 #include "VumoNotch/core/surface/NotchViewModel.h"
@@ -40,7 +41,8 @@ public:
     // elsewhere and the application's Escape key for as long as it lives.
     NotchWindowController(const NotchModelContext& context, platform::ScreenSource& screens,
                           NotchPanelFactory& factory, platform::GlobalClickMonitor& clicks,
-                          std::function<std::string()> machineModel, QObject* parent = nullptr);
+                          std::function<std::string()> machineModel,
+                          const kit::DevelopmentSwitches& switches = {}, QObject* parent = nullptr);
     ~NotchWindowController() override;
 
     // Reconciles panels and models with the eligible screens at once.
@@ -96,6 +98,7 @@ private:
     NotchPanelFactory& factory;
     platform::GlobalClickMonitor& clicks;
     std::function<std::string()> machineModel;
+    kit::DevelopmentSwitches m_switches; // trace: state changes to stderr; demo: outside clicks ignored
     std::function<void(NotchViewModel&)> configureModel;
     NotchMenuProvider contextMenuProvider;
     GlowPictureCache glowCache;

@@ -1,0 +1,26 @@
+#include "VumoNotch/bridge/NowPlayingPill.h"
+
+#include "VumoNotch/bridge/PillParts.h"
+#include "VumoPlatform/support/QtText.h"
+
+namespace vumo::app {
+
+kit::ActivityPayloadFields nowPlayingPill(const services::NowPlayingState& state,
+                                          kit::ActivityPriority priority, bool playing,
+                                          kit::TimeInterval duration) {
+    kit::ActivityGlyph leading = pill::symbol("music.note");
+    if (state.artwork) {
+        leading = kit::glyph::Artwork{kit::ImageData(state.artwork->begin(), state.artwork->end())};
+    }
+    return {.kind = kit::ActivityKind::nowPlaying,
+            .priority = priority,
+            .dedupeKey = "nowPlaying-" + state.itemKey().toStdString(),
+            .leading = std::move(leading),
+            .title = platform::toStdString(state.title),
+            .subtitle = platform::toStdString(state.artist),
+            .trailing = kit::trailing::Waveform{playing},
+            .duration = duration,
+            .interaction = kit::interaction::OpenRuda{kit::RudaTab::ruda}};
+}
+
+} // namespace vumo::app

@@ -1,0 +1,74 @@
+#include "PillRuleTesting.h"
+
+#include "VumoNotch/bridge/NowPlayingPill.h"
+
+#include <vector>
+
+using namespace vumo;
+using namespace vumo::app::testing;
+
+TEST(NowPlayingPillTest, TheItemBecomesAPillThatOpensTheDesk) {
+    services::NowPlayingState song;
+    song.isPlaying = true;
+    song.title = QStringLiteral("Song");
+    song.artist = QStringLiteral("Artist");
+    services::NowPlayingState withArt = song;
+    withArt.artwork = QByteArray("PNG");
+    services::NowPlayingState untitled;
+
+    const kit::ActivityInteraction openDesk = kit::interaction::OpenRuda{kit::RudaTab::ruda};
+    struct Row {
+        std::string name;
+        services::NowPlayingState state;
+        kit::ActivityPriority priority;
+        bool playing;
+        double duration;
+        kit::ActivityPayloadFields pill;
+    };
+    const std::vector<Row> rows{
+        {"playing, ambient",
+         song,
+         kit::ActivityPriority::ambient,
+         true,
+         app::nowPlayingAmbientDuration,
+         {.kind = kit::ActivityKind::nowPlaying,
+          .priority = kit::ActivityPriority::ambient,
+          .dedupeKey = "nowPlaying-Song|Artist",
+          .leading = symbol("music.note"),
+          .title = "Song",
+          .subtitle = "Artist",
+          .trailing = kit::trailing::Waveform{true},
+          .duration = 3600,
+          .interaction = openDesk}},
+        {"paused with artwork",
+         withArt,
+         kit::ActivityPriority::queued,
+         false,
+         7,
+         {.kind = kit::ActivityKind::nowPlaying,
+          .priority = kit::ActivityPriority::queued,
+          .dedupeKey = "nowPlaying-Song|Artist",
+          .leading = kit::glyph::Artwork{kit::ImageData{'P', 'N', 'G'}},
+          .title = "Song",
+          .subtitle = "Artist",
+          .trailing = kit::trailing::Waveform{false},
+          .duration = 7,
+          .interaction = openDesk}},
+        {"nothing known",
+         untitled,
+         kit::ActivityPriority::queued,
+         true,
+         7,
+         {.kind = kit::ActivityKind::nowPlaying,
+          .priority = kit::ActivityPriority::queued,
+          .dedupeKey = "nowPlaying-" + untitled.itemKey().toStdString(),
+          .leading = symbol("music.note"),
+          .trailing = kit::trailing::Waveform{true},
+          .duration = 7,
+          .interaction = openDesk}},
+    };
+    for (const auto& row : rows) {
+        expectFields(app::nowPlayingPill(row.state, row.priority, row.playing, row.duration), row.pill,
+                     row.name);
+    }
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "VumoKit/activity/ActivityPayloadFields.h"
+#include "VumoKit/settings/SettingsStore.h"
+#include "VumoKit/settings/fake/InMemoryPreferencesDomain.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace vumo::app::testing {
+
+// A settings change a table row makes before the rule runs; none keeps the defaults.
+using SettingsChange = std::function<void(kit::SettingsStore&)>;
+
+// Fresh settings for one row, with the row's change applied.
+struct RuleSettings {
+    explicit RuleSettings(const SettingsChange& change) {
+        if (change) {
+            change(store);
+        }
+    }
+    kit::InMemoryPreferencesDomain defaults;
+    kit::SettingsStore store{defaults};
+};
+
+inline kit::ActivityGlyph symbol(std::string name) {
+    return kit::glyph::Symbol{std::move(name)};
+}
+inline kit::ActivityGlyph tinted(std::string name, kit::TintName tint) {
+    return kit::glyph::SymbolTinted{std::move(name), tint};
+}
+inline kit::ActivityTrailing bar(double v) {
+    return kit::trailing::Bar{v};
+}
+inline kit::ActivityTrailing percent(double v) {
+    return kit::trailing::Percent{v};
+}
+inline const kit::ActivityTrailing none = kit::trailing::None{};
+
+// Field by field, so that a failure names the field that differs.
+inline void expectFields(const std::optional<kit::ActivityPayloadFields>& actual,
+                         const std::optional<kit::ActivityPayloadFields>& expected, const std::string& row) {
+    ASSERT_EQ(actual.has_value(), expected.has_value()) << row;
+    if (!actual) {
+        return;
+    }
+    EXPECT_EQ(actual->kind, expected->kind) << row;
+    EXPECT_EQ(actual->priority, expected->priority) << row;
+    EXPECT_EQ(actual->dedupeKey, expected->dedupeKey) << row;
+    EXPECT_TRUE(actual->leading == expected->leading) << row << ": leading glyph";
+    EXPECT_EQ(actual->title, expected->title) << row;
+    EXPECT_EQ(actual->subtitle, expected->subtitle) << row;
+    EXPECT_TRUE(actual->trailing == expected->trailing) << row << ": trailing accessory";
+    EXPECT_DOUBLE_EQ(actual->duration, expected->duration) << row;
+    EXPECT_TRUE(actual->interaction == expected->interaction) << row << ": interaction";
+}
+
+} // namespace vumo::app::testing
