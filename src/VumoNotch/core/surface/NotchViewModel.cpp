@@ -195,7 +195,7 @@ kit::Size NotchViewModel::contentSize(const NotchState& state) const {
     case Tag::activity: {
         const auto payload = state.payload();
         if (isAmbientNowPlaying(*payload)) {
-            return {w + 92, m_isHovering ? h + 50 : std::max(h, 30.0)};
+            return {w + 92, m_isHovering ? headerHeight + 50 : std::max(h, 30.0)};
         }
         return {pillWidth(*payload, false), std::max(h, 32.0)};
     }
