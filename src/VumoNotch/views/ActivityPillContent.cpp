@@ -95,7 +95,7 @@ ActivityPillContent ActivityPillContent::from(const kit::ActivityPayload& payloa
                            c.artworkData = QByteArray(reinterpret_cast<const char*>(g.data->data()),
                                                       static_cast<qsizetype>(g.data->size()));
                        }
-                       c.glyphSize = expanded ? 34 : 22;
+                       c.glyphSize = ui::ActivityMetrics::artworkSide(expanded);
                    },
                    [&](const kit::glyph::ProgressRing& g) {
                        c.glyph = Glyph::progressRing;

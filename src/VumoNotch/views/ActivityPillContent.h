@@ -32,7 +32,7 @@ struct ActivityPillContent {
     std::optional<QString> subtitle; // only in an expanded pill
 
     Trailing trailing = Trailing::none;
-    double barFill = 0;   // 0 to 1 of the 92 pt track
+    double barFill = 0;   // 0 to 1 of the level track
     QString trailingText; // a percentage or a payload's text
     bool isPlaying = true;
     bool showsTransport = false;

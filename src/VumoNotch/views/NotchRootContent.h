@@ -3,6 +3,7 @@
 #include "VumoKit/notch/NotchState.h"
 #include "VumoKit/support/Geometry.h"
 #include "VumoNotch/views/ActivityPillContent.h"
+#include "VumoUI/tokens/Vumo.h"
 
 #include <QImage>
 #include <QPainterPath>
@@ -22,7 +23,7 @@ struct NotchRootContent {
     struct Inputs {
         kit::NotchState state = kit::NotchState::closed();
         kit::Size contentSize; // the view model's content size of the state
-        double bottomRadius = 14;
+        double bottomRadius = ui::Vumo::Radius::notchBottomClosed;
         bool isHovering = false;
         double notchWidth = 0; // the camera cutout
         bool contrastOutline = true;
@@ -32,16 +33,13 @@ struct NotchRootContent {
         std::function<std::optional<QImage>(const std::string& sourceID)> mirroredFrame;
     };
 
-    static constexpr double topRadius = 6;
-    static constexpr double flare = 6; // each top corner flares this far outward
-
     View view = View::none;
     ActivityPillContent pill; // the pill's or the ambient row's content
     bool expanded = false;    // an expanded pill, or the hovered ambient row
     double appearScale = 1;   // the pill scales from this when it appears
 
     kit::Size surfaceSize; // the content size plus the two flares
-    double bottomRadius = 14;
+    double bottomRadius = ui::Vumo::Radius::notchBottomClosed;
     double contentPadding = 0; // left and right
     bool hidden = false;
     bool contrastOutline = false;

@@ -43,7 +43,7 @@ public:
     double appearScale() const { return m_content.appearScale; }
     double surfaceWidth() const { return m_content.surfaceSize.width; }
     double surfaceHeight() const { return m_content.surfaceSize.height; }
-    double topRadius() const { return NotchRootContent::topRadius; }
+    double topRadius() const { return ui::Vumo::Radius::notchTop; }
     double bottomRadius() const { return m_content.bottomRadius; }
     double contentPadding() const { return m_content.contentPadding; }
     bool hidden() const { return m_content.hidden; }

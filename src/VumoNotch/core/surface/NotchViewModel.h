@@ -33,7 +33,8 @@ class BuildProfile;
 }
 namespace vumo::ui {
 class ActivityMetrics;
-}
+struct NotchMetrics;
+} // namespace vumo::ui
 
 namespace vumo::app {
 
@@ -93,7 +94,7 @@ public:
 
     // The visible notch shape of a state; zero when nothing is drawn.
     kit::Size contentSize(const kit::NotchState& state) const;
-    // 12 pt of margin left and right and 6 below the content, or (notch width, 4) when nothing is drawn.
+    // The content with the canvas margins around it; a sliver of the notch when nothing is drawn.
     kit::Size canvasSize(const kit::NotchState& state) const;
     kit::Size currentCanvasSize() const { return canvasSize(m_state); }
     // The open drawer's body.
@@ -179,6 +180,7 @@ private:
     void setHovering(bool hovering);
     void refreshContentSize();
     double pillWidth(const kit::ActivityPayload& payload, bool expanded) const;
+    ui::NotchMetrics sizes() const;
     void performHaptic();
 
     NotchModelContext context;
