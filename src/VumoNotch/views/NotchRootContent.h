@@ -8,10 +8,13 @@
 #include <QImage>
 #include <QPainterPath>
 
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace vumo::app {
 
@@ -48,6 +51,20 @@ struct NotchRootContent {
 
     // The drawn outline in a window `windowWidth` wide, hanging from its top edge and centred.
     QPainterPath outline(double windowWidth) const;
+
+    friend bool operator==(const NotchRootContent&, const NotchRootContent&) = default;
 };
 
 } // namespace vumo::app
+
+template <>
+struct vumo::kit::EnumTable<vumo::app::NotchRootContent::View> {
+    using E = vumo::app::NotchRootContent::View;
+    static constexpr std::array cases{std::pair{E::none, std::string_view{"none"}},
+                                      std::pair{E::pill, std::string_view{"pill"}},
+                                      std::pair{E::ambientMedia, std::string_view{"ambientMedia"}},
+                                      std::pair{E::mediaCard, std::string_view{"mediaCard"}},
+                                      std::pair{E::ruda, std::string_view{"ruda"}},
+                                      std::pair{E::dropHint, std::string_view{"dropHint"}},
+                                      std::pair{E::dropLanes, std::string_view{"dropLanes"}}};
+};

@@ -138,7 +138,8 @@ void NotchViewModel::resizeWindow(const NotchState& target) {
     if (!panel) {
         return;
     }
-    const kit::Size canvas = canvasSize(target);
+    // The target is the current state, whose size is measured already.
+    const kit::Size canvas = currentCanvasSize();
     const kit::TimeInterval delay = target.isOpen() ? openSettle : closeSettle;
     const kit::Size current = panel->currentCanvas();
     const bool grows = current.width < canvas.width || current.height < canvas.height;
@@ -230,6 +231,10 @@ kit::Size NotchViewModel::canvasSize(const NotchState& state) const {
     return sizes().canvas(contentSize(state));
 }
 
+kit::Size NotchViewModel::currentCanvasSize() const {
+    return sizes().canvas(m_contentSize);
+}
+
 double NotchViewModel::rudaHeight() const {
     if (m_state.tab() != kit::RudaTab::ruda || m_layout.placements.empty()) {
         return ui::Vumo::Metric::rudaHeight;
@@ -263,8 +268,11 @@ void NotchViewModel::recomputeLayout() {
                                                      sizes().drawerLayoutWidth());
     if (layout != m_layout) {
         m_layout = layout;
+        const bool sizeChanged = updateContentSize();
         emit layoutChanged();
-        refreshContentSize();
+        if (sizeChanged) {
+            emit contentSizeChanged();
+        }
     }
     if (m_state.isOpen()) {
         if (NotchPanel* panel = m_panel.data()) {
@@ -281,8 +289,11 @@ void NotchViewModel::setGeometry(const services::NotchGeometry& geometry) {
         return;
     }
     m_geometry = geometry;
+    const bool sizeChanged = updateContentSize();
     emit geometryChanged();
-    refreshContentSize();
+    if (sizeChanged) {
+        emit contentSizeChanged();
+    }
 }
 
 void NotchViewModel::setNowPlaying(const services::NowPlayingState& nowPlaying) {
@@ -310,8 +321,11 @@ void NotchViewModel::setMotion(const QString& motion) {
 
 void NotchViewModel::setState(const NotchState& state) {
     m_state = state;
+    const bool sizeChanged = updateContentSize();
     emit stateChanged();
-    refreshContentSize();
+    if (sizeChanged) {
+        emit contentSizeChanged();
+    }
 }
 
 void NotchViewModel::setHovering(bool hovering) {
@@ -319,14 +333,24 @@ void NotchViewModel::setHovering(bool hovering) {
         return;
     }
     m_isHovering = hovering;
+    const bool sizeChanged = updateContentSize();
     emit isHoveringChanged();
-    refreshContentSize();
+    if (sizeChanged) {
+        emit contentSizeChanged();
+    }
+}
+
+bool NotchViewModel::updateContentSize() {
+    const kit::Size size = contentSize(m_state);
+    if (size == m_contentSize) {
+        return false;
+    }
+    m_contentSize = size;
+    return true;
 }
 
 void NotchViewModel::refreshContentSize() {
-    const kit::Size size = contentSize(m_state);
-    if (size != m_contentSize) {
-        m_contentSize = size;
+    if (updateContentSize()) {
         emit contentSizeChanged();
     }
 }

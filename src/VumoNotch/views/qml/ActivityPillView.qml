@@ -8,7 +8,7 @@ Item {
     id: pill
 
     // An ActivityPillContent as QML sees it.
-    property var content: ({})
+    property activityPillContent content
     property real cutoutWidth: 0
     signal command(string name)
 

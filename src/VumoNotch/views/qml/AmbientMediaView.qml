@@ -8,7 +8,7 @@ Column {
     id: ambient
 
     // An ActivityPillContent of the ambient payload, with its title and subtitle.
-    property var content: ({})
+    property activityPillContent content
     property bool expanded: false
     property real cutoutWidth: 0
     property bool hasCommandHandler: false
