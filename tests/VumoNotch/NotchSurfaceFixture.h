@@ -33,6 +33,16 @@ inline services::NotchGeometry notchedScreen() {
     return g;
 }
 
+// Fixed-width text that counts how often it is measured.
+struct CountingTextMeasurer final : ui::TextMeasurer {
+    double width(std::string_view text, double size, QFont::Weight weight) const override {
+        ++calls;
+        return fixed.width(text, size, weight);
+    }
+    ui::FixedWidthTextMeasurer fixed;
+    mutable int calls = 0;
+};
+
 // What the notch surface's models share, with the manual clock and scheduler.
 struct NotchSurfaceFixture : ::testing::Test {
     NotchSurfaceFixture() : scheduler(clock), metrics(measurer), profile(false) {}
@@ -59,7 +69,7 @@ struct NotchSurfaceFixture : ::testing::Test {
     kit::ManualClock clock;
     platform::ManualScheduler scheduler;
     platform::RecordingHapticFeedback haptics;
-    ui::FixedWidthTextMeasurer measurer;
+    CountingTextMeasurer measurer;
     ui::ActivityMetrics metrics;
     services::BuildProfile profile;
     GlowPictureCache glowCache;

@@ -111,6 +111,15 @@ TEST_F(NotchViewModelTest, ContentSizeOnAScreenWithoutANotchOrRoomToSpare) {
     // The drawer's floor wins over the screen's width less 80, the drop target takes width less 40.
     EXPECT_EQ(model->contentSize(NotchState::open(RudaTab::tray)), (kit::Size{556, 176 + 30}));
     EXPECT_EQ(model->contentSize(NotchState::dropTarget()), (kit::Size{560, 150}));
+
+    // Hovered, the media row hangs below the same header strip as the media card, art and buttons
+    // included, not below the bare 8 pt notch.
+    settings.setQuickPeekEnabled(false);
+    settings.setInteractiveActivities(false);
+    model->send(NotchEvent::activityArrived(media));
+    model->send(NotchEvent::hoverBegan());
+    ASSERT_TRUE(model->isHovering());
+    EXPECT_EQ(model->contentSize(model->state()), (kit::Size{276, 30 + 50}));
 }
 
 TEST_F(NotchViewModelTest, DrawerFollowsTheDeskLayout) {

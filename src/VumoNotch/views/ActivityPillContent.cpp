@@ -1,6 +1,7 @@
 #include "VumoNotch/views/ActivityPillContent.h"
 
 #include "VumoKit/support/Overloaded.h"
+#include "VumoPlatform/support/QtText.h"
 #include "VumoUI/activity/ActivityMetrics.h"
 #include "VumoUI/text/PercentText.h"
 #include "VumoUI/tokens/Vumo.h"
@@ -13,13 +14,7 @@ namespace vumo::app {
 
 namespace {
 
-QString text(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-std::optional<QString> optionalText(const std::optional<std::string>& s) {
-    return s ? std::optional<QString>(text(std::string_view(*s))) : std::nullopt;
-}
+using platform::toQString;
 
 QColor tintColor(kit::TintName tint) {
     namespace V = ui::Vumo;
@@ -40,38 +35,6 @@ QColor tintColor(kit::TintName tint) {
     return V::Stone::x100.toQColor();
 }
 
-QString glyphName(ActivityPillContent::Glyph glyph) {
-    using G = ActivityPillContent::Glyph;
-    switch (glyph) {
-    case G::symbol:
-        return QStringLiteral("symbol");
-    case G::artwork:
-        return QStringLiteral("artwork");
-    case G::progressRing:
-        return QStringLiteral("progressRing");
-    case G::picture:
-        return QStringLiteral("picture");
-    case G::none:
-        break;
-    }
-    return QStringLiteral("none");
-}
-
-QString trailingName(ActivityPillContent::Trailing trailing) {
-    using T = ActivityPillContent::Trailing;
-    switch (trailing) {
-    case T::bar:
-        return QStringLiteral("bar");
-    case T::text:
-        return QStringLiteral("text");
-    case T::waveform:
-        return QStringLiteral("waveform");
-    case T::none:
-        break;
-    }
-    return QStringLiteral("none");
-}
-
 } // namespace
 
 ActivityPillContent ActivityPillContent::from(const kit::ActivityPayload& payload, bool expanded,
@@ -82,11 +45,11 @@ ActivityPillContent ActivityPillContent::from(const kit::ActivityPayload& payloa
     std::visit(kit::Overloaded{
                    [&](const kit::glyph::Symbol& g) {
                        c.glyph = Glyph::symbol;
-                       c.symbolName = text(g.name);
+                       c.symbolName = toQString(g.name);
                    },
                    [&](const kit::glyph::SymbolTinted& g) {
                        c.glyph = Glyph::symbol;
-                       c.symbolName = text(g.name);
+                       c.symbolName = toQString(g.name);
                        c.glyphColor = tintColor(g.tint);
                    },
                    [&](const kit::glyph::Artwork& g) {
@@ -95,7 +58,7 @@ ActivityPillContent ActivityPillContent::from(const kit::ActivityPayload& payloa
                            c.artworkData = QByteArray(reinterpret_cast<const char*>(g.data->data()),
                                                       static_cast<qsizetype>(g.data->size()));
                        }
-                       c.glyphSize = expanded ? 34 : 22;
+                       c.glyphSize = ui::ActivityMetrics::artworkSide(expanded);
                    },
                    [&](const kit::glyph::ProgressRing& g) {
                        c.glyph = Glyph::progressRing;
@@ -109,7 +72,7 @@ ActivityPillContent ActivityPillContent::from(const kit::ActivityPayload& payloa
                            c.glyphSize = ui::ActivityMetrics::mirroredStripHeight(expanded);
                        } else {
                            c.glyph = Glyph::symbol;
-                           c.symbolName = text(kit::symbol(kit::ActivityKind::mirroredActivity));
+                           c.symbolName = toQString(kit::symbol(kit::ActivityKind::mirroredActivity));
                        }
                    },
                    [&](const kit::glyph::None&) { c.glyph = Glyph::none; },
@@ -120,9 +83,9 @@ ActivityPillContent ActivityPillContent::from(const kit::ActivityPayload& payloa
     // as the pill metrics measure it by its glyph alone.
     c.showsText = c.glyph != Glyph::picture && (expanded || !payload.subtitle().has_value());
     if (c.showsText) {
-        c.title = optionalText(payload.title());
+        c.title = toQString(payload.title());
         if (expanded) {
-            c.subtitle = optionalText(payload.subtitle());
+            c.subtitle = toQString(payload.subtitle());
         }
     }
 
@@ -133,7 +96,7 @@ ActivityPillContent ActivityPillContent::from(const kit::ActivityPayload& payloa
                    },
                    [&](const kit::trailing::Percent& t) {
                        c.trailing = Trailing::text;
-                       c.trailingText = text(ui::percentText(t.fraction));
+                       c.trailingText = toQString(ui::percentText(t.fraction));
                    },
                    [&](const kit::trailing::Waveform& t) {
                        c.trailing = Trailing::waveform;
@@ -141,7 +104,7 @@ ActivityPillContent ActivityPillContent::from(const kit::ActivityPayload& payloa
                    },
                    [&](const kit::trailing::Text& t) {
                        c.trailing = Trailing::text;
-                       c.trailingText = text(t.text);
+                       c.trailingText = toQString(t.text);
                    },
                    [&](const kit::trailing::None&) { c.trailing = Trailing::none; },
                },
@@ -152,28 +115,12 @@ ActivityPillContent ActivityPillContent::from(const kit::ActivityPayload& payloa
     return c;
 }
 
-QVariantMap ActivityPillContent::toQml() const {
-    return {
-        {"glyph", glyphName(glyph)},
-        {"symbolName", symbolName},
-        {"glyphColor", glyphColor},
-        {"hasArtworkData", artworkData.has_value()},
-        {"artworkData", artworkData.value_or(QByteArray())},
-        {"glyphSize", glyphSize},
-        {"ringFraction", ringFraction},
-        {"picture", picture},
-        {"pictureAspect", pictureAspect},
-        {"showsText", showsText},
-        {"hasTitle", title.has_value()},
-        {"title", title.value_or(QString())},
-        {"hasSubtitle", subtitle.has_value()},
-        {"subtitle", subtitle.value_or(QString())},
-        {"trailing", trailingName(trailing)},
-        {"barFill", barFill},
-        {"trailingText", trailingText},
-        {"isPlaying", isPlaying},
-        {"showsTransport", showsTransport},
-    };
+QString ActivityPillContent::glyphName() const {
+    return toQString(kit::rawValue(glyph));
+}
+
+QString ActivityPillContent::trailingName() const {
+    return toQString(kit::rawValue(trailing));
 }
 
 } // namespace vumo::app

@@ -1,6 +1,7 @@
 #include "VumoNotch/views/NotchRootContent.h"
 
 #include "VumoUI/shape/NotchShape.h"
+#include "VumoUI/tokens/NotchMetrics.h"
 
 namespace vumo::app {
 
@@ -8,9 +9,9 @@ NotchRootContent NotchRootContent::from(const Inputs& in) {
     using Tag = kit::NotchState::Tag;
     NotchRootContent c;
     const Tag tag = in.state.tag();
-    c.surfaceSize = {in.contentSize.width + 2 * flare, in.contentSize.height};
+    c.surfaceSize = ui::NotchMetrics::surface(in.contentSize);
     c.bottomRadius = in.bottomRadius;
-    c.contentPadding = tag == Tag::open ? 6 : in.contentPaddingSetting + 6;
+    c.contentPadding = ui::NotchMetrics::contentPadding(tag == Tag::open, in.contentPaddingSetting);
     c.hidden = tag == Tag::hidden;
     c.contrastOutline = in.contrastOutline;
 
@@ -62,7 +63,7 @@ NotchRootContent NotchRootContent::from(const Inputs& in) {
 
 QPainterPath NotchRootContent::outline(double windowWidth) const {
     const QRectF rect((windowWidth - surfaceSize.width) / 2, 0, surfaceSize.width, surfaceSize.height);
-    return ui::NotchShape{topRadius, bottomRadius}.path(rect);
+    return ui::NotchShape{ui::Vumo::Radius::notchTop, bottomRadius}.path(rect);
 }
 
 } // namespace vumo::app

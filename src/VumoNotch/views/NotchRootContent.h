@@ -3,14 +3,18 @@
 #include "VumoKit/notch/NotchState.h"
 #include "VumoKit/support/Geometry.h"
 #include "VumoNotch/views/ActivityPillContent.h"
+#include "VumoUI/tokens/Vumo.h"
 
 #include <QImage>
 #include <QPainterPath>
 
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace vumo::app {
 
@@ -22,7 +26,7 @@ struct NotchRootContent {
     struct Inputs {
         kit::NotchState state = kit::NotchState::closed();
         kit::Size contentSize; // the view model's content size of the state
-        double bottomRadius = 14;
+        double bottomRadius = ui::Vumo::Radius::notchBottomClosed;
         bool isHovering = false;
         double notchWidth = 0; // the camera cutout
         bool contrastOutline = true;
@@ -32,16 +36,13 @@ struct NotchRootContent {
         std::function<std::optional<QImage>(const std::string& sourceID)> mirroredFrame;
     };
 
-    static constexpr double topRadius = 6;
-    static constexpr double flare = 6; // each top corner flares this far outward
-
     View view = View::none;
     ActivityPillContent pill; // the pill's or the ambient row's content
     bool expanded = false;    // an expanded pill, or the hovered ambient row
     double appearScale = 1;   // the pill scales from this when it appears
 
     kit::Size surfaceSize; // the content size plus the two flares
-    double bottomRadius = 14;
+    double bottomRadius = ui::Vumo::Radius::notchBottomClosed;
     double contentPadding = 0; // left and right
     bool hidden = false;
     bool contrastOutline = false;
@@ -50,6 +51,20 @@ struct NotchRootContent {
 
     // The drawn outline in a window `windowWidth` wide, hanging from its top edge and centred.
     QPainterPath outline(double windowWidth) const;
+
+    friend bool operator==(const NotchRootContent&, const NotchRootContent&) = default;
 };
 
 } // namespace vumo::app
+
+template <>
+struct vumo::kit::EnumTable<vumo::app::NotchRootContent::View> {
+    using E = vumo::app::NotchRootContent::View;
+    static constexpr std::array cases{std::pair{E::none, std::string_view{"none"}},
+                                      std::pair{E::pill, std::string_view{"pill"}},
+                                      std::pair{E::ambientMedia, std::string_view{"ambientMedia"}},
+                                      std::pair{E::mediaCard, std::string_view{"mediaCard"}},
+                                      std::pair{E::ruda, std::string_view{"ruda"}},
+                                      std::pair{E::dropHint, std::string_view{"dropHint"}},
+                                      std::pair{E::dropLanes, std::string_view{"dropLanes"}}};
+};

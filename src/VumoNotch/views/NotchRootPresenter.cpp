@@ -1,55 +1,43 @@
 #include "VumoNotch/views/NotchRootPresenter.h"
 
 #include "VumoKit/settings/SettingsStore.h"
+#include "VumoPlatform/support/QtText.h"
 // The model's header reaches its panel through inline accessors that need the whole type.
 #include "VumoNotch/core/surface/NotchPanel.h"
 #include "VumoNotch/core/surface/NotchViewModel.h"
 
+#include <utility>
+
 namespace vumo::app {
-
-namespace {
-
-QString viewName(NotchRootContent::View view) {
-    using V = NotchRootContent::View;
-    switch (view) {
-    case V::pill:
-        return QStringLiteral("pill");
-    case V::ambientMedia:
-        return QStringLiteral("ambientMedia");
-    case V::mediaCard:
-        return QStringLiteral("mediaCard");
-    case V::ruda:
-        return QStringLiteral("ruda");
-    case V::dropHint:
-        return QStringLiteral("dropHint");
-    case V::dropLanes:
-        return QStringLiteral("dropLanes");
-    case V::none:
-        break;
-    }
-    return QStringLiteral("none");
-}
-
-} // namespace
 
 NotchRootPresenter::NotchRootPresenter(NotchViewModel& model, QObject* parent)
     : QObject(parent), m_model(model) {
-    for (const auto signal : {&NotchViewModel::stateChanged, &NotchViewModel::isHoveringChanged,
-                              &NotchViewModel::contentSizeChanged, &NotchViewModel::geometryChanged,
-                              &NotchViewModel::mirroredFramesChanged}) {
+    // Each of these tells of one change, with the model's content size already measured for it; the
+    // content size's own signal would only repeat them.
+    for (const auto signal :
+         {&NotchViewModel::stateChanged, &NotchViewModel::isHoveringChanged, &NotchViewModel::geometryChanged,
+          &NotchViewModel::layoutChanged, &NotchViewModel::mirroredFramesChanged}) {
         connect(&model, signal, this, &NotchRootPresenter::refresh);
     }
-    // Settings are read when drawn; any write may have changed the outline or the padding.
+    connect(&model, &NotchViewModel::motionChanged, this, &NotchRootPresenter::refreshMotion);
+    // Settings are read when drawn; any write may have changed the outline or the padding. The model
+    // subscribed first, so its content size is current here.
     m_settings = model.settings().observeRevision([this](std::int64_t) { refresh(); });
+    refreshMotion();
     refresh();
 }
 
 QString NotchRootPresenter::view() const {
-    return viewName(m_content.view);
+    return platform::toQString(kit::rawValue(m_content.view));
 }
 
-QString NotchRootPresenter::motion() const {
-    return m_model.motion().isEmpty() ? QStringLiteral("close") : m_model.motion();
+void NotchRootPresenter::refreshMotion() {
+    // Before the first change the notch rests as if just closed.
+    const QString motion = m_model.motion().isEmpty() ? QStringLiteral("close") : m_model.motion();
+    if (motion != m_motion) {
+        m_motion = motion;
+        emit motionChanged();
+    }
 }
 
 void NotchRootPresenter::hoverBegan() {
@@ -75,7 +63,7 @@ void NotchRootPresenter::scroll(double dx, double dy, Qt::ScrollPhase phase) {
 void NotchRootPresenter::refresh() {
     NotchRootContent::Inputs in;
     in.state = m_model.state();
-    in.contentSize = m_model.contentSize(in.state);
+    in.contentSize = m_model.currentContentSize();
     in.bottomRadius = NotchViewModel::bottomRadius(in.state);
     in.isHovering = m_model.isHovering();
     in.notchWidth = m_model.geometry().notchSize.width;
@@ -83,12 +71,33 @@ void NotchRootPresenter::refresh() {
     in.contentPaddingSetting = m_model.settings().contentPadding();
     const auto& frames = m_model.mirroredFrames();
     in.mirroredFrame = [&frames](const std::string& id) -> std::optional<QImage> {
-        const auto found = frames.constFind(QString::fromStdString(id));
+        const auto found = frames.constFind(platform::toQString(id));
         return found != frames.cend() ? std::optional<QImage>(*found) : std::nullopt;
     };
-    m_content = NotchRootContent::from(in);
-    m_pill = m_content.pill.toQml();
-    m_cutoutWidth = in.notchWidth;
+    NotchRootContent next = NotchRootContent::from(in);
+    const double cutoutWidth = in.notchWidth;
+    if (next == m_content && cutoutWidth == m_cutoutWidth) {
+        return;
+    }
+    const NotchRootContent was = std::exchange(m_content, std::move(next));
+    const double cutoutWas = std::exchange(m_cutoutWidth, cutoutWidth);
+    // Every value is current before the first signal, so a handler may read any of them.
+    const auto tell = [this](bool changed, void (NotchRootPresenter::*signal)()) {
+        if (changed) {
+            emit(this->*signal)();
+        }
+    };
+    tell(was.view != m_content.view, &NotchRootPresenter::viewChanged);
+    tell(was.pill != m_content.pill, &NotchRootPresenter::pillChanged);
+    tell(was.expanded != m_content.expanded, &NotchRootPresenter::expandedChanged);
+    tell(was.appearScale != m_content.appearScale, &NotchRootPresenter::appearScaleChanged);
+    tell(was.surfaceSize.width != m_content.surfaceSize.width, &NotchRootPresenter::surfaceWidthChanged);
+    tell(was.surfaceSize.height != m_content.surfaceSize.height, &NotchRootPresenter::surfaceHeightChanged);
+    tell(was.bottomRadius != m_content.bottomRadius, &NotchRootPresenter::bottomRadiusChanged);
+    tell(was.contentPadding != m_content.contentPadding, &NotchRootPresenter::contentPaddingChanged);
+    tell(was.hidden != m_content.hidden, &NotchRootPresenter::hiddenChanged);
+    tell(was.contrastOutline != m_content.contrastOutline, &NotchRootPresenter::contrastOutlineChanged);
+    tell(cutoutWas != m_cutoutWidth, &NotchRootPresenter::cutoutWidthChanged);
     emit contentChanged();
 }
 

@@ -94,4 +94,8 @@ double ActivityMetrics::mirroredStripHeight(bool expanded) {
     return expanded ? 30 : 22;
 }
 
+double ActivityMetrics::artworkSide(bool expanded) {
+    return expanded ? 34 : 22;
+}
+
 } // namespace vumo::ui

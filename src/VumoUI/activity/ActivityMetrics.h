@@ -3,8 +3,6 @@
 #include "VumoKit/activity/ActivityPayload.h"
 #include "VumoUI/text/TextMeasurer.h"
 
-#include <QSizeF>
-
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,11 +14,6 @@ namespace vumo::ui {
 // afresh at every call.
 class ActivityMetrics {
 public:
-    static constexpr QSizeF transportButtonSize{24, 22};
-    static constexpr double transportSpacing = 4;
-    static constexpr double transportTrailingGap = 12;
-    static constexpr double transportWidth = 80;
-
     explicit ActivityMetrics(const TextMeasurer& measurer) : m_measurer(measurer) {}
 
     // One-line width in the default design, rounded up to a whole point.
@@ -32,6 +25,8 @@ public:
 
     static bool showsTransport(const kit::ActivityPayload& payload, bool expanded);
     static double mirroredStripHeight(bool expanded);
+    // The side of a pill's album-art square.
+    static double artworkSide(bool expanded);
 
 private:
     double measureOptional(const std::optional<std::string>& text, double size, QFont::Weight weight) const;

@@ -23,6 +23,19 @@ BuddyCanvasItem::BuddyCanvasItem(QQuickItem* parent) : QQuickPaintedItem(parent)
     connect(this, &BuddyCanvasItem::drawingChanged, this, [this] { update(); });
 }
 
+void BuddyCanvasItem::setBuddy(const QString& buddy) {
+    if (buddy == m_buddy) {
+        return;
+    }
+    const double degrees = swingDegrees();
+    const double period = swingPeriod();
+    m_buddy = buddy;
+    emit drawingChanged();
+    if (swingDegrees() != degrees || swingPeriod() != period) {
+        emit swingChanged();
+    }
+}
+
 double BuddyCanvasItem::swingDegrees() const {
     return kit::swingDegrees(parse(m_buddy, kit::NotchBuddy::spider));
 }

@@ -13,7 +13,7 @@ namespace vumo::ui {
 class BuddyCanvasItem : public QQuickPaintedItem {
     Q_OBJECT
     QML_NAMED_ELEMENT(BuddyCanvas)
-    Q_PROPERTY(QString buddy MEMBER m_buddy NOTIFY drawingChanged)
+    Q_PROPERTY(QString buddy READ buddy WRITE setBuddy NOTIFY drawingChanged)
     Q_PROPERTY(QString customText MEMBER m_customText NOTIFY drawingChanged)
     Q_PROPERTY(QString mood MEMBER m_mood NOTIFY drawingChanged)
     // The prop's mood, kept while the prop fades out after the mood went idle.
@@ -29,19 +29,23 @@ class BuddyCanvasItem : public QQuickPaintedItem {
     Q_PROPERTY(double alert MEMBER m_alert NOTIFY drawingChanged)
     Q_PROPERTY(double propProgress MEMBER m_propProgress NOTIFY drawingChanged)
     Q_PROPERTY(double signProgress MEMBER m_signProgress NOTIFY drawingChanged)
-    // The character's pendulum: degrees to each side and seconds per sweep.
-    Q_PROPERTY(double swingDegrees READ swingDegrees NOTIFY drawingChanged)
-    Q_PROPERTY(double swingPeriod READ swingPeriod NOTIFY drawingChanged)
+    // The character's pendulum: degrees to each side and seconds per sweep. They change with the
+    // character alone, not with every frame the swing draws.
+    Q_PROPERTY(double swingDegrees READ swingDegrees NOTIFY swingChanged)
+    Q_PROPERTY(double swingPeriod READ swingPeriod NOTIFY swingChanged)
 
 public:
     explicit BuddyCanvasItem(QQuickItem* parent = nullptr);
 
     void paint(QPainter* painter) override;
+    QString buddy() const { return m_buddy; }
+    void setBuddy(const QString& buddy);
     double swingDegrees() const;
     double swingPeriod() const;
 
 signals:
     void drawingChanged();
+    void swingChanged();
 
 private:
     QString m_buddy = QStringLiteral("spider");

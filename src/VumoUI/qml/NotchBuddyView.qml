@@ -20,7 +20,8 @@ Item {
 
     readonly property real amplitude: canvas.swingDegrees
     readonly property real period: canvas.swingPeriod
-    property real swingAngle: -amplitude
+    // Written by the swing alone: a binding here would be undone by the animation's first frame.
+    property real swingAngle: 0
     // Changes animate only once the view is on screen.
     property bool shown: false
 
@@ -130,6 +131,18 @@ Item {
         onFinished: if (canvas.signProgress === 0) canvas.signShown = false
     }
 
+    // A new character swings at once with its own pendulum: a running animation keeps the values
+    // it started with.
+    Connections {
+        target: canvas
+        function onSwingChanged() {
+            if (!view.shown || view.reduceMotion)
+                return
+            view.swingAngle = -view.amplitude
+            swingAnimation.restart()
+        }
+    }
+
     onAlertChanged: {
         if (!shown)
             return
@@ -177,6 +190,7 @@ Item {
         canvas.signSymbol = nudge ? nudge.symbol || "" : ""
         canvas.signText = nudge ? nudge.text || "" : ""
         canvas.signProgress = nudge ? 1 : 0
+        swingAngle = -amplitude
         shown = true
         if (!reduceMotion)
             swingAnimation.start()

@@ -123,6 +123,42 @@ inline constexpr double peekHeight = 20;
 inline constexpr double rudaHeight = 176;
 inline constexpr double maxRudaWidth = 1100;
 inline constexpr double hoverInset = 6;
+inline constexpr double rudaContentPadding = 18;
+// The window canvas leaves this much room around the drawn notch, left and right and below; with
+// nothing drawn it keeps a sliver of the notch's width this high.
+inline constexpr double canvasSideMargin = 12;
+inline constexpr double canvasBottomMargin = 6;
+inline constexpr double emptyCanvasHeight = 4;
+// Each top corner of the outline flares this far outward.
+inline constexpr double notchFlare = 6;
+// Between the outline's edge and its content, added to the user's content padding.
+inline constexpr double contentInset = 6;
+// The states' content sizes, grown from the screen's notch.
+inline constexpr double peekExtraWidth = 200;
+inline constexpr double ambientWingWidth = 46;
+inline constexpr double ambientHeight = 30;
+inline constexpr double ambientHoverExtraHeight = 50;
+inline constexpr double ambientArtSide = 26;
+inline constexpr double mediaCardExtraWidth = 192;
+inline constexpr double mediaCardBodyHeight = 140;
+inline constexpr double drawerMinExtraWidth = 372;
+inline constexpr double drawerScreenMargin = 80;
+inline constexpr double closedHoverExtraWidth = 14;
+inline constexpr double closedHoverExtraHeight = 6;
+inline constexpr double dropTargetExtraWidth = 520;
+inline constexpr double dropTargetScreenMargin = 40;
+inline constexpr double dropTargetHeight = 150;
+// A pill's accessories.
+inline constexpr double levelTrackWidth = 92;
+inline constexpr double levelTrackHeight = 4;
+inline constexpr double waveformBarWidth = 2.5;
+inline constexpr double waveformBarSpacing = 2.5;
+inline constexpr double waveformMaxHeight = 14;
+inline constexpr double waveformMinHeight = 3;
+inline constexpr double transportButtonWidth = 24;
+inline constexpr double transportButtonHeight = 22;
+inline constexpr double transportSpacing = 4;
+inline constexpr double transportTrailingGap = 12;
 } // namespace Metric
 
 namespace Motion {

@@ -22,9 +22,10 @@ using kit::NotchState;
 // reduced so that every change settles within 0.2 s.
 class NotchRootView : public NotchSurfaceFixture {
 protected:
-    NotchRootView() : reduceMotion(true) {
+    NotchRootView() : NotchRootView(notchedScreen()) {}
+    explicit NotchRootView(const services::NotchGeometry& geometry) : reduceMotion(true) {
         installNotchViews(scene.engine(), clock, reduceMotion, artworkCache);
-        model = makeModel();
+        model = makeModel(geometry);
         presenter = std::make_unique<NotchRootPresenter>(*model);
         scene.engine().rootContext()->setContextProperty("testPresenter", presenter.get());
         root = scene.load("import VumoNotch\nNotchRootView { presenter: testPresenter }", QSize(900, 260));
@@ -119,6 +120,55 @@ TEST_F(NotchRootView, HiddenDrawsNothing) {
     settle();
     const QImage shot = scene.grab("root-hidden");
     EXPECT_EQ(blackSpan(shot, 4).first, -1);
+}
+
+// A screen without a notch: the synthetic notch is a sliver 8 pt high.
+class NotchRootViewWithoutNotch : public NotchRootView {
+protected:
+    NotchRootViewWithoutNotch() : NotchRootView(sliverScreen()) {}
+
+    static services::NotchGeometry sliverScreen() {
+        services::NotchGeometry g = notchedScreen();
+        g.hasHardwareNotch = false;
+        g.notchSize = {184, 8};
+        return g;
+    }
+};
+
+TEST_F(NotchRootViewWithoutNotch, HoveredMediaRowFitsInsideItsOutline) {
+    ASSERT_NE(root, nullptr);
+    settings.setQuickPeekEnabled(false);
+    settings.setInteractiveActivities(false);
+    const auto media = kit::ActivityPayload(
+        kit::Uuid(), kit::ActivityKind::nowPlaying, kit::ActivityPriority::ambient, std::nullopt,
+        kit::glyph::Artwork{}, "Song", "Band", kit::trailing::Waveform{true}, 2, std::nullopt, kit::Date());
+    model->send(NotchEvent::activityArrived(media));
+    model->send(NotchEvent::hoverBegan());
+    ASSERT_TRUE(model->isHovering());
+    settle();
+    // The lowest lit row: art, track lines and buttons are light on the black outline.
+    const auto lowestLit = [](const QImage& shot) {
+        int lowest = -1;
+        for (int y = 0; y < shot.height(); ++y) {
+            for (int x = 0; x < shot.width(); ++x) {
+                const QRgb p = shot.pixel(x, y);
+                if (qAlpha(p) > 100 && (qRed(p) > 60 || qGreen(p) > 60 || qBlue(p) > 60)) {
+                    lowest = y;
+                }
+            }
+        }
+        return lowest;
+    };
+    // The lines and the buttons fade in below the art.
+    QImage shot = scene.grab("root-ambient-hovered-no-notch");
+    QDeadlineTimer deadline(2000);
+    while (!deadline.hasExpired() && lowestLit(shot) < 60) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        shot = scene.grab("root-ambient-hovered-no-notch");
+    }
+    const double height = presenter->surfaceHeight();
+    EXPECT_GE(lowestLit(shot), 60);
+    EXPECT_LT(lowestLit(shot), height);
 }
 
 } // namespace

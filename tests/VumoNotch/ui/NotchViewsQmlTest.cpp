@@ -68,12 +68,11 @@ protected:
 TEST_F(NotchViews, SoundPillDrawsItsLevelBarFromTheRightEnd) {
     QQuickItem* pill = scene.load("import VumoNotch\nActivityPillView { cutoutWidth: 185 }", QSize(409, 32));
     ASSERT_NE(pill, nullptr);
-    pill->setProperty(
-        "content",
-        ActivityPillContent::from(payload(kit::ActivityKind::sound, kit::glyph::Symbol{"speaker.wave.2.fill"},
-                                          std::nullopt, std::nullopt, kit::trailing::Bar{0.5}),
-                                  false, std::nullopt, false)
-            .toQml());
+    pill->setProperty("content",
+                      QVariant::fromValue(ActivityPillContent::from(
+                          payload(kit::ActivityKind::sound, kit::glyph::Symbol{"speaker.wave.2.fill"},
+                                  std::nullopt, std::nullopt, kit::trailing::Bar{0.5}),
+                          false, std::nullopt, false)));
     const QImage shot = scene.grab("pill-sound-bar");
     // The 92 pt track ends at the pill's right end, vertically centred; its first half is filled.
     const int y = 16;
@@ -87,12 +86,11 @@ TEST_F(NotchViews, ExpandedNowPlayingPillShowsArtTextTransportAndWaveform) {
     QQuickItem* pill = scene.load("import VumoNotch\nActivityPillView { cutoutWidth: 185 }", QSize(520, 48));
     ASSERT_NE(pill, nullptr);
     const QByteArray red = png(Qt::red, QSize(300, 200));
-    pill->setProperty(
-        "content",
-        ActivityPillContent::from(payload(kit::ActivityKind::nowPlaying, kit::glyph::Artwork{imageData(red)},
-                                          "Song", "Band", kit::trailing::Waveform{true}),
-                                  true, std::nullopt, true)
-            .toQml());
+    pill->setProperty("content",
+                      QVariant::fromValue(ActivityPillContent::from(
+                          payload(kit::ActivityKind::nowPlaying, kit::glyph::Artwork{imageData(red)}, "Song",
+                                  "Band", kit::trailing::Waveform{true}),
+                          true, std::nullopt, true)));
     // The art is decoded off the main thread; the placeholder shows until it arrives.
     ASSERT_TRUE(waitUntil([&] { return artworkCache.count() == 1; }));
     const QImage shot = scene.grab("pill-now-playing-expanded");
@@ -114,11 +112,10 @@ TEST_F(NotchViews, AmbientMediaViewGrowsItsRowsWhenExpanded) {
     ASSERT_NE(ambient, nullptr);
     const QByteArray green = png(Qt::green, QSize(64, 64));
     ambient->setProperty("content",
-                         ActivityPillContent::from(payload(kit::ActivityKind::nowPlaying,
-                                                           kit::glyph::Artwork{imageData(green)}, "Song",
-                                                           "Band", kit::trailing::Waveform{false}),
-                                                   true, std::nullopt, true)
-                             .toQml());
+                         QVariant::fromValue(ActivityPillContent::from(
+                             payload(kit::ActivityKind::nowPlaying, kit::glyph::Artwork{imageData(green)},
+                                     "Song", "Band", kit::trailing::Waveform{false}),
+                             true, std::nullopt, true)));
     EXPECT_DOUBLE_EQ(ambient->implicitHeight(), 26);
     ambient->setProperty("expanded", true);
     ASSERT_TRUE(waitUntil([&] { return ambient->implicitHeight() > 26 + 4 + 22; }));
@@ -164,11 +161,10 @@ TEST_F(NotchViews, ArtworkThatIsNoPictureIsNotCachedAndKeepsThePlaceholder) {
 TEST_F(NotchViews, ProgressRingGrowsClockwiseFromTheTop) {
     QQuickItem* pill = scene.load("import VumoNotch\nActivityPillView { cutoutWidth: 100 }", QSize(300, 32));
     ASSERT_NE(pill, nullptr);
-    pill->setProperty("content", ActivityPillContent::from(
+    pill->setProperty("content", QVariant::fromValue(ActivityPillContent::from(
                                      payload(kit::ActivityKind::timerEnded, kit::glyph::ProgressRing{0.25},
                                              std::nullopt, std::nullopt, kit::trailing::None{}),
-                                     false, std::nullopt, false)
-                                     .toQml());
+                                     false, std::nullopt, false)));
     const QImage shot = scene.grab("pill-progress-ring");
     // The 16 pt ring sits at the pill's left end, centred vertically: a quarter from 12 to 3 o'clock.
     const auto lit = [&](int x, int y) { return qAlpha(shot.pixel(x, y)) > 100; };

@@ -5,6 +5,8 @@
 #include "VumoUI/qml/QmlModule.h"
 #include "support/QmlScene.h"
 
+#include <QAnimationDriver>
+#include <QCoreApplication>
 #include <QPolygonF>
 #include <QQuickItem>
 #include <QTransform>
@@ -50,6 +52,23 @@ QPainterPath solidParts(kit::NotchBuddy buddy) {
     }
     return path;
 }
+
+// Animation time that moves only when the test says, frame by frame.
+class ManualAnimationDriver : public QAnimationDriver {
+public:
+    void run(int milliseconds) {
+        // Animations that started join the timer only once the event loop has turned.
+        QCoreApplication::processEvents();
+        for (int t = 0; t < milliseconds; t += 10) {
+            m_elapsed += 10;
+            advance();
+        }
+    }
+    qint64 elapsed() const override { return m_elapsed; }
+
+private:
+    qint64 m_elapsed = 0;
+};
 
 QString shotName(const Shot& s) {
     return QStringLiteral("buddy-%1-%2%3%4")
@@ -199,6 +218,44 @@ TEST(NotchBuddyView, ChangesAnimate) {
         EXPECT_TRUE(canvas->property("signShown").toBool());
         scene.grab(QStringLiteral("buddy-changing-%1").arg(desktopReducesMotion ? "reduced" : "full"));
     }
+}
+
+// A new character swings at once with its own amplitude and period, whichever one came before.
+TEST(NotchBuddyView, CharacterChangeRestartsTheSwingWithItsOwnPendulum) {
+    ManualAnimationDriver time;
+    time.install();
+    const FixedReduceMotion reduceMotion(false);
+    QmlScene scene;
+    installQmlModule(scene.engine(), reduceMotion);
+    QQuickItem* view = scene.load(R"(
+        import QtQuick
+        import VumoUI
+        NotchBuddyView { buddy: "spider" }
+    )",
+                                  QSize(236, 208));
+    ASSERT_NE(view, nullptr);
+    time.run(1000);
+    struct Step {
+        const char* buddy;
+        double degrees;
+        double period;
+    };
+    for (const Step& step : {Step{"cat", 2.5, 3.4}, Step{"astronaut", 5, 3.9}, Step{"spider", 7, 2.6}}) {
+        SCOPED_TRACE(step.buddy);
+        view->setProperty("buddy", step.buddy);
+        EXPECT_EQ(view->property("amplitude").toDouble(), step.degrees);
+        EXPECT_EQ(view->property("period").toDouble(), step.period);
+        // From one side to the other in one period, never beyond either side.
+        double widest = 0;
+        const int sweep = static_cast<int>(step.period * 1000);
+        for (int t = 0; t < sweep; t += 100) {
+            time.run(100);
+            widest = std::max(widest, std::abs(view->property("swingAngle").toDouble()));
+        }
+        EXPECT_LE(widest, step.degrees + 1e-9);
+        EXPECT_NEAR(view->property("swingAngle").toDouble(), step.degrees, 0.05);
+    }
+    scene.grab("buddy-character-changed");
 }
 
 } // namespace

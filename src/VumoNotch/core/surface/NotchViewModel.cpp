@@ -9,6 +9,7 @@
 #include "VumoPlatform/runtime/Scheduler.h"
 #include "VumoServices/profile/BuildProfile.h"
 #include "VumoUI/activity/ActivityMetrics.h"
+#include "VumoUI/tokens/NotchMetrics.h"
 #include "VumoUI/tokens/Vumo.h"
 
 #include <algorithm>
@@ -25,9 +26,9 @@ constexpr kit::TimeInterval openSettle = 0.42;
 constexpr kit::TimeInterval closeSettle = 0.34;
 
 // Desk layout for every screen.
-constexpr kit::WidgetLayoutEngine rudaEngine{54, 22, 18, 1100};
-constexpr double rudaScreenMargin = 80;
-constexpr double defaultRudaHeight = 176;
+constexpr kit::WidgetLayoutEngine rudaEngine{ui::Vumo::Metric::cellWidth, ui::Vumo::Metric::cellGap,
+                                             ui::Vumo::Metric::rudaContentPadding,
+                                             ui::Vumo::Metric::maxRudaWidth};
 
 bool wantsGlow(const NotchState& state) {
     return state.tag() == Tag::activityExpanded || state.tag() == Tag::open || state.tag() == Tag::dropTarget;
@@ -142,7 +143,8 @@ void NotchViewModel::resizeWindow(const NotchState& target) {
     if (!panel) {
         return;
     }
-    const kit::Size canvas = canvasSize(target);
+    // The target is the current state, whose size is measured already.
+    const kit::Size canvas = currentCanvasSize();
     const kit::TimeInterval delay = target.isOpen() ? openSettle : closeSettle;
     const kit::Size current = panel->currentCanvas();
     const bool grows = current.width < canvas.width || current.height < canvas.height;
@@ -190,59 +192,57 @@ void NotchViewModel::handleScroll(double dx, double dy, kit::SwipePhase phase) {
     }
 }
 
+ui::NotchMetrics NotchViewModel::sizes() const {
+    return {m_geometry.notchSize, m_geometry.openHeaderHeight(), m_geometry.screenFrame.width()};
+}
+
 kit::Size NotchViewModel::contentSize(const NotchState& state) const {
-    const double w = m_geometry.notchSize.width;
-    const double h = m_geometry.notchSize.height;
-    const double headerHeight = m_geometry.openHeaderHeight();
+    const ui::NotchMetrics sizes = this->sizes();
     switch (state.tag()) {
     case Tag::peek:
-        return {w + 200, std::max(h, 20.0)};
+        return sizes.peek();
     case Tag::activity: {
         const auto payload = state.payload();
         if (isAmbientNowPlaying(*payload)) {
-            return {w + 92, m_isHovering ? h + 50 : std::max(h, 30.0)};
+            return sizes.ambientMedia(m_isHovering);
         }
-        return {pillWidth(*payload, false), std::max(h, 32.0)};
+        return {pillWidth(*payload, false), sizes.pillHeight()};
     }
     case Tag::activityExpanded: {
         const auto payload = state.payload();
         if (payload->kind() == kit::ActivityKind::nowPlaying) {
-            return {w + 192, headerHeight + 140};
+            return sizes.mediaCard();
         }
-        return {pillWidth(*payload, true), 48};
+        return {pillWidth(*payload, true), ui::NotchMetrics::expandedPillHeight()};
     }
-    case Tag::open: {
-        // The floor is the header's own width: W + 288 + 32 + 36 + 16.
-        const double width = std::max(
-            w + 372, std::min(m_layout.totalWidth, m_geometry.screenFrame.width() - rudaScreenMargin));
-        return {width, rudaHeight() + headerHeight};
-    }
+    case Tag::open:
+        return sizes.drawer(m_layout.totalWidth, rudaHeight());
     case Tag::hidden:
         return {0, 0};
     case Tag::closed:
-        return m_isHovering ? kit::Size{w + 14, h + 6} : kit::Size{w, h};
+        return sizes.closed(m_isHovering);
     case Tag::dropTarget:
-        return {std::min(w + 520, m_geometry.screenFrame.width() - 40), 150};
+        return sizes.dropTarget();
     }
     return {0, 0};
 }
 
 double NotchViewModel::pillWidth(const kit::ActivityPayload& payload, bool expanded) const {
-    const double chromePadding = 2 * (context.settings.contentPadding() + 6) - 12;
-    return context.metrics.width(payload, expanded, m_geometry.notchSize.width, chromePadding);
+    return context.metrics.width(payload, expanded, m_geometry.notchSize.width,
+                                 ui::NotchMetrics::pillChromePadding(context.settings.contentPadding()));
 }
 
 kit::Size NotchViewModel::canvasSize(const NotchState& state) const {
-    const kit::Size content = contentSize(state);
-    if (content.width == 0 && content.height == 0) {
-        return {m_geometry.notchSize.width, 4};
-    }
-    return {content.width + 24, content.height + 6};
+    return sizes().canvas(contentSize(state));
+}
+
+kit::Size NotchViewModel::currentCanvasSize() const {
+    return sizes().canvas(m_contentSize);
 }
 
 double NotchViewModel::rudaHeight() const {
     if (m_state.tab() != kit::RudaTab::ruda || m_layout.placements.empty()) {
-        return defaultRudaHeight;
+        return ui::Vumo::Metric::rudaHeight;
     }
     double tallest = 0;
     for (const auto& placement : m_layout.placements) {
@@ -255,8 +255,8 @@ kit::Rect NotchViewModel::interactiveRect(double width) const {
     if (m_state.tag() == Tag::hidden) {
         return {};
     }
-    const kit::Size content = contentSize(m_state);
-    return {{(width - (content.width + 12)) * 0.5 - 6, 0}, {content.width + 24, content.height + 6}};
+    const kit::Size canvas = currentCanvasSize();
+    return {{(width - canvas.width) / 2, 0}, canvas};
 }
 
 bool NotchViewModel::isAmbientMedia() const {
@@ -270,11 +270,14 @@ void NotchViewModel::recomputeLayout() {
         enabled.erase(kit::WidgetID::mirror);
     }
     const kit::RudaLayout layout = rudaEngine.layout(settings.widgetOrder(), enabled, settings.widgetCells(),
-                                                     m_geometry.screenFrame.width() - rudaScreenMargin);
+                                                     sizes().drawerLayoutWidth());
     if (layout != m_layout) {
         m_layout = layout;
+        const bool sizeChanged = updateContentSize();
         emit layoutChanged();
-        refreshContentSize();
+        if (sizeChanged) {
+            emit contentSizeChanged();
+        }
     }
     if (m_state.isOpen()) {
         if (NotchPanel* panel = m_panel.data()) {
@@ -291,8 +294,11 @@ void NotchViewModel::setGeometry(const services::NotchGeometry& geometry) {
         return;
     }
     m_geometry = geometry;
+    const bool sizeChanged = updateContentSize();
     emit geometryChanged();
-    refreshContentSize();
+    if (sizeChanged) {
+        emit contentSizeChanged();
+    }
 }
 
 void NotchViewModel::setNowPlaying(const services::NowPlayingState& nowPlaying) {
@@ -320,8 +326,11 @@ void NotchViewModel::setMotion(const QString& motion) {
 
 void NotchViewModel::setState(const NotchState& state) {
     m_state = state;
+    const bool sizeChanged = updateContentSize();
     emit stateChanged();
-    refreshContentSize();
+    if (sizeChanged) {
+        emit contentSizeChanged();
+    }
 }
 
 void NotchViewModel::setHovering(bool hovering) {
@@ -329,14 +338,24 @@ void NotchViewModel::setHovering(bool hovering) {
         return;
     }
     m_isHovering = hovering;
+    const bool sizeChanged = updateContentSize();
     emit isHoveringChanged();
-    refreshContentSize();
+    if (sizeChanged) {
+        emit contentSizeChanged();
+    }
+}
+
+bool NotchViewModel::updateContentSize() {
+    const kit::Size size = contentSize(m_state);
+    if (size == m_contentSize) {
+        return false;
+    }
+    m_contentSize = size;
+    return true;
 }
 
 void NotchViewModel::refreshContentSize() {
-    const kit::Size size = contentSize(m_state);
-    if (size != m_contentSize) {
-        m_contentSize = size;
+    if (updateContentSize()) {
         emit contentSizeChanged();
     }
 }

@@ -33,7 +33,8 @@ class BuildProfile;
 }
 namespace vumo::ui {
 class ActivityMetrics;
-}
+struct NotchMetrics;
+} // namespace vumo::ui
 
 namespace vumo::app {
 
@@ -57,26 +58,6 @@ struct NotchModelContext {
 // The views bind to the properties below; each notifies only when its value changed.
 class NotchViewModel final : public QObject {
     Q_OBJECT
-    // "peek", "activity", "activityExpanded", "open", "hidden", "closed" or "dropTarget".
-    Q_PROPERTY(QString stateName READ stateName NOTIFY stateChanged)
-    // "ruda" or "tray" while open, else empty.
-    Q_PROPERTY(QString tab READ tab NOTIFY stateChanged)
-    Q_PROPERTY(bool isAmbientMedia READ isAmbientMedia NOTIFY stateChanged)
-    // The spring of the latest change: "open", "close" or "hover".
-    Q_PROPERTY(QString motion READ motion NOTIFY motionChanged)
-    Q_PROPERTY(bool isHovering READ isHovering NOTIFY isHoveringChanged)
-    // The visible notch shape of the current state, and the window canvas around it.
-    Q_PROPERTY(QSizeF contentSize READ contentSizeF NOTIFY contentSizeChanged)
-    Q_PROPERTY(QSizeF canvasSize READ canvasSizeF NOTIFY contentSizeChanged)
-    Q_PROPERTY(double bottomRadius READ currentBottomRadius NOTIFY stateChanged)
-    Q_PROPERTY(double rudaHeight READ rudaHeight NOTIFY contentSizeChanged)
-    Q_PROPERTY(QSizeF notchSize READ notchSizeF NOTIFY geometryChanged)
-    Q_PROPERTY(bool hasHardwareNotch READ hasHardwareNotch NOTIFY geometryChanged)
-    Q_PROPERTY(double openHeaderHeight READ openHeaderHeight NOTIFY geometryChanged)
-    Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY nowPlayingChanged)
-    Q_PROPERTY(QString nowPlayingTitle READ nowPlayingTitle NOTIFY nowPlayingChanged)
-    Q_PROPERTY(QString nowPlayingArtist READ nowPlayingArtist NOTIFY nowPlayingChanged)
-    Q_PROPERTY(QByteArray nowPlayingArtwork READ nowPlayingArtwork NOTIFY nowPlayingChanged)
 
 public:
     NotchViewModel(services::NotchGeometry geometry, const NotchModelContext& context,
@@ -93,9 +74,11 @@ public:
 
     // The visible notch shape of a state; zero when nothing is drawn.
     kit::Size contentSize(const kit::NotchState& state) const;
-    // 12 pt of margin left and right and 6 below the content, or (notch width, 4) when nothing is drawn.
+    // contentSize() of the current state, as measured when it last changed.
+    kit::Size currentContentSize() const { return m_contentSize; }
+    // The content with the canvas margins around it; a sliver of the notch when nothing is drawn.
     kit::Size canvasSize(const kit::NotchState& state) const;
-    kit::Size currentCanvasSize() const { return canvasSize(m_state); }
+    kit::Size currentCanvasSize() const;
     // The open drawer's body.
     double rudaHeight() const;
     // The canvas rectangle centred in a view of the given width; empty while hidden.
@@ -131,7 +114,6 @@ public:
     // While true, the model ignores hoverEnded.
     bool hoverPinned = false;
 
-    // For the views.
     QString stateName() const;
     QString tab() const;
     QString motion() const { return m_motion; }
@@ -146,15 +128,15 @@ public:
     QString nowPlayingArtist() const { return m_nowPlaying.artist.value_or(QString()); }
     QByteArray nowPlayingArtwork() const { return m_nowPlaying.artwork.value_or(QByteArray()); }
 
-    Q_INVOKABLE void hoverBegan();
-    Q_INVOKABLE void hoverEnded();
-    Q_INVOKABLE void click();
+    void hoverBegan();
+    void hoverEnded();
+    void click();
     // Qt's scroll phase (Qt::ScrollPhase).
-    Q_INVOKABLE void scrolled(double dx, double dy, int qtPhase);
+    void scrolled(double dx, double dy, int qtPhase);
     // "previous", "toggle" or "next".
-    Q_INVOKABLE void transport(const QString& command);
-    // interactiveRect() for the views, in the window's own coordinates.
-    Q_INVOKABLE QRectF interactiveRectIn(double width) const;
+    void transport(const QString& command);
+    // interactiveRect() in the window's own coordinates.
+    QRectF interactiveRectIn(double width) const;
 
     // Qt's scroll phases in the recogniser's terms; momentum and anything else are none.
     static kit::SwipePhase swipePhase(Qt::ScrollPhase phase);
@@ -177,8 +159,11 @@ private:
     void setMotion(const QString& motion);
     void setState(const kit::NotchState& state);
     void setHovering(bool hovering);
+    // Measures the current state's content size; true when it changed. The caller tells of it.
+    bool updateContentSize();
     void refreshContentSize();
     double pillWidth(const kit::ActivityPayload& payload, bool expanded) const;
+    ui::NotchMetrics sizes() const;
     void performHaptic();
 
     NotchModelContext context;

@@ -8,7 +8,7 @@ Item {
     id: pill
 
     // An ActivityPillContent as QML sees it.
-    property var content: ({})
+    property activityPillContent content
     property real cutoutWidth: 0
     signal command(string name)
 
@@ -79,7 +79,7 @@ Item {
             Item {
                 visible: pill.content.showsTransport === true
                 anchors.verticalCenter: parent.verticalCenter
-                width: transport.width + 12
+                width: transport.width + Vumo.metric.transportTrailingGap
                 height: transport.height
 
                 MediaTransportControls {
@@ -147,15 +147,15 @@ Item {
     Component {
         id: levelBar
         Rectangle {
-            width: 92
-            height: 4
-            radius: 2
+            width: Vumo.metric.levelTrackWidth
+            height: Vumo.metric.levelTrackHeight
+            radius: height / 2
             color: Vumo.ink.x700
 
             Rectangle {
-                width: 92 * (pill.content.barFill ?? 0)
-                height: 4
-                radius: 2
+                width: parent.width * (pill.content.barFill ?? 0)
+                height: parent.height
+                radius: height / 2
                 color: Vumo.stone.x100
             }
         }
@@ -174,10 +174,10 @@ Item {
         id: waveformAccessory
         WaveformView {
             isPlaying: pill.content.isPlaying !== false
-            barWidth: 2.5
-            spacing: 2.5
-            maxHeight: 14
-            minHeight: 3
+            barWidth: Vumo.metric.waveformBarWidth
+            spacing: Vumo.metric.waveformBarSpacing
+            maxHeight: Vumo.metric.waveformMaxHeight
+            minHeight: Vumo.metric.waveformMinHeight
         }
     }
 }

@@ -8,7 +8,7 @@ Column {
     id: ambient
 
     // An ActivityPillContent of the ambient payload, with its title and subtitle.
-    property var content: ({})
+    property activityPillContent content
     property bool expanded: false
     property real cutoutWidth: 0
     property bool hasCommandHandler: false
@@ -18,17 +18,17 @@ Column {
 
     Row {
         anchors.horizontalCenter: parent.horizontalCenter
-        height: 26
+        height: Vumo.metric.ambientArtSide
 
         Item {
-            width: 46
-            height: 26
+            width: Vumo.metric.ambientWingWidth
+            height: Vumo.metric.ambientArtSide
 
             Rectangle {
                 id: placeholder
                 anchors.right: parent.right
-                width: 26
-                height: 26
+                width: Vumo.metric.ambientArtSide
+                height: Vumo.metric.ambientArtSide
                 radius: 7
                 color: Vumo.ink.x800
                 visible: !art.hasImage
@@ -45,8 +45,8 @@ Column {
             PictureItem {
                 id: art
                 anchors.right: parent.right
-                width: 26
-                height: 26
+                width: Vumo.metric.ambientArtSide
+                height: Vumo.metric.ambientArtSide
                 radius: 7
                 bytes: ambient.content.glyph === "artwork" && ambient.content.hasArtworkData
                       ? ambient.content.artworkData : new ArrayBuffer(0)
@@ -55,21 +55,21 @@ Column {
 
         Item {
             width: ambient.cutoutWidth
-            height: 26
+            height: Vumo.metric.ambientArtSide
         }
 
         Item {
-            width: 46
-            height: 26
+            width: Vumo.metric.ambientWingWidth
+            height: Vumo.metric.ambientArtSide
 
             WaveformView {
                 anchors.left: parent.left
                 anchors.verticalCenter: parent.verticalCenter
                 isPlaying: ambient.content.isPlaying !== false
-                barWidth: 2.5
-                spacing: 2.5
-                maxHeight: 14
-                minHeight: 3
+                barWidth: Vumo.metric.waveformBarWidth
+                spacing: Vumo.metric.waveformBarSpacing
+                maxHeight: Vumo.metric.waveformMaxHeight
+                minHeight: Vumo.metric.waveformMinHeight
             }
         }
     }

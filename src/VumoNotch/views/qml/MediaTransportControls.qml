@@ -8,7 +8,7 @@ Row {
     property bool isPlaying: true
     signal command(string name)
 
-    spacing: 4
+    spacing: Vumo.metric.transportSpacing
 
     Repeater {
         model: [
@@ -19,8 +19,8 @@ Row {
 
         Item {
             required property var modelData
-            width: 24
-            height: 22
+            width: Vumo.metric.transportButtonWidth
+            height: Vumo.metric.transportButtonHeight
 
             Symbol {
                 anchors.centerIn: parent

@@ -21,7 +21,7 @@ Item {
         // A painted item must keep some area: one of none has nothing to paint into. The hidden
         // notch, the only one of no height, is transparent anyway.
         height: Math.max(1, root.presenter.surfaceHeight)
-        topRadius: root.presenter.topRadius
+        topRadius: Vumo.radius.notchTop
         bottomRadius: root.presenter.bottomRadius
         fillColor: Vumo.ink.x1000
         strokeColor: root.presenter.contrastOutline ? Vumo.contrastOutline : "transparent"
@@ -72,7 +72,8 @@ Item {
 
     Connections {
         target: root.presenter
-        function onContentChanged() { root.showContent() }
+        function onViewChanged() { root.showContent() }
+        function onPillChanged() { root.showContent() }
     }
     Component.onCompleted: showContent()
 
@@ -80,7 +81,7 @@ Item {
         id: slot
 
         property string view: "none"
-        property var content: ({})
+        property activityPillContent content
         property bool shown: false
         property real appearScale: 1
         property QtObject presenter
