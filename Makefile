@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 CTEST = ctest --preset test -j $(JOBS)
 
 .PHONY: deps test unit integration ui build-test build-release build-ci run bench format check-format \
-	check-layering clean
+	check-layering check-logging clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -51,6 +51,10 @@ check-format:
 # Which module may include which: prints each offending include as file:line.
 check-layering:
 	bash scripts/check-layering.sh
+
+# Every warning of src/ goes through its module's logging category.
+check-logging:
+	bash scripts/check-logging.sh
 
 clean:
 	rm -rf build

@@ -1,6 +1,7 @@
 #include "VumoNotch/bridge/ActivityBridge.h"
 
 #include "VumoKit/support/RawEnum.h"
+#include "VumoNotch/support/Logging.h"
 #include "VumoPlatform/runtime/MainThread.h"
 
 #include <QDateTime>
@@ -190,8 +191,8 @@ void ActivityBridge::start() {
             media->start();
             consume(media->states(), &ActivityBridge::handleMedia);
         } else {
-            qWarning().noquote() << QStringLiteral(
-                "[VumoNotch] media adapter self-test failed \u2014 falling back");
+            qCWarning(notchLog).noquote()
+                << QStringLiteral("[VumoNotch] media adapter self-test failed \u2014 falling back");
         }
     }
 
