@@ -51,7 +51,7 @@ mkdir -p "$runtime/pulse-home"
 HOME="$runtime/pulse-home" pulseaudio --daemonize=yes -n --exit-idle-time=-1 \
     --log-target=file:"$runtime/pulse.log" \
     --load="module-native-protocol-unix auth-anonymous=1" \
-    --load="module-null-sink sink_name=virtual sink_properties=device.description=Virtual_Output" \
+    --load="module-null-sink sink_name=virtual sink_properties=device.description=\"Silent\\ Output\"" \
     </dev/null >/dev/null 2>&1 || fail pulseaudio pulse.log
 for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.05; done
 pactl info >/dev/null 2>&1 || fail pulseaudio pulse.log
