@@ -5,6 +5,7 @@
 #include "VumoPlatform/defaults/linux/JsonPreferencesDomain.h"
 #include "VumoPlatform/files/TemporaryFolder.h"
 #include "support/DBusMock.h"
+#include "support/WaitUntil.h"
 
 #include <QDBusObjectPath>
 #include <QDir>
