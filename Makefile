@@ -3,7 +3,8 @@
 JOBS ?= $(shell nproc)
 CTEST = ctest --preset test -j $(JOBS)
 
-.PHONY: deps test unit integration ui build-test build-release run bench format check-format clean
+.PHONY: deps test unit integration ui build-test build-release build-ci run bench format check-format \
+	check-layering check-logging clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -15,6 +16,11 @@ build-test: deps
 build-release: deps
 	cmake --preset release >/dev/null
 	cmake --build --preset release -j $(JOBS)
+
+# The optimised build with every warning an error, as CI builds it; the benchmarks are built, not run.
+build-ci: deps
+	cmake --preset ci >/dev/null
+	cmake --build --preset ci -j $(JOBS)
 
 # Every tier in one ctest run, so the closing summary counts every test.
 test: build-test
@@ -41,6 +47,14 @@ format:
 
 check-format:
 	git ls-files --cached --others --exclude-standard '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
+
+# Which module may include which: prints each offending include as file:line.
+check-layering:
+	bash scripts/check-layering.sh
+
+# Every warning of src/ goes through its module's logging category.
+check-logging:
+	bash scripts/check-logging.sh
 
 clean:
 	rm -rf build

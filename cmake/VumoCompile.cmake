@@ -1,6 +1,9 @@
 # Compiler settings shared by every target of the project.
 add_library(vumo_compile_options INTERFACE)
 target_compile_options(vumo_compile_options INTERFACE -Wall -Wextra -Wpedantic)
+if(VUMO_WARNINGS_AS_ERRORS)
+    target_compile_options(vumo_compile_options INTERFACE -Werror)
+endif()
 
 # moc cannot parse the C++20 library (<compare>, <concepts>); the compiler's predefined macros would make
 # it try, so headers with Q_OBJECT could not include the core's types.

@@ -1,11 +1,10 @@
 #include "support/X11Session.h"
 
+#include "support/RunTool.h"
 #include "support/WaitUntil.h"
 
 #include "VumoNotch/window/X11WindowTraits.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QRegularExpression>
 
@@ -16,7 +15,7 @@ namespace vumo::test {
 X11Session::X11Session() = default;
 
 X11Session::~X11Session() {
-    for (auto& helper : helpers) {
+    for (auto& helper : m_helpers) {
         helper->terminate();
         if (!helper->waitForFinished(2000)) {
             helper->kill();
@@ -26,15 +25,7 @@ X11Session::~X11Session() {
 }
 
 QString X11Session::run(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(10000) || process.exitStatus() != QProcess::NormalExit ||
-        process.exitCode() != 0) {
-        ADD_FAILURE() << program.toStdString() << " " << arguments.join(' ').toStdString()
-                      << " failed: " << process.readAllStandardError().toStdString();
-        return {};
-    }
-    return QString::fromUtf8(process.readAllStandardOutput());
+    return runToolOrFail(program, arguments);
 }
 
 void X11Session::moveMouse(int x, int y) {
@@ -52,20 +43,20 @@ bool X11Session::startCompositor() {
 
 void X11Session::startClickRecorder(int x, int y, int width, int height) {
     // Line-buffered, so that every event shows as soon as xev prints it.
-    recorder =
+    m_recorder =
         start("/usr/bin/stdbuf", {"-oL", "/usr/bin/xev", "-name", "click-recorder", "-event", "button",
                                   "-geometry", QString("%1x%2+%3+%4").arg(width).arg(height).arg(x).arg(y)});
     run("/usr/bin/xdotool", {"search", "--sync", "--onlyvisible", "--name", "click-recorder"});
 }
 
 QStringList X11Session::recordedClicks() {
-    if (recorder == nullptr) {
+    if (m_recorder == nullptr) {
         return {};
     }
-    recorderOutput += QString::fromUtf8(recorder->readAllStandardOutput());
+    m_recorderOutput += QString::fromUtf8(m_recorder->readAllStandardOutput());
     QStringList clicks;
     static const QRegularExpression press(R"(ButtonPress event.*\n.*root:\((-?\d+),(-?\d+)\))");
-    for (auto match = press.globalMatch(recorderOutput); match.hasNext();) {
+    for (auto match = press.globalMatch(m_recorderOutput); match.hasNext();) {
         const auto m = match.next();
         clicks << m.captured(1) + "," + m.captured(2);
     }
@@ -114,8 +105,8 @@ QProcess* X11Session::start(const QString& program, const QStringList& arguments
     process->setProcessChannelMode(QProcess::SeparateChannels);
     process->start(program, arguments);
     EXPECT_TRUE(process->waitForStarted(5000)) << program.toStdString();
-    helpers.push_back(std::move(process));
-    return helpers.back().get();
+    m_helpers.push_back(std::move(process));
+    return m_helpers.back().get();
 }
 
 } // namespace vumo::test

@@ -23,7 +23,7 @@ public:
     X11Session(const X11Session&) = delete;
     X11Session& operator=(const X11Session&) = delete;
 
-    // Runs a tool to its end; its standard output, or an empty text when it failed.
+    // Runs a tool that must succeed (runToolOrFail); its standard output.
     QString run(const QString& program, const QStringList& arguments);
 
     void moveMouse(int x, int y);
@@ -50,9 +50,9 @@ public:
 private:
     QProcess* start(const QString& program, const QStringList& arguments);
 
-    std::vector<std::unique_ptr<QProcess>> helpers;
-    QProcess* recorder = nullptr;
-    QString recorderOutput;
+    std::vector<std::unique_ptr<QProcess>> m_helpers;
+    QProcess* m_recorder = nullptr;
+    QString m_recorderOutput;
     QProcess* m_keyRecorder = nullptr;
     QString m_keyRecorderId;
     QString m_keyRecorderOutput;

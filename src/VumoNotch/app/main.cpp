@@ -1,5 +1,6 @@
 #include "VumoNotch/shell/AppDelegate.h"
 #include "VumoNotch/shell/TerminationSignals.h"
+#include "VumoNotch/support/Logging.h"
 #include "VumoUI/symbols/SymbolCatalogue.h"
 
 #include <QApplication>
@@ -24,8 +25,8 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     if (!vumo::ui::SymbolCatalogue::loadFont()) {
-        std::fprintf(stderr, "[VumoNotch] symbol font missing: %s\n",
-                     qPrintable(vumo::ui::SymbolCatalogue::fontFilePath()));
+        qCWarning(vumo::app::notchLog, "symbol font missing: %s",
+                  qPrintable(vumo::ui::SymbolCatalogue::fontFilePath()));
     }
 
     // Read once here; whoever honours a switch is handed its value.

@@ -1,5 +1,6 @@
 #include "VumoNotch/window/X11NotchWindow.h"
 
+#include "VumoNotch/support/Logging.h"
 #include "VumoNotch/views/NotchRootPresenter.h"
 #include "VumoNotch/window/PopupMenu.h"
 #include "VumoNotch/window/X11EscapeKeyGrab.h"
@@ -40,7 +41,7 @@ X11NotchWindow::X11NotchWindow(QQmlEngine& engine, X11EscapeKeyGrab& escapeGrab,
         connect(contentItem(), &QQuickItem::heightChanged, item,
                 [item, this] { item->setHeight(contentItem()->height()); });
     } else {
-        qWarning("VumoNotch: the notch's root view did not load: %s", qPrintable(component.errorString()));
+        qCWarning(notchLog, "the notch's root view did not load: %s", qPrintable(component.errorString()));
     }
     connect(m_presenter.get(), &NotchRootPresenter::contentChanged, this, &X11NotchWindow::updateShapes);
     updateShapes();

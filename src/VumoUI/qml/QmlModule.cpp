@@ -1,6 +1,7 @@
 #include "VumoUI/qml/QmlModule.h"
 
 #include "VumoUI/qml/VumoSingleton.h"
+#include "VumoUI/support/Logging.h"
 #include "VumoUI/symbols/SymbolCatalogue.h"
 
 #include <QQmlEngine>
@@ -15,7 +16,7 @@ void installQmlModule(QQmlEngine& engine, const kit::ReduceMotionSetting& reduce
     Q_UNUSED(registered);
     engine.addImportPath(QStringLiteral("qrc:/"));
     if (!SymbolCatalogue::loadFont()) {
-        qWarning("VumoUI: the symbol font %s is missing", qPrintable(SymbolCatalogue::fontFilePath()));
+        qCWarning(uiLog, "the symbol font %s is missing", qPrintable(SymbolCatalogue::fontFilePath()));
     }
     if (engine.findChild<VumoSingleton*>(QString(), Qt::FindDirectChildrenOnly) == nullptr) {
         new VumoSingleton(reduceMotion, &engine);

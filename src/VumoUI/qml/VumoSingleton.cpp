@@ -1,6 +1,7 @@
 #include "VumoUI/qml/VumoSingleton.h"
 
 #include "VumoUI/motion/MotionCurve.h"
+#include "VumoUI/support/Logging.h"
 #include "VumoUI/tokens/Typography.h"
 #include "VumoUI/tokens/Vumo.h"
 
@@ -33,7 +34,7 @@ VumoSingleton::VumoSingleton(const kit::ReduceMotionSetting& reduceMotion, QObje
         } else if (QVariantMap* group = colorGroups.value(text(entry.group))) {
             group->insert(text(entry.name), entry.value->toQColor());
         } else {
-            qWarning("VumoUI: colour token group %s has no QML property", qPrintable(text(entry.group)));
+            qCWarning(uiLog, "colour token group %s has no QML property", qPrintable(text(entry.group)));
         }
     }
     for (const auto& entry : fontTokens()) {
@@ -56,7 +57,7 @@ VumoSingleton::VumoSingleton(const kit::ReduceMotionSetting& reduceMotion, QObje
 VumoSingleton* VumoSingleton::create(QQmlEngine* engine, QJSEngine*) {
     auto* tokens = engine->findChild<VumoSingleton*>(QString(), Qt::FindDirectChildrenOnly);
     if (tokens == nullptr) {
-        qCritical("VumoUI: installQmlModule() was not called for this QML engine");
+        qCCritical(uiLog, "installQmlModule() was not called for this QML engine");
         return nullptr;
     }
     QJSEngine::setObjectOwnership(tokens, QJSEngine::CppOwnership);

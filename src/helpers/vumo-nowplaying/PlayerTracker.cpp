@@ -111,13 +111,16 @@ void PlayerTracker::writeLine() {
     const QString name = followed ? followed->busName : QString();
     const QJsonObject payload =
         followed ? NowPlayingPayload::of(*followed, artworkFor(*followed)) : QJsonObject();
-    const auto position = followed ? followed->positionAt(PlayerFacts::monotonicMs()) : std::nullopt;
+    // Plain values: GCC 12 at -O3 warns that the disengaged optional may be read uninitialised.
+    const auto maybePosition = followed ? followed->positionAt(PlayerFacts::monotonicMs()) : std::nullopt;
+    const bool hasPosition = maybePosition.has_value();
+    const double elapsed = maybePosition.value_or(0.0);
 
     QJsonObject line;
     if (!m_started || name != m_followed) {
         QJsonObject whole = payload;
-        if (position) {
-            whole.insert(QLatin1String("elapsedTime"), position.value_or(0.0));
+        if (hasPosition) {
+            whole.insert(QLatin1String("elapsedTime"), elapsed);
         }
         line.insert(QLatin1String("payload"), whole);
         line.insert(QLatin1String("diff"), false);
@@ -127,8 +130,8 @@ void PlayerTracker::writeLine() {
         }
     } else {
         QJsonObject changes = NowPlayingPayload::changes(m_sent, payload);
-        if (m_positionMoved && position) {
-            changes.insert(QLatin1String("elapsedTime"), position.value_or(0.0));
+        if (m_positionMoved && hasPosition) {
+            changes.insert(QLatin1String("elapsedTime"), elapsed);
         }
         if (changes.isEmpty()) {
             m_positionMoved = false;

@@ -1,6 +1,7 @@
 // vumo-nowplaying: the now-playing helper of VumoNotch, speaking MPRIS on the session bus.
 //   vumo-nowplaying stream [--debounce=<ms>]   one JSON object per line on standard output
 //   vumo-nowplaying <command> <value> [--player=<bus name>]   one media command (see PlayerCommand)
+#include "helpers/vumo-nowplaying/Logging.h"
 #include "helpers/vumo-nowplaying/PlayerCommand.h"
 #include "helpers/vumo-nowplaying/PlayerTracker.h"
 
@@ -25,7 +26,7 @@ int main(int argc, char** argv) {
             }
         }
         if (!bus.isConnected()) {
-            std::fputs("vumo-nowplaying: no session bus\n", stderr);
+            qCWarning(vumo::nowplaying::helperLog, "no session bus");
             return 1;
         }
         vumo::nowplaying::PlayerTracker tracker(bus, debounceMs, stdout);
@@ -33,7 +34,7 @@ int main(int argc, char** argv) {
         return app.exec();
     }
     if (!bus.isConnected()) {
-        std::fputs("vumo-nowplaying: no session bus\n", stderr);
+        qCWarning(vumo::nowplaying::helperLog, "no session bus");
         return 1;
     }
     vumo::nowplaying::PlayerCommand::run(bus, arguments, [](int status) { QCoreApplication::exit(status); });

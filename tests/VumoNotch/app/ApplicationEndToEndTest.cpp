@@ -5,6 +5,7 @@
 #include "VumoPlatform/defaults/linux/JsonPreferencesDomain.h"
 #include "VumoPlatform/files/TemporaryFolder.h"
 #include "support/DBusMock.h"
+#include "support/WaitUntil.h"
 
 #include <QDBusObjectPath>
 #include <QDir>
@@ -28,6 +29,10 @@ namespace {
 
 constexpr uint batteryType = 2, charging = 1, discharging = 2;
 const QString bluezMock = QStringLiteral("org.bluez.Mock");
+// Every settings file keeps pills up far longer than their defaults: on a loaded machine each
+// screenshot takes a while, and a pill must not run out while the test is still looking for it.
+// Written with fractions, which the settings file reads as the durations' type.
+constexpr auto longPills = R"("soundDuration": 10.0, "batteryDuration": 10.0, "connectivityDuration": 15.0)";
 
 bool isLight(QRgb p) {
     return qRed(p) > 0xB0 && qGreen(p) > 0xB0 && qBlue(p) > 0xA0;
@@ -112,14 +117,14 @@ protected:
         ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
     }
 
-    // Starts VumoNotch with the given user defaults and waits until its notches are on screen and its
-    // monitors run.
-    void launch(const QByteArray& defaults = "{}") {
+    // Starts VumoNotch with the long pill durations and the given further user defaults (JSON members)
+    // and waits until its notches are on screen and its monitors run.
+    void launch(const QByteArray& defaults = {}) {
         const QString path = vumo::platform::JsonPreferencesDomain::standardFilePath();
         QDir().mkpath(QFileInfo(path).absolutePath());
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(defaults);
+        file.write("{" + QByteArray(longPills) + (defaults.isEmpty() ? "" : ", " + defaults) + "}");
         file.close();
 
         auto env = QProcessEnvironment::systemEnvironment();
@@ -129,14 +134,12 @@ protected:
         app.setProcessEnvironment(env);
         app.start(qEnvironmentVariable("VUMO_BUILD_DIR") + "/bin/VumoNotch", {});
         ASSERT_TRUE(app.waitForStarted(5000));
-        ASSERT_TRUE(waitUntil([&] { return !centres().empty(); }, 10000)) << output().toStdString();
-        ASSERT_TRUE(waitUntil([&] { return logged("event tap start("); }, 10000));
-        ASSERT_TRUE(waitUntil(
-            [&] {
-                return session.run("/usr/bin/xdotool", {"search", "--onlyvisible", "--class", "VumoNotch"})
-                           .size() > 0;
-            },
-            10000));
+        ASSERT_TRUE(waitUntil([&] { return !centres().empty(); })) << output().toStdString();
+        ASSERT_TRUE(waitUntil([&] { return logged("event tap start("); }));
+        ASSERT_TRUE(waitUntil([&] {
+            return session.run("/usr/bin/xdotool", {"search", "--onlyvisible", "--class", "VumoNotch"})
+                       .size() > 0;
+        }));
     }
 
     QString output() {
@@ -228,7 +231,7 @@ protected:
 };
 
 TEST_F(ApplicationEndToEnd, AVolumeChangeAndAnInterceptedVolumeKeyShowTheNewLevelOnEveryNotch) {
-    ASSERT_NO_FATAL_FAILURE(launch(R"({"suppressSystemHUD": true})"));
+    ASSERT_NO_FATAL_FAILURE(launch(R"("suppressSystemHUD": true)"));
     ASSERT_TRUE(logged("event tap start(intercept)")) << logLines().join('\n').toStdString();
     // A second monitor at the right of the screen gets a notch of its own; pills show on both.
     session.run("/usr/bin/xrandr", {"--setmonitor", "right", "500/130x982/260+1012+0", "none"});
@@ -254,13 +257,13 @@ TEST_F(ApplicationEndToEnd, AChargerAndABluetoothHeadsetShowTheirPills) {
     ASSERT_NO_FATAL_FAILURE(launch());
 
     // Bluetooth joins three seconds after launch; by then the first power reading is in as well.
-    ASSERT_TRUE(waitUntil([&] { return logged("bluetooth start \u2192 started"); }, 10000))
+    ASSERT_TRUE(waitUntil([&] { return logged("bluetooth start \u2192 started"); }))
         << logLines().join('\n').toStdString();
 
     setDisplayDevice(charging, 61);
     EXPECT_TRUE(waitUntil([&] { return logged("emit battery"); })) << logLines().join('\n').toStdString();
     EXPECT_TRUE(everyNotchShowsAPill("battery"));
-    // The headset's pill must not be taken for the charger's.
+    // The headset's pill must not be taken for the charger's, so the charger's runs out first.
     ASSERT_TRUE(waitUntil(
         [&] {
             const QImage shot = session.screenshot("battery-gone");
@@ -268,7 +271,7 @@ TEST_F(ApplicationEndToEnd, AChargerAndABluetoothHeadsetShowTheirPills) {
             return std::none_of(notches.begin(), notches.end(),
                                 [&](int centre) { return showsPill(shot, centre); });
         },
-        10000));
+        40000));
 
     const auto reply = bluez->call("/", bluezMock, "AddDevice",
                                    {QString("hci0"), QString("11:22:33:44:55:66"), QString("Headphones")});

@@ -5,9 +5,8 @@
 #include "VumoNotch/views/NotchRootPresenter.h"
 #include "VumoNotch/views/NotchViews.h"
 #include "support/QmlScene.h"
+#include "support/WaitUntil.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QTest>
@@ -35,11 +34,10 @@ protected:
     void settle() {
         QQuickItem* surface = root->childItems().value(0);
         ASSERT_NE(surface, nullptr);
-        QDeadlineTimer deadline(2000);
-        while (!deadline.hasExpired() && (surface->width() != presenter->surfaceWidth() ||
-                                          surface->height() != std::max(1.0, presenter->surfaceHeight()))) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        }
+        test::waitUntil([&] {
+            return surface->width() == presenter->surfaceWidth() &&
+                   surface->height() == std::max(1.0, presenter->surfaceHeight());
+        });
         EXPECT_EQ(surface->width(), presenter->surfaceWidth());
         EXPECT_EQ(surface->height(), std::max(1.0, presenter->surfaceHeight()));
     }

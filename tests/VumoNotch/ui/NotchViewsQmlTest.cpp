@@ -5,10 +5,9 @@
 #include "VumoNotch/views/NotchViews.h"
 #include "VumoUI/tokens/Vumo.h"
 #include "support/QmlScene.h"
+#include "support/WaitUntil.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QQuickItem>
 
 #include <gtest/gtest.h>
@@ -17,6 +16,7 @@ namespace vumo::app {
 namespace {
 
 using test::QmlScene;
+using test::waitUntil;
 
 QByteArray png(QColor color, QSize size) {
     QImage image(size, QImage::Format_ARGB32);
@@ -44,15 +44,6 @@ bool near(QRgb pixel, QColor color, int tolerance = 6) {
     return std::abs(qRed(pixel) - color.red()) <= tolerance &&
            std::abs(qGreen(pixel) - color.green()) <= tolerance &&
            std::abs(qBlue(pixel) - color.blue()) <= tolerance && qAlpha(pixel) > 250;
-}
-
-// Runs the event loop until the condition holds or two seconds pass.
-bool waitUntil(const std::function<bool()>& condition) {
-    QDeadlineTimer deadline(2000);
-    while (!condition() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return condition();
 }
 
 class NotchViews : public testing::Test {

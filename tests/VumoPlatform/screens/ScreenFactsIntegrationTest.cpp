@@ -1,8 +1,8 @@
 // Screen facts on a real X server: the display number is the screen's RandR output.
 #include "VumoPlatform/screens/linux/ScreenFactsReader.h"
+#include "support/RunTool.h"
 
 #include <QGuiApplication>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
 
@@ -13,10 +13,8 @@ using vumo::platform::ScreenFactsReader;
 TEST(ScreenFactsIntegration, DisplayNumberIsTheRandrOutputOfTheScreen) {
     const QScreen* screen = QGuiApplication::primaryScreen();
     ASSERT_NE(screen, nullptr);
-    QProcess xrandr;
-    xrandr.start("xrandr", {"--verbose"});
-    ASSERT_TRUE(xrandr.waitForFinished(10000));
-    const QString listing = QString::fromUtf8(xrandr.readAllStandardOutput());
+    const QString listing = vumo::test::runToolOrFail("xrandr", {"--verbose"});
+    ASSERT_FALSE(listing.isEmpty());
     // "<name> connected ..." followed by "\tIdentifier: 0x3c"
     const QRegularExpression output("^" + QRegularExpression::escape(screen->name()) +
                                         R"( connected[^\n]*\n(?:\t[^\n]*\n)*?\tIdentifier: (0x[0-9a-f]+))",

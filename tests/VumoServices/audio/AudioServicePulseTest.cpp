@@ -1,10 +1,10 @@
 // The audio service on a real pulseaudio server with the null sinks nullA (default) and nullB.
 #include "VumoPlatform/audio/linux/PulseAudioHardware.h"
 #include "VumoServices/audio/AudioService.h"
-#include "support/DBusMock.h"
+#include "support/RunTool.h"
+#include "support/WaitUntil.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryFile>
 
 #include <gtest/gtest.h>
@@ -14,25 +14,14 @@
 
 using namespace vumo::services;
 using vumo::platform::PulseAudioHardware;
+using vumo::test::runTool;
+using vumo::test::runToolOrFail;
 using vumo::test::waitUntil;
 
 namespace {
 
-QString run(const QString& program, const QStringList& args, int* exitCode = nullptr) {
-    QProcess p;
-    p.start(program, args);
-    const bool finished = p.waitForFinished(10000);
-    if (!finished || p.exitStatus() != QProcess::NormalExit) {
-        ADD_FAILURE() << program.toStdString() << ": " << p.errorString().toStdString();
-    }
-    if (exitCode) {
-        *exitCode = finished && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    }
-    return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
-}
-
 QString pactl(const QStringList& args) {
-    return run("pactl", args);
+    return runToolOrFail("pactl", args).trimmed();
 }
 
 bool near(double a, double b) {
@@ -122,12 +111,9 @@ TEST_F(AudioServiceOnPulse, PlayingASoundPublishesNothing) {
     ASSERT_TRUE(silence.open());
     silence.write(QByteArray(44100 * 2 * 2 / 4, '\0')); // 0.25 s of 16-bit stereo
     silence.flush();
-    int exitCode = -1;
-    run("pacat",
-        {"--playback", "--device=nullA", "--raw", "--format=s16le", "--rate=44100", "--channels=2",
-         silence.fileName()},
-        &exitCode);
-    ASSERT_EQ(exitCode, 0);
+    const auto played = runTool("pacat", {"--playback", "--device=nullA", "--raw", "--format=s16le",
+                                          "--rate=44100", "--channels=2", silence.fileName()});
+    ASSERT_TRUE(played.succeeded()) << played.errors.toStdString();
     pactl({"set-sink-mute", "nullA", "1"});
     ASSERT_TRUE(waitForState([](const AudioState& s) { return s.isMuted; }));
     EXPECT_EQ(states.size(), 1u);
@@ -145,9 +131,9 @@ TEST_F(AudioServiceOnPulse, AfterTheServerRestartsTheServiceReconnectsAndPublish
     EXPECT_FALSE(service->setDefaultOutput(1)) << "no server";
 
     states.clear();
-    int exitCode = -1;
-    run(qEnvironmentVariable("VUMO_SOURCE_DIR") + "/tests/harness/vumo-start-pulse", {}, &exitCode);
-    ASSERT_EQ(exitCode, 0);
+    const auto restarted =
+        runTool(qEnvironmentVariable("VUMO_SOURCE_DIR") + "/tests/harness/vumo-start-pulse", {});
+    ASSERT_TRUE(restarted.succeeded()) << restarted.errors.toStdString();
     ASSERT_TRUE(waitForState([](const AudioState& s) { return s.deviceName == "NullA" && s.canSetVolume; }));
     service->setVolume(0.3);
     EXPECT_TRUE(waitUntil([] { return pactl({"get-sink-volume", "nullA"}).contains("/  30% /"); }));

@@ -3,9 +3,8 @@
 #include "VumoPlatform/runtime/MonotonicClock.h"
 #include "VumoPlatform/runtime/QtScheduler.h"
 #include "VumoServices/eventtap/EventTapService.h"
-#include "support/DBusMock.h"
-
-#include <QProcess>
+#include "support/RunTool.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +14,7 @@
 
 using namespace vumo::services;
 using vumo::platform::X11EventTapSystem;
+using vumo::test::runToolOrFail;
 using vumo::test::waitUntil;
 using Mode = EventTapService::Mode;
 using Status = EventTapService::Status;
@@ -24,15 +24,8 @@ namespace {
 constexpr xcb_keysym_t raiseVolume = 0x1008FF13;
 constexpr xcb_keysym_t lowerVolume = 0x1008FF11;
 
-void run(const QString& program, const QStringList& args) {
-    QProcess process;
-    process.start(program, args);
-    ASSERT_TRUE(process.waitForFinished(10000)) << program.toStdString();
-    ASSERT_EQ(process.exitCode(), 0) << program.toStdString();
-}
-
 void key(const QString& keys) {
-    run("xdotool", {"key", keys});
+    runToolOrFail("xdotool", {"key", keys});
 }
 
 // Another X client on the same display: holds grabs, or owns the focused window.
@@ -210,7 +203,7 @@ TEST(X11EventTapSystemOnX11, AKeyboardMappingChangeDisablesAnInterceptingTapUnti
     X11EventTapSystem system;
     auto tap = system.createTap(false, [](auto, const auto&) { return true; });
     ASSERT_TRUE(tap && tap->isEnabled());
-    run("xmodmap", {"-e", "keycode 123 = NoSymbol", "-e", "keycode 200 = XF86AudioRaiseVolume"});
+    runToolOrFail("xmodmap", {"-e", "keycode 123 = NoSymbol", "-e", "keycode 200 = XF86AudioRaiseVolume"});
     ASSERT_TRUE(waitUntil([&] { return !tap->isEnabled(); }));
     tap->setEnabled(true);
     EXPECT_TRUE(tap->isEnabled());

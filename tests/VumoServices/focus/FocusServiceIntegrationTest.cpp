@@ -5,8 +5,8 @@
 #include "VumoPlatform/focus/linux/LinuxDoNotDisturbSource.h"
 #include "VumoPlatform/runtime/QtScheduler.h"
 #include "support/DBusMock.h"
+#include "support/RunTool.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -39,9 +39,8 @@ struct Focus {
 };
 
 bool gsettingsSet(const char* value) {
-    QProcess p;
-    p.start("gsettings", {"set", "org.gnome.desktop.notifications", "show-banners", value});
-    return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    return vumo::test::runTool("gsettings", {"set", "org.gnome.desktop.notifications", "show-banners", value})
+        .succeeded();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "VumoPlatform/runtime/QtScheduler.h"
 #include "VumoPlatform/runtime/ThreadSerialQueue.h"
 #include "support/DBusMock.h"
+#include "support/RunTool.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -50,12 +51,9 @@ void writeWav(const QString& path, const QByteArray& title, const QByteArray& ar
     file.write(chunk("RIFF", body));
 }
 
+// Its output only: empty while no player answers.
 QString playerctl(const QStringList& arguments) {
-    QProcess process;
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.start(QStringLiteral("/usr/bin/playerctl"), arguments);
-    process.waitForFinished(5000);
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    return vumo::test::runTool(QStringLiteral("/usr/bin/playerctl"), arguments).output.trimmed();
 }
 
 double playerctlPosition() {

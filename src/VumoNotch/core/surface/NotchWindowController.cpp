@@ -3,6 +3,7 @@
 #include "VumoKit/settings/SettingsStore.h"
 #include "VumoKit/support/SaturatingCast.h"
 #include "VumoNotch/core/surface/NotchPanelFactory.h"
+#include "VumoNotch/support/Logging.h"
 #include "VumoPlatform/input/GlobalClickMonitor.h"
 #include "VumoPlatform/screens/ScreenSource.h"
 #include "VumoServices/geometry/ScreenGeometryResolver.h"
@@ -16,7 +17,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <iterator>
 
 namespace vumo::app {
@@ -192,8 +192,8 @@ void NotchWindowController::addDisplay(std::uint32_t id, const services::NotchGe
         updateInteractiveRect(*weakModel, *weakPanel);
         if (trace) {
             const kit::Rect rect = weakModel->interactiveRect(weakModel->currentCanvasSize().width);
-            std::fprintf(stderr, "state %s  interactiveRect %s\n",
-                         weakModel->stateName().toUtf8().constData(), rectText(rect).c_str());
+            qCDebug(notchLog, "state %s  interactiveRect %s", qPrintable(weakModel->stateName()),
+                    rectText(rect).c_str());
         }
     };
     updateInteractiveRect(*model, *panel);

@@ -1,11 +1,13 @@
 #include "VumoPlatform/defaults/linux/JsonPreferencesDomain.h"
 
+#include "VumoPlatform/support/Logging.h"
+
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
-#include <QtDebug>
 
 namespace vumo::platform {
 
@@ -18,7 +20,7 @@ JsonPreferencesDomain::JsonPreferencesDomain(const QString& filePath, QObject* p
     : QObject(parent), m_filePath(filePath) {
     const QString folder = QFileInfo(m_filePath).absolutePath();
     if (!QDir().mkpath(folder)) {
-        qWarning() << "Cannot create the settings folder" << folder;
+        qCWarning(platformLog) << "Cannot create the settings folder" << folder;
     }
     {
         std::lock_guard lock(m_mutex);
@@ -45,8 +47,9 @@ void JsonPreferencesDomain::setValue(std::string_view key, const kit::Preference
     m_document.setValue(key, value);
     if (m_diskUnreadable && m_diskBytes &&
         !writeAtomically(m_filePath + QStringLiteral(".bak"), *m_diskBytes)) {
-        qWarning() << "Not replacing the unreadable settings file" << m_filePath
-                   << "because it could not be backed up; the change is kept for this session only";
+        qCWarning(platformLog)
+            << "Not replacing the unreadable settings file" << m_filePath
+            << "because it could not be backed up; the change is kept for this session only";
         return;
     }
     const std::string json = m_document.toJson();
@@ -69,7 +72,7 @@ void JsonPreferencesDomain::refreshFromDisk() {
         return;
     }
     if (!file.open(QIODevice::ReadOnly)) {
-        qWarning() << "Cannot read the settings file" << m_filePath << file.errorString();
+        qCWarning(platformLog) << "Cannot read the settings file" << m_filePath << file.errorString();
         return;
     }
     const QByteArray bytes = file.readAll();
@@ -81,7 +84,8 @@ void JsonPreferencesDomain::refreshFromDisk() {
         m_document = std::move(*document);
         m_diskUnreadable = false;
     } else {
-        qWarning() << "The settings file" << m_filePath << "is not valid JSON; using the defaults";
+        qCWarning(platformLog) << "The settings file" << m_filePath
+                               << "is not valid JSON; using the defaults";
         m_document = {};
         m_diskUnreadable = true;
     }
@@ -102,7 +106,7 @@ void JsonPreferencesDomain::onFolderChanged() {
 bool JsonPreferencesDomain::writeAtomically(const QString& path, const QByteArray& bytes) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        qWarning() << "Cannot write" << path << file.errorString();
+        qCWarning(platformLog) << "Cannot write" << path << file.errorString();
         return false;
     }
     return true;
