@@ -3,7 +3,8 @@
 # file:line, then fails:
 #   - a module includes only itself and the modules below it (VumoKit < VumoUI, VumoPlatform <
 #     VumoServices, VumoSync < VumoNotch); VumoKit includes nothing but the C++ standard library,
-#     VumoUI no Qt module beyond Core, Gui, Qml and Quick and no other system library;
+#     VumoUI no Qt module beyond Core, Gui, Qml and Quick and no other system library; the D-Bus
+#     toolkit VumoDBus includes no other module, so the helpers can link it alone;
 #   - only the composition root (src/VumoNotch/shell/) includes a backend from a linux/ folder; a
 #     backend's own files may include each other.
 # Tests may include anything. Usage: scripts/check-layering.sh [source root]
@@ -39,13 +40,15 @@ BEGIN {
     }
     # The project modules each module may include, itself among them.
     allowed["VumoKit"] = " VumoKit "
+    allowed["VumoDBus"] = " VumoDBus "
     allowed["VumoUI"] = " VumoKit VumoUI "
-    allowed["VumoPlatform"] = " VumoKit VumoPlatform "
+    allowed["VumoPlatform"] = " VumoKit VumoDBus VumoPlatform "
     allowed["VumoServices"] = " VumoKit VumoPlatform VumoServices "
     allowed["VumoSync"] = " VumoKit VumoPlatform VumoSync "
-    allowed["helpers"] = " VumoKit VumoPlatform VumoServices helpers "
-    allowed["VumoNotch"] = " VumoKit VumoUI VumoPlatform VumoServices VumoSync VumoNotch "
+    allowed["helpers"] = " VumoKit VumoDBus VumoPlatform VumoServices helpers "
+    allowed["VumoNotch"] = " VumoKit VumoUI VumoDBus VumoPlatform VumoServices VumoSync VumoNotch "
     uiQt = " QtCore QtGui QtQml QtQuick "
+    dbusQt = " QtCore QtDBus "
     bad = 0
 }
 function report(where, header, why) {
@@ -85,6 +88,8 @@ function report(where, header, why) {
         report(where, header, "VumoKit includes only itself and the C++ standard library")
     else if (module == "VumoUI" && !(name in isStd) && (qmod == "" || index(uiQt, " " qmod " ") == 0))
         report(where, header, "VumoUI uses only VumoKit, the standard library and Qt Core, Gui, Qml and Quick")
+    else if (module == "VumoDBus" && !(name in isStd) && (qmod == "" || index(dbusQt, " " qmod " ") == 0))
+        report(where, header, "VumoDBus uses only the standard library and Qt Core and D-Bus")
 }
 END { exit bad }' || status=$?
 [ "$status" -eq 0 ] && echo "check-layering: every include keeps to its module's layer"
