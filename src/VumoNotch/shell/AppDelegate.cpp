@@ -27,6 +27,7 @@
 #include "VumoPlatform/keyboard/linux/LinuxKeyboardBacklight.h"
 #include "VumoPlatform/power/linux/LinuxPowerSource.h"
 #include "VumoPlatform/runtime/MainThread.h"
+#include "VumoPlatform/runtime/MonotonicClock.h"
 #include "VumoPlatform/runtime/QtScheduler.h"
 #include "VumoPlatform/runtime/ThreadSerialQueue.h"
 #include "VumoPlatform/screencapture/linux/LinuxScreenCapture.h"
@@ -97,7 +98,8 @@ struct AppDelegate::Parts {
     platform::ThreadSerialQueue keyboardQueue{services::KeyboardBacklightService::queueLabel};
     services::KeyboardBacklightService keyboardBacklight{keyboardHardware, keyboardQueue, scheduler};
     platform::X11EventTapSystem tapSystem;
-    services::EventTapService eventTap{tapSystem, scheduler, clock};
+    platform::MonotonicClock monotonic;
+    services::EventTapService eventTap{tapSystem, scheduler, monotonic};
     platform::LinuxDoNotDisturbSource doNotDisturb{scheduler};
     services::FocusService focus{doNotDisturb, services::FocusService::defaultFocusFolder()};
     platform::BlueZBluetoothStack bluetoothStack{systemBus};
