@@ -31,25 +31,38 @@ void AudioService::stop() {
 }
 
 void AudioService::bind() {
-    // Also the re-bind on a new default device, and a second start(): one set of listeners at a time.
-    removeListeners();
-    deviceID = m_hardware.defaultOutputDevice();
-    addListeners();
+    rebind();
     publish();
 }
 
-void AudioService::addListeners() {
-    const auto device = deviceID.load();
+// Also the re-bind on a new default device, and a second start(): one set of listeners at a time.
+// The listeners on the default and the server come first, so a change while the default is read
+// still brings a re-bind.
+void AudioService::rebind() {
+    removeListeners();
     auto onQueue = [this](void (AudioService::*task)()) {
         return [this, task] { queue->async([this, task] { (this->*task)(); }); };
     };
+    blocks.push_back(
+        {AudioHardware::Property::defaultOutput,
+         m_hardware.addListener(AudioHardware::Property::defaultOutput, 0, onQueue(&AudioService::bind))});
+    blocks.push_back({AudioHardware::Property::serverState,
+                      m_hardware.addListener(AudioHardware::Property::serverState, 0,
+                                             onQueue(&AudioService::serverStateChanged))});
+    const auto device = m_hardware.defaultOutputDevice();
+    deviceID = device;
     for (const auto property : {AudioHardware::Property::volume, AudioHardware::Property::mute}) {
         blocks.push_back(
             {property, m_hardware.addListener(property, device, onQueue(&AudioService::publish))});
     }
-    blocks.push_back(
-        {AudioHardware::Property::defaultOutput,
-         m_hardware.addListener(AudioHardware::Property::defaultOutput, 0, onQueue(&AudioService::bind))});
+}
+
+// A server that comes back with the same facts changes nothing anyone could see.
+void AudioService::serverStateChanged() {
+    rebind();
+    if (m_lastPublished != currentState()) {
+        publish();
+    }
 }
 
 void AudioService::removeListeners() {
@@ -60,7 +73,14 @@ void AudioService::removeListeners() {
 }
 
 void AudioService::publish() {
-    m_states.yield(currentState());
+    // A connecting hardware answers from stale or no facts, and a device no longer the default has a
+    // re-bind on its way: the last state stands until then.
+    if (m_hardware.serverState() == AudioHardware::ServerState::connecting ||
+        deviceID != m_hardware.defaultOutputDevice()) {
+        return;
+    }
+    m_lastPublished = currentState();
+    m_states.yield(*m_lastPublished);
 }
 
 AudioState AudioService::currentState() const {
