@@ -138,6 +138,13 @@ TEST_F(SettingsDerivedViews, SetWidgetEditsTheEnabledSetStartingFromTheDefaults)
     EXPECT_EQ(store.revision(), 3);
 }
 
+TEST_F(SettingsDerivedViews, SetCellsKeepsTheEntriesBesideOneTooLargeToRead) {
+    domain.setValue("widgetCells", PreferenceMap{{"notes", std::int64_t{1} << 40}, {"media", 6}});
+    EXPECT_EQ(store.widgetCells(), (WidgetCells{{W::media, 6}}));
+    store.setCells(4, W::todos);
+    EXPECT_EQ(domain.value("widgetCells"), PreferenceValue(PreferenceMap{{"media", 6}, {"todos", 4}}));
+}
+
 TEST_F(SettingsDerivedViews, SetCellsClampsTheOneEntryAndKeepsTheOthersAsStored) {
     domain.setValue("widgetCells", PreferenceMap{{"notes", 20}, {"clock", 3}});
     const std::vector<std::tuple<int, W, const char*, int>> cases{{2, W::media, "media", 4},
