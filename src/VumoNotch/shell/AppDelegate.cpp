@@ -145,7 +145,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     p.media = services::MediaRemoteSource::init(helper, {p.scheduler, p.mediaQueue, p.clock, p.log});
     p.mirrored = std::make_unique<services::MirroredActivityService>(
         p.accessibility, p.screenCapture, p.scheduler,
-        std::make_unique<platform::ThreadSerialQueue>("app.tolvane.notch.mirrored"));
+        std::make_unique<platform::ThreadSerialQueue>(services::MirroredActivityService::captureQueueLabel));
 
     p.surface = std::make_unique<NotchSurfaceLink>(
         *p.notchController,
