@@ -1,5 +1,7 @@
 #include "VumoServices/audio/AudioService.h"
 
+#include "VumoKit/support/Level.h"
+
 #include "VumoPlatform/runtime/ThreadSerialQueue.h"
 
 #include <algorithm>
@@ -105,7 +107,7 @@ void AudioService::setVolume(double volume) {
     if (device == 0) {
         return;
     }
-    m_hardware.setVolume(device, volume >= 0 ? std::min(volume, 1.0) : 0.0);
+    m_hardware.setVolume(device, kit::clampedLevel(volume));
 }
 
 std::vector<AudioOutputDevice> AudioService::outputDevices() const {

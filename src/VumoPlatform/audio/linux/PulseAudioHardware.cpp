@@ -1,5 +1,7 @@
 #include "VumoPlatform/audio/linux/PulseAudioHardware.h"
 
+#include "VumoKit/support/Level.h"
+
 #include "VumoPlatform/audio/linux/PulseSinkFacts.h"
 
 #include <algorithm>
@@ -416,7 +418,7 @@ std::optional<double> PulseAudioHardware::volume(AudioDeviceId device) const {
 }
 
 void PulseAudioHardware::setVolume(AudioDeviceId device, double volume) {
-    const double level = std::isfinite(volume) ? std::clamp(volume, 0.0, 1.0) : 0.0;
+    const double level = kit::clampedLevel(volume);
     const auto target = static_cast<pa_volume_t>(std::lround(level * PA_VOLUME_NORM));
     pa_cvolume channels{};
     {
