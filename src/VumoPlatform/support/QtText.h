@@ -13,6 +13,11 @@ inline QString toQString(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// A std::string would otherwise fit the string_view and the optional overloads alike.
+inline QString toQString(const std::string& text) {
+    return toQString(std::string_view(text));
+}
+
 inline std::optional<std::string> toStdString(const std::optional<QString>& text) {
     if (!text) {
         return std::nullopt;
