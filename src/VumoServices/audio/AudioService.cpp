@@ -15,21 +15,21 @@ AudioService::AudioService(AudioHardware& hardware)
     : AudioService(hardware, std::make_unique<platform::ThreadSerialQueue>(queueLabel)) {}
 
 AudioService::AudioService(AudioHardware& hardware, std::unique_ptr<platform::SerialQueue> queue)
-    : m_hardware(hardware), queue(std::move(queue)) {}
+    : m_hardware(hardware), m_queue(std::move(queue)) {}
 
 // Listeners and queued tasks use `this` directly: the hardware calls no listener once it is removed,
 // and the queue finishes before any member goes away, so none of them outlives the service.
 AudioService::~AudioService() {
-    queue->sync([this] { removeListeners(); });
-    queue.reset();
+    m_queue->sync([this] { removeListeners(); });
+    m_queue.reset();
 }
 
 void AudioService::start() {
-    queue->async([this] { bind(); });
+    m_queue->async([this] { bind(); });
 }
 
 void AudioService::stop() {
-    queue->async([this] { removeListeners(); });
+    m_queue->async([this] { removeListeners(); });
 }
 
 void AudioService::bind() {
@@ -43,18 +43,18 @@ void AudioService::bind() {
 void AudioService::rebind() {
     removeListeners();
     auto onQueue = [this](void (AudioService::*task)()) {
-        return [this, task] { queue->async([this, task] { (this->*task)(); }); };
+        return [this, task] { m_queue->async([this, task] { (this->*task)(); }); };
     };
-    blocks.push_back(
+    m_blocks.push_back(
         {AudioHardware::Property::defaultOutput,
          m_hardware.addListener(AudioHardware::Property::defaultOutput, 0, onQueue(&AudioService::bind))});
-    blocks.push_back({AudioHardware::Property::serverState,
-                      m_hardware.addListener(AudioHardware::Property::serverState, 0,
-                                             onQueue(&AudioService::serverStateChanged))});
+    m_blocks.push_back({AudioHardware::Property::serverState,
+                        m_hardware.addListener(AudioHardware::Property::serverState, 0,
+                                               onQueue(&AudioService::serverStateChanged))});
     const auto device = m_hardware.defaultOutputDevice();
-    deviceID = device;
+    m_deviceID = device;
     for (const auto property : {AudioHardware::Property::volume, AudioHardware::Property::mute}) {
-        blocks.push_back(
+        m_blocks.push_back(
             {property, m_hardware.addListener(property, device, onQueue(&AudioService::publish))});
     }
 }
@@ -68,17 +68,17 @@ void AudioService::serverStateChanged() {
 }
 
 void AudioService::removeListeners() {
-    for (const auto& block : blocks) {
+    for (const auto& block : m_blocks) {
         m_hardware.removeListener(block.id);
     }
-    blocks.clear();
+    m_blocks.clear();
 }
 
 void AudioService::publish() {
     // A connecting hardware answers from stale or no facts, and a device no longer the default has a
     // re-bind on its way: the last state stands until then.
     if (m_hardware.serverState() == AudioHardware::ServerState::connecting ||
-        deviceID != m_hardware.defaultOutputDevice()) {
+        m_deviceID != m_hardware.defaultOutputDevice()) {
         return;
     }
     m_lastPublished = currentState();
@@ -86,7 +86,7 @@ void AudioService::publish() {
 }
 
 AudioState AudioService::currentState() const {
-    const auto device = deviceID.load();
+    const auto device = m_deviceID.load();
     AudioState state;
     if (device == 0) {
         // Nothing can take a volume, so a volume key should be left to the desktop.
@@ -103,7 +103,7 @@ AudioState AudioService::currentState() const {
 }
 
 void AudioService::setVolume(double volume) {
-    const auto device = deviceID.load();
+    const auto device = m_deviceID.load();
     if (device == 0) {
         return;
     }

@@ -57,10 +57,10 @@ private:
     platform::AudioHardware& m_hardware;
     platform::NewestStream<AudioState> m_states{bufferedStates};
     // Written on the queue, read by currentState() and setVolume() on the caller's thread.
-    std::atomic<platform::AudioDeviceId> deviceID{0};
-    std::vector<Block> blocks;                 // queue only
+    std::atomic<platform::AudioDeviceId> m_deviceID{0};
+    std::vector<Block> m_blocks;               // queue only
     std::optional<AudioState> m_lastPublished; // queue only
-    std::unique_ptr<platform::SerialQueue> queue;
+    std::unique_ptr<platform::SerialQueue> m_queue;
 };
 
 } // namespace vumo::services
