@@ -1,7 +1,6 @@
 #include "VumoServices/audio/AudioService.h"
 
 #include "VumoKit/support/Level.h"
-
 #include "VumoPlatform/runtime/ThreadSerialQueue.h"
 
 #include <algorithm>

@@ -1,8 +1,7 @@
 #include "VumoServices/geometry/ScreenGeometryResolver.h"
 
-#include "VumoPlatform/support/QtText.h"
-
 #include "VumoPlatform/screens/linux/ScreenFactsReader.h"
+#include "VumoPlatform/support/QtText.h"
 
 #include <QFile>
 #include <QString>

@@ -1,7 +1,6 @@
 #include "VumoPlatform/audio/linux/PulseAudioHardware.h"
 
 #include "VumoKit/support/Level.h"
-
 #include "VumoPlatform/audio/linux/PulseSinkFacts.h"
 
 #include <algorithm>
