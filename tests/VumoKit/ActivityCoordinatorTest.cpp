@@ -467,8 +467,8 @@ TEST(ActivityCoordinator, AnnouncesEachWriteBeforeItHappens) {
         c.submit(run.payloads.at(name));
     }
     log.clear();
-    c.submit(run.payloads.at("E")); // drops the oldest, then appends
-    EXPECT_EQ(log, (std::vector<std::string>{"will:A|B C D|", "queue=C D", "will:A|C D|", "queue=C D E"}));
+    c.submit(run.payloads.at("E")); // drops the oldest and appends in one write
+    EXPECT_EQ(log, (std::vector<std::string>{"will:A|B C D|", "queue=C D E"}));
 
     log.clear();
     run.clock.advance(2);
@@ -478,4 +478,12 @@ TEST(ActivityCoordinator, AnnouncesEachWriteBeforeItHappens) {
     log.clear();
     c.setAmbient(std::nullopt); // a write of an unchanged value is announced but streams nothing
     EXPECT_EQ(log, (std::vector<std::string>{"will:C|D E|"}));
+
+    // Cycling writes the rotated queue once, then the new current payload.
+    log.clear();
+    c.cycle(true);
+    EXPECT_EQ(log, (std::vector<std::string>{"will:C|D E|", "queue=E C", "will:C|E C|", "current=D"}));
+    log.clear();
+    c.cycle(false);
+    EXPECT_EQ(log, (std::vector<std::string>{"will:D|E C|", "queue=D E", "will:D|D E|", "current=C"}));
 }

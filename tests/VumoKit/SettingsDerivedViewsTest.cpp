@@ -29,6 +29,16 @@ TEST_F(SettingsDerivedViews, ReminderSchedulesHoldEveryKindWithItsDefaults) {
     EXPECT_EQ(domain.entries().size(), 1u); // reading wrote nothing
 }
 
+TEST_F(SettingsDerivedViews, ReminderMinutesThatCannotTimeAReminderReadAsTheKindsDefault) {
+    const double infinity = std::numeric_limits<double>::infinity();
+    for (const double stored : {std::numeric_limits<double>::quiet_NaN(), infinity, -infinity, 1e12}) {
+        domain.setValue("reminder.eyes.minutes", stored);
+        EXPECT_EQ(store.reminderMinutes(K::eyes), 20.0) << stored;
+    }
+    domain.setValue("reminder.eyes.minutes", 600.0);
+    EXPECT_EQ(store.reminderMinutes(K::eyes), 600.0) << "beyond the setter's range, as stored";
+}
+
 TEST_F(SettingsDerivedViews, ReminderKeysAreBuiltFromTheKind) {
     store.setReminderEnabled(K::move, true);
     store.setReminderMinutes(K::eyes, 0);
@@ -136,6 +146,13 @@ TEST_F(SettingsDerivedViews, SetWidgetEditsTheEnabledSetStartingFromTheDefaults)
     store.setWidget(W::media, false);
     EXPECT_EQ(domain.value("enabledWidgets"), (PreferenceArray{"calendar", "pomodoro", "todos", "weather"}));
     EXPECT_EQ(store.revision(), 3);
+}
+
+TEST_F(SettingsDerivedViews, SetCellsKeepsTheEntriesBesideOneTooLargeToRead) {
+    domain.setValue("widgetCells", PreferenceMap{{"notes", std::int64_t{1} << 40}, {"media", 6}});
+    EXPECT_EQ(store.widgetCells(), (WidgetCells{{W::media, 6}}));
+    store.setCells(4, W::todos);
+    EXPECT_EQ(domain.value("widgetCells"), PreferenceValue(PreferenceMap{{"media", 6}, {"todos", 4}}));
 }
 
 TEST_F(SettingsDerivedViews, SetCellsClampsTheOneEntryAndKeepsTheOthersAsStored) {

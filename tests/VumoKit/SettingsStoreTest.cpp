@@ -24,6 +24,18 @@ struct Documented {
     std::vector<std::pair<PreferenceValue, PreferenceValue>> samples = {};
 };
 
+// A minute setting times something: a stored value that is not finite or beyond a year reads as
+// its default.
+std::vector<std::pair<PreferenceValue, PreferenceValue>> unusableMinutes(double fallback) {
+    const double infinity = std::numeric_limits<double>::infinity();
+    return {{std::numeric_limits<double>::quiet_NaN(), fallback},
+            {infinity, fallback},
+            {-infinity, fallback},
+            {1e12, fallback},
+            {-1e12, fallback},
+            {std::int64_t{1} << 40, fallback}};
+}
+
 const std::vector<Documented>& documentedSettings() {
     static const std::vector<Documented> rows{
         {"launchAtLogin", false},
@@ -100,10 +112,10 @@ const std::vector<Documented>& documentedSettings() {
         {"buddyEmoji", "\xF0\x9F\x95\xB7\xEF\xB8\x8F"}, // the spider and the emoji presentation selector
         {"remindersEnabled", false},
         {"remindersPauseInFocus", true},
-        {"awayAfterMinutes", 5.0, clamped(1, 60)},
-        {"pomodoroWorkMinutes", 25.0, clamped(5, 120)},
-        {"pomodoroShortBreakMinutes", 5.0, clamped(1, 60)},
-        {"pomodoroLongBreakMinutes", 15.0, clamped(1, 90)},
+        {"awayAfterMinutes", 5.0, clamped(1, 60), unusableMinutes(5.0)},
+        {"pomodoroWorkMinutes", 25.0, clamped(5, 120), unusableMinutes(25.0)},
+        {"pomodoroShortBreakMinutes", 5.0, clamped(1, 60), unusableMinutes(5.0)},
+        {"pomodoroLongBreakMinutes", 15.0, clamped(1, 90), unusableMinutes(15.0)},
         {"pomodoroBlocksPerSet", 4.0, clamped(2, 8)},
         {"clipboardEnabled", true},
         {"clipboardMaxItems", 40.0, clamped(5, 200)},
@@ -138,7 +150,7 @@ const std::vector<Documented>& documentedSettings() {
         {"showPastEventsToday", false},
         {"showAllDayEvents", false},
         {"showMultiDayEvents", false},
-        {"calendarLeadMinutes", 5.0, clamped(0, 60)},
+        {"calendarLeadMinutes", 5.0, clamped(0, 60), unusableMinutes(5.0)},
         {"dismissAtEventEnd", true},
         {"detectMeetingLinks", true},
         {"widgetOrder",
@@ -313,6 +325,7 @@ TEST_F(SettingsStoreTable, StoredValuesReadBackAsStoredAndUnclamped) {
             const Clamped range = row.range.value_or(clamped(0, 0));
             storedAndRead = {
                 {range.hi + 100.5, range.hi + 100.5}, {range.lo - 100.0, range.lo - 100.0}, {3, 3.0}};
+            storedAndRead.insert(storedAndRead.end(), row.samples.begin(), row.samples.end());
         } else if (!row.samples.empty()) {
             storedAndRead = row.samples;
         } else if (probe.kind == Kind::choice) {

@@ -75,9 +75,13 @@ TEST(SettingCodec, MapsNeedIntegerValuesAndSkipUnknownKeys) {
               (Cells{{MediaWidgetStyle::compact, 6}}));
     for (const PreferenceValue& bad :
          {PreferenceValue(PreferenceMap{{"compact", "6"}}), PreferenceValue(PreferenceMap{{"compact", 6.0}}),
-          PreferenceValue(PreferenceMap{{"compact", std::int64_t{1} << 40}}),
           PreferenceValue(PreferenceArray{})}) {
         EXPECT_FALSE(SettingCodec<Cells>::decode(bad));
+    }
+    // A number too large for an int, even for a 64-bit one, costs only its own entry.
+    for (const PreferenceValue& tooLarge : {PreferenceValue(std::int64_t{1} << 40), PreferenceValue(-1e30)}) {
+        EXPECT_EQ(SettingCodec<Cells>::decode(PreferenceMap{{"compact", tooLarge}, {"minimal", 4}}),
+                  (Cells{{MediaWidgetStyle::minimal, 4}}));
     }
     EXPECT_EQ(SettingCodec<Cells>::encode({{MediaWidgetStyle::minimal, 12}}),
               PreferenceValue(PreferenceMap{{"minimal", 12}}));

@@ -105,7 +105,9 @@ TEST(Url, ParsesAbsoluteAddressesOnly) {
     EXPECT_EQ(Url::parse("https://example.org/a?b").scheme(), "https");
     EXPECT_EQ(Url::parse("x-apple.systempreferences:com.apple"),
               Url::parse("x-apple.systempreferences:com.apple"));
-    for (const char* bad : {"", "no scheme", "/tmp/file", "1http://x", "http:", "http://a b"}) {
+    for (const char* bad :
+         {"", "no scheme", "/tmp/file", "1http://x", "http:", "http://a\tb", "http://a\x7f"}) {
         EXPECT_FALSE(Url::parse(bad).isValid()) << bad;
     }
+    EXPECT_EQ(Url::parse("file:///tmp/My File.txt").address(), "file:///tmp/My File.txt");
 }

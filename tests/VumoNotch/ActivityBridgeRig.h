@@ -2,6 +2,7 @@
 
 #include "VumoKit/activity/ActivityCoordinator.h"
 #include "VumoKit/fake/ManualClock.h"
+#include "VumoKit/fake/ManualMonotonicSource.h"
 #include "VumoKit/settings/SettingsStore.h"
 #include "VumoKit/settings/fake/InMemoryPreferencesDomain.h"
 #include "VumoNotch/bridge/ActivityBridge.h"
@@ -78,7 +79,7 @@ struct ActivityBridgeRig {
         battery = std::make_unique<services::BatteryService>(power);
         brightness = std::make_unique<services::BrightnessService>(display, brightnessQueue, scheduler);
         keyboard = std::make_unique<services::KeyboardBacklightService>(backlight, keyboardQueue, scheduler);
-        eventTap = std::make_unique<services::EventTapService>(tapSystem, scheduler, clock);
+        eventTap = std::make_unique<services::EventTapService>(tapSystem, scheduler, monotonic);
         focus = std::make_unique<services::FocusService>(
             doNotDisturb, std::filesystem::path(folder.path().toStdString()) / "none");
         bluetooth = std::make_unique<services::BluetoothService>(bluetoothStack, scheduler);
@@ -125,6 +126,7 @@ struct ActivityBridgeRig {
     platform::FakeKeyboardBacklight backlight;
     platform::ManualSerialQueue keyboardQueue;
     platform::FakeEventTapSystem tapSystem;
+    kit::ManualMonotonicSource monotonic;
     platform::FakeDoNotDisturbSource doNotDisturb;
     platform::FakeBluetoothStack bluetoothStack;
     platform::FakeDisplaySleepAssertions assertions;

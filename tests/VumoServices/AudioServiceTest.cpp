@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 using namespace vumo::services;
@@ -43,7 +44,7 @@ TEST_F(AudioServiceTest, StartPublishesTheDefaultOutputThenFollowsItsVolumeAndMu
     service->start();
     EXPECT_EQ(service->states().pendingCount(), 0u) << "start() leaves the work to the queue";
     EXPECT_EQ(published(), std::vector<AudioState>{speakers});
-    EXPECT_EQ(hardware.listenerCount(), 3u);
+    EXPECT_EQ(hardware.listenerCount(), 4u);
 
     hardware.changeVolume(1, 0.75);
     auto states = published();
@@ -80,7 +81,7 @@ TEST_F(AudioServiceTest, ANewDefaultOutputRebindsOnceAndTheOldDeviceIsNoLongerHe
     published();
     hardware.changeDefault(2);
     EXPECT_EQ(published(), (std::vector<AudioState>{{0.25, true, "Headphones", Transport::bluetooth, true}}));
-    EXPECT_EQ(hardware.listenerCount(), 3u);
+    EXPECT_EQ(hardware.listenerCount(), 4u);
     EXPECT_EQ(hardware.listenerCountOn(1), 0u);
     EXPECT_EQ(hardware.listenerCountOn(2), 2u);
 
@@ -94,7 +95,7 @@ TEST_F(AudioServiceTest, StartTwiceKeepsOneSetOfListenersAndStopRemovesThemAll) 
     service->start();
     service->start();
     published();
-    EXPECT_EQ(hardware.listenerCount(), 3u);
+    EXPECT_EQ(hardware.listenerCount(), 4u);
 
     service->stop();
     published();
@@ -117,6 +118,48 @@ TEST_F(AudioServiceTest, WithoutADefaultOutputNothingCanBeSet) {
     EXPECT_EQ(published(), std::vector<AudioState>{none});
     service->setVolume(0.5);
     EXPECT_TRUE(hardware.volumeWrites().empty());
+}
+
+TEST_F(AudioServiceTest, WhileTheHardwareConnectsTheLastStateHoldsAndOnlyANewOneFollows) {
+    using Server = FakeAudioHardware::ServerState;
+    AudioState none;
+    none.canSetVolume = false;
+    AudioState quieter = speakers;
+    quieter.volume = 0.3;
+    // Each change is served by the queue before the next, as a running queue would.
+    const auto server = [&](Server state) { return [&, state] { hardware.changeServerState(state); }; };
+    const auto volume = [&](double level) { return [&, level] { hardware.changeVolume(1, level); }; };
+    const auto defaultOutput = [&](vumo::platform::AudioDeviceId id) {
+        return [&, id] { hardware.changeDefault(id); };
+    };
+    struct Step {
+        const char* what;
+        std::vector<std::function<void()>> changes;
+        std::vector<AudioState> published;
+    };
+    const std::vector<Step> steps{
+        {"started before the server answers", {[] {}}, {}},
+        {"the server answers", {server(Server::ready)}, {speakers}},
+        {"the server goes away", {server(Server::connecting)}, {}},
+        {"facts read meanwhile", {defaultOutput(0), defaultOutput(1), volume(0.9), volume(0.5)}, {}},
+        {"back with the same facts", {server(Server::ready)}, {}},
+        {"away and back with a new volume",
+         {server(Server::connecting), volume(0.3), server(Server::ready)},
+         {quieter}},
+        {"away for good", {server(Server::connecting), defaultOutput(0), server(Server::gone)}, {none}},
+    };
+    hardware.changeServerState(Server::connecting);
+    service->start();
+    for (const auto& step : steps) {
+        std::vector<AudioState> states;
+        for (const auto& change : step.changes) {
+            change();
+            for (auto& state : published()) {
+                states.push_back(std::move(state));
+            }
+        }
+        EXPECT_EQ(states, step.published) << step.what;
+    }
 }
 
 TEST_F(AudioServiceTest, UnreadablePropertiesFallBackToDefaults) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <ostream>
 
 using namespace vumo::services;
@@ -61,13 +63,18 @@ TEST(BatteryRead, TakesTheFirstSourceWithTheDefaultsOfMissingValues) {
         std::optional<double> current, max;
         double percentage;
     };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double infinity = std::numeric_limits<double>::infinity();
     for (const Row& row :
-         {Row{42, std::nullopt, 0.42}, Row{42, 0, 1.0}, Row{30, 60, 0.5}, Row{std::nullopt, 200, 0.5}}) {
+         {Row{42, std::nullopt, 0.42}, Row{42, 0, 1.0}, Row{30, 60, 0.5}, Row{std::nullopt, 200, 0.5},
+          Row{105, 100, 1.0}, Row{130, std::nullopt, 1.0}, Row{-5, 100, 0.0}, Row{nan, 200, 0.5},
+          Row{infinity, 100, 1.0}, Row{42, nan, 0.42}, Row{42, infinity, 0.42}, Row{42, -infinity, 0.42}}) {
         PowerSourceDescription d;
         d.currentCapacity = row.current;
         d.maxCapacity = row.max;
         source.sources = std::vector{d, battery(10, true)};
-        EXPECT_DOUBLE_EQ(BatteryService::read(source).percentage, row.percentage);
+        EXPECT_DOUBLE_EQ(BatteryService::read(source).percentage, row.percentage)
+            << row.current.value_or(-1) << " of " << row.max.value_or(-1);
     }
 
     auto d = battery(50, false);

@@ -149,13 +149,17 @@ TEST_F(BluetoothServiceTest, StartTwiceKeepsOneRegistrationAndStopRemovesAll) {
     stack.connect(record("BB", "Phone"));
     EXPECT_EQ(stack.disconnectRegistrations(), 2u);
 
+    bool answered = false;
+    service.requestPermission([&](bool) { answered = true; });
     service.stop();
     EXPECT_EQ(stack.connectRegistrations(), 0u);
     EXPECT_EQ(stack.disconnectRegistrations(), 0u);
     stack.connect(record("CC", "Watch"));
     stack.disconnect(record("AA", "Speaker"));
     scheduler.advance(1.5);
-    EXPECT_EQ(events().size(), 1u) << "only the connection made before stop() is still reported";
+    EXPECT_TRUE(events().empty()) << "not even the connection made before stop() is reported late";
+    EXPECT_TRUE(answered) << "a permission request is answered all the same";
+    EXPECT_EQ(scheduler.activeCount(), 0u);
 }
 
 TEST_F(BluetoothServiceTest, RequestPermissionAnswersHalfASecondLater) {

@@ -1,5 +1,6 @@
 #include "VumoServices/eventtap/EventTapService.h"
 #include "VumoKit/fake/ManualClock.h"
+#include "VumoKit/fake/ManualMonotonicSource.h"
 #include "VumoPlatform/eventtap/fake/FakeEventTapSystem.h"
 #include "VumoPlatform/runtime/fake/ManualScheduler.h"
 
@@ -7,6 +8,8 @@
 
 using namespace vumo::services;
 using vumo::kit::ManualClock;
+using vumo::kit::ManualMonotonicSource;
+using namespace std::chrono_literals;
 using vumo::platform::FakeEventTapSystem;
 using vumo::platform::InputMonitoringAccess;
 using vumo::platform::ManualScheduler;
@@ -22,9 +25,9 @@ protected:
         service.onStatusChange = [this](const Status& status) { statuses.push_back(status); };
         service.handler = [this](const MediaKeyEvent& event) {
             events.push_back(event);
-            clock.advance(nextHandlerSeconds.empty() ? 0.001 : nextHandlerSeconds.front());
-            if (!nextHandlerSeconds.empty()) {
-                nextHandlerSeconds.erase(nextHandlerSeconds.begin());
+            monotonic.advance(nextHandlerTimes.empty() ? 1ms : nextHandlerTimes.front());
+            if (!nextHandlerTimes.empty()) {
+                nextHandlerTimes.erase(nextHandlerTimes.begin());
             }
             return consumes;
         };
@@ -36,12 +39,13 @@ protected:
 
     std::vector<Status> statuses;
     std::vector<MediaKeyEvent> events;
-    std::vector<double> nextHandlerSeconds;
+    std::vector<std::chrono::nanoseconds> nextHandlerTimes;
     bool consumes = true;
     FakeEventTapSystem system;
     ManualClock clock;
     ManualScheduler scheduler{clock};
-    EventTapService service{system, scheduler, clock};
+    ManualMonotonicSource monotonic;
+    EventTapService service{system, scheduler, monotonic};
 };
 
 } // namespace
@@ -169,7 +173,7 @@ TEST_F(EventTapServiceTest, StartPassesThroughStoppedAndStopReportsOnlyOnce) {
 TEST_F(EventTapServiceTest, TwoSlowHandlerCallsInARowMoveInterceptingToListening) {
     service.start(Mode::intercept);
     statuses.clear();
-    nextHandlerSeconds = {0.060, 0.0739, 0.090};
+    nextHandlerTimes = {60ms, 73'900us, 90ms};
     EXPECT_EQ(press(), true);
     EXPECT_EQ(press(), true) << "the slow event itself is still swallowed";
     EXPECT_TRUE(statuses.empty()) << "the degrade runs later on the main loop";
@@ -182,9 +186,43 @@ TEST_F(EventTapServiceTest, TwoSlowHandlerCallsInARowMoveInterceptingToListening
     EXPECT_EQ(press(), false);
 }
 
+TEST(EventTapServiceTiming, TheHandlerIsTimedInWholeNanosecondsOnAClockThatNeverSteps) {
+    struct Case {
+        const char* what;
+        std::chrono::nanoseconds handlerTime;
+        vumo::kit::TimeInterval wallClockStep;
+        Status status;
+    };
+    const std::vector<Case> cases{
+        {"70 ms reads as 70 ms", 70ms, 0, Status::degradedToListen("handler took 70 ms twice")},
+        {"a nanosecond over the limit", 50'000'001ns, 0,
+         Status::degradedToListen("handler took 50 ms twice")},
+        {"the limit itself is not slow", 50ms, 0, Status::running(Mode::intercept)},
+        {"the wall clock steps forward", 1ms, 3600, Status::running(Mode::intercept)},
+        {"the wall clock steps back", 1ms, -3600, Status::running(Mode::intercept)},
+    };
+    for (const auto& c : cases) {
+        FakeEventTapSystem system;
+        ManualClock clock;
+        ManualScheduler scheduler{clock};
+        ManualMonotonicSource monotonic;
+        EventTapService service{system, scheduler, monotonic};
+        service.handler = [&](const MediaKeyEvent&) {
+            monotonic.advance(c.handlerTime);
+            clock.advance(c.wallClockStep);
+            return true;
+        };
+        service.start(Mode::intercept);
+        system.deliver(SystemEvent::mediaKey(MediaKey::soundUp, true, false));
+        system.deliver(SystemEvent::mediaKey(MediaKey::soundUp, false, false));
+        scheduler.advance(0);
+        EXPECT_EQ(service.status(), c.status) << c.what;
+    }
+}
+
 TEST_F(EventTapServiceTest, AFastCallResetsTheCountAndListeningOnlyCounts) {
     service.start(Mode::intercept);
-    nextHandlerSeconds = {0.060, 0.010, 0.060};
+    nextHandlerTimes = {60ms, 10ms, 60ms};
     press();
     press();
     press();
@@ -192,7 +230,7 @@ TEST_F(EventTapServiceTest, AFastCallResetsTheCountAndListeningOnlyCounts) {
     EXPECT_EQ(service.status(), Status::running(Mode::intercept));
 
     service.start(Mode::listen);
-    nextHandlerSeconds = {0.060, 0.070, 0.080};
+    nextHandlerTimes = {60ms, 70ms, 80ms};
     press();
     press();
     press();
@@ -203,7 +241,7 @@ TEST_F(EventTapServiceTest, AFastCallResetsTheCountAndListeningOnlyCounts) {
 TEST_F(EventTapServiceTest, ADegradeThatMayNotListenKeepsThePermissionStatus) {
     service.start(Mode::intercept);
     statuses.clear();
-    nextHandlerSeconds = {0.060, 0.070};
+    nextHandlerTimes = {60ms, 70ms};
     press();
     press();
     system.inputMonitoring = InputMonitoringAccess::denied;
@@ -230,10 +268,11 @@ TEST(EventTapServiceLifetime, DestroyingTheServiceRemovesTheTapAndCancelsPending
     FakeEventTapSystem system;
     ManualClock clock;
     ManualScheduler scheduler{clock};
+    ManualMonotonicSource monotonic;
     {
-        EventTapService service(system, scheduler, clock);
+        EventTapService service(system, scheduler, monotonic);
         service.handler = [&](const MediaKeyEvent&) {
-            clock.advance(0.1);
+            monotonic.advance(100ms);
             return true;
         };
         service.start(Mode::intercept);

@@ -55,11 +55,12 @@ bool ActivityCoordinator::submit(const ActivityPayload& payload) {
             present(payload);
             return true;
         }
-        if (queue().size() >= maxQueueDepth) {
-            writeQueue(std::vector<ActivityPayload>(queue().begin() + 1, queue().end()));
-        }
         {
+            // One write, so no observer sees the queue with the oldest gone and the new one not there.
             auto updated = queue();
+            if (updated.size() >= maxQueueDepth) {
+                updated.erase(updated.begin());
+            }
             updated.push_back(payload);
             writeQueue(std::move(updated));
         }
@@ -90,26 +91,15 @@ void ActivityCoordinator::cycle(bool forward) {
     if (queue().empty()) {
         return;
     }
+    // The rotated queue is written once: no observer sees the current payload in it twice.
     auto updated = queue();
-    if (forward) {
-        if (current()) {
-            updated.push_back(*current());
-            writeQueue(updated);
-        }
-        const ActivityPayload next = updated.front();
-        updated.erase(updated.begin());
-        writeQueue(std::move(updated));
-        present(next);
-    } else {
-        if (current()) {
-            updated.insert(updated.begin(), *current());
-            writeQueue(updated);
-        }
-        const ActivityPayload next = updated.back();
-        updated.pop_back();
-        writeQueue(std::move(updated));
-        present(next);
+    if (current()) {
+        updated.insert(forward ? updated.end() : updated.begin(), *current());
     }
+    const ActivityPayload next = forward ? updated.front() : updated.back();
+    updated.erase(forward ? updated.begin() : updated.end() - 1);
+    writeQueue(std::move(updated));
+    present(next);
 }
 
 void ActivityCoordinator::clear(ActivityKind kind) {

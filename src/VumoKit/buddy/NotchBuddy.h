@@ -41,6 +41,7 @@ inline constexpr std::array<BuddyFacts, 4> buddyFacts{{
     {"Astronaut", "Adrift on a tether.", 34, 5, 3.9},
     {"Your own", "Hang any emoji.", 40, 6, 2.9},
 }};
+static_assert(buddyFacts.size() == EnumTable<NotchBuddy>::cases.size());
 constexpr const BuddyFacts& facts(NotchBuddy buddy) {
     return buddyFacts[static_cast<std::size_t>(buddy)];
 }

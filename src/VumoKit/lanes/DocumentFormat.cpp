@@ -1,5 +1,7 @@
 #include "VumoKit/lanes/DocumentFormat.h"
 
+#include "VumoKit/support/AsciiCase.h"
+
 #include <string>
 #include <utility>
 
@@ -24,14 +26,9 @@ constexpr std::array<std::pair<std::string_view, DocumentFormat>, 10> acceptedEx
 } // namespace
 
 std::optional<DocumentFormat> matchingDocumentFormat(const Url& url) {
-    std::string extension(url.pathExtension());
+    const std::string extension = asciiLowercased(url.pathExtension());
     if (extension.empty()) {
         return std::nullopt;
-    }
-    for (char& c : extension) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
     }
     for (const auto& [accepted, format] : acceptedExtensions) {
         if (accepted == extension) {

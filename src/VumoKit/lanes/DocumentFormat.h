@@ -52,6 +52,7 @@ inline constexpr std::array<DocumentFormatFacts, 8> documentFormatFacts{{
     {"HTML", true},
     {"Text", true},
 }};
+static_assert(documentFormatFacts.size() == EnumTable<DocumentFormat>::cases.size());
 } // namespace detail
 
 // The extension written for a converted file.

@@ -54,6 +54,7 @@ inline constexpr std::array<PipelineFacts, 9> pipelineFacts{{
     {"Rename", "textformat"},
     {"Copy path", "doc.on.clipboard"},
 }};
+static_assert(pipelineFacts.size() == EnumTable<PipelineID>::cases.size());
 } // namespace detail
 
 constexpr std::string_view displayName(PipelineID id) {

@@ -40,6 +40,7 @@ inline constexpr std::array<ReminderFacts, 4> reminderFacts{{
     {"Eyes", "eye.fill", "Look 20 ft away, 20 s", 20},
     {"Your own", "bell.fill", "Take a moment", 60},
 }};
+static_assert(reminderFacts.size() == EnumTable<ReminderKind>::cases.size());
 constexpr const ReminderFacts& facts(ReminderKind kind) {
     return reminderFacts[static_cast<std::size_t>(kind)];
 }

@@ -66,6 +66,7 @@ inline constexpr std::array<WidgetFacts, 12> widgetFacts{{
     {"Clipboard", "doc.on.clipboard", 3, 5, 146},
     {"Sound Output", "speaker.wave.2", 2, 4, 140},
 }};
+static_assert(widgetFacts.size() == EnumTable<WidgetID>::cases.size());
 constexpr const WidgetFacts& facts(WidgetID id) {
     return widgetFacts[static_cast<std::size_t>(id)];
 }

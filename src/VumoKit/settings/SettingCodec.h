@@ -4,6 +4,7 @@
 #include "VumoKit/support/RawEnum.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <set>
 #include <string>
@@ -168,8 +169,9 @@ struct SettingCodec<std::set<E>> {
     }
 };
 
-// Maps from a case to an integer: any value that is not an integer (or does not fit I) rejects the
-// map; entries whose key names no case are skipped.
+// Maps from a case to an integer: any value that is not an integer rejects the map; entries whose
+// key names no case, or whose number is too large for I (the stored file may hold one too large even
+// for a 64-bit integer, read as a double), are skipped so the others survive.
 template <RawEnum E, std::integral I>
 struct SettingCodec<std::map<E, I>> {
     static std::optional<std::map<E, I>> decode(const PreferenceValue& stored) {
@@ -180,14 +182,22 @@ struct SettingCodec<std::map<E, I>> {
         std::map<E, I> result;
         for (const PreferenceMap::value_type& entry : *map) {
             const std::int64_t* i = entry.second.get<std::int64_t>();
-            if (!i || !std::in_range<I>(*i)) {
+            if (!i) {
+                if (beyondInt64(entry.second)) {
+                    continue;
+                }
                 return std::nullopt;
             }
-            if (auto e = fromRawValue<E>(entry.first)) {
+            auto e = fromRawValue<E>(entry.first);
+            if (e && std::in_range<I>(*i)) {
                 result.emplace(*e, static_cast<I>(*i));
             }
         }
         return result;
+    }
+    static bool beyondInt64(const PreferenceValue& value) {
+        const double* d = value.get<double>();
+        return d && !(std::abs(*d) < 9223372036854775808.0); // 2^63
     }
     static PreferenceValue encode(const std::map<E, I>& value) {
         PreferenceMap map;

@@ -37,6 +37,22 @@ constexpr Clamped clamped(double lo, double hi) {
     return Clamped{lo, hi};
 }
 
+// A number of minutes that times something: the setter keeps it within [lo, hi] as Clamped does, and
+// a stored value that is not finite or beyond a year reads as the default, so no timer runs on NaN
+// or waits for ever. Other stored values come back as stored.
+struct Minutes {
+    static constexpr double readLimit = 365.0 * 24 * 60;
+    Clamped range;
+
+    double written(double value) const { return range.written(value); }
+    double read(double value, double fallback) const {
+        return std::isfinite(value) && std::abs(value) <= readLimit ? value : fallback;
+    }
+};
+constexpr Minutes minutes(double lo, double hi) {
+    return Minutes{clamped(lo, hi)};
+}
+
 // Reads only the given values; any other stored value reads as the default. The setter stores every
 // value as given, and an unaccepted stored value is left for the next write to replace.
 template <typename T, std::size_t N>

@@ -50,7 +50,7 @@ std::string reminderKey(ReminderKind kind, std::string_view field) {
     return "reminder." + std::string(rawValue(kind)) + "." + std::string(field);
 }
 
-constexpr Clamped reminderMinutesRange = clamped(1, 480);
+constexpr Minutes reminderMinutesRule = minutes(1, 480);
 
 } // namespace
 
@@ -59,7 +59,8 @@ bool SettingsStore::reminderEnabled(ReminderKind kind) const {
 }
 
 double SettingsStore::reminderMinutes(ReminderKind kind) const {
-    return read<double>(reminderKey(kind, "minutes"), defaultMinutes(kind));
+    const double fallback = defaultMinutes(kind);
+    return reminderMinutesRule.read(read<double>(reminderKey(kind, "minutes"), fallback), fallback);
 }
 
 std::string SettingsStore::reminderText(ReminderKind kind) const {
@@ -71,7 +72,7 @@ void SettingsStore::setReminderEnabled(ReminderKind kind, bool enabled) {
 }
 
 void SettingsStore::setReminderMinutes(ReminderKind kind, double minutes) {
-    write<double>(reminderKey(kind, "minutes"), reminderMinutesRange.written(minutes));
+    write<double>(reminderKey(kind, "minutes"), reminderMinutesRule.written(minutes));
 }
 
 void SettingsStore::setReminderText(ReminderKind kind, const std::string& text) {

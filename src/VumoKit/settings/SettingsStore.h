@@ -65,7 +65,7 @@ public:
 
     // Each reminder kind keeps three keys of its own: "reminder.<kind>.on", ".minutes" and ".text".
     bool reminderEnabled(ReminderKind kind) const;
-    double reminderMinutes(ReminderKind kind) const; // not clamped
+    double reminderMinutes(ReminderKind kind) const; // not clamped; unusable values read as the default
     std::string reminderText(ReminderKind kind) const;
     void setReminderEnabled(ReminderKind kind, bool enabled);
     void setReminderMinutes(ReminderKind kind, double minutes); // kept within [1, 480]

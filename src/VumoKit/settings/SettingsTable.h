@@ -100,11 +100,11 @@
     /* Reminders and presence */                                                                             \
     X(remindersEnabled, RemindersEnabled, bool, false, unclamped)                                            \
     X(remindersPauseInFocus, RemindersPauseInFocus, bool, true, unclamped)                                   \
-    X(awayAfterMinutes, AwayAfterMinutes, double, 5.0, clamped(1, 60))                                       \
+    X(awayAfterMinutes, AwayAfterMinutes, double, 5.0, minutes(1, 60))                                       \
     /* Pomodoro */                                                                                           \
-    X(pomodoroWorkMinutes, PomodoroWorkMinutes, double, 25.0, clamped(5, 120))                               \
-    X(pomodoroShortBreakMinutes, PomodoroShortBreakMinutes, double, 5.0, clamped(1, 60))                     \
-    X(pomodoroLongBreakMinutes, PomodoroLongBreakMinutes, double, 15.0, clamped(1, 90))                      \
+    X(pomodoroWorkMinutes, PomodoroWorkMinutes, double, 25.0, minutes(5, 120))                               \
+    X(pomodoroShortBreakMinutes, PomodoroShortBreakMinutes, double, 5.0, minutes(1, 60))                     \
+    X(pomodoroLongBreakMinutes, PomodoroLongBreakMinutes, double, 15.0, minutes(1, 90))                      \
     X(pomodoroBlocksPerSet, PomodoroBlocksPerSet, double, 4.0, clamped(2, 8))                                \
     /* Clipboard history */                                                                                  \
     X(clipboardEnabled, ClipboardEnabled, bool, true, unclamped)                                             \
@@ -122,7 +122,7 @@
     X(showPastEventsToday, ShowPastEventsToday, bool, false, unclamped)                                      \
     X(showAllDayEvents, ShowAllDayEvents, bool, false, unclamped)                                            \
     X(showMultiDayEvents, ShowMultiDayEvents, bool, false, unclamped)                                        \
-    X(calendarLeadMinutes, CalendarLeadMinutes, double, 5.0, clamped(0, 60))                                 \
+    X(calendarLeadMinutes, CalendarLeadMinutes, double, 5.0, minutes(0, 60))                                 \
     X(dismissAtEventEnd, DismissAtEventEnd, bool, true, unclamped)                                           \
     X(detectMeetingLinks, DetectMeetingLinks, bool, true, unclamped)                                         \
     /* Desk widgets: the layout engine completes the order and clamps the widths */                          \

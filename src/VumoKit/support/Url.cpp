@@ -27,8 +27,9 @@ Url Url::parse(std::string_view text) {
     if (colon + 1 == text.size()) {
         return {};
     }
+    // A space is what a user's file name holds, so it stands; other control characters do not.
     for (char c : text) {
-        if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7F) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
             return {};
         }
     }
@@ -51,6 +52,10 @@ std::string_view Url::pathExtension() const {
     if (path.starts_with("//")) { // the authority is no part of the path
         const auto pathStart = path.find('/', 2);
         path = pathStart == std::string_view::npos ? std::string_view{} : path.substr(pathStart);
+    }
+    // A folder's address may end in slashes; its last component is still its name.
+    while (path.ends_with('/')) {
+        path.remove_suffix(1);
     }
     const auto slash = path.rfind('/');
     const std::string_view last = slash == std::string_view::npos ? path : path.substr(slash + 1);

@@ -28,6 +28,7 @@
 #include "VumoPlatform/motion/linux/DesktopReduceMotion.h"
 #include "VumoPlatform/power/linux/LinuxPowerSource.h"
 #include "VumoPlatform/runtime/MainThread.h"
+#include "VumoPlatform/runtime/MonotonicClock.h"
 #include "VumoPlatform/runtime/QtScheduler.h"
 #include "VumoPlatform/runtime/ThreadSerialQueue.h"
 #include "VumoPlatform/screencapture/linux/LinuxScreenCapture.h"
@@ -123,7 +124,8 @@ struct AppDelegate::Parts {
     platform::ThreadSerialQueue keyboardQueue{services::KeyboardBacklightService::queueLabel};
     services::KeyboardBacklightService keyboardBacklight{keyboardHardware, keyboardQueue, scheduler};
     platform::X11EventTapSystem tapSystem;
-    services::EventTapService eventTap{tapSystem, scheduler, clock};
+    platform::MonotonicClock monotonic;
+    services::EventTapService eventTap{tapSystem, scheduler, monotonic};
     platform::LinuxDoNotDisturbSource doNotDisturb{scheduler};
     services::FocusService focus{doNotDisturb, services::FocusService::defaultFocusFolder()};
     platform::BlueZBluetoothStack bluetoothStack{systemBus};
@@ -173,7 +175,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     p.media = services::MediaRemoteSource::init(helper, {p.scheduler, p.mediaQueue, p.clock, p.log});
     p.mirrored = std::make_unique<services::MirroredActivityService>(
         p.accessibility, p.screenCapture, p.scheduler,
-        std::make_unique<platform::ThreadSerialQueue>("app.tolvane.notch.mirrored"));
+        std::make_unique<platform::ThreadSerialQueue>(services::MirroredActivityService::captureQueueLabel));
 
     p.pillActions = std::make_unique<DesktopPillActions>(*p.mirrored);
     p.surface =

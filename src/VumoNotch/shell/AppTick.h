@@ -30,8 +30,10 @@ public:
         clipboard, // every 2nd step (0.5 s)
         buddy,     // every 4th step (1 s)
     };
+    static constexpr std::size_t slotCount = static_cast<std::size_t>(Slot::buddy) + 1;
     static constexpr std::int64_t period(Slot slot) {
         constexpr std::array<std::int64_t, 4> periods{1, 60, 2, 4};
+        static_assert(periods.size() == slotCount);
         return periods[static_cast<std::size_t>(slot)];
     }
 
@@ -55,7 +57,7 @@ private:
 
     kit::ActivityCoordinator& m_coordinator;
     ActivitySurface& m_surface;
-    std::array<std::vector<std::function<void()>>, 4> m_duties;
+    std::array<std::vector<std::function<void()>>, slotCount> m_duties;
     std::int64_t m_count = 0;
     bool m_drawerWasOpen = false;
     platform::Scheduler* m_scheduler = nullptr;

@@ -18,7 +18,11 @@ using AudioDeviceId = std::uint32_t;
 // for the audio server.
 class AudioHardware {
 public:
-    enum class Property { defaultOutput, volume, mute };
+    enum class Property { defaultOutput, volume, mute, serverState };
+    // Whether the answers below are the audio server's. While the hardware connects, or reconnects
+    // after losing its server, it answers from what it knew last (nothing at first); once it gives up
+    // waiting the server is gone and there are no devices, until one answers again.
+    enum class ServerState { connecting, ready, gone };
     using Listener = std::function<void()>;
     using ListenerId = std::uint64_t;
 
@@ -42,9 +46,12 @@ public:
     // The channel count of each output stream; empty for a device without output streams.
     virtual std::vector<int> outputStreamChannels(AudioDeviceId device) const = 0;
 
-    // `device` is ignored for Property::defaultOutput. The listener runs on a thread of the
-    // hardware's choosing, only when the property really changed. Once removeListener() returns the
-    // listener is not running and will not be called again.
+    virtual ServerState serverState() const = 0;
+
+    // `device` is ignored for Property::defaultOutput and Property::serverState. The listener runs on
+    // a thread of the hardware's choosing, only when the property really changed. A change of the
+    // server state replaces every fact at once, and only its own listeners hear of it. Once
+    // removeListener() returns the listener is not running and will not be called again.
     virtual ListenerId addListener(Property property, AudioDeviceId device, Listener listener) = 0;
     virtual void removeListener(ListenerId id) = 0;
 };

@@ -5,12 +5,20 @@
 
 namespace vumo::platform {
 
+namespace {
+
+bool deviceless(AudioHardware::Property property) {
+    return property == AudioHardware::Property::defaultOutput ||
+           property == AudioHardware::Property::serverState;
+}
+
+} // namespace
+
 AudioHardware::ListenerId AudioListeners::add(Property property, AudioDeviceId device,
                                               AudioHardware::Listener listener) {
     std::lock_guard lock(m_mutex);
     const auto id = ++m_nextId;
-    m_entries.emplace(id,
-                      Entry{property, property == Property::defaultOutput ? 0 : device, std::move(listener)});
+    m_entries.emplace(id, Entry{property, deviceless(property) ? 0 : device, std::move(listener)});
     return id;
 }
 
@@ -23,7 +31,7 @@ void AudioListeners::notify(Property property, AudioDeviceId device) {
     std::lock_guard lock(m_mutex);
     std::vector<AudioHardware::ListenerId> ids;
     for (const auto& [id, entry] : m_entries) {
-        if (entry.property == property && (property == Property::defaultOutput || entry.device == device)) {
+        if (entry.property == property && (deviceless(property) || entry.device == device)) {
             ids.push_back(id);
         }
     }

@@ -1,17 +1,17 @@
 #pragma once
 
-#include "VumoKit/support/ClockSource.h"
+#include "VumoKit/support/MonotonicSource.h"
 
 #include <chrono>
 
 namespace vumo::platform {
 
-// A clock that never jumps, for measuring how long something took; its dates mean nothing on their own.
-class MonotonicClock final : public kit::ClockSource {
+// The system's steady clock, which no time adjustment moves.
+class MonotonicClock final : public kit::MonotonicSource {
 public:
-    kit::Date now() const override {
-        const auto since = std::chrono::steady_clock::now().time_since_epoch();
-        return kit::Date::fromSecondsSince1970(std::chrono::duration<double>(since).count());
+    std::chrono::nanoseconds now() const override {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(
+            std::chrono::steady_clock::now().time_since_epoch());
     }
 };
 

@@ -1,5 +1,7 @@
 #include "VumoPlatform/runtime/QtScheduler.h"
 
+#include "VumoPlatform/runtime/QtMilliseconds.h"
+
 #include <QTimer>
 
 #include <algorithm>
@@ -33,11 +35,11 @@ void QtScheduler::cancel(TimerId id) {
 
 Scheduler::TimerId QtScheduler::start(kit::TimeInterval interval, bool repeating,
                                       std::function<void()> action) {
-    const double ms = std::isfinite(interval) ? std::clamp(interval * 1000.0, 0.0, 2.0e9) : 0.0;
+    const int ms = qtMilliseconds(interval);
     auto* timer = new QTimer(this);
     timer->setTimerType(ms < 2000 ? Qt::PreciseTimer : Qt::CoarseTimer);
     timer->setSingleShot(!repeating);
-    timer->setInterval(static_cast<int>(std::lround(ms)));
+    timer->setInterval(ms);
     const TimerId id = ++m_nextId;
     connect(timer, &QTimer::timeout, this, [this, id, repeating, action = std::move(action)] {
         if (!repeating) {

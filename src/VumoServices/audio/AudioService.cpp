@@ -1,5 +1,6 @@
 #include "VumoServices/audio/AudioService.h"
 
+#include "VumoKit/support/Level.h"
 #include "VumoPlatform/runtime/ThreadSerialQueue.h"
 
 #include <algorithm>
@@ -13,58 +14,78 @@ AudioService::AudioService(AudioHardware& hardware)
     : AudioService(hardware, std::make_unique<platform::ThreadSerialQueue>(queueLabel)) {}
 
 AudioService::AudioService(AudioHardware& hardware, std::unique_ptr<platform::SerialQueue> queue)
-    : m_hardware(hardware), queue(std::move(queue)) {}
+    : m_hardware(hardware), m_queue(std::move(queue)) {}
 
 // Listeners and queued tasks use `this` directly: the hardware calls no listener once it is removed,
 // and the queue finishes before any member goes away, so none of them outlives the service.
 AudioService::~AudioService() {
-    queue->sync([this] { removeListeners(); });
-    queue.reset();
+    m_queue->sync([this] { removeListeners(); });
+    m_queue.reset();
 }
 
 void AudioService::start() {
-    queue->async([this] { bind(); });
+    m_queue->async([this] { bind(); });
 }
 
 void AudioService::stop() {
-    queue->async([this] { removeListeners(); });
+    m_queue->async([this] { removeListeners(); });
 }
 
 void AudioService::bind() {
-    // Also the re-bind on a new default device, and a second start(): one set of listeners at a time.
-    removeListeners();
-    deviceID = m_hardware.defaultOutputDevice();
-    addListeners();
+    rebind();
     publish();
 }
 
-void AudioService::addListeners() {
-    const auto device = deviceID.load();
+// Also the re-bind on a new default device, and a second start(): one set of listeners at a time.
+// The listeners on the default and the server come first, so a change while the default is read
+// still brings a re-bind.
+void AudioService::rebind() {
+    removeListeners();
     auto onQueue = [this](void (AudioService::*task)()) {
-        return [this, task] { queue->async([this, task] { (this->*task)(); }); };
+        return [this, task] { m_queue->async([this, task] { (this->*task)(); }); };
     };
-    for (const auto property : {AudioHardware::Property::volume, AudioHardware::Property::mute}) {
-        blocks.push_back(
-            {property, m_hardware.addListener(property, device, onQueue(&AudioService::publish))});
-    }
-    blocks.push_back(
+    m_blocks.push_back(
         {AudioHardware::Property::defaultOutput,
          m_hardware.addListener(AudioHardware::Property::defaultOutput, 0, onQueue(&AudioService::bind))});
+    m_blocks.push_back({AudioHardware::Property::serverState,
+                        m_hardware.addListener(AudioHardware::Property::serverState, 0,
+                                               onQueue(&AudioService::serverStateChanged))});
+    const auto device = m_hardware.defaultOutputDevice();
+    m_deviceID = device;
+    for (const auto property : {AudioHardware::Property::volume, AudioHardware::Property::mute}) {
+        m_blocks.push_back(
+            {property, m_hardware.addListener(property, device, onQueue(&AudioService::publish))});
+    }
+}
+
+// A server that comes back with the same facts changes nothing anyone could see.
+void AudioService::serverStateChanged() {
+    rebind();
+    if (m_lastPublished != currentState()) {
+        publish();
+    }
 }
 
 void AudioService::removeListeners() {
-    for (const auto& block : blocks) {
+    for (const auto& block : m_blocks) {
         m_hardware.removeListener(block.id);
     }
-    blocks.clear();
+    m_blocks.clear();
 }
 
 void AudioService::publish() {
-    m_states.yield(currentState());
+    // A connecting hardware answers from stale or no facts, and a device no longer the default has a
+    // re-bind on its way: the last state stands until then.
+    if (m_hardware.serverState() == AudioHardware::ServerState::connecting ||
+        m_deviceID != m_hardware.defaultOutputDevice()) {
+        return;
+    }
+    m_lastPublished = currentState();
+    m_states.yield(*m_lastPublished);
 }
 
 AudioState AudioService::currentState() const {
-    const auto device = deviceID.load();
+    const auto device = m_deviceID.load();
     AudioState state;
     if (device == 0) {
         // Nothing can take a volume, so a volume key should be left to the desktop.
@@ -81,11 +102,11 @@ AudioState AudioService::currentState() const {
 }
 
 void AudioService::setVolume(double volume) {
-    const auto device = deviceID.load();
+    const auto device = m_deviceID.load();
     if (device == 0) {
         return;
     }
-    m_hardware.setVolume(device, volume >= 0 ? std::min(volume, 1.0) : 0.0);
+    m_hardware.setVolume(device, kit::clampedLevel(volume));
 }
 
 std::vector<AudioOutputDevice> AudioService::outputDevices() const {

@@ -8,13 +8,16 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace vumo::services {
 
 // Watches the default audio output and publishes its state each time its volume, its mute switch or
 // the default device itself changes; writes its volume, lists the output devices and picks the
-// default one. Listeners are installed, removed and served on the service's own serial queue.
+// default one. While the hardware (re)connects to its server it publishes nothing, so the last state
+// holds; when the server is back only a state that differs from it is published. Listeners are
+// installed, removed and served on the service's own serial queue.
 class AudioService {
 public:
     static constexpr const char* queueLabel = "app.tolvane.notch.audio";
@@ -46,16 +49,18 @@ private:
 
     // On the queue.
     void bind();
-    void addListeners();
+    void rebind();
+    void serverStateChanged();
     void removeListeners();
     void publish();
 
     platform::AudioHardware& m_hardware;
     platform::NewestStream<AudioState> m_states{bufferedStates};
     // Written on the queue, read by currentState() and setVolume() on the caller's thread.
-    std::atomic<platform::AudioDeviceId> deviceID{0};
-    std::vector<Block> blocks; // queue only
-    std::unique_ptr<platform::SerialQueue> queue;
+    std::atomic<platform::AudioDeviceId> m_deviceID{0};
+    std::vector<Block> m_blocks;               // queue only
+    std::optional<AudioState> m_lastPublished; // queue only
+    std::unique_ptr<platform::SerialQueue> m_queue;
 };
 
 } // namespace vumo::services

@@ -1,5 +1,7 @@
 #include "VumoServices/battery/BatteryService.h"
 
+#include "VumoKit/support/Level.h"
+
 namespace vumo::services {
 
 using platform::PowerSource;
@@ -18,11 +20,14 @@ BatteryState BatteryService::read(const PowerSource& source) {
         return state;
     }
     const auto& first = sources->front();
-    const double current = first.currentCapacity.value_or(100.0);
-    if (!first.maxCapacity) {
-        state.percentage = current / 100.0;
-    } else if (*first.maxCapacity > 0) {
-        state.percentage = current / *first.maxCapacity;
+    // A capacity that is not a finite number counts as not given, and a reading beyond empty or full
+    // (a battery's calibration drifts) stops there.
+    const double current = kit::finiteValue(first.currentCapacity).value_or(100.0);
+    const auto maximum = kit::finiteValue(first.maxCapacity);
+    if (!maximum) {
+        state.percentage = kit::clampedLevel(current / 100.0);
+    } else if (*maximum > 0) {
+        state.percentage = kit::clampedLevel(current / *maximum);
     }
     state.isCharging = first.isCharging.value_or(false);
     state.isCharged = first.isCharged.value_or(false);

@@ -6,7 +6,7 @@ namespace vumo::services {
 
 // The machine's power source at one moment.
 struct BatteryState {
-    double percentage = 1.0; // current / maximum capacity; not clamped
+    double percentage = 1.0; // current / maximum capacity, within 0...1
     bool isCharging = false;
     bool isPluggedIn = false;
     bool isCharged = false;

@@ -1,8 +1,9 @@
 #include "VumoServices/bluetooth/BluetoothDevice.h"
 
+#include "VumoKit/support/AsciiCase.h"
+
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <utility>
 
 namespace vumo::services {
@@ -18,9 +19,6 @@ std::optional<double> BluetoothDevice::lowestBattery() const {
 }
 
 std::string BluetoothDevice::symbolFor(std::string_view name) {
-    std::string lower(name);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     // First match wins: the more specific names come first.
     static constexpr std::array rules{
         std::pair{"airpods max", "airpods.max"}, std::pair{"airpods pro", "airpods.pro"},
@@ -29,7 +27,7 @@ std::string BluetoothDevice::symbolFor(std::string_view name) {
         std::pair{"trackpad", "trackpad.fill"},
     };
     for (const auto& [part, symbol] : rules) {
-        if (lower.find(part) != std::string::npos) {
+        if (kit::containsIgnoringAsciiCase(name, part)) {
             return symbol;
         }
     }

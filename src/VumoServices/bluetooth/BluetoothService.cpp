@@ -102,9 +102,15 @@ BluetoothService::StartResult BluetoothService::start() {
     return StartResult::started;
 }
 
+// A connection's late battery reading belongs to the running service: none arrives after stop().
 void BluetoothService::stop() {
     m_connectNotification.reset();
     m_disconnectNotifications.clear();
+    for (const auto id : m_connectWork) {
+        m_scheduler.cancel(id);
+        m_pending.erase(id);
+    }
+    m_connectWork.clear();
 }
 
 void BluetoothService::registerDisconnect(const BluetoothDeviceRecord& record) {
@@ -122,7 +128,7 @@ void BluetoothService::registerDisconnect(const BluetoothDeviceRecord& record) {
 void BluetoothService::deviceConnected(const BluetoothDeviceRecord& record) {
     registerDisconnect(record);
     // The system learns a device's battery levels a moment after it connects.
-    later(batteryDelay, [this, device = describe(record, {})]() mutable {
+    m_connectWork.insert(later(batteryDelay, [this, device = describe(record, {})]() mutable {
         applyBattery(device, batteryTable(m_stack.batteryReports()));
         m_events.yield(BluetoothEvent::connected(device));
         const auto lowest = device.lowestBattery();
@@ -130,7 +136,7 @@ void BluetoothService::deviceConnected(const BluetoothDeviceRecord& record) {
             m_warned.insert(device.address);
             m_events.yield(BluetoothEvent::lowBattery(device, *lowest));
         }
-    });
+    }));
 }
 
 void BluetoothService::deviceDisconnected(const BluetoothDeviceRecord& record) {
@@ -158,13 +164,15 @@ std::vector<BluetoothDevice> BluetoothService::connectedDevices() const {
     return devices;
 }
 
-void BluetoothService::later(kit::TimeInterval delay, std::function<void()> action) {
+platform::Scheduler::TimerId BluetoothService::later(kit::TimeInterval delay, std::function<void()> action) {
     auto id = std::make_shared<platform::Scheduler::TimerId>(0);
     *id = m_scheduler.scheduleOnce(delay, [this, id, action = std::move(action)] {
         m_pending.erase(*id);
+        m_connectWork.erase(*id);
         action();
     });
     m_pending.insert(*id);
+    return *id;
 }
 
 } // namespace vumo::services

@@ -55,7 +55,7 @@ private:
     void registerDisconnect(const platform::BluetoothDeviceRecord& record);
     void deviceConnected(const platform::BluetoothDeviceRecord& record);
     void deviceDisconnected(const platform::BluetoothDeviceRecord& record);
-    void later(kit::TimeInterval delay, std::function<void()> action);
+    platform::Scheduler::TimerId later(kit::TimeInterval delay, std::function<void()> action);
 
     platform::BluetoothStack& m_stack;
     platform::Scheduler& m_scheduler;
@@ -65,6 +65,7 @@ private:
     kit::Subscription m_connectNotification;
     std::map<std::string, kit::Subscription> m_disconnectNotifications;
     std::set<platform::Scheduler::TimerId> m_pending;
+    std::set<platform::Scheduler::TimerId> m_connectWork; // the part of m_pending that stop() cancels
 };
 
 } // namespace vumo::services

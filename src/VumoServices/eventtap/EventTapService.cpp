@@ -1,18 +1,16 @@
 #include "VumoServices/eventtap/EventTapService.h"
 
-#include <cmath>
-
 namespace vumo::services {
 
 using platform::SystemEvent;
 
 EventTapService::EventTapService(platform::EventTapSystem& system, platform::Scheduler& scheduler,
-                                 const kit::ClockSource& clock)
-    : system(system), scheduler(scheduler), clock(clock) {}
+                                 const kit::MonotonicSource& monotonic)
+    : m_system(system), m_scheduler(scheduler), m_monotonic(monotonic) {}
 
 // The tap's callback and the timers use `this`; all of them end here.
 EventTapService::~EventTapService() {
-    scheduler.cancel(degradeTimer);
+    m_scheduler.cancel(m_degradeTimer);
     stop();
 }
 
@@ -26,38 +24,38 @@ EventTapService::Status EventTapService::setStatus(Status status) {
 
 EventTapService::Status EventTapService::start(Mode requested) {
     stop();
-    if (system.inputMonitoringAccess() != InputMonitoring::granted) {
+    if (m_system.inputMonitoringAccess() != InputMonitoring::granted) {
         return setStatus(Status::needsInputMonitoring());
     }
-    if (requested == Mode::intercept && !system.isAccessibilityTrusted()) {
+    if (requested == Mode::intercept && !m_system.isAccessibilityTrusted()) {
         return setStatus(Status::needsAccessibility());
     }
-    tap = system.createTap(requested == Mode::listen,
-                           [this](platform::EventTapSystem::Delivery delivery, const SystemEvent& event) {
-                               if (delivery != platform::EventTapSystem::Delivery::event) {
-                                   if (tap) {
-                                       tap->setEnabled(true);
+    m_tap = m_system.createTap(requested == Mode::listen,
+                               [this](platform::EventTapSystem::Delivery delivery, const SystemEvent& event) {
+                                   if (delivery != platform::EventTapSystem::Delivery::event) {
+                                       if (m_tap) {
+                                           m_tap->setEnabled(true);
+                                       }
+                                       return false;
                                    }
-                                   return false;
-                               }
-                               return process(event);
-                           });
-    if (!tap) {
+                                   return process(event);
+                               });
+    if (!m_tap) {
         return setStatus(requested == Mode::intercept ? Status::needsAccessibility()
                                                       : Status::needsInputMonitoring());
     }
-    mode = requested;
-    tap->setEnabled(true);
+    m_mode = requested;
+    m_tap->setEnabled(true);
     startHealthMonitor();
     return setStatus(Status::running(requested));
 }
 
 void EventTapService::stop() {
-    if (healthTimer != 0) {
-        scheduler.cancel(healthTimer);
-        healthTimer = 0;
+    if (m_healthTimer != 0) {
+        m_scheduler.cancel(m_healthTimer);
+        m_healthTimer = 0;
     }
-    tap.reset();
+    m_tap.reset();
     if (m_status == Status::stopped()) {
         return;
     }
@@ -65,9 +63,9 @@ void EventTapService::stop() {
 }
 
 void EventTapService::startHealthMonitor() {
-    healthTimer = scheduler.scheduleRepeating(healthInterval, [this] {
-        if (tap && !tap->isEnabled()) {
-            tap->setEnabled(true);
+    m_healthTimer = m_scheduler.scheduleRepeating(healthInterval, [this] {
+        if (m_tap && !m_tap->isEnabled()) {
+            m_tap->setEnabled(true);
         }
     });
 }
@@ -84,29 +82,29 @@ bool EventTapService::process(const SystemEvent& event) {
     const MediaKeyEvent decoded{*key, (event.data1 & 0xFF00) == 0x0A00, (event.data1 & 1) != 0,
                                 (event.modifierFlags & fineAdjust) == fineAdjust};
 
-    const auto before = clock.now();
+    const auto before = m_monotonic.now();
     const bool consumed = handler(decoded);
-    const double elapsed = (clock.now() - before) * 1000.0;
+    const auto elapsed = m_monotonic.now() - before;
 
-    if (elapsed > slowHandlerMilliseconds) {
-        ++slowCallbackStrikes;
+    if (elapsed > slowHandler) {
+        ++m_slowCallbackStrikes;
         // One pending degrade is enough; the destructor can cancel it.
-        if (slowCallbackStrikes >= 2 && mode == Mode::intercept && degradeTimer == 0) {
-            degradeTimer = scheduler.scheduleOnce(0, [this, elapsed] { degrade(elapsed); });
+        if (m_slowCallbackStrikes >= 2 && m_mode == Mode::intercept && m_degradeTimer == 0) {
+            m_degradeTimer = m_scheduler.scheduleOnce(0, [this, elapsed] { degrade(elapsed); });
         }
     } else {
-        slowCallbackStrikes = 0;
+        m_slowCallbackStrikes = 0;
     }
-    return consumed && mode == Mode::intercept;
+    return consumed && m_mode == Mode::intercept;
 }
 
-void EventTapService::degrade(double elapsedMilliseconds) {
-    degradeTimer = 0;
+void EventTapService::degrade(std::chrono::nanoseconds elapsed) {
+    m_degradeTimer = 0;
     // When even listening is not allowed, the permission status says more than a degrade would.
     if (!start(Mode::listen).isRunning()) {
         return;
     }
-    const auto milliseconds = static_cast<long long>(std::trunc(elapsedMilliseconds));
+    const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
     setStatus(Status::degradedToListen("handler took " + std::to_string(milliseconds) + " ms twice"));
 }
 

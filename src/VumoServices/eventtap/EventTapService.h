@@ -1,11 +1,12 @@
 #pragma once
 
-#include "VumoKit/support/ClockSource.h"
+#include "VumoKit/support/MonotonicSource.h"
 #include "VumoKit/support/RawEnum.h"
 #include "VumoPlatform/eventtap/EventTapSystem.h"
 #include "VumoPlatform/runtime/Scheduler.h"
 #include "VumoServices/eventtap/MediaKeyEvent.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -50,9 +51,9 @@ public:
 
     using InputMonitoring = platform::InputMonitoringAccess;
 
-    // `clock` times the handler; it need not show the wall time.
+    // `monotonic` times the handler.
     EventTapService(platform::EventTapSystem& system, platform::Scheduler& scheduler,
-                    const kit::ClockSource& clock);
+                    const kit::MonotonicSource& monotonic);
     ~EventTapService();
     EventTapService(const EventTapService&) = delete;
     EventTapService& operator=(const EventTapService&) = delete;
@@ -66,29 +67,29 @@ public:
     void stop();
     const Status& status() const { return m_status; }
 
-    bool hasAccessibility() const { return system.isAccessibilityTrusted(); }
-    bool requestAccessibility() { return system.requestAccessibilityTrust(); }
-    InputMonitoring inputMonitoring() const { return system.inputMonitoringAccess(); }
-    bool requestInputMonitoring() { return system.requestInputMonitoringAccess(); }
+    bool hasAccessibility() const { return m_system.isAccessibilityTrusted(); }
+    bool requestAccessibility() { return m_system.requestAccessibilityTrust(); }
+    InputMonitoring inputMonitoring() const { return m_system.inputMonitoringAccess(); }
+    bool requestInputMonitoring() { return m_system.requestInputMonitoringAccess(); }
 
     static constexpr kit::TimeInterval healthInterval = 5.0;
-    static constexpr double slowHandlerMilliseconds = 50.0;
+    static constexpr std::chrono::milliseconds slowHandler{50};
 
 private:
     Status setStatus(Status status);
     void startHealthMonitor();
     bool process(const platform::SystemEvent& event);
-    void degrade(double elapsedMilliseconds);
+    void degrade(std::chrono::nanoseconds elapsed);
 
-    platform::EventTapSystem& system;
-    platform::Scheduler& scheduler;
-    const kit::ClockSource& clock;
+    platform::EventTapSystem& m_system;
+    platform::Scheduler& m_scheduler;
+    const kit::MonotonicSource& m_monotonic;
     Status m_status = Status::stopped();
-    std::unique_ptr<platform::EventTapPort> tap;
-    platform::Scheduler::TimerId healthTimer = 0;
-    platform::Scheduler::TimerId degradeTimer = 0;
-    Mode mode = Mode::listen;
-    int slowCallbackStrikes = 0;
+    std::unique_ptr<platform::EventTapPort> m_tap;
+    platform::Scheduler::TimerId m_healthTimer = 0;
+    platform::Scheduler::TimerId m_degradeTimer = 0;
+    Mode m_mode = Mode::listen;
+    int m_slowCallbackStrikes = 0;
 };
 
 } // namespace vumo::services

@@ -1,5 +1,7 @@
 #include "VumoServices/focus/FocusService.h"
 
+#include "VumoPlatform/support/QtText.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,7 +18,7 @@ constexpr qint64 largestFocusFile = 4 * 1024 * 1024;
 
 std::optional<QJsonObject> readObject(const std::filesystem::path& file) {
     // Read on the main thread at every refresh: a pipe or a huge file in their place must not stall it.
-    const QFileInfo info(QString::fromStdString(file.string()));
+    const QFileInfo info(platform::toQString(file.string()));
     if (!info.isFile() || info.size() > largestFocusFile) {
         return std::nullopt;
     }
@@ -75,7 +77,7 @@ void FocusService::applyFilterIdentity(std::optional<std::string> name, std::opt
 
 void FocusService::probeRichIdentity() {
     m_hasRichIdentity =
-        QFileInfo(QString::fromStdString((m_focusFolder / "Assertions.json").string())).isReadable();
+        QFileInfo(platform::toQString((m_focusFolder / "Assertions.json").string())).isReadable();
 }
 
 void FocusService::refresh() {

@@ -1,5 +1,7 @@
 #include "VumoServices/geometry/ScreenGeometryResolver.h"
 
+#include "VumoPlatform/support/QtText.h"
+
 #include <QFile>
 #include <QString>
 
@@ -22,7 +24,7 @@ double atLeast(double value, double minimum) {
 
 // The file's text up to its first zero byte, or none when it cannot be read or is empty.
 std::optional<std::string> readText(const std::filesystem::path& file) {
-    QFile f(QString::fromStdString(file.string()));
+    QFile f(platform::toQString(file.string()));
     if (!f.open(QIODevice::ReadOnly)) {
         return std::nullopt;
     }

@@ -1,5 +1,7 @@
 #include "VumoServices/keyboard/KeyboardBacklightService.h"
 
+#include "VumoKit/support/Level.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -37,7 +39,7 @@ std::optional<double> KeyboardBacklightService::read() {
 }
 
 bool KeyboardBacklightService::set(double level) {
-    const double clamped = std::isnan(level) ? 0.0 : std::clamp(level, 0.0, 1.0);
+    const double clamped = kit::clampedLevel(level);
     bool taken = false;
     m_queue.sync([&] {
         taken = m_backlight.hasReader() && m_backlight.hasWriter() &&

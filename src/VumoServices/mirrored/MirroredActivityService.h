@@ -29,6 +29,7 @@ public:
     static constexpr kit::TimeInterval debounce = 0.15;
     static constexpr kit::TimeInterval refreshPeriod = 2.0;
     static constexpr std::size_t eventBuffer = 8;
+    static constexpr const char* captureQueueLabel = "app.tolvane.notch.mirrored-capture";
 
     MirroredActivityService(platform::AccessibilityApi& accessibility, platform::ScreenCapture& capture,
                             platform::Scheduler& scheduler,

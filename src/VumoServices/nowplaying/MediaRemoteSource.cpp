@@ -1,6 +1,7 @@
 #include "VumoServices/nowplaying/MediaRemoteSource.h"
 
 #include "VumoKit/support/SaturatingCast.h"
+#include "VumoPlatform/runtime/QtMilliseconds.h"
 #include "VumoServices/nowplaying/NowPlayingProtocol.h"
 
 #include <QDir>
@@ -143,8 +144,7 @@ bool MediaRemoteSource::selfTest(double timeout) {
     if (!process.waitForStarted()) {
         return false;
     }
-    const double ms = std::isfinite(timeout) ? std::clamp(timeout * 1000.0, 0.0, 2.0e9) : 0.0;
-    if (!process.waitForFinished(static_cast<int>(std::lround(ms)))) {
+    if (!process.waitForFinished(platform::qtMilliseconds(timeout))) {
         process.terminate();
         if (!process.waitForFinished(1000)) {
             process.kill();

@@ -251,6 +251,20 @@ TEST_F(ApplicationEndToEnd, AVolumeChangeAndAnInterceptedVolumeKeyShowTheNewLeve
     EXPECT_TRUE(waitUntil([&] { return volumePercent() == 26; })) << volumePercent();
     EXPECT_TRUE(everyNotchShowsLevel(0.2625, "volume-key"));
     EXPECT_TRUE(logged("media key"));
+
+    // Worker threads carry the tail of their queue's label (names hold 15 characters).
+    QStringList threads;
+    for (const auto& task : QDir(QStringLiteral("/proc/%1/task").arg(app.processId()))
+                                .entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(QStringLiteral("/proc/%1/task/%2/comm").arg(app.processId()).arg(task));
+        if (comm.open(QIODevice::ReadOnly)) {
+            threads << QString::fromUtf8(comm.readAll()).trimmed();
+        }
+    }
+    for (const char* label : {"app.tolvane.notch.mirrored-capture", "app.tolvane.notch.audio"}) {
+        EXPECT_TRUE(threads.contains(QString::fromLatin1(label).right(15)))
+            << label << ": " << threads.join(' ').toStdString();
+    }
 }
 
 TEST_F(ApplicationEndToEnd, AChargerAndABluetoothHeadsetShowTheirPills) {

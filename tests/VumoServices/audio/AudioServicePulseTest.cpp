@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <csignal>
 
@@ -38,6 +39,23 @@ protected:
         ASSERT_TRUE(waitForState([](const AudioState& s) { return s.deviceName == "NullA"; }));
         states.clear();
     }
+
+    void stopServer() {
+        QFile file(pidFile());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const pid_t pid = file.readAll().trimmed().toInt();
+        ASSERT_GT(pid, 0);
+        ASSERT_EQ(::kill(pid, SIGTERM), 0);
+        ASSERT_TRUE(waitUntil([&] { return !QFile::exists(pidFile()); }));
+    }
+
+    void startServer() {
+        const auto started =
+            runTool(qEnvironmentVariable("VUMO_SOURCE_DIR") + "/tests/harness/vumo-start-pulse", {});
+        ASSERT_TRUE(started.succeeded()) << started.errors.toStdString();
+    }
+
+    static QString pidFile() { return qEnvironmentVariable("XDG_RUNTIME_DIR") + "/pulse/pid"; }
 
     bool waitForState(const std::function<bool(const AudioState&)>& match) {
         return waitUntil([&] { return std::any_of(states.begin(), states.end(), match); });
@@ -119,24 +137,51 @@ TEST_F(AudioServiceOnPulse, PlayingASoundPublishesNothing) {
     EXPECT_EQ(states.size(), 1u);
 }
 
-TEST_F(AudioServiceOnPulse, AfterTheServerRestartsTheServiceReconnectsAndPublishesAFreshState) {
-    const QString pidFile = qEnvironmentVariable("XDG_RUNTIME_DIR") + "/pulse/pid";
-    QFile file(pidFile);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const pid_t pid = file.readAll().trimmed().toInt();
-    ASSERT_GT(pid, 0);
-    ASSERT_EQ(::kill(pid, SIGTERM), 0);
-    ASSERT_TRUE(waitForState([](const AudioState& s) { return s.deviceName.empty() && !s.canSetVolume; }));
-    ASSERT_TRUE(waitUntil([&] { return !QFile::exists(pidFile); }));
-    EXPECT_FALSE(service->setDefaultOutput(1)) << "no server";
-
+TEST_F(AudioServiceOnPulse, ARestartingServerShowsNoEmptyStateAndTheFreshOneFollows) {
+    pactl({"set-sink-volume", "nullA", "42%"});
+    ASSERT_TRUE(waitForState([](const AudioState& s) { return near(s.volume, 0.42); }));
     states.clear();
-    const auto restarted =
-        runTool(qEnvironmentVariable("VUMO_SOURCE_DIR") + "/tests/harness/vumo-start-pulse", {});
-    ASSERT_TRUE(restarted.succeeded()) << restarted.errors.toStdString();
-    ASSERT_TRUE(waitForState([](const AudioState& s) { return s.deviceName == "NullA" && s.canSetVolume; }));
+    stopServer();
+    EXPECT_FALSE(service->setDefaultOutput(1)) << "no server";
+    EXPECT_EQ(service->currentState().deviceName, "NullA") << "the last facts hold";
+
+    startServer();
+    ASSERT_TRUE(waitForState([](const AudioState& s) { return near(s.volume, 1.0); }))
+        << "a fresh server's sink is at full volume";
+    ASSERT_FALSE(states.empty());
+    EXPECT_EQ(states.front().deviceName, "NullA");
+    EXPECT_TRUE(states.front().canSetVolume) << "no empty state before the real one";
     service->setVolume(0.3);
     EXPECT_TRUE(waitUntil([] { return pactl({"get-sink-volume", "nullA"}).contains("/  30% /"); }));
+}
+
+TEST_F(AudioServiceOnPulse, AServerThatStaysAwayEmptiesTheStateOnce) {
+    service.reset();
+    hardware = std::make_unique<PulseAudioHardware>(std::chrono::milliseconds(300));
+    service = std::make_unique<AudioService>(*hardware);
+    service->states().consume(&context, [this](const AudioState& state) { states.push_back(state); });
+    service->start();
+    ASSERT_TRUE(waitForState([](const AudioState& s) { return s.deviceName == "NullA"; }));
+    states.clear();
+    stopServer();
+    ASSERT_TRUE(waitForState([](const AudioState& s) { return !s.canSetVolume; }));
+    EXPECT_EQ(states.size(), 1u);
+    EXPECT_TRUE(states.front().deviceName.empty());
+}
+
+TEST_F(AudioServiceOnPulse, AServiceStartedBeforeTheServerPublishesTheServersStateFirst) {
+    service.reset();
+    hardware.reset();
+    states.clear();
+    stopServer();
+    hardware = std::make_unique<PulseAudioHardware>();
+    service = std::make_unique<AudioService>(*hardware);
+    service->states().consume(&context, [this](const AudioState& state) { states.push_back(state); });
+    service->start();
+    startServer();
+    ASSERT_TRUE(waitUntil([&] { return !states.empty(); }));
+    EXPECT_EQ(states.front().deviceName, "NullA");
+    EXPECT_TRUE(states.front().canSetVolume);
 }
 
 TEST_F(AudioServiceOnPulse, ACombineSinkListsAsVirtual) {

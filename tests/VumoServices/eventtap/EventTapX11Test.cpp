@@ -178,11 +178,15 @@ TEST_F(EventTapOnX11, InterceptingTakesTheVolumeKeysOnceAndReplaysWhatTheHandler
     ASSERT_TRUE(waitUntil([&] { return mediaPresses().size() >= 2; }));
     EXPECT_EQ(mediaPresses(), (std::vector<xcb_keycode_t>{mute, lower}))
         << "the consumed key never reached the focused window, the declined one did";
-    EXPECT_EQ(events.size(), 5u);
-    EXPECT_EQ(events.back(), (MediaKeyEvent{MediaKey::soundDown, true, false, false}));
+    ASSERT_TRUE(waitForEvents(6));
+    EXPECT_EQ(std::vector(events.begin() + 4, events.end()),
+              (std::vector<MediaKeyEvent>{{MediaKey::soundDown, true, false, false},
+                                          {MediaKey::soundDown, false, false, false}}))
+        << "a declined key's release reaches the handler too";
 
     key("XF86AudioRaiseVolume");
-    ASSERT_TRUE(waitForEvents(6)) << "the keyboard is not left frozen";
+    ASSERT_TRUE(waitForEvents(8)) << "the keyboard is not left frozen";
+    EXPECT_EQ(events.size(), 8u);
 }
 
 TEST_F(EventTapOnX11, AKeyAnotherClientHoldsRefusesInterceptingAndReleasesEveryGrab) {

@@ -13,6 +13,7 @@
 #include "VumoUI/tokens/Vumo.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace vumo::app {
 
@@ -369,6 +370,7 @@ void NotchViewModel::performHaptic() {
 QString NotchViewModel::stateName() const {
     static constexpr const char* names[] = {"peek",   "activity", "activityExpanded", "open",
                                             "hidden", "closed",   "dropTarget"};
+    static_assert(std::size(names) == static_cast<std::size_t>(kit::NotchState::Tag::dropTarget) + 1);
     return QString::fromLatin1(names[static_cast<int>(m_state.tag())]);
 }
 

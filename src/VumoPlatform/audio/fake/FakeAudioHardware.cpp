@@ -44,6 +44,14 @@ void FakeAudioHardware::changeDefault(AudioDeviceId device) {
     m_listeners.notify(Property::defaultOutput);
 }
 
+void FakeAudioHardware::changeServerState(ServerState state) {
+    if (m_serverState == state) {
+        return;
+    }
+    m_serverState = state;
+    m_listeners.notify(Property::serverState);
+}
+
 bool FakeAudioHardware::setDefaultOutputDevice(AudioDeviceId device) {
     if (!m_acceptsDefaultWrites || !find(device)) {
         return false;

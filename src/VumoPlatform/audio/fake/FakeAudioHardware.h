@@ -25,6 +25,7 @@ public:
     void changeVolume(AudioDeviceId device, double volume);
     void changeMute(AudioDeviceId device, bool muted);
     void changeDefault(AudioDeviceId device);
+    void changeServerState(ServerState state);
 
     // Every volume written through the interface, in order.
     const std::vector<std::pair<AudioDeviceId, double>>& volumeWrites() const { return m_volumeWrites; }
@@ -32,6 +33,7 @@ public:
     std::size_t listenerCount() const { return m_listeners.count(); }
     std::size_t listenerCountOn(AudioDeviceId device) const { return m_listeners.countOn(device); }
 
+    ServerState serverState() const override { return m_serverState; }
     AudioDeviceId defaultOutputDevice() const override { return m_default; }
     bool setDefaultOutputDevice(AudioDeviceId device) override;
     std::vector<AudioDeviceId> devices() const override;
@@ -52,6 +54,7 @@ private:
 
     std::vector<Device> m_devices;
     AudioDeviceId m_default = 0;
+    ServerState m_serverState = ServerState::ready;
     bool m_acceptsDefaultWrites = true;
     std::vector<std::pair<AudioDeviceId, double>> m_volumeWrites;
     AudioListeners m_listeners;

@@ -1,5 +1,6 @@
 #include "VumoPlatform/audio/linux/PulseAudioHardware.h"
 
+#include "VumoKit/support/Level.h"
 #include "VumoPlatform/audio/linux/PulseSinkFacts.h"
 
 #include <algorithm>
@@ -18,9 +19,11 @@ std::string property(const pa_proplist* list, const char* key) {
 
 } // namespace
 
-PulseAudioHardware::PulseAudioHardware() : m_loop(pa_threaded_mainloop_new()) {
+PulseAudioHardware::PulseAudioHardware(std::chrono::milliseconds goneAfter)
+    : m_loop(pa_threaded_mainloop_new()), m_goneAfter(goneAfter) {
     pa_threaded_mainloop_set_name(m_loop, "vumo-pulse");
     pa_threaded_mainloop_lock(m_loop);
+    startGoneTimer();
     connect();
     pa_threaded_mainloop_unlock(m_loop);
     pa_threaded_mainloop_start(m_loop);
@@ -33,6 +36,7 @@ PulseAudioHardware::~PulseAudioHardware() {
         api->time_free(m_retry);
         m_retry = nullptr;
     }
+    stopGoneTimer();
     dropContext();
     pa_threaded_mainloop_unlock(m_loop);
     pa_threaded_mainloop_stop(m_loop);
@@ -72,6 +76,32 @@ void PulseAudioHardware::scheduleReconnect() {
     m_retry = api->time_new(api, &when, &onRetry, this);
 }
 
+void PulseAudioHardware::startGoneTimer() {
+    if (m_goneTimer) {
+        return;
+    }
+    auto* api = pa_threaded_mainloop_get_api(m_loop);
+    struct timeval when {};
+    pa_gettimeofday(&when);
+    pa_timeval_add(&when, std::chrono::duration_cast<std::chrono::microseconds>(m_goneAfter).count());
+    m_goneTimer = api->time_new(api, &when, &onGone, this);
+}
+
+void PulseAudioHardware::stopGoneTimer() {
+    if (m_goneTimer) {
+        pa_threaded_mainloop_get_api(m_loop)->time_free(m_goneTimer);
+        m_goneTimer = nullptr;
+    }
+}
+
+void PulseAudioHardware::onGone(pa_mainloop_api* api, pa_time_event* event, const struct timeval*,
+                                void* self) {
+    auto* hw = static_cast<PulseAudioHardware*>(self);
+    api->time_free(event);
+    hw->m_goneTimer = nullptr;
+    hw->gone();
+}
+
 void PulseAudioHardware::onRetry(pa_mainloop_api* api, pa_time_event* event, const struct timeval*,
                                  void* self) {
     auto* hw = static_cast<PulseAudioHardware*>(self);
@@ -84,16 +114,14 @@ void PulseAudioHardware::onContextState(pa_context* context, void* self) {
     auto* hw = static_cast<PulseAudioHardware*>(self);
     switch (pa_context_get_state(context)) {
     case PA_CONTEXT_READY: {
-        {
-            std::lock_guard lock(hw->m_mutex);
-            hw->m_connected = true;
-        }
         const auto mask =
             static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SERVER);
-        // Replies come in request order: the sinks are known before the default sink is named.
+        // Replies come in request order: the sinks are known before the default sink is named, and
+        // both before the answer to any change the subscription reports.
+        hw->m_arriving.clear();
         for (auto* op : {pa_context_subscribe(context, mask, nullptr, nullptr),
-                         pa_context_get_sink_info_list(context, &onSinkInfo, hw),
-                         pa_context_get_server_info(context, &onServerInfo, hw)}) {
+                         pa_context_get_sink_info_list(context, &onFirstSinkInfo, hw),
+                         pa_context_get_server_info(context, &onFirstServerInfo, hw)}) {
             if (op) {
                 pa_operation_unref(op);
             }
@@ -112,13 +140,46 @@ void PulseAudioHardware::onContextState(pa_context* context, void* self) {
 
 void PulseAudioHardware::disconnected() {
     m_volumeWrites.clear();
+    m_arriving.clear();
+    bool wasReady = false;
     {
         std::lock_guard lock(m_mutex);
         m_connected = false;
+        wasReady = m_serverState == ServerState::ready;
+        if (wasReady) {
+            m_serverState = ServerState::connecting;
+        }
+    }
+    if (wasReady) {
+        startGoneTimer();
+        m_listeners.notify(Property::serverState);
+    }
+}
+
+void PulseAudioHardware::settle(const char* defaultSinkName) {
+    stopGoneTimer();
+    {
+        std::lock_guard lock(m_mutex);
+        m_sinks = std::move(m_arriving);
+        m_defaultSinkName = defaultSinkName ? defaultSinkName : "";
+        m_announcedDefault = defaultDeviceLocked();
+        // Writes wait for this: until now the cache may name the sinks of a server gone by.
+        m_connected = true;
+        m_serverState = ServerState::ready;
+    }
+    m_arriving.clear();
+    m_listeners.notify(Property::serverState);
+}
+
+void PulseAudioHardware::gone() {
+    {
+        std::lock_guard lock(m_mutex);
         m_sinks.clear();
         m_defaultSinkName.clear();
+        m_announcedDefault = 0;
+        m_serverState = ServerState::gone;
     }
-    announceDefault();
+    m_listeners.notify(Property::serverState);
 }
 
 void PulseAudioHardware::onSubscription(pa_context* context, pa_subscription_event_type_t type,
@@ -129,6 +190,7 @@ void PulseAudioHardware::onSubscription(pa_context* context, pa_subscription_eve
     pa_operation* op = nullptr;
     if (facility == PA_SUBSCRIPTION_EVENT_SINK) {
         if (kind == PA_SUBSCRIPTION_EVENT_REMOVE) {
+            hw->m_arriving.erase(index);
             hw->removeSink(index);
         } else {
             op = pa_context_get_sink_info_by_index(context, index, &onSinkInfo, hw);
@@ -154,7 +216,17 @@ void PulseAudioHardware::onServerInfo(pa_context*, const pa_server_info* info, v
     }
 }
 
-void PulseAudioHardware::updateSink(const pa_sink_info& info) {
+void PulseAudioHardware::onFirstSinkInfo(pa_context*, const pa_sink_info* info, int eol, void* self) {
+    if (eol == 0 && info) {
+        static_cast<PulseAudioHardware*>(self)->m_arriving.insert_or_assign(info->index, makeSink(*info));
+    }
+}
+
+void PulseAudioHardware::onFirstServerInfo(pa_context*, const pa_server_info* info, void* self) {
+    static_cast<PulseAudioHardware*>(self)->settle(info ? info->default_sink_name : nullptr);
+}
+
+PulseAudioHardware::Sink PulseAudioHardware::makeSink(const pa_sink_info& info) {
     PulseSinkFacts facts{info.name ? info.name : "",
                          info.driver ? info.driver : "",
                          property(info.proplist, PA_PROP_DEVICE_BUS),
@@ -164,13 +236,17 @@ void PulseAudioHardware::updateSink(const pa_sink_info& info) {
                          info.active_port && info.active_port->description ? info.active_port->description
                                                                            : "",
                          (info.flags & PA_SINK_HARDWARE) != 0};
-    Sink fresh{facts.name,
-               info.description ? info.description : "",
-               info.volume,
-               info.mute != 0,
-               facts.transport(),
-               info.channel_map.channels,
-               0};
+    return Sink{facts.name,
+                info.description ? info.description : "",
+                info.volume,
+                info.mute != 0,
+                facts.transport(),
+                info.channel_map.channels,
+                0};
+}
+
+void PulseAudioHardware::updateSink(const pa_sink_info& info) {
+    Sink fresh = makeSink(info);
     const AudioDeviceId device = info.index + 1;
     bool volumeChanged = false;
     bool muteChanged = false;
@@ -273,6 +349,11 @@ bool PulseAudioHardware::isConnected() const {
     return m_connected;
 }
 
+AudioHardware::ServerState PulseAudioHardware::serverState() const {
+    std::lock_guard lock(m_mutex);
+    return m_serverState;
+}
+
 AudioDeviceId PulseAudioHardware::defaultDeviceLocked() const {
     if (m_defaultSinkName.empty()) {
         return 0;
@@ -336,7 +417,7 @@ std::optional<double> PulseAudioHardware::volume(AudioDeviceId device) const {
 }
 
 void PulseAudioHardware::setVolume(AudioDeviceId device, double volume) {
-    const double level = std::isfinite(volume) ? std::clamp(volume, 0.0, 1.0) : 0.0;
+    const double level = kit::clampedLevel(volume);
     const auto target = static_cast<pa_volume_t>(std::lround(level * PA_VOLUME_NORM));
     pa_cvolume channels{};
     {

@@ -5,6 +5,7 @@
 
 #include <pulse/pulseaudio.h>
 
+#include <chrono>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -14,17 +15,22 @@ namespace vumo::platform {
 // The audio hardware on a PulseAudio server (or PipeWire's pulse server): a sink is a device and
 // its id is the sink index + 1. A libpulse thread keeps a cache of the sinks and the default sink
 // current, so every call answers from the cache; writes are sent without waiting for the server.
-// When the server goes away the cache empties (no default device) and the connection is retried
-// until the server is back.
+// When the server goes away the connection is retried until it is back, and the cache holds what it
+// knew (taking no writes) so that a restarting server shows no empty state in between; a new
+// connection replaces the cache in one step once it has every sink and the default. A server that
+// does not answer within `goneAfter` counts as gone, and the cache empties.
 class PulseAudioHardware final : public AudioHardware {
 public:
-    PulseAudioHardware();
+    static constexpr std::chrono::milliseconds defaultGoneAfter{5000};
+
+    explicit PulseAudioHardware(std::chrono::milliseconds goneAfter = defaultGoneAfter);
     ~PulseAudioHardware() override;
     PulseAudioHardware(const PulseAudioHardware&) = delete;
     PulseAudioHardware& operator=(const PulseAudioHardware&) = delete;
 
     bool isConnected() const;
 
+    ServerState serverState() const override;
     AudioDeviceId defaultOutputDevice() const override;
     bool setDefaultOutputDevice(AudioDeviceId device) override;
     std::vector<AudioDeviceId> devices() const override;
@@ -48,11 +54,17 @@ private:
         int pendingVolumeWrites = 0;
     };
 
+    static Sink makeSink(const pa_sink_info& info);
+
     // Called on the libpulse thread with its loop locked.
     void connect();
     void dropContext();
     void scheduleReconnect();
+    void startGoneTimer();
+    void stopGoneTimer();
     void disconnected();
+    void settle(const char* defaultSinkName);
+    void gone();
     void updateSink(const pa_sink_info& info);
     void removeSink(std::uint32_t index);
     void updateDefaultSink(const char* name);
@@ -64,6 +76,9 @@ private:
                                void* self);
     static void onSinkInfo(pa_context* context, const pa_sink_info* info, int eol, void* self);
     static void onServerInfo(pa_context* context, const pa_server_info* info, void* self);
+    static void onFirstSinkInfo(pa_context* context, const pa_sink_info* info, int eol, void* self);
+    static void onFirstServerInfo(pa_context* context, const pa_server_info* info, void* self);
+    static void onGone(pa_mainloop_api* api, pa_time_event* event, const struct timeval* tv, void* self);
     static void onVolumeWritten(pa_context* context, int success, void* self);
     static void onRetry(pa_mainloop_api* api, pa_time_event* event, const struct timeval* tv, void* self);
 
@@ -75,12 +90,16 @@ private:
     const Sink* sinkLocked(AudioDeviceId device) const;
 
     pa_threaded_mainloop* m_loop = nullptr;
-    pa_context* m_context = nullptr;          // loop thread (or with the loop locked)
-    pa_time_event* m_retry = nullptr;         // loop thread
+    pa_context* m_context = nullptr;      // loop thread (or with the loop locked)
+    pa_time_event* m_retry = nullptr;     // loop thread
+    pa_time_event* m_goneTimer = nullptr; // loop thread
+    std::chrono::milliseconds m_goneAfter;
     std::deque<std::uint32_t> m_volumeWrites; // sink indices of the volume writes in flight, in order
+    std::map<std::uint32_t, Sink> m_arriving; // loop thread: a new connection's sinks, before it settles
 
     mutable std::mutex m_mutex; // guards the cache below
     bool m_connected = false;
+    ServerState m_serverState = ServerState::connecting;
     std::map<std::uint32_t, Sink> m_sinks; // by sink index
     std::string m_defaultSinkName;
     AudioDeviceId m_announcedDefault = 0;

@@ -1,25 +1,16 @@
 #include "VumoPlatform/audio/linux/PulseSinkFacts.h"
 
-#include <algorithm>
-#include <cctype>
+#include "VumoKit/support/AsciiCase.h"
+
 #include <string_view>
 
 namespace vumo::platform {
 
-namespace {
-
-bool contains(std::string_view text, std::string_view word) {
-    const auto it = std::search(text.begin(), text.end(), word.begin(), word.end(), [](char a, char b) {
-        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-    });
-    return it != text.end();
-}
-
-} // namespace
+using kit::containsIgnoringAsciiCase;
 
 AudioTransport PulseSinkFacts::transport() const {
     // Network and Bluetooth sinks come first: their ports look like any other output.
-    if (contains(driver, "raop") || contains(name, "raop")) {
+    if (containsIgnoringAsciiCase(driver, "raop") || containsIgnoringAsciiCase(name, "raop")) {
         return AudioTransport::airPlay;
     }
     if (bus == "bluetooth" || api == "bluez" || api == "bluez5") {
@@ -29,14 +20,15 @@ AudioTransport PulseSinkFacts::transport() const {
         return AudioTransport::usb;
     }
     // ALSA names every digital port hdmi-output-N and labels many "HDMI / DisplayPort".
-    if (contains(portName, "displayport") ||
-        (contains(portDescription, "displayport") && !contains(portDescription, "hdmi"))) {
+    if (containsIgnoringAsciiCase(portName, "displayport") ||
+        (containsIgnoringAsciiCase(portDescription, "displayport") &&
+         !containsIgnoringAsciiCase(portDescription, "hdmi"))) {
         return AudioTransport::displayPort;
     }
-    if (contains(portName, "hdmi") || contains(portDescription, "hdmi")) {
+    if (containsIgnoringAsciiCase(portName, "hdmi") || containsIgnoringAsciiCase(portDescription, "hdmi")) {
         return AudioTransport::hdmi;
     }
-    if (bus == "pci" || bus == "platform" || contains(portName, "analog")) {
+    if (bus == "pci" || bus == "platform" || containsIgnoringAsciiCase(portName, "analog")) {
         return AudioTransport::builtIn;
     }
     if (deviceClass == "abstract" || deviceClass == "filter" || !hardware) {

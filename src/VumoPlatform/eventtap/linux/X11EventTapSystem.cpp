@@ -127,8 +127,11 @@ public:
     void rawKey(xcb_keycode_t code, bool down, bool repeat) {
         const auto keysym = trackModifiers(code, down);
         const auto key = mediaKeyForKeysym(keysym);
-        const bool viaGrab = std::find(grabbedKeys.begin(), grabbedKeys.end(), code) != grabbedKeys.end();
-        if (!key || viaGrab) {
+        // A grabbed key comes through the grab, except the release of a declined press: replaying the
+        // press ended the grab, so its release reaches only the focused window and us here.
+        const bool grabbed = std::find(grabbedKeys.begin(), grabbedKeys.end(), code) != grabbedKeys.end();
+        const bool declinedRelease = !down && declined.erase(code) != 0;
+        if (!key || (grabbed && !declinedRelease)) {
             return;
         }
         // A listened key has reached the desktop already; the answer changes nothing.
@@ -140,7 +143,7 @@ public:
     bool grabbedKey(xcb_keycode_t code, bool down, std::uint16_t state) {
         const auto key = mediaKeyForKeysym(trackModifiers(code, down));
         // Auto-repeat is detectable, so a press of a key already down is a repeat.
-        const bool repeat = down && held.count(code) != 0;
+        const bool repeat = down && (held.count(code) != 0 || declined.count(code) != 0);
         const auto alive = m_alive;
         const bool consumed =
             key && callback(Delivery::event, SystemEvent::mediaKey(*key, down, repeat,
@@ -152,6 +155,10 @@ public:
         // Only a consumed press keeps the grab, and with it the key's release.
         if (down && consumed) {
             held.insert(code);
+            declined.erase(code);
+        } else if (down) {
+            held.erase(code);
+            declined.insert(code);
         } else {
             held.erase(code);
         }
@@ -180,6 +187,7 @@ private:
     bool enabled = true;
     std::vector<xcb_keycode_t> grabbedKeys;
     std::set<xcb_keycode_t> held;
+    std::set<xcb_keycode_t> declined; // pressed through the grab, replayed, not yet released
     std::set<xcb_keycode_t> shifts;
     std::set<xcb_keycode_t> alts;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

@@ -1,6 +1,7 @@
 #include "VumoPlatform/idle/linux/LinuxDisplaySleepAssertions.h"
 
 #include "VumoDBus/Calls.h"
+#include "VumoPlatform/support/QtText.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -27,7 +28,7 @@ LinuxDisplaySleepAssertions::~LinuxDisplaySleepAssertions() {
 
 void LinuxDisplaySleepAssertions::create(const std::string& name, Answer answer) {
     const AssertionID id = ++m_nextId;
-    const QString reason = QString::fromStdString(name);
+    const QString reason = toQString(name);
     auto call = QDBusMessage::createMethodCall(screenSaverService, screenSaverPath, screenSaverService,
                                                QStringLiteral("Inhibit"));
     call << applicationName << reason;
