@@ -1,4 +1,5 @@
 #include "VumoNotch/ActivityBridgeRig.h"
+#include "VumoNotch/PillRuleTesting.h"
 
 #include <QDateTime>
 
@@ -9,6 +10,7 @@
 
 using namespace vumo;
 using app::testing::ActivityBridgeRig;
+using app::testing::buds;
 using kit::ActivityKind;
 using kit::ActivityPriority;
 using kit::TintName;
@@ -62,16 +64,6 @@ const kit::ActivityInteraction openDesk = kit::interaction::OpenRuda{kit::RudaTa
 services::AudioState audioState(double volume, bool muted, std::string name,
                                 services::AudioState::Transport t) {
     return {volume, muted, std::move(name), t, true};
-}
-
-BluetoothDevice buds(std::optional<double> left = std::nullopt, std::optional<double> right = std::nullopt) {
-    BluetoothDevice device;
-    device.address = "AA:BB:CC:00:11:22";
-    device.name = "Buds";
-    device.batteryLeft = left;
-    device.batteryRight = right;
-    device.symbol = "airpods.gen3";
-    return device;
 }
 
 services::NowPlayingState playing(QString title, bool isPlaying = true, std::optional<QByteArray> art = {}) {

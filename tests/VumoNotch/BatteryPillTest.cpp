@@ -31,18 +31,7 @@ TEST(BatteryPillTest, RemainingTimeReadsInHoursAndMinutesOrNotAtAll) {
 }
 
 TEST(BatteryPillTest, EveryBatteryEventBecomesItsPillUnderTheSettings) {
-    const auto pill = [](ActivityPriority priority, std::string key, kit::ActivityGlyph leading,
-                         std::string title, std::optional<std::string> subtitle,
-                         kit::ActivityTrailing trailing, double duration = 5) {
-        return kit::ActivityPayloadFields{.kind = ActivityKind::battery,
-                                          .priority = priority,
-                                          .dedupeKey = std::move(key),
-                                          .leading = std::move(leading),
-                                          .title = std::move(title),
-                                          .subtitle = std::move(subtitle),
-                                          .trailing = std::move(trailing),
-                                          .duration = duration};
-    };
+    const auto pill = pillOfKind(ActivityKind::battery);
     const auto queued = ActivityPriority::queued;
     const auto lpm = tinted("bolt.badge.a.fill", TintName::amber);
     struct Row {

@@ -10,34 +10,8 @@ using kit::ActivityKind;
 using kit::ActivityPriority;
 using services::BluetoothEvent;
 
-namespace {
-
-services::BluetoothDevice buds(std::optional<double> left = std::nullopt,
-                               std::optional<double> right = std::nullopt) {
-    services::BluetoothDevice device;
-    device.address = "AA:BB:CC:00:11:22";
-    device.name = "Buds";
-    device.batteryLeft = left;
-    device.batteryRight = right;
-    device.symbol = "airpods.gen3";
-    return device;
-}
-
-} // namespace
-
 TEST(BluetoothPillTest, EveryDeviceEventBecomesItsPillUnderTheSettings) {
-    const auto pill = [](ActivityPriority priority, std::string key, kit::ActivityGlyph leading,
-                         std::string title, std::optional<std::string> subtitle,
-                         kit::ActivityTrailing trailing, double duration = 5) {
-        return kit::ActivityPayloadFields{.kind = ActivityKind::connectivity,
-                                          .priority = priority,
-                                          .dedupeKey = std::move(key),
-                                          .leading = std::move(leading),
-                                          .title = std::move(title),
-                                          .subtitle = std::move(subtitle),
-                                          .trailing = std::move(trailing),
-                                          .duration = duration};
-    };
+    const auto pill = pillOfKind(ActivityKind::connectivity);
     const std::string key = "bt-AA:BB:CC:00:11:22";
     const auto queued = ActivityPriority::queued;
     struct Row {

@@ -3,6 +3,7 @@
 #include "VumoKit/activity/ActivityPayloadFields.h"
 #include "VumoKit/settings/SettingsStore.h"
 #include "VumoKit/settings/fake/InMemoryPreferencesDomain.h"
+#include "VumoServices/bluetooth/BluetoothDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,34 @@ inline kit::ActivityTrailing percent(double v) {
     return kit::trailing::Percent{v};
 }
 inline const kit::ActivityTrailing none = kit::trailing::None{};
+
+// The expected pills of one kind, spelled in a row's order; rows override the duration where it differs.
+inline auto pillOfKind(kit::ActivityKind kind) {
+    return
+        [kind](kit::ActivityPriority priority, std::string key, kit::ActivityGlyph leading, std::string title,
+               std::optional<std::string> subtitle, kit::ActivityTrailing trailing, double duration = 5) {
+            return kit::ActivityPayloadFields{.kind = kind,
+                                              .priority = priority,
+                                              .dedupeKey = std::move(key),
+                                              .leading = std::move(leading),
+                                              .title = std::move(title),
+                                              .subtitle = std::move(subtitle),
+                                              .trailing = std::move(trailing),
+                                              .duration = duration};
+        };
+}
+
+// A pair of earbuds with one battery level per side.
+inline services::BluetoothDevice buds(std::optional<double> left = std::nullopt,
+                                      std::optional<double> right = std::nullopt) {
+    services::BluetoothDevice device;
+    device.address = "AA:BB:CC:00:11:22";
+    device.name = "Buds";
+    device.batteryLeft = left;
+    device.batteryRight = right;
+    device.symbol = "airpods.gen3";
+    return device;
+}
 
 // Field by field, so that a failure names the field that differs.
 inline void expectFields(const std::optional<kit::ActivityPayloadFields>& actual,

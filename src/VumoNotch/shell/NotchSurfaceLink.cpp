@@ -4,6 +4,7 @@
 #include "VumoNotch/core/surface/NotchViewModel.h"
 #include "VumoNotch/core/surface/NotchWindowController.h"
 #include "VumoPlatform/runtime/MainThread.h"
+#include "VumoPlatform/support/QtText.h"
 
 #include <variant>
 
@@ -75,7 +76,7 @@ void NotchSurfaceLink::setNowPlayingEverywhere(const services::NowPlayingState& 
 void NotchSurfaceLink::storeMirroredFrame(const std::string& identifier, const QImage& frame) {
     forEachModel([&](NotchViewModel& model) {
         auto frames = model.mirroredFrames();
-        frames.insert(QString::fromStdString(identifier), frame);
+        frames.insert(platform::toQString(identifier), frame);
         model.setMirroredFrames(frames);
     });
 }

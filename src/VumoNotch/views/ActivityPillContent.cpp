@@ -1,5 +1,6 @@
 #include "VumoNotch/views/ActivityPillContent.h"
 
+#include "VumoKit/support/Level.h"
 #include "VumoKit/support/Overloaded.h"
 #include "VumoPlatform/support/QtText.h"
 #include "VumoUI/activity/ActivityMetrics.h"
@@ -92,7 +93,7 @@ ActivityPillContent ActivityPillContent::from(const kit::ActivityPayload& payloa
     std::visit(kit::Overloaded{
                    [&](const kit::trailing::Bar& t) {
                        c.trailing = Trailing::bar;
-                       c.barFill = std::isnan(t.fraction) ? 0 : std::clamp(t.fraction, 0.0, 1.0);
+                       c.barFill = kit::clampedLevel(t.fraction);
                    },
                    [&](const kit::trailing::Percent& t) {
                        c.trailing = Trailing::text;

@@ -1,5 +1,7 @@
 #include "VumoNotch/window/PopupMenu.h"
 
+#include "VumoPlatform/support/QtText.h"
+
 #include <QApplication>
 #include <QKeySequence>
 #include <QMenu>
@@ -17,14 +19,14 @@ void popUpMenu(const NotchMenu& menu, QWindow& parent, QPoint globalPosition) {
             popup->addSeparator();
             continue;
         }
-        QAction* action = popup->addAction(QString::fromStdString(entry.title));
+        QAction* action = popup->addAction(platform::toQString(entry.title));
         action->setEnabled(entry.enabled);
         if (entry.checked) {
             action->setCheckable(true);
             action->setChecked(true);
         }
         if (!entry.shortcut.empty()) {
-            action->setShortcut(QKeySequence(QString::fromStdString(entry.shortcut)));
+            action->setShortcut(QKeySequence(platform::toQString(entry.shortcut)));
         }
         if (entry.action) {
             QObject::connect(action, &QAction::triggered, popup, [run = entry.action] { run(); });

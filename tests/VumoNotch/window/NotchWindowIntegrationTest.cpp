@@ -1,9 +1,9 @@
 #include "support/WaitUntil.h"
 #include "support/X11Session.h"
 
+#include "VumoKit/fake/FixedReduceMotion.h"
 #include "VumoKit/settings/SettingsStore.h"
 #include "VumoKit/support/ClockSource.h"
-#include "VumoKit/support/ReduceMotionSetting.h"
 #include "VumoNotch/core/artwork/ArtworkCache.h"
 #include "VumoNotch/core/surface/NotchWindowController.h"
 #include "VumoNotch/window/X11NotchPanelFactory.h"
@@ -34,11 +34,6 @@ using test::waitUntil;
 using test::X11Session;
 
 // Changes settle within 0.2 s, so that screenshots need not wait for springs.
-class ReducedMotion final : public kit::ReduceMotionSetting {
-public:
-    bool reduceMotion() const override { return true; }
-};
-
 bool isBlack(QRgb p) {
     return qRed(p) < 24 && qGreen(p) < 24 && qBlue(p) < 24;
 }
@@ -135,7 +130,7 @@ protected:
     ui::FontTextMeasurer measurer;
     ui::ActivityMetrics metrics{measurer};
     services::BuildProfile profile{false};
-    ReducedMotion reduceMotion;
+    kit::FixedReduceMotion reduceMotion{true};
     ArtworkCache artworkCache;
     platform::QtScreenSource screens;
     platform::X11GlobalClickMonitor clicks;
