@@ -2,6 +2,7 @@
 #include "VumoNotch/core/artwork/ArtworkCache.h"
 #include "VumoNotch/views/ActivityPillContent.h"
 #include "VumoNotch/views/NotchViews.h"
+#include "VumoNotch/views/WaveformBars.h"
 #include "VumoUI/motion/fake/FixedReduceMotion.h"
 #include "VumoUI/tokens/Vumo.h"
 #include "support/QmlScene.h"
@@ -184,6 +185,74 @@ TEST_F(NotchViews, ReducedMotionHoldsTheWaveformStillWhilePlaying) {
     ASSERT_NE(bars, nullptr);
     EXPECT_FALSE(bars->property("animating").toBool());
     EXPECT_NEAR(bars->property("heights").value<QList<qreal>>().value(2), 7.4, 1e-9);
+}
+
+TEST_F(NotchViews, WaveformTimerRunsOnlyWhilePlayingAndVisible) {
+    QQuickItem* view = scene.load("import VumoNotch\nWaveformView { isPlaying: true }", QSize(30, 14));
+    ASSERT_NE(view, nullptr);
+    auto* bars = view->findChild<WaveformBars*>();
+    ASSERT_NE(bars, nullptr);
+    struct Step {
+        const char* what;
+        bool playing;
+        bool visible;
+        bool ticking;
+    };
+    const Step steps[] = {
+        {"playing and shown", true, true, true},    {"hidden", true, false, false},
+        {"shown again", true, true, true},          {"paused", false, true, false},
+        {"paused and hidden", false, false, false}, {"playing while hidden", true, false, false},
+        {"shown while playing", true, true, true},
+    };
+    for (const auto& step : steps) {
+        view->setProperty("isPlaying", step.playing);
+        view->setVisible(step.visible);
+        EXPECT_EQ(bars->ticking(), step.ticking) << step.what;
+    }
+    // Taken out of its window, it stops as well.
+    view->setParentItem(nullptr);
+    EXPECT_FALSE(bars->ticking());
+}
+
+TEST_F(NotchViews, WaveformRepaintsOnlyOnceABarHasMovedADevicePixel) {
+    QQuickItem* view = scene.load("import VumoNotch\nWaveformView { isPlaying: true }", QSize(30, 14));
+    ASSERT_NE(view, nullptr);
+    auto* bars = view->findChild<WaveformBars*>();
+    ASSERT_NE(bars, nullptr);
+    const auto movingAt = [](double time) {
+        QList<qreal> heights;
+        for (int bar = 0; bar < WaveformBars::count; ++bar) {
+            heights << WaveformBars::height(bar, time, 3, 14);
+        }
+        return heights;
+    };
+    const auto largestStep = [](const QList<qreal>& a, const QList<qreal>& b) {
+        double step = 0;
+        for (qsizetype bar = 0; bar < a.size(); ++bar) {
+            step = std::max(step, std::abs(a[bar] - b[bar]));
+        }
+        return step;
+    };
+    int repaints = 0;
+    int frames = 0;
+    QList<qreal> drawn = bars->heights();
+    ASSERT_EQ(drawn, movingAt(clock.now().secondsSinceReferenceDate()));
+    // Two seconds at 100 frames a second: a step below a pixel keeps the drawing, a larger one
+    // moves every bar to where it is now.
+    for (; frames < 200; ++frames) {
+        clock.advance(0.01);
+        bars->tick();
+        const QList<qreal> now = movingAt(clock.now().secondsSinceReferenceDate());
+        if (largestStep(now, drawn) < 1) {
+            ASSERT_EQ(bars->heights(), drawn) << frames;
+        } else {
+            ASSERT_EQ(bars->heights(), now) << frames;
+            drawn = now;
+            ++repaints;
+        }
+    }
+    EXPECT_GT(repaints, 10);
+    EXPECT_LT(repaints, frames / 2);
 }
 
 } // namespace
