@@ -77,7 +77,8 @@ struct AppDelegate::Parts {
     ui::FontTextMeasurer measurer;
     ui::ActivityMetrics metrics{measurer};
     platform::NoHapticFeedback haptics;
-    ArtworkCache artworkCache;
+    platform::ThreadSerialQueue artworkQueue{"app.tolvane.notch.artwork"};
+    ArtworkCache artworkCache{artworkQueue};
     std::unique_ptr<QtScreenSource> screens;
     std::unique_ptr<X11NotchPanelFactory> panelFactory;
     std::unique_ptr<platform::X11GlobalClickMonitor> clicks;

@@ -3,6 +3,7 @@
 #include "VumoNotch/core/artwork/ArtworkCache.h"
 #include "VumoNotch/views/NotchRootPresenter.h"
 #include "VumoNotch/views/NotchViews.h"
+#include "VumoPlatform/runtime/ThreadSerialQueue.h"
 #include "VumoUI/motion/fake/FixedReduceMotion.h"
 #include "support/QmlScene.h"
 
@@ -58,7 +59,8 @@ protected:
     }
 
     ui::FixedReduceMotion reduceMotion;
-    ArtworkCache artworkCache;
+    platform::ThreadSerialQueue artworkQueue{"artwork"};
+    ArtworkCache artworkCache{artworkQueue};
     std::unique_ptr<NotchViewModel> model;
     std::unique_ptr<NotchRootPresenter> presenter;
     // Goes first, while the view's presenter still lives.

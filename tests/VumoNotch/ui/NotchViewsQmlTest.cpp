@@ -3,6 +3,7 @@
 #include "VumoNotch/views/ActivityPillContent.h"
 #include "VumoNotch/views/NotchViews.h"
 #include "VumoNotch/views/WaveformBars.h"
+#include "VumoPlatform/runtime/fake/ManualSerialQueue.h"
 #include "VumoUI/motion/fake/FixedReduceMotion.h"
 #include "VumoUI/tokens/Vumo.h"
 #include "support/QmlScene.h"
@@ -62,8 +63,15 @@ protected:
 
     kit::ManualClock clock;
     ui::FixedReduceMotion reduceMotion;
-    ArtworkCache artworkCache;
+    // Decodes only when a test runs it, so that what shows before and after is certain.
+    platform::ManualSerialQueue artworkQueue;
+    ArtworkCache artworkCache{artworkQueue};
     QmlScene scene;
+
+    void decodeArtwork() {
+        artworkQueue.runPending();
+        QCoreApplication::processEvents();
+    }
 };
 
 TEST_F(NotchViews, SoundPillDrawsItsLevelBarFromTheRightEnd) {
@@ -95,7 +103,8 @@ TEST_F(NotchViews, ExpandedNowPlayingPillShowsArtTextTransportAndWaveform) {
                                   true, std::nullopt, true)
             .toQml());
     // The art is decoded off the main thread; the placeholder shows until it arrives.
-    ASSERT_TRUE(waitUntil([&] { return artworkCache.count() == 1; }));
+    decodeArtwork();
+    ASSERT_EQ(artworkCache.count(), 1u);
     const QImage shot = scene.grab("pill-now-playing-expanded");
     // The 34 pt square starts at the pill's left end, vertically centred.
     EXPECT_TRUE(near(shot.pixel(17, 24), QColor(Qt::red)));
@@ -123,6 +132,7 @@ TEST_F(NotchViews, AmbientMediaViewGrowsItsRowsWhenExpanded) {
     EXPECT_DOUBLE_EQ(ambient->implicitHeight(), 26);
     ambient->setProperty("expanded", true);
     ASSERT_TRUE(waitUntil([&] { return ambient->implicitHeight() > 26 + 4 + 22; }));
+    decodeArtwork();
     const QImage shot = scene.grab("ambient-media-expanded");
     // The art sits against the cutout: the right end of the 46 pt box left of it.
     const int left = static_cast<int>((ambient->width() - (46 + 185 + 46)) / 2);
@@ -157,7 +167,8 @@ TEST_F(NotchViews, ArtworkThatIsNoPictureIsNotCachedAndKeepsThePlaceholder) {
         qobject_cast<QQuickItem*>(scene.create("import VumoNotch\nArtworkView { size: 40; hasData: true }"));
     ASSERT_NE(other, nullptr);
     other->setProperty("bytes", red);
-    ASSERT_TRUE(waitUntil([&] { return artworkCache.count() == 1; }));
+    decodeArtwork();
+    ASSERT_EQ(artworkCache.count(), 1u);
     const QImage shot = scene.grab("artwork-not-a-picture");
     EXPECT_TRUE(near(shot.pixel(4, 20), ui::Vumo::Ink::x800.toQColor()));
 }
@@ -185,6 +196,58 @@ TEST_F(NotchViews, ReducedMotionHoldsTheWaveformStillWhilePlaying) {
     ASSERT_NE(bars, nullptr);
     EXPECT_FALSE(bars->property("animating").toBool());
     EXPECT_NEAR(bars->property("heights").value<QList<qreal>>().value(2), 7.4, 1e-9);
+}
+
+TEST_F(NotchViews, AmbientAndPillArtIsDecodedOnceOffTheMainThreadForTheLargestView) {
+    QQuickItem* row = scene.load(R"(
+        import QtQuick
+        import VumoNotch
+        Column {
+            property alias ambient: ambient
+            property alias pill: pill
+            AmbientMediaView { id: ambient; cutoutWidth: 185 }
+            ActivityPillView { id: pill; width: 520; height: 48; cutoutWidth: 185 }
+        }
+    )",
+                                 QSize(520, 74));
+    ASSERT_NE(row, nullptr);
+    const QByteArray cover = png(Qt::green, QSize(1200, 1200));
+    const auto nowPlaying = payload(kit::ActivityKind::nowPlaying, kit::glyph::Artwork{imageData(cover)},
+                                    "Song", "Band", kit::trailing::Waveform{true});
+    auto* ambient = row->property("ambient").value<QQuickItem*>();
+    ambient->setProperty("content", ActivityPillContent::from(nowPlaying, false, std::nullopt, true).toQml());
+    row->property("pill").value<QQuickItem*>()->setProperty(
+        "content", ActivityPillContent::from(nowPlaying, true, std::nullopt, true).toQml());
+    const int artX = 46 - 13; // the ambient view's art sits against the cutout
+
+    // Placeholders until the queue has decoded; nothing was decoded while the views asked.
+    EXPECT_EQ(artworkCache.decodeCount(), 0);
+    EXPECT_TRUE(near(scene.grab("art-pending").pixel(artX - 10, 13), ui::Vumo::Ink::x800.toQColor()));
+
+    decodeArtwork();
+    EXPECT_EQ(artworkCache.decodeCount(), 1);
+    const QImage shot = scene.grab("art-shared");
+    EXPECT_TRUE(near(shot.pixel(artX, 13), QColor(Qt::green)));
+    EXPECT_TRUE(near(shot.pixel(17, 26 + 24), QColor(Qt::green)));
+    // Decoded for the expanded pill's 34 pt square at this screen's pixel ratio, not at full size.
+    EXPECT_EQ(artworkCache.image(ArtworkCache::cacheKey(cover))->size(), QSize(34, 34));
+}
+
+TEST_F(NotchViews, ArtworkViewDropsTheAnswerForArtItNoLongerShows) {
+    QQuickItem* art = scene.load("import VumoNotch\nArtworkView { size: 40; hasData: true }", QSize(40, 40));
+    ASSERT_NE(art, nullptr);
+    const QByteArray red = png(Qt::red, QSize(64, 64));
+    const QByteArray blue = png(Qt::blue, QSize(64, 32));
+    QObject other;
+    artworkCache.picture(blue, 34, &other, [](const QImage&) {});
+    decodeArtwork();
+    // Red is asked for, then blue, which is decoded already and shows at once; red's answer comes
+    // in after that and must not replace it.
+    art->setProperty("bytes", red);
+    art->setProperty("bytes", blue);
+    decodeArtwork();
+    EXPECT_EQ(artworkCache.count(), 2u);
+    EXPECT_TRUE(near(scene.grab("artwork-current").pixel(20, 20), QColor(Qt::blue)));
 }
 
 TEST_F(NotchViews, WaveformTimerRunsOnlyWhilePlayingAndVisible) {

@@ -12,6 +12,7 @@
 #include "VumoPlatform/haptics/linux/NoHapticFeedback.h"
 #include "VumoPlatform/input/linux/X11GlobalClickMonitor.h"
 #include "VumoPlatform/runtime/QtScheduler.h"
+#include "VumoPlatform/runtime/ThreadSerialQueue.h"
 #include "VumoServices/profile/BuildProfile.h"
 #include "VumoUI/activity/ActivityMetrics.h"
 #include "VumoUI/motion/ReduceMotionSetting.h"
@@ -136,7 +137,8 @@ protected:
     ui::ActivityMetrics metrics{measurer};
     services::BuildProfile profile{false};
     ReducedMotion reduceMotion;
-    ArtworkCache artworkCache;
+    platform::ThreadSerialQueue artworkQueue{"artwork"};
+    ArtworkCache artworkCache{artworkQueue};
     QtScreenSource screens;
     platform::X11GlobalClickMonitor clicks;
     std::unique_ptr<platform::JsonPreferencesDomain> domain;
