@@ -37,15 +37,23 @@ done
 shown=$(now)
 echo "start to first panel shown: $(ms "$start" "$shown") ms"
 
-# CPU time in nanoseconds and times a thread went to sleep and was woken, summed over every thread.
-cpu() { cat /proc/$app/task/*/schedstat 2>/dev/null | awk "{ s += \$1 } END { print s }"; }
-wakeups() { cat /proc/$app/task/*/status 2>/dev/null | awk "/^voluntary_ctxt_switches/ { s += \$2 } END { print s }"; }
+# Per thread: its id, CPU time in nanoseconds and the times it went to sleep and was woken.
+threads() {
+    for task in /proc/$app/task/*; do
+        echo "${task##*/} $(cut -d " " -f 1 "$task/schedstat" 2>/dev/null || echo 0) $(awk "/^voluntary_ctxt_switches/ { print \$2 }" "$task/status" 2>/dev/null || echo 0)"
+    done
+}
+# Threads that end during the measurement take their counts with them; new ones start from nothing.
 measure() { # what, seconds
-    local c0 w0 t0 c1 w1 t1
-    c0=$(cpu); w0=$(wakeups); t0=$(now)
+    local before t0 t1
+    before=$(threads); t0=$(now)
     sleep "$2"
-    c1=$(cpu); w1=$(wakeups); t1=$(now)
-    echo "$c0 $c1 $w0 $w1 $t0 $t1" | awk -v what="$1" "{ d = \$6 - \$5; printf \"CPU over %.0f s %s: %.2f s (%.2f %% of one core), %.0f wake-ups a second\n\", d, what, (\$2 - \$1) / 1e9, (\$2 - \$1) / 1e9 / d * 100, (\$4 - \$3) / d }"
+    t1=$(now)
+    { echo "$before"; echo "--"; threads; } | awk -v what="$1" -v d="$(echo "$t0 $t1" | awk "{ print \$2 - \$1 }")" "
+        /^--/ { after = 1; next }
+        !after { cpu[\$1] = \$2; woken[\$1] = \$3; next }
+        { c += \$2 - cpu[\$1]; w += \$3 - woken[\$1] }
+        END { printf \"CPU over %.0f s %s: %.2f s (%.2f %% of one core), %.0f wake-ups a second\n\", d, what, c / 1e9, c / 1e9 / d * 100, w / d }"
 }
 # Waits up to 10 s for the player to report the status.
 waitForStatus() { # Playing or Paused

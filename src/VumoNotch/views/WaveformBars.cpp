@@ -14,7 +14,7 @@ namespace vumo::app {
 
 WaveformBars::WaveformBars(QQuickItem* parent) : QQuickPaintedItem(parent) {
     setAntialiasing(true);
-    m_frameTimer.setInterval(1000 / framesPerSecond);
+    m_frameTimer.setSingleShot(true);
     connect(&m_frameTimer, &QTimer::timeout, this, &WaveformBars::tick);
     refresh();
 }
@@ -32,6 +32,21 @@ double WaveformBars::height(int bar, double time, double minHeight, double maxHe
 
 double WaveformBars::stillHeight(int bar, double minHeight, double maxHeight) {
     return minHeight + stillFractions.at(static_cast<std::size_t>(bar)) * 0.5 * (maxHeight - minHeight);
+}
+
+double WaveformBars::frameDelay(const std::array<double, count>& moved, double step, double minHeight,
+                                double maxHeight) {
+    constexpr double frame = 1.0 / framesPerSecond;
+    double delay = 1;
+    for (std::size_t bar = 0; bar < count; ++bar) {
+        // The fastest a bar's height can change: both of its waves at their steepest together.
+        const double fastest = rates.at(bar) * (1 + 0.35 * 2.7) / 2.7 * std::abs(maxHeight - minHeight);
+        if (fastest > 0) {
+            delay = std::min(delay, (step - moved.at(bar)) / fastest);
+        }
+    }
+    // Written so that not-a-number lands on a frame as well.
+    return delay > frame ? delay : frame;
 }
 
 void WaveformBars::componentComplete() {
@@ -106,14 +121,20 @@ void WaveformBars::tick() {
         return;
     }
     const auto heights = movingHeights();
-    double largestStep = 0;
+    std::array<double, count> moved{};
     for (std::size_t bar = 0; bar < count; ++bar) {
-        largestStep = std::max(largestStep, std::abs(heights.at(bar) - m_heights.at(bar)));
+        moved.at(bar) = std::abs(heights.at(bar) - m_heights.at(bar));
     }
-    // Every repaint costs a frame of the whole window, so the bars move in steps of a device pixel.
-    const double pixel = 1 / (window() != nullptr ? window()->effectiveDevicePixelRatio() : 1.0);
-    if (largestStep >= pixel) {
+    // Every repaint costs a frame of the whole window, so the bars move once an end of one has moved
+    // by a device pixel; a bar grows from its middle, so that is two pixels of height.
+    const double step = 2 / (window() != nullptr ? window()->effectiveDevicePixelRatio() : 1.0);
+    if (*std::max_element(moved.begin(), moved.end()) >= step) {
         setHeights(heights);
+        moved.fill(0);
+    }
+    if (m_ticking) {
+        m_frameTimer.start(
+            static_cast<int>(std::lround(frameDelay(moved, step, m_minHeight, m_maxHeight) * 1000)));
     }
 }
 
@@ -149,13 +170,14 @@ void WaveformBars::refresh() {
 
 void WaveformBars::updateTicking() {
     const bool wanted = m_animating && window() != nullptr && isVisible();
-    if (wanted == m_frameTimer.isActive()) {
+    if (wanted == m_ticking) {
         return;
     }
+    m_ticking = wanted;
     if (wanted) {
-        m_frameTimer.start();
         // Catch up with the time spent hidden at once rather than a frame later.
         setHeights(movingHeights());
+        tick();
     } else {
         m_frameTimer.stop();
     }

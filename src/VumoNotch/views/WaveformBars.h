@@ -14,9 +14,10 @@ class NotchViewEnvironment;
 
 // The five bars of the playing indicator, drawn as capsules centred on the item's middle: moving
 // heights from the wall clock while media plays, fixed uneven heights while paused or when the
-// desktop asks for less motion. It moves from a timer of its own, at most `framesPerSecond` times a
-// second and only while it animates inside a window and is visible; a frame repaints this small item
-// alone. A playing notch so costs little, and a paused or hidden one nothing.
+// desktop asks for less motion. It moves from a timer of its own, only while it animates inside a
+// window and is visible, and wakes only when a bar could have moved by a device pixel, at most
+// `framesPerSecond` times a second; a frame repaints this small item alone. A playing notch so costs
+// little, and a paused or hidden one nothing.
 class WaveformBars : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
@@ -34,8 +35,8 @@ public:
     static constexpr std::array<double, count> rates{1.9, 2.7, 2.2, 3.1, 2.4}; // radians per second
     static constexpr std::array<double, count> phases{0, 1.3, 2.6, 0.7, 1.9};  // radians
     static constexpr std::array<double, count> stillFractions{0.35, 0.6, 0.8, 0.55, 0.3};
-    // A bar moves at most about 25 pt a second over the usual range: 30 frames a second keep its
-    // steps near a pixel, at half the cost of following the display's refresh rate.
+    // The most frames a second: a bar moves at most about 25 pt a second over the usual range, so a
+    // step that is due is drawn at most a thirtieth of a second late.
     static constexpr int framesPerSecond = 30;
 
     explicit WaveformBars(QQuickItem* parent = nullptr);
@@ -43,6 +44,11 @@ public:
     // Bar `bar` (0 to 4) at `time` seconds since 1 January 2001 UTC.
     static double height(int bar, double time, double minHeight, double maxHeight);
     static double stillHeight(int bar, double minHeight, double maxHeight);
+    // Seconds until the first bar could have moved `step` points from where it was drawn, each bar
+    // having moved `moved` points so far and moving at its fastest, but at least a frame: waking
+    // sooner would find nothing to draw.
+    static double frameDelay(const std::array<double, count>& moved, double step, double minHeight,
+                             double maxHeight);
 
     bool isPlaying() const { return m_isPlaying; }
     void setPlaying(bool playing);
@@ -59,10 +65,11 @@ public:
     bool animating() const { return m_animating; }
     QList<qreal> heights() const { return {m_heights.begin(), m_heights.end()}; }
     // Whether the frame timer runs: animating, in a window and visible.
-    bool ticking() const { return m_frameTimer.isActive(); }
+    bool ticking() const { return m_ticking; }
 
-    // Moves the bars to the current time while animating, once one of them has moved by a device
-    // pixel or more since they were last drawn.
+    // Moves the bars to the current time while animating, once an end of one of them has moved by a
+    // device pixel or more since they were last drawn, and sets the next frame for when that could
+    // next happen.
     void tick();
 
     void paint(QPainter* painter) override;
@@ -98,6 +105,7 @@ private:
     bool m_animating = false;
     std::array<double, count> m_heights{};
     QTimer m_frameTimer;
+    bool m_ticking = false;
     const NotchViewEnvironment* m_environment = nullptr;
 };
 

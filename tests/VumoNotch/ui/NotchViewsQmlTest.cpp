@@ -277,7 +277,7 @@ TEST_F(NotchViews, WaveformTimerRunsOnlyWhilePlayingAndVisible) {
     EXPECT_FALSE(bars->ticking());
 }
 
-TEST_F(NotchViews, WaveformRepaintsOnlyOnceABarHasMovedADevicePixel) {
+TEST_F(NotchViews, WaveformRepaintsOnlyOnceABarEndHasMovedADevicePixel) {
     QQuickItem* view = scene.load("import VumoNotch\nWaveformView { isPlaying: true }", QSize(30, 14));
     ASSERT_NE(view, nullptr);
     auto* bars = view->findChild<WaveformBars*>();
@@ -300,13 +300,13 @@ TEST_F(NotchViews, WaveformRepaintsOnlyOnceABarHasMovedADevicePixel) {
     int frames = 0;
     QList<qreal> drawn = bars->heights();
     ASSERT_EQ(drawn, movingAt(clock.now().secondsSinceReferenceDate()));
-    // Two seconds at 100 frames a second: a step below a pixel keeps the drawing, a larger one
-    // moves every bar to where it is now.
+    // Two seconds at 100 frames a second: while no bar's height has changed by two pixels (one at
+    // each end) the drawing stays, then every bar moves to where it is now.
     for (; frames < 200; ++frames) {
         clock.advance(0.01);
         bars->tick();
         const QList<qreal> now = movingAt(clock.now().secondsSinceReferenceDate());
-        if (largestStep(now, drawn) < 1) {
+        if (largestStep(now, drawn) < 2) {
             ASSERT_EQ(bars->heights(), drawn) << frames;
         } else {
             ASSERT_EQ(bars->heights(), now) << frames;
@@ -314,8 +314,8 @@ TEST_F(NotchViews, WaveformRepaintsOnlyOnceABarHasMovedADevicePixel) {
             ++repaints;
         }
     }
-    EXPECT_GT(repaints, 10);
-    EXPECT_LT(repaints, frames / 2);
+    EXPECT_GT(repaints, 5);
+    EXPECT_LT(repaints, frames / 4);
 }
 
 } // namespace
