@@ -1,14 +1,21 @@
 #!/usr/bin/env bash
 # Figures of the optimised VumoNotch on a virtual display among private peers (Xvfb, PulseAudio, D-Bus):
-# start to first panel shown, CPU used over 60 s idle, resident memory, and the time from a volume
-# change (pactl) to the sound pill being presented.
+# start to first panel shown, CPU used and wake-ups over 60 s idle, resident memory, the time from a
+# volume change (pactl) to the sound pill being presented, and CPU and wake-ups while mpv plays through
+# the now-playing helper (the closed notch animating its waveform) and while it is paused.
 # Usage: bench/app/application-figures.sh <release build folder>
 set -euo pipefail
 build="$(cd "${1:-build/release}" && pwd)"
 here="$(cd "$(dirname "$0")" && pwd)"
 [ -x "$build/bin/VumoNotch" ] || { echo "application-figures: $build/bin/VumoNotch is missing" >&2; exit 1; }
 IDLE_SECONDS="${IDLE_SECONDS:-60}"
-export build IDLE_SECONDS
+MEDIA_SECONDS="${MEDIA_SECONDS:-30}"
+mpris=""
+for path in /etc/mpv/scripts/mpris.so /usr/lib/mpv-mpris/mpris.so /usr/lib/x86_64-linux-gnu/mpv/scripts/mpris.so; do
+    [ -f "$path" ] && { mpris="$path"; break; }
+done
+[ -n "$mpris" ] || { echo "application-figures: mpv-mpris is missing" >&2; exit 1; }
+export build IDLE_SECONDS MEDIA_SECONDS mpris
 
 exec "$here/../../tests/harness/vumo-test-env" --with=dbus,pulse,x11 -- bash -c '
 set -euo pipefail
@@ -30,14 +37,36 @@ done
 shown=$(now)
 echo "start to first panel shown: $(ms "$start" "$shown") ms"
 
+# Per thread: its id, CPU time in nanoseconds and the times it went to sleep and was woken.
+threads() {
+    for task in /proc/$app/task/*; do
+        echo "${task##*/} $(cut -d " " -f 1 "$task/schedstat" 2>/dev/null || echo 0) $(awk "/^voluntary_ctxt_switches/ { print \$2 }" "$task/status" 2>/dev/null || echo 0)"
+    done
+}
+# Threads that end during the measurement take their counts with them; new ones start from nothing.
+measure() { # what, seconds
+    local before t0 t1
+    before=$(threads); t0=$(now)
+    sleep "$2"
+    t1=$(now)
+    { echo "$before"; echo "--"; threads; } | awk -v what="$1" -v d="$(echo "$t0 $t1" | awk "{ print \$2 - \$1 }")" "
+        /^--/ { after = 1; next }
+        !after { cpu[\$1] = \$2; woken[\$1] = \$3; next }
+        { c += \$2 - cpu[\$1]; w += \$3 - woken[\$1] }
+        END { printf \"CPU over %.0f s %s: %.2f s (%.2f %% of one core), %.0f wake-ups a second\n\", d, what, c / 1e9, c / 1e9 / d * 100, w / d }"
+}
+# Waits up to 10 s for the player to report the status.
+waitForStatus() { # Playing or Paused
+    for _ in $(seq 1000); do
+        [ "$(playerctl status 2>/dev/null || true)" = "$1" ] && return 0
+        sleep 0.01
+    done
+    echo "the player never reported $1"; exit 1
+}
+
 # Let the launch settle (Bluetooth joins after 3 s), then measure a quiet minute.
 sleep 4
-ticks=$(getconf CLK_TCK)
-cpu() { awk "{ print \$14 + \$15 }" /proc/$app/stat; }
-before=$(cpu); t0=$(now)
-sleep "$IDLE_SECONDS"
-after=$(cpu); t1=$(now)
-echo "$before $after $t0 $t1 $ticks" | awk "{ printf \"CPU over %.0f s idle: %.2f s (%.2f %% of one core)\n\", \$4 - \$3, (\$2 - \$1) / \$5, (\$2 - \$1) / \$5 / (\$4 - \$3) * 100 }"
+measure idle "$IDLE_SECONDS"
 echo "resident memory: $(awk "/VmRSS/ { printf \"%.1f MiB\", \$2 / 1024 }" /proc/$app/status)"
 
 # Each change waits for the previous pill to close, so every one is a fresh presentation.
@@ -55,4 +84,20 @@ for level in 20 45 70 35 60; do
     sleep 2.5
 done
 printf "%s\n" "${latencies[@]}" | sort -n | awk "{ v[NR] = \$1 } END { printf \"volume change to pill presented: median %.1f ms, min %.1f ms, max %.1f ms over %d changes\n\", v[int((NR + 1) / 2)], v[1], v[NR], NR }"
+
+# A looping tone in mpv, reported over MPRIS: the closed notch shows the moving waveform beside the art.
+/usr/bin/mpv --no-config --ao=null --vo=null --idle=no --loop=inf --script="$mpris" \
+    --force-media-title="Bench Tone" "av://lavfi:sine=frequency=440" </dev/null >/dev/null 2>&1 &
+player=$!
+trap "kill -TERM $player $app 2>/dev/null || true; wait $app 2>/dev/null || true" EXIT
+waitForStatus Playing
+sleep 3
+measure "playing, notch closed" "$MEDIA_SECONDS"
+# The paused pill shows for the inactivity timeout (10 s), then the notch rests.
+playerctl pause
+waitForStatus Paused
+sleep 1
+measure "paused, pill shown" 8
+sleep 3
+measure "paused, notch at rest" "$MEDIA_SECONDS"
 '

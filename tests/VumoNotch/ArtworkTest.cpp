@@ -1,7 +1,10 @@
 #include "VumoNotch/core/artwork/ArtworkCache.h"
 #include "VumoNotch/core/artwork/ArtworkTint.h"
 
+#include "VumoPlatform/runtime/fake/ManualSerialQueue.h"
+
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -85,7 +88,7 @@ TEST(ArtworkTintTest, StartsAfreshWhenTheSeventeenthPictureArrives) {
     EXPECT_EQ(tint.cachedCount(), 1u);
 }
 
-TEST(ArtworkCacheTest, KeyStandsForTheBytesAndTheWholePointsOfTheSize) {
+TEST(ArtworkCacheTest, KeyStandsForTheBytes) {
     const QByteArray small = QByteArray(400, 'a');
     const QByteArray smallOther = QByteArray(400, 'b');
     QByteArray large(2000, 'x');
@@ -94,20 +97,16 @@ TEST(ArtworkCacheTest, KeyStandsForTheBytesAndTheWholePointsOfTheSize) {
     QByteArray largeHead = large;
     largeHead[3] = 'y';
 
-    EXPECT_EQ(ArtworkCache::cacheKey(small, 22), ArtworkCache::cacheKey(small, 22.7));
-    EXPECT_NE(ArtworkCache::cacheKey(small, 22), ArtworkCache::cacheKey(small, 34));
     // Up to 512 bytes only the length is read.
-    EXPECT_EQ(ArtworkCache::cacheKey(small, 22), ArtworkCache::cacheKey(smallOther, 22));
+    EXPECT_EQ(ArtworkCache::cacheKey(small), ArtworkCache::cacheKey(smallOther));
+    EXPECT_NE(ArtworkCache::cacheKey(small), ArtworkCache::cacheKey(QByteArray(401, 'a')));
     // Beyond that the two ends are, but not the middle.
-    EXPECT_EQ(ArtworkCache::cacheKey(large, 22), ArtworkCache::cacheKey(largeMiddle, 22));
-    EXPECT_NE(ArtworkCache::cacheKey(large, 22), ArtworkCache::cacheKey(largeHead, 22));
-    EXPECT_NE(ArtworkCache::cacheKey(small, 22), ArtworkCache::cacheKey(std::nullopt, 22));
-    // Sizes that are not numbers or out of range still give a key.
-    EXPECT_EQ(ArtworkCache::cacheKey(small, std::nan("")), ArtworkCache::cacheKey(small, 0));
-    ArtworkCache::cacheKey(small, std::numeric_limits<double>::infinity());
+    EXPECT_EQ(ArtworkCache::cacheKey(large), ArtworkCache::cacheKey(largeMiddle));
+    EXPECT_NE(ArtworkCache::cacheKey(large), ArtworkCache::cacheKey(largeHead));
+    EXPECT_NE(ArtworkCache::cacheKey(small), ArtworkCache::cacheKey(std::nullopt));
 }
 
-TEST(ArtworkCacheTest, DownsamplesToThreePixelsPerPointOnTheLongerSide) {
+TEST(ArtworkCacheTest, DownsamplesToTheGivenPixelsOnTheLongerSide) {
     const auto picture = ArtworkCache::downsample(png(Qt::red, {600, 300}), 22 * 3);
     ASSERT_TRUE(picture.has_value());
     EXPECT_EQ(picture->size(), QSize(66, 33));
@@ -121,13 +120,14 @@ TEST(ArtworkCacheTest, DownsamplesToThreePixelsPerPointOnTheLongerSide) {
 }
 
 TEST(ArtworkCacheTest, EvictsTheLeastRecentlyUsedBeyondTwelvePictures) {
-    ArtworkCache cache;
+    vumo::platform::ManualSerialQueue queue;
+    ArtworkCache cache(queue);
     const QImage picture(10, 10, QImage::Format_ARGB32);
     for (std::size_t key = 1; key <= 12; ++key) {
-        cache.store(picture, key);
+        cache.store(picture, key, 10);
     }
     ASSERT_TRUE(cache.image(1)); // 1 is now the most recently used; 2 is the oldest
-    cache.store(picture, 13);
+    cache.store(picture, 13, 10);
     EXPECT_EQ(cache.count(), 12u);
     EXPECT_TRUE(cache.image(1));
     EXPECT_FALSE(cache.image(2));
@@ -135,14 +135,95 @@ TEST(ArtworkCacheTest, EvictsTheLeastRecentlyUsedBeyondTwelvePictures) {
 }
 
 TEST(ArtworkCacheTest, EvictsBeyondTwentyFourMebibytesOfPixels) {
-    ArtworkCache cache;
+    vumo::platform::ManualSerialQueue queue;
+    ArtworkCache cache(queue);
     const QImage big(2048, 1024, QImage::Format_ARGB32); // 8 MiB
-    cache.store(big, 1);
-    cache.store(big, 2);
-    cache.store(big, 3);
+    cache.store(big, 1, 2048);
+    cache.store(big, 2, 2048);
+    cache.store(big, 3, 2048);
     EXPECT_EQ(cache.count(), 3u);
-    cache.store(QImage(1, 1, QImage::Format_ARGB32), 4);
+    cache.store(QImage(1, 1, QImage::Format_ARGB32), 4, 1);
     EXPECT_FALSE(cache.image(1));
     EXPECT_TRUE(cache.image(4));
     EXPECT_LE(cache.totalCost(), ArtworkCache::costLimit);
+}
+
+namespace {
+
+// Answers from the decoding queue reach the cache through the main thread's event loop.
+void deliverAnswers(vumo::platform::ManualSerialQueue& queue) {
+    queue.runPending();
+    QCoreApplication::processEvents();
+}
+
+struct Screen : QObject {
+    std::vector<QSize> shown;
+    ArtworkCache::Ready ready() {
+        return [this](const QImage& picture) { shown.push_back(picture.size()); };
+    }
+};
+
+} // namespace
+
+TEST(ArtworkCacheTest, DecodesOnlyOnTheQueueOnceForEveryScreen) {
+    vumo::platform::ManualSerialQueue queue;
+    ArtworkCache cache(queue);
+    const QByteArray cover = png(Qt::red, {3000, 1500});
+    Screen first, second;
+
+    EXPECT_FALSE(cache.picture(cover, 68, &first, first.ready()));
+    EXPECT_FALSE(cache.picture(cover, 68, &second, second.ready()));
+    EXPECT_EQ(cache.decodeCount(), 0); // nothing decoded while asked
+    EXPECT_EQ(queue.pendingCount(), 1u);
+
+    deliverAnswers(queue);
+    EXPECT_EQ(cache.decodeCount(), 1);
+    EXPECT_EQ(first.shown, std::vector<QSize>{QSize(68, 34)});
+    EXPECT_EQ(second.shown, std::vector<QSize>{QSize(68, 34)});
+
+    // From then on at once, also for a smaller view; a larger one decodes again.
+    const auto cached = cache.picture(cover, 34, &first, first.ready());
+    ASSERT_TRUE(cached);
+    EXPECT_EQ(cached->size(), QSize(68, 34));
+    EXPECT_FALSE(cache.picture(cover, 136, &first, first.ready()));
+    deliverAnswers(queue);
+    EXPECT_EQ(cache.decodeCount(), 2);
+    EXPECT_EQ(first.shown.back(), QSize(136, 68));
+    EXPECT_EQ(cache.count(), 1u);
+}
+
+TEST(ArtworkCacheTest, DropsAnswersOvertakenOrNoLongerWanted) {
+    vumo::platform::ManualSerialQueue queue;
+    ArtworkCache cache(queue);
+    const QByteArray cover = png(Qt::red, {600, 600});
+    Screen small, large;
+    auto gone = std::make_unique<Screen>();
+    bool goneCalled = false;
+
+    cache.picture(cover, 34, &small, small.ready());
+    cache.picture(cover, 34, gone.get(), [&](const QImage&) { goneCalled = true; });
+    // A screen of twice the pixel ratio asks before the first answer is in.
+    cache.picture(cover, 68, &large, large.ready());
+    gone.reset();
+    deliverAnswers(queue);
+
+    EXPECT_EQ(cache.decodeCount(), 2);
+    EXPECT_EQ(small.shown, std::vector<QSize>{QSize(68, 68)});
+    EXPECT_EQ(large.shown, std::vector<QSize>{QSize(68, 68)});
+    EXPECT_FALSE(goneCalled);
+    EXPECT_EQ(cache.image(ArtworkCache::cacheKey(cover))->size(), QSize(68, 68));
+}
+
+TEST(ArtworkCacheTest, KeepsNothingOfBytesThatAreNoPicture) {
+    vumo::platform::ManualSerialQueue queue;
+    ArtworkCache cache(queue);
+    Screen screen;
+    const QByteArray garbage("not a picture at all");
+    cache.picture(garbage, 34, &screen, screen.ready());
+    deliverAnswers(queue);
+    EXPECT_TRUE(screen.shown.empty());
+    EXPECT_EQ(cache.count(), 0u);
+    // Asked again, it is tried again rather than remembered as pending.
+    cache.picture(garbage, 34, &screen, screen.ready());
+    EXPECT_EQ(queue.pendingCount(), 1u);
 }

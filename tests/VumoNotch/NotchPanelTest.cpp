@@ -130,7 +130,7 @@ TEST_F(NotchPanelTest, KeyboardFocusIsTakenAndGivenUpOnlyOnChange) {
     EXPECT_EQ(window->calls, (std::vector<std::string>{"makeKeyAndOrderFront", "resignKey"}));
 }
 
-TEST(NotchBackdropTest, DrawsOnlyWhenTheSizeOrBottomRadiusChanges) {
+TEST(NotchBackdropTest, DrawsOnlyWhenTheSizeBottomRadiusOrScaleChanges) {
     GlowPictureCache cache;
     auto owned = std::make_unique<RecordingBackdropWindow>();
     auto* glow = owned.get();
@@ -140,14 +140,19 @@ TEST(NotchBackdropTest, DrawsOnlyWhenTheSizeOrBottomRadiusChanges) {
     EXPECT_EQ(glow->pictureCount, 1);
     EXPECT_EQ(glow->frame, (kit::Rect{{574, 874}, {252, 86}}));
 
-    // Elsewhere, another top radius, another scale: moved, same picture and contents scale.
-    backdrop.follow({{100, 800}, {200, 60}}, 2, 14, {screen, 1});
+    // Elsewhere, another top radius: moved, same picture.
+    backdrop.follow({{100, 800}, {200, 60}}, 2, 14, {screen, 2});
     EXPECT_EQ(glow->pictureCount, 1);
-    EXPECT_EQ(glow->scale, 2);
     EXPECT_EQ(glow->frame.origin, (kit::Point{74, 774}));
 
-    backdrop.follow({{100, 800}, {200, 60}}, 6, 26, {screen, 1});
+    // The screen's scale changes under the notch: drawn again at the new scale, in pixels of it.
+    backdrop.follow({{100, 800}, {200, 60}}, 2, 14, {screen, 1});
     EXPECT_EQ(glow->pictureCount, 2);
+    EXPECT_EQ(glow->scale, 1);
+    EXPECT_EQ(glow->picture.size(), QSize(252, 86));
+
+    backdrop.follow({{100, 800}, {200, 60}}, 6, 26, {screen, 1});
+    EXPECT_EQ(glow->pictureCount, 3);
 }
 
 TEST(NotchBackdropTest, ClipsToTheScreenAndKeepsTheOutlineAFeatherFromTheLeft) {

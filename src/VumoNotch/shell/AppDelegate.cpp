@@ -104,7 +104,8 @@ struct AppDelegate::Parts {
     ui::FontTextMeasurer measurer;
     ui::ActivityMetrics metrics{measurer};
     platform::NoHapticFeedback haptics;
-    ArtworkCache artworkCache;
+    platform::ThreadSerialQueue artworkQueue{"app.tolvane.notch.artwork"};
+    ArtworkCache artworkCache{artworkQueue};
     std::unique_ptr<platform::QtScreenSource> screens;
     std::unique_ptr<X11NotchPanelFactory> panelFactory;
     std::unique_ptr<platform::X11GlobalClickMonitor> clicks;

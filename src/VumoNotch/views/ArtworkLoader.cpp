@@ -3,10 +3,10 @@
 #include "VumoNotch/core/artwork/ArtworkCache.h"
 #include "VumoNotch/views/NotchViewEnvironment.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
-#include <QPointer>
-#include <QThreadPool>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace vumo::app {
 
@@ -30,15 +30,6 @@ void ArtworkLoader::setHasBytes(bool hasBytes) {
     load();
 }
 
-void ArtworkLoader::setSize(double size) {
-    if (size == m_size) {
-        return;
-    }
-    m_size = size;
-    emit sizeChanged();
-    load();
-}
-
 void ArtworkLoader::componentComplete() {
     m_complete = true;
     load();
@@ -50,37 +41,34 @@ void ArtworkLoader::load() {
         return;
     }
     if (!m_hasBytes) {
-        m_loadedKey.reset();
+        m_requestedKey.reset();
         setImage(QImage());
         return;
     }
-    const std::size_t key = ArtworkCache::cacheKey(m_bytes, m_size);
-    if (m_loadedKey == key) {
+    // QML may set the flag before the bytes it goes with.
+    if (m_bytes.isEmpty()) {
         return;
     }
-    m_loadedKey = key;
-    ArtworkCache& cache = environment->artworkCache();
-    if (auto cached = cache.image(key)) {
+    const std::size_t key = ArtworkCache::cacheKey(m_bytes);
+    if (m_requestedKey == key) {
+        return;
+    }
+    m_requestedKey = key;
+    double ratio = 1;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        ratio = std::max(ratio, screen->devicePixelRatio());
+    }
+    const auto cached = environment->artworkCache().picture(m_bytes, ArtworkCache::largestPointSize * ratio,
+                                                            this, [this, key](const QImage& picture) {
+                                                                // An answer for art this view no longer shows
+                                                                // only fills the cache.
+                                                                if (m_requestedKey == key) {
+                                                                    setImage(picture);
+                                                                }
+                                                            });
+    if (cached) {
         setImage(*cached);
-        return;
     }
-    QPointer<ArtworkLoader> self(this);
-    QThreadPool::globalInstance()->start([self, &cache, key, bytes = m_bytes, pixels = m_size * 3] {
-        std::optional<QImage> picture = ArtworkCache::downsample(bytes, pixels);
-        QMetaObject::invokeMethod(
-            qApp,
-            [self, &cache, key, picture = std::move(picture)] {
-                if (!picture) {
-                    return;
-                }
-                cache.store(*picture, key);
-                // A load that finished after the art or the size changed only fills the cache.
-                if (self && self->m_loadedKey == key) {
-                    self->setImage(*picture);
-                }
-            },
-            Qt::QueuedConnection);
-    });
 }
 
 void ArtworkLoader::setImage(const QImage& image) {

@@ -18,15 +18,6 @@ void PictureItem::setImage(const QImage& image) {
     update();
 }
 
-void PictureItem::setBytes(const QByteArray& bytes) {
-    if (bytes == m_bytes) {
-        return;
-    }
-    m_bytes = bytes;
-    emit bytesChanged();
-    setImage(bytes.isEmpty() ? QImage() : QImage::fromData(bytes));
-}
-
 void PictureItem::setRadius(double radius) {
     if (radius == m_radius) {
         return;

@@ -1,19 +1,16 @@
 #pragma once
 
-#include <QByteArray>
 #include <QImage>
 #include <QQuickPaintedItem>
 #include <QtQml/qqmlregistration.h>
 
 namespace vumo::app {
 
-// A picture scaled to fill the item (the longer side cropped), clipped to a rounded rectangle. It
-// shows `image`, or, when `bytes` is set, those bytes decoded at full size on every change.
+// A picture scaled to fill the item (the longer side cropped), clipped to a rounded rectangle.
 class PictureItem : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QImage image READ image WRITE setImage NOTIFY imageChanged)
-    Q_PROPERTY(QByteArray bytes READ bytes WRITE setBytes NOTIFY bytesChanged)
     Q_PROPERTY(double radius READ radius WRITE setRadius NOTIFY radiusChanged)
     Q_PROPERTY(bool hasImage READ hasImage NOTIFY imageChanged)
 
@@ -22,8 +19,6 @@ public:
 
     QImage image() const { return m_image; }
     void setImage(const QImage& image);
-    QByteArray bytes() const { return m_bytes; }
-    void setBytes(const QByteArray& bytes);
     double radius() const { return m_radius; }
     void setRadius(double radius);
     bool hasImage() const { return !m_image.isNull(); }
@@ -32,12 +27,10 @@ public:
 
 signals:
     void imageChanged();
-    void bytesChanged();
     void radiusChanged();
 
 private:
     QImage m_image;
-    QByteArray m_bytes;
     double m_radius = 0;
 };
 

@@ -4,12 +4,18 @@
 #include "VumoKit/support/ReduceMotionSetting.h"
 #include "VumoNotch/views/NotchViewEnvironment.h"
 
+#include <QPainter>
+#include <QQuickWindow>
+
 #include <algorithm>
 #include <cmath>
 
 namespace vumo::app {
 
-WaveformBars::WaveformBars(QObject* parent) : QObject(parent) {
+WaveformBars::WaveformBars(QQuickItem* parent) : QQuickPaintedItem(parent) {
+    setAntialiasing(true);
+    m_frameTimer.setSingleShot(true);
+    connect(&m_frameTimer, &QTimer::timeout, this, &WaveformBars::tick);
     refresh();
 }
 
@@ -28,9 +34,32 @@ double WaveformBars::stillHeight(int bar, double minHeight, double maxHeight) {
     return minHeight + stillFractions.at(static_cast<std::size_t>(bar)) * 0.5 * (maxHeight - minHeight);
 }
 
+double WaveformBars::frameDelay(const std::array<double, count>& moved, double step, double minHeight,
+                                double maxHeight) {
+    constexpr double frame = 1.0 / framesPerSecond;
+    double delay = 1;
+    for (std::size_t bar = 0; bar < count; ++bar) {
+        // The fastest a bar's height can change: both of its waves at their steepest together.
+        const double fastest = rates.at(bar) * (1 + 0.35 * 2.7) / 2.7 * std::abs(maxHeight - minHeight);
+        if (fastest > 0) {
+            delay = std::min(delay, (step - moved.at(bar)) / fastest);
+        }
+    }
+    // Written so that not-a-number lands on a frame as well.
+    return delay > frame ? delay : frame;
+}
+
 void WaveformBars::componentComplete() {
+    QQuickPaintedItem::componentComplete();
     // The view's environment is reachable only once QML has finished creating the object.
     refresh();
+}
+
+void WaveformBars::itemChange(ItemChange change, const ItemChangeData& value) {
+    QQuickPaintedItem::itemChange(change, value);
+    if (change == ItemVisibleHasChanged || change == ItemSceneChange) {
+        updateTicking();
+    }
 }
 
 void WaveformBars::setPlaying(bool playing) {
@@ -60,17 +89,63 @@ void WaveformBars::setMaxHeight(double height) {
     refresh();
 }
 
+void WaveformBars::setBarWidth(double width) {
+    if (m_barWidth == width) {
+        return;
+    }
+    m_barWidth = width;
+    emit layoutChanged();
+    update();
+}
+
+void WaveformBars::setSpacing(double spacing) {
+    if (m_spacing == spacing) {
+        return;
+    }
+    m_spacing = spacing;
+    emit layoutChanged();
+    update();
+}
+
+void WaveformBars::setColor(const QColor& color) {
+    if (m_color == color) {
+        return;
+    }
+    m_color = color;
+    emit colorChanged();
+    update();
+}
+
 void WaveformBars::tick() {
     if (!m_animating) {
         return;
     }
+    const auto heights = movingHeights();
+    std::array<double, count> moved{};
+    for (std::size_t bar = 0; bar < count; ++bar) {
+        moved.at(bar) = std::abs(heights.at(bar) - m_heights.at(bar));
+    }
+    // Every repaint costs a frame of the whole window, so the bars move once an end of one has moved
+    // by a device pixel; a bar grows from its middle, so that is two pixels of height.
+    const double step = 2 / (window() != nullptr ? window()->effectiveDevicePixelRatio() : 1.0);
+    if (*std::max_element(moved.begin(), moved.end()) >= step) {
+        setHeights(heights);
+        moved.fill(0);
+    }
+    if (m_ticking) {
+        m_frameTimer.start(
+            static_cast<int>(std::lround(frameDelay(moved, step, m_minHeight, m_maxHeight) * 1000)));
+    }
+}
+
+std::array<double, WaveformBars::count> WaveformBars::movingHeights() {
     const auto* environment = this->environment();
     const double time = environment != nullptr ? environment->clock().now().secondsSinceReferenceDate() : 0;
-    QList<qreal> heights;
-    for (int bar = 0; bar < count; ++bar) {
-        heights << height(bar, time, m_minHeight, m_maxHeight);
+    std::array<double, count> heights{};
+    for (std::size_t bar = 0; bar < count; ++bar) {
+        heights.at(bar) = height(static_cast<int>(bar), time, m_minHeight, m_maxHeight);
     }
-    setHeights(std::move(heights));
+    return heights;
 }
 
 void WaveformBars::refresh() {
@@ -80,16 +155,32 @@ void WaveformBars::refresh() {
     if (animating != m_animating) {
         m_animating = animating;
         emit animatingChanged();
+        updateTicking();
     }
     if (m_animating) {
-        tick();
+        setHeights(movingHeights());
         return;
     }
-    QList<qreal> heights;
-    for (int bar = 0; bar < count; ++bar) {
-        heights << stillHeight(bar, m_minHeight, m_maxHeight);
+    std::array<double, count> heights{};
+    for (std::size_t bar = 0; bar < count; ++bar) {
+        heights.at(bar) = stillHeight(static_cast<int>(bar), m_minHeight, m_maxHeight);
     }
-    setHeights(std::move(heights));
+    setHeights(heights);
+}
+
+void WaveformBars::updateTicking() {
+    const bool wanted = m_animating && window() != nullptr && isVisible();
+    if (wanted == m_ticking) {
+        return;
+    }
+    m_ticking = wanted;
+    if (wanted) {
+        // Catch up with the time spent hidden at once rather than a frame later.
+        setHeights(movingHeights());
+        tick();
+    } else {
+        m_frameTimer.stop();
+    }
 }
 
 const NotchViewEnvironment* WaveformBars::environment() {
@@ -99,12 +190,26 @@ const NotchViewEnvironment* WaveformBars::environment() {
     return m_environment;
 }
 
-void WaveformBars::setHeights(QList<qreal> heights) {
+void WaveformBars::setHeights(const std::array<double, count>& heights) {
     if (heights == m_heights) {
         return;
     }
-    m_heights = std::move(heights);
+    m_heights = heights;
     emit heightsChanged();
+    update();
+}
+
+void WaveformBars::paint(QPainter* painter) {
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(m_color);
+    const double middle = QQuickItem::height() / 2;
+    for (int bar = 0; bar < count; ++bar) {
+        const double h = m_heights.at(static_cast<std::size_t>(bar));
+        const double radius = std::min(m_barWidth, h) / 2;
+        painter->drawRoundedRect(QRectF(bar * (m_barWidth + m_spacing), middle - h / 2, m_barWidth, h),
+                                 radius, radius);
+    }
 }
 
 } // namespace vumo::app

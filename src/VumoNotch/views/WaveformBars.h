@@ -1,8 +1,9 @@
 #pragma once
 
+#include <QColor>
 #include <QList>
-#include <QObject>
-#include <QQmlParserStatus>
+#include <QQuickPaintedItem>
+#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
 #include <array>
@@ -11,16 +12,21 @@ namespace vumo::app {
 
 class NotchViewEnvironment;
 
-// The five bars of the playing indicator: moving heights from the wall clock while media plays,
-// fixed uneven heights while paused or when the desktop asks for less motion. The QML WaveformView
-// draws them and calls tick() once a frame while `animating` is true.
-class WaveformBars : public QObject, public QQmlParserStatus {
+// The five bars of the playing indicator, drawn as capsules centred on the item's middle: moving
+// heights from the wall clock while media plays, fixed uneven heights while paused or when the
+// desktop asks for less motion. It moves from a timer of its own, only while it animates inside a
+// window and is visible, and wakes only when a bar could have moved by a device pixel, at most
+// `framesPerSecond` times a second; a frame repaints this small item alone. A playing notch so costs
+// little, and a paused or hidden one nothing.
+class WaveformBars : public QQuickPaintedItem {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(bool isPlaying READ isPlaying WRITE setPlaying NOTIFY isPlayingChanged)
     Q_PROPERTY(double minHeight READ minHeight WRITE setMinHeight NOTIFY rangeChanged)
     Q_PROPERTY(double maxHeight READ maxHeight WRITE setMaxHeight NOTIFY rangeChanged)
+    Q_PROPERTY(double barWidth READ barWidth WRITE setBarWidth NOTIFY layoutChanged)
+    Q_PROPERTY(double spacing READ spacing WRITE setSpacing NOTIFY layoutChanged)
+    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
     Q_PROPERTY(bool animating READ animating NOTIFY animatingChanged)
     Q_PROPERTY(QList<qreal> heights READ heights NOTIFY heightsChanged)
 
@@ -29,12 +35,20 @@ public:
     static constexpr std::array<double, count> rates{1.9, 2.7, 2.2, 3.1, 2.4}; // radians per second
     static constexpr std::array<double, count> phases{0, 1.3, 2.6, 0.7, 1.9};  // radians
     static constexpr std::array<double, count> stillFractions{0.35, 0.6, 0.8, 0.55, 0.3};
+    // The most frames a second: a bar moves at most about 25 pt a second over the usual range, so a
+    // step that is due is drawn at most a thirtieth of a second late.
+    static constexpr int framesPerSecond = 30;
 
-    explicit WaveformBars(QObject* parent = nullptr);
+    explicit WaveformBars(QQuickItem* parent = nullptr);
 
     // Bar `bar` (0 to 4) at `time` seconds since 1 January 2001 UTC.
     static double height(int bar, double time, double minHeight, double maxHeight);
     static double stillHeight(int bar, double minHeight, double maxHeight);
+    // Seconds until the first bar could have moved `step` points from where it was drawn, each bar
+    // having moved `moved` points so far and moving at its fastest, but at least a frame: waking
+    // sooner would find nothing to draw.
+    static double frameDelay(const std::array<double, count>& moved, double step, double minHeight,
+                             double maxHeight);
 
     bool isPlaying() const { return m_isPlaying; }
     void setPlaying(bool playing);
@@ -42,34 +56,56 @@ public:
     void setMinHeight(double height);
     double maxHeight() const { return m_maxHeight; }
     void setMaxHeight(double height);
+    double barWidth() const { return m_barWidth; }
+    void setBarWidth(double width);
+    double spacing() const { return m_spacing; }
+    void setSpacing(double spacing);
+    QColor color() const { return m_color; }
+    void setColor(const QColor& color);
     bool animating() const { return m_animating; }
-    QList<qreal> heights() const { return m_heights; }
+    QList<qreal> heights() const { return {m_heights.begin(), m_heights.end()}; }
+    // Whether the frame timer runs: animating, in a window and visible.
+    bool ticking() const { return m_ticking; }
 
-    // Moves the bars to the current time while animating.
-    Q_INVOKABLE void tick();
+    // Moves the bars to the current time while animating, once an end of one of them has moved by a
+    // device pixel or more since they were last drawn, and sets the next frame for when that could
+    // next happen.
+    void tick();
 
-    void classBegin() override {}
+    void paint(QPainter* painter) override;
     void componentComplete() override;
 
 signals:
     void isPlayingChanged();
     void rangeChanged();
+    void layoutChanged();
+    void colorChanged();
     void animatingChanged();
     void heightsChanged();
+
+protected:
+    void itemChange(ItemChange change, const ItemChangeData& value) override;
 
 private:
     // Chooses between the moving and the still row; the reduce-motion preference is read here, not
     // observed, like every self-animating view.
     void refresh();
-    void setHeights(QList<qreal> heights);
+    void updateTicking();
+    std::array<double, count> movingHeights();
+    void setHeights(const std::array<double, count>& heights);
     // Looked up once found: tick() runs every frame, and an engine keeps its environment for life.
     const NotchViewEnvironment* environment();
 
     bool m_isPlaying = false;
     double m_minHeight = 3;
     double m_maxHeight = 14;
+    double m_barWidth = 2.5;
+    double m_spacing = 2.5;
+    QColor m_color = Qt::white;
     bool m_animating = false;
-    QList<qreal> m_heights;
+    std::array<double, count> m_heights{};
+    QTimer m_frameTimer;
+    bool m_ticking = false;
     const NotchViewEnvironment* m_environment = nullptr;
 };
 

@@ -4,6 +4,7 @@
 #include "VumoNotch/core/artwork/ArtworkCache.h"
 #include "VumoNotch/views/NotchRootPresenter.h"
 #include "VumoNotch/views/NotchViews.h"
+#include "VumoPlatform/runtime/ThreadSerialQueue.h"
 #include "support/QmlScene.h"
 #include "support/WaitUntil.h"
 
@@ -57,7 +58,8 @@ protected:
     }
 
     kit::FixedReduceMotion reduceMotion;
-    ArtworkCache artworkCache;
+    platform::ThreadSerialQueue artworkQueue{"artwork"};
+    ArtworkCache artworkCache{artworkQueue};
     std::unique_ptr<NotchViewModel> model;
     std::unique_ptr<NotchRootPresenter> presenter;
     // Goes first, while the view's presenter still lives.

@@ -3,11 +3,14 @@
 #include "VumoNotch/core/artwork/ArtworkCache.h"
 #include "VumoNotch/views/ActivityPillContent.h"
 #include "VumoNotch/views/NotchViews.h"
+#include "VumoNotch/views/WaveformBars.h"
+#include "VumoPlatform/runtime/fake/ManualSerialQueue.h"
 #include "VumoUI/tokens/Vumo.h"
 #include "support/QmlScene.h"
 #include "support/WaitUntil.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QQuickItem>
 
 #include <gtest/gtest.h>
@@ -52,8 +55,15 @@ protected:
 
     kit::ManualClock clock;
     kit::FixedReduceMotion reduceMotion;
-    ArtworkCache artworkCache;
+    // Decodes only when a test runs it, so that what shows before and after is certain.
+    platform::ManualSerialQueue artworkQueue;
+    ArtworkCache artworkCache{artworkQueue};
     QmlScene scene;
+
+    void decodeArtwork() {
+        artworkQueue.runPending();
+        QCoreApplication::processEvents();
+    }
 };
 
 TEST_F(NotchViews, SoundPillDrawsItsLevelBarFromTheRightEnd) {
@@ -83,7 +93,8 @@ TEST_F(NotchViews, ExpandedNowPlayingPillShowsArtTextTransportAndWaveform) {
                                   "Band", kit::trailing::Waveform{true}),
                           true, std::nullopt, true)));
     // The art is decoded off the main thread; the placeholder shows until it arrives.
-    ASSERT_TRUE(waitUntil([&] { return artworkCache.count() == 1; }));
+    decodeArtwork();
+    ASSERT_EQ(artworkCache.count(), 1u);
     const QImage shot = scene.grab("pill-now-playing-expanded");
     // The 34 pt square starts at the pill's left end, vertically centred.
     EXPECT_TRUE(near(shot.pixel(17, 24), QColor(Qt::red)));
@@ -110,6 +121,7 @@ TEST_F(NotchViews, AmbientMediaViewGrowsItsRowsWhenExpanded) {
     EXPECT_DOUBLE_EQ(ambient->implicitHeight(), 26);
     ambient->setProperty("expanded", true);
     ASSERT_TRUE(waitUntil([&] { return ambient->implicitHeight() > 26 + 4 + 22; }));
+    decodeArtwork();
     const QImage shot = scene.grab("ambient-media-expanded");
     // The art sits against the cutout: the right end of the 46 pt box left of it.
     const int left = static_cast<int>((ambient->width() - (46 + 185 + 46)) / 2);
@@ -144,7 +156,8 @@ TEST_F(NotchViews, ArtworkThatIsNoPictureIsNotCachedAndKeepsThePlaceholder) {
         qobject_cast<QQuickItem*>(scene.create("import VumoNotch\nArtworkView { size: 40; hasData: true }"));
     ASSERT_NE(other, nullptr);
     other->setProperty("bytes", red);
-    ASSERT_TRUE(waitUntil([&] { return artworkCache.count() == 1; }));
+    decodeArtwork();
+    ASSERT_EQ(artworkCache.count(), 1u);
     const QImage shot = scene.grab("artwork-not-a-picture");
     EXPECT_TRUE(near(shot.pixel(4, 20), ui::Vumo::Ink::x800.toQColor()));
 }
@@ -171,6 +184,126 @@ TEST_F(NotchViews, ReducedMotionHoldsTheWaveformStillWhilePlaying) {
     ASSERT_NE(bars, nullptr);
     EXPECT_FALSE(bars->property("animating").toBool());
     EXPECT_NEAR(bars->property("heights").value<QList<qreal>>().value(2), 7.4, 1e-9);
+}
+
+TEST_F(NotchViews, AmbientAndPillArtIsDecodedOnceOffTheMainThreadForTheLargestView) {
+    QQuickItem* row = scene.load(R"(
+        import QtQuick
+        import VumoNotch
+        Column {
+            property alias ambient: ambient
+            property alias pill: pill
+            AmbientMediaView { id: ambient; cutoutWidth: 185 }
+            ActivityPillView { id: pill; width: 520; height: 48; cutoutWidth: 185 }
+        }
+    )",
+                                 QSize(520, 74));
+    ASSERT_NE(row, nullptr);
+    const QByteArray cover = png(Qt::green, QSize(1200, 1200));
+    const auto nowPlaying = payload(kit::ActivityKind::nowPlaying, kit::glyph::Artwork{imageData(cover)},
+                                    "Song", "Band", kit::trailing::Waveform{true});
+    auto* ambient = row->property("ambient").value<QQuickItem*>();
+    ambient->setProperty("content", ActivityPillContent::from(nowPlaying, false, std::nullopt, true).toQml());
+    row->property("pill").value<QQuickItem*>()->setProperty(
+        "content", ActivityPillContent::from(nowPlaying, true, std::nullopt, true).toQml());
+    const int artX = 46 - 13; // the ambient view's art sits against the cutout
+
+    // Placeholders until the queue has decoded; nothing was decoded while the views asked.
+    EXPECT_EQ(artworkCache.decodeCount(), 0);
+    EXPECT_TRUE(near(scene.grab("art-pending").pixel(artX - 10, 13), ui::Vumo::Ink::x800.toQColor()));
+
+    decodeArtwork();
+    EXPECT_EQ(artworkCache.decodeCount(), 1);
+    const QImage shot = scene.grab("art-shared");
+    EXPECT_TRUE(near(shot.pixel(artX, 13), QColor(Qt::green)));
+    EXPECT_TRUE(near(shot.pixel(17, 26 + 24), QColor(Qt::green)));
+    // Decoded for the expanded pill's 34 pt square at this screen's pixel ratio, not at full size.
+    EXPECT_EQ(artworkCache.image(ArtworkCache::cacheKey(cover))->size(), QSize(34, 34));
+}
+
+TEST_F(NotchViews, ArtworkViewDropsTheAnswerForArtItNoLongerShows) {
+    QQuickItem* art = scene.load("import VumoNotch\nArtworkView { size: 40; hasData: true }", QSize(40, 40));
+    ASSERT_NE(art, nullptr);
+    const QByteArray red = png(Qt::red, QSize(64, 64));
+    const QByteArray blue = png(Qt::blue, QSize(64, 32));
+    QObject other;
+    artworkCache.picture(blue, 34, &other, [](const QImage&) {});
+    decodeArtwork();
+    // Red is asked for, then blue, which is decoded already and shows at once; red's answer comes
+    // in after that and must not replace it.
+    art->setProperty("bytes", red);
+    art->setProperty("bytes", blue);
+    decodeArtwork();
+    EXPECT_EQ(artworkCache.count(), 2u);
+    EXPECT_TRUE(near(scene.grab("artwork-current").pixel(20, 20), QColor(Qt::blue)));
+}
+
+TEST_F(NotchViews, WaveformTimerRunsOnlyWhilePlayingAndVisible) {
+    QQuickItem* view = scene.load("import VumoNotch\nWaveformView { isPlaying: true }", QSize(30, 14));
+    ASSERT_NE(view, nullptr);
+    auto* bars = view->findChild<WaveformBars*>();
+    ASSERT_NE(bars, nullptr);
+    struct Step {
+        const char* what;
+        bool playing;
+        bool visible;
+        bool ticking;
+    };
+    const Step steps[] = {
+        {"playing and shown", true, true, true},    {"hidden", true, false, false},
+        {"shown again", true, true, true},          {"paused", false, true, false},
+        {"paused and hidden", false, false, false}, {"playing while hidden", true, false, false},
+        {"shown while playing", true, true, true},
+    };
+    for (const auto& step : steps) {
+        view->setProperty("isPlaying", step.playing);
+        view->setVisible(step.visible);
+        EXPECT_EQ(bars->ticking(), step.ticking) << step.what;
+    }
+    // Taken out of its window, it stops as well.
+    view->setParentItem(nullptr);
+    EXPECT_FALSE(bars->ticking());
+}
+
+TEST_F(NotchViews, WaveformRepaintsOnlyOnceABarEndHasMovedADevicePixel) {
+    QQuickItem* view = scene.load("import VumoNotch\nWaveformView { isPlaying: true }", QSize(30, 14));
+    ASSERT_NE(view, nullptr);
+    auto* bars = view->findChild<WaveformBars*>();
+    ASSERT_NE(bars, nullptr);
+    const auto movingAt = [](double time) {
+        QList<qreal> heights;
+        for (int bar = 0; bar < WaveformBars::count; ++bar) {
+            heights << WaveformBars::height(bar, time, 3, 14);
+        }
+        return heights;
+    };
+    const auto largestStep = [](const QList<qreal>& a, const QList<qreal>& b) {
+        double step = 0;
+        for (qsizetype bar = 0; bar < a.size(); ++bar) {
+            step = std::max(step, std::abs(a[bar] - b[bar]));
+        }
+        return step;
+    };
+    int repaints = 0;
+    int frames = 0;
+    QList<qreal> drawn = bars->heights();
+    ASSERT_EQ(drawn, movingAt(clock.now().secondsSinceReferenceDate()));
+    // Two seconds at 100 frames a second: while no bar's height has changed by two pixels (one at
+    // each end) the drawing stays, then every bar moves to where it is now.
+    for (; frames < 200; ++frames) {
+        clock.advance(0.01);
+        bars->tick();
+        const QList<qreal> now = movingAt(clock.now().secondsSinceReferenceDate());
+        if (largestStep(now, drawn) < 2) {
+            ASSERT_EQ(bars->heights(), drawn) << frames;
+        } else {
+            ASSERT_EQ(bars->heights(), now) << frames;
+            drawn = now;
+            ++repaints;
+        }
+    }
+    EXPECT_GT(repaints, 5);
+    EXPECT_LT(repaints, frames / 4);
 }
 
 } // namespace

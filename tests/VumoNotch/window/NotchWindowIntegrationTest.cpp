@@ -12,6 +12,7 @@
 #include "VumoPlatform/haptics/linux/NoHapticFeedback.h"
 #include "VumoPlatform/input/linux/X11GlobalClickMonitor.h"
 #include "VumoPlatform/runtime/QtScheduler.h"
+#include "VumoPlatform/runtime/ThreadSerialQueue.h"
 #include "VumoPlatform/screens/linux/QtScreenSource.h"
 #include "VumoServices/profile/BuildProfile.h"
 #include "VumoUI/activity/ActivityMetrics.h"
@@ -131,7 +132,8 @@ protected:
     ui::ActivityMetrics metrics{measurer};
     services::BuildProfile profile{false};
     kit::FixedReduceMotion reduceMotion{true};
-    ArtworkCache artworkCache;
+    platform::ThreadSerialQueue artworkQueue{"artwork"};
+    ArtworkCache artworkCache{artworkQueue};
     platform::QtScreenSource screens;
     platform::X11GlobalClickMonitor clicks;
     std::unique_ptr<platform::JsonPreferencesDomain> domain;

@@ -1,6 +1,7 @@
 #include "VumoNotch/core/artwork/ArtworkCache.h"
 
 #include "VumoKit/support/SaturatingCast.h"
+#include "VumoPlatform/runtime/SerialQueue.h"
 
 #include <QBuffer>
 #include <QHash>
@@ -14,14 +15,16 @@ namespace {
 constexpr qsizetype sampledEdge = 256;
 } // namespace
 
-std::size_t ArtworkCache::cacheKey(const std::optional<QByteArray>& bytes, double size) {
+ArtworkCache::ArtworkCache(platform::SerialQueue& decoder) : m_decoder(decoder) {}
+
+std::size_t ArtworkCache::cacheKey(const std::optional<QByteArray>& bytes) {
     const qsizetype length = bytes ? bytes->size() : 0;
     std::size_t key = qHash(length);
     if (length > 2 * sampledEdge) {
         key = qHashMulti(key, QByteArrayView(*bytes).first(sampledEdge),
                          QByteArrayView(*bytes).last(sampledEdge));
     }
-    return qHashMulti(key, kit::saturatingInt64(size));
+    return key;
 }
 
 std::optional<QImage> ArtworkCache::downsample(const QByteArray& bytes, double maxPixelSize) {
@@ -52,6 +55,48 @@ std::optional<QImage> ArtworkCache::downsample(const QByteArray& bytes, double m
     return picture;
 }
 
+std::optional<QImage> ArtworkCache::picture(const QByteArray& bytes, double pixelSize, QObject* receiver,
+                                            Ready ready) {
+    const std::size_t key = cacheKey(bytes);
+    if (const auto found = index.find(key); found != index.end() && found->second->pixelSize >= pixelSize) {
+        return image(key);
+    }
+    auto [pending, added] = m_pending.try_emplace(key);
+    pending->second.waiters.push_back({receiver, std::move(ready)});
+    if (!added && pending->second.pixelSize >= pixelSize) {
+        return std::nullopt;
+    }
+    pending->second.pixelSize = pixelSize;
+    const std::uint64_t generation = pending->second.generation = ++m_generation;
+    m_decoder.async(
+        [this, bytes, pixelSize, key, generation, count = m_decodeCount, guard = m_guard.handle()] {
+            std::optional<QImage> picture = downsample(bytes, pixelSize);
+            ++*count;
+            guard.postToMain([this, key, generation, picture = std::move(picture)]() mutable {
+                finish(key, generation, std::move(picture));
+            });
+        });
+    return std::nullopt;
+}
+
+void ArtworkCache::finish(std::size_t key, std::uint64_t generation, std::optional<QImage> picture) {
+    const auto found = m_pending.find(key);
+    if (found == m_pending.end() || found->second.generation != generation) {
+        return;
+    }
+    const Pending done = std::move(found->second);
+    m_pending.erase(found);
+    if (!picture) {
+        return;
+    }
+    store(*picture, key, done.pixelSize);
+    for (const auto& waiter : done.waiters) {
+        if (waiter.receiver) {
+            waiter.ready(*picture);
+        }
+    }
+}
+
 std::optional<QImage> ArtworkCache::image(std::size_t key) {
     const auto found = index.find(key);
     if (found == index.end()) {
@@ -61,12 +106,12 @@ std::optional<QImage> ArtworkCache::image(std::size_t key) {
     return found->second->picture;
 }
 
-void ArtworkCache::store(const QImage& picture, std::size_t key) {
+void ArtworkCache::store(const QImage& picture, std::size_t key, double pixelSize) {
     if (const auto found = index.find(key); found != index.end()) {
         remove(found->second);
     }
     const std::int64_t cost = std::int64_t{picture.width()} * picture.height() * 4;
-    entries.push_front({key, picture, cost});
+    entries.push_front({key, picture, pixelSize, cost});
     index[key] = entries.begin();
     m_totalCost += cost;
     while (!entries.empty() && (entries.size() > countLimit || m_totalCost > costLimit)) {

@@ -98,11 +98,13 @@ void NotchBackdrop::follow(const kit::Rect& shape, double topRadius, double bott
         return;
     }
     m_window->setFrame(frame);
-    if (frame.size == m_renderedSize && bottomRadius == m_renderedRadius) {
+    if (frame.size == m_renderedSize && bottomRadius == m_renderedRadius &&
+        screen.backingScale == m_renderedScale) {
         return;
     }
     m_renderedSize = frame.size;
     m_renderedRadius = bottomRadius;
+    m_renderedScale = screen.backingScale;
 
     const GlowPictureCache::Key key{frame.width(),  frame.height(), shape.width(),
                                     shape.height(), bottomRadius,   screen.backingScale};

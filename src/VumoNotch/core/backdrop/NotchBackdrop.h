@@ -27,8 +27,8 @@ public:
 
     // `shape` is the notch outline's rectangle in core screen coordinates, its top edge the top of
     // the notch. Moves the window there, clipped to the screen, and draws a new picture only when the
-    // window size or the bottom radius differs from the last drawing. A clipped window of 1 pt or
-    // less either way leaves everything as it was.
+    // window size, the bottom radius or the screen's scale differs from the last drawing. A clipped
+    // window of 1 pt or less either way leaves everything as it was.
     void follow(const kit::Rect& shape, double topRadius, double bottomRadius, const BackdropScreen& screen);
 
     // The outline laid `feather` points from the picture's left edge, flush with its top, filled at
@@ -45,6 +45,7 @@ private:
     GlowPictureCache& cache;
     kit::Size m_renderedSize;
     double m_renderedRadius = -1; // so that the first placement always draws
+    double m_renderedScale = 0;
 };
 
 } // namespace vumo::app

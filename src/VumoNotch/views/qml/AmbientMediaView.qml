@@ -41,15 +41,20 @@ Column {
                 }
             }
 
-            // Decoded at full size from the payload on every change, without the artwork cache.
+            ArtworkLoader {
+                id: artLoader
+                hasBytes: ambient.content.glyph === "artwork" && ambient.content.hasArtworkData === true
+                bytes: ambient.content.glyph === "artwork" && ambient.content.hasArtworkData === true
+                       ? ambient.content.artworkData : new ArrayBuffer(0)
+            }
+
             PictureItem {
                 id: art
                 anchors.right: parent.right
                 width: Vumo.metric.ambientArtSide
                 height: Vumo.metric.ambientArtSide
                 radius: 7
-                bytes: ambient.content.glyph === "artwork" && ambient.content.hasArtworkData
-                      ? ambient.content.artworkData : new ArrayBuffer(0)
+                image: artLoader.image
             }
         }
 

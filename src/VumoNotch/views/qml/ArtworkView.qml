@@ -2,7 +2,7 @@ import QtQuick
 import VumoUI
 import VumoNotch
 
-// A square of album art, decoded off the main thread at the size it is shown and cached; the note
+// A square of album art, decoded off the main thread once for every view and cached; the note
 // placeholder meanwhile and when there is no art.
 Item {
     id: artwork
@@ -18,7 +18,6 @@ Item {
         id: loader
         hasBytes: artwork.hasData
         bytes: artwork.hasData && artwork.bytes !== undefined ? artwork.bytes : new ArrayBuffer(0)
-        size: artwork.size
     }
 
     Rectangle {

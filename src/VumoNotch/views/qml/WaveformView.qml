@@ -17,32 +17,12 @@ Item {
     Accessible.ignored: true
 
     WaveformBars {
-        id: bars
+        anchors.fill: parent
         isPlaying: waveform.isPlaying
         minHeight: waveform.minHeight
         maxHeight: waveform.maxHeight
-    }
-
-    FrameAnimation {
-        running: bars.animating && waveform.visible
-        onTriggered: bars.tick()
-    }
-
-    Row {
-        anchors.verticalCenter: parent.verticalCenter
+        barWidth: waveform.barWidth
         spacing: waveform.spacing
-
-        Repeater {
-            model: 5
-
-            Rectangle {
-                required property int index
-                anchors.verticalCenter: parent.verticalCenter
-                width: waveform.barWidth
-                height: bars.heights.length > index ? bars.heights[index] : waveform.minHeight
-                radius: Math.min(width, height) / 2
-                color: Vumo.stone.x200
-            }
-        }
+        color: Vumo.stone.x200
     }
 }
