@@ -203,9 +203,10 @@ TEST_F(NotchViews, AmbientAndPillArtIsDecodedOnceOffTheMainThreadForTheLargestVi
     const auto nowPlaying = payload(kit::ActivityKind::nowPlaying, kit::glyph::Artwork{imageData(cover)},
                                     "Song", "Band", kit::trailing::Waveform{true});
     auto* ambient = row->property("ambient").value<QQuickItem*>();
-    ambient->setProperty("content", ActivityPillContent::from(nowPlaying, false, std::nullopt, true).toQml());
+    ambient->setProperty(
+        "content", QVariant::fromValue(ActivityPillContent::from(nowPlaying, false, std::nullopt, true)));
     row->property("pill").value<QQuickItem*>()->setProperty(
-        "content", ActivityPillContent::from(nowPlaying, true, std::nullopt, true).toQml());
+        "content", QVariant::fromValue(ActivityPillContent::from(nowPlaying, true, std::nullopt, true)));
     const int artX = 46 - 13; // the ambient view's art sits against the cutout
 
     // Placeholders until the queue has decoded; nothing was decoded while the views asked.
