@@ -18,9 +18,10 @@ NotchStateGuards guards() {
 
 // A round through pill, drawer, drag and hiding, as a user session moves through them.
 void StateMachineTransitions(benchmark::State& state) {
-    const ActivityPayload payload(Uuid::random(), ActivityKind::nowPlaying, ActivityPriority::ambient,
-                                  std::nullopt, glyph::Artwork{ImageData(4096, 0x7f)}, "Song", "Artist",
-                                  trailing::Waveform{true}, 5, std::nullopt, Date::fromSecondsSince1970(0));
+    const ActivityPayload payload(
+        Uuid::random(), ActivityKind::nowPlaying, ActivityPriority::ambient, std::nullopt,
+        glyph::Artwork{ImageData(std::vector<std::uint8_t>(4096, 0x7f))}, "Song", "Artist",
+        trailing::Waveform{true}, 5, std::nullopt, Date::fromSecondsSince1970(0));
     const std::vector<NotchEvent> events{
         NotchEvent::activityArrived(payload),
         NotchEvent::hoverBegan(),

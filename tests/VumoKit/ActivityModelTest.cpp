@@ -74,6 +74,16 @@ TEST(ActivityPayload, EqualOnlyWhenEveryFieldIs) {
               samplePayload("x", ActivityKind::sound, ActivityPriority::queued));
 }
 
+TEST(ImageData, CopiesShareOneBufferAndCompareByBytes) {
+    const ImageData art(std::vector<std::uint8_t>(4096, 7));
+    const ImageData copy = art;
+    EXPECT_EQ(copy.bytes().data(), art.bytes().data());
+    EXPECT_EQ(copy, art);
+    EXPECT_EQ(art, ImageData(std::vector<std::uint8_t>(4096, 7)));
+    EXPECT_NE(art, ImageData(std::vector<std::uint8_t>(4095, 7)));
+    EXPECT_EQ(ImageData{}, ImageData(std::vector<std::uint8_t>{}));
+}
+
 TEST(ActivityPayload, AssociatedValuesCompareByCaseAndValue) {
     using glyph::Artwork;
     const ActivityGlyph noArt = Artwork{std::nullopt}, emptyArt = Artwork{ImageData{}};

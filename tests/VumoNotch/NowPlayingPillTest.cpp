@@ -1,6 +1,7 @@
 #include "PillRuleTesting.h"
 
 #include "VumoNotch/bridge/NowPlayingPill.h"
+#include "VumoNotch/views/ActivityPillContent.h"
 
 #include <vector>
 
@@ -71,4 +72,18 @@ TEST(NowPlayingPillTest, TheItemBecomesAPillThatOpensTheDesk) {
         expectFields(app::nowPlayingPill(row.state, row.priority, row.playing, row.duration), row.pill,
                      row.name);
     }
+}
+
+// A cover of a few megabytes passes through many copies of its payload on its way to every screen's
+// views; all of them must hold the player's one buffer.
+TEST(NowPlayingPillTest, TheArtworkReachesThePillContentWithoutACopy) {
+    services::NowPlayingState song;
+    song.title = QStringLiteral("Song");
+    song.artwork = QByteArray(1 << 20, '\x7f');
+    const kit::ActivityPayload payload(
+        kit::Uuid(), app::nowPlayingPill(song, kit::ActivityPriority::ambient, true, 7), kit::Date());
+    const kit::ActivityPayload copy = payload;
+    const auto content = app::ActivityPillContent::from(copy, true, std::nullopt, true);
+    ASSERT_TRUE(content.artworkData.has_value());
+    EXPECT_EQ(content.artworkData->constData(), song.artwork->constData());
 }

@@ -1,17 +1,13 @@
 #pragma once
 
+#include "VumoKit/activity/ImageData.h"
 #include "VumoKit/activity/TintName.h"
 
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <variant>
-#include <vector>
 
 namespace vumo::kit {
-
-// Encoded image bytes (PNG, JPEG, ...).
-using ImageData = std::vector<std::uint8_t>;
 
 namespace glyph {
 

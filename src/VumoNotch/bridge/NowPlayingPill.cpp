@@ -1,6 +1,7 @@
 #include "VumoNotch/bridge/NowPlayingPill.h"
 
 #include "VumoNotch/bridge/PillParts.h"
+#include "VumoPlatform/support/QtBytes.h"
 #include "VumoPlatform/support/QtText.h"
 
 namespace vumo::app {
@@ -10,7 +11,7 @@ kit::ActivityPayloadFields nowPlayingPill(const services::NowPlayingState& state
                                           kit::TimeInterval duration) {
     kit::ActivityGlyph leading = pill::symbol("music.note");
     if (state.artwork) {
-        leading = kit::glyph::Artwork{kit::ImageData(state.artwork->begin(), state.artwork->end())};
+        leading = kit::glyph::Artwork{platform::toImageData(*state.artwork)};
     }
     return {.kind = kit::ActivityKind::nowPlaying,
             .priority = priority,

@@ -2,6 +2,7 @@
 
 #include "VumoKit/support/Level.h"
 #include "VumoKit/support/Overloaded.h"
+#include "VumoPlatform/support/QtBytes.h"
 #include "VumoPlatform/support/QtText.h"
 #include "VumoUI/activity/ActivityMetrics.h"
 #include "VumoUI/text/PercentText.h"
@@ -56,8 +57,7 @@ ActivityPillContent ActivityPillContent::from(const kit::ActivityPayload& payloa
                    [&](const kit::glyph::Artwork& g) {
                        c.glyph = Glyph::artwork;
                        if (g.data) {
-                           c.artworkData = QByteArray(reinterpret_cast<const char*>(g.data->data()),
-                                                      static_cast<qsizetype>(g.data->size()));
+                           c.artworkData = platform::toQByteArray(*g.data);
                        }
                        c.glyphSize = ui::ActivityMetrics::artworkSide(expanded);
                    },

@@ -5,6 +5,7 @@
 #include "VumoNotch/views/NotchViews.h"
 #include "VumoNotch/views/WaveformBars.h"
 #include "VumoPlatform/runtime/fake/ManualSerialQueue.h"
+#include "VumoPlatform/support/QtBytes.h"
 #include "VumoUI/tokens/Vumo.h"
 #include "support/QmlScene.h"
 #include "support/WaitUntil.h"
@@ -29,10 +30,6 @@ QByteArray png(QColor color, QSize size) {
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
-}
-
-kit::ImageData imageData(const QByteArray& bytes) {
-    return kit::ImageData(bytes.begin(), bytes.end());
 }
 
 kit::ActivityPayload payload(kit::ActivityKind kind, kit::ActivityGlyph leading,
@@ -87,11 +84,11 @@ TEST_F(NotchViews, ExpandedNowPlayingPillShowsArtTextTransportAndWaveform) {
     QQuickItem* pill = scene.load("import VumoNotch\nActivityPillView { cutoutWidth: 185 }", QSize(520, 48));
     ASSERT_NE(pill, nullptr);
     const QByteArray red = png(Qt::red, QSize(300, 200));
-    pill->setProperty("content",
-                      QVariant::fromValue(ActivityPillContent::from(
-                          payload(kit::ActivityKind::nowPlaying, kit::glyph::Artwork{imageData(red)}, "Song",
-                                  "Band", kit::trailing::Waveform{true}),
-                          true, std::nullopt, true)));
+    pill->setProperty(
+        "content", QVariant::fromValue(ActivityPillContent::from(
+                       payload(kit::ActivityKind::nowPlaying, kit::glyph::Artwork{platform::toImageData(red)},
+                               "Song", "Band", kit::trailing::Waveform{true}),
+                       true, std::nullopt, true)));
     // The art is decoded off the main thread; the placeholder shows until it arrives.
     decodeArtwork();
     ASSERT_EQ(artworkCache.count(), 1u);
@@ -113,11 +110,11 @@ TEST_F(NotchViews, AmbientMediaViewGrowsItsRowsWhenExpanded) {
         "import VumoNotch\nAmbientMediaView { cutoutWidth: 185; hasCommandHandler: true }", QSize(300, 90));
     ASSERT_NE(ambient, nullptr);
     const QByteArray green = png(Qt::green, QSize(64, 64));
-    ambient->setProperty("content",
-                         QVariant::fromValue(ActivityPillContent::from(
-                             payload(kit::ActivityKind::nowPlaying, kit::glyph::Artwork{imageData(green)},
-                                     "Song", "Band", kit::trailing::Waveform{false}),
-                             true, std::nullopt, true)));
+    ambient->setProperty("content", QVariant::fromValue(ActivityPillContent::from(
+                                        payload(kit::ActivityKind::nowPlaying,
+                                                kit::glyph::Artwork{platform::toImageData(green)}, "Song",
+                                                "Band", kit::trailing::Waveform{false}),
+                                        true, std::nullopt, true)));
     EXPECT_DOUBLE_EQ(ambient->implicitHeight(), 26);
     ambient->setProperty("expanded", true);
     ASSERT_TRUE(waitUntil([&] { return ambient->implicitHeight() > 26 + 4 + 22; }));
@@ -200,8 +197,9 @@ TEST_F(NotchViews, AmbientAndPillArtIsDecodedOnceOffTheMainThreadForTheLargestVi
                                  QSize(520, 74));
     ASSERT_NE(row, nullptr);
     const QByteArray cover = png(Qt::green, QSize(1200, 1200));
-    const auto nowPlaying = payload(kit::ActivityKind::nowPlaying, kit::glyph::Artwork{imageData(cover)},
-                                    "Song", "Band", kit::trailing::Waveform{true});
+    const auto nowPlaying =
+        payload(kit::ActivityKind::nowPlaying, kit::glyph::Artwork{platform::toImageData(cover)}, "Song",
+                "Band", kit::trailing::Waveform{true});
     auto* ambient = row->property("ambient").value<QQuickItem*>();
     ambient->setProperty(
         "content", QVariant::fromValue(ActivityPillContent::from(nowPlaying, false, std::nullopt, true)));

@@ -14,6 +14,7 @@
 #include "VumoPlatform/runtime/QtScheduler.h"
 #include "VumoPlatform/runtime/ThreadSerialQueue.h"
 #include "VumoPlatform/screens/linux/QtScreenSource.h"
+#include "VumoPlatform/support/QtBytes.h"
 #include "VumoServices/profile/BuildProfile.h"
 #include "VumoUI/activity/ActivityMetrics.h"
 #include "VumoUI/text/FontTextMeasurer.h"
@@ -60,7 +61,7 @@ kit::ImageData redPicture() {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
-    return kit::ImageData(bytes.begin(), bytes.end());
+    return platform::toImageData(bytes);
 }
 
 kit::ActivityPayload payload(kit::ActivityKind kind, kit::ActivityGlyph leading,
