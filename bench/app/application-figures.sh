@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Figures of the optimised VumoNotch on a virtual display among private peers (Xvfb, PulseAudio, D-Bus):
 # start to first panel shown, CPU used and wake-ups over 60 s idle, resident memory, the time from a
-# volume change (pactl) to the sound pill being presented, and CPU and wake-ups while mpv plays through
-# the now-playing helper (the closed notch animating its waveform) and while it is paused.
+# volume change (pactl) to the sound pill being presented, CPU and wake-ups while mpv plays through
+# the now-playing helper (the closed notch animating its waveform) and while it is paused, and resident
+# memory while mpv plays a file with a 3000 px album cover beside it.
 # Usage: bench/app/application-figures.sh <release build folder>
 set -euo pipefail
 build="$(cd "${1:-build/release}" && pwd)"
@@ -100,4 +101,21 @@ sleep 1
 measure "paused, pill shown" 8
 sleep 3
 measure "paused, notch at rest" "$MEDIA_SECONDS"
+
+# A 3000 px cover (about 2.7 MB of JPEG) beside a short tone file: mpv-mpris names it as a file URL
+# that the helper reads and hands on in base64.
+kill -TERM $player 2>/dev/null || true
+wait $player 2>/dev/null || true
+album="$VUMO_TEST_RUNTIME/album"
+mkdir -p "$album"
+/usr/bin/convert -seed 1 -size 3000x3000 plasma:fractal -quality 91 "$album/cover.jpg"
+/usr/bin/mpv --no-config --ao=null --vo=null "av://lavfi:sine=frequency=440:duration=5" \
+    --o="$album/tone.ogg" </dev/null >/dev/null 2>&1
+/usr/bin/mpv --no-config --ao=null --vo=null --idle=no --loop=inf --script="$mpris" \
+    "$album/tone.ogg" </dev/null >/dev/null 2>&1 &
+player=$!
+trap "kill -TERM $player $app 2>/dev/null || true; wait $app 2>/dev/null || true" EXIT
+waitForStatus Playing
+sleep 5
+echo "resident memory while a 3000 px cover plays: $(awk "/VmRSS/ { printf \"%.1f MiB\", \$2 / 1024 }" /proc/$app/status)"
 '
