@@ -12,21 +12,12 @@ namespace vumo::app {
 
 ArtworkLoader::ArtworkLoader(QObject* parent) : QObject(parent) {}
 
-void ArtworkLoader::setBytes(const QByteArray& bytes) {
-    if (bytes == m_bytes) {
+void ArtworkLoader::setContent(const ActivityPillContent& content) {
+    if (content == m_content) {
         return;
     }
-    m_bytes = bytes;
-    emit bytesChanged();
-    load();
-}
-
-void ArtworkLoader::setHasBytes(bool hasBytes) {
-    if (hasBytes == m_hasBytes) {
-        return;
-    }
-    m_hasBytes = hasBytes;
-    emit bytesChanged();
+    m_content = content;
+    emit contentChanged();
     load();
 }
 
@@ -40,16 +31,16 @@ void ArtworkLoader::load() {
     if (!m_complete || environment == nullptr) {
         return;
     }
-    if (!m_hasBytes) {
+    if (m_content.glyph != ActivityPillContent::Glyph::artwork || !m_content.artworkData) {
         m_requestedKey.reset();
         setImage(QImage());
         return;
     }
-    // QML may set the flag before the bytes it goes with.
-    if (m_bytes.isEmpty()) {
+    const QByteArray& bytes = *m_content.artworkData;
+    if (bytes.isEmpty()) {
         return;
     }
-    const std::size_t key = ArtworkCache::cacheKey(m_bytes);
+    const std::size_t key = ArtworkCache::cacheKey(bytes);
     if (m_requestedKey == key) {
         return;
     }
@@ -58,7 +49,7 @@ void ArtworkLoader::load() {
     for (const QScreen* screen : QGuiApplication::screens()) {
         ratio = std::max(ratio, screen->devicePixelRatio());
     }
-    const auto cached = environment->artworkCache().picture(m_bytes, ArtworkCache::largestPointSize * ratio,
+    const auto cached = environment->artworkCache().picture(bytes, ArtworkCache::largestPointSize * ratio,
                                                             this, [this, key](const QImage& picture) {
                                                                 // An answer for art this view no longer shows
                                                                 // only fills the cache.

@@ -32,6 +32,14 @@ QByteArray png(QColor color, QSize size) {
     return bytes;
 }
 
+// What an artwork view is handed for a pill showing `bytes` as its art.
+QVariant artContent(const QByteArray& bytes) {
+    app::ActivityPillContent content;
+    content.glyph = app::ActivityPillContent::Glyph::artwork;
+    content.artworkData = bytes;
+    return QVariant::fromValue(content);
+}
+
 kit::ActivityPayload payload(kit::ActivityKind kind, kit::ActivityGlyph leading,
                              std::optional<std::string> title, std::optional<std::string> subtitle,
                              kit::ActivityTrailing trailing) {
@@ -98,7 +106,7 @@ TEST_F(NotchViews, ExpandedNowPlayingPillShowsArtTextTransportAndWaveform) {
 }
 
 TEST_F(NotchViews, ArtworkViewShowsThePlaceholderWithoutArt) {
-    QQuickItem* art = scene.load("import VumoNotch\nArtworkView { size: 40; hasData: false }", QSize(40, 40));
+    QQuickItem* art = scene.load("import VumoNotch\nArtworkView { size: 40 }", QSize(40, 40));
     ASSERT_NE(art, nullptr);
     const QImage shot = scene.grab("artwork-placeholder");
     EXPECT_TRUE(near(shot.pixel(4, 20), ui::Vumo::Ink::x800.toQColor()));
@@ -144,15 +152,14 @@ TEST_F(NotchViews, WaveformAndTransportLoadPlayingAndPaused) {
 }
 
 TEST_F(NotchViews, ArtworkThatIsNoPictureIsNotCachedAndKeepsThePlaceholder) {
-    QQuickItem* art = scene.load("import VumoNotch\nArtworkView { size: 40; hasData: true }", QSize(40, 40));
+    QQuickItem* art = scene.load("import VumoNotch\nArtworkView { size: 40 }", QSize(40, 40));
     ASSERT_NE(art, nullptr);
-    art->setProperty("bytes", QByteArray("not a picture"));
+    art->setProperty("content", artContent(QByteArray("not a picture")));
     const QByteArray red = png(Qt::red, QSize(8, 8));
     // A second view of real art shows when decoding has finished; the first one's bytes never do.
-    QQuickItem* other =
-        qobject_cast<QQuickItem*>(scene.create("import VumoNotch\nArtworkView { size: 40; hasData: true }"));
+    QQuickItem* other = qobject_cast<QQuickItem*>(scene.create("import VumoNotch\nArtworkView { size: 40 }"));
     ASSERT_NE(other, nullptr);
-    other->setProperty("bytes", red);
+    other->setProperty("content", artContent(red));
     decodeArtwork();
     ASSERT_EQ(artworkCache.count(), 1u);
     const QImage shot = scene.grab("artwork-not-a-picture");
@@ -221,7 +228,7 @@ TEST_F(NotchViews, AmbientAndPillArtIsDecodedOnceOffTheMainThreadForTheLargestVi
 }
 
 TEST_F(NotchViews, ArtworkViewDropsTheAnswerForArtItNoLongerShows) {
-    QQuickItem* art = scene.load("import VumoNotch\nArtworkView { size: 40; hasData: true }", QSize(40, 40));
+    QQuickItem* art = scene.load("import VumoNotch\nArtworkView { size: 40 }", QSize(40, 40));
     ASSERT_NE(art, nullptr);
     const QByteArray red = png(Qt::red, QSize(64, 64));
     const QByteArray blue = png(Qt::blue, QSize(64, 32));
@@ -230,8 +237,8 @@ TEST_F(NotchViews, ArtworkViewDropsTheAnswerForArtItNoLongerShows) {
     decodeArtwork();
     // Red is asked for, then blue, which is decoded already and shows at once; red's answer comes
     // in after that and must not replace it.
-    art->setProperty("bytes", red);
-    art->setProperty("bytes", blue);
+    art->setProperty("content", artContent(red));
+    art->setProperty("content", artContent(blue));
     decodeArtwork();
     EXPECT_EQ(artworkCache.count(), 2u);
     EXPECT_TRUE(near(scene.grab("artwork-current").pixel(20, 20), QColor(Qt::blue)));

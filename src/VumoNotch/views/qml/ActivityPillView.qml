@@ -117,8 +117,7 @@ Item {
     Component {
         id: artworkGlyph
         ArtworkView {
-            hasData: pill.content.hasArtworkData
-            bytes: pill.content.artworkData
+            content: pill.content
             size: pill.content.glyphSize
         }
     }

@@ -43,9 +43,7 @@ Column {
 
             ArtworkLoader {
                 id: artLoader
-                hasBytes: ambient.content.glyph === "artwork" && ambient.content.hasArtworkData === true
-                bytes: ambient.content.glyph === "artwork" && ambient.content.hasArtworkData === true
-                       ? ambient.content.artworkData : new ArrayBuffer(0)
+                content: ambient.content
             }
 
             PictureItem {

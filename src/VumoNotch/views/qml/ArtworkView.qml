@@ -7,8 +7,7 @@ import VumoNotch
 Item {
     id: artwork
 
-    property bool hasData: false
-    property var bytes
+    property activityPillContent content
     property real size: 22
 
     width: size
@@ -16,8 +15,7 @@ Item {
 
     ArtworkLoader {
         id: loader
-        hasBytes: artwork.hasData
-        bytes: artwork.hasData && artwork.bytes !== undefined ? artwork.bytes : new ArrayBuffer(0)
+        content: artwork.content
     }
 
     Rectangle {
