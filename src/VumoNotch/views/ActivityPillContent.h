@@ -26,8 +26,6 @@ struct ActivityPillContent {
     Q_PROPERTY(QString glyph READ glyphName)
     Q_PROPERTY(QString symbolName MEMBER symbolName)
     Q_PROPERTY(QColor glyphColor MEMBER glyphColor)
-    Q_PROPERTY(bool hasArtworkData READ hasArtworkData)
-    Q_PROPERTY(QByteArray artworkData READ artworkBytes)
     Q_PROPERTY(double glyphSize MEMBER glyphSize)
     Q_PROPERTY(double ringFraction MEMBER ringFraction)
     Q_PROPERTY(QImage picture MEMBER picture)
@@ -71,8 +69,6 @@ public:
                                     const std::optional<QImage>& mirroredFrame, bool hasCommandHandler);
 
     QString glyphName() const;
-    bool hasArtworkData() const { return artworkData.has_value(); }
-    QByteArray artworkBytes() const { return artworkData.value_or(QByteArray()); }
     bool hasTitle() const { return title.has_value(); }
     QString titleText() const { return title.value_or(QString()); }
     bool hasSubtitle() const { return subtitle.has_value(); }
