@@ -1,12 +1,13 @@
 #include "VumoPlatform/defaults/linux/JsonPreferencesDomain.h"
 
+#include "VumoPlatform/files/AtomicFile.h"
+
 #include "VumoPlatform/support/Logging.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace vumo::platform {
@@ -46,7 +47,7 @@ void JsonPreferencesDomain::setValue(std::string_view key, const kit::Preference
     refreshFromDisk();
     m_document.setValue(key, value);
     if (m_diskUnreadable && m_diskBytes &&
-        !writeAtomically(m_filePath + QStringLiteral(".bak"), *m_diskBytes)) {
+        !writeFileAtomically(m_filePath + QStringLiteral(".bak"), *m_diskBytes)) {
         qCWarning(platformLog)
             << "Not replacing the unreadable settings file" << m_filePath
             << "because it could not be backed up; the change is kept for this session only";
@@ -54,7 +55,7 @@ void JsonPreferencesDomain::setValue(std::string_view key, const kit::Preference
     }
     const std::string json = m_document.toJson();
     const QByteArray bytes(json.data(), static_cast<qsizetype>(json.size()));
-    if (writeAtomically(m_filePath, bytes)) {
+    if (writeFileAtomically(m_filePath, bytes)) {
         m_diskBytes = bytes;
         m_diskUnreadable = false;
     }
@@ -101,15 +102,6 @@ void JsonPreferencesDomain::onFolderChanged() {
     if (QFileInfo::exists(m_filePath)) {
         m_watcher.addPath(m_filePath);
     }
-}
-
-bool JsonPreferencesDomain::writeAtomically(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        qCWarning(platformLog) << "Cannot write" << path << file.errorString();
-        return false;
-    }
-    return true;
 }
 
 } // namespace vumo::platform

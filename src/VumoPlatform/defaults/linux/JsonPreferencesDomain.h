@@ -35,7 +35,6 @@ private:
     // Callers hold m_mutex.
     void refreshFromDisk();
     void onFolderChanged();
-    static bool writeAtomically(const QString& path, const QByteArray& bytes);
 
     const QString m_filePath;
     mutable std::mutex m_mutex;

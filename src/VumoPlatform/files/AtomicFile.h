@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace vumo::platform {
+
+// Writes `bytes` to a temporary file beside `path` and renames it over `path`, so that a reader sees
+// the old file or the new one, never half of one. False, with a warning, when any step fails; the old
+// file then stays as it was.
+bool writeFileAtomically(const QString& path, const QByteArray& bytes);
+
+} // namespace vumo::platform

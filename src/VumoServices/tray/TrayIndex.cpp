@@ -1,0 +1,62 @@
+#include "VumoServices/tray/TrayIndex.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+
+#include <utility>
+
+namespace vumo::services {
+
+TrayIndex::TrayIndex(QString trayFolder)
+    : m_folder(QDir::cleanPath(std::move(trayFolder))), m_file(m_folder + QStringLiteral("/index.json")) {}
+
+QString TrayIndex::itemFolder(const kit::Uuid& id) const {
+    return m_folder + QLatin1Char('/') + QString::fromStdString(id.toString());
+}
+
+std::optional<QString> TrayIndex::storedPath(const kit::Uuid& id, const QString& displayName) const {
+    if (displayName.isEmpty() || displayName == QLatin1String(".") || displayName == QLatin1String("..") ||
+        displayName.contains(QLatin1Char('/')) || displayName.contains(QChar(u'\0'))) {
+        return std::nullopt;
+    }
+    return itemFolder(id) + QLatin1Char('/') + displayName;
+}
+
+std::optional<TrayItem> TrayIndex::decode(const QJsonObject& object) const {
+    auto item = TrayItem::fromJson(object);
+    if (!item || storedPath(item->id, item->displayName) != QDir::cleanPath(item->storedPath)) {
+        return std::nullopt;
+    }
+    return item;
+}
+
+std::vector<TrayItem> TrayIndex::load() {
+    auto records = m_file.read<TrayItem>([this](const QJsonObject& object) { return decode(object); });
+    if (!records) {
+        return {};
+    }
+    std::vector<TrayItem> kept;
+    kept.reserve(records->size());
+    for (auto& item : *records) {
+        // A link is kept as a link, so a stored link whose target is gone still exists.
+        const QFileInfo stored(item.storedPath);
+        if (stored.exists() || stored.isSymLink()) {
+            kept.push_back(std::move(item));
+        }
+    }
+    if (kept.size() != records->size()) {
+        save(kept);
+    }
+    return kept;
+}
+
+bool TrayIndex::save(const std::vector<TrayItem>& items) {
+    QJsonArray array;
+    for (const auto& item : items) {
+        array.append(item.toJson());
+    }
+    return m_file.write(array);
+}
+
+} // namespace vumo::services
