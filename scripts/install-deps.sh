@@ -28,6 +28,10 @@ PACKAGES=(
   mpv mpv-mpris playerctl
   # ps, which the now-playing source runs to find helpers left behind by an earlier run
   procps
+  # Tray thumbnails: images (HEIC through libheif), PDF pages, the theme's type icons
+  libvips-dev libpoppler-qt6-dev adwaita-icon-theme
+  # HEIC files written by the thumbnail tests
+  libheif-examples
 )
 
 missing=()

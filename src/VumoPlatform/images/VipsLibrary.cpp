@@ -1,0 +1,29 @@
+// libvips first: its GLib headers use names that Qt defines as macros.
+#include <vips/vips.h>
+
+#include "VumoPlatform/images/VipsLibrary.h"
+
+#include "VumoPlatform/support/Logging.h"
+
+#include <mutex>
+
+namespace vumo::platform {
+
+bool ensureVipsStarted() {
+    static std::once_flag once;
+    static bool started = false;
+    std::call_once(once, [] {
+        started = VIPS_INIT("vumo") == 0;
+        if (!started) {
+            qCWarning(platformLog) << "Cannot start libvips:" << vips_error_buffer();
+            vips_error_clear();
+            return;
+        }
+        // Files are read once each and may change under the same name: an operation cache would
+        // only hold memory and could answer with an older picture.
+        vips_cache_set_max(0);
+    });
+    return started;
+}
+
+} // namespace vumo::platform
