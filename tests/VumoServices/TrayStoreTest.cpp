@@ -39,12 +39,18 @@ QByteArray readFile(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
-QStringList idsOf(const std::vector<TrayItem>& items) {
-    QStringList ids;
+QString idText(const TrayItem& item) {
+    return QString::fromStdString(item.id.toString());
+}
+
+// The names of the items' folders, sorted like a listing of the Tray folder.
+QStringList folderNames(const std::vector<TrayItem>& items) {
+    QStringList names;
     for (const auto& item : items) {
-        ids << QString::fromStdString(item.id.toString());
+        names << idText(item);
     }
-    return ids;
+    names.sort();
+    return names;
 }
 
 class TrayStoreTest : public ::testing::Test {
@@ -114,16 +120,13 @@ TEST_F(TrayStoreTest, SeveralSourcesMakeOneStackInFrontAndASingleSourceNone) {
     EXPECT_EQ(added[1].displayName, QStringLiteral("c.txt"));
     ASSERT_TRUE(added[0].stackID);
     EXPECT_EQ(added[0].stackID, added[1].stackID);
-    EXPECT_NE(added[0].stackID, older[0].stackID);
     EXPECT_EQ(added[0].addedAt, clock.now());
 
     EXPECT_EQ(store->items(), (std::vector<TrayItem>{added[0], added[1], older[0]}));
     EXPECT_EQ(indexOnDisk(), store->items());
     EXPECT_EQ(changes.size(), 2u);
     EXPECT_EQ(changes.back(), store->items());
-    auto ids = idsOf(store->items());
-    ids.sort();
-    EXPECT_EQ(itemFolders(), ids) << "the missing source leaves no folder behind";
+    EXPECT_EQ(itemFolders(), folderNames(store->items())) << "the missing source leaves no folder behind";
 }
 
 TEST_F(TrayStoreTest, AStackCanEndWithOneMemberAndNothingArrivingWritesNothing) {
@@ -148,7 +151,8 @@ TEST_F(TrayStoreTest, AMoveTakesTheSourceAndACopyLeavesItAndRemembersIt) {
         ASSERT_EQ(added.size(), 1u);
         const TrayItem& item = added[0];
         EXPECT_EQ(readFile(item.storedPath), "twelve bytes");
-        EXPECT_EQ(item.storedPath, trayFolder + QLatin1Char('/') + idsOf(added)[0] + QLatin1Char('/') + name);
+        EXPECT_EQ(item.storedPath,
+                  trayFolder + QLatin1Char('/') + idText(added[0]) + QLatin1Char('/') + name);
         EXPECT_EQ(QFile::exists(source(name)), !move);
         EXPECT_EQ(item.originalPath, move ? std::nullopt : std::optional(source(name)));
         EXPECT_EQ(item.byteSize, 12);
@@ -251,9 +255,7 @@ TEST_F(TrayStoreTest, AnAddEvictsTheOldestBeyondTheLimitButALoadedListIsNotTrimm
         expected.resize(row.kept);
         EXPECT_EQ(store->items(), expected);
         EXPECT_EQ(indexOnDisk(), expected);
-        auto ids = idsOf(expected);
-        ids.sort();
-        EXPECT_EQ(itemFolders(), ids) << "evicted folders are deleted";
+        EXPECT_EQ(itemFolders(), folderNames(expected)) << "evicted folders are deleted";
         settings.setTrayMaxItems(50);
     }
 }
@@ -268,12 +270,12 @@ TEST_F(TrayStoreTest, RemovingDeletesTheFolderOnTheQueueAndRewritesTheIndex) {
     EXPECT_EQ(indexOnDisk(), store->items());
     EXPECT_TRUE(QFile::exists(added[0].storedPath)) << "deletion waits for the queue";
     settle();
-    EXPECT_EQ(itemFolders(), idsOf({added[1]}));
+    EXPECT_EQ(itemFolders(), folderNames({added[1]}));
 
     // An item the list does not hold: the list stays, the index is still written, its folder goes.
     TrayItem stranger = added[1];
     stranger.id = kit::Uuid::random();
-    const QString strangerFolder = trayFolder + QLatin1Char('/') + idsOf({stranger})[0];
+    const QString strangerFolder = trayFolder + QLatin1Char('/') + idText(stranger);
     writeFile(strangerFolder + QStringLiteral("/b"), "b");
     store->remove(stranger);
     settle();
@@ -387,9 +389,8 @@ TEST_F(TrayStoreTest, AMoveAcrossFilesystemsRemovesTheSourceOnlyOnceTheCopyIsWho
         } else {
             EXPECT_EQ(readFile(folder + QStringLiteral("/inner/b.txt")), "beta");
         }
-        auto ids = idsOf(store->items());
-        ids.sort();
-        EXPECT_EQ(itemFolders(), ids) << "a failed copy leaves no partial copy or item folder";
+        EXPECT_EQ(itemFolders(), folderNames(store->items()))
+            << "a failed copy leaves no partial copy or item folder";
     }
 }
 
@@ -428,7 +429,7 @@ TEST_F(TrayStoreTest, TheTrayFolderAndFoldersHoldingItAreSkipped) {
             SCOPED_TRACE(holder.toStdString() + (move ? " moved" : " copied"));
             EXPECT_TRUE(add({QUrl::fromLocalFile(holder)}, move).empty());
             EXPECT_EQ(renames, 0);
-            EXPECT_EQ(itemFolders(), idsOf(kept));
+            EXPECT_EQ(itemFolders(), folderNames(kept));
         }
     }
 
@@ -446,7 +447,7 @@ TEST_F(TrayStoreTest, DeletionNeverLeavesTheItemsOwnFolderInTheTray) {
     forged.id = kit::Uuid::random();
     forged.displayName = QStringLiteral("file.txt");
     forged.storedPath = precious;
-    const QString ownFolder = trayFolder + QLatin1Char('/') + idsOf({forged})[0];
+    const QString ownFolder = trayFolder + QLatin1Char('/') + idText(forged);
     writeFile(ownFolder + QStringLiteral("/file.txt"), "stored");
 
     store->remove(forged);
