@@ -1,0 +1,275 @@
+#include "VumoServices/tray/TrayStore.h"
+
+#include "VumoPlatform/support/QtText.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeDatabase>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <utility>
+
+namespace vumo::services {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path toPath(const QString& path) {
+    return fs::path(QFile::encodeName(path).toStdString());
+}
+
+// Copying a folder that holds the Tray into the Tray would never end. A link is copied as a link,
+// so it holds nothing.
+bool holdsFolder(const fs::path& source, const fs::path& folder) {
+    std::error_code error;
+    if (fs::symlink_status(source, error).type() == fs::file_type::symlink) {
+        return false;
+    }
+    const auto resolvedSource = fs::canonical(source, error);
+    if (error) {
+        return false;
+    }
+    auto resolvedFolder = fs::weakly_canonical(folder, error);
+    if (error) {
+        resolvedFolder = folder.lexically_normal();
+    }
+    const auto [sourceEnd, folderAt] = std::mismatch(resolvedSource.begin(), resolvedSource.end(),
+                                                     resolvedFolder.begin(), resolvedFolder.end());
+    return sourceEnd == resolvedSource.end();
+}
+
+} // namespace
+
+// One source of an add: decided on the main thread, brought in on the queue, read back on the main
+// thread once the whole add is done.
+struct TrayStore::Pending {
+    kit::Uuid id;
+    QString source;
+    QString displayName;
+    QString itemFolder;
+    std::optional<QString> storedPath;
+
+    bool arrived = false;
+    std::int64_t byteSize = 0;
+    std::int64_t childCount = 0;
+    bool isDirectory = false;
+    QString type;
+
+    // Runs on the queue.
+    void ingest(const fs::path& trayFolder, bool move, const platform::RenameFunction& rename) {
+        if (source.isEmpty() || !storedPath || holdsFolder(toPath(source), trayFolder)) {
+            return;
+        }
+        const fs::path folder = toPath(itemFolder);
+        const fs::path destination = toPath(*storedPath);
+        std::error_code error;
+        fs::create_directories(folder, error);
+        if (error) {
+            return;
+        }
+        error = move ? platform::moveItem(toPath(source), destination, rename)
+                     : platform::copyItem(toPath(source), destination);
+        if (error) {
+            fs::remove_all(folder, error);
+            return;
+        }
+        const auto status = fs::symlink_status(destination, error);
+        if (!error && status.type() == fs::file_type::directory) {
+            const auto measured = measure(*storedPath, measureLimit);
+            byteSize = measured.byteSize;
+            childCount = measured.childCount;
+            isDirectory = true;
+        } else if (!error && status.type() == fs::file_type::regular) {
+            const auto size = fs::file_size(destination, error);
+            byteSize = error ? 0 : static_cast<std::int64_t>(size);
+        }
+        const QMimeType mime = QMimeDatabase().mimeTypeForFile(*storedPath);
+        type = mime.isValid() ? mime.name() : QString::fromLatin1(TrayItem::genericType);
+        arrived = true;
+    }
+};
+
+TrayStore::TrayStore(QString trayFolder, platform::SerialQueue& queue, const kit::SettingsStore& settings,
+                     const kit::ClockSource& clock)
+    : m_queue(queue), m_settings(settings), m_clock(clock), m_index(std::move(trayFolder)) {
+    // A failure shows later as items that cannot be added; the Tray stays usable as a list.
+    QDir().mkpath(m_index.folder());
+    m_items = m_index.load();
+}
+
+void TrayStore::add(const QList<QUrl>& urls, bool move, Completion completion) {
+    if (urls.isEmpty()) {
+        m_guard.handle().postToMain([completion = std::move(completion)] {
+            if (completion) {
+                completion({});
+            }
+        });
+        return;
+    }
+    const auto stackID = urls.size() > 1 ? std::optional(kit::Uuid::random()) : std::nullopt;
+    auto pending = std::make_shared<std::vector<Pending>>();
+    for (const QUrl& url : urls) {
+        Pending& next = pending->emplace_back();
+        next.id = kit::Uuid::random();
+        next.itemFolder = m_index.itemFolder(next.id);
+        if (url.isLocalFile()) {
+            next.source = QDir::cleanPath(url.toLocalFile());
+            next.displayName = QFileInfo(next.source).fileName();
+            next.storedPath = m_index.storedPath(next.id, next.displayName);
+        }
+    }
+    m_queue.async([pending, move, rename = m_rename, trayFolder = toPath(m_index.folder()),
+                   handle = m_guard.handle(), this, stackID, completion = std::move(completion)] {
+        for (auto& source : *pending) {
+            source.ingest(trayFolder, move, rename);
+        }
+        // `this` is used only on the main thread, and only while the guard says the store lives.
+        handle.postToMain([this, pending, move, stackID, completion] {
+            const kit::Date now = m_clock.now();
+            std::vector<TrayItem> added;
+            for (const auto& source : *pending) {
+                if (!source.arrived) {
+                    continue;
+                }
+                TrayItem item;
+                item.id = source.id;
+                item.displayName = source.displayName;
+                item.storedPath = *source.storedPath;
+                if (!move) {
+                    item.originalPath = source.source;
+                }
+                item.utTypeIdentifier = source.type;
+                item.byteSize = source.byteSize;
+                item.addedAt = now;
+                item.stackID = stackID;
+                item.isDirectory = source.isDirectory;
+                item.childCount = source.childCount;
+                added.push_back(std::move(item));
+            }
+            insert(std::move(added), completion);
+        });
+    });
+}
+
+void TrayStore::insert(std::vector<TrayItem> added, const Completion& completion) {
+    if (!added.empty()) {
+        m_items.insert(m_items.begin(), added.begin(), added.end());
+        if (const std::size_t limit = maxItems(); m_items.size() > limit) {
+            const std::vector<TrayItem> evicted(m_items.begin() + static_cast<std::ptrdiff_t>(limit),
+                                                m_items.end());
+            m_items.resize(limit);
+            deleteFolders(evicted);
+        }
+        save();
+    }
+    if (completion) {
+        completion(added);
+    }
+}
+
+void TrayStore::remove(const TrayItem& item) {
+    std::erase_if(m_items, [&](const TrayItem& kept) { return kept.id == item.id; });
+    deleteFolders({item});
+    save();
+}
+
+void TrayStore::removeAll() {
+    deleteFolders(std::exchange(m_items, {}));
+    save();
+}
+
+std::size_t TrayStore::maxItems() const {
+    constexpr double fallback = 50;
+    const double limit = m_settings.trayMaxItems();
+    // A value another writer stored may be anything; junk must not empty the Tray.
+    return static_cast<std::size_t>(std::isfinite(limit) && limit >= 1 ? std::min(limit, 1e6) : fallback);
+}
+
+void TrayStore::deleteFolders(const std::vector<TrayItem>& items) {
+    std::vector<fs::path> folders;
+    for (const auto& item : items) {
+        // Built from the id alone, never from a path the index held, and only ever a direct child.
+        const QFileInfo folder(m_index.itemFolder(item.id));
+        if (QDir::cleanPath(folder.path()) == m_index.folder() &&
+            folder.fileName() == platform::toQString(item.id.toString())) {
+            folders.push_back(toPath(folder.filePath()));
+        }
+    }
+    if (folders.empty()) {
+        return;
+    }
+    m_queue.async([folders = std::move(folders)] {
+        for (const auto& folder : folders) {
+            std::error_code ignored;
+            fs::remove_all(folder, ignored);
+        }
+    });
+}
+
+void TrayStore::save() {
+    m_index.save(m_items);
+    if (m_onChange) {
+        m_onChange(m_items);
+    }
+}
+
+TrayStore::FolderMeasure TrayStore::measure(const QString& directory, std::int64_t limit) {
+    const fs::path root = toPath(directory);
+    FolderMeasure result;
+    std::error_code error;
+    for (fs::directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
+        ++result.childCount;
+    }
+    if (error) {
+        result.childCount = 0;
+    }
+
+    // Depth first in listing order; an unreadable folder is passed over and the walk goes on.
+    std::vector<fs::directory_iterator> walk;
+    walk.emplace_back(root, error);
+    if (error) {
+        return result;
+    }
+    std::int64_t seen = 0;
+    while (!walk.empty()) {
+        auto& level = walk.back();
+        if (level == fs::directory_iterator()) {
+            walk.pop_back();
+            continue;
+        }
+        const fs::directory_entry entry = *level;
+        level.increment(error);
+        if (error) {
+            level = fs::directory_iterator();
+            error.clear();
+        }
+        if (entry.path().filename().native().starts_with('.')) {
+            continue;
+        }
+        if (++seen > limit) {
+            break;
+        }
+        std::error_code unreadable;
+        const auto status = entry.symlink_status(unreadable);
+        if (unreadable) {
+            continue;
+        }
+        if (status.type() == fs::file_type::regular) {
+            const auto size = entry.file_size(unreadable);
+            result.byteSize += unreadable ? 0 : static_cast<std::int64_t>(size);
+        } else if (status.type() == fs::file_type::directory) {
+            fs::directory_iterator inner(entry.path(), unreadable);
+            if (!unreadable) {
+                walk.push_back(std::move(inner));
+            }
+        }
+    }
+    return result;
+}
+
+} // namespace vumo::services

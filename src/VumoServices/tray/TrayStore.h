@@ -1,0 +1,84 @@
+#pragma once
+
+#include "VumoKit/settings/SettingsStore.h"
+#include "VumoKit/support/ClockSource.h"
+#include "VumoPlatform/files/FileTransfer.h"
+#include "VumoPlatform/runtime/MainThread.h"
+#include "VumoPlatform/runtime/SerialQueue.h"
+#include "VumoServices/tray/TrayIndex.h"
+#include "VumoServices/tray/TrayItem.h"
+
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace vumo::services {
+
+// The Tray: files and folders brought in by copy or move, newest first, at most `trayMaxItems` of
+// them. Copies, moves and deletions run on the store's serial queue, so a large drop never blocks the
+// interface; the list, the index and every callback stay on the main thread. Main thread only.
+class TrayStore final {
+public:
+    static constexpr const char* queueLabel = "app.tolvane.notch.tray";
+    // Deeper than this the folder walk stops counting size.
+    static constexpr std::int64_t measureLimit = 5000;
+
+    using Completion = std::function<void(const std::vector<TrayItem>& added)>;
+    using ChangeCallback = std::function<void(const std::vector<TrayItem>& items)>;
+
+    struct FolderMeasure {
+        std::int64_t byteSize = 0;
+        std::int64_t childCount = 0;
+    };
+
+    // `trayFolder` is created when missing; the queue, settings and clock must outlive the store.
+    TrayStore(QString trayFolder, platform::SerialQueue& queue, const kit::SettingsStore& settings,
+              const kit::ClockSource& clock);
+    TrayStore(const TrayStore&) = delete;
+    TrayStore& operator=(const TrayStore&) = delete;
+
+    const std::vector<TrayItem>& items() const { return m_items; }
+
+    // Brings the local files at `urls` in, on the queue. Once all are in, the new items join the
+    // front of the list in the order given, the oldest beyond the limit leave, the index is written
+    // and `completion` gets the new items, on the main thread, never before this call has returned.
+    // Sources that cannot be brought in are skipped; the Tray folder, or a folder that holds it, is
+    // one of them. Several URLs make one stack, however many of them arrive.
+    void add(const QList<QUrl>& urls, bool move, Completion completion = {});
+    void remove(const TrayItem& item);
+    void removeAll();
+
+    // Called with the whole list after every write of the index, whether or not the write succeeded.
+    void setOnChange(ChangeCallback onChange) { m_onChange = std::move(onChange); }
+
+    // A folder's summed regular-file sizes (hidden files and folders left out, at most `limit`
+    // entries walked) and the number of its direct entries, hidden ones included. Blocks.
+    static FolderMeasure measure(const QString& directory, std::int64_t limit);
+
+    // Lets tests force a move across filesystems.
+    void setRenameForTesting(platform::RenameFunction rename) { m_rename = std::move(rename); }
+
+private:
+    struct Pending;
+
+    void insert(std::vector<TrayItem> added, const Completion& completion);
+    std::size_t maxItems() const;
+    // Deletes the items' folders on the queue, in list order.
+    void deleteFolders(const std::vector<TrayItem>& items);
+    void save();
+
+    platform::SerialQueue& m_queue;
+    const kit::SettingsStore& m_settings;
+    const kit::ClockSource& m_clock;
+    TrayIndex m_index;
+    std::vector<TrayItem> m_items;
+    ChangeCallback m_onChange;
+    platform::RenameFunction m_rename = platform::renamePath;
+    platform::LifetimeGuard m_guard;
+};
+
+} // namespace vumo::services

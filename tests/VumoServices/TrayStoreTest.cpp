@@ -1,0 +1,459 @@
+#include "VumoServices/tray/TrayStore.h"
+
+#include "VumoKit/fake/ManualClock.h"
+#include "VumoKit/settings/fake/InMemoryPreferencesDomain.h"
+#include "VumoPlatform/runtime/ThreadSerialQueue.h"
+#include "VumoPlatform/runtime/fake/ManualSerialQueue.h"
+#include "support/WaitUntil.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <memory>
+#include <optional>
+#include <thread>
+
+using namespace vumo;
+using services::TrayIndex;
+using services::TrayItem;
+using services::TrayStore;
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(bytes);
+}
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+QString idText(const TrayItem& item) {
+    return QString::fromStdString(item.id.toString());
+}
+
+// The names of the items' folders, sorted like a listing of the Tray folder.
+QStringList folderNames(const std::vector<TrayItem>& items) {
+    QStringList names;
+    for (const auto& item : items) {
+        names << idText(item);
+    }
+    names.sort();
+    return names;
+}
+
+class TrayStoreTest : public ::testing::Test {
+protected:
+    TrayStoreTest() { recreate(); }
+
+    void recreate() {
+        store.reset();
+        store = std::make_unique<TrayStore>(trayFolder, queue, settings, clock);
+        store->setOnChange([this](const std::vector<TrayItem>& items) { changes.push_back(items); });
+    }
+    QString source(const QString& name) const { return dir.filePath(QStringLiteral("src/") + name); }
+    QUrl sourceFile(const QString& name, const QByteArray& bytes = "data") const {
+        writeFile(source(name), bytes);
+        return QUrl::fromLocalFile(source(name));
+    }
+    // Runs the queue and the main thread's posted work until both are idle.
+    void settle() {
+        do {
+            queue.runPending();
+            QCoreApplication::sendPostedEvents();
+        } while (queue.pendingCount() > 0);
+    }
+    std::vector<TrayItem> add(const QList<QUrl>& urls, bool move = false) {
+        std::optional<std::vector<TrayItem>> added;
+        store->add(urls, move, [&](const std::vector<TrayItem>& items) { added = items; });
+        settle();
+        EXPECT_TRUE(added.has_value()) << "the completion always comes";
+        return added.value_or(std::vector<TrayItem>{});
+    }
+    std::vector<TrayItem> indexOnDisk() const { return TrayIndex(trayFolder).load(); }
+    // The entries of the Tray folder other than the index.
+    QStringList itemFolders() const {
+        auto names = QDir(trayFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        names.removeAll(QStringLiteral("index.json"));
+        names.sort();
+        return names;
+    }
+
+    QTemporaryDir dir;
+    QString trayFolder = dir.filePath(QStringLiteral("data/Vumo/Tray"));
+    platform::ManualSerialQueue queue;
+    kit::InMemoryPreferencesDomain defaults;
+    kit::SettingsStore settings{defaults};
+    kit::ManualClock clock;
+    std::unique_ptr<TrayStore> store;
+    std::vector<std::vector<TrayItem>> changes;
+};
+
+TEST_F(TrayStoreTest, AddingNothingCompletesEmptyAndWritesNothing) {
+    EXPECT_TRUE(add({}).empty());
+    EXPECT_FALSE(QFile::exists(trayFolder + QStringLiteral("/index.json")));
+    EXPECT_TRUE(changes.empty());
+}
+
+TEST_F(TrayStoreTest, SeveralSourcesMakeOneStackInFrontAndASingleSourceNone) {
+    const auto older = add({sourceFile(QStringLiteral("old.txt"))});
+    ASSERT_EQ(older.size(), 1u);
+    EXPECT_FALSE(older[0].stackID) << "one source given";
+
+    clock.advance(60);
+    const auto added =
+        add({sourceFile(QStringLiteral("a.txt")), QUrl::fromLocalFile(source(QStringLiteral("gone"))),
+             sourceFile(QStringLiteral("c.txt"))});
+    ASSERT_EQ(added.size(), 2u);
+    EXPECT_EQ(added[0].displayName, QStringLiteral("a.txt"));
+    EXPECT_EQ(added[1].displayName, QStringLiteral("c.txt"));
+    ASSERT_TRUE(added[0].stackID);
+    EXPECT_EQ(added[0].stackID, added[1].stackID);
+    EXPECT_EQ(added[0].addedAt, clock.now());
+
+    EXPECT_EQ(store->items(), (std::vector<TrayItem>{added[0], added[1], older[0]}));
+    EXPECT_EQ(indexOnDisk(), store->items());
+    EXPECT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes.back(), store->items());
+    EXPECT_EQ(itemFolders(), folderNames(store->items())) << "the missing source leaves no folder behind";
+}
+
+TEST_F(TrayStoreTest, AStackCanEndWithOneMemberAndNothingArrivingWritesNothing) {
+    const auto added =
+        add({sourceFile(QStringLiteral("a.txt")), QUrl::fromLocalFile(source(QStringLiteral("gone")))});
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_TRUE(added[0].stackID) << "the stack follows the number of sources given";
+
+    changes.clear();
+    EXPECT_TRUE(add({QUrl::fromLocalFile(source(QStringLiteral("gone"))),
+                     QUrl(QStringLiteral("https://example.org/"))})
+                    .empty());
+    EXPECT_TRUE(changes.empty());
+    EXPECT_EQ(store->items(), added);
+}
+
+TEST_F(TrayStoreTest, AMoveTakesTheSourceAndACopyLeavesItAndRemembersIt) {
+    for (const bool move : {false, true}) {
+        SCOPED_TRACE(move ? "move" : "copy");
+        const QString name = move ? QStringLiteral("moved.txt") : QStringLiteral("copied.txt");
+        const auto added = add({sourceFile(name, "twelve bytes")}, move);
+        ASSERT_EQ(added.size(), 1u);
+        const TrayItem& item = added[0];
+        EXPECT_EQ(readFile(item.storedPath), "twelve bytes");
+        EXPECT_EQ(item.storedPath,
+                  trayFolder + QLatin1Char('/') + idText(added[0]) + QLatin1Char('/') + name);
+        EXPECT_EQ(QFile::exists(source(name)), !move);
+        EXPECT_EQ(item.originalPath, move ? std::nullopt : std::optional(source(name)));
+        EXPECT_EQ(item.byteSize, 12);
+        EXPECT_EQ(item.utTypeIdentifier, QStringLiteral("text/plain"));
+        EXPECT_FALSE(item.isDirectory);
+        EXPECT_FALSE(item.bookmark);
+    }
+}
+
+TEST_F(TrayStoreTest, ALinkArrivesAsALink) {
+    writeFile(source(QStringLiteral("target.txt")), "abc");
+    ASSERT_TRUE(QFile::link(source(QStringLiteral("target.txt")), source(QStringLiteral("link.txt"))));
+    const auto added = add({QUrl::fromLocalFile(source(QStringLiteral("link.txt")))});
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(QFileInfo(added[0].storedPath).symLinkTarget(), source(QStringLiteral("target.txt")));
+}
+
+TEST_F(TrayStoreTest, AFolderIsMeasuredByItsVisibleFilesAndCountsEveryEntry) {
+    const QString folder = source(QStringLiteral("Folder"));
+    writeFile(folder + QStringLiteral("/ten.txt"), QByteArray(10, 'x'));
+    writeFile(folder + QStringLiteral("/twenty.txt"), QByteArray(20, 'x'));
+    writeFile(folder + QStringLiteral("/.hidden"), QByteArray(5, 'x'));
+    QDir().mkpath(folder + QStringLiteral("/empty"));
+
+    const auto added = add({QUrl::fromLocalFile(folder)});
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_TRUE(added[0].isDirectory);
+    EXPECT_EQ(added[0].byteSize, 30);
+    EXPECT_EQ(added[0].childCount, 4);
+    EXPECT_EQ(added[0].utTypeIdentifier, QStringLiteral("inode/directory"));
+    EXPECT_EQ(readFile(added[0].storedPath + QStringLiteral("/.hidden")), QByteArray(5, 'x'));
+    EXPECT_TRUE(QFileInfo(added[0].storedPath + QStringLiteral("/empty")).isDir());
+}
+
+TEST(TrayStoreMeasure, WalksVisibleEntriesUpToTheLimit) {
+    QTemporaryDir dir;
+    const QString tree = dir.filePath(QStringLiteral("tree"));
+    writeFile(tree + QStringLiteral("/a"), QByteArray(10, 'x'));
+    writeFile(tree + QStringLiteral("/sub/deep/b"), QByteArray(3, 'x'));
+    writeFile(tree + QStringLiteral("/.hidden/inside"), QByteArray(100, 'x'));
+    writeFile(tree + QStringLiteral("/sub/.dot"), QByteArray(100, 'x'));
+    QDir().mkpath(tree + QStringLiteral("/empty"));
+    ASSERT_TRUE(QFile::link(tree + QStringLiteral("/a"), tree + QStringLiteral("/link")));
+    const QString flat = dir.filePath(QStringLiteral("flat"));
+    for (const char* name : {"1", "2", "3", "4", "5"}) {
+        writeFile(flat + QLatin1Char('/') + QLatin1String(name), "x");
+    }
+    writeFile(flat + QStringLiteral("/.6"), "x");
+
+    struct Row {
+        const char* name;
+        QString folder;
+        std::int64_t limit;
+        std::int64_t byteSize;
+        std::int64_t childCount;
+    };
+    const Row rows[] = {
+        {"whole tree: links add nothing, hidden ones are neither counted nor entered", tree, 5000, 13, 5},
+        {"a walk of no entries still counts the children", tree, 0, 0, 5},
+        {"the walk stops at the limit", flat, 3, 3, 6},
+        {"a missing folder", dir.filePath(QStringLiteral("none")), 5000, 0, 0},
+    };
+    for (const auto& row : rows) {
+        const auto measured = TrayStore::measure(row.folder, row.limit);
+        EXPECT_EQ(measured.byteSize, row.byteSize) << row.name;
+        EXPECT_EQ(measured.childCount, row.childCount) << row.name;
+    }
+}
+
+TEST_F(TrayStoreTest, AnAddEvictsTheOldestBeyondTheLimitButALoadedListIsNotTrimmed) {
+    struct Row {
+        const char* name;
+        int existing;
+        std::optional<double> maxItems;
+        std::size_t kept;
+    };
+    const Row rows[] = {
+        {"full Tray", 50, std::nullopt, 50},
+        {"room for two", 48, std::nullopt, 50},
+        {"a lower setting", 12, 5.0, 5},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        store->removeAll();
+        settle();
+        QList<QUrl> seed;
+        for (int i = 0; i < row.existing; ++i) {
+            seed << sourceFile(QStringLiteral("seed%1").arg(i));
+        }
+        const auto older = add(seed);
+        if (row.maxItems) {
+            settings.setTrayMaxItems(*row.maxItems);
+        }
+        recreate();
+        ASSERT_EQ(store->items().size(), std::size_t(row.existing)) << "a list read at launch is kept whole";
+
+        const auto added = add({sourceFile(QStringLiteral("new1")), sourceFile(QStringLiteral("new2"))});
+        std::vector<TrayItem> expected = added;
+        expected.insert(expected.end(), older.begin(), older.end());
+        expected.resize(row.kept);
+        EXPECT_EQ(store->items(), expected);
+        EXPECT_EQ(indexOnDisk(), expected);
+        EXPECT_EQ(itemFolders(), folderNames(expected)) << "evicted folders are deleted";
+        settings.setTrayMaxItems(50);
+    }
+}
+
+TEST_F(TrayStoreTest, RemovingDeletesTheFolderOnTheQueueAndRewritesTheIndex) {
+    const auto added = add({sourceFile(QStringLiteral("a")), sourceFile(QStringLiteral("b"))});
+    ASSERT_EQ(added.size(), 2u);
+    changes.clear();
+
+    store->remove(added[0]);
+    EXPECT_EQ(store->items(), (std::vector<TrayItem>{added[1]}));
+    EXPECT_EQ(indexOnDisk(), store->items());
+    EXPECT_TRUE(QFile::exists(added[0].storedPath)) << "deletion waits for the queue";
+    settle();
+    EXPECT_EQ(itemFolders(), folderNames({added[1]}));
+
+    // An item the list does not hold: the list stays, the index is still written, its folder goes.
+    TrayItem stranger = added[1];
+    stranger.id = kit::Uuid::random();
+    const QString strangerFolder = trayFolder + QLatin1Char('/') + idText(stranger);
+    writeFile(strangerFolder + QStringLiteral("/b"), "b");
+    store->remove(stranger);
+    settle();
+    EXPECT_EQ(store->items(), (std::vector<TrayItem>{added[1]}));
+    EXPECT_FALSE(QFile::exists(strangerFolder));
+    EXPECT_EQ(changes.size(), 2u);
+}
+
+TEST_F(TrayStoreTest, RemovingAllEmptiesTheListButLeavesUnlistedFolders) {
+    add({sourceFile(QStringLiteral("a")), sourceFile(QStringLiteral("b"))});
+    writeFile(trayFolder + QStringLiteral("/unlisted/keep"), "k");
+
+    store->removeAll();
+    settle();
+    EXPECT_TRUE(store->items().empty());
+    EXPECT_EQ(readFile(trayFolder + QStringLiteral("/index.json")), "[]");
+    EXPECT_EQ(itemFolders(), QStringList{QStringLiteral("unlisted")});
+    EXPECT_EQ(changes.back(), std::vector<TrayItem>{});
+}
+
+TEST_F(TrayStoreTest, AnAddCopiesOnTheQueueAndItsItemsJoinOnTheMainThreadInTheOrderGiven) {
+    std::vector<std::vector<TrayItem>> completions;
+    const auto record = [&](const std::vector<TrayItem>& added) { completions.push_back(added); };
+    store->add({sourceFile(QStringLiteral("first"))}, false, record);
+    store->add({sourceFile(QStringLiteral("second"))}, true, record);
+    EXPECT_TRUE(itemFolders().isEmpty()) << "nothing is copied on the calling thread";
+    EXPECT_TRUE(QFile::exists(source(QStringLiteral("second"))));
+
+    queue.runPending();
+    EXPECT_EQ(itemFolders().size(), 2);
+    EXPECT_FALSE(QFile::exists(source(QStringLiteral("second"))));
+    EXPECT_TRUE(store->items().empty()) << "items join on the main thread";
+    EXPECT_TRUE(completions.empty());
+    EXPECT_FALSE(QFile::exists(trayFolder + QStringLiteral("/index.json")));
+
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(completions.size(), 2u);
+    ASSERT_EQ(completions[0].size(), 1u);
+    ASSERT_EQ(completions[1].size(), 1u);
+    EXPECT_EQ(store->items(), (std::vector<TrayItem>{completions[1][0], completions[0][0]}));
+    EXPECT_EQ(indexOnDisk(), store->items());
+}
+
+TEST_F(TrayStoreTest, AnAddFinishingAfterTheStoreIsGoneReportsNothing) {
+    bool completed = false;
+    store->add({sourceFile(QStringLiteral("a"))}, false, [&](const auto&) { completed = true; });
+    queue.runPending();
+    store.reset();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(completed);
+}
+
+TEST_F(TrayStoreTest, FilesAreBroughtInOffTheMainThreadAndReportedOnIt) {
+    platform::ThreadSerialQueue worker(TrayStore::queueLabel);
+    TrayStore threaded(trayFolder, worker, settings, clock);
+    std::thread::id renamedOn;
+    std::thread::id completedOn;
+    threaded.setRenameForTesting([&](const auto& from, const auto& to) {
+        renamedOn = std::this_thread::get_id();
+        return platform::renamePath(from, to);
+    });
+    std::vector<TrayItem> added;
+    threaded.add({sourceFile(QStringLiteral("a"))}, true, [&](const std::vector<TrayItem>& items) {
+        completedOn = std::this_thread::get_id();
+        added = items;
+    });
+    ASSERT_TRUE(test::waitUntil([&] { return completedOn != std::thread::id(); }));
+    EXPECT_NE(renamedOn, std::thread::id());
+    EXPECT_NE(renamedOn, std::this_thread::get_id());
+    EXPECT_EQ(completedOn, std::this_thread::get_id());
+    EXPECT_EQ(threaded.items(), added);
+    ASSERT_EQ(added.size(), 1u);
+}
+
+TEST_F(TrayStoreTest, AMoveAcrossFilesystemsRemovesTheSourceOnlyOnceTheCopyIsWhole) {
+    struct Row {
+        const char* name;
+        bool move;
+        bool withPipe;
+        bool arrives;
+    };
+    const Row rows[] = {
+        {"move of a folder", true, false, true},
+        {"move of a folder holding a pipe", true, true, false},
+        {"copy of a folder holding a pipe", false, true, false},
+    };
+    int renames = 0;
+    store->setRenameForTesting([&](const auto&, const auto&) {
+        ++renames;
+        return std::make_error_code(std::errc::cross_device_link);
+    });
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString folder = source(QString::fromLatin1(row.name));
+        writeFile(folder + QStringLiteral("/a.txt"), "alpha");
+        writeFile(folder + QStringLiteral("/inner/b.txt"), "beta");
+        ASSERT_TRUE(QFile::link(QStringLiteral("a.txt"), folder + QStringLiteral("/link")));
+        if (row.withPipe) {
+            ASSERT_EQ(::mkfifo(QFile::encodeName(folder + QStringLiteral("/pipe")).constData(), 0600), 0);
+        }
+        renames = 0;
+        const auto added = add({QUrl::fromLocalFile(folder)}, row.move);
+        EXPECT_EQ(renames, row.move ? 1 : 0);
+        ASSERT_EQ(added.size(), row.arrives ? 1u : 0u);
+        EXPECT_EQ(QFileInfo::exists(folder), !row.arrives) << "the source stays unless the move completed";
+        if (row.arrives) {
+            EXPECT_EQ(readFile(added[0].storedPath + QStringLiteral("/inner/b.txt")), "beta");
+            EXPECT_EQ(QFileInfo(added[0].storedPath + QStringLiteral("/link")).symLinkTarget(),
+                      added[0].storedPath + QStringLiteral("/a.txt"));
+            EXPECT_FALSE(added[0].originalPath);
+        } else {
+            EXPECT_EQ(readFile(folder + QStringLiteral("/inner/b.txt")), "beta");
+        }
+        EXPECT_EQ(itemFolders(), folderNames(store->items()))
+            << "a failed copy leaves no partial copy or item folder";
+    }
+}
+
+TEST_F(TrayStoreTest, AMoveFromAnotherFilesystemArrivesWhole) {
+    struct stat shm {};
+    struct stat here {};
+    if (::stat("/dev/shm", &shm) != 0 || ::stat(QFile::encodeName(dir.path()).constData(), &here) != 0 ||
+        shm.st_dev == here.st_dev) {
+        GTEST_SKIP() << "/dev/shm is not another filesystem here";
+    }
+    QTemporaryDir other(QStringLiteral("/dev/shm/vumo-tray-test-XXXXXX"));
+    ASSERT_TRUE(other.isValid());
+    const QString folder = other.filePath(QStringLiteral("Pasted"));
+    writeFile(folder + QStringLiteral("/big.bin"), QByteArray(3 * 1024 * 1024, 'z'));
+    ASSERT_TRUE(QFile::link(QStringLiteral("big.bin"), folder + QStringLiteral("/link")));
+
+    const auto added = add({QUrl::fromLocalFile(folder)}, true);
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_EQ(readFile(added[0].storedPath + QStringLiteral("/big.bin")), QByteArray(3 * 1024 * 1024, 'z'));
+    EXPECT_TRUE(QFileInfo(added[0].storedPath + QStringLiteral("/link")).isSymLink());
+    EXPECT_EQ(added[0].byteSize, 3 * 1024 * 1024);
+}
+
+TEST_F(TrayStoreTest, TheTrayFolderAndFoldersHoldingItAreSkipped) {
+    const auto kept = add({sourceFile(QStringLiteral("kept"))});
+    int renames = 0;
+    store->setRenameForTesting([&](const auto& from, const auto& to) {
+        ++renames;
+        return platform::renamePath(from, to);
+    });
+    const QString holders[] = {trayFolder, dir.filePath(QStringLiteral("data")), dir.path(),
+                               trayFolder + QStringLiteral("/../Tray/")};
+    for (const QString& holder : holders) {
+        for (const bool move : {false, true}) {
+            SCOPED_TRACE(holder.toStdString() + (move ? " moved" : " copied"));
+            EXPECT_TRUE(add({QUrl::fromLocalFile(holder)}, move).empty());
+            EXPECT_EQ(renames, 0);
+            EXPECT_EQ(itemFolders(), folderNames(kept));
+        }
+    }
+
+    // A link is brought in as a link, so one that points at a folder holding the Tray is fine.
+    ASSERT_TRUE(QFile::link(dir.path(), source(QStringLiteral("to-root"))));
+    const auto link = add({QUrl::fromLocalFile(source(QStringLiteral("to-root")))});
+    ASSERT_EQ(link.size(), 1u);
+    EXPECT_TRUE(QFileInfo(link[0].storedPath).isSymLink());
+}
+
+TEST_F(TrayStoreTest, DeletionNeverLeavesTheItemsOwnFolderInTheTray) {
+    const QString precious = dir.filePath(QStringLiteral("precious/file.txt"));
+    writeFile(precious, "keep me");
+    TrayItem forged;
+    forged.id = kit::Uuid::random();
+    forged.displayName = QStringLiteral("file.txt");
+    forged.storedPath = precious;
+    const QString ownFolder = trayFolder + QLatin1Char('/') + idText(forged);
+    writeFile(ownFolder + QStringLiteral("/file.txt"), "stored");
+
+    store->remove(forged);
+    settle();
+    EXPECT_EQ(readFile(precious), "keep me");
+    EXPECT_FALSE(QFileInfo::exists(ownFolder));
+}
+
+} // namespace
