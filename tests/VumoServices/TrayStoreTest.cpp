@@ -2,6 +2,7 @@
 
 #include "VumoKit/fake/ManualClock.h"
 #include "VumoKit/settings/fake/InMemoryPreferencesDomain.h"
+#include "VumoPlatform/pasteboard/fake/FakePasteboard.h"
 #include "VumoPlatform/runtime/ThreadSerialQueue.h"
 #include "VumoPlatform/runtime/fake/ManualSerialQueue.h"
 #include "support/WaitUntil.h"
@@ -59,7 +60,7 @@ protected:
 
     void recreate() {
         store.reset();
-        store = std::make_unique<TrayStore>(trayFolder, queue, settings, clock);
+        store = std::make_unique<TrayStore>(trayFolder, queue, settings, clock, pasteFolder);
         store->setOnChange([this](const std::vector<TrayItem>& items) { changes.push_back(items); });
     }
     QString source(const QString& name) const { return dir.filePath(QStringLiteral("src/") + name); }
@@ -92,6 +93,7 @@ protected:
 
     QTemporaryDir dir;
     QString trayFolder = dir.filePath(QStringLiteral("data/Vumo/Tray"));
+    QString pasteFolder = dir.path();
     platform::ManualSerialQueue queue;
     kit::InMemoryPreferencesDomain defaults;
     kit::SettingsStore settings{defaults};
@@ -454,6 +456,96 @@ TEST_F(TrayStoreTest, DeletionNeverLeavesTheItemsOwnFolderInTheTray) {
     settle();
     EXPECT_EQ(readFile(precious), "keep me");
     EXPECT_FALSE(QFileInfo::exists(ownFolder));
+}
+
+} // namespace
+
+namespace {
+
+class TrayPasteTest : public TrayStoreTest {
+protected:
+    std::vector<TrayItem> paste(const platform::FakePasteboard& pasteboard) {
+        std::optional<std::vector<TrayItem>> added;
+        store->addFromPasteboard(pasteboard, [&](const std::vector<TrayItem>& items) { added = items; });
+        settle();
+        EXPECT_TRUE(added.has_value()) << "the completion always comes";
+        return added.value_or(std::vector<TrayItem>{});
+    }
+};
+
+TEST_F(TrayPasteTest, URLsComeFirstThenAPictureThenText) {
+    QImage red(8, 6, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    const QString stamp = QString::number(static_cast<long long>(clock.now().secondsSince1970()));
+    struct Row {
+        std::string name;
+        platform::FakePasteboard pasteboard;
+        QString displayName; // empty: nothing is added
+        QByteArray text;     // the stored text file's contents, for text
+    };
+    std::vector<Row> rows;
+    {
+        Row row{"a file is copied in", {}, "notes.md", {}};
+        row.pasteboard.urlList = {sourceFile("notes.md")};
+        row.pasteboard.plainText = "ignored";
+        rows.push_back(row);
+    }
+    {
+        Row row{"web addresses add nothing and the text is not tried", {}, {}, {}};
+        row.pasteboard.urlList = {QUrl("https://example.org/a.png")};
+        row.pasteboard.plainText = "not this";
+        rows.push_back(row);
+    }
+    {
+        Row row{"a picture wins over text", {}, "Pasted " + stamp + ".png", {}};
+        row.pasteboard.picture = red;
+        row.pasteboard.plainText = "not this";
+        rows.push_back(row);
+    }
+    {
+        Row row{"text alone", {}, "Pasted " + stamp + ".txt", "h\u00E9llo"};
+        row.pasteboard.plainText = QString::fromUtf8("h\u00E9llo");
+        rows.push_back(row);
+    }
+    {
+        Row row{"empty text adds nothing", {}, {}, {}};
+        rows.push_back(row);
+    }
+    for (const auto& row : rows) {
+        const auto added = paste(row.pasteboard);
+        if (row.displayName.isEmpty()) {
+            EXPECT_TRUE(added.empty()) << row.name;
+            continue;
+        }
+        ASSERT_EQ(added.size(), 1u) << row.name;
+        EXPECT_EQ(added[0].displayName, row.displayName) << row.name;
+        EXPECT_FALSE(added[0].fromOtherDevice) << row.name;
+        if (row.pasteboard.urlList.isEmpty()) {
+            EXPECT_FALSE(added[0].originalPath) << row.name << ": pasted data is moved in";
+            EXPECT_FALSE(QFile::exists(pasteFolder + "/" + row.displayName)) << row.name;
+        }
+        if (!row.text.isEmpty()) {
+            EXPECT_EQ(readFile(added[0].storedPath), row.text) << row.name;
+        }
+        if (row.pasteboard.picture) {
+            EXPECT_EQ(QImage(added[0].storedPath).size(), QSize(8, 6)) << row.name;
+        }
+    }
+}
+
+TEST_F(TrayPasteTest, ItemsFromAnotherDeviceAreMarkedAndTheIndexWrittenAgain) {
+    platform::FakePasteboard pasteboard;
+    pasteboard.urlList = {sourceFile("a.txt"), sourceFile("b.txt")};
+    pasteboard.fromOtherDevice = true;
+    changes.clear();
+    const auto added = paste(pasteboard);
+    ASSERT_EQ(added.size(), 2u);
+    for (const auto& item : added) {
+        EXPECT_EQ(item.fromOtherDevice, std::optional(true));
+    }
+    EXPECT_EQ(changes.size(), 2u);
+    EXPECT_EQ(indexOnDisk(), store->items());
+    EXPECT_EQ(store->items()[0].fromOtherDevice, std::optional(true));
 }
 
 } // namespace

@@ -1,7 +1,10 @@
 #include "VumoServices/tray/TrayStore.h"
 
+#include "VumoPlatform/files/AtomicFile.h"
+#include "VumoPlatform/files/TemporaryFolder.h"
 #include "VumoPlatform/support/QtText.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -95,8 +98,9 @@ struct TrayStore::Pending {
 };
 
 TrayStore::TrayStore(QString trayFolder, platform::SerialQueue& queue, const kit::SettingsStore& settings,
-                     const kit::ClockSource& clock)
-    : m_queue(queue), m_settings(settings), m_clock(clock), m_index(std::move(trayFolder)) {
+                     const kit::ClockSource& clock, std::optional<QString> pasteFolder)
+    : m_queue(queue), m_settings(settings), m_clock(clock), m_index(std::move(trayFolder)),
+      m_pasteFolder(std::move(pasteFolder)) {
     // A failure shows later as items that cannot be added; the Tray stays usable as a list.
     QDir().mkpath(m_index.folder());
     m_items = m_index.load();
@@ -169,6 +173,72 @@ void TrayStore::insert(std::vector<TrayItem> added, const Completion& completion
     }
     if (completion) {
         completion(added);
+    }
+}
+
+void TrayStore::addFromPasteboard(const platform::Pasteboard& pasteboard, Completion completion) {
+    const bool fromOtherDevice = pasteboard.isFromOtherDevice();
+    auto finish = [this, fromOtherDevice,
+                   completion = std::move(completion)](const std::vector<TrayItem>& added) {
+        if (fromOtherDevice && !added.empty()) {
+            markFromOtherDevice(added, completion);
+        } else if (completion) {
+            completion(added);
+        }
+    };
+    // Web addresses among them add nothing, and then nothing else is tried either.
+    if (const QList<QUrl> urls = pasteboard.urls(); !urls.isEmpty()) {
+        add(urls, false, std::move(finish));
+        return;
+    }
+    const auto nothing = [this, finish] { m_guard.handle().postToMain([finish] { finish({}); }); };
+    const std::optional<QString> folder = m_pasteFolder ? m_pasteFolder : platform::privateTemporaryFolder();
+    if (!folder) {
+        nothing();
+        return;
+    }
+    const auto stamp = static_cast<long long>(std::trunc(m_clock.now().secondsSince1970()));
+    const QString base = *folder + QStringLiteral("/Pasted %1").arg(stamp);
+    std::optional<QImage> picture = pasteboard.image();
+    const QString text = pasteboard.text();
+    if (!picture && text.isEmpty()) {
+        nothing();
+        return;
+    }
+    // A large picture takes a while to encode: that happens on the queue too.
+    m_queue.async([this, handle = m_guard.handle(), picture = std::move(picture), text, base, finish] {
+        QString path;
+        if (picture) {
+            QByteArray png;
+            QBuffer buffer(&png);
+            if (buffer.open(QIODevice::WriteOnly) && picture->save(&buffer, "PNG") &&
+                platform::writeFileAtomically(base + QStringLiteral(".png"), png)) {
+                path = base + QStringLiteral(".png");
+            }
+        } else if (platform::writeFileAtomically(base + QStringLiteral(".txt"), text.toUtf8())) {
+            path = base + QStringLiteral(".txt");
+        }
+        handle.postToMain([this, path, finish] {
+            if (path.isEmpty()) {
+                finish({});
+            } else {
+                add({QUrl::fromLocalFile(path)}, true, finish);
+            }
+        });
+    });
+}
+
+void TrayStore::markFromOtherDevice(const std::vector<TrayItem>& added, const Completion& completion) {
+    std::vector<TrayItem> marked;
+    for (auto& item : m_items) {
+        if (std::any_of(added.begin(), added.end(), [&](const TrayItem& a) { return a.id == item.id; })) {
+            item.fromOtherDevice = true;
+            marked.push_back(item);
+        }
+    }
+    save();
+    if (completion) {
+        completion(marked);
     }
 }
 

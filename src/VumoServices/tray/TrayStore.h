@@ -3,6 +3,7 @@
 #include "VumoKit/settings/SettingsStore.h"
 #include "VumoKit/support/ClockSource.h"
 #include "VumoPlatform/files/FileTransfer.h"
+#include "VumoPlatform/pasteboard/Pasteboard.h"
 #include "VumoPlatform/runtime/MainThread.h"
 #include "VumoPlatform/runtime/SerialQueue.h"
 #include "VumoServices/tray/TrayIndex.h"
@@ -36,8 +37,10 @@ public:
     };
 
     // `trayFolder` is created when missing; the queue, settings and clock must outlive the store.
+    // Pasted pictures and text are written to `pasteFolder` before they are moved in; none means the
+    // application's private temporary folder.
     TrayStore(QString trayFolder, platform::SerialQueue& queue, const kit::SettingsStore& settings,
-              const kit::ClockSource& clock);
+              const kit::ClockSource& clock, std::optional<QString> pasteFolder = std::nullopt);
     TrayStore(const TrayStore&) = delete;
     TrayStore& operator=(const TrayStore&) = delete;
 
@@ -49,6 +52,10 @@ public:
     // Sources that cannot be brought in are skipped; the Tray folder, or a folder that holds it, is
     // one of them. Several URLs make one stack, however many of them arrive.
     void add(const QList<QUrl>& urls, bool move, Completion completion = {});
+    // Adds the pasteboard's URLs by copy; without URLs, its picture as "Pasted <stamp>.png", else its
+    // text as "Pasted <stamp>.txt", each moved in. Items pasted from another device are marked so.
+    // The completion gets the new items (none when nothing usable was pasted).
+    void addFromPasteboard(const platform::Pasteboard& pasteboard, Completion completion = {});
     void remove(const TrayItem& item);
     void removeAll();
 
@@ -71,10 +78,13 @@ private:
     void deleteFolders(const std::vector<TrayItem>& items);
     void save();
 
+    void markFromOtherDevice(const std::vector<TrayItem>& added, const Completion& completion);
+
     platform::SerialQueue& m_queue;
     const kit::SettingsStore& m_settings;
     const kit::ClockSource& m_clock;
     TrayIndex m_index;
+    std::optional<QString> m_pasteFolder;
     std::vector<TrayItem> m_items;
     ChangeCallback m_onChange;
     platform::RenameFunction m_rename = platform::renamePath;
