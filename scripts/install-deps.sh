@@ -21,7 +21,7 @@ PACKAGES=(
   # X11: libraries, virtual display and tools the tests drive
   libx11-dev libx11-xcb-dev libxi-dev libxss-dev libxcb1-dev libxcb-keysyms1-dev libxcb-screensaver0-dev
   libxcb-xinput-dev libxcb-shape0-dev libxcb-randr0-dev libxcb-xfixes0-dev libxcb-xkb-dev
-  xvfb xauth xdotool x11-utils x11-xserver-utils x11-apps xcompmgr imagemagick
+  xvfb xauth xdotool xclip x11-utils x11-xserver-utils x11-apps xcompmgr imagemagick
   # desktop settings (do-not-disturb, animations)
   libglib2.0-dev libglib2.0-bin gsettings-desktop-schemas
   # media players for the now-playing integration tests
