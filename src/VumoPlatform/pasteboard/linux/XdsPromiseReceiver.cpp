@@ -1,0 +1,157 @@
+#include "VumoPlatform/pasteboard/linux/XdsPromiseReceiver.h"
+
+#include "VumoPlatform/pasteboard/linux/XdsFileName.h"
+
+#include <QFileInfo>
+#include <QSysInfo>
+
+#include <xcb/xcb.h>
+
+#include <poll.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+
+namespace vumo::platform {
+
+namespace {
+
+using Status = XdsPromiseReceiver::Result::Status;
+
+struct FreeReply {
+    void operator()(void* reply) const { std::free(reply); }
+};
+template <typename T>
+using Reply = std::unique_ptr<T, FreeReply>;
+
+struct Disconnect {
+    void operator()(xcb_connection_t* connection) const { xcb_disconnect(connection); }
+};
+
+// Longer than any plain name may be, so an overlong one is seen as such and not cut to fit.
+constexpr std::uint32_t longestReadWords = 1024;
+
+xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
+    const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
+        nullptr));
+    return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+}
+
+// A property's bytes, whatever its type; none when it is missing, not 8-bit text or too long.
+std::optional<QByteArray> readText(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
+                                   bool remove) {
+    const Reply<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(connection,
+                               xcb_get_property(connection, remove ? 1 : 0, window, property,
+                                                XCB_GET_PROPERTY_TYPE_ANY, 0, longestReadWords),
+                               nullptr));
+    if (!reply || reply->type == XCB_ATOM_NONE || reply->format != 8 || reply->bytes_after > 0) {
+        return std::nullopt;
+    }
+    return QByteArray(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                      xcb_get_property_value_length(reply.get()));
+}
+
+std::optional<QString> proposedName(xcb_connection_t* connection, xcb_window_t source) {
+    const auto proposed = readText(connection, source, atom(connection, "XdndDirectSave0"), false);
+    return proposed ? XdsFileName::plainName(*proposed) : std::nullopt;
+}
+
+// The answer to the conversion, once it arrives: the letter the source put on our window.
+std::optional<Status> awaitAnswer(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t selection,
+                                  int timeoutMs) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        while (xcb_generic_event_t* raw = xcb_poll_for_event(connection)) {
+            const Reply<xcb_generic_event_t> event(raw);
+            if ((event->response_type & 0x7f) != XCB_SELECTION_NOTIFY) {
+                continue;
+            }
+            const auto* notify = reinterpret_cast<const xcb_selection_notify_event_t*>(event.get());
+            if (notify->requestor != window || notify->selection != selection) {
+                continue;
+            }
+            // No property: the source could not convert at all.
+            const auto answer = notify->property == XCB_ATOM_NONE
+                                    ? std::nullopt
+                                    : readText(connection, window, notify->property, true);
+            if (answer == "S") {
+                return Status::saved;
+            }
+            return answer == "F" ? Status::failed : Status::error;
+        }
+        if (xcb_connection_has_error(connection) != 0) {
+            return Status::error;
+        }
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) {
+            return std::nullopt;
+        }
+        pollfd socket{xcb_get_file_descriptor(connection), POLLIN, 0};
+        ::poll(&socket, 1, static_cast<int>(left));
+    }
+}
+
+} // namespace
+
+XdsPromiseReceiver::XdsPromiseReceiver(xcb_connection_t* connection, std::uint32_t sourceWindow)
+    : m_connection(connection), m_sourceWindow(sourceWindow) {}
+
+QStringList XdsPromiseReceiver::fileNames() const {
+    const auto name = proposedName(m_connection, m_sourceWindow);
+    return name ? QStringList{*name} : QStringList{};
+}
+
+XdsPromiseReceiver::Result XdsPromiseReceiver::receive(const QString& folder, int timeoutMs) const {
+    const std::unique_ptr<xcb_connection_t, Disconnect> own(xcb_connect(nullptr, nullptr));
+    xcb_connection_t* connection = own.get();
+    if (xcb_connection_has_error(connection) != 0) {
+        return {Status::error, {}};
+    }
+    const auto name = proposedName(connection, m_sourceWindow);
+    if (!name) {
+        return {Status::refused, {}};
+    }
+    const QString path = XdsFileName::freePath(folder, *name);
+    QUrl uri = QUrl::fromLocalFile(path);
+    uri.setHost(QSysInfo::machineHostName());
+    const QByteArray encoded = uri.toEncoded();
+
+    const xcb_atom_t directSave = atom(connection, "XdndDirectSave0");
+    const xcb_atom_t selection = atom(connection, "XdndSelection");
+    const xcb_atom_t textPlain = atom(connection, "text/plain");
+    xcb_generic_error_t* failure = xcb_request_check(
+        connection,
+        xcb_change_property_checked(connection, XCB_PROP_MODE_REPLACE, m_sourceWindow, directSave, textPlain,
+                                    8, static_cast<std::uint32_t>(encoded.size()), encoded.constData()));
+    if (failure) {
+        // The source window is gone.
+        std::free(failure);
+        return {Status::error, {}};
+    }
+
+    // The answer needs a window of ours to land on; an input-only one never shows.
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const xcb_window_t window = xcb_generate_id(connection);
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_convert_selection(connection, window, selection, directSave, directSave, XCB_CURRENT_TIME);
+    xcb_flush(connection);
+
+    const auto answer = awaitAnswer(connection, window, selection, timeoutMs);
+    if (!answer) {
+        return {Status::timedOut, {}};
+    }
+    if (*answer == Status::saved) {
+        // The source's word alone does not make a file.
+        return QFileInfo(path).isFile() ? Result{Status::saved, path} : Result{Status::error, {}};
+    }
+    return {*answer, {}};
+}
+
+} // namespace vumo::platform
