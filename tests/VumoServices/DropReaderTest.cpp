@@ -161,6 +161,50 @@ TEST(DropReaderTest, EachDropGetsItsOwnScratchFolder) {
     EXPECT_FALSE(DropReader::scratchDirectory("/proc/no-such-place").path);
 }
 
+// What a real drop delivers: Qt's MIME data, read through the same facility.
+TEST(DropReaderTest, ReadsQtsMimeDataAsADropDeliversIt) {
+    const QString t = "/run/user/1000/Vumo";
+    struct Row {
+        std::string name;
+        QList<QUrl> urls;
+        std::vector<std::pair<QString, QByteArray>> data;
+        QList<QUrl> candidates;
+        std::optional<QString> dataType;
+    };
+    const std::vector<Row> rows{
+        {"file URLs only, web addresses left out",
+         {file("/home/a.txt"), QUrl("https://example.org/b.png")},
+         {},
+         {file("/home/a.txt")},
+         std::nullopt},
+        {"PDF before PNG",
+         {},
+         {{"image/png", "png"}, {"application/pdf", "pdf"}},
+         {file(t + "/Dropped.pdf")},
+         "application/pdf"},
+        {"PNG before TIFF, named after the web address",
+         {QUrl("https://example.org/images/cat.png")},
+         {{"image/tiff", "tiff"}, {"image/png", "png"}},
+         {file(t + "/cat.png")},
+         "image/png"},
+        {"nothing a drop can deliver", {}, {{"text/html", "<b>hi</b>"}}, {}, std::nullopt},
+    };
+    for (const auto& row : rows) {
+        QMimeData mime;
+        if (!row.urls.isEmpty()) {
+            mime.setUrls(row.urls);
+        }
+        for (const auto& [type, bytes] : row.data) {
+            mime.setData(type, bytes);
+        }
+        const platform::MimeDataPasteboard pasteboard(&mime);
+        EXPECT_EQ(DropReader::candidates(pasteboard, t), row.candidates) << row.name;
+        const auto type = DropReader::availableData(pasteboard);
+        EXPECT_EQ(type ? std::optional(QString::fromLatin1(type->mimeType)) : std::nullopt, row.dataType)
+            << row.name;
+    }
+}
+
 TEST(MimeDataPasteboard, ReadsWhatQtsMimeDataCarries) {
     QMimeData mime;
     mime.setUrls({QUrl::fromLocalFile("/home/a.txt"), QUrl("https://example.org/b.png")});
