@@ -1,7 +1,8 @@
 #include "VumoServices/tray/TrayIndex.h"
 
+#include "VumoPlatform/files/FileNames.h"
+
 #include <QDir>
-#include <QFileInfo>
 #include <QJsonArray>
 
 #include <utility>
@@ -16,8 +17,7 @@ QString TrayIndex::itemFolder(const kit::Uuid& id) const {
 }
 
 std::optional<QString> TrayIndex::storedPath(const kit::Uuid& id, const QString& displayName) const {
-    if (displayName.isEmpty() || displayName == QLatin1String(".") || displayName == QLatin1String("..") ||
-        displayName.contains(QLatin1Char('/')) || displayName.contains(QChar(u'\0'))) {
+    if (!platform::isPlainFileName(displayName)) {
         return std::nullopt;
     }
     return itemFolder(id) + QLatin1Char('/') + displayName;
@@ -40,8 +40,7 @@ std::vector<TrayItem> TrayIndex::load() {
     kept.reserve(records->size());
     for (auto& item : *records) {
         // A link is kept as a link, so a stored link whose target is gone still exists.
-        const QFileInfo stored(item.storedPath);
-        if (stored.exists() || stored.isSymLink()) {
+        if (platform::entryExists(item.storedPath)) {
             kept.push_back(std::move(item));
         }
     }
