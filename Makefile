@@ -3,13 +3,16 @@
 JOBS ?= $(shell nproc)
 CTEST = ctest --preset test -j $(JOBS)
 
-.PHONY: deps test unit integration ui build-test build-release build-ci run bench format check-format \
+.PHONY: deps deps-test test unit integration ui build-test build-release build-ci run bench format check-format \
 	check-layering check-logging clean
 
 deps:
 	@bash scripts/install-deps.sh
 
-build-test: deps
+deps-test:
+	@bash scripts/install-deps.sh --tests
+
+build-test: deps-test
 	cmake --preset test >/dev/null
 	cmake --build --preset test -j $(JOBS)
 
@@ -39,7 +42,7 @@ ui: build-test
 run: build-release
 	bash scripts/run.sh build/release
 
-bench: build-release
+bench: deps-test build-release
 	bash bench/run-benchmarks.sh build/release
 
 format:

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs every Debian package VumoNotch needs to build, run and test.
+# Installs every Debian package VumoNotch needs to build and run; with --tests, also what the tests need.
 # Safe to run again: when nothing is missing it changes nothing and makes no network call.
 set -euo pipefail
 
+# What building and running needs: installed by `make run` and `make test`.
 PACKAGES=(
   # toolchain
   git make cmake ninja-build pkg-config g++ clang-format ccache
@@ -15,24 +16,36 @@ PACKAGES=(
   # fonts: text, symbols, colour emoji
   fonts-dejavu-core fonts-material-design-icons-iconfont fonts-noto-color-emoji fontconfig
   # audio
-  libpulse-dev pulseaudio pulseaudio-utils libcanberra-dev sound-theme-freedesktop
-  # D-Bus and the test peers
-  dbus dbus-daemon dbus-bin python3 python3-dbusmock python3-gi
-  # X11: libraries, virtual display and tools the tests drive
+  libpulse-dev libcanberra-dev sound-theme-freedesktop
+  # D-Bus
+  dbus dbus-daemon dbus-bin
+  # X11 libraries, and a virtual display for `make run` on a machine without one
   libx11-dev libx11-xcb-dev libxi-dev libxss-dev libxcb1-dev libxcb-keysyms1-dev libxcb-screensaver0-dev
   libxcb-xinput-dev libxcb-shape0-dev libxcb-randr0-dev libxcb-xfixes0-dev libxcb-xkb-dev
-  xvfb xauth xdotool xclip x11-utils x11-xserver-utils x11-apps xcompmgr imagemagick
+  xvfb xauth
   # desktop settings (do-not-disturb, animations)
   libglib2.0-dev libglib2.0-bin gsettings-desktop-schemas
-  # media players for the now-playing integration tests
-  mpv mpv-mpris playerctl
   # ps, which the now-playing source runs to find helpers left behind by an earlier run
   procps
-  # Tray thumbnails: images (HEIC through libheif), PDF pages, the theme's type icons
-  libvips-dev libpoppler-qt6-dev adwaita-icon-theme
-  # HEIC files written by the thumbnail tests
-  libheif-examples
+  # Tray thumbnails and file actions: images (HEIC through libheif), PDF pages, archives, type icons
+  libvips-dev libpoppler-qt6-dev libarchive-dev adwaita-icon-theme
 )
+
+# The peers and tools only the tests and benchmarks drive: added by `install-deps.sh --tests`, so that
+# `make run` never puts them on a user's desktop.
+TEST_PACKAGES=(
+  # audio server with null sinks; D-Bus mocks
+  pulseaudio pulseaudio-utils python3 python3-dbusmock python3-gi
+  # X11 tools the tests drive
+  xdotool xclip x11-utils x11-xserver-utils x11-apps xcompmgr
+  # media players for the now-playing integration tests
+  mpv mpv-mpris playerctl
+  # pictures, PDFs and archives written and checked by other tools
+  imagemagick libheif-examples libimage-exiftool-perl webp libvips-tools poppler-utils zip unzip p7zip-full
+)
+if [ "${1:-}" = "--tests" ]; then
+  PACKAGES+=("${TEST_PACKAGES[@]}")
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -1,6 +1,7 @@
 #include "VumoPlatform/files/FileTransfer.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -153,6 +154,13 @@ std::error_code renamePath(const fs::path& from, const fs::path& to) {
     std::error_code error;
     fs::rename(from, to, error);
     return error;
+}
+
+std::error_code renameWithoutReplacing(const fs::path& from, const fs::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
+        return {errno, std::generic_category()};
+    }
+    return {};
 }
 
 std::error_code copyItem(const fs::path& from, const fs::path& to) {

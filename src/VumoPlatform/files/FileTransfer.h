@@ -12,6 +12,10 @@ using RenameFunction =
 
 std::error_code renamePath(const std::filesystem::path& from, const std::filesystem::path& to);
 
+// Renames `from` to `to` only while nothing is at `to`: fails with EEXIST rather than replace what
+// another writer put there meanwhile.
+std::error_code renameWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to);
+
 // Copies a file, a link or a whole folder to `to`, which must not exist yet. Links are copied as
 // links and file data is copied in the kernel where it can be. Entries that hold no data of their own
 // (pipes, sockets, devices) fail the copy, since reading a pipe could wait for ever. On failure the

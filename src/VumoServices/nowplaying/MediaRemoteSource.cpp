@@ -1,6 +1,7 @@
 #include "VumoServices/nowplaying/MediaRemoteSource.h"
 
 #include "VumoKit/support/SaturatingCast.h"
+#include "VumoPlatform/process/ChildProcess.h"
 #include "VumoPlatform/runtime/QtMilliseconds.h"
 #include "VumoServices/nowplaying/NowPlayingProtocol.h"
 
@@ -16,7 +17,6 @@
 #include <limits>
 
 #include <csignal>
-#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace vumo::services {
@@ -24,17 +24,9 @@ namespace {
 
 const QStringList streamArguments{QStringLiteral("stream"), QStringLiteral("--debounce=120")};
 
-// A helper never outlives the application: it is told to terminate when its parent goes away,
-// also when that happened before it could ask.
+// A helper never outlives the application and has nothing to tell us on its error output.
 void prepareChild(QProcess& process) {
-    const pid_t parent = ::getpid();
-    process.setChildProcessModifier([parent] {
-        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (::getppid() != parent) {
-            ::_exit(1);
-        }
-    });
-    process.setStandardInputFile(QProcess::nullDevice());
+    platform::prepareChild(process);
     process.setStandardErrorFile(QProcess::nullDevice());
 }
 

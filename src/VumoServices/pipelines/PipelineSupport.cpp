@@ -1,12 +1,153 @@
 #include "VumoServices/pipelines/PipelineSupport.h"
 
 #include "VumoPlatform/files/FileNames.h"
+#include "VumoPlatform/files/FileTransfer.h"
+#include "VumoPlatform/process/ChildProcess.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+#include <filesystem>
+
+#include <cerrno>
+
+#include <sys/stat.h>
 
 namespace vumo::services::PipelineSupport {
+
+namespace {
+
+// Where a file name's extension starts: its last dot, unless that dot begins the name.
+qsizetype extensionDot(const QString& name) {
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot > 0 ? dot : -1;
+}
+
+QString lastPathComponent(const QString& path) {
+    return QFileInfo(path).fileName();
+}
+
+// A hidden name in the output folder that no other run picks, for the output while it is written.
+QString temporaryPath(const QString& folder) {
+    return folder + QStringLiteral("/.vumo-") + QUuid::createUuid().toString(QUuid::Id128) +
+           QStringLiteral(".part");
+}
+
+std::optional<PipelineFailure> ensureFolder(const QString& folder) {
+    std::error_code error;
+    std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), error);
+    if (error) {
+        return PipelineFailure{error};
+    }
+    return std::nullopt;
+}
+
+void removeEntry(const QString& path) {
+    std::error_code ignored;
+    std::filesystem::remove_all(QFile::encodeName(path).toStdString(), ignored);
+}
+
+} // namespace
 
 QString uniqueURL(const QString& folder, const QString& name, const QString& extension) {
     return platform::freeNumberedPath(folder, name.isEmpty() ? QStringLiteral("file") : name,
                                       QLatin1Char('.') + extension);
+}
+
+QString baseName(const QString& path) {
+    const QString name = lastPathComponent(path);
+    const qsizetype dot = extensionDot(name);
+    return dot < 0 ? name : name.left(dot);
+}
+
+QString pathExtension(const QString& path) {
+    const QString name = lastPathComponent(path);
+    const qsizetype dot = extensionDot(name);
+    return dot < 0 ? QString() : name.mid(dot + 1);
+}
+
+const std::set<platform::ImageType>& imageTypes() {
+    static const std::set<platform::ImageType> types(platform::allImageTypes.begin(),
+                                                     platform::allImageTypes.end());
+    return types;
+}
+
+bool isImage(const QUrl& url) {
+    const QString extension = pathExtension(url.path());
+    if (extension.isEmpty()) {
+        return false;
+    }
+    const auto type = platform::imageTypeForExtension(extension);
+    return type && imageTypes().contains(*type);
+}
+
+std::optional<PipelineError> shell(const QString& executable, const QStringList& arguments,
+                                   std::optional<std::chrono::milliseconds> timeLimit) {
+    using Ending = platform::ChildProcessResult::Ending;
+    const auto result = platform::runChildProcess(executable, arguments, timeLimit);
+    switch (result.ending) {
+    case Ending::notStarted:
+        return PipelineError::toolFailed(result.launchError);
+    case Ending::exited:
+        if (result.exitStatus == 0) {
+            return std::nullopt;
+        }
+        break;
+    case Ending::timedOut:
+    case Ending::crashed:
+        break;
+    }
+    const QString said = QString::fromUtf8(result.errorOutput).trimmed();
+    if (!said.isEmpty()) {
+        return PipelineError::toolFailed(said);
+    }
+    if (result.ending == Ending::timedOut) {
+        return PipelineError::toolFailed(QStringLiteral("Timed out"));
+    }
+    return PipelineError::toolFailed(QStringLiteral("Exited with ") + QString::number(result.exitStatus));
+}
+
+std::variant<QString, PipelineFailure> writeOutput(const QString& folder, const QString& name,
+                                                   const QString& extension, const OutputWriter& write) {
+    if (auto failure = ensureFolder(folder)) {
+        return *failure;
+    }
+    const QString temporary = temporaryPath(folder);
+    if (auto failure = write(temporary)) {
+        removeEntry(temporary);
+        return *failure;
+    }
+    for (;;) {
+        const QString candidate = uniqueURL(folder, name, extension);
+        const std::error_code error = platform::renameWithoutReplacing(
+            QFile::encodeName(temporary).toStdString(), QFile::encodeName(candidate).toStdString());
+        if (!error) {
+            return candidate;
+        }
+        if (error != std::errc::file_exists) {
+            removeEntry(temporary);
+            return PipelineFailure{PipelineError::writeFailed(lastPathComponent(candidate))};
+        }
+        // Another writer took the name between the look and the move: the next number is free.
+    }
+}
+
+std::variant<QString, PipelineFailure> makeOutputFolder(const QString& folder, const QString& name,
+                                                        const QString& extension) {
+    if (auto failure = ensureFolder(folder)) {
+        return *failure;
+    }
+    for (;;) {
+        const QString candidate = uniqueURL(folder, name, extension);
+        if (::mkdir(QFile::encodeName(candidate).constData(), 0777) == 0) {
+            return candidate;
+        }
+        if (errno != EEXIST) {
+            return PipelineFailure{std::error_code(errno, std::generic_category())};
+        }
+    }
 }
 
 } // namespace vumo::services::PipelineSupport

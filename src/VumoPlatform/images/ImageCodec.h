@@ -1,0 +1,61 @@
+#pragma once
+
+#include "VumoPlatform/images/ImageType.h"
+
+#include <QImage>
+#include <QString>
+
+#include <optional>
+
+namespace vumo::platform {
+
+// How reencode() writes a picture.
+struct ImageEncoding {
+    ImageType type = ImageType::jpeg;
+    // 0 … 1; lossy formats take round(quality × 100) as their quality.
+    double quality = 1.0;
+    // Longest side in pixels: the picture is shrunk to fit (never enlarged) and turned upright.
+    // None: full size, pixels as stored.
+    std::optional<double> maxDimension;
+    // No metadata and no colour profile at all; colours are converted to sRGB first so they hold.
+    bool stripMetadata = false;
+};
+
+enum class ImageCodingStatus {
+    written,
+    // The source is missing, not a picture, or cannot be decoded.
+    unreadable,
+    // The destination could not be created or the encoder failed.
+    unwritable,
+};
+
+// A picture decoded to be drawn on a page.
+struct PageImage {
+    // Upright (the file's orientation applied), 8-bit sRGB with alpha where the file has it.
+    QImage image;
+    // The file's own resolution; 72 when it states none.
+    double dotsPerInch = 72.0;
+    // The file was stored without loss (PNG, GIF, BMP, TIFF), so a page should not recompress it.
+    bool lossless = false;
+};
+
+// Reads and writes pictures. Every call blocks and may come from any thread; never call it on the main
+// thread. Only the first picture of a file is used (the first frame of an animation, the first page of
+// a TIFF, the primary image of a HEIF file).
+class ImageCodec {
+public:
+    virtual ~ImageCodec() = default;
+
+    // Writes the first picture of `source` to `destination` (a new file; its name's extension does not
+    // matter) in `encoding.type`. Unless stripped, the output keeps the EXIF block (without its embedded
+    // thumbnail), IPTC and the colour profile as far as its format holds them; XMP and comments are
+    // dropped. Its orientation tag always describes its pixels. Transparency written to a format without
+    // it is flattened onto white. On failure nothing is left at `destination`.
+    virtual ImageCodingStatus reencode(const QString& source, const QString& destination,
+                                       const ImageEncoding& encoding) = 0;
+
+    // The first picture of the file, upright; none when it cannot be read.
+    virtual std::optional<PageImage> decodeUpright(const QString& path) = 0;
+};
+
+} // namespace vumo::platform

@@ -1,0 +1,77 @@
+#include "VumoPlatform/process/ChildProcess.h"
+
+#include "VumoPlatform/runtime/QtMilliseconds.h"
+
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+namespace vumo::platform {
+
+namespace {
+
+// How long a stopped tool gets to end by itself before it is killed.
+constexpr int terminationGraceMs = 2000;
+
+void installChildModifier(QProcess& process, bool ownProcessGroup) {
+    const pid_t parent = ::getpid();
+    process.setChildProcessModifier([parent, ownProcessGroup] {
+        if (ownProcessGroup) {
+            ::setpgid(0, 0);
+        }
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != parent) {
+            ::_exit(1);
+        }
+    });
+    process.setStandardInputFile(QProcess::nullDevice());
+}
+
+void signalGroup(const QProcess& process, int signal) {
+    const qint64 pid = process.processId();
+    if (pid > 0) {
+        ::kill(-static_cast<pid_t>(pid), signal);
+    }
+}
+
+} // namespace
+
+void prepareChild(QProcess& process) {
+    installChildModifier(process, false);
+}
+
+ChildProcessResult runChildProcess(const QString& program, const QStringList& arguments,
+                                   std::optional<std::chrono::milliseconds> timeLimit) {
+    ChildProcessResult result;
+    QProcess process;
+    installChildModifier(process, true);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.start(program, arguments);
+    if (!process.waitForStarted(-1)) {
+        result.ending = ChildProcessResult::Ending::notStarted;
+        result.launchError = process.errorString();
+        return result;
+    }
+    const int waitMs = timeLimit ? qtMilliseconds(static_cast<double>(timeLimit->count()) / 1000.0) : -1;
+    if (!process.waitForFinished(waitMs)) {
+        // Whatever the tool started goes with it: a converter may leave helpers of its own.
+        signalGroup(process, SIGTERM);
+        if (!process.waitForFinished(terminationGraceMs)) {
+            signalGroup(process, SIGKILL);
+            process.waitForFinished(-1);
+        }
+        result.ending = ChildProcessResult::Ending::timedOut;
+        result.errorOutput = process.readAllStandardError();
+        return result;
+    }
+    result.errorOutput = process.readAllStandardError();
+    if (process.exitStatus() == QProcess::CrashExit) {
+        result.ending = ChildProcessResult::Ending::crashed;
+        return result;
+    }
+    result.ending = ChildProcessResult::Ending::exited;
+    result.exitStatus = process.exitCode();
+    return result;
+}
+
+} // namespace vumo::platform
