@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class QFile;
 class QPainter;
 class QPdfWriter;
 
@@ -29,6 +30,8 @@ public:
 
 private:
     QString m_path;
+    // Written through a file of our own, so that a failed write is seen.
+    std::unique_ptr<QFile> m_file;
     std::unique_ptr<QPdfWriter> m_writer;
     std::unique_ptr<QPainter> m_painter;
 };

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "VumoPlatform/images/ImageCodec.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <map>
+#include <mutex>
+#include <vector>
+
+namespace vumo::platform {
+
+// A codec whose answer per source file name the test sets (written when none is set). A written
+// picture is a small file holding the source's name; a decoded one is a small opaque picture. Records
+// every call.
+class FakeImageCodec final : public ImageCodec {
+public:
+    struct Reencode {
+        QString source;
+        QString destination;
+        ImageEncoding encoding;
+    };
+
+    // By the source's last path component; decodeUpright() reads all but `unreadable`.
+    std::map<QString, ImageCodingStatus> statusByName;
+    QSize pageSize{40, 30};
+    double pageDotsPerInch = 72.0;
+
+    std::vector<Reencode> reencodes() const {
+        const std::lock_guard lock(m_mutex);
+        return m_reencodes;
+    }
+    std::vector<QString> decoded() const {
+        const std::lock_guard lock(m_mutex);
+        return m_decoded;
+    }
+
+    ImageCodingStatus reencode(const QString& source, const QString& destination,
+                               const ImageEncoding& encoding) override {
+        const std::lock_guard lock(m_mutex);
+        m_reencodes.push_back({source, destination, encoding});
+        const ImageCodingStatus status = statusOf(source);
+        if (status == ImageCodingStatus::written) {
+            QFile file(destination);
+            if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) ||
+                file.write(QFileInfo(source).fileName().toUtf8()) < 0) {
+                return ImageCodingStatus::unwritable;
+            }
+        }
+        return status;
+    }
+
+    std::optional<PageImage> decodeUpright(const QString& path) override {
+        const std::lock_guard lock(m_mutex);
+        m_decoded.push_back(path);
+        if (statusOf(path) == ImageCodingStatus::unreadable) {
+            return std::nullopt;
+        }
+        QImage image(pageSize, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        return PageImage{image, pageDotsPerInch, true};
+    }
+
+private:
+    ImageCodingStatus statusOf(const QString& path) const {
+        const auto found = statusByName.find(QFileInfo(path).fileName());
+        return found == statusByName.end() ? ImageCodingStatus::written : found->second;
+    }
+
+    mutable std::mutex m_mutex;
+    std::vector<Reencode> m_reencodes;
+    std::vector<QString> m_decoded;
+};
+
+} // namespace vumo::platform

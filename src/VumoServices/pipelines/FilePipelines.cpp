@@ -1,0 +1,223 @@
+#include "VumoServices/pipelines/FilePipelines.h"
+
+#include "VumoPlatform/files/FileTransfer.h"
+#include "VumoServices/pipelines/PipelineSupport.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QThread>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vumo::services {
+
+namespace {
+
+// A dragged folder may come with a trailing slash; its name is still the last component.
+QString localPath(const QUrl& url) {
+    return url.adjusted(QUrl::StripTrailingSlash).toLocalFile();
+}
+
+QString fileName(const QString& path) {
+    return QFileInfo(path).fileName();
+}
+
+// `name`, or, while it is taken, the name the output naming rule gives next ("notes-1.txt").
+QString freeName(const QString& name, const QSet<QString>& taken) {
+    if (!taken.contains(name)) {
+        return name;
+    }
+    const QString base = PipelineSupport::baseName(name);
+    const QString extension = PipelineSupport::pathExtension(name);
+    const QString suffix = extension.isEmpty() ? QString() : QLatin1Char('.') + extension;
+    for (int counter = 1;; ++counter) {
+        const QString candidate = base + QLatin1Char('-') + QString::number(counter) + suffix;
+        if (!taken.contains(candidate)) {
+            return candidate;
+        }
+    }
+}
+
+kit::Date now() {
+    return kit::Date::fromSecondsSince1970(double(QDateTime::currentMSecsSinceEpoch()) / 1000.0);
+}
+
+} // namespace
+
+QString ZipPipeline::title() const {
+    return QStringLiteral("Zip");
+}
+
+QString ZipPipeline::symbol() const {
+    return QStringLiteral("doc.zipper");
+}
+
+bool ZipPipeline::accepts(const QList<QUrl>& urls) const {
+    return !urls.isEmpty();
+}
+
+PipelineOutcome ZipPipeline::run(const QList<QUrl>& urls, const QString& folder,
+                                 const ProgressReporter& progress) const {
+    if (urls.isEmpty()) {
+        return PipelineError::noInput();
+    }
+    progress(0.1, QStringLiteral("Compressing"));
+    // Two dragged files of one name would otherwise unpack over each other.
+    std::vector<platform::ArchiveMember> members;
+    QSet<QString> taken;
+    for (const QUrl& url : urls) {
+        const QString path = localPath(url);
+        const QString name = freeName(fileName(path), taken);
+        taken.insert(name);
+        members.push_back({path, name});
+    }
+    const QString base =
+        urls.size() == 1 ? PipelineSupport::baseName(localPath(urls.front())) : QStringLiteral("Archive");
+    auto written = PipelineSupport::writeOutput(
+        folder, base, QStringLiteral("zip"), [&](const QString& temporary) -> std::optional<PipelineFailure> {
+            if (auto message = m_archiver->zip(members, temporary)) {
+                return PipelineError::toolFailed(*message);
+            }
+            return std::nullopt;
+        });
+    if (auto* failure = std::get_if<PipelineFailure>(&written)) {
+        return *failure;
+    }
+    progress(1.0, QStringLiteral("Done"));
+    return QList<QUrl>{QUrl::fromLocalFile(std::get<QString>(written))};
+}
+
+QString UnzipPipeline::title() const {
+    return QStringLiteral("Unzip");
+}
+
+QString UnzipPipeline::symbol() const {
+    return QStringLiteral("arrow.up.bin");
+}
+
+bool UnzipPipeline::accepts(const QList<QUrl>& urls) const {
+    return !urls.isEmpty() && std::all_of(urls.begin(), urls.end(), [](const QUrl& url) {
+        return PipelineSupport::pathExtension(url.path()).toLower() == QLatin1String("zip");
+    });
+}
+
+PipelineOutcome UnzipPipeline::run(const QList<QUrl>& urls, const QString& folder,
+                                   const ProgressReporter& progress) const {
+    if (urls.isEmpty()) {
+        return PipelineError::noInput();
+    }
+    QList<QUrl> produced;
+    for (qsizetype i = 0; i < urls.size(); ++i) {
+        const QString archive = localPath(urls[i]);
+        progress(double(i) / double(urls.size()), fileName(archive));
+        auto made = PipelineSupport::makeOutputFolder(folder, PipelineSupport::baseName(archive),
+                                                      QStringLiteral("unzipped"));
+        if (auto* failure = std::get_if<PipelineFailure>(&made)) {
+            return *failure;
+        }
+        // A failed unpacking keeps its folder: whatever came out before the failure stays visible.
+        if (auto message = m_archiver->unzip(archive, std::get<QString>(made))) {
+            return PipelineError::toolFailed(*message);
+        }
+        produced.append(QUrl::fromLocalFile(std::get<QString>(made)));
+    }
+    progress(1.0, QStringLiteral("Done"));
+    return produced;
+}
+
+RenamePipeline::RenamePipeline(QString pattern, DateProvider dateProvider)
+    : pattern(std::move(pattern)), dateProvider(dateProvider ? std::move(dateProvider) : DateProvider(now)) {}
+
+QString RenamePipeline::name(const QUrl& url, int index, kit::Date date) const {
+    const QString path = localPath(url);
+    const auto milliseconds = static_cast<qint64>(std::llround(date.secondsSince1970() * 1000.0));
+    const QString day =
+        QDateTime::fromMSecsSinceEpoch(milliseconds, Qt::LocalTime).toString(QStringLiteral("yyyy-MM-dd"));
+    QString result = pattern;
+    result.replace(QLatin1String("{name}"), PipelineSupport::baseName(path));
+    result.replace(QLatin1String("{n}"), QString::number(index + 1));
+    result.replace(QLatin1String("{ext}"), PipelineSupport::pathExtension(path));
+    result.replace(QLatin1String("{date}"), day);
+    return result;
+}
+
+QString RenamePipeline::title() const {
+    return QStringLiteral("Rename");
+}
+
+QString RenamePipeline::symbol() const {
+    return QStringLiteral("textformat");
+}
+
+bool RenamePipeline::accepts(const QList<QUrl>& urls) const {
+    return !urls.isEmpty();
+}
+
+PipelineOutcome RenamePipeline::run(const QList<QUrl>& urls, const QString& folder,
+                                    const ProgressReporter& progress) const {
+    if (urls.isEmpty()) {
+        return PipelineError::noInput();
+    }
+    // One date for the whole run, so files renamed around midnight still share it.
+    const kit::Date date = dateProvider();
+    QList<QUrl> produced;
+    for (qsizetype i = 0; i < urls.size(); ++i) {
+        const QString input = localPath(urls[i]);
+        progress(double(i) / double(urls.size()), fileName(input));
+        auto written = PipelineSupport::writeOutput(
+            folder, name(urls[i], int(i), date), PipelineSupport::pathExtension(input),
+            [&](const QString& temporary) -> std::optional<PipelineFailure> {
+                if (const auto error = platform::copyItem(QFile::encodeName(input).toStdString(),
+                                                          QFile::encodeName(temporary).toStdString())) {
+                    return error;
+                }
+                return std::nullopt;
+            });
+        if (auto* failure = std::get_if<PipelineFailure>(&written)) {
+            return *failure;
+        }
+        produced.append(QUrl::fromLocalFile(std::get<QString>(written)));
+    }
+    progress(1.0, QStringLiteral("Done"));
+    return produced;
+}
+
+QString CopyPathsPipeline::title() const {
+    return QStringLiteral("Copy path");
+}
+
+QString CopyPathsPipeline::symbol() const {
+    return QStringLiteral("doc.on.clipboard");
+}
+
+bool CopyPathsPipeline::accepts(const QList<QUrl>& urls) const {
+    return !urls.isEmpty();
+}
+
+PipelineOutcome CopyPathsPipeline::run(const QList<QUrl>& urls, const QString&,
+                                       const ProgressReporter& progress) const {
+    if (urls.isEmpty()) {
+        return PipelineError::noInput();
+    }
+    QStringList paths;
+    for (const QUrl& url : urls) {
+        paths.append(url.toLocalFile());
+    }
+    const QString text = paths.join(QLatin1Char('\n'));
+    const auto write = [this, &text] { m_clipboard->replaceWithText(text); };
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application || QThread::currentThread() == application->thread()) {
+        write();
+    } else {
+        // The clipboard belongs to the main thread; the run waits there until the text is set.
+        QMetaObject::invokeMethod(application, write, Qt::BlockingQueuedConnection);
+    }
+    progress(1.0, QStringLiteral("Copied"));
+    return QList<QUrl>{};
+}
+
+} // namespace vumo::services

@@ -1,0 +1,23 @@
+#include "VumoServices/pipelines/ImageIOWorker.h"
+
+#include <QFileInfo>
+
+namespace vumo::services::ImageIOWorker {
+
+std::optional<PipelineError> reencode(platform::ImageCodec& codec, const QString& source,
+                                      const QString& destination, const QString& outputName,
+                                      platform::ImageType type, double quality,
+                                      std::optional<double> maxDimension, bool stripMetadata) {
+    const platform::ImageEncoding encoding{type, quality, maxDimension, stripMetadata};
+    switch (codec.reencode(source, destination, encoding)) {
+    case platform::ImageCodingStatus::written:
+        return std::nullopt;
+    case platform::ImageCodingStatus::unreadable:
+        return PipelineError::readFailed(QFileInfo(source).fileName());
+    case platform::ImageCodingStatus::unwritable:
+        return PipelineError::writeFailed(outputName);
+    }
+    return PipelineError::writeFailed(outputName);
+}
+
+} // namespace vumo::services::ImageIOWorker

@@ -1,0 +1,185 @@
+#include "VumoServices/pipelines/ImagePipelines.h"
+
+#include "VumoPlatform/documents/ImagePdfDocument.h"
+#include "VumoServices/pipelines/ImageIOWorker.h"
+#include "VumoServices/pipelines/PipelineSupport.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace vumo::services {
+
+namespace {
+
+// How one input becomes its output: the output's base name and extension, and how it is coded.
+struct OutputPlan {
+    QString base;
+    QString extension;
+    platform::ImageEncoding encoding;
+};
+
+QString fileName(const QString& path) {
+    return QFileInfo(path).fileName();
+}
+
+// The run shared by the actions that write one picture per input.
+PipelineOutcome reencodeEach(platform::ImageCodec& codec, const QList<QUrl>& urls, const QString& folder,
+                             const ProgressReporter& progress,
+                             const std::function<OutputPlan(const QString& input)>& plan) {
+    if (urls.isEmpty()) {
+        return PipelineError::noInput();
+    }
+    QList<QUrl> produced;
+    for (qsizetype i = 0; i < urls.size(); ++i) {
+        const QString input = urls[i].toLocalFile();
+        progress(double(i) / double(urls.size()), fileName(input));
+        const OutputPlan output = plan(input);
+        auto written = PipelineSupport::writeOutput(
+            folder, output.base, output.extension,
+            [&](const QString& temporary) -> std::optional<PipelineFailure> {
+                const QString outputName =
+                    fileName(PipelineSupport::uniqueURL(folder, output.base, output.extension));
+                const auto& encoding = output.encoding;
+                if (auto error = ImageIOWorker::reencode(codec, input, temporary, outputName, encoding.type,
+                                                         encoding.quality, encoding.maxDimension,
+                                                         encoding.stripMetadata)) {
+                    return *error;
+                }
+                return std::nullopt;
+            });
+        if (auto* failure = std::get_if<PipelineFailure>(&written)) {
+            return *failure;
+        }
+        produced.append(QUrl::fromLocalFile(std::get<QString>(written)));
+    }
+    progress(1.0, QStringLiteral("Done"));
+    return produced;
+}
+
+} // namespace
+
+bool ImagePipeline::accepts(const QList<QUrl>& urls) const {
+    return !urls.isEmpty() && std::all_of(urls.begin(), urls.end(), &PipelineSupport::isImage);
+}
+
+QString CompressImagePipeline::title() const {
+    return QStringLiteral("Compress");
+}
+
+QString CompressImagePipeline::symbol() const {
+    return QStringLiteral("arrow.down.circle");
+}
+
+PipelineOutcome CompressImagePipeline::run(const QList<QUrl>& urls, const QString& folder,
+                                           const ProgressReporter& progress) const {
+    return reencodeEach(codec(), urls, folder, progress, [this](const QString& input) {
+        return OutputPlan{PipelineSupport::baseName(input) + QStringLiteral("-compressed"),
+                          QStringLiteral("jpg"),
+                          {platform::ImageType::jpeg, quality, maxDimension, false}};
+    });
+}
+
+QString ConvertFormatPipeline::label(platform::ImageType type) {
+    switch (type) {
+    case platform::ImageType::png:
+        return QStringLiteral("PNG");
+    case platform::ImageType::jpeg:
+        return QStringLiteral("JPEG");
+    case platform::ImageType::heic:
+        return QStringLiteral("HEIC");
+    case platform::ImageType::tiff:
+        return QStringLiteral("TIFF");
+    default:
+        return platform::preferredExtension(type).toUpper();
+    }
+}
+
+QString ConvertFormatPipeline::title() const {
+    return QStringLiteral("To ") + label(target);
+}
+
+QString ConvertFormatPipeline::symbol() const {
+    return QStringLiteral("arrow.triangle.2.circlepath");
+}
+
+PipelineOutcome ConvertFormatPipeline::run(const QList<QUrl>& urls, const QString& folder,
+                                           const ProgressReporter& progress) const {
+    const QString extension = platform::preferredExtension(target);
+    return reencodeEach(codec(), urls, folder, progress, [&](const QString& input) {
+        return OutputPlan{PipelineSupport::baseName(input), extension, {target, 0.92, std::nullopt, false}};
+    });
+}
+
+QString StripEXIFPipeline::title() const {
+    return QStringLiteral("Strip EXIF");
+}
+
+QString StripEXIFPipeline::symbol() const {
+    return QStringLiteral("eye.slash");
+}
+
+PipelineOutcome StripEXIFPipeline::run(const QList<QUrl>& urls, const QString& folder,
+                                       const ProgressReporter& progress) const {
+    return reencodeEach(codec(), urls, folder, progress, [](const QString& input) {
+        // The copy keeps the name's extension as the user wrote it, and its format follows that name.
+        QString extension = PipelineSupport::pathExtension(input);
+        if (extension.isEmpty()) {
+            extension = QStringLiteral("jpg");
+        }
+        const auto type = platform::imageTypeForExtension(extension).value_or(platform::ImageType::jpeg);
+        return OutputPlan{PipelineSupport::baseName(input) + QStringLiteral("-clean"),
+                          extension,
+                          {type, 1.0, std::nullopt, true}};
+    });
+}
+
+QString ImagesToPDFPipeline::title() const {
+    return QStringLiteral("To PDF");
+}
+
+QString ImagesToPDFPipeline::symbol() const {
+    return QStringLiteral("doc.richtext");
+}
+
+PipelineOutcome ImagesToPDFPipeline::run(const QList<QUrl>& urls, const QString& folder,
+                                         const ProgressReporter& progress) const {
+    if (urls.isEmpty()) {
+        return PipelineError::noInput();
+    }
+    const QString base =
+        urls.size() == 1 ? PipelineSupport::baseName(urls.front().toLocalFile()) : QStringLiteral("Images");
+    const QString extension = QStringLiteral("pdf");
+    // Pages are drawn into a temporary file as they are decoded, so the PDF shows up only when every
+    // page is in it and a run that fails on one picture leaves none behind.
+    auto written = PipelineSupport::writeOutput(
+        folder, base, extension, [&](const QString& temporary) -> std::optional<PipelineFailure> {
+            const auto cannotWrite = [&] {
+                return PipelineError::writeFailed(
+                    fileName(PipelineSupport::uniqueURL(folder, base, extension)));
+            };
+            platform::ImagePdfDocument document(temporary);
+            for (qsizetype i = 0; i < urls.size(); ++i) {
+                const QString input = urls[i].toLocalFile();
+                progress(double(i) / double(urls.size()), fileName(input));
+                const auto page = codec().decodeUpright(input);
+                if (!page) {
+                    return PipelineError::readFailed(fileName(input));
+                }
+                if (!document.addPage(*page)) {
+                    return cannotWrite();
+                }
+            }
+            if (!document.finish()) {
+                return cannotWrite();
+            }
+            return std::nullopt;
+        });
+    if (auto* failure = std::get_if<PipelineFailure>(&written)) {
+        return *failure;
+    }
+    progress(1.0, QStringLiteral("Done"));
+    return QList<QUrl>{QUrl::fromLocalFile(std::get<QString>(written))};
+}
+
+} // namespace vumo::services
