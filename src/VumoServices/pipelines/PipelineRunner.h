@@ -84,8 +84,8 @@ public:
     void run(PipelineHandle pipeline, const QList<QUrl>& urls, const QString& folder,
              std::function<void(const QList<QUrl>&)> onFinish = {});
 
-    // Deletes what the last successful run wrote and returns to rest. Gives the deleted files (all of
-    // them, also those that could not be deleted); empty when there was nothing to undo.
+    // Returns to rest at once and deletes what the last successful run wrote off the main thread.
+    // Gives all of those files, also any that cannot be deleted; empty when there was nothing to undo.
     QList<QUrl> undo();
 
     // Blocks until every run and deletion under way has ended; for shutdown and tests. What they post
