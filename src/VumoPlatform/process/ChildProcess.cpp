@@ -27,11 +27,23 @@ void installChildModifier(QProcess& process, bool ownProcessGroup) {
     process.setStandardInputFile(QProcess::nullDevice());
 }
 
-void signalGroup(const QProcess& process, int signal) {
-    const qint64 pid = process.processId();
-    if (pid > 0) {
-        ::kill(-static_cast<pid_t>(pid), signal);
+// Stops the tool's process group: politely, then for good once the tool has ended or the grace
+// period is over. Helpers may outlive the tool or ignore the polite signal, so the group is killed
+// even when the tool itself ended in time.
+void stopGroup(QProcess& process, pid_t group) {
+    if (group <= 0) {
+        // Never reached for a started tool; kill(0, …) would hit our own group.
+        process.kill();
+        process.waitForFinished(-1);
+        return;
     }
+    ::kill(-group, SIGTERM);
+    process.waitForFinished(terminationGraceMs);
+    // Only a group that still has members is signalled: once none is left, its number may be reused.
+    if (::kill(-group, 0) == 0) {
+        ::kill(-group, SIGKILL);
+    }
+    process.waitForFinished(-1);
 }
 
 } // namespace
@@ -52,14 +64,12 @@ ChildProcessResult runChildProcess(const QString& program, const QStringList& ar
         result.launchError = process.errorString();
         return result;
     }
+    // Read while the tool runs: processId() is 0 once it has been reaped.
+    const auto group = static_cast<pid_t>(process.processId());
     const int waitMs = timeLimit ? qtMilliseconds(static_cast<double>(timeLimit->count()) / 1000.0) : -1;
     if (!process.waitForFinished(waitMs)) {
         // Whatever the tool started goes with it: a converter may leave helpers of its own.
-        signalGroup(process, SIGTERM);
-        if (!process.waitForFinished(terminationGraceMs)) {
-            signalGroup(process, SIGKILL);
-            process.waitForFinished(-1);
-        }
+        stopGroup(process, group);
         result.ending = ChildProcessResult::Ending::timedOut;
         result.errorOutput = process.readAllStandardError();
         return result;

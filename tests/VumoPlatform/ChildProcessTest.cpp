@@ -1,0 +1,133 @@
+#include "VumoPlatform/process/ChildProcess.h"
+
+#include "support/WaitUntil.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+
+using namespace vumo::platform;
+using Ending = ChildProcessResult::Ending;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString shell = QStringLiteral("/bin/sh");
+
+ChildProcessResult runScript(const QString& script, const QStringList& arguments = {},
+                             std::optional<std::chrono::milliseconds> timeLimit = 30s) {
+    return runChildProcess(shell, QStringList{QStringLiteral("-c"), script} + arguments, timeLimit);
+}
+
+// Gone, or dead and left for a reaper: an orphan's parent here may be an init that never reaps.
+bool stopped(pid_t pid) {
+    if (::kill(pid, 0) != 0) {
+        return errno == ESRCH;
+    }
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) {
+        return true;
+    }
+    const QByteArray line = stat.readAll();
+    const qsizetype afterName = line.lastIndexOf(')');
+    return afterName >= 0 && line.mid(afterName + 2, 1) == "Z";
+}
+
+TEST(ChildProcessTest, ReportsHowTheToolEndedWithWhatItSaidOnStandardError) {
+    const struct {
+        const char* what;
+        QString script;
+        QStringList arguments;
+        Ending ending;
+        int exitStatus;
+        QByteArray errorOutput;
+    } rows[] = {
+        {"success", QStringLiteral("exit 0"), {}, Ending::exited, 0, ""},
+        {"failure with a message", QStringLiteral("echo oops >&2; exit 3"), {}, Ending::exited, 3, "oops\n"},
+        // Nobody reads standard output: were it a pipe, the tool would block once it filled.
+        {"megabytes on standard output",
+         QStringLiteral("head -c 8000000 /dev/zero; echo done >&2"),
+         {},
+         Ending::exited,
+         0,
+         "done\n"},
+        {"arguments reach it as they are, never through a shell",
+         QStringLiteral("printf '%s|' \"$@\" >&2"),
+         {QStringLiteral("sh"), QStringLiteral("a b"), QStringLiteral("$HOME"), QStringLiteral("*"),
+          QStringLiteral("")},
+         Ending::exited,
+         0,
+         "a b|$HOME|*||"},
+        {"crash", QStringLiteral("echo dying >&2; kill -SEGV $$"), {}, Ending::crashed, -1, "dying\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const ChildProcessResult result = runScript(row.script, row.arguments);
+        EXPECT_EQ(result.ending, row.ending);
+        EXPECT_EQ(result.exitStatus, row.exitStatus);
+        EXPECT_EQ(result.errorOutput, row.errorOutput);
+        EXPECT_TRUE(result.launchError.isEmpty());
+    }
+}
+
+TEST(ChildProcessTest, ToolThatCannotStartSaysWhy) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString plain = dir.filePath(QStringLiteral("not-a-program"));
+    QFile file(plain);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\nexit 0\n");
+    file.close();
+
+    for (const QString& program : {dir.filePath(QStringLiteral("missing")), plain, dir.path()}) {
+        SCOPED_TRACE(program.toStdString());
+        const ChildProcessResult result = runChildProcess(program, {});
+        EXPECT_EQ(result.ending, Ending::notStarted);
+        EXPECT_FALSE(result.launchError.isEmpty());
+    }
+}
+
+TEST(ChildProcessTest, TimeLimitStopsTheToolAndEverythingItStarted) {
+    // Each script writes its own pid and its helper's, says so on standard error and waits.
+    const struct {
+        const char* what;
+        QString script;
+    } rows[] = {
+        {"helper in the background",
+         QStringLiteral("sleep 60 & echo $$ $! > \"$0\"; echo waiting >&2; wait")},
+        {"helper that ignores the polite stop",
+         QStringLiteral("(trap '' TERM; exec sleep 60) & echo $$ $! > \"$0\"; echo waiting >&2; wait")},
+        {"tool and helper that both ignore it",
+         QStringLiteral("trap '' TERM; sleep 60 & echo $$ $! > \"$0\"; echo waiting >&2; wait")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString pids = dir.filePath(QStringLiteral("pids"));
+
+        const ChildProcessResult result = runScript(row.script, {pids}, 1000ms);
+
+        EXPECT_EQ(result.ending, Ending::timedOut);
+        EXPECT_EQ(result.errorOutput, "waiting\n");
+        QFile file(pids);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QList<QByteArray> written = file.readAll().trimmed().split(' ');
+        ASSERT_EQ(written.size(), 2);
+        for (const QByteArray& text : written) {
+            const pid_t pid = text.toInt();
+            ASSERT_GT(pid, 0);
+            EXPECT_TRUE(vumo::test::waitUntil([pid] { return stopped(pid); }, 5000))
+                << "pid " << pid << " lives on";
+            if (!stopped(pid)) {
+                ::kill(pid, SIGKILL);
+            }
+        }
+    }
+}
+
+} // namespace
