@@ -303,7 +303,7 @@ TEST_F(FilePipelinesTest, CopyPathsPutsOnePathALineOnTheClipboardFromTheMainThre
         outcome = copyPaths.run(urls, out(), m_progress.reporter());
         done = true;
     });
-    const bool finished = test::waitUntil([&] { return done.load(); });
+    const bool finished = test::waitUntil([&] { return done.load() && !m_clipboard.texts.empty(); });
     worker.join();
     ASSERT_TRUE(finished);
 

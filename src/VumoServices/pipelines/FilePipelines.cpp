@@ -208,13 +208,15 @@ PipelineOutcome CopyPathsPipeline::run(const QList<QUrl>& urls, const QString&,
         paths.append(url.toLocalFile());
     }
     const QString text = paths.join(QLatin1Char('\n'));
-    const auto write = [this, &text] { m_clipboard->replaceWithText(text); };
+    const auto write = [clipboard = m_clipboard, text] { clipboard->replaceWithText(text); };
     QCoreApplication* application = QCoreApplication::instance();
     if (!application || QThread::currentThread() == application->thread()) {
         write();
     } else {
-        // The clipboard belongs to the main thread; the run waits there until the text is set.
-        QMetaObject::invokeMethod(application, write, Qt::BlockingQueuedConnection);
+        // The clipboard belongs to the main thread. The run does not wait for it there: the main
+        // thread may itself be waiting for the run to end (at shutdown). What the run reports and
+        // its end reach the main thread after the write, in order.
+        QMetaObject::invokeMethod(application, write, Qt::QueuedConnection);
     }
     progress(1.0, QStringLiteral("Copied"));
     return QList<QUrl>{};

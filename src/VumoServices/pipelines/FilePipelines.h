@@ -67,7 +67,7 @@ public:
 // Puts the files' paths on the clipboard, one per line; writes no file.
 class CopyPathsPipeline final : public DropPipeline {
 public:
-    // The writer is used on the main thread only; the run waits there for it.
+    // The writer is used on the main thread only; a run on another thread hands it the text there.
     explicit CopyPathsPipeline(platform::ClipboardWriter& clipboard) : m_clipboard(&clipboard) {}
 
     kit::PipelineID id() const override { return kit::PipelineID::copyPaths; }
