@@ -218,6 +218,14 @@ TEST_F(ArchiverOnLibarchive, RoundTripKeepsFoldersLinksModesAndTimesButNoSetuid)
     ::umask(previousUmask);
 }
 
+TEST_F(ArchiverOnLibarchive, AnArchiveWrittenInsideAPackedFolderLeavesItselfOut) {
+    write("Docs/a.txt", "alpha");
+    const QString archive = path("Docs/Docs.zip");
+    ASSERT_EQ(archiver.zip({{path("Docs"), QStringLiteral("Docs")}}, archive), std::nullopt);
+    EXPECT_EQ(runToolOrFail(QStringLiteral("/usr/bin/zipinfo"), {QStringLiteral("-1"), archive}),
+              QStringLiteral("Docs/\nDocs/a.txt\n"));
+}
+
 TEST_F(ArchiverOnLibarchive, UnpacksArchivesOtherToolsMade) {
     write("source/café Ü.txt", "crème");
     write("source/Docs/a.txt", "alpha");

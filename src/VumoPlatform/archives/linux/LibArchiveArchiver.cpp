@@ -161,13 +161,18 @@ std::optional<Parts> partsBelowFolder(std::string_view name) {
 
 class ZipWriter {
 public:
-    explicit ZipWriter(archive* writer) : m_writer(writer), m_buffer(256 * 1024) {}
+    ZipWriter(archive* writer, const struct stat& archiveFile)
+        : m_writer(writer), m_archiveFile(archiveFile), m_buffer(256 * 1024) {}
 
     // Appends the item at `path` under `name`, a folder with its whole contents; links stay links.
     std::optional<QString> add(const fs::path& path, const std::string& name) {
         struct stat info {};
         if (::lstat(path.c_str(), &info) != 0) {
             return readFailed(path, systemMessage(errno));
+        }
+        // The archive may be written inside a folder it packs; it never packs itself.
+        if (info.st_dev == m_archiveFile.st_dev && info.st_ino == m_archiveFile.st_ino) {
+            return std::nullopt;
         }
         const FileDescriptor file(
             S_ISREG(info.st_mode) ? ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC) : -1);
@@ -251,10 +256,15 @@ private:
     }
 
     archive* m_writer;
+    struct stat m_archiveFile;
     std::vector<char> m_buffer;
 };
 
 std::optional<QString> writeZip(int fd, const std::vector<ArchiveMember>& members) {
+    struct stat archiveFile {};
+    if (::fstat(fd, &archiveFile) != 0) {
+        return systemMessage(errno);
+    }
     const ArchivePtr writer(archive_write_new());
     if (archive_write_set_format_zip(writer.get()) != ARCHIVE_OK ||
         archive_write_set_options(writer.get(),
@@ -263,7 +273,7 @@ std::optional<QString> writeZip(int fd, const std::vector<ArchiveMember>& member
         archive_write_open_fd(writer.get(), fd) != ARCHIVE_OK) {
         return archiveMessage(writer.get());
     }
-    ZipWriter zip(writer.get());
+    ZipWriter zip(writer.get(), archiveFile);
     for (const ArchiveMember& member : members) {
         if (auto failure = zip.add(toPath(member.path), member.name.toStdString())) {
             return failure;
