@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <optional>
+#include <utility>
 
 using namespace vumo::platform;
 using vumo::test::runToolOrFail;
@@ -250,6 +251,13 @@ TEST_F(ImageCodecOnVips, StripLeavesNoMetadataAndKeepsColoursAndUprightness) {
         EXPECT_FALSE(found.contains("ICC_Profile:ProfileDescription"));
         EXPECT_TRUE(near(pixel(output, 4, 4), inSrgb, 4)) << describe(pixel(output, 4, 4));
     }
+    // Formats that hold no profile get the same colours unstripped.
+    for (const ImageType type : {ImageType::gif, ImageType::bmp}) {
+        SCOPED_TRACE(preferredExtension(type).toStdString());
+        const QString output = path("profileless." + preferredExtension(type));
+        ASSERT_EQ(m_codec.reencode(source, output, encodingOf(type)), ImageCodingStatus::written);
+        EXPECT_TRUE(near(pixel(output, 4, 4), inSrgb, 4)) << describe(pixel(output, 4, 4));
+    }
     // With no tag left to say they lie sideways, the pixels are turned upright.
     const QString output = path("stripped-rich.jpeg");
     ASSERT_EQ(m_codec.reencode(richJpeg(), output, encodingOf(ImageType::jpeg, std::nullopt, true)),
@@ -315,7 +323,9 @@ TEST_F(ImageCodecOnVips, OnlyTheFirstPictureOfAFileIsUsed) {
     // heif-enc makes the first image the primary one.
     runToolOrFail("/usr/bin/heif-enc",
                   {"-q", "95", path("red.png"), path("blue.png"), "-o", path("two.heic")});
-    for (const QString name : {"animated.gif", "pages.tiff", "two.heic"}) {
+    const std::pair<QString, QSize> rows[] = {
+        {"animated.gif", {10, 10}}, {"pages.tiff", {10, 10}}, {"two.heic", {16, 16}}};
+    for (const auto& [name, size] : rows) {
         for (const std::optional<double> maxDimension :
              {std::optional<double>(), std::optional<double>(100)}) {
             SCOPED_TRACE(name.toStdString() + (maxDimension ? " shrunk" : " full size"));
@@ -323,11 +333,13 @@ TEST_F(ImageCodecOnVips, OnlyTheFirstPictureOfAFileIsUsed) {
             QFile::remove(output);
             ASSERT_EQ(m_codec.reencode(path(name), output, encodingOf(ImageType::png, maxDimension)),
                       ImageCodingStatus::written);
-            const QSize size = sizeOf(output);
-            EXPECT_TRUE(size == QSize(10, 10) || size == QSize(16, 16))
-                << size.width() << "x" << size.height();
+            EXPECT_EQ(sizeOf(output), size);
             EXPECT_TRUE(near(pixel(output, 5, 5), red, 8)) << describe(pixel(output, 5, 5));
         }
+        const auto page = m_codec.decodeUpright(path(name));
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->image.size(), size);
+        EXPECT_TRUE(near(page->image.pixelColor(5, 5), red, 8)) << describe(page->image.pixelColor(5, 5));
     }
 }
 
@@ -359,17 +371,23 @@ TEST_F(ImageCodecOnVips, HeicInAndOut) {
 }
 
 TEST_F(ImageCodecOnVips, FailuresLeaveNothingAtTheDestination) {
-    const QString text = path("notes.jpg");
-    {
-        QFile file(text);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("Not a picture at all, only a note that was given the wrong name.\n");
-    }
-    const QString blocker = path("a-file");
-    {
-        QFile file(blocker);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    }
+    const auto write = [this](const QString& name, const QByteArray& bytes) {
+        QFile file(path(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    };
+    const QString note =
+        write("notes.jpg", "Not a picture at all, only a note that was given the wrong name.\n");
+    // A page poppler would draw, and a picture only ImageMagick reads: neither reader is ever handed a
+    // file by its contents.
+    const QString pdf = write("doc.jpg", "%PDF-1.4\n1 0 obj <</Type/Catalog/Pages 2 0 R>> endobj\n"
+                                         "2 0 obj <</Type/Pages/Kids[3 0 R]/Count 1>> endobj\n"
+                                         "3 0 obj <</Type/Page/Parent 2 0 R/MediaBox[0 0 50 50]>> endobj\n"
+                                         "trailer <</Root 1 0 R>>\n%%EOF\n");
+    const QString pcx = path("paint.jpg");
+    runToolOrFail(convert, {"-size", "10x10", "xc:red", "PCX:" + pcx});
+    const QString blocker = write("a-file", {});
     struct Row {
         const char* what;
         QString source;
@@ -377,33 +395,50 @@ TEST_F(ImageCodecOnVips, FailuresLeaveNothingAtTheDestination) {
         ImageCodingStatus expected;
     };
     const Row rows[] = {
-        {"renamed text", text, path("out-a.png"), ImageCodingStatus::unreadable},
-        {"missing", path("missing.png"), path("out-b.png"), ImageCodingStatus::unreadable},
-        {"renamed pdf", path("doc.jpg"), path("out-c.png"), ImageCodingStatus::unreadable},
-        {"parent is a file", richJpeg(), blocker + "/out.png", ImageCodingStatus::unwritable},
+        {"renamed text", note, path("out-a"), ImageCodingStatus::unreadable},
+        {"missing", path("missing.png"), path("out-b"), ImageCodingStatus::unreadable},
+        {"renamed pdf", pdf, path("out-c"), ImageCodingStatus::unreadable},
+        {"renamed pcx", pcx, path("out-d"), ImageCodingStatus::unreadable},
+        {"parent is a file", richJpeg(), blocker + "/out", ImageCodingStatus::unwritable},
     };
-    {
-        QFile pdf(path("doc.jpg"));
-        ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
-        pdf.write("%PDF-1.4\n1 0 obj <</Type /Catalog /Pages 2 0 R>> endobj\n%%EOF\n");
-    }
     for (const Row& row : rows) {
-        for (const ImageType type : {ImageType::png, ImageType::bmp}) {
-            SCOPED_TRACE(std::string(row.what) + " to " + preferredExtension(type).toStdString());
+        SCOPED_TRACE(row.what);
+        for (const ImageType type : {ImageType::png, ImageType::heic, ImageType::bmp}) {
             for (const std::optional<double> maxDimension :
                  {std::optional<double>(), std::optional<double>(50)}) {
                 EXPECT_EQ(m_codec.reencode(row.source, row.destination, encodingOf(type, maxDimension)),
-                          row.expected);
+                          row.expected)
+                    << preferredExtension(type).toStdString();
                 EXPECT_FALSE(QFileInfo::exists(row.destination));
             }
         }
-        EXPECT_FALSE(m_codec.decodeUpright(row.source) && row.expected == ImageCodingStatus::unreadable);
-        EXPECT_FALSE(imageThumbnail(row.source, 20) && row.expected == ImageCodingStatus::unreadable);
+        if (row.expected == ImageCodingStatus::unreadable) {
+            EXPECT_FALSE(m_codec.decodeUpright(row.source));
+            EXPECT_FALSE(imageThumbnail(row.source, 20));
+        }
+    }
+    // These savers create the file, then find the picture too wide for their format.
+    const QString wide = path("wide.png");
+    runToolOrFail("/usr/bin/python3",
+                  {"-c",
+                   "import struct, sys, zlib\n"
+                   "def chunk(kind, data):\n"
+                   "    body = kind + data\n"
+                   "    return struct.pack('>I', len(data)) + body + struct.pack('>I', zlib.crc32(body))\n"
+                   "width, height = 70000, 2\n"
+                   "rows = (b'\\0' + b'\\xff' * width) * height\n"
+                   "open(sys.argv[1], 'wb').write(b'\\x89PNG\\r\\n\\x1a\\n'"
+                   " + chunk(b'IHDR', struct.pack('>IIBBBBB', width, height, 8, 0, 0, 0, 0))"
+                   " + chunk(b'IDAT', zlib.compress(rows)) + chunk(b'IEND', b''))\n",
+                   wide});
+    for (const ImageType type : {ImageType::jpeg, ImageType::gif, ImageType::webp}) {
+        SCOPED_TRACE(preferredExtension(type).toStdString());
+        EXPECT_EQ(m_codec.reencode(wide, path("wide.out"), encodingOf(type)), ImageCodingStatus::unwritable);
+        EXPECT_FALSE(QFileInfo::exists(path("wide.out")));
     }
 }
 
 TEST_F(ImageCodecOnVips, DecodesUprightWithTheFilesResolution) {
-    const QString stated = QStringLiteral("300");
     struct Row {
         const char* name;
         QStringList options;
@@ -434,6 +469,24 @@ TEST_F(ImageCodecOnVips, DecodesUprightWithTheFilesResolution) {
     EXPECT_EQ(fromHeic->dotsPerInch, 72);
     EXPECT_FALSE(fromHeic->lossless);
     EXPECT_EQ(fromHeic->image.size(), QSize(32, 16));
+
+    // Written files state the resolution read, or the 72 readers assume for none, as ImageMagick sees.
+    struct Again {
+        QString source;
+        ImageType type;
+        double dotsPerInch;
+    };
+    for (const Again& again :
+         {Again{richJpeg(), ImageType::png, 72}, Again{richJpeg(), ImageType::tiff, 72},
+          Again{path("plain.gif"), ImageType::jpeg, 72}, Again{path("dense.png"), ImageType::jpeg, 300}}) {
+        SCOPED_TRACE(QFileInfo(again.source).fileName().toStdString() + " to " +
+                     preferredExtension(again.type).toStdString());
+        const QString output = path("again." + preferredExtension(again.type));
+        ASSERT_EQ(m_codec.reencode(again.source, output, encodingOf(again.type)), ImageCodingStatus::written);
+        EXPECT_NEAR(
+            runToolOrFail(convert, {output, "-units", "PixelsPerInch", "-format", "%x", "info:"}).toDouble(),
+            again.dotsPerInch, 0.1);
+    }
 
     const auto upright = m_codec.decodeUpright(richJpeg());
     ASSERT_TRUE(upright);

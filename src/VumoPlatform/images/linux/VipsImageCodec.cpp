@@ -135,10 +135,13 @@ ImageCodingStatus VipsImageCodec::reencode(const QString& source, const QString&
         vips_error_clear();
         return ImageCodingStatus::unreadable;
     }
-    if (!hasStatedResolution(image.get())) {
-        // Savers would write vips' mark for none, 1 pixel per millimetre, as if the file stated it.
-        vips_image_set_double(image.get(), "xres", defaultPixelsPerMillimetre);
-        vips_image_set_double(image.get(), "yres", defaultPixelsPerMillimetre);
+    // Savers would write vips' mark for none, 1 pixel per millimetre, as if the file stated it.
+    if (!hasStatedResolution(image.get()) && !apply(image, [](VipsImage* in, VipsImage** out) {
+            return vips_copy(in, out, "xres", defaultPixelsPerMillimetre, "yres", defaultPixelsPerMillimetre,
+                             nullptr);
+        })) {
+        vips_error_clear();
+        return ImageCodingStatus::unreadable;
     }
     dropFields(image.get());
     const bool keepsProfile =
