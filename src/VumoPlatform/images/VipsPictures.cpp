@@ -102,7 +102,12 @@ std::optional<Picture> finished(Image image, const char* loaderClass) {
         vips_error_clear();
         return std::nullopt;
     }
-    return Picture{std::move(image), QByteArray(vips_nickname_find(g_type_from_name(loaderClass)))};
+    QByteArray loader(vips_nickname_find(g_type_from_name(loaderClass)));
+    if (loader.startsWith("heifload")) {
+        // libheif turns the pixels upright itself; the EXIF block's tag, if any, no longer applies.
+        vips_image_set_int(image.get(), VIPS_META_ORIENTATION, 1);
+    }
+    return Picture{std::move(image), std::move(loader)};
 }
 
 } // namespace

@@ -368,6 +368,14 @@ TEST_F(ImageCodecOnVips, HeicInAndOut) {
     ASSERT_EQ(m_codec.reencode(tagged, untagged, encodingOf(ImageType::jpeg)), ImageCodingStatus::written);
     EXPECT_EQ(tags(untagged).value("IFD0:Orientation").toInt(1), 1);
     EXPECT_EQ(tags(untagged).value("GPS:GPSLatitude").toDouble(), 48.85);
+    EXPECT_EQ(sizeOf(untagged), QSize(120, 80));
+    const QString shrunk = path("shrunk.jpeg");
+    ASSERT_EQ(m_codec.reencode(tagged, shrunk, encodingOf(ImageType::jpeg, 60)), ImageCodingStatus::written);
+    EXPECT_EQ(sizeOf(shrunk), QSize(60, 40));
+    EXPECT_EQ(tags(shrunk).value("IFD0:Orientation").toInt(1), 1);
+    const auto page = m_codec.decodeUpright(tagged);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->image.size(), QSize(120, 80));
 }
 
 TEST_F(ImageCodecOnVips, FailuresLeaveNothingAtTheDestination) {

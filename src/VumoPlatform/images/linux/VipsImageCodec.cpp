@@ -126,8 +126,8 @@ ImageCodingStatus VipsImageCodec::reencode(const QString& source, const QString&
         return ImageCodingStatus::unreadable;
     }
     Image image = std::move(picture->image);
-    if (encoding.maxDimension || picture->loader.startsWith("heifload")) {
-        // The thumbnail, or libheif while decoding, turned the pixels upright.
+    if (encoding.maxDimension) {
+        // The thumbnail turned the pixels upright.
         vips_image_set_int(image.get(), VIPS_META_ORIENTATION, 1);
     } else if (encoding.stripMetadata && vips_image_get_orientation(image.get()) > 1 &&
                !apply(image, [](VipsImage* in, VipsImage** out) { return vips_autorot(in, out, nullptr); })) {
