@@ -146,22 +146,29 @@ TEST_F(ImageCodecOnVips, KeepsExifIptcAndProfileAsFarAsEachFormatHoldsThemAndDro
     };
     const QString source = richJpeg();
     for (const Row& row : rows) {
-        SCOPED_TRACE(preferredExtension(row.type).toStdString());
-        // The caller writes to a temporary name: the type, not the name, picks the format.
-        const QString output = path("out-" + preferredExtension(row.type) + ".part");
-        ASSERT_EQ(m_codec.reencode(source, output, encodingOf(row.type)), ImageCodingStatus::written);
-        const QJsonObject found = tags(output);
-        EXPECT_EQ(found.value("File:FileType").toString(), row.fileType);
-        EXPECT_EQ(found.contains("IFD0:Make"), (row.kept & exif) != 0);
-        EXPECT_EQ(found.contains("ExifIFD:ExposureTime"), (row.kept & exif) != 0);
-        EXPECT_EQ(found.value("GPS:GPSLatitude").toDouble(), (row.kept & gps) ? 48.85 : 0.0);
-        EXPECT_EQ(found.value("IPTC:Keywords").toString(), (row.kept & iptc) ? "vumo" : "");
-        EXPECT_EQ(found.value("ICC_Profile:ProfileDescription").toString(),
-                  (row.kept & profile) ? "sP3C" : "");
-        for (auto tag = found.begin(); tag != found.end(); ++tag) {
-            EXPECT_FALSE(tag.key().startsWith("IFD1:")) << "embedded thumbnail: " << tag.key().toStdString();
-            EXPECT_FALSE(tag.key().startsWith("XMP")) << tag.key().toStdString();
-            EXPECT_FALSE(tag.key().contains("Comment")) << tag.key().toStdString();
+        for (const std::optional<double> maxDimension :
+             {std::optional<double>(), std::optional<double>(60)}) {
+            SCOPED_TRACE(preferredExtension(row.type).toStdString() +
+                         (maxDimension ? " shrunk" : " full size"));
+            // The caller writes to a temporary name: the type, not the name, picks the format.
+            const QString output = path("out-" + preferredExtension(row.type) + ".part");
+            QFile::remove(output);
+            ASSERT_EQ(m_codec.reencode(source, output, encodingOf(row.type, maxDimension)),
+                      ImageCodingStatus::written);
+            const QJsonObject found = tags(output);
+            EXPECT_EQ(found.value("File:FileType").toString(), row.fileType);
+            EXPECT_EQ(found.contains("IFD0:Make"), (row.kept & exif) != 0);
+            EXPECT_EQ(found.contains("ExifIFD:ExposureTime"), (row.kept & exif) != 0);
+            EXPECT_EQ(found.value("GPS:GPSLatitude").toDouble(), (row.kept & gps) ? 48.85 : 0.0);
+            EXPECT_EQ(found.value("IPTC:Keywords").toString(), (row.kept & iptc) ? "vumo" : "");
+            EXPECT_EQ(found.value("ICC_Profile:ProfileDescription").toString(),
+                      (row.kept & profile) ? "sP3C" : "");
+            for (auto tag = found.begin(); tag != found.end(); ++tag) {
+                EXPECT_FALSE(tag.key().startsWith("IFD1:"))
+                    << "embedded thumbnail: " << tag.key().toStdString();
+                EXPECT_FALSE(tag.key().startsWith("XMP")) << tag.key().toStdString();
+                EXPECT_FALSE(tag.key().contains("Comment")) << tag.key().toStdString();
+            }
         }
     }
 }
@@ -461,7 +468,13 @@ TEST_F(ImageCodecOnVips, DecodesUprightWithTheFilesResolution) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const QString file = plain(row.name, "rgb(0,0,255)", "30x20", row.options);
+        // WebP from Google's own encoder, the rest from ImageMagick.
+        const QString file = path(row.name);
+        const bool webp = file.endsWith(".webp");
+        const QString made = plain(webp ? "for-webp.png" : row.name, "rgb(0,0,255)", "30x20", row.options);
+        if (webp) {
+            runToolOrFail("/usr/bin/cwebp", {"-quiet", "-q", "95", made, "-o", file});
+        }
         const auto page = m_codec.decodeUpright(file);
         ASSERT_TRUE(page);
         EXPECT_EQ(page->image.size(), QSize(30, 20));
