@@ -22,6 +22,10 @@ bool ensureVipsStarted() {
         // Files are read once each and may change under the same name: an operation cache would
         // only hold memory and could answer with an older picture.
         vips_cache_set_max(0);
+        // Readers pick a loader by a file's contents, whatever its name says: keep a renamed file away
+        // from the large, script-capable loaders (ImageMagick, PDF) and from plain-text matrices.
+        vips_block_untrusted_set(TRUE);
+        vips_operation_block_set("VipsForeignLoadMatrix", TRUE);
     });
     return started;
 }

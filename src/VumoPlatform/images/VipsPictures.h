@@ -1,0 +1,55 @@
+#pragma once
+
+// libvips first: its GLib headers use names that Qt defines as macros, so include this header before
+// any Qt header.
+#include <vips/vips.h>
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+// What the image readers and writers of this folder share: opening a file's first picture (through
+// libvips, or Qt for BMP, which libvips reads only through ImageMagick) and turning a vips image into a
+// QImage.
+namespace vumo::platform::vipspictures {
+
+struct ObjectUnref {
+    void operator()(VipsImage* image) const { g_object_unref(image); }
+};
+using Image = std::unique_ptr<VipsImage, ObjectUnref>;
+
+// Replaces `image` with the result of `operation`, which writes its output through the pointer.
+template <typename Operation>
+bool apply(Image& image, Operation operation) {
+    VipsImage* out = nullptr;
+    if (operation(image.get(), &out) != 0) {
+        return false;
+    }
+    image.reset(out);
+    return true;
+}
+
+struct Picture {
+    Image image;
+    // The libvips loader that read it ("jpegload_source", …), or "bmp" when Qt did.
+    QByteArray loader;
+};
+
+// The first picture of the file (first frame, first page, HEIF primary image) as stored, read
+// sequentially; none when it is missing or no trusted reader takes it. The image is the caller's own:
+// its metadata may be changed.
+std::optional<Picture> openFirstPicture(const QString& path);
+
+// The first picture shrunk to fit `edge` by `edge` (never enlarged), turned upright.
+std::optional<Picture> openThumbnail(const QString& path, int edge);
+
+// To sRGB, through the embedded colour profile when there is one, so that colours hold.
+bool convertToSrgb(Image& image);
+
+// 8-bit sRGB, with alpha when the picture has it.
+std::optional<QImage> toQImage(Image image);
+
+} // namespace vumo::platform::vipspictures

@@ -1,0 +1,199 @@
+#include "VumoPlatform/images/VipsPictures.h"
+
+#include "VumoPlatform/images/linux/VipsImageCodec.h"
+
+#include <QFile>
+#include <QImageWriter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vumo::platform {
+
+namespace {
+
+using vipspictures::apply;
+using vipspictures::Image;
+
+// vips' largest image side; a larger bound never shrinks anything either.
+constexpr double largestEdge = 10'000'000;
+
+int thumbnailEdge(double maxDimension) {
+    // Also catches NaN.
+    if (!(maxDimension >= 1)) {
+        return 1;
+    }
+    return static_cast<int>(std::min(std::floor(maxDimension), largestEdge));
+}
+
+int lossyQuality(double quality) {
+    const double fraction = std::isfinite(quality) ? std::clamp(quality, 0.0, 1.0) : 1.0;
+    return std::max(1, static_cast<int>(std::lround(fraction * 100)));
+}
+
+// 72 dots per inch, what readers assume when a picture states no resolution.
+constexpr double defaultPixelsPerMillimetre = 72 / 25.4;
+
+// vips marks a picture whose file states no resolution with 1 pixel per millimetre.
+bool hasStatedResolution(VipsImage* image) {
+    const double perMillimetre = vips_image_get_xres(image);
+    return std::isfinite(perMillimetre) && perMillimetre > 0 && std::abs(perMillimetre - 1) > 1e-6;
+}
+
+// XMP and comments go; so does the EXIF block's own small preview, which would show the picture as
+// it was before any resize or strip.
+bool isDroppedField(const char* name) {
+    const QByteArray field(name);
+    return field == "xmp-data" || field == "jpeg-comment" || field == "gif-comment" ||
+           field.startsWith("png-comment-") || field.startsWith("exif-ifd1-") ||
+           field == "jpeg-thumbnail-data";
+}
+
+void dropFields(VipsImage* image) {
+    gchar** fields = vips_image_get_fields(image);
+    for (gchar** field = fields; *field != nullptr; ++field) {
+        if (isDroppedField(*field)) {
+            vips_image_remove(image, *field);
+        }
+    }
+    g_strfreev(fields);
+}
+
+bool flattenOntoWhite(Image& image) {
+    const VipsInterpretation interpretation = vips_image_get_interpretation(image.get());
+    const double white =
+        interpretation == VIPS_INTERPRETATION_RGB16 || interpretation == VIPS_INTERPRETATION_GREY16 ? 65535
+                                                                                                    : 255;
+    return apply(image, [white](VipsImage* in, VipsImage** out) {
+        return vips_flatten(in, out, "background", vips_array_double_newv(1, white), "max_alpha", white,
+                            nullptr);
+    });
+}
+
+bool saveBmpWithQt(Image image, const QString& destination) {
+    const int perMetre = static_cast<int>(std::lround(vips_image_get_xres(image.get()) * 1000));
+    auto picture = vipspictures::toQImage(std::move(image));
+    if (!picture) {
+        return false;
+    }
+    picture->setDotsPerMeterX(perMetre);
+    picture->setDotsPerMeterY(perMetre);
+    QImageWriter writer(destination, "bmp");
+    return writer.write(*picture);
+}
+
+bool save(Image image, const QString& destination, const ImageEncoding& encoding) {
+    const QByteArray file = QFile::encodeName(destination);
+    const char* name = file.constData();
+    const int strip = encoding.stripMetadata ? TRUE : FALSE;
+    const int quality = lossyQuality(encoding.quality);
+    VipsImage* in = image.get();
+    switch (encoding.type) {
+    case ImageType::jpeg:
+        return vips_jpegsave(in, name, "Q", quality, "strip", strip, nullptr) == 0;
+    case ImageType::png:
+        return vips_pngsave(in, name, "strip", strip, nullptr) == 0;
+    case ImageType::heic:
+    case ImageType::heif:
+        return vips_heifsave(in, name, "Q", quality, "compression", VIPS_FOREIGN_HEIF_COMPRESSION_HEVC,
+                             "strip", strip, nullptr) == 0;
+    case ImageType::tiff:
+        return vips_tiffsave(in, name, "strip", strip, nullptr) == 0;
+    case ImageType::gif:
+        return vips_gifsave(in, name, "strip", strip, nullptr) == 0;
+    case ImageType::webp:
+        return vips_webpsave(in, name, "Q", quality, "strip", strip, nullptr) == 0;
+    case ImageType::bmp:
+        return saveBmpWithQt(std::move(image), destination);
+    }
+    return false;
+}
+
+// Whether a lossless format stored the picture.
+bool isLosslessLoader(const QByteArray& loader) {
+    return loader.startsWith("pngload") || loader.startsWith("gifload") || loader.startsWith("tiffload") ||
+           loader == "bmp";
+}
+
+} // namespace
+
+ImageCodingStatus VipsImageCodec::reencode(const QString& source, const QString& destination,
+                                           const ImageEncoding& encoding) {
+    auto picture = encoding.maxDimension
+                       ? vipspictures::openThumbnail(source, thumbnailEdge(*encoding.maxDimension))
+                       : vipspictures::openFirstPicture(source);
+    if (!picture) {
+        return ImageCodingStatus::unreadable;
+    }
+    Image image = std::move(picture->image);
+    if (encoding.maxDimension) {
+        // The thumbnail turned the pixels upright.
+        vips_image_set_int(image.get(), VIPS_META_ORIENTATION, 1);
+    } else if (encoding.stripMetadata && vips_image_get_orientation(image.get()) > 1 &&
+               !apply(image, [](VipsImage* in, VipsImage** out) { return vips_autorot(in, out, nullptr); })) {
+        // Without a tag to say the pixels lie sideways, they must be turned upright.
+        vips_error_clear();
+        return ImageCodingStatus::unreadable;
+    }
+    // Savers would write vips' mark for none, 1 pixel per millimetre, as if the file stated it.
+    if (!hasStatedResolution(image.get()) && !apply(image, [](VipsImage* in, VipsImage** out) {
+            return vips_copy(in, out, "xres", defaultPixelsPerMillimetre, "yres", defaultPixelsPerMillimetre,
+                             nullptr);
+        })) {
+        vips_error_clear();
+        return ImageCodingStatus::unreadable;
+    }
+    dropFields(image.get());
+    const bool keepsProfile =
+        !encoding.stripMetadata && encoding.type != ImageType::gif && encoding.type != ImageType::bmp;
+    const bool opaqueFormat = encoding.type == ImageType::jpeg || encoding.type == ImageType::bmp;
+    const bool converted =
+        // The profile is not written: give the pixels the colours it described.
+        (keepsProfile || vips_image_get_typeof(image.get(), VIPS_META_ICC_NAME) == 0 ||
+         vipspictures::convertToSrgb(image)) &&
+        (!opaqueFormat || !vips_image_hasalpha(image.get()) || flattenOntoWhite(image));
+    if (encoding.stripMetadata) {
+        // The WebP saver writes a profile even when told to strip.
+        vips_image_remove(image.get(), VIPS_META_ICC_NAME);
+    }
+    // Every pixel decoded before the destination is touched tells a damaged source from a failed write.
+    if (!converted || !apply(image, [](VipsImage* in, VipsImage** out) {
+            *out = vips_image_copy_memory(in);
+            return *out != nullptr ? 0 : -1;
+        })) {
+        vips_error_clear();
+        return ImageCodingStatus::unreadable;
+    }
+    if (!save(std::move(image), destination, encoding)) {
+        vips_error_clear();
+        QFile::remove(destination);
+        return ImageCodingStatus::unwritable;
+    }
+    return ImageCodingStatus::written;
+}
+
+std::optional<PageImage> VipsImageCodec::decodeUpright(const QString& path) {
+    auto picture = vipspictures::openFirstPicture(path);
+    if (!picture) {
+        return std::nullopt;
+    }
+    Image image = std::move(picture->image);
+    if (!apply(image, [](VipsImage* in, VipsImage** out) { return vips_autorot(in, out, nullptr); })) {
+        vips_error_clear();
+        return std::nullopt;
+    }
+    PageImage page;
+    if (hasStatedResolution(image.get())) {
+        page.dotsPerInch = vips_image_get_xres(image.get()) * 25.4;
+    }
+    auto decoded = vipspictures::toQImage(std::move(image));
+    if (!decoded) {
+        vips_error_clear();
+        return std::nullopt;
+    }
+    page.image = std::move(*decoded);
+    page.lossless = isLosslessLoader(picture->loader);
+    return page;
+}
+
+} // namespace vumo::platform

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "VumoPlatform/images/ImageCodec.h"
+
+namespace vumo::platform {
+
+// Pictures read and written by libvips; BMP, which libvips handles only through ImageMagick, by Qt.
+class VipsImageCodec final : public ImageCodec {
+public:
+    ImageCodingStatus reencode(const QString& source, const QString& destination,
+                               const ImageEncoding& encoding) override;
+    std::optional<PageImage> decodeUpright(const QString& path) override;
+};
+
+} // namespace vumo::platform
