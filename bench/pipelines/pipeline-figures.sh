@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# Figures of the file actions on generated photos, screenshots, HEIC pictures and a mixed folder, each
+# against the command-line tools a user would otherwise run on the same files: seconds, files a second,
+# ours ÷ the tool's time, and peak resident memory.
+# Usage: bench/pipelines/pipeline-figures.sh <release build folder>
+set -euo pipefail
+build="$(cd "${1:-build/release}" && pwd)"
+run="$build/bench/vumo-pipeline-run"
+[ -x "$run" ] || { echo "pipeline-figures: $run is missing" >&2; exit 1; }
+PHOTOS="${PHOTOS:-6}"
+SCREENSHOTS="${SCREENSHOTS:-6}"
+HEICS="${HEICS:-3}"
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+in="$work/in"
+mkdir -p "$in/photos" "$in/screens" "$in/heic" "$in/mixed/notes"
+
+# The inputs: 4000×3000 photo-like JPEGs (fractal noise, taken upright with an orientation tag on
+# half), text-and-flat-colour screenshots at 2560×1440, HEIC photos, and a folder of everything plus
+# two thousand small text files.
+for i in $(seq 1 "$PHOTOS"); do
+    /usr/bin/convert -seed "$i" -size 4000x3000 plasma:fractal -blur 0x1 -quality 92 "$in/photos/photo$i.jpg"
+    [ $((i % 2)) -eq 0 ] && exiftool -q -overwrite_original -Orientation#=6 "$in/photos/photo$i.jpg"
+done
+for i in $(seq 1 "$SCREENSHOTS"); do
+    /usr/bin/convert -size 2560x1440 xc:'#f4f4f4' -fill '#2b5797' -draw "rectangle 0,0 2560,64" \
+        -fill '#ffffff' -draw "rectangle 80,120 1240,1380" -fill black -pointsize 22 \
+        -draw "text 100,180 'Screenshot $i: quarterly report, page $i of $SCREENSHOTS'" \
+        -fill '#c0392b' -draw "circle 1800,700 1800,$((900 + i * 10))" "$in/screens/shot$i.png"
+done
+for i in $(seq 1 "$HEICS"); do
+    heif-enc -q 50 -o "$in/heic/photo$i.heic" "$in/photos/photo$(( (i - 1) % PHOTOS + 1 )).jpg" >/dev/null
+done
+cp "$in/photos/"*.jpg "$in/screens/"*.png "$in/mixed/"
+for i in $(seq 1 2000); do
+    printf 'Note %d\nThe quick brown fox jumps over the lazy dog.\n%s\n' "$i" "$(seq -s ' ' 1 $((i % 50)))" \
+        >"$in/mixed/notes/note$i.txt"
+done
+
+# Runs a command under /usr/bin/time; prints "<seconds> <peak KiB>".
+timed() {
+    local report="$work/time.txt"
+    /usr/bin/time -f "%e %M" -o "$report" "$@" >/dev/null 2>"$work/errors.txt" ||
+        { echo "pipeline-figures: failed: $*" >&2; cat "$work/errors.txt" >&2; exit 1; }
+    cat "$report"
+}
+# The same for one tool run per file of `inputs`, as a user would run it; the peak is the largest of
+# the runs.
+inputs=()
+timedEach() { # the command, with {} for the input and {out} for the output
+    local total=0 peak=0 n=0
+    for file in "${inputs[@]}"; do
+        n=$((n + 1))
+        local args=()
+        for a in "$@"; do
+            a="${a//\{\}/$file}"
+            args+=("${a//\{out\}/$work/tool/out$n}")
+        done
+        read -r seconds kib < <(timed "${args[@]}")
+        total=$(awk -v a="$total" -v b="$seconds" 'BEGIN { print a + b }')
+        [ "$kib" -gt "$peak" ] && peak=$kib
+    done
+    echo "$total $peak"
+}
+ours() { # action, files...
+    local action="$1"; shift
+    rm -rf "$work/out"; mkdir -p "$work/out"
+    /usr/bin/time -f "%M" -o "$work/time.txt" "$run" "$action" "$work/out" "$@" >"$work/seconds.txt" \
+        2>"$work/errors.txt" || { echo "pipeline-figures: $action failed" >&2; cat "$work/errors.txt" >&2; exit 1; }
+    echo "$(cat "$work/seconds.txt") $(cat "$work/time.txt")"
+}
+line() { # what, count, our seconds, our KiB, then pairs of tool name, seconds, KiB
+    local what="$1" count="$2" s="$3" kib="$4"; shift 4
+    printf '%s: ours %.2f s (%.1f files/s, peak %d MiB)' "$what" "$s" \
+        "$(awk -v n="$count" -v s="$s" 'BEGIN { print (s > 0 ? n / s : 0) }')" $((kib / 1024))
+    while [ $# -gt 0 ]; do
+        printf '; %s %.2f s (peak %d MiB), ours ÷ tool %.2f' "$1" "$2" $(($3 / 1024)) \
+            "$(awk -v a="$s" -v b="$2" 'BEGIN { print (b > 0 ? a / b : 0) }')"
+        shift 3
+    done
+    echo
+}
+fresh() { rm -rf "$work/tool"; mkdir -p "$work/tool"; }
+
+imageFigures() { # what, files...
+    local what="$1"; shift
+    inputs=("$@")
+    fresh; read -r s k < <(ours compressImage "$@")
+    fresh; read -r vs vk < <(timedEach vips thumbnail {} "{out}.jpg[Q=70]" 2048 --size down --height 2048)
+    fresh; read -r ms mk < <(timedEach /usr/bin/convert {} -auto-orient -resize '2048x2048>' -quality 70 "{out}.jpg")
+    line "compress $# $what" "$#" "$s" "$k" "vips thumbnail" "$vs" "$vk" "ImageMagick" "$ms" "$mk"
+
+    fresh; read -r s k < <(ours convertFormat "$@")
+    fresh; read -r vs vk < <(timedEach vips copy {} "{out}.png")
+    fresh; read -r ms mk < <(timedEach /usr/bin/convert {} "{out}.png")
+    line "to PNG, $# $what" "$#" "$s" "$k" "vips copy" "$vs" "$vk" "ImageMagick" "$ms" "$mk"
+}
+imageFigures photos "$in/photos/"*.jpg
+imageFigures screenshots "$in/screens/"*.png
+
+inputs=("$in/heic/"*.heic)
+fresh; read -r s k < <(ours decode "${inputs[@]}")
+fresh; read -r vs vk < <(timedEach vips copy {} "{out}.v")
+fresh; read -r ms mk < <(timedEach heif-convert {} "{out}.png")
+line "decode ${#inputs[@]} HEIC photos" "${#inputs[@]}" "$s" "$k" "vips copy to .v" "$vs" "$vk" "heif-convert to PNG" "$ms" "$mk"
+
+mixed_count=$(find "$in/mixed" -type f | wc -l)
+fresh; read -r s k < <(ours zip "$in/mixed")
+read -r zs zk < <(cd "$in" && timed zip -q -r -y -6 "$work/tool/mixed.zip" mixed)
+line "zip a folder of $mixed_count files" "$mixed_count" "$s" "$k" "Info-ZIP zip -r -6" "$zs" "$zk"
+echo "archive sizes: ours $(du -k "$work/out/"*.zip | cut -f1) KiB, Info-ZIP $(du -k "$work/tool/mixed.zip" | cut -f1) KiB"
+
+cp "$work/tool/mixed.zip" "$work/mixed.zip"
+fresh; read -r s k < <(ours unzip "$work/mixed.zip")
+read -r us uk < <(timed unzip -q "$work/mixed.zip" -d "$work/tool/x")
+line "unzip $mixed_count files" "$mixed_count" "$s" "$k" "Info-ZIP unzip" "$us" "$uk"

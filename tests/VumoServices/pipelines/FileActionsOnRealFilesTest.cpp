@@ -1,0 +1,227 @@
+// The standard file actions end to end on the real image and archive backends, over files written by
+// other tools and checked with other tools.
+#include "VumoPlatform/archives/linux/LibArchiveArchiver.h"
+#include "VumoPlatform/images/linux/VipsImageCodec.h"
+#include "VumoPlatform/pasteboard/fake/FakeClipboardWriter.h"
+#include "VumoServices/pipelines/PipelineRegistry.h"
+#include "support/RunTool.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace vumo;
+using services::PipelineHandle;
+using test::runTool;
+using test::runToolOrFail;
+
+namespace {
+
+const QString convert = QStringLiteral("/usr/bin/convert");
+const QString exiftool = QStringLiteral("/usr/bin/exiftool");
+
+class FileActionsOnRealFiles : public ::testing::Test {
+protected:
+    FileActionsOnRealFiles() { QDir().mkpath(out()); }
+
+    QString in(const QString& name) const { return m_dir.filePath(QStringLiteral("in/") + name); }
+    QString out() const { return m_dir.filePath(QStringLiteral("out")); }
+
+    PipelineHandle pipeline(kit::PipelineID id) const {
+        for (const auto& candidate : m_registry.all()) {
+            if (candidate->id() == id) {
+                return candidate;
+            }
+        }
+        ADD_FAILURE() << "no pipeline " << kit::rawValue(id);
+        return nullptr;
+    }
+
+    services::PipelineOutcome run(kit::PipelineID id, const QStringList& paths) const {
+        QList<QUrl> urls;
+        for (const QString& path : paths) {
+            urls.append(QUrl::fromLocalFile(path));
+        }
+        return pipeline(id)->run(urls, out(), {});
+    }
+
+    QStringList produced(kit::PipelineID id, const QStringList& paths) const {
+        const auto outcome = run(id, paths);
+        if (const auto* failure = std::get_if<services::PipelineFailure>(&outcome)) {
+            ADD_FAILURE() << kit::rawValue(id) << " failed: " << services::failureMessage(*failure).toStdString();
+            return {};
+        }
+        QStringList names;
+        for (const QUrl& url : std::get<QList<QUrl>>(outcome)) {
+            names.append(QFileInfo(url.toLocalFile()).fileName());
+        }
+        return names;
+    }
+
+    QString failure(kit::PipelineID id, const QStringList& paths) const {
+        const auto outcome = run(id, paths);
+        const auto* failed = std::get_if<services::PipelineFailure>(&outcome);
+        return failed ? services::failureMessage(*failed) : QString();
+    }
+
+    // A 4000 × 3000 photo stored sideways with Orientation 6, GPS, XMP, a comment and an EXIF
+    // thumbnail, as a camera and a photo organiser leave it.
+    QString cameraPhoto(const QString& name) const {
+        QDir().mkpath(in({}));
+        const QString path = in(name);
+        runToolOrFail(convert, {QStringLiteral("-size"), QStringLiteral("4000x3000"), QStringLiteral("gradient:red-blue"),
+                                QStringLiteral("-quality"), QStringLiteral("90"), path});
+        runToolOrFail(convert, {path, QStringLiteral("-resize"), QStringLiteral("160x120"), in(QStringLiteral("thumb.jpg"))});
+        runToolOrFail(exiftool, {QStringLiteral("-q"), QStringLiteral("-overwrite_original"), QStringLiteral("-Orientation#=6"),
+                                 QStringLiteral("-GPSLatitude=59.33"), QStringLiteral("-GPSLatitudeRef=N"),
+                                 QStringLiteral("-XMP-dc:Title=Holiday"), QStringLiteral("-Comment=kept nowhere"),
+                                 QStringLiteral("-ThumbnailImage<=") + in(QStringLiteral("thumb.jpg")), path});
+        return path;
+    }
+
+    // exiftool's tags of a file, by group and name ("IFD0:Orientation").
+    QJsonObject tags(const QString& path) const {
+        const QString json = runToolOrFail(exiftool, {QStringLiteral("-j"), QStringLiteral("-n"), QStringLiteral("-G1"),
+                                                      QStringLiteral("-a"), path});
+        return QJsonDocument::fromJson(json.toUtf8()).array().at(0).toObject();
+    }
+
+    QString write(const QString& name, const QByteArray& bytes) const {
+        QDir().mkpath(QFileInfo(in(name)).path());
+        QFile file(in(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return in(name);
+    }
+
+    QStringList outputNames() const { return QDir(out()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden); }
+
+    QTemporaryDir m_dir;
+    platform::VipsImageCodec m_images;
+    platform::LibArchiveArchiver m_archives;
+    platform::FakeClipboardWriter m_clipboard;
+    services::PipelineRegistry m_registry = services::PipelineRegistry::standard({m_images, m_archives, m_clipboard});
+};
+
+TEST_F(FileActionsOnRealFiles, CompressingTurnsThePhotoUprightKeepsWhereItWasTakenAndNeverOverwrites) {
+    const QString photo = cameraPhoto(QStringLiteral("photo.jpg"));
+    EXPECT_EQ(produced(kit::PipelineID::compressImage, {photo}), QStringList{QStringLiteral("photo-compressed.jpg")});
+    EXPECT_EQ(produced(kit::PipelineID::compressImage, {photo}), QStringList{QStringLiteral("photo-compressed-1.jpg")});
+
+    const QJsonObject compressed = tags(out() + QStringLiteral("/photo-compressed.jpg"));
+    EXPECT_EQ(compressed[QStringLiteral("File:ImageWidth")].toInt(), 1536);
+    EXPECT_EQ(compressed[QStringLiteral("File:ImageHeight")].toInt(), 2048);
+    // Its pixels are upright now, so the tag says so.
+    EXPECT_EQ(compressed[QStringLiteral("IFD0:Orientation")].toInt(), 1);
+    EXPECT_NEAR(compressed[QStringLiteral("GPS:GPSLatitude")].toDouble(), 59.33, 0.01);
+    EXPECT_FALSE(compressed.contains(QStringLiteral("XMP-dc:Title")));
+    EXPECT_FALSE(compressed.contains(QStringLiteral("File:Comment")));
+    EXPECT_FALSE(compressed.contains(QStringLiteral("IFD1:ThumbnailImage")));
+}
+
+TEST_F(FileActionsOnRealFiles, ConvertingKeepsFullSizeAndTheStoredOrientation) {
+    const QString photo = cameraPhoto(QStringLiteral("shot.jpeg"));
+    EXPECT_EQ(produced(kit::PipelineID::convertFormat, {photo}), QStringList{QStringLiteral("shot.png")});
+    const QJsonObject png = tags(out() + QStringLiteral("/shot.png"));
+    EXPECT_EQ(png[QStringLiteral("PNG:ImageWidth")].toInt(), 4000);
+    EXPECT_EQ(png[QStringLiteral("IFD0:Orientation")].toInt(), 6);
+    EXPECT_NEAR(png[QStringLiteral("GPS:GPSLatitude")].toDouble(), 59.33, 0.01);
+    // A PNG converted to PNG is a new full-size copy beside the first.
+    EXPECT_EQ(produced(kit::PipelineID::convertFormat, {out() + QStringLiteral("/shot.png")}),
+              QStringList{QStringLiteral("shot-1.png")});
+}
+
+TEST_F(FileActionsOnRealFiles, StrippingLeavesNoMetadataAtAll) {
+    const QString photo = cameraPhoto(QStringLiteral("IMG_7.JPG"));
+    EXPECT_EQ(produced(kit::PipelineID::stripEXIF, {photo}), QStringList{QStringLiteral("IMG_7-clean.JPG")});
+    const QJsonObject clean = tags(out() + QStringLiteral("/IMG_7-clean.JPG"));
+    for (auto it = clean.begin(); it != clean.end(); ++it) {
+        const QString group = it.key().section(QLatin1Char(':'), 0, 0);
+        EXPECT_TRUE(group == QLatin1String("SourceFile") || group == QLatin1String("ExifTool") ||
+                    group == QLatin1String("System") || group == QLatin1String("File") ||
+                    group == QLatin1String("JFIF") || group == QLatin1String("Composite"))
+            << it.key().toStdString();
+    }
+}
+
+TEST_F(FileActionsOnRealFiles, ImagesBecomeOnePdfPageEachOrNoPdfAtAll) {
+    QDir().mkpath(in({}));
+    // 600 × 300 px at 300 dpi is a 2 × 1 inch page.
+    runToolOrFail(convert, {QStringLiteral("-size"), QStringLiteral("600x300"), QStringLiteral("xc:green"), QStringLiteral("-units"),
+                            QStringLiteral("PixelsPerInch"), QStringLiteral("-density"), QStringLiteral("300"), in(QStringLiteral("a.png"))});
+    runToolOrFail(convert, {QStringLiteral("-size"), QStringLiteral("400x200"), QStringLiteral("plasma:"), in(QStringLiteral("b.jpg"))});
+    runToolOrFail(QStringLiteral("/usr/bin/heif-enc"), {QStringLiteral("-q"), QStringLiteral("50"), QStringLiteral("-o"),
+                                                        in(QStringLiteral("c.heic")), in(QStringLiteral("b.jpg"))});
+
+    EXPECT_EQ(produced(kit::PipelineID::imagesToPDF, {in(QStringLiteral("a.png")), in(QStringLiteral("b.jpg")), in(QStringLiteral("c.heic"))}),
+              QStringList{QStringLiteral("Images.pdf")});
+    const QString pdf = out() + QStringLiteral("/Images.pdf");
+    const QString info = runToolOrFail(QStringLiteral("/usr/bin/pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("3"), pdf});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n")))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page\\s+1 size:\\s+144 x 72 pts")))) << info.toStdString();
+    // The PNG page is stored without loss, the JPEG one as JPEG.
+    const QStringList images = runToolOrFail(QStringLiteral("/usr/bin/pdfimages"), {QStringLiteral("-list"), pdf}).split(QLatin1Char('\n'));
+    ASSERT_GE(images.size(), 4);
+    EXPECT_FALSE(images.at(2).contains(QLatin1String(" jpeg "))) << images.at(2).toStdString();
+
+    QDir(out()).removeRecursively();
+    write(QStringLiteral("b.jpg"), "not a picture");
+    EXPECT_EQ(failure(kit::PipelineID::imagesToPDF, {in(QStringLiteral("a.png")), in(QStringLiteral("b.jpg"))}),
+              QStringLiteral("Couldn't read b.jpg"));
+    EXPECT_EQ(outputNames(), QStringList{});
+}
+
+TEST_F(FileActionsOnRealFiles, ZipsPassOtherToolsAndKeepBothFilesOfOneName) {
+    write(QStringLiteral("trip/café.txt"), "crème");
+    write(QStringLiteral("trip/photos/1.txt"), "one");
+    write(QStringLiteral("a/notes.txt"), "first");
+    write(QStringLiteral("b/notes.txt"), "second");
+    EXPECT_EQ(produced(kit::PipelineID::zip, {in(QStringLiteral("trip")), in(QStringLiteral("a/notes.txt")), in(QStringLiteral("b/notes.txt"))}),
+              QStringList{QStringLiteral("Archive.zip")});
+    const QString archive = out() + QStringLiteral("/Archive.zip");
+    runToolOrFail(QStringLiteral("/usr/bin/unzip"), {QStringLiteral("-tq"), archive});
+    runToolOrFail(QStringLiteral("/usr/bin/7z"), {QStringLiteral("t"), archive});
+    const QString names = runToolOrFail(QStringLiteral("/usr/bin/zipinfo"), {QStringLiteral("-1"), archive});
+    for (const char* name : {"trip/café.txt", "trip/photos/1.txt", "notes.txt", "notes-1.txt"}) {
+        EXPECT_TRUE(names.contains(QString::fromUtf8(name))) << name << " in " << names.toStdString();
+    }
+
+    // And back: ours unpacks it into a folder of its own.
+    EXPECT_EQ(produced(kit::PipelineID::unzip, {archive}), QStringList{QStringLiteral("Archive.unzipped")});
+    QFile second(out() + QStringLiteral("/Archive.unzipped/notes-1.txt"));
+    ASSERT_TRUE(second.open(QIODevice::ReadOnly));
+    EXPECT_EQ(second.readAll(), "second");
+}
+
+TEST_F(FileActionsOnRealFiles, UnzippingAnArchiveThatReachesOutsideWritesNothing) {
+    const QString archive = in(QStringLiteral("evil.zip"));
+    QDir().mkpath(in({}));
+    runToolOrFail(QStringLiteral("/usr/bin/python3"),
+                  {QStringLiteral("-c"), QStringLiteral("import sys, zipfile\n"
+                                                        "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+                                                        "    z.writestr('fine.txt', 'fine')\n"
+                                                        "    z.writestr('../evil.txt', 'evil')\n"),
+                   archive});
+    const QString message = failure(kit::PipelineID::unzip, {archive});
+    EXPECT_TRUE(message.contains(QLatin1String("../evil.txt"))) << message.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(QStringLiteral("evil.txt"))));
+    EXPECT_EQ(QDir(out() + QStringLiteral("/evil.unzipped")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{});
+}
+
+TEST_F(FileActionsOnRealFiles, RenamingCopiesFilesAndFoldersUnderTheirNewNames) {
+    write(QStringLiteral("trip.jpg"), "jpeg bytes");
+    write(QStringLiteral("album/cover.txt"), "cover");
+    EXPECT_EQ(produced(kit::PipelineID::rename, {in(QStringLiteral("trip.jpg")), in(QStringLiteral("album"))}),
+              (QStringList{QStringLiteral("trip-1.jpg"), QStringLiteral("album-2.")}));
+    EXPECT_TRUE(QFileInfo::exists(in(QStringLiteral("trip.jpg"))));
+    EXPECT_TRUE(QFileInfo(out() + QStringLiteral("/album-2./cover.txt")).isFile());
+}
+
+} // namespace
