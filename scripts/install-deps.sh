@@ -42,6 +42,8 @@ TEST_PACKAGES=(
   mpv mpv-mpris playerctl
   # pictures, PDFs and archives written and checked by other tools
   imagemagick libheif-examples libimage-exiftool-perl webp libvips-tools poppler-utils zip unzip p7zip-full
+  # peak memory in the figure scripts
+  time
 )
 if [ "${1:-}" = "--tests" ]; then
   PACKAGES+=("${TEST_PACKAGES[@]}")

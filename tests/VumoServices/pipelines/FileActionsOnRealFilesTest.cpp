@@ -55,7 +55,8 @@ protected:
     QStringList produced(kit::PipelineID id, const QStringList& paths) const {
         const auto outcome = run(id, paths);
         if (const auto* failure = std::get_if<services::PipelineFailure>(&outcome)) {
-            ADD_FAILURE() << kit::rawValue(id) << " failed: " << services::failureMessage(*failure).toStdString();
+            ADD_FAILURE() << kit::rawValue(id)
+                          << " failed: " << services::failureMessage(*failure).toStdString();
             return {};
         }
         QStringList names;
@@ -76,20 +77,24 @@ protected:
     QString cameraPhoto(const QString& name) const {
         QDir().mkpath(in({}));
         const QString path = in(name);
-        runToolOrFail(convert, {QStringLiteral("-size"), QStringLiteral("4000x3000"), QStringLiteral("gradient:red-blue"),
-                                QStringLiteral("-quality"), QStringLiteral("90"), path});
-        runToolOrFail(convert, {path, QStringLiteral("-resize"), QStringLiteral("160x120"), in(QStringLiteral("thumb.jpg"))});
-        runToolOrFail(exiftool, {QStringLiteral("-q"), QStringLiteral("-overwrite_original"), QStringLiteral("-Orientation#=6"),
-                                 QStringLiteral("-GPSLatitude=59.33"), QStringLiteral("-GPSLatitudeRef=N"),
-                                 QStringLiteral("-XMP-dc:Title=Holiday"), QStringLiteral("-Comment=kept nowhere"),
-                                 QStringLiteral("-ThumbnailImage<=") + in(QStringLiteral("thumb.jpg")), path});
+        runToolOrFail(convert, {QStringLiteral("-size"), QStringLiteral("4000x3000"),
+                                QStringLiteral("gradient:red-blue"), QStringLiteral("-quality"),
+                                QStringLiteral("90"), path});
+        runToolOrFail(convert, {path, QStringLiteral("-resize"), QStringLiteral("160x120"),
+                                in(QStringLiteral("thumb.jpg"))});
+        runToolOrFail(exiftool,
+                      {QStringLiteral("-q"), QStringLiteral("-overwrite_original"),
+                       QStringLiteral("-Orientation#=6"), QStringLiteral("-GPSLatitude=59.33"),
+                       QStringLiteral("-GPSLatitudeRef=N"), QStringLiteral("-XMP-dc:Title=Holiday"),
+                       QStringLiteral("-Comment=kept nowhere"),
+                       QStringLiteral("-ThumbnailImage<=") + in(QStringLiteral("thumb.jpg")), path});
         return path;
     }
 
     // exiftool's tags of a file, by group and name ("IFD0:Orientation").
     QJsonObject tags(const QString& path) const {
-        const QString json = runToolOrFail(exiftool, {QStringLiteral("-j"), QStringLiteral("-n"), QStringLiteral("-G1"),
-                                                      QStringLiteral("-a"), path});
+        const QString json = runToolOrFail(exiftool, {QStringLiteral("-j"), QStringLiteral("-n"),
+                                                      QStringLiteral("-G1"), QStringLiteral("-a"), path});
         return QJsonDocument::fromJson(json.toUtf8()).array().at(0).toObject();
     }
 
@@ -101,19 +106,24 @@ protected:
         return in(name);
     }
 
-    QStringList outputNames() const { return QDir(out()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden); }
+    QStringList outputNames() const {
+        return QDir(out()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    }
 
     QTemporaryDir m_dir;
     platform::VipsImageCodec m_images;
     platform::LibArchiveArchiver m_archives;
     platform::FakeClipboardWriter m_clipboard;
-    services::PipelineRegistry m_registry = services::PipelineRegistry::standard({m_images, m_archives, m_clipboard});
+    services::PipelineRegistry m_registry =
+        services::PipelineRegistry::standard({m_images, m_archives, m_clipboard});
 };
 
 TEST_F(FileActionsOnRealFiles, CompressingTurnsThePhotoUprightKeepsWhereItWasTakenAndNeverOverwrites) {
     const QString photo = cameraPhoto(QStringLiteral("photo.jpg"));
-    EXPECT_EQ(produced(kit::PipelineID::compressImage, {photo}), QStringList{QStringLiteral("photo-compressed.jpg")});
-    EXPECT_EQ(produced(kit::PipelineID::compressImage, {photo}), QStringList{QStringLiteral("photo-compressed-1.jpg")});
+    EXPECT_EQ(produced(kit::PipelineID::compressImage, {photo}),
+              QStringList{QStringLiteral("photo-compressed.jpg")});
+    EXPECT_EQ(produced(kit::PipelineID::compressImage, {photo}),
+              QStringList{QStringLiteral("photo-compressed-1.jpg")});
 
     const QJsonObject compressed = tags(out() + QStringLiteral("/photo-compressed.jpg"));
     EXPECT_EQ(compressed[QStringLiteral("File:ImageWidth")].toInt(), 1536);
@@ -142,6 +152,8 @@ TEST_F(FileActionsOnRealFiles, StrippingLeavesNoMetadataAtAll) {
     const QString photo = cameraPhoto(QStringLiteral("IMG_7.JPG"));
     EXPECT_EQ(produced(kit::PipelineID::stripEXIF, {photo}), QStringList{QStringLiteral("IMG_7-clean.JPG")});
     const QJsonObject clean = tags(out() + QStringLiteral("/IMG_7-clean.JPG"));
+    // No tag is left to say the pixels lie sideways, so they are turned upright.
+    EXPECT_EQ(clean[QStringLiteral("File:ImageWidth")].toInt(), 3000);
     for (auto it = clean.begin(); it != clean.end(); ++it) {
         const QString group = it.key().section(QLatin1Char(':'), 0, 0);
         EXPECT_TRUE(group == QLatin1String("SourceFile") || group == QLatin1String("ExifTool") ||
@@ -154,27 +166,46 @@ TEST_F(FileActionsOnRealFiles, StrippingLeavesNoMetadataAtAll) {
 TEST_F(FileActionsOnRealFiles, ImagesBecomeOnePdfPageEachOrNoPdfAtAll) {
     QDir().mkpath(in({}));
     // 600 × 300 px at 300 dpi is a 2 × 1 inch page.
-    runToolOrFail(convert, {QStringLiteral("-size"), QStringLiteral("600x300"), QStringLiteral("xc:green"), QStringLiteral("-units"),
-                            QStringLiteral("PixelsPerInch"), QStringLiteral("-density"), QStringLiteral("300"), in(QStringLiteral("a.png"))});
-    runToolOrFail(convert, {QStringLiteral("-size"), QStringLiteral("400x200"), QStringLiteral("plasma:"), in(QStringLiteral("b.jpg"))});
-    runToolOrFail(QStringLiteral("/usr/bin/heif-enc"), {QStringLiteral("-q"), QStringLiteral("50"), QStringLiteral("-o"),
-                                                        in(QStringLiteral("c.heic")), in(QStringLiteral("b.jpg"))});
+    runToolOrFail(convert, {QStringLiteral("-size"), QStringLiteral("600x300"), QStringLiteral("xc:green"),
+                            QStringLiteral("-units"), QStringLiteral("PixelsPerInch"),
+                            QStringLiteral("-density"), QStringLiteral("300"), in(QStringLiteral("a.png"))});
+    runToolOrFail(convert, {QStringLiteral("-size"), QStringLiteral("400x200"), QStringLiteral("plasma:"),
+                            in(QStringLiteral("b.jpg"))});
+    runToolOrFail(QStringLiteral("/usr/bin/heif-enc"),
+                  {QStringLiteral("-q"), QStringLiteral("50"), QStringLiteral("-o"),
+                   in(QStringLiteral("c.heic")), in(QStringLiteral("b.jpg"))});
 
-    EXPECT_EQ(produced(kit::PipelineID::imagesToPDF, {in(QStringLiteral("a.png")), in(QStringLiteral("b.jpg")), in(QStringLiteral("c.heic"))}),
-              QStringList{QStringLiteral("Images.pdf")});
+    EXPECT_EQ(
+        produced(kit::PipelineID::imagesToPDF,
+                 {in(QStringLiteral("a.png")), in(QStringLiteral("b.jpg")), in(QStringLiteral("c.heic"))}),
+        QStringList{QStringLiteral("Images.pdf")});
     const QString pdf = out() + QStringLiteral("/Images.pdf");
-    const QString info = runToolOrFail(QStringLiteral("/usr/bin/pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("3"), pdf});
+    const QString info =
+        runToolOrFail(QStringLiteral("/usr/bin/pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"),
+                                                           QStringLiteral("-l"), QStringLiteral("3"), pdf});
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n")))) << info.toStdString();
-    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page\\s+1 size:\\s+144 x 72 pts")))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page\\s+1 size:\\s+144 x 72 pts"))))
+        << info.toStdString();
     // The PNG page is stored without loss, the JPEG one as JPEG.
-    const QStringList images = runToolOrFail(QStringLiteral("/usr/bin/pdfimages"), {QStringLiteral("-list"), pdf}).split(QLatin1Char('\n'));
+    const QStringList images =
+        runToolOrFail(QStringLiteral("/usr/bin/pdfimages"), {QStringLiteral("-list"), pdf})
+            .split(QLatin1Char('\n'));
     ASSERT_GE(images.size(), 4);
     EXPECT_FALSE(images.at(2).contains(QLatin1String(" jpeg "))) << images.at(2).toStdString();
 
+    // A photo stored sideways makes an upright page; it states no resolution, so a pixel is a point.
+    EXPECT_EQ(produced(kit::PipelineID::imagesToPDF, {cameraPhoto(QStringLiteral("sideways.jpg"))}),
+              QStringList{QStringLiteral("sideways.pdf")});
+    const QString sideways =
+        runToolOrFail(QStringLiteral("/usr/bin/pdfinfo"), {out() + QStringLiteral("/sideways.pdf")});
+    EXPECT_TRUE(sideways.contains(QRegularExpression(QStringLiteral("Page size:\\s+3000 x 4000 pts"))))
+        << sideways.toStdString();
+
     QDir(out()).removeRecursively();
     write(QStringLiteral("b.jpg"), "not a picture");
-    EXPECT_EQ(failure(kit::PipelineID::imagesToPDF, {in(QStringLiteral("a.png")), in(QStringLiteral("b.jpg"))}),
-              QStringLiteral("Couldn't read b.jpg"));
+    EXPECT_EQ(
+        failure(kit::PipelineID::imagesToPDF, {in(QStringLiteral("a.png")), in(QStringLiteral("b.jpg"))}),
+        QStringLiteral("Couldn't read b.jpg"));
     EXPECT_EQ(outputNames(), QStringList{});
 }
 
@@ -183,7 +214,8 @@ TEST_F(FileActionsOnRealFiles, ZipsPassOtherToolsAndKeepBothFilesOfOneName) {
     write(QStringLiteral("trip/photos/1.txt"), "one");
     write(QStringLiteral("a/notes.txt"), "first");
     write(QStringLiteral("b/notes.txt"), "second");
-    EXPECT_EQ(produced(kit::PipelineID::zip, {in(QStringLiteral("trip")), in(QStringLiteral("a/notes.txt")), in(QStringLiteral("b/notes.txt"))}),
+    EXPECT_EQ(produced(kit::PipelineID::zip, {in(QStringLiteral("trip")), in(QStringLiteral("a/notes.txt")),
+                                              in(QStringLiteral("b/notes.txt"))}),
               QStringList{QStringLiteral("Archive.zip")});
     const QString archive = out() + QStringLiteral("/Archive.zip");
     runToolOrFail(QStringLiteral("/usr/bin/unzip"), {QStringLiteral("-tq"), archive});
@@ -204,22 +236,26 @@ TEST_F(FileActionsOnRealFiles, UnzippingAnArchiveThatReachesOutsideWritesNothing
     const QString archive = in(QStringLiteral("evil.zip"));
     QDir().mkpath(in({}));
     runToolOrFail(QStringLiteral("/usr/bin/python3"),
-                  {QStringLiteral("-c"), QStringLiteral("import sys, zipfile\n"
-                                                        "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
-                                                        "    z.writestr('fine.txt', 'fine')\n"
-                                                        "    z.writestr('../evil.txt', 'evil')\n"),
+                  {QStringLiteral("-c"),
+                   QStringLiteral("import sys, zipfile\n"
+                                  "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+                                  "    z.writestr('fine.txt', 'fine')\n"
+                                  "    z.writestr('../evil.txt', 'evil')\n"),
                    archive});
     const QString message = failure(kit::PipelineID::unzip, {archive});
     EXPECT_TRUE(message.contains(QLatin1String("../evil.txt"))) << message.toStdString();
     EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(QStringLiteral("evil.txt"))));
-    EXPECT_EQ(QDir(out() + QStringLiteral("/evil.unzipped")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{});
+    EXPECT_EQ(
+        QDir(out() + QStringLiteral("/evil.unzipped")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+        QStringList{});
 }
 
 TEST_F(FileActionsOnRealFiles, RenamingCopiesFilesAndFoldersUnderTheirNewNames) {
     write(QStringLiteral("trip.jpg"), "jpeg bytes");
     write(QStringLiteral("album/cover.txt"), "cover");
-    EXPECT_EQ(produced(kit::PipelineID::rename, {in(QStringLiteral("trip.jpg")), in(QStringLiteral("album"))}),
-              (QStringList{QStringLiteral("trip-1.jpg"), QStringLiteral("album-2.")}));
+    EXPECT_EQ(
+        produced(kit::PipelineID::rename, {in(QStringLiteral("trip.jpg")), in(QStringLiteral("album"))}),
+        (QStringList{QStringLiteral("trip-1.jpg"), QStringLiteral("album-2.")}));
     EXPECT_TRUE(QFileInfo::exists(in(QStringLiteral("trip.jpg"))));
     EXPECT_TRUE(QFileInfo(out() + QStringLiteral("/album-2./cover.txt")).isFile());
 }

@@ -109,6 +109,20 @@ bool save(Image image, const QString& destination, const ImageEncoding& encoding
     return false;
 }
 
+// Turns the pixels upright by the orientation tag. Pictures are read front to back as they are
+// decoded, which a quarter turn cannot do, so a picture that must turn is decoded into memory first.
+bool turnUpright(Image& image) {
+    if (vips_image_get_orientation(image.get()) <= 1) {
+        return true;
+    }
+    return apply(image,
+                 [](VipsImage* in, VipsImage** out) {
+                     *out = vips_image_copy_memory(in);
+                     return *out != nullptr ? 0 : -1;
+                 }) &&
+           apply(image, [](VipsImage* in, VipsImage** out) { return vips_autorot(in, out, nullptr); });
+}
+
 // Whether a lossless format stored the picture.
 bool isLosslessLoader(const QByteArray& loader) {
     return loader.startsWith("pngload") || loader.startsWith("gifload") || loader.startsWith("tiffload") ||
@@ -129,8 +143,7 @@ ImageCodingStatus VipsImageCodec::reencode(const QString& source, const QString&
     if (encoding.maxDimension) {
         // The thumbnail turned the pixels upright.
         vips_image_set_int(image.get(), VIPS_META_ORIENTATION, 1);
-    } else if (encoding.stripMetadata && vips_image_get_orientation(image.get()) > 1 &&
-               !apply(image, [](VipsImage* in, VipsImage** out) { return vips_autorot(in, out, nullptr); })) {
+    } else if (encoding.stripMetadata && !turnUpright(image)) {
         // Without a tag to say the pixels lie sideways, they must be turned upright.
         vips_error_clear();
         return ImageCodingStatus::unreadable;
@@ -178,7 +191,7 @@ std::optional<PageImage> VipsImageCodec::decodeUpright(const QString& path) {
         return std::nullopt;
     }
     Image image = std::move(picture->image);
-    if (!apply(image, [](VipsImage* in, VipsImage** out) { return vips_autorot(in, out, nullptr); })) {
+    if (!turnUpright(image)) {
         vips_error_clear();
         return std::nullopt;
     }
