@@ -3,6 +3,7 @@
 // Usage: vumo-pipeline-run <action raw value | decode> <output folder> <files...>
 #include "VumoPlatform/archives/linux/LibArchiveArchiver.h"
 #include "VumoPlatform/images/linux/VipsImageCodec.h"
+#include "VumoPlatform/pasteboard/ClipboardWriter.h"
 #include "VumoServices/pipelines/PipelineRegistry.h"
 
 #include <QGuiApplication>

@@ -25,7 +25,7 @@ for i in $(seq 1 "$PHOTOS"); do
 done
 for i in $(seq 1 "$SCREENSHOTS"); do
     /usr/bin/convert -size 2560x1440 xc:'#f4f4f4' -fill '#2b5797' -draw "rectangle 0,0 2560,64" \
-        -fill '#ffffff' -draw "rectangle 80,120 1240,1380" -fill black -pointsize 22 \
+        -fill '#ffffff' -draw "rectangle 80,120 1240,1380" -fill black -font /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf -pointsize 22 \
         -draw "text 100,180 'Screenshot $i: quarterly report, page $i of $SCREENSHOTS'" \
         -fill '#c0392b' -draw "circle 1800,700 1800,$((900 + i * 10))" "$in/screens/shot$i.png"
 done
