@@ -1,5 +1,7 @@
 #include "VumoPlatform/files/FileTransfer.h"
 
+#include "VumoPlatform/files/FileDescriptor.h"
+
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -17,29 +19,6 @@ namespace {
 std::error_code lastError() {
     return {errno, std::system_category()};
 }
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor() {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    int get() const { return m_fd; }
-    // Closing a written file can report a late write error, so it is checked.
-    std::error_code close() {
-        const int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0 ? std::error_code() : lastError();
-    }
-
-private:
-    int m_fd;
-};
 
 std::error_code copyByReading(int in, int out) {
     std::array<char, 128 * 1024> buffer{};

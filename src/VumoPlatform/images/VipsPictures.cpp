@@ -111,37 +111,48 @@ std::optional<Picture> finished(Image image, const char* loaderClass) {
     return Picture{std::move(image), std::move(loader)};
 }
 
+// A readable file and the vips loader that takes it; no loader for a file only Qt reads (BMP).
+struct Opened {
+    Source source;
+    const char* loader;
+};
+
+std::optional<Opened> openWithLoader(const QString& path) {
+    if (!ensureVipsStarted()) {
+        return std::nullopt;
+    }
+    Source source = openSource(path);
+    if (!source) {
+        return std::nullopt;
+    }
+    const char* loader = vips_foreign_find_load_source(source.get());
+    if (!loader) {
+        vips_error_clear();
+    }
+    return Opened{std::move(source), loader};
+}
+
 } // namespace
 
 std::optional<Picture> openFirstPicture(const QString& path) {
-    if (!ensureVipsStarted()) {
+    const auto opened = openWithLoader(path);
+    if (!opened) {
         return std::nullopt;
     }
-    const Source source = openSource(path);
-    if (!source) {
-        return std::nullopt;
-    }
-    const char* loader = vips_foreign_find_load_source(source.get());
-    if (!loader) {
-        vips_error_clear();
+    if (!opened->loader) {
         return openBmpWithQt(path);
     }
-    return finished(
-        Image(vips_image_new_from_source(source.get(), "", "access", VIPS_ACCESS_SEQUENTIAL, nullptr)),
-        loader);
+    return finished(Image(vips_image_new_from_source(opened->source.get(), "", "access",
+                                                     VIPS_ACCESS_SEQUENTIAL, nullptr)),
+                    opened->loader);
 }
 
 std::optional<Picture> openThumbnail(const QString& path, int edge) {
-    if (!ensureVipsStarted()) {
+    const auto opened = openWithLoader(path);
+    if (!opened) {
         return std::nullopt;
     }
-    const Source source = openSource(path);
-    if (!source) {
-        return std::nullopt;
-    }
-    const char* loader = vips_foreign_find_load_source(source.get());
-    if (!loader) {
-        vips_error_clear();
+    if (!opened->loader) {
         auto picture = openBmpWithQt(path);
         if (!picture || !apply(picture->image, [edge](VipsImage* in, VipsImage** out) {
                 return vips_thumbnail_image(in, out, edge, "height", edge, "size", VIPS_SIZE_DOWN, nullptr);
@@ -152,12 +163,12 @@ std::optional<Picture> openThumbnail(const QString& path, int edge) {
         return picture;
     }
     VipsImage* out = nullptr;
-    if (vips_thumbnail_source(source.get(), &out, edge, "height", edge, "size", VIPS_SIZE_DOWN, nullptr) !=
-        0) {
+    if (vips_thumbnail_source(opened->source.get(), &out, edge, "height", edge, "size", VIPS_SIZE_DOWN,
+                              nullptr) != 0) {
         vips_error_clear();
         return std::nullopt;
     }
-    return finished(Image(out), loader);
+    return finished(Image(out), opened->loader);
 }
 
 bool convertToSrgb(Image& image) {

@@ -17,11 +17,6 @@ namespace vumo::services {
 
 namespace {
 
-// A dragged folder may come with a trailing slash; its name is still the last component.
-QString localPath(const QUrl& url) {
-    return url.adjusted(QUrl::StripTrailingSlash).toLocalFile();
-}
-
 QString fileName(const QString& path) {
     return QFileInfo(path).fileName();
 }
@@ -70,13 +65,14 @@ PipelineOutcome ZipPipeline::run(const QList<QUrl>& urls, const QString& folder,
     std::vector<platform::ArchiveMember> members;
     QSet<QString> taken;
     for (const QUrl& url : urls) {
-        const QString path = localPath(url);
+        const QString path = PipelineSupport::localPath(url);
         const QString name = freeName(fileName(path), taken);
         taken.insert(name);
         members.push_back({path, name});
     }
-    const QString base =
-        urls.size() == 1 ? PipelineSupport::baseName(localPath(urls.front())) : QStringLiteral("Archive");
+    const QString base = urls.size() == 1
+                             ? PipelineSupport::baseName(PipelineSupport::localPath(urls.front()))
+                             : QStringLiteral("Archive");
     auto written = PipelineSupport::writeOutput(
         folder, base, QStringLiteral("zip"), [&](const QString& temporary) -> std::optional<PipelineFailure> {
             if (auto message = m_archiver->zip(members, temporary)) {
@@ -107,33 +103,26 @@ bool UnzipPipeline::accepts(const QList<QUrl>& urls) const {
 
 PipelineOutcome UnzipPipeline::run(const QList<QUrl>& urls, const QString& folder,
                                    const ProgressReporter& progress) const {
-    if (urls.isEmpty()) {
-        return PipelineError::noInput();
-    }
-    QList<QUrl> produced;
-    for (qsizetype i = 0; i < urls.size(); ++i) {
-        const QString archive = localPath(urls[i]);
-        progress(double(i) / double(urls.size()), fileName(archive));
-        auto made = PipelineSupport::makeOutputFolder(folder, PipelineSupport::baseName(archive),
-                                                      QStringLiteral("unzipped"));
-        if (auto* failure = std::get_if<PipelineFailure>(&made)) {
-            return *failure;
-        }
-        // A failed unpacking keeps its folder: whatever came out before the failure stays visible.
-        if (auto message = m_archiver->unzip(archive, std::get<QString>(made))) {
-            return PipelineError::toolFailed(*message);
-        }
-        produced.append(QUrl::fromLocalFile(std::get<QString>(made)));
-    }
-    progress(1.0, QStringLiteral("Done"));
-    return produced;
+    return PipelineSupport::runEachInput(
+        urls, progress, [&](const QString& archive, qsizetype) -> std::variant<QString, PipelineFailure> {
+            auto made = PipelineSupport::makeOutputFolder(folder, PipelineSupport::baseName(archive),
+                                                          QStringLiteral("unzipped"));
+            if (std::holds_alternative<PipelineFailure>(made)) {
+                return made;
+            }
+            // A failed unpacking keeps its folder: whatever came out before the failure stays visible.
+            if (auto message = m_archiver->unzip(archive, std::get<QString>(made))) {
+                return PipelineFailure{PipelineError::toolFailed(*message)};
+            }
+            return made;
+        });
 }
 
 RenamePipeline::RenamePipeline(QString pattern, DateProvider dateProvider)
     : pattern(std::move(pattern)), dateProvider(dateProvider ? std::move(dateProvider) : DateProvider(now)) {}
 
 QString RenamePipeline::name(const QUrl& url, int index, kit::Date date) const {
-    const QString path = localPath(url);
+    const QString path = PipelineSupport::localPath(url);
     const auto milliseconds = static_cast<qint64>(std::llround(date.secondsSince1970() * 1000.0));
     const QString day =
         QDateTime::fromMSecsSinceEpoch(milliseconds, Qt::LocalTime).toString(QStringLiteral("yyyy-MM-dd"));
@@ -164,12 +153,9 @@ PipelineOutcome RenamePipeline::run(const QList<QUrl>& urls, const QString& fold
     }
     // One date for the whole run, so files renamed around midnight still share it.
     const kit::Date date = dateProvider();
-    QList<QUrl> produced;
-    for (qsizetype i = 0; i < urls.size(); ++i) {
-        const QString input = localPath(urls[i]);
-        progress(double(i) / double(urls.size()), fileName(input));
-        auto written = PipelineSupport::writeOutput(
-            folder, name(urls[i], int(i), date), PipelineSupport::pathExtension(input),
+    return PipelineSupport::runEachInput(urls, progress, [&](const QString& input, qsizetype index) {
+        return PipelineSupport::writeOutput(
+            folder, name(urls[index], int(index), date), PipelineSupport::pathExtension(input),
             [&](const QString& temporary) -> std::optional<PipelineFailure> {
                 if (const auto error = platform::copyItem(QFile::encodeName(input).toStdString(),
                                                           QFile::encodeName(temporary).toStdString())) {
@@ -177,13 +163,7 @@ PipelineOutcome RenamePipeline::run(const QList<QUrl>& urls, const QString& fold
                 }
                 return std::nullopt;
             });
-        if (auto* failure = std::get_if<PipelineFailure>(&written)) {
-            return *failure;
-        }
-        produced.append(QUrl::fromLocalFile(std::get<QString>(written)));
-    }
-    progress(1.0, QStringLiteral("Done"));
-    return produced;
+    });
 }
 
 QString CopyPathsPipeline::title() const {

@@ -27,15 +27,9 @@ QString fileName(const QString& path) {
 PipelineOutcome reencodeEach(platform::ImageCodec& codec, const QList<QUrl>& urls, const QString& folder,
                              const ProgressReporter& progress,
                              const std::function<OutputPlan(const QString& input)>& plan) {
-    if (urls.isEmpty()) {
-        return PipelineError::noInput();
-    }
-    QList<QUrl> produced;
-    for (qsizetype i = 0; i < urls.size(); ++i) {
-        const QString input = urls[i].toLocalFile();
-        progress(double(i) / double(urls.size()), fileName(input));
+    return PipelineSupport::runEachInput(urls, progress, [&](const QString& input, qsizetype) {
         const OutputPlan output = plan(input);
-        auto written = PipelineSupport::writeOutput(
+        return PipelineSupport::writeOutput(
             folder, output.base, output.extension,
             [&](const QString& temporary) -> std::optional<PipelineFailure> {
                 const QString outputName =
@@ -48,13 +42,7 @@ PipelineOutcome reencodeEach(platform::ImageCodec& codec, const QList<QUrl>& url
                 }
                 return std::nullopt;
             });
-        if (auto* failure = std::get_if<PipelineFailure>(&written)) {
-            return *failure;
-        }
-        produced.append(QUrl::fromLocalFile(std::get<QString>(written)));
-    }
-    progress(1.0, QStringLiteral("Done"));
-    return produced;
+    });
 }
 
 } // namespace

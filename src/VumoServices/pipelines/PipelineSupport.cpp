@@ -150,4 +150,27 @@ std::variant<QString, PipelineFailure> makeOutputFolder(const QString& folder, c
     }
 }
 
+QString localPath(const QUrl& url) {
+    return url.adjusted(QUrl::StripTrailingSlash).toLocalFile();
+}
+
+PipelineOutcome runEachInput(const QList<QUrl>& urls, const ProgressReporter& progress,
+                             const InputStep& produce) {
+    if (urls.isEmpty()) {
+        return PipelineError::noInput();
+    }
+    QList<QUrl> produced;
+    for (qsizetype i = 0; i < urls.size(); ++i) {
+        const QString input = localPath(urls[i]);
+        progress(double(i) / double(urls.size()), lastPathComponent(input));
+        auto output = produce(input, i);
+        if (auto* failure = std::get_if<PipelineFailure>(&output)) {
+            return *failure;
+        }
+        produced.append(QUrl::fromLocalFile(std::get<QString>(output)));
+    }
+    progress(1.0, QStringLiteral("Done"));
+    return produced;
+}
+
 } // namespace vumo::services::PipelineSupport

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VumoPlatform/images/ImageType.h"
+#include "VumoServices/pipelines/DropPipeline.h"
 #include "VumoServices/pipelines/PipelineError.h"
 
 #include <QString>
@@ -49,5 +50,18 @@ std::variant<QString, PipelineFailure> writeOutput(const QString& folder, const 
 // name that exists. Gives its path.
 std::variant<QString, PipelineFailure> makeOutputFolder(const QString& folder, const QString& name,
                                                         const QString& extension);
+
+// The local path a dragged URL names; a folder's trailing slash is dropped, so its name is its last
+// component.
+QString localPath(const QUrl& url);
+
+// The run of an action that makes one output per input: an empty list fails with noInput; before
+// input i of n it reports i ÷ n with the input's name; `produce` makes that input's output and gives
+// its path; the first failure ends the run, keeping what was made before it; at the end it reports 1
+// with "Done" and gives the outputs in input order.
+using InputStep =
+    std::function<std::variant<QString, PipelineFailure>(const QString& input, qsizetype index)>;
+PipelineOutcome runEachInput(const QList<QUrl>& urls, const ProgressReporter& progress,
+                             const InputStep& produce);
 
 } // namespace vumo::services::PipelineSupport

@@ -1,5 +1,7 @@
 #include "VumoPlatform/archives/linux/LibArchiveArchiver.h"
 
+#include "VumoPlatform/files/FileDescriptor.h"
+
 #include "VumoPlatform/files/FileNames.h"
 #include "VumoPlatform/support/Logging.h"
 
@@ -64,29 +66,6 @@ using ArchivePtr = std::unique_ptr<archive, ArchiveFree>;
 
 struct EntryFree {
     void operator()(archive_entry* entry) const { archive_entry_free(entry); }
-};
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor() {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    int get() const { return m_fd; }
-    // Closing a written file can report a late write error.
-    int close() {
-        const int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0 ? 0 : errno;
-    }
-
-private:
-    int m_fd;
 };
 
 QString nameOf(const fs::path& path) {
@@ -569,9 +548,9 @@ std::optional<QString> LibArchiveArchiver::zip(const std::vector<ArchiveMember>&
                systemMessage(errno);
     }
     auto failure = writeZip(fd.get(), members);
-    if (const int error = fd.close(); error != 0 && !failure) {
-        failure =
-            QStringLiteral("Couldn't write ") + nameOf(target) + QStringLiteral(": ") + systemMessage(error);
+    if (const auto error = fd.close(); error && !failure) {
+        failure = QStringLiteral("Couldn't write ") + nameOf(target) + QStringLiteral(": ") +
+                  systemMessage(error.value());
     }
     if (failure) {
         ::unlink(target.c_str());
