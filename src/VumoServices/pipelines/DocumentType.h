@@ -1,0 +1,24 @@
+#pragma once
+
+#include "VumoKit/lanes/DocumentFormat.h"
+
+#include <optional>
+
+namespace vumo::services {
+
+// How a document format is read and written here.
+enum class DocumentType {
+    plainText,
+    html,
+    rtf,
+    // A folder holding "TXT.rtf" and its attachments.
+    rtfd,
+    msWord97,
+    officeOpenXML,
+    openDocumentText,
+};
+
+// None for PDF, which has no text document type of its own.
+std::optional<DocumentType> documentType(kit::DocumentFormat format);
+
+} // namespace vumo::services
