@@ -29,6 +29,8 @@ PACKAGES=(
   procps
   # Tray thumbnails and file actions: images (HEIC through libheif), PDF pages, archives, type icons
   libvips-dev libpoppler-qt6-dev libarchive-dev adwaita-icon-theme
+  # Word, RTF and ODT documents are read and written by LibreOffice, run headless
+  libreoffice-writer-nogui
 )
 
 # The peers and tools only the tests and benchmarks drive: added by `install-deps.sh --tests`, so that
@@ -42,6 +44,8 @@ TEST_PACKAGES=(
   mpv mpv-mpris playerctl
   # pictures, PDFs and archives written and checked by other tools
   imagemagick libheif-examples libimage-exiftool-perl webp libvips-tools poppler-utils zip unzip p7zip-full
+  # PDFs locked or made of pictures only, for the document conversion tests
+  qpdf img2pdf
   # peak memory in the figure scripts
   time
 )
