@@ -13,8 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 using vumo::platform::LibreOfficeConverter;
 using vumo::platform::OfficeConversion;
 using vumo::platform::OfficeFormat;
@@ -179,22 +177,17 @@ TEST_F(OfficeConverterOnLibreOffice, WritesHtmlAsWordDocumentsLibreOfficeReadsBa
     html += QStringLiteral("</body></html>");
 
     LibreOfficeConverter converter(profile());
-    QStringList written;
+    // Named apart by format, so that one run reads them all back.
+    QStringList names;
     for (const FormatRow& row : wordFormats) {
         SCOPED_TRACE(row.extension);
         const OfficeConversion conversion = converter.convert(html.toUtf8(), OfficeFormat::html, row.format);
         ASSERT_EQ(conversion.status, Status::converted);
-        written << write(QStringLiteral("ours.") + QLatin1String(row.extension), conversion.output);
+        names << QStringLiteral("%1.%1").arg(QLatin1String(row.extension));
+        write(names.last(), conversion.output);
     }
     expectNoWorkFolderLeft();
 
-    // Named apart by format, all read back in one run.
-    QStringList names;
-    for (const FormatRow& row : wordFormats) {
-        const QString name = QStringLiteral("%1.%1").arg(QLatin1String(row.extension));
-        ASSERT_TRUE(QFile::rename(file(QStringLiteral("ours.") + QLatin1String(row.extension)), file(name)));
-        names << name;
-    }
     convertWithLibreOffice(QStringLiteral("txt:Text"), names);
     for (const FormatRow& row : wordFormats) {
         EXPECT_EQ(plainText(file(QStringLiteral("out/%1.txt").arg(QLatin1String(row.extension)))), sourceText)
