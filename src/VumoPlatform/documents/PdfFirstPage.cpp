@@ -1,5 +1,7 @@
 #include "VumoPlatform/documents/PdfFirstPage.h"
 
+#include "VumoPlatform/documents/PopplerMessages.h"
+
 #include <poppler-qt6.h>
 
 #include <algorithm>
@@ -10,6 +12,7 @@ std::optional<QImage> pdfFirstPage(const QString& path, int edgePixels) {
     if (edgePixels < 1) {
         return std::nullopt;
     }
+    routePopplerMessages();
     const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
     if (!document || document->isLocked() || document->numPages() < 1) {
         return std::nullopt;

@@ -1,0 +1,44 @@
+#include "VumoPlatform/documents/linux/PopplerPdfTextReader.h"
+
+#include "VumoPlatform/documents/PopplerMessages.h"
+
+#include <QRectF>
+
+#include <poppler-qt6.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace vumo::platform {
+
+PopplerPdfTextReader::PopplerPdfTextReader() {
+    routePopplerMessages();
+}
+
+PdfText PopplerPdfTextReader::read(const QString& path) {
+    PdfText text;
+    const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
+    if (!document) {
+        text.status = PdfText::Status::notPdf;
+        return text;
+    }
+    // Asked first: poppler 22.12 crashes when a locked document is asked for its pages.
+    if (document->isLocked()) {
+        text.status = PdfText::Status::locked;
+        return text;
+    }
+    text.status = PdfText::Status::read;
+    const int pageCount = document->numPages();
+    text.pages.reserve(std::max(pageCount, 0));
+    for (int index = 0; index < pageCount; ++index) {
+        const std::unique_ptr<Poppler::Page> page = document->page(index);
+        if (page) {
+            text.pages.emplace_back(page->text(QRectF()));
+        } else {
+            text.pages.emplace_back(std::nullopt);
+        }
+    }
+    return text;
+}
+
+} // namespace vumo::platform
