@@ -2,11 +2,16 @@
 // the seconds it took; "decode" only decodes each picture as a page would. For the figure script.
 // Usage: vumo-pipeline-run <action raw value | decode> <output folder> <files...>
 #include "VumoPlatform/archives/linux/LibArchiveArchiver.h"
+#include "VumoPlatform/documents/linux/LibreOfficeConverter.h"
+#include "VumoPlatform/documents/linux/LocalePaperSource.h"
+#include "VumoPlatform/documents/linux/PopplerPdfTextReader.h"
 #include "VumoPlatform/images/linux/VipsImageCodec.h"
 #include "VumoPlatform/pasteboard/ClipboardWriter.h"
 #include "VumoServices/pipelines/PipelineRegistry.h"
+#include "VumoServices/pipelines/SystemDocumentWorker.h"
 
 #include <QGuiApplication>
+#include <QTemporaryDir>
 #include <QUrl>
 
 #include <chrono>
@@ -46,6 +51,11 @@ int main(int argc, char** argv) {
     vumo::platform::VipsImageCodec images;
     vumo::platform::LibArchiveArchiver archives;
     NoClipboard clipboard;
+    QTemporaryDir office;
+    vumo::platform::LibreOfficeConverter converter(office.filePath(QStringLiteral("profile")));
+    vumo::platform::PopplerPdfTextReader pdfText;
+    vumo::services::SystemDocumentWorker documents(converter, pdfText);
+    vumo::platform::LocalePaperSource paper;
     const auto started = std::chrono::steady_clock::now();
     if (action == QLatin1String("decode")) {
         for (const QUrl& url : urls) {
@@ -54,7 +64,8 @@ int main(int argc, char** argv) {
             }
         }
     } else {
-        const auto registry = vumo::services::PipelineRegistry::standard({images, archives, clipboard});
+        const auto registry =
+            vumo::services::PipelineRegistry::standard({images, archives, clipboard, documents, paper});
         vumo::services::PipelineHandle chosen;
         for (const auto& pipeline : registry.all()) {
             const auto raw = vumo::kit::rawValue(pipeline->id());

@@ -1,9 +1,11 @@
 #include "VumoServices/pipelines/PipelineRegistry.h"
 #include "VumoPlatform/archives/fake/FakeArchiver.h"
+#include "VumoPlatform/documents/fake/FakePaperSource.h"
 #include "VumoPlatform/images/fake/FakeImageCodec.h"
 #include "VumoPlatform/pasteboard/fake/FakeClipboardWriter.h"
 #include "VumoServices/pipelines/FilePipelines.h"
 #include "VumoServices/pipelines/ImagePipelines.h"
+#include "VumoServices/pipelines/fake/FakeDocumentWorker.h"
 
 #include "PipelineTestSupport.h"
 
@@ -25,10 +27,11 @@ QList<QUrl> files(const QStringList& names) {
     return urls;
 }
 
-Titles titlesOf(const std::vector<services::PipelineHandle>& pipelines) {
+// The titles the lanes show for these files.
+Titles titlesOf(const std::vector<services::PipelineHandle>& pipelines, const QList<QUrl>& urls = {}) {
     Titles titles;
     for (const auto& pipeline : pipelines) {
-        titles.push_back(pipeline->title().toStdString());
+        titles.push_back(pipeline->titleFor(urls).toStdString());
     }
     return titles;
 }
@@ -38,8 +41,10 @@ protected:
     platform::FakeImageCodec m_images;
     platform::FakeArchiver m_archives;
     platform::FakeClipboardWriter m_clipboard;
+    services::FakeDocumentWorker m_documents;
+    platform::FakePaperSource m_paper;
     services::PipelineRegistry m_registry =
-        services::PipelineRegistry::standard({m_images, m_archives, m_clipboard});
+        services::PipelineRegistry::standard({m_images, m_archives, m_clipboard, m_documents, m_paper});
 };
 
 TEST_F(PipelineRegistryTest, TheStandardActionsComeInTheirFixedOrder) {
@@ -51,6 +56,7 @@ TEST_F(PipelineRegistryTest, TheStandardActionsComeInTheirFixedOrder) {
         {PipelineID::compressImage, "Compress", "arrow.down.circle"},
         {PipelineID::convertFormat, "To PNG", "arrow.triangle.2.circlepath"},
         {PipelineID::imagesToPDF, "To PDF", "doc.richtext"},
+        {PipelineID::documentConvert, "Convert", "doc.on.doc"},
         {PipelineID::stripEXIF, "Strip EXIF", "eye.slash"},
         {PipelineID::zip, "Zip", "doc.zipper"},
         {PipelineID::unzip, "Unzip", "arrow.up.bin"},
@@ -83,7 +89,7 @@ TEST_F(PipelineRegistryTest, StandardActionsAreConfiguredForUse) {
     EXPECT_EQ(compress.maxDimension, 2048.0);
     EXPECT_EQ(produced(1), "trip.png");
     EXPECT_EQ(m_images.reencodes().back().encoding.type, platform::ImageType::png);
-    EXPECT_EQ(produced(6), "trip-1.jpg");
+    EXPECT_EQ(produced(7), "trip-1.jpg");
 }
 
 TEST_F(PipelineRegistryTest, LanesAreTheAcceptingActionsInTheUsersOrder) {
@@ -107,6 +113,8 @@ TEST_F(PipelineRegistryTest, LanesAreTheAcceptingActionsInTheUsersOrder) {
          {"Rename", "Zip"}},
         {"archives", {"a.zip", "B.ZIP"}, std::nullopt, {"Zip", "Unzip", "Rename", "Copy path"}},
         {"a photo and a text", {"a.png", "notes.txt"}, std::nullopt, {"Zip", "Rename", "Copy path"}},
+        {"two texts", {"a.txt", "b.txt"}, std::nullopt, {"To PDF", "Zip", "Rename", "Copy path"}},
+        {"a PDF", {"Notes.pdf"}, std::nullopt, {"To Word", "Zip", "Rename", "Copy path"}},
         {"listed twice",
          {"a.jpg"},
          std::vector{PipelineID::zip, PipelineID::documentConvert, PipelineID::unzip, PipelineID::zip},
@@ -114,7 +122,8 @@ TEST_F(PipelineRegistryTest, LanesAreTheAcceptingActionsInTheUsersOrder) {
         {"nothing dragged", {}, std::nullopt, {}},
     };
     for (const auto& row : rows) {
-        EXPECT_EQ(titlesOf(m_registry.lanes(files(row.files), row.enabled, {})), row.lanes) << row.name;
+        const auto urls = files(row.files);
+        EXPECT_EQ(titlesOf(m_registry.lanes(urls, row.enabled, {}), urls), row.lanes) << row.name;
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include "VumoKit/lanes/DocumentFormat.h"
 
+#include <QUrl>
+
 #include <optional>
 
 namespace vumo::services {
@@ -20,5 +22,8 @@ enum class DocumentType {
 
 // None for PDF, which has no text document type of its own.
 std::optional<DocumentType> documentType(kit::DocumentFormat format);
+
+// The format a file URL names by its extension, in any letter case; the file is never read.
+std::optional<kit::DocumentFormat> documentFormat(const QUrl& url);
 
 } // namespace vumo::services

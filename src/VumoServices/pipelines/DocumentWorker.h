@@ -1,5 +1,6 @@
 #pragma once
 
+#include "VumoKit/lanes/DocumentFormat.h"
 #include "VumoPlatform/documents/PaginatedPdf.h"
 #include "VumoServices/pipelines/PipelineError.h"
 

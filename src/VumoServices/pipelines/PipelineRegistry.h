@@ -10,15 +10,20 @@ namespace vumo::platform {
 class Archiver;
 class ClipboardWriter;
 class ImageCodec;
+class PaperSource;
 } // namespace vumo::platform
 
 namespace vumo::services {
+
+class DocumentWorker;
 
 // The facilities the standard pipelines work through; each outlives the registry and every run.
 struct PipelineFacilities {
     platform::ImageCodec& images;
     platform::Archiver& archives;
     platform::ClipboardWriter& clipboard;
+    DocumentWorker& documents;
+    const platform::PaperSource& paper;
 };
 
 // Every file action in its fixed order, and the choice of lanes for a drag. Immutable; may be read
@@ -26,7 +31,7 @@ struct PipelineFacilities {
 class PipelineRegistry {
 public:
     explicit PipelineRegistry(std::vector<PipelineHandle> all) : m_all(std::move(all)) {}
-    // The standard actions: Compress, To PNG, To PDF, Strip EXIF, Zip, Unzip, Rename, Copy path.
+    // The standard actions: Compress, To PNG, To PDF, Convert, Strip EXIF, Zip, Unzip, Rename, Copy path.
     static PipelineRegistry standard(const PipelineFacilities& facilities);
 
     const std::vector<PipelineHandle>& all() const { return m_all; }

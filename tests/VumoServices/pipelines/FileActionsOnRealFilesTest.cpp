@@ -1,9 +1,11 @@
 // The standard file actions end to end on the real image and archive backends, over files written by
 // other tools and checked with other tools.
 #include "VumoPlatform/archives/linux/LibArchiveArchiver.h"
+#include "VumoPlatform/documents/fake/FakePaperSource.h"
 #include "VumoPlatform/images/linux/VipsImageCodec.h"
 #include "VumoPlatform/pasteboard/fake/FakeClipboardWriter.h"
 #include "VumoServices/pipelines/PipelineRegistry.h"
+#include "VumoServices/pipelines/fake/FakeDocumentWorker.h"
 #include "support/RunTool.h"
 
 #include <QDir>
@@ -114,8 +116,10 @@ protected:
     platform::VipsImageCodec m_images;
     platform::LibArchiveArchiver m_archives;
     platform::FakeClipboardWriter m_clipboard;
+    services::FakeDocumentWorker m_documents;
+    platform::FakePaperSource m_paper;
     services::PipelineRegistry m_registry =
-        services::PipelineRegistry::standard({m_images, m_archives, m_clipboard});
+        services::PipelineRegistry::standard({m_images, m_archives, m_clipboard, m_documents, m_paper});
 };
 
 TEST_F(FileActionsOnRealFiles, CompressingTurnsThePhotoUprightKeepsWhereItWasTakenAndNeverOverwrites) {
