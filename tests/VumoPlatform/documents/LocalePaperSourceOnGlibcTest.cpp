@@ -14,12 +14,6 @@
 using namespace vumo::platform;
 using vumo::test::runToolOrFail;
 
-// glibc 2.36's newlocale drops its copy of LOCPATH on every call while LOCPATH is set, which only this
-// test does.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:__argz_add_sep\n";
-}
-
 namespace {
 
 const std::array<const char*, 4> localeVariables{"LC_ALL", "LC_PAPER", "LANG", "LOCPATH"};

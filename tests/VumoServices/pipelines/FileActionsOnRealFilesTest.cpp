@@ -1,11 +1,13 @@
 // The standard file actions end to end on the real image and archive backends, over files written by
 // other tools and checked with other tools.
 #include "VumoPlatform/archives/linux/LibArchiveArchiver.h"
-#include "VumoPlatform/documents/fake/FakePaperSource.h"
+#include "VumoPlatform/documents/linux/LibreOfficeConverter.h"
+#include "VumoPlatform/documents/linux/LocalePaperSource.h"
+#include "VumoPlatform/documents/linux/PopplerPdfTextReader.h"
 #include "VumoPlatform/images/linux/VipsImageCodec.h"
 #include "VumoPlatform/pasteboard/fake/FakeClipboardWriter.h"
 #include "VumoServices/pipelines/PipelineRegistry.h"
-#include "VumoServices/pipelines/fake/FakeDocumentWorker.h"
+#include "VumoServices/pipelines/SystemDocumentWorker.h"
 #include "support/RunTool.h"
 
 #include <QDir>
@@ -116,8 +118,10 @@ protected:
     platform::VipsImageCodec m_images;
     platform::LibArchiveArchiver m_archives;
     platform::FakeClipboardWriter m_clipboard;
-    services::FakeDocumentWorker m_documents;
-    platform::FakePaperSource m_paper;
+    platform::LibreOfficeConverter m_office{m_dir.filePath(QStringLiteral("office-profile"))};
+    platform::PopplerPdfTextReader m_pdfText;
+    services::SystemDocumentWorker m_documents{m_office, m_pdfText};
+    platform::LocalePaperSource m_paper;
     services::PipelineRegistry m_registry =
         services::PipelineRegistry::standard({m_images, m_archives, m_clipboard, m_documents, m_paper});
 };
