@@ -1,6 +1,7 @@
 // Runs one file action of the standard registry on the files given, on the real backends, and prints
 // the seconds it took; "decode" only decodes each picture as a page would. For the figure script.
-// Usage: vumo-pipeline-run <action raw value | decode> <output folder> <files...>
+// Usage: vumo-pipeline-run <action raw value[:document text target] | decode> <output folder> <files...>
+// ("documentConvert:rtf" converts documents to RTF rather than to PDF).
 #include "VumoPlatform/archives/linux/LibArchiveArchiver.h"
 #include "VumoPlatform/documents/linux/LibreOfficeConverter.h"
 #include "VumoPlatform/documents/linux/LocalePaperSource.h"
@@ -41,7 +42,9 @@ int main(int argc, char** argv) {
     if (arguments.size() < 4) {
         return fail("usage: vumo-pipeline-run <action | decode> <output folder> <files...>");
     }
-    const QString action = arguments.at(1);
+    const QString action = arguments.at(1).section(QLatin1Char(':'), 0, 0);
+    const auto textTarget = vumo::kit::fromRawValue<vumo::kit::DocumentFormat>(
+        arguments.at(1).section(QLatin1Char(':'), 1).toStdString());
     const QString folder = arguments.at(2);
     QList<QUrl> urls;
     for (qsizetype i = 3; i < arguments.size(); ++i) {
@@ -75,6 +78,10 @@ int main(int argc, char** argv) {
         }
         if (!chosen) {
             return fail("no action named " + action.toStdString());
+        }
+        if (textTarget) {
+            chosen =
+                chosen->configured(vumo::services::DropOptions(vumo::kit::DocumentFormat::docx, *textTarget));
         }
         const auto outcome = chosen->run(urls, folder, {});
         if (const auto* failure = std::get_if<vumo::services::PipelineFailure>(&outcome)) {

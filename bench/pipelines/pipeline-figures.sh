@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Figures of the file actions on generated photos, screenshots, HEIC pictures and a mixed folder, each
 # against the command-line tools a user would otherwise run on the same files: seconds, files a second,
-# ours ÷ the tool's time, and peak resident memory.
+# ours ÷ the tool's time, and peak resident memory. Then documents: seconds per Word document to PDF
+# and to RTF (LibreOffice does the reading and the RTF), and pages a second of our pager on a long text.
 # Usage: bench/pipelines/pipeline-figures.sh <release build folder>
 set -euo pipefail
 build="$(cd "${1:-build/release}" && pwd)"
@@ -115,3 +116,27 @@ cp "$work/tool/mixed.zip" "$work/mixed.zip"
 fresh; read -r s k < <(ours unzip "$work/mixed.zip")
 read -r us uk < <(timed unzip -q "$work/mixed.zip" -d "$work/tool/x")
 line "unzip $mixed_count files" "$mixed_count" "$s" "$k" "Info-ZIP unzip" "$us" "$uk"
+
+# Documents: Word files LibreOffice makes from a few pages of HTML, and one long plain text.
+DOCUMENTS="${DOCUMENTS:-4}"
+mkdir -p "$in/docs"
+for i in $(seq 1 "$DOCUMENTS"); do
+    {
+        echo "<html><body><h1>Report $i</h1>"
+        for p in $(seq 1 60); do echo "<p>Paragraph $p of report $i. The quick brown fox jumps over the lazy dog, again and again, until the line wraps.</p>"; done
+        echo "</body></html>"
+    } >"$in/docs/report$i.html"
+done
+soffice -env:UserInstallation="file://$work/tool-profile" --headless --norestore --infilter="HTML (StarWriter)" \
+    --convert-to "docx:MS Word 2007 XML" --outdir "$in/docs" "$in/docs/"*.html >/dev/null 2>&1
+docs=("$in/docs/"*.docx)
+seq -f "Line %g of a long plain text that the pager lays out on A4 pages, twelve points." 1 40000 >"$in/long.txt"
+
+perDocument() { awk -v s="$1" -v n="$2" 'BEGIN { printf "%.2f", s / n }'; }
+read -r s k < <(ours documentConvert "${docs[@]}")
+echo "Word to PDF, ${#docs[@]} documents: ours $(perDocument "$s" "${#docs[@]}") s a document (peak $((k / 1024)) MiB)"
+read -r s k < <(ours documentConvert:rtf "${docs[@]}")
+echo "Word to RTF, ${#docs[@]} documents: ours $(perDocument "$s" "${#docs[@]}") s a document (peak $((k / 1024)) MiB)"
+read -r s k < <(ours documentConvert "$in/long.txt")
+pages=$(pdfinfo "$work/out/long.pdf" | awk '/^Pages:/ { print $2 }')
+echo "pager: $pages pages of plain text in $(printf '%.2f' "$s") s, $(awk -v p="$pages" -v s="$s" 'BEGIN { printf "%.0f", p / s }') pages a second (peak $((k / 1024)) MiB)"
