@@ -23,9 +23,19 @@ QString fileName(const QString& path) {
     return QFileInfo(path).fileName();
 }
 
-PipelineError officeMissing() {
-    return PipelineError::toolFailed(
-        QStringLiteral("LibreOffice is needed to convert Word, RTF and ODT documents"));
+// What a conversion that did not succeed means for the user; `failed` names the file concerned.
+std::optional<PipelineError> officeFailure(OfficeConversion::Status status, const PipelineError& failed) {
+    switch (status) {
+    case OfficeConversion::Status::converted:
+        return std::nullopt;
+    case OfficeConversion::Status::unavailable:
+        return PipelineError::toolFailed(
+            QStringLiteral("LibreOffice is needed to convert Word, RTF and ODT documents"));
+    case OfficeConversion::Status::failed:
+    case OfficeConversion::Status::timedOut:
+        break;
+    }
+    return failed;
 }
 
 std::optional<OfficeFormat> officeFormat(kit::DocumentFormat format) {
@@ -108,14 +118,8 @@ std::variant<DocumentWorker::Read, PipelineError> SystemDocumentWorker::read(con
     }
     const OfficeConversion converted =
         m_converter->convert(*bytes, *officeFormat(*format), OfficeFormat::html);
-    switch (converted.status) {
-    case OfficeConversion::Status::converted:
-        break;
-    case OfficeConversion::Status::unavailable:
-        return officeMissing();
-    case OfficeConversion::Status::failed:
-    case OfficeConversion::Status::timedOut:
-        return unreadable;
+    if (auto failure = officeFailure(converted.status, unreadable)) {
+        return *failure;
     }
     const QString html = QString::fromUtf8(converted.output);
     result.text->setHtml(html);
@@ -178,14 +182,8 @@ std::optional<PipelineError> SystemDocumentWorker::write(const QTextDocument& te
     } else {
         const OfficeConversion converted =
             m_converter->convert(text.toHtml().toUtf8(), OfficeFormat::html, *officeFormat(format));
-        switch (converted.status) {
-        case OfficeConversion::Status::converted:
-            break;
-        case OfficeConversion::Status::unavailable:
-            return officeMissing();
-        case OfficeConversion::Status::failed:
-        case OfficeConversion::Status::timedOut:
-            return PipelineError::writeFailed(outputName);
+        if (auto failure = officeFailure(converted.status, PipelineError::writeFailed(outputName))) {
+            return failure;
         }
         bytes = converted.output;
     }
