@@ -8,8 +8,7 @@
 
 namespace vumo::services {
 
-// Days of the user's calendar in the user's current time zone (TZ and the system zone as the C
-// library reads them at each call).
+// Days of the user's calendar, in the user's current time zone.
 
 // The day `date` falls on; invalid when the instant is beyond what the calendar can express.
 QDate localDay(kit::Date date);
