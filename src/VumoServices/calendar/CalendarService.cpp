@@ -7,11 +7,11 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <climits>
 #include <cmath>
 #include <map>
-#include <set>
 
 namespace vumo::services {
 
