@@ -7,6 +7,7 @@
 
 #include "support/WaitUntil.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 
@@ -169,6 +170,16 @@ protected:
         addCalendar(workId, "Work", path("work.ics"), "#aabbcc");
     }
 
+    // Another program rewriting a calendar's file, as it would: a new file renamed over the old one.
+    // EDS compares modification times in whole seconds, so each rewrite gets a time of its own.
+    void rewrite(const QString& file, const QByteArray& bytes) {
+        ASSERT_TRUE(writeFileAtomically(file, bytes));
+        QFile written(file);
+        ASSERT_TRUE(written.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(written.setFileTime(QDateTime::currentDateTime().addSecs(60 * ++m_rewrites),
+                                        QFileDevice::FileModificationTime));
+    }
+
     ESource* source(const QString& uid) const {
         return e_source_registry_ref_source(m_registry, uid.toUtf8().constData());
     }
@@ -187,6 +198,7 @@ protected:
 
     QDir m_runtime{qEnvironmentVariable("VUMO_TEST_RUNTIME")};
     ESourceRegistry* m_registry = nullptr;
+    int m_rewrites = 0;
 };
 
 TEST_F(EventStoreOnEds, ReadsCalendarsAndExpandedEventsInTheUsersZone) {
@@ -311,6 +323,115 @@ TEST_F(EventStoreOnEds, ReadsCalendarsAndExpandedEventsInTheUsersZone) {
     EXPECT_EQ(hard.events, all.events);
 
     // Opening the calendars and their first report of what they hold is no change.
+    test::waitUntil([] { return false; }, 3000);
+    EXPECT_EQ(notices, 0);
+}
+
+TEST_F(EventStoreOnEds, ChangesByAnyoneReachTheHandler) {
+    addWorkCalendar();
+    EdsEventStore store;
+    int notices = 0;
+    store.setChangeHandler([&] { ++notices; });
+    // The handler learns of changes to calendars once they have been read.
+    ASSERT_EQ(eventsIn(store, spring).size(), 8u);
+
+    // The day out becomes a retro, and the moved meeting moves again, keeping its name.
+    QByteArray rewritten = workCalendar;
+    rewritten.replace("SUMMARY:Offsite", "SUMMARY:Retro");
+    rewritten.replace("DTSTART;TZID=Europe/Berlin:20260406T110000",
+                      "DTSTART;TZID=Europe/Berlin:20260406T140000");
+    rewritten.replace("DTEND;TZID=Europe/Berlin:20260406T113000", "DTEND;TZID=Europe/Berlin:20260406T143000");
+
+    const auto eventNamed = [&](const QString& title) -> std::optional<EventStore::Event> {
+        for (const auto& event : eventsIn(store, spring)) {
+            if (event.title == title) {
+                return event;
+            }
+        }
+        return std::nullopt;
+    };
+    const auto calendar = [&](const QString& id) {
+        const auto snapshot = fetch(store, {.hard = false, .calendarIds = {}, .window = std::nullopt});
+        const auto* found = calendarNamed(snapshot, id);
+        return found != nullptr ? std::optional(*found) : std::nullopt;
+    };
+    const auto colorOf = [&](const char* uid, const char* color) {
+        ESource* travel = source(uid);
+        ASSERT_NE(travel, nullptr);
+        e_source_selectable_set_color(
+            E_SOURCE_SELECTABLE(e_source_get_extension(travel, E_SOURCE_EXTENSION_CALENDAR)), color);
+        GError* error = nullptr;
+        EXPECT_TRUE(e_source_write_sync(travel, nullptr, &error)) << (error ? error->message : "");
+        g_clear_error(&error);
+        g_object_unref(travel);
+    };
+
+    const struct {
+        const char* change;
+        std::function<void()> make;
+        std::function<bool()> seen;
+    } changes[] = {
+        {"the calendar's file rewritten by another program", [&] { rewrite(path("work.ics"), rewritten); },
+         [&] {
+             const auto moved = eventNamed("Standup (moved)");
+             return eventNamed("Retro") && moved &&
+                    moved->eventIdentifier == "vumo-work/weekly-standup/20260406T070000Z" &&
+                    text(moved->start) == "2026-04-06T12:00:00Z";
+         }},
+        {"an event written by another client",
+         [&] {
+             GError* error = nullptr;
+             ESource* work = source(workId);
+             EClient* client = e_cal_client_connect_sync(work, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, guint32(-1),
+                                                         nullptr, &error);
+             g_object_unref(work);
+             ASSERT_NE(client, nullptr) << error->message;
+             ICalComponent* planning = i_cal_component_new_from_string(
+                 "BEGIN:VEVENT\r\nUID:planning\r\nDTSTAMP:20260101T000000Z\r\nDTSTART:20260401T120000Z\r\n"
+                 "DTEND:20260401T130000Z\r\nSUMMARY:Planning\r\nEND:VEVENT\r\n");
+             EXPECT_TRUE(e_cal_client_create_object_sync(E_CAL_CLIENT(client), planning,
+                                                         E_CAL_OPERATION_FLAG_NONE, nullptr, nullptr, &error))
+                 << (error ? error->message : "");
+             g_clear_error(&error);
+             g_object_unref(planning);
+             g_object_unref(client);
+         },
+         [&] {
+             const auto planning = eventNamed("Planning");
+             return planning && text(planning->start) == "2026-04-01T12:00:00Z";
+         }},
+        {"a calendar added", [&] { addCalendar("vumo-travel", "Travel", path("travel.ics"), "#00aa00"); },
+         [&] {
+             return calendar("vumo-travel") == EventStore::Calendar{"vumo-travel", "Travel", "#00aa00"};
+         }},
+        {"a calendar recoloured", [&] { colorOf("vumo-travel", "#aa0000"); },
+         [&] {
+             return calendar("vumo-travel") == EventStore::Calendar{"vumo-travel", "Travel", "#aa0000"};
+         }},
+        {"a calendar removed",
+         [&] {
+             ESource* travel = source("vumo-travel");
+             ASSERT_NE(travel, nullptr);
+             GError* error = nullptr;
+             EXPECT_TRUE(e_source_remove_sync(travel, nullptr, &error)) << (error ? error->message : "");
+             g_clear_error(&error);
+             g_object_unref(travel);
+         },
+         [&] { return !calendar("vumo-travel") && calendar(workId); }},
+    };
+    for (const auto& row : changes) {
+        SCOPED_TRACE(row.change);
+        notices = 0;
+        row.make();
+        EXPECT_TRUE(test::waitUntil([&] { return notices > 0; }, 10000)) << "no notice";
+        EXPECT_TRUE(test::waitUntil(row.seen, 10000)) << "the next fetch does not show the change";
+    }
+
+    // Without a handler nothing is called, while the store still reads the change.
+    store.setChangeHandler({});
+    notices = 0;
+    rewrite(path("work.ics"), workCalendar);
+    EXPECT_TRUE(test::waitUntil([&] { return eventNamed("Offsite").has_value(); }, 10000));
     test::waitUntil([] { return false; }, 3000);
     EXPECT_EQ(notices, 0);
 }
