@@ -66,7 +66,8 @@ time_t secondsOf(const ICalTime* time, ICalTimezone* fallbackZone) {
 
 } // namespace
 
-// Every EDS object, and every member below the thread's own, is used only on the calendar thread.
+// The calendar thread. Apart from construction, destruction and post(), everything here runs on it, and
+// every EDS object is made, used and released there.
 class EdsEventStore::CalendarThread {
 public:
     explicit CalendarThread(std::function<void()> changed)
@@ -84,7 +85,7 @@ public:
         });
         m_thread.join();
         g_main_loop_unref(m_loop);
-        // Tasks posted after the stop are freed here without running.
+        // Tasks still queued are freed here without running.
         g_main_context_unref(m_context);
     }
 
@@ -293,12 +294,13 @@ private:
     }
 
     struct Reading {
-        CalendarThread* thread;
         const OpenCalendar* calendar;
         ICalTimezone* zone;
         time_t windowStart;
         time_t windowEnd;
         std::vector<Event>* events;
+        // The zones occurrence names were given in, by TZID, found once per read.
+        std::map<QByteArray, ICalTimezone*> zones;
     };
 
     void readEvents(const OpenCalendar& calendar, const std::pair<kit::Date, kit::Date>& window,
@@ -308,7 +310,7 @@ private:
         if (end <= start) {
             return;
         }
-        Reading reading{this, &calendar, zone, start, end, &events};
+        Reading reading{&calendar, zone, start, end, &events, {}};
         // EDS picks the events of a span in the calendar factory's zone, not the client's, and gives a
         // moved occurrence only when its original start is in the span; so it reads a wider span and
         // the window is applied here.
@@ -318,13 +320,12 @@ private:
 
     static gboolean instanceFound(ICalComponent* component, ICalTime* instanceStart, ICalTime* instanceEnd,
                                   gpointer data, GCancellable*, GError**) {
-        auto& reading = *static_cast<Reading*>(data);
-        reading.thread->addInstance(reading, component, instanceStart, instanceEnd);
+        addInstance(*static_cast<Reading*>(data), component, instanceStart, instanceEnd);
         return TRUE;
     }
 
-    void addInstance(const Reading& reading, ICalComponent* component, ICalTime* instanceStart,
-                     ICalTime* instanceEnd) {
+    static void addInstance(Reading& reading, ICalComponent* component, ICalTime* instanceStart,
+                            ICalTime* instanceEnd) {
         const bool allDay = i_cal_time_is_date(instanceStart);
         const time_t start = secondsOf(instanceStart, reading.zone);
         time_t end = secondsOf(instanceEnd, reading.zone);
@@ -350,7 +351,7 @@ private:
         if (const auto uid = nonEmpty(i_cal_component_get_uid(component))) {
             event.calendarItemIdentifier = *uid;
             QString identifier = reading.calendar->uid + u'/' + *uid;
-            if (const auto occurrence = occurrenceOf(*reading.calendar, component)) {
+            if (const auto occurrence = occurrenceOf(reading, component)) {
                 identifier += u'/' + *occurrence;
             }
             event.eventIdentifier = identifier;
@@ -366,7 +367,7 @@ private:
 
     // An occurrence is named by its original start, which moving it leaves alone. Times in a zone are
     // given in UTC, so the same start written in another zone names the same occurrence.
-    static std::optional<QString> occurrenceOf(const OpenCalendar& calendar, ICalComponent* component) {
+    static std::optional<QString> occurrenceOf(Reading& reading, ICalComponent* component) {
         GObjectPtr<ICalTime> original(i_cal_component_get_recurrenceid(component));
         if (!original || i_cal_time_is_null_time(original.get()) ||
             !i_cal_time_is_valid_time(original.get())) {
@@ -376,7 +377,7 @@ private:
             ICalTimezone* zone = i_cal_time_is_utc(original.get()) ? i_cal_timezone_get_utc_timezone()
                                                                    : i_cal_time_get_timezone(original.get());
             if (zone == nullptr) {
-                zone = recurrenceZone(calendar, component);
+                zone = recurrenceZone(reading, component);
             }
             if (zone != nullptr) {
                 const time_t seconds = i_cal_time_as_timet_with_zone(original.get(), zone);
@@ -387,7 +388,7 @@ private:
     }
 
     // The zone a RECURRENCE-ID's TZID names: the calendar's own definition, else the built-in one.
-    static ICalTimezone* recurrenceZone(const OpenCalendar& calendar, ICalComponent* component) {
+    static ICalTimezone* recurrenceZone(Reading& reading, ICalComponent* component) {
         GObjectPtr<ICalProperty> property(
             i_cal_component_get_first_property(component, I_CAL_RECURRENCEID_PROPERTY));
         if (!property) {
@@ -399,12 +400,16 @@ private:
         if (tzid == nullptr || *tzid == '\0') {
             return nullptr;
         }
-        ICalTimezone* zone = nullptr;
-        if (e_cal_client_get_timezone_sync(calendar.client.get(), tzid, &zone, nullptr, nullptr) &&
-            zone != nullptr) {
-            return zone;
+        const auto [known, added] = reading.zones.try_emplace(QByteArray(tzid), nullptr);
+        if (added) {
+            ICalTimezone* zone = nullptr;
+            if (!e_cal_client_get_timezone_sync(reading.calendar->client.get(), tzid, &zone, nullptr,
+                                                nullptr)) {
+                zone = nullptr;
+            }
+            known->second = zone != nullptr ? zone : i_cal_timezone_get_builtin_timezone(tzid);
         }
-        return i_cal_timezone_get_builtin_timezone(tzid);
+        return known->second;
     }
 
     static std::optional<QString> descriptionsOf(ICalComponent* component) {
