@@ -7,6 +7,8 @@
 
 #include "support/WaitUntil.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <ctime>
 
 namespace vumo::platform {
@@ -418,6 +421,14 @@ TEST_F(EventStoreOnEds, ChangesByAnyoneReachTheHandler) {
              g_object_unref(travel);
          },
          [&] { return !calendar("vumo-travel") && calendar(workId); }},
+        {"the calendar factory gone, and started again by the bus when next asked",
+         [&] {
+             const auto factory = QDBusConnection::sessionBus().interface()->servicePid(
+                 "org.gnome.evolution.dataserver.Calendar8");
+             ASSERT_TRUE(factory.isValid()) << factory.error().message().toStdString();
+             ASSERT_EQ(::kill(pid_t(factory.value()), SIGTERM), 0);
+         },
+         [&] { return eventNamed("Planning").has_value(); }},
     };
     for (const auto& row : changes) {
         SCOPED_TRACE(row.change);

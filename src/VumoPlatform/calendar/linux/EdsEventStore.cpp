@@ -244,8 +244,8 @@ private:
             return found->second.get();
         }
         GError* error = nullptr;
-        // Waiting for the backend to come online would hold every fetch for the full wait on a local
-        // calendar; an offline remote one answers from its cache.
+        // No wait for the backend to report itself online: a local calendar never does, so the whole
+        // wait would be spent, and a remote one answers from its cache meanwhile.
         EClient* client =
             e_cal_client_connect_sync(source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, guint32(-1), nullptr, &error);
         if (client == nullptr) {
