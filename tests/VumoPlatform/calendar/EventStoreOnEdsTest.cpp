@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <csignal>
 #include <ctime>
+#include <memory>
 
 namespace vumo::platform {
 namespace {
@@ -188,10 +189,11 @@ protected:
     }
 
     static EventStore::Snapshot fetch(EdsEventStore& store, const EventStore::Query& query) {
-        std::optional<EventStore::Snapshot> answer;
-        store.fetch(query, [&](EventStore::Snapshot snapshot) { answer = std::move(snapshot); });
-        EXPECT_TRUE(test::waitUntil([&] { return answer.has_value(); })) << "no answer to a fetch";
-        return answer.value_or(EventStore::Snapshot{});
+        // Shared, so an answer that comes after the wait gave up has somewhere to go.
+        auto answer = std::make_shared<std::optional<EventStore::Snapshot>>();
+        store.fetch(query, [answer](EventStore::Snapshot snapshot) { *answer = std::move(snapshot); });
+        EXPECT_TRUE(test::waitUntil([&] { return answer->has_value(); })) << "no answer to a fetch";
+        return answer->value_or(EventStore::Snapshot{});
     }
 
     static std::vector<EventStore::Event> eventsIn(EdsEventStore& store, std::pair<kit::Date, kit::Date> span,
