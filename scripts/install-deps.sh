@@ -31,6 +31,8 @@ PACKAGES=(
   libvips-dev libpoppler-qt6-dev libarchive-dev adwaita-icon-theme
   # Word, RTF and ODT documents are read and written by LibreOffice, run headless
   libreoffice-writer-nogui
+  # calendars: the desktop's evolution-data-server store, read through libecal
+  libecal2.0-dev
 )
 
 # The peers and tools only the tests and benchmarks drive: added by `install-deps.sh --tests`, so that
@@ -48,6 +50,8 @@ TEST_PACKAGES=(
   qpdf img2pdf
   # peak memory in the figure scripts
   time
+  # a private calendar store (source registry and calendar factory) for the calendar tests
+  evolution-data-server
 )
 if [ "${1:-}" = "--tests" ]; then
   PACKAGES+=("${TEST_PACKAGES[@]}")
