@@ -159,6 +159,7 @@ struct ActivityBridgeRig {
         QCoreApplication::sendPostedEvents();
         if (!eventStore.holding) {
             eventStore.answer();
+            QCoreApplication::sendPostedEvents(); // what the calendar does once it has its answers
         }
     }
 

@@ -641,14 +641,14 @@ TEST(ActivityBridgeTest, AnUpcomingEventIsAnnouncedOnceTheCalendarIsReadAndOnlyO
     rig.start();
     EXPECT_EQ(calendarEmits(rig), 0) << "the first check waits for the calendar's first read";
 
-    rig.eventStore.answer();
+    rig.eventStore.holding = false;
+    rig.settle();
     ASSERT_EQ(rig.presented.size(), 1u);
     expectPill(rig.presented[0],
                {ActivityKind::calendar, ActivityPriority::queued, "calendar-standup",
                 tinted("calendar", TintName::sage), "Standup", "in 2 min", none, 6, openDesk},
                "upcoming");
 
-    rig.eventStore.holding = false;
     rig.clock.advance(60);
     rig.bridge->checkUpcomingEvent();
     EXPECT_EQ(calendarEmits(rig), 1) << "an event is announced once";
@@ -802,7 +802,8 @@ TEST(ActivityBridgeTest, TheCalendarStartingAfterTheBridgeIsGoneChecksNothing) {
     rig.eventStore.holding = true;
     rig.start();
     rig.bridge.reset();
-    rig.eventStore.answer();
+    rig.eventStore.holding = false;
+    rig.settle();
     EXPECT_TRUE(rig.presented.empty());
 }
 
