@@ -8,6 +8,7 @@
 #include "VumoNotch/bridge/ActivityBridge.h"
 #include "VumoPlatform/audio/fake/FakeAudioHardware.h"
 #include "VumoPlatform/bluetooth/fake/FakeBluetoothStack.h"
+#include "VumoPlatform/calendar/EventStore.h"
 #include "VumoPlatform/display/fake/FakeDisplayBrightness.h"
 #include "VumoPlatform/eventtap/fake/FakeEventTapSystem.h"
 #include "VumoPlatform/focus/fake/FakeDoNotDisturbSource.h"
@@ -22,6 +23,7 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -39,6 +41,58 @@ public:
     void start() override { ++starts; }
     void stop() override { ++stops; }
     void send(const services::MediaCommand&) override {}
+};
+
+// A calendar store holding one calendar, "work", and the test's events. Like the real store it
+// answers later: requests and fetches wait until answer(), which the rig's settle() calls unless the
+// test holds them back.
+class CalendarStoreDouble final : public platform::EventStore {
+public:
+    Authorization authorization = Authorization::fullAccess;
+    bool grantsRequest = true;
+    std::vector<Event> events;
+    std::vector<Query> queries;
+    std::function<void()> changeHandler;
+    bool holding = false;
+
+    Authorization authorizationStatus() const override { return authorization; }
+    void requestFullAccess(AccessCompletion completion) override {
+        m_pending.push_back([this, completion] {
+            authorization = grantsRequest ? Authorization::fullAccess : Authorization::denied;
+            completion(grantsRequest, std::nullopt);
+        });
+    }
+    void fetch(const Query& query, FetchCompletion completion) override {
+        queries.push_back(query);
+        m_pending.push_back([this, completion] {
+            completion({{{QStringLiteral("work"), QStringLiteral("Work"), std::nullopt}}, events});
+        });
+    }
+    void setChangeHandler(std::function<void()> handler) override { changeHandler = std::move(handler); }
+
+    // Gives every answer due, also those that answers lead to.
+    void answer() {
+        while (!m_pending.empty()) {
+            auto next = std::move(m_pending.front());
+            m_pending.pop_front();
+            next();
+        }
+    }
+
+    // A timed event of the "work" calendar, half an hour long.
+    static Event timedEvent(const QString& id, const QString& title, kit::Date start) {
+        Event event;
+        event.start = start;
+        event.end = start + 1800;
+        event.eventIdentifier = id;
+        event.calendarItemIdentifier = id;
+        event.calendarId = QStringLiteral("work");
+        event.title = title;
+        return event;
+    }
+
+private:
+    std::deque<std::function<void()>> m_pending;
 };
 
 // Records what reaches the notches; shows the coordinator's current payload the way the notches do.
@@ -83,12 +137,13 @@ struct ActivityBridgeRig {
         focus = std::make_unique<services::FocusService>(
             doNotDisturb, std::filesystem::path(folder.path().toStdString()) / "none");
         bluetooth = std::make_unique<services::BluetoothService>(bluetoothStack, scheduler);
+        calendar = std::make_unique<services::CalendarService>(eventStore, clock, scheduler);
         idle = std::make_unique<services::IdleService>(assertions, locks, scheduler, clock);
 
         bridge = std::make_unique<ActivityBridge>(
             coordinator, settings, surface,
             ActivityBridge::Services{*audio, *battery, *brightness, *keyboard, *eventTap, *focus, *bluetooth,
-                                     *idle, withMedia ? &media : nullptr},
+                                     *calendar, *idle, withMedia ? &media : nullptr},
             ActivityBridge::Environment{clock, scheduler, sounds, log, services::BuildProfile(sandboxed),
                                         switches});
         bridge->onNowPlayingChange = [this](const services::NowPlayingState& s) {
@@ -98,10 +153,14 @@ struct ActivityBridgeRig {
         settle();
     }
 
-    // Lets the audio queue run and the streams deliver.
+    // Lets the audio queue run, the streams deliver and the calendar store answer.
     void settle() {
         audioQueue->runPending();
         QCoreApplication::sendPostedEvents();
+        if (!eventStore.holding) {
+            eventStore.answer();
+            QCoreApplication::sendPostedEvents(); // what the calendar does once it has its answers
+        }
     }
 
     void pressKey(platform::MediaKey key, bool fine = false) {
@@ -131,6 +190,7 @@ struct ActivityBridgeRig {
     platform::FakeBluetoothStack bluetoothStack;
     platform::FakeDisplaySleepAssertions assertions;
     platform::FakeScreenLockNotifications locks;
+    CalendarStoreDouble eventStore;
     platform::RecordingSystemSounds sounds;
     QTemporaryDir folder;
     platform::DiagnosticsLog log{[] { return true; },
@@ -147,6 +207,7 @@ struct ActivityBridgeRig {
     std::unique_ptr<services::EventTapService> eventTap;
     std::unique_ptr<services::FocusService> focus;
     std::unique_ptr<services::BluetoothService> bluetooth;
+    std::unique_ptr<services::CalendarService> calendar;
     std::unique_ptr<services::IdleService> idle;
     std::unique_ptr<ActivityBridge> bridge;
 

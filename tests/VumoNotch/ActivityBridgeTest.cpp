@@ -1,11 +1,13 @@
 #include "VumoNotch/ActivityBridgeRig.h"
 #include "VumoNotch/PillRuleTesting.h"
+#include "VumoNotch/shell/AppTick.h"
 
 #include <QDateTime>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 
 using namespace vumo;
@@ -576,6 +578,12 @@ TEST(ActivityBridgeTest, StopEndsTheConsumersAndReleasesKeepAwake) {
     rig.audio->states().yield(audioState(0.9, false, "Speakers", services::AudioState::Transport::builtIn));
     rig.settle();
     EXPECT_EQ(rig.presented.size(), shown);
+
+    EXPECT_FALSE(rig.eventStore.changeHandler) << "the calendar no longer follows the store";
+    const auto fetches = rig.eventStore.queries.size();
+    rig.scheduler.advance(2 * services::CalendarService::refreshInterval);
+    rig.settle();
+    EXPECT_EQ(rig.eventStore.queries.size(), fetches) << "nor reads it every 300 s";
 }
 
 TEST(ActivityBridgeTest, HeldPayloadsAreTracedAndNeverPresented) {
@@ -605,4 +613,213 @@ TEST(ActivityBridgeTest, BuddyMoodFollowsFocusKeepAwakeBatteryAndPlayback) {
     EXPECT_EQ(rig.bridge->buddyMood(), kit::BuddyMood::tired);
     rig.bridge->toggleKeepAwake();
     EXPECT_EQ(rig.bridge->buddyMood(), kit::BuddyMood::caffeinated);
+}
+
+namespace {
+
+// Puts an event `startsIn` seconds from now into the store and lets the calendar read it.
+void addEvent(ActivityBridgeRig& rig, const QString& id, const QString& title, kit::TimeInterval startsIn) {
+    rig.eventStore.events.push_back(
+        app::testing::CalendarStoreDouble::timedEvent(id, title, rig.clock.now() + startsIn));
+    if (rig.eventStore.changeHandler) {
+        rig.eventStore.changeHandler();
+    }
+    rig.settle();
+}
+
+qsizetype calendarEmits(const ActivityBridgeRig& rig) {
+    return rig.logLines().filter(QStringLiteral("emit calendar ")).size();
+}
+
+} // namespace
+
+TEST(ActivityBridgeTest, AnUpcomingEventIsAnnouncedOnceTheCalendarIsReadAndOnlyOnce) {
+    ActivityBridgeRig rig;
+    rig.eventStore.events.push_back(app::testing::CalendarStoreDouble::timedEvent(
+        QStringLiteral("standup"), QStringLiteral("Standup"), rig.clock.now() + 150));
+    rig.eventStore.holding = true;
+    rig.start();
+    EXPECT_EQ(calendarEmits(rig), 0) << "the first check waits for the calendar's first read";
+
+    rig.eventStore.holding = false;
+    rig.settle();
+    ASSERT_EQ(rig.presented.size(), 1u);
+    expectPill(rig.presented[0],
+               {ActivityKind::calendar, ActivityPriority::queued, "calendar-standup",
+                tinted("calendar", TintName::sage), "Standup", "in 2 min", none, 6, openDesk},
+               "upcoming");
+
+    rig.clock.advance(60);
+    rig.bridge->checkUpcomingEvent();
+    EXPECT_EQ(calendarEmits(rig), 1) << "an event is announced once";
+
+    // The next one waits until the first has begun: only the first upcoming event counts.
+    addEvent(rig, QStringLiteral("review"), QStringLiteral("Review"), 100);
+    rig.bridge->checkUpcomingEvent();
+    EXPECT_EQ(calendarEmits(rig), 1);
+    rig.clock.advance(90);
+    rig.coordinator.dismissCurrent();
+    rig.bridge->checkUpcomingEvent();
+    ASSERT_EQ(calendarEmits(rig), 2);
+    EXPECT_EQ(rig.presented.back().dedupeKey(), "calendar-review");
+    EXPECT_EQ(rig.presented.back().subtitle(), "Starting now");
+}
+
+TEST(ActivityBridgeTest, OnlyEventsWithinTheLeadTimeAreAnnounced) {
+    struct Row {
+        std::string name;
+        double leadMinutes;
+        kit::TimeInterval startsIn;
+        bool announced;
+    };
+    const std::vector<Row> rows{
+        {"at the lead time", 5, 300, true},       {"a second beyond it", 5, 301, false},
+        {"within a longer lead", 20, 1140, true}, {"already begun", 5, -1, false},
+        {"no lead time", 0, 30, false},
+    };
+    for (const auto& row : rows) {
+        ActivityBridgeRig rig;
+        rig.settings.setCalendarLeadMinutes(row.leadMinutes);
+        rig.start();
+        addEvent(rig, QStringLiteral("e"), QStringLiteral("Event"), row.startsIn);
+        rig.bridge->checkUpcomingEvent();
+        EXPECT_EQ(calendarEmits(rig), row.announced ? 1 : 0) << row.name;
+    }
+}
+
+TEST(ActivityBridgeTest, WithoutCalendarAccessNoEventIsAnnounced) {
+    using Authorization = platform::EventStore::Authorization;
+    struct Row {
+        std::string name;
+        Authorization authorization;
+        bool grantsRequest;
+        bool announced;
+    };
+    const std::vector<Row> rows{
+        {"denied", Authorization::denied, true, false},
+        {"restricted", Authorization::restricted, true, false},
+        {"write only", Authorization::writeOnly, true, false},
+        {"refused when asked", Authorization::notDetermined, false, false},
+        {"granted when asked", Authorization::notDetermined, true, true},
+    };
+    for (const auto& row : rows) {
+        ActivityBridgeRig rig;
+        rig.eventStore.authorization = row.authorization;
+        rig.eventStore.grantsRequest = row.grantsRequest;
+        rig.eventStore.events.push_back(app::testing::CalendarStoreDouble::timedEvent(
+            QStringLiteral("e"), QStringLiteral("Event"), rig.clock.now() + 60));
+        rig.start();
+        rig.bridge->checkUpcomingEvent();
+        EXPECT_EQ(calendarEmits(rig), row.announced ? 1 : 0) << row.name;
+    }
+}
+
+TEST(ActivityBridgeTest, DuringAFocusTheCalendarPillIsHeldBackAndNotRepeatedAfterwards) {
+    ActivityBridgeRig rig;
+    rig.start();
+    rig.focus->states().yield({true, "Work", "briefcase.fill"});
+    rig.settle();
+    rig.coordinator.dismissCurrent();
+
+    addEvent(rig, QStringLiteral("standup"), QStringLiteral("Standup"), 120);
+    rig.bridge->checkUpcomingEvent();
+    EXPECT_EQ(rig.logLines().filter(QStringLiteral("emit calendar prio=queued \u2192 held")).size(), 1);
+    EXPECT_FALSE(rig.coordinator.current());
+    EXPECT_TRUE(rig.coordinator.queue().empty()) << "the Focus gate rejects it rather than queueing it";
+
+    rig.focus->states().yield({false, "Work", "briefcase.fill"});
+    rig.settle();
+    rig.bridge->checkUpcomingEvent();
+    EXPECT_EQ(calendarEmits(rig), 1) << "the event counts as announced";
+}
+
+TEST(ActivityBridgeTest, TheCalendarFilterComesFromTheSettingsInWholeDays) {
+    const auto filter = [](std::set<QString> visible, int behind, int ahead, bool past, bool allDay,
+                           bool multiDay) {
+        services::CalendarFilter f;
+        f.visibleCalendars = QSet<QString>(visible.begin(), visible.end());
+        f.daysBehind = behind;
+        f.daysAhead = ahead;
+        f.showPastEventsToday = past;
+        f.showAllDayEvents = allDay;
+        f.showMultiDayEvents = multiDay;
+        return f;
+    };
+    // Written past the setters' ranges, as another writer of the settings file may.
+    const auto stored = [](double behind, double ahead) {
+        return [behind, ahead](ActivityBridgeRig& r) {
+            r.defaults.setValue("calendarDaysBehind", behind);
+            r.defaults.setValue("calendarDaysAhead", ahead);
+        };
+    };
+    constexpr int most = std::numeric_limits<int>::max();
+    constexpr int least = std::numeric_limits<int>::min();
+    struct Row {
+        std::string name;
+        std::function<void(ActivityBridgeRig&)> change;
+        services::CalendarFilter expected;
+    };
+    const std::vector<Row> rows{
+        {"the defaults", [](auto&) {}, filter({}, 7, 7, false, false, false)},
+        {"every setting",
+         [](auto& r) {
+             r.settings.setVisibleCalendars({"home", "work"});
+             r.settings.setCalendarDaysBehind(2.9);
+             r.settings.setCalendarDaysAhead(4.5);
+             r.settings.setShowPastEventsToday(true);
+             r.settings.setShowMultiDayEvents(true);
+         },
+         filter({"home", "work"}, 2, 4, true, false, true)},
+        {"all-day events", [](auto& r) { r.settings.setShowAllDayEvents(true); },
+         filter({}, 7, 7, false, true, false)},
+        {"not a number", stored(std::nan(""), std::nan("")), filter({}, 7, 7, false, false, false)},
+        {"beyond any int", stored(-1e300, 1e300), filter({}, least, most, false, false, false)},
+    };
+    for (const auto& row : rows) {
+        ActivityBridgeRig rig;
+        row.change(rig);
+        rig.start();
+        EXPECT_EQ(rig.calendar->filter(), row.expected) << row.name;
+    }
+
+    ActivityBridgeRig rig;
+    rig.settings.setVisibleCalendars({"work"});
+    rig.start();
+    ASSERT_FALSE(rig.eventStore.queries.empty());
+    EXPECT_EQ(rig.eventStore.queries.front().calendarIds, QStringList{QStringLiteral("work")})
+        << "the calendar's first read already follows the settings";
+    // Later changes reach the calendar when the bridge is asked to apply them.
+    rig.settings.setCalendarDaysAhead(12);
+    EXPECT_EQ(rig.calendar->filter().daysAhead, 7);
+    rig.bridge->applyCalendarFilter();
+    EXPECT_EQ(rig.calendar->filter().daysAhead, 12);
+}
+
+TEST(ActivityBridgeTest, TheCalendarStartingAfterTheBridgeIsGoneChecksNothing) {
+    ActivityBridgeRig rig;
+    rig.eventStore.events.push_back(app::testing::CalendarStoreDouble::timedEvent(
+        QStringLiteral("e"), QStringLiteral("Event"), rig.clock.now() + 60));
+    rig.eventStore.holding = true;
+    rig.start();
+    rig.bridge.reset();
+    rig.eventStore.holding = false;
+    rig.settle();
+    EXPECT_TRUE(rig.presented.empty());
+}
+
+TEST(ActivityBridgeTest, TheTickChecksForUpcomingEventsEveryFifteenSeconds) {
+    ActivityBridgeRig rig;
+    rig.start();
+    app::AppTick tick(rig.coordinator, rig.surface);
+    tick.addDuty(app::AppTick::Slot::calendar, [&rig] { rig.bridge->checkUpcomingEvent(); });
+    tick.start(rig.scheduler);
+    // Beyond the five minutes' lead for ten seconds: a check on any step from the 40th on would
+    // announce it.
+    addEvent(rig, QStringLiteral("e"), QStringLiteral("Event"), 310);
+
+    rig.scheduler.advance(59 * app::AppTick::interval);
+    EXPECT_EQ(calendarEmits(rig), 0);
+    rig.scheduler.advance(app::AppTick::interval);
+    ASSERT_EQ(calendarEmits(rig), 1) << "the 60th step, 15 s in";
+    EXPECT_EQ(rig.presented.back().subtitle(), "in 4 min");
 }

@@ -50,7 +50,7 @@ struct NotchSurfaceLinkTest : NotchSurfaceFixture {
         bridge = std::make_unique<ActivityBridge>(
             rig.coordinator, rig.settings, *link,
             ActivityBridge::Services{*rig.audio, *rig.battery, *rig.brightness, *rig.keyboard, *rig.eventTap,
-                                     *rig.focus, *rig.bluetooth, *rig.idle, nullptr},
+                                     *rig.focus, *rig.bluetooth, *rig.calendar, *rig.idle, nullptr},
             ActivityBridge::Environment{
                 rig.clock, rig.scheduler, rig.sounds, rig.log, services::BuildProfile(false), {}});
         controller->setModelConfiguration([this](NotchViewModel& model) { link->wire(model); });

@@ -4,6 +4,7 @@
 #include "VumoNotch/bridge/BatteryPill.h"
 #include "VumoNotch/bridge/BluetoothPill.h"
 #include "VumoNotch/bridge/BrightnessPills.h"
+#include "VumoNotch/bridge/CalendarPill.h"
 #include "VumoNotch/bridge/FocusPill.h"
 #include "VumoNotch/bridge/IdlePills.h"
 #include "VumoNotch/bridge/NowPlayingPill.h"
@@ -12,6 +13,8 @@
 #include "VumoPlatform/support/QtText.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <utility>
 
 namespace vumo::app {
@@ -24,6 +27,17 @@ namespace {
 
 QString yesNo(bool value) {
     return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+// The settings keep day counts as numbers, and another writer may have stored one that is no count
+// of days at all: the fraction goes, and what no int can hold keeps the nearest it can.
+int wholeDays(double days, int fallback) {
+    if (std::isnan(days)) {
+        return fallback;
+    }
+    constexpr double lo = std::numeric_limits<int>::min();
+    constexpr double hi = std::numeric_limits<int>::max();
+    return static_cast<int>(std::clamp(std::trunc(days), lo, hi));
 }
 
 } // namespace
@@ -68,6 +82,11 @@ void ActivityBridge::start() {
         this, [](ActivityBridge* bridge, services::ScreenLockEvent event) { bridge->handleLock(event); }));
     s.idle.start();
 
+    applyCalendarFilter();
+    // The first check waits until the calendar has asked for access, if it never was, and read its events.
+    s.calendar.start(
+        platform::weakCallback(this, [](ActivityBridge* bridge) { bridge->checkUpcomingEvent(); }));
+
     if (s.media != nullptr) {
         s.media->start();
         consume(s.media->states(), &ActivityBridge::handleMedia);
@@ -100,6 +119,7 @@ void ActivityBridge::stop() {
     s.battery.stop();
     s.focus.stop();
     s.bluetooth.stop();
+    s.calendar.stop();
     s.idle.stopKeepAwake();
     s.idle.stop();
 }
@@ -234,6 +254,31 @@ void ActivityBridge::toggleKeepAwake() {
                             bridge->sendPill(
                                 keepAwakePill(granted, bridge->m_services.idle.keepAwakeUntil()));
                         }));
+}
+
+void ActivityBridge::checkUpcomingEvent() {
+    auto& calendar = m_services.calendar;
+    if (calendar.access() != services::CalendarAccess::granted) {
+        return;
+    }
+    const auto event = calendar.upcoming(m_settings.calendarLeadMinutes() * 60);
+    if (!event || !m_announcedEvents.insert(event->id).second) {
+        return;
+    }
+    sendPill(calendarPill(*event, m_env.clock.now()));
+}
+
+void ActivityBridge::applyCalendarFilter() {
+    services::CalendarFilter filter;
+    for (const auto& id : m_settings.visibleCalendars()) {
+        filter.visibleCalendars.insert(toQString(id));
+    }
+    filter.daysBehind = wholeDays(m_settings.calendarDaysBehind(), filter.daysBehind);
+    filter.daysAhead = wholeDays(m_settings.calendarDaysAhead(), filter.daysAhead);
+    filter.showPastEventsToday = m_settings.showPastEventsToday();
+    filter.showAllDayEvents = m_settings.showAllDayEvents();
+    filter.showMultiDayEvents = m_settings.showMultiDayEvents();
+    m_services.calendar.setFilter(filter);
 }
 
 // With now-playing pills switched off, none may stay behind in the coordinator.

@@ -17,6 +17,7 @@
 #include "VumoServices/battery/BatteryService.h"
 #include "VumoServices/bluetooth/BluetoothService.h"
 #include "VumoServices/brightness/BrightnessService.h"
+#include "VumoServices/calendar/CalendarService.h"
 #include "VumoServices/eventtap/EventTapService.h"
 #include "VumoServices/focus/FocusService.h"
 #include "VumoServices/idle/IdleService.h"
@@ -53,6 +54,7 @@ public:
         services::EventTapService& eventTap;
         services::FocusService& focus;
         services::BluetoothService& bluetooth;
+        services::CalendarService& calendar;
         services::IdleService& idle;
         services::NowPlayingSource* media = nullptr; // none when the helper is missing
     };
@@ -74,8 +76,8 @@ public:
                    ActivitySurface& surface, Services services, Environment environment,
                    QObject* parent = nullptr);
 
-    // Starts every monitor, the key tap, the now-playing helper and the consumers of their streams;
-    // Bluetooth follows 3 s later. Called once.
+    // Starts every monitor, the key tap, the calendar, the now-playing helper and the consumers of
+    // their streams; Bluetooth follows 3 s later. Called once.
     void start();
     // Cancels the consumers, stops the monitors and releases keep-awake.
     void stop();
@@ -87,12 +89,18 @@ public:
     void emitPayload(const kit::ActivityPayload& payload);
     // Turns keep-awake on for the chosen duration, or off, and shows which.
     void toggleKeepAwake();
+    // Announces the next timed event starting within the user's lead time, once per event.
+    void checkUpcomingEvent();
+    // Hands the calendar settings to the calendar service, which reads its events again when they
+    // changed.
+    void applyCalendarFilter();
 
     kit::BuddyMood buddyMood() const;
     services::BluetoothService::StartResult bluetoothStatus() const { return m_bluetoothStatus; }
     const services::EventTapService::Status& tapStatus() const { return m_keys.status(); }
     const services::NowPlayingState& nowPlaying() const { return m_nowPlaying; }
     bool focusIsActive() const { return m_focusIsActive; }
+    services::CalendarService& calendar() const { return m_services.calendar; }
 
 private:
     template <typename T, typename Handler>
@@ -124,6 +132,7 @@ private:
     std::vector<std::function<void()>> m_consumers; // cancel each stream's delivery
     std::optional<std::string> m_lastMediaItemKey;
     std::set<std::string, std::less<>> m_primed; // "audio", "focus", "media"
+    std::set<QString> m_announcedEvents;         // never pruned: each event is announced once per run
     services::BluetoothService::StartResult m_bluetoothStatus =
         services::BluetoothService::StartResult::needsPermission;
     platform::Scheduler::TimerId m_bluetoothTimer = 0;

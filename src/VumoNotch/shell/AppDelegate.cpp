@@ -14,6 +14,7 @@
 #include "VumoPlatform/accessibility/linux/LinuxAccessibilityApi.h"
 #include "VumoPlatform/audio/linux/PulseAudioHardware.h"
 #include "VumoPlatform/bluetooth/linux/BlueZBluetoothStack.h"
+#include "VumoPlatform/calendar/linux/EdsEventStore.h"
 #include "VumoPlatform/dbus/LogindSession.h"
 #include "VumoPlatform/defaults/linux/JsonPreferencesDomain.h"
 #include "VumoPlatform/diagnostics/DiagnosticsLog.h"
@@ -39,6 +40,7 @@
 #include "VumoServices/battery/BatteryService.h"
 #include "VumoServices/bluetooth/BluetoothService.h"
 #include "VumoServices/brightness/BrightnessService.h"
+#include "VumoServices/calendar/CalendarService.h"
 #include "VumoServices/eventtap/EventTapService.h"
 #include "VumoServices/focus/FocusService.h"
 #include "VumoServices/geometry/ScreenGeometryResolver.h"
@@ -131,6 +133,8 @@ struct AppDelegate::Parts {
     services::FocusService focus{doNotDisturb, services::FocusService::defaultFocusFolder()};
     platform::BlueZBluetoothStack bluetoothStack{systemBus};
     services::BluetoothService bluetooth{bluetoothStack, scheduler};
+    platform::EdsEventStore eventStore;
+    services::CalendarService calendar{eventStore, clock, scheduler};
     platform::LinuxDisplaySleepAssertions sleepAssertions;
     platform::LinuxScreenLockNotifications lockNotifications{session, scheduler};
     services::IdleService idle{sleepAssertions, lockNotifications, scheduler, clock};
@@ -184,7 +188,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     p.bridge = std::make_unique<ActivityBridge>(
         *p.coordinator, *p.settings, *p.surface,
         ActivityBridge::Services{p.audio, p.battery, p.brightness, p.keyboardBacklight, p.eventTap, p.focus,
-                                 p.bluetooth, p.idle, p.media.get()},
+                                 p.bluetooth, p.calendar, p.idle, p.media.get()},
         ActivityBridge::Environment{p.clock, p.scheduler, p.sounds, p.log, p.profile, p.switches});
     p.bridge->onNowPlayingChange = platform::weakCallback(
         p.surface.get(), [](NotchSurfaceLink* link, const services::NowPlayingState& state) {
@@ -212,6 +216,7 @@ void AppDelegate::applicationDidFinishLaunching() {
         });
 
     p.tick = std::make_unique<AppTick>(*p.coordinator, *p.surface);
+    p.tick->addDuty(AppTick::Slot::calendar, [bridge = p.bridge.get()] { bridge->checkUpcomingEvent(); });
     p.tick->start(p.scheduler);
 
     std::fputs((p.notchController->geometryReport() + "\n").c_str(), stdout);
