@@ -5,6 +5,7 @@
 
 #include "VumoPlatform/files/AtomicFile.h"
 
+#include "support/EdsCalendars.h"
 #include "support/WaitUntil.h"
 
 #include <QDBusConnection>
@@ -132,15 +133,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(zonePinned);
         ASSERT_TRUE(m_runtime.exists()) << "VUMO_TEST_RUNTIME is not set";
-        GError* error = nullptr;
-        m_registry = e_source_registry_new_sync(nullptr, &error);
-        ASSERT_NE(m_registry, nullptr) << (error != nullptr ? error->message : "");
-    }
-
-    void TearDown() override {
-        if (m_registry != nullptr) {
-            g_object_unref(m_registry);
-        }
+        ASSERT_TRUE(m_calendars.isConnected());
+        m_registry = static_cast<ESourceRegistry*>(m_calendars.registry());
     }
 
     QString path(const QString& name) const { return m_runtime.filePath(name); }
@@ -148,25 +142,9 @@ protected:
     // A local calendar over `file`, created through the registry as a desktop's calendar app would.
     void addCalendar(const QString& uid, const char* title, const QString& file, const char* color = nullptr,
                      bool enabled = true) {
-        GError* error = nullptr;
-        ESource* source = e_source_new_with_uid(uid.toUtf8().constData(), nullptr, &error);
-        ASSERT_NE(source, nullptr);
-        e_source_set_parent(source, "local-stub");
-        e_source_set_display_name(source, title);
-        e_source_set_enabled(source, enabled);
-        auto* calendar = E_SOURCE_SELECTABLE(e_source_get_extension(source, E_SOURCE_EXTENSION_CALENDAR));
-        e_source_backend_set_backend_name(E_SOURCE_BACKEND(calendar), "local");
-        if (color != nullptr) {
-            e_source_selectable_set_color(calendar, color);
-        }
-        GFile* gfile = g_file_new_for_path(file.toUtf8().constData());
-        e_source_local_set_custom_file(
-            E_SOURCE_LOCAL(e_source_get_extension(source, E_SOURCE_EXTENSION_LOCAL_BACKEND)), gfile);
-        g_object_unref(gfile);
-        GList* sources = g_list_append(nullptr, source);
-        const bool created = e_source_registry_create_sources_sync(m_registry, sources, nullptr, &error);
-        g_list_free_full(sources, g_object_unref);
-        ASSERT_TRUE(created) << error->message;
+        ASSERT_TRUE(m_calendars.addLocalCalendar(uid, QString::fromUtf8(title), file,
+                                                 color != nullptr ? QString::fromUtf8(color) : QString(),
+                                                 enabled));
     }
 
     void addWorkCalendar() {
@@ -202,6 +180,7 @@ protected:
     }
 
     QDir m_runtime{qEnvironmentVariable("VUMO_TEST_RUNTIME")};
+    test::EdsCalendars m_calendars;
     ESourceRegistry* m_registry = nullptr;
     int m_rewrites = 0;
 };

@@ -1,0 +1,73 @@
+// GLib's headers use names that Qt defines as macros.
+#include <libecal/libecal.h>
+
+#include "support/EdsCalendars.h"
+
+#include <gtest/gtest.h>
+
+namespace vumo::test {
+
+struct EdsCalendars::Registry {
+    ESourceRegistry* registry = nullptr;
+    ~Registry() {
+        if (registry != nullptr) {
+            g_object_unref(registry);
+        }
+    }
+};
+
+EdsCalendars::EdsCalendars() : m_registry(std::make_unique<Registry>()) {
+    GError* error = nullptr;
+    m_registry->registry = e_source_registry_new_sync(nullptr, &error);
+    if (m_registry->registry == nullptr) {
+        ADD_FAILURE() << "no calendar registry: " << (error != nullptr ? error->message : "");
+        g_clear_error(&error);
+    }
+}
+
+EdsCalendars::~EdsCalendars() = default;
+
+bool EdsCalendars::isConnected() const {
+    return m_registry->registry != nullptr;
+}
+
+void* EdsCalendars::registry() const {
+    return m_registry->registry;
+}
+
+bool EdsCalendars::addLocalCalendar(const QString& uid, const QString& title, const QString& file,
+                                    const QString& color, bool enabled) {
+    if (!isConnected()) {
+        return false;
+    }
+    GError* error = nullptr;
+    ESource* source = e_source_new_with_uid(uid.toUtf8().constData(), nullptr, &error);
+    if (source == nullptr) {
+        ADD_FAILURE() << "cannot make calendar " << uid.toStdString() << ": " << error->message;
+        g_clear_error(&error);
+        return false;
+    }
+    e_source_set_parent(source, "local-stub");
+    e_source_set_display_name(source, title.toUtf8().constData());
+    e_source_set_enabled(source, enabled);
+    auto* calendar = E_SOURCE_SELECTABLE(e_source_get_extension(source, E_SOURCE_EXTENSION_CALENDAR));
+    e_source_backend_set_backend_name(E_SOURCE_BACKEND(calendar), "local");
+    if (!color.isEmpty()) {
+        e_source_selectable_set_color(calendar, color.toUtf8().constData());
+    }
+    GFile* gfile = g_file_new_for_path(file.toUtf8().constData());
+    e_source_local_set_custom_file(
+        E_SOURCE_LOCAL(e_source_get_extension(source, E_SOURCE_EXTENSION_LOCAL_BACKEND)), gfile);
+    g_object_unref(gfile);
+    GList* sources = g_list_append(nullptr, source);
+    const bool created =
+        e_source_registry_create_sources_sync(m_registry->registry, sources, nullptr, &error);
+    g_list_free_full(sources, g_object_unref);
+    if (!created) {
+        ADD_FAILURE() << "the registry refused calendar " << uid.toStdString() << ": " << error->message;
+        g_clear_error(&error);
+    }
+    return created;
+}
+
+} // namespace vumo::test

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+namespace vumo::test {
+
+// Calendars in the private evolution-data-server of a test (`vumo-test-env --with=dbus,eds`), made and
+// changed through its registry as a desktop's calendar application would.
+class EdsCalendars {
+public:
+    // Connects to the registry; a failure of the running test when there is none.
+    EdsCalendars();
+    ~EdsCalendars();
+    EdsCalendars(const EdsCalendars&) = delete;
+    EdsCalendars& operator=(const EdsCalendars&) = delete;
+
+    bool isConnected() const;
+    // A local calendar over `file` (an .ics the test owns), with its colour ("#aabbcc") when given.
+    // False, with a failure of the running test, when the registry refused it.
+    bool addLocalCalendar(const QString& uid, const QString& title, const QString& file,
+                          const QString& color = {}, bool enabled = true);
+    // The registry itself, for changes a test makes beyond these (an `ESourceRegistry*`).
+    void* registry() const;
+
+private:
+    struct Registry;
+    std::unique_ptr<Registry> m_registry;
+};
+
+} // namespace vumo::test
