@@ -5,9 +5,11 @@
 #include "VumoPlatform/defaults/linux/JsonPreferencesDomain.h"
 #include "VumoPlatform/files/TemporaryFolder.h"
 #include "support/DBusMock.h"
+#include "support/EdsCalendars.h"
 #include "support/WaitUntil.h"
 
 #include <QDBusObjectPath>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -76,6 +78,20 @@ bool showsPill(const QImage& shot, int centreX) {
     for (int y = 2; y < 40; ++y) {
         for (int x = centreX - 200; x < centreX + 200; ++x) {
             if (isLight(shot.pixel(x, y))) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Whether a sage glyph is drawn within the notch's reach below `centreX`: green over red and blue,
+// bright enough not to be the pill's dark outline.
+bool showsSageGlyph(const QImage& shot, int centreX) {
+    for (int y = 2; y < 40; ++y) {
+        for (int x = centreX - 200; x < centreX + 200; ++x) {
+            const QRgb p = shot.pixel(x, y);
+            if (qGreen(p) > 0x70 && qGreen(p) > qRed(p) + 8 && qGreen(p) > qBlue(p) + 8) {
                 return true;
             }
         }
@@ -300,6 +316,37 @@ TEST_F(ApplicationEndToEnd, AChargerAndABluetoothHeadsetShowTheirPills) {
     EXPECT_TRUE(waitUntil([&] { return logged("emit connectivity prio=queued \u2192 present"); }))
         << logLines().join('\n').toStdString();
     EXPECT_TRUE(everyNotchShowsAPill("bluetooth"));
+}
+
+TEST_F(ApplicationEndToEnd, AMeetingAboutToStartShowsItsPill) {
+    // A meeting three minutes from now in a calendar of the desktop's store: inside the default lead
+    // time of five minutes, so the check that follows the calendar's first read announces it.
+    const auto stamp = [](const QDateTime& time) {
+        return time.toUTC().toString("yyyyMMdd'T'HHmmss'Z'").toUtf8();
+    };
+    const QDateTime start = QDateTime::currentDateTimeUtc().addSecs(180);
+    const QString file = qEnvironmentVariable("VUMO_TEST_RUNTIME") + "/team.ics";
+    QFile ics(file);
+    ASSERT_TRUE(ics.open(QIODevice::WriteOnly));
+    ics.write(
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Vumo tests//EN\r\nBEGIN:VEVENT\r\nUID:design-review\r\n"
+        "DTSTAMP:" +
+        stamp(start) + "\r\nDTSTART:" + stamp(start) + "\r\nDTEND:" + stamp(start.addSecs(1800)) +
+        "\r\nSUMMARY:Design review\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    ics.close();
+    vumo::test::EdsCalendars calendars;
+    ASSERT_TRUE(calendars.addLocalCalendar("vumo-team", "Team", file, "#3366cc"));
+
+    ASSERT_NO_FATAL_FAILURE(launch());
+    EXPECT_TRUE(waitUntil([&] { return logged("emit calendar prio=queued \u2192 present"); }, 20000))
+        << logLines().join('\n').toStdString();
+    // A collapsed pill with a subtitle shows its glyph alone: the calendar, tinted sage.
+    EXPECT_TRUE(waitUntil([&] {
+        const QImage shot = session.screenshot("calendar");
+        const auto notches = centres();
+        return std::all_of(notches.begin(), notches.end(),
+                           [&](int centre) { return showsSageGlyph(shot, centre); });
+    }));
 }
 
 class ApplicationShutdown : public ApplicationEndToEnd, public ::testing::WithParamInterface<int> {};
