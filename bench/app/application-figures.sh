@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Figures of the optimised VumoNotch on a virtual display among private peers (Xvfb, PulseAudio, D-Bus):
+# Figures of the optimised VumoNotch on a virtual display among private peers (Xvfb, PulseAudio, D-Bus,
+# and a private evolution-data-server, so the calendar store is open throughout):
 # start to first panel shown, CPU used and wake-ups over 60 s idle, resident memory, the time from a
 # volume change (pactl) to the sound pill being presented, CPU and wake-ups while mpv plays through
 # the now-playing helper (the closed notch animating its waveform) and while it is paused, and resident
@@ -18,7 +19,7 @@ done
 [ -n "$mpris" ] || { echo "application-figures: mpv-mpris is missing" >&2; exit 1; }
 export build IDLE_SECONDS MEDIA_SECONDS mpris
 
-exec "$here/../../tests/harness/vumo-test-env" --with=dbus,pulse,x11 -- bash -c '
+exec "$here/../../tests/harness/vumo-test-env" --with=dbus,pulse,x11,eds -- bash -c '
 set -euo pipefail
 now() { date +%s.%N; }
 ms() { echo "$1 $2" | awk "{ printf \"%.1f\", (\$2 - \$1) * 1000 }"; }
