@@ -3,9 +3,38 @@
 
 #include "support/EdsCalendars.h"
 
+#include <QByteArray>
+
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 namespace vumo::test {
+
+bool pinBerlinTimeZone() {
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    return true;
+}
+
+const char* const berlinTimeZone = R"(BEGIN:VTIMEZONE
+TZID:Europe/Berlin
+BEGIN:DAYLIGHT
+TZOFFSETFROM:+0100
+TZOFFSETTO:+0200
+TZNAME:CEST
+DTSTART:19700329T020000
+RRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=-1SU
+END:DAYLIGHT
+BEGIN:STANDARD
+TZOFFSETFROM:+0200
+TZOFFSETTO:+0100
+TZNAME:CET
+DTSTART:19701025T030000
+RRULE:FREQ=YEARLY;BYMONTH=10;BYDAY=-1SU
+END:STANDARD
+END:VTIMEZONE
+)";
 
 struct EdsCalendars::Registry {
     ESourceRegistry* registry = nullptr;

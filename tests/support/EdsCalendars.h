@@ -6,6 +6,13 @@
 
 namespace vumo::test {
 
+// Pins the process's time zone to Europe/Berlin, which changes to summer time on 2026-03-29, so that
+// floating times and all-day dates read the same everywhere. Call before anything reads the zone.
+bool pinBerlinTimeZone();
+
+// Europe/Berlin as an .ics VTIMEZONE block, lines ending in "\n".
+extern const char* const berlinTimeZone;
+
 // Calendars in the private evolution-data-server of a test (`vumo-test-env --with=dbus,eds`), made and
 // changed through its registry as a desktop's calendar application would.
 class EdsCalendars {

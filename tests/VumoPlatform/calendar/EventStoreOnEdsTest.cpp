@@ -25,38 +25,17 @@ namespace vumo::platform {
 namespace {
 
 // Floating times and all-day dates are read in the user's zone; it is pinned before anything reads it.
-const bool zonePinned = [] {
-    qputenv("TZ", "Europe/Berlin");
-    tzset();
-    return true;
-}();
+const bool zonePinned = test::pinBerlinTimeZone();
 
 const QString workId = QStringLiteral("vumo-work");
 
 // A weekly meeting across the change to summer time on 2026-03-29, with one date excluded and one
 // occurrence moved from 09:00 to 11:00; an all-day day out; a floating review with its meeting link in
 // the notes and the URL; an event without a title.
-const QByteArray workCalendar = R"(BEGIN:VCALENDAR
+const QByteArray workCalendar = QByteArray(R"(BEGIN:VCALENDAR
 VERSION:2.0
 PRODID:-//Vumo tests//EN
-BEGIN:VTIMEZONE
-TZID:Europe/Berlin
-BEGIN:DAYLIGHT
-TZOFFSETFROM:+0100
-TZOFFSETTO:+0200
-TZNAME:CEST
-DTSTART:19700329T020000
-RRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=-1SU
-END:DAYLIGHT
-BEGIN:STANDARD
-TZOFFSETFROM:+0200
-TZOFFSETTO:+0100
-TZNAME:CET
-DTSTART:19701025T030000
-RRULE:FREQ=YEARLY;BYMONTH=10;BYDAY=-1SU
-END:STANDARD
-END:VTIMEZONE
-BEGIN:VEVENT
+)") + test::berlinTimeZone + R"(BEGIN:VEVENT
 UID:weekly-standup
 DTSTAMP:20260101T000000Z
 DTSTART;TZID=Europe/Berlin:20260316T090000

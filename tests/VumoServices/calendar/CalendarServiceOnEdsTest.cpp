@@ -15,7 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <ctime>
 
 using namespace vumo;
 using services::CalendarEvent;
@@ -23,11 +22,7 @@ using services::CalendarEvent;
 namespace {
 
 // Floating times are read in the user's zone; it is pinned before anything reads it.
-const bool zonePinned = [] {
-    qputenv("TZ", "Europe/Berlin");
-    tzset();
-    return true;
-}();
+const bool zonePinned = test::pinBerlinTimeZone();
 
 // A weekly standup across the change to summer time on 2026-03-29 with one date excluded, a planning
 // meeting and a floating retro; a meeting link in the location, the notes and the event's own link.
@@ -35,22 +30,8 @@ QByteArray workCalendar(const char* planningTitle) {
     return QByteArray(R"(BEGIN:VCALENDAR
 VERSION:2.0
 PRODID:-//Vumo tests//EN
-BEGIN:VTIMEZONE
-TZID:Europe/Berlin
-BEGIN:DAYLIGHT
-TZOFFSETFROM:+0100
-TZOFFSETTO:+0200
-DTSTART:19700329T020000
-RRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=-1SU
-END:DAYLIGHT
-BEGIN:STANDARD
-TZOFFSETFROM:+0200
-TZOFFSETTO:+0100
-DTSTART:19701025T030000
-RRULE:FREQ=YEARLY;BYMONTH=10;BYDAY=-1SU
-END:STANDARD
-END:VTIMEZONE
-BEGIN:VEVENT
+)") + test::berlinTimeZone +
+           QByteArray(R"(BEGIN:VEVENT
 UID:standup
 DTSTAMP:20260101T000000Z
 DTSTART;TZID=Europe/Berlin:20260316T090000
