@@ -13,10 +13,13 @@
 #include <QIcon>
 #include <QStandardPaths>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <memory>
+#include <string>
 
 namespace vumo::platform {
 
@@ -142,44 +145,50 @@ QString programOf(GDesktopAppInfo* entry) {
     return absoluteProgram(program);
 }
 
-// A live (not zombie) process of this user whose executable, or whose script run by an interpreter,
-// is `program`.
+// A process of this user whose executable, or whose script run by an interpreter, is `program`. A
+// zombie has neither an executable nor a command line, so it never matches. Plain system calls: this
+// runs for every quick app on every render.
 bool userProcessRuns(const QString& program) {
     const uid_t user = getuid();
     const QByteArray wanted = QFile::encodeName(program);
-    const QDir proc(QStringLiteral("/proc"));
-    for (const QString& entry : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        bool numeric = false;
-        entry.toInt(&numeric);
-        if (!numeric) {
+    struct DirCloser {
+        void operator()(DIR* folder) const { closedir(folder); }
+    };
+    std::unique_ptr<DIR, DirCloser> proc(opendir("/proc"));
+    if (!proc) {
+        return false;
+    }
+    const int procFd = dirfd(proc.get());
+    char buffer[4096];
+    while (const dirent* entry = readdir(proc.get())) {
+        if (entry->d_name[0] < '1' || entry->d_name[0] > '9') {
             continue;
         }
-        const QByteArray folder = QFile::encodeName(proc.filePath(entry));
         struct stat facts {};
-        if (stat(folder.constData(), &facts) != 0 || facts.st_uid != user) {
+        if (fstatat(procFd, entry->d_name, &facts, 0) != 0 || facts.st_uid != user) {
             continue;
         }
-        QFile status(QString::fromLatin1(folder + "/stat"));
-        if (!status.open(QIODevice::ReadOnly)) {
-            continue;
-        }
-        const QByteArray statLine = status.readAll();
-        const qsizetype close = statLine.lastIndexOf(')');
-        if (close < 0 || statLine.mid(close + 2, 1) == "Z") {
-            continue;
-        }
-        if (QFile::encodeName(QFile::symLinkTarget(QString::fromLatin1(folder + "/exe"))) == wanted) {
+        const std::string folder(entry->d_name);
+        const ssize_t linkLength = readlinkat(procFd, (folder + "/exe").c_str(), buffer, sizeof buffer);
+        if (linkLength > 0 && QByteArray::fromRawData(buffer, linkLength) == wanted) {
             return true;
         }
-        QFile commandLine(QString::fromLatin1(folder + "/cmdline"));
-        if (!commandLine.open(QIODevice::ReadOnly)) {
+        const int commandLine = openat(procFd, (folder + "/cmdline").c_str(), O_RDONLY | O_CLOEXEC);
+        if (commandLine < 0) {
             continue;
         }
-        const QList<QByteArray> arguments = commandLine.readAll().split('\0');
-        for (qsizetype i = 0; i < std::min<qsizetype>(2, arguments.size()); ++i) {
-            if (arguments[i] == wanted) {
-                return true;
-            }
+        const ssize_t length = read(commandLine, buffer, sizeof buffer);
+        close(commandLine);
+        // The first two arguments: the program itself, or an interpreter and its script.
+        const QByteArray arguments = length > 0 ? QByteArray::fromRawData(buffer, length) : QByteArray();
+        const qsizetype firstEnd = arguments.indexOf('\0');
+        if (firstEnd < 0) {
+            continue;
+        }
+        const qsizetype secondEnd = arguments.indexOf('\0', firstEnd + 1);
+        if (arguments.first(firstEnd) == wanted ||
+            (secondEnd > firstEnd && arguments.sliced(firstEnd + 1, secondEnd - firstEnd - 1) == wanted)) {
+            return true;
         }
     }
     return false;
