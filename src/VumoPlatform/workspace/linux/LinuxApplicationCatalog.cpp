@@ -1,0 +1,360 @@
+// GLib before Qt: its headers use `signals` as a name.
+#include <gio/gdesktopappinfo.h>
+#include <gio/gio.h>
+#include <xcb/xcb.h>
+
+#include "VumoPlatform/workspace/linux/LinuxApplicationCatalog.h"
+
+#include "VumoPlatform/support/Logging.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QIcon>
+#include <QStandardPaths>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+
+namespace vumo::platform {
+
+namespace {
+
+template <typename T>
+struct GObjectDeleter {
+    void operator()(T* object) const { g_object_unref(object); }
+};
+template <typename T>
+using GObjectPtr = std::unique_ptr<T, GObjectDeleter<T>>;
+
+QString fromUtf8(const char* text) {
+    return text ? QString::fromUtf8(text) : QString();
+}
+
+QString idOfDesktopId(const QString& desktopId) {
+    return desktopId.endsWith(QLatin1String(".desktop")) ? desktopId.chopped(8) : desktopId;
+}
+
+QStringList dataFolders() {
+    QStringList folders{fromUtf8(g_get_user_data_dir())};
+    for (const char* const* dir = g_get_system_data_dirs(); *dir; ++dir) {
+        folders.append(fromUtf8(*dir));
+    }
+    return folders;
+}
+
+// The desktop-file id of a file: its path under an "applications" folder of the data folders with
+// "/" turned into "-", else its plain name.
+QString idOfFile(const QString& path) {
+    const QString clean = QDir::cleanPath(path);
+    for (const QString& folder : dataFolders()) {
+        const QString prefix = QDir::cleanPath(folder + QStringLiteral("/applications")) + QLatin1Char('/');
+        if (clean.startsWith(prefix)) {
+            return idOfDesktopId(clean.mid(prefix.size()).replace(QLatin1Char('/'), QLatin1Char('-')));
+        }
+    }
+    return idOfDesktopId(QFileInfo(clean).fileName());
+}
+
+QString displayName(GAppInfo* info) {
+    return fromUtf8(g_app_info_get_name(info)).remove(QStringLiteral(".app"));
+}
+
+GObjectPtr<GDesktopAppInfo> entryAt(const QString& path) {
+    return GObjectPtr<GDesktopAppInfo>(
+        g_desktop_app_info_new_from_filename(QFile::encodeName(path).constData()));
+}
+
+GObjectPtr<GDesktopAppInfo> entryWithId(const QString& id) {
+    const QByteArray desktopId = (id + QStringLiteral(".desktop")).toUtf8();
+    return GObjectPtr<GDesktopAppInfo>(g_desktop_app_info_new(desktopId.constData()));
+}
+
+// Themed icons come from the icon theme the desktop names; a session that names none (a bare X
+// session, the offscreen platform) gets hicolor, looked up by hand so the process-wide theme stays
+// as other parts of the application set it.
+QImage themedIcon(const QString& name, int edge) {
+    QStringList searchPaths = QIcon::themeSearchPaths();
+    for (const QString& folder : dataFolders()) {
+        const QString icons = QDir::cleanPath(folder + QStringLiteral("/icons"));
+        if (!searchPaths.contains(icons)) {
+            searchPaths.append(icons);
+        }
+    }
+    if (!QIcon::themeName().isEmpty()) {
+        QIcon::setThemeSearchPaths(searchPaths);
+        const QIcon icon = QIcon::fromTheme(name);
+        if (!icon.isNull()) {
+            return icon.pixmap(edge, edge).toImage();
+        }
+    }
+    // hicolor's size folders: the largest picture wins, a scalable one over all.
+    QString best;
+    int bestSize = -1;
+    for (const QString& root : searchPaths) {
+        const QDir theme(root + QStringLiteral("/hicolor"));
+        for (const QString& sizeFolder : theme.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            const int size = sizeFolder == QLatin1String("scalable")
+                                 ? 1 << 20
+                                 : sizeFolder.section(QLatin1Char('x'), 0, 0).toInt();
+            for (const char* suffix : {".png", ".svg", ".xpm"}) {
+                const QString file =
+                    theme.filePath(sizeFolder + QStringLiteral("/apps/") + name + QLatin1String(suffix));
+                if (size > bestSize && QFileInfo(file).isFile()) {
+                    best = file;
+                    bestSize = size;
+                }
+            }
+        }
+    }
+    if (best.isEmpty()) {
+        for (const QString& folder : dataFolders()) {
+            const QString file = folder + QStringLiteral("/pixmaps/") + name + QStringLiteral(".png");
+            if (QFileInfo(file).isFile()) {
+                best = file;
+                break;
+            }
+        }
+    }
+    return best.isEmpty() ? QImage() : QIcon(best).pixmap(edge, edge).toImage();
+}
+
+QString absoluteProgram(const QString& program) {
+    if (program.isEmpty() || QDir::isAbsolutePath(program)) {
+        return program;
+    }
+    gchar* found = g_find_program_in_path(QFile::encodeName(program).constData());
+    const QString path = found ? QFile::decodeName(found) : QString();
+    g_free(found);
+    return path;
+}
+
+// The program an entry runs: its TryExec, else the first word of its Exec, as an absolute path.
+QString programOf(GDesktopAppInfo* entry) {
+    gchar* tryExec = g_desktop_app_info_get_string(entry, "TryExec");
+    QString program = fromUtf8(tryExec);
+    g_free(tryExec);
+    if (program.isEmpty()) {
+        program = fromUtf8(g_app_info_get_executable(G_APP_INFO(entry)));
+    }
+    return absoluteProgram(program);
+}
+
+// A process of this user whose executable, or whose script run by an interpreter, is `program`. A
+// zombie has neither an executable nor a command line, so it never matches. Plain system calls: this
+// runs for every quick app on every render.
+bool userProcessRuns(const QString& program) {
+    const uid_t user = getuid();
+    const QByteArray wanted = QFile::encodeName(program);
+    struct DirCloser {
+        void operator()(DIR* folder) const { closedir(folder); }
+    };
+    std::unique_ptr<DIR, DirCloser> proc(opendir("/proc"));
+    if (!proc) {
+        return false;
+    }
+    const int procFd = dirfd(proc.get());
+    char buffer[4096];
+    while (const dirent* entry = readdir(proc.get())) {
+        if (entry->d_name[0] < '1' || entry->d_name[0] > '9') {
+            continue;
+        }
+        struct stat facts {};
+        if (fstatat(procFd, entry->d_name, &facts, 0) != 0 || facts.st_uid != user) {
+            continue;
+        }
+        const std::string folder(entry->d_name);
+        const ssize_t linkLength = readlinkat(procFd, (folder + "/exe").c_str(), buffer, sizeof buffer);
+        if (linkLength > 0 && QByteArray::fromRawData(buffer, linkLength) == wanted) {
+            return true;
+        }
+        const int commandLine = openat(procFd, (folder + "/cmdline").c_str(), O_RDONLY | O_CLOEXEC);
+        if (commandLine < 0) {
+            continue;
+        }
+        const ssize_t length = read(commandLine, buffer, sizeof buffer);
+        close(commandLine);
+        // The first two arguments: the program itself, or an interpreter and its script.
+        const QByteArray arguments = length > 0 ? QByteArray::fromRawData(buffer, length) : QByteArray();
+        const qsizetype firstEnd = arguments.indexOf('\0');
+        if (firstEnd < 0) {
+            continue;
+        }
+        const qsizetype secondEnd = arguments.indexOf('\0', firstEnd + 1);
+        if (arguments.first(firstEnd) == wanted ||
+            (secondEnd > firstEnd && arguments.sliced(firstEnd + 1, secondEnd - firstEnd - 1) == wanted)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+QByteArray windowProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property) {
+    const auto cookie = xcb_get_property(connection, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 256);
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&free)> reply(
+        xcb_get_property_reply(connection, cookie, nullptr), &free);
+    if (!reply) {
+        return {};
+    }
+    return QByteArray(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                      xcb_get_property_value_length(reply.get()));
+}
+
+xcb_atom_t atomNamed(xcb_connection_t* connection, const char* name) {
+    const auto cookie = xcb_intern_atom(connection, 1, static_cast<uint16_t>(strlen(name)), name);
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> reply(
+        xcb_intern_atom_reply(connection, cookie, nullptr), &free);
+    return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+}
+
+// A top-level window (a child of a root window, or a client a window manager lists) whose WM_CLASS
+// or GTK application id is one of `names` (letter case aside).
+bool windowNamed(const QStringList& names) {
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        return false;
+    }
+    std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection(xcb_connect(nullptr, nullptr),
+                                                                            &xcb_disconnect);
+    if (xcb_connection_has_error(connection.get())) {
+        return false;
+    }
+    const xcb_atom_t applicationId = atomNamed(connection.get(), "_GTK_APPLICATION_ID");
+    const xcb_atom_t clientList = atomNamed(connection.get(), "_NET_CLIENT_LIST");
+    const auto matches = [&](const QByteArray& value) {
+        for (const QByteArray& part : value.split('\0')) {
+            if (!part.isEmpty() && names.contains(QString::fromUtf8(part), Qt::CaseInsensitive)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (auto screens = xcb_setup_roots_iterator(xcb_get_setup(connection.get())); screens.rem;
+         xcb_screen_next(&screens)) {
+        const xcb_window_t root = screens.data->root;
+        std::vector<xcb_window_t> windows;
+        const auto treeCookie = xcb_query_tree(connection.get(), root);
+        std::unique_ptr<xcb_query_tree_reply_t, decltype(&free)> tree(
+            xcb_query_tree_reply(connection.get(), treeCookie, nullptr), &free);
+        if (tree) {
+            const xcb_window_t* children = xcb_query_tree_children(tree.get());
+            windows.assign(children, children + xcb_query_tree_children_length(tree.get()));
+        }
+        if (clientList != XCB_ATOM_NONE) {
+            const QByteArray clients = windowProperty(connection.get(), root, clientList);
+            const auto* ids = reinterpret_cast<const xcb_window_t*>(clients.constData());
+            windows.insert(windows.end(), ids, ids + clients.size() / qsizetype(sizeof(xcb_window_t)));
+        }
+        for (const xcb_window_t window : windows) {
+            if (matches(windowProperty(connection.get(), window, XCB_ATOM_WM_CLASS)) ||
+                (applicationId != XCB_ATOM_NONE &&
+                 matches(windowProperty(connection.get(), window, applicationId)))) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+std::vector<InstalledApplication> LinuxApplicationCatalog::installed() const {
+    std::vector<InstalledApplication> applications;
+    GList* all = g_app_info_get_all();
+    for (GList* item = all; item; item = item->next) {
+        auto* info = static_cast<GAppInfo*>(item->data);
+        if (G_IS_DESKTOP_APP_INFO(info) && g_app_info_should_show(info)) {
+            applications.push_back({idOfDesktopId(fromUtf8(g_app_info_get_id(info))), displayName(info),
+                                    fromUtf8(g_desktop_app_info_get_filename(G_DESKTOP_APP_INFO(info)))});
+        }
+    }
+    g_list_free_full(all, g_object_unref);
+    return applications;
+}
+
+std::optional<InstalledApplication> LinuxApplicationCatalog::describe(const QString& path) const {
+    const auto entry = entryAt(path);
+    if (!entry) {
+        return std::nullopt;
+    }
+    return InstalledApplication{idOfFile(path), displayName(G_APP_INFO(entry.get())), QDir::cleanPath(path)};
+}
+
+std::optional<QString> LinuxApplicationCatalog::resolve(const QString& id, const QString& storedPath) const {
+    if (!id.isEmpty()) {
+        if (const auto entry = entryWithId(id)) {
+            return fromUtf8(g_desktop_app_info_get_filename(entry.get()));
+        }
+    }
+    if (!storedPath.isEmpty() && QFileInfo(storedPath).isFile()) {
+        return storedPath;
+    }
+    return std::nullopt;
+}
+
+bool LinuxApplicationCatalog::launch(const QString& path) {
+    const auto entry = entryAt(path);
+    if (!entry) {
+        qCWarning(platformLog) << "Cannot launch" << path << "- not a usable desktop entry";
+        return false;
+    }
+    GError* error = nullptr;
+    const GObjectPtr<GAppLaunchContext> context(g_app_launch_context_new());
+    if (!g_app_info_launch(G_APP_INFO(entry.get()), nullptr, context.get(), &error)) {
+        qCWarning(platformLog) << "Cannot launch" << path << "-"
+                               << (error ? error->message : "unknown error");
+        g_clear_error(&error);
+        return false;
+    }
+    return true;
+}
+
+QImage LinuxApplicationCatalog::icon(const QString& path, int edgePixels) const {
+    const auto entry = entryAt(path);
+    GIcon* icon = entry ? g_app_info_get_icon(G_APP_INFO(entry.get())) : nullptr;
+    if (!icon || edgePixels <= 0) {
+        return {};
+    }
+    if (G_IS_FILE_ICON(icon)) {
+        gchar* file = g_file_get_path(g_file_icon_get_file(G_FILE_ICON(icon)));
+        const QString iconPath = file ? QFile::decodeName(file) : QString();
+        g_free(file);
+        const QIcon picture(iconPath);
+        return iconPath.isEmpty() || picture.isNull() ? QImage()
+                                                      : picture.pixmap(edgePixels, edgePixels).toImage();
+    }
+    if (G_IS_THEMED_ICON(icon)) {
+        for (const gchar* const* name = g_themed_icon_get_names(G_THEMED_ICON(icon)); *name; ++name) {
+            const QImage picture = themedIcon(fromUtf8(*name), edgePixels);
+            if (!picture.isNull()) {
+                return picture;
+            }
+        }
+    }
+    return {};
+}
+
+bool LinuxApplicationCatalog::isRunning(const QString& id) const {
+    const auto entry = entryWithId(id);
+    QStringList names{id};
+    if (entry) {
+        const char* windowClass = g_desktop_app_info_get_startup_wm_class(entry.get());
+        if (windowClass && *windowClass) {
+            names.append(QString::fromUtf8(windowClass));
+        }
+    }
+    if (windowNamed(names)) {
+        return true;
+    }
+    if (!entry) {
+        return false;
+    }
+    const QString program = programOf(entry.get());
+    return !program.isEmpty() && userProcessRuns(program);
+}
+
+} // namespace vumo::platform

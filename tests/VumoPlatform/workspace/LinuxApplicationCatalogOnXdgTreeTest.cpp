@@ -1,0 +1,184 @@
+#include "VumoPlatform/workspace/linux/LinuxApplicationCatalog.h"
+
+#include "support/RunTool.h"
+#include "support/WaitUntil.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <map>
+
+using namespace vumo;
+using platform::InstalledApplication;
+using platform::LinuxApplicationCatalog;
+
+namespace {
+
+// GIO reads the XDG variables once, at its first use in the process: the fixture tree's folders are
+// named before anything runs.
+struct XdgTree {
+    QTemporaryDir root;
+    XdgTree() {
+        qputenv("XDG_DATA_HOME", QFile::encodeName(path("home")));
+        qputenv("XDG_DATA_DIRS", QFile::encodeName(path("first") + QLatin1Char(':') + path("second")));
+    }
+    QString path(const QString& relative) const { return root.filePath(relative); }
+};
+XdgTree& tree() {
+    static XdgTree instance;
+    return instance;
+}
+const bool namedEarly = (tree(), true);
+
+void writeFile(const QString& path, const QByteArray& text, bool executable = false) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(text);
+    file.close();
+    if (executable) {
+        file.setPermissions(file.permissions() | QFile::ExeOwner);
+    }
+}
+
+QByteArray entry(const QByteArray& name, const QByteArray& extra = {}) {
+    return "[Desktop Entry]\nType=Application\nName=" + name + "\nExec=/bin/true\n" + extra;
+}
+
+QString entryPath(const QString& dataFolder, const QString& file) {
+    return tree().path(dataFolder + QStringLiteral("/applications/") + file);
+}
+
+class LinuxApplicationCatalogOnXdgTreeTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        writeFile(entryPath("home", "shared.desktop"), entry("From Home"));
+        writeFile(entryPath("first", "shared.desktop"), entry("From First"));
+        writeFile(entryPath("second", "shared.desktop"), entry("From Second"));
+        writeFile(entryPath("first", "withdrawn.desktop"), entry("Withdrawn", "Hidden=true\n"));
+        writeFile(entryPath("second", "withdrawn.desktop"), entry("Withdrawn Below"));
+        writeFile(entryPath("first", "quiet.desktop"), entry("Quiet", "NoDisplay=true\n"));
+        writeFile(entryPath("first", "absent-program.desktop"),
+                  entry("Absent Program", "TryExec=/nonexistent/program\n"));
+        writeFile(entryPath("first", "garbage.desktop"), "this is not a desktop entry\n");
+        writeFile(entryPath("home", "vendor/nested.desktop"), entry("Nested"));
+        writeFile(entryPath("second", "dotted.desktop"), entry("Text.app Editor.app"));
+
+        writeFile(
+            tree().path("home/icons/hicolor/index.theme"),
+            "[Icon "
+            "Theme]\nName=Hicolor\nDirectories=48x48/apps\n\n[48x48/apps]\nSize=48\nContext=Applications\n"
+            "Type=Fixed\n");
+        QDir().mkpath(tree().path("home/icons/hicolor/48x48/apps"));
+        test::runToolOrFail(
+            "/usr/bin/convert",
+            {"-size", "48x48", "xc:#ff0000", tree().path("home/icons/hicolor/48x48/apps/fixture-red.png")});
+        test::runToolOrFail("/usr/bin/convert", {"-size", "32x32", "xc:#0000ff", tree().path("blue.png")});
+        writeFile(entryPath("home", "themed.desktop"), entry("Themed", "Icon=fixture-red\n"));
+        writeFile(entryPath("home", "fileicon.desktop"),
+                  entry("File Icon", "Icon=" + tree().path("blue.png").toUtf8() + "\n"));
+
+        // A program that records its pid and lives until told to stop.
+        writeFile(tree().path("bin/fixture-runner"),
+                  "#!/bin/sh\necho $$ > \"$1\"\nwhile [ ! -e \"$2\" ]; do sleep 0.05; done\n", true);
+        writeFile(entryPath("home", "runner.desktop"),
+                  "[Desktop Entry]\nType=Application\nName=Runner\nExec=" +
+                      tree().path("bin/fixture-runner").toUtf8() + " " + tree().path("runner.pid").toUtf8() +
+                      " " + tree().path("runner.stop").toUtf8() + "\n");
+    }
+
+    LinuxApplicationCatalog catalog;
+};
+
+TEST_F(LinuxApplicationCatalogOnXdgTreeTest, ListsShownEntriesWithTheFirstFileOfEachId) {
+    std::map<QString, InstalledApplication> listed;
+    for (const auto& application : catalog.installed()) {
+        EXPECT_TRUE(listed.emplace(application.id, application).second)
+            << "twice: " << application.id.toStdString();
+    }
+    struct Row {
+        QString id;
+        std::optional<InstalledApplication> expected;
+    };
+    const std::vector<Row> rows{
+        {"shared", InstalledApplication{"shared", "From Home", entryPath("home", "shared.desktop")}},
+        {"vendor-nested",
+         InstalledApplication{"vendor-nested", "Nested", entryPath("home", "vendor/nested.desktop")}},
+        {"dotted", InstalledApplication{"dotted", "Text Editor", entryPath("second", "dotted.desktop")}},
+        {"withdrawn", std::nullopt},
+        {"quiet", std::nullopt},
+        {"absent-program", std::nullopt},
+        {"garbage", std::nullopt},
+    };
+    for (const auto& row : rows) {
+        const auto found = listed.find(row.id);
+        const auto actual = found == listed.end() ? std::nullopt : std::optional(found->second);
+        EXPECT_EQ(actual, row.expected) << row.id.toStdString();
+    }
+}
+
+TEST_F(LinuxApplicationCatalogOnXdgTreeTest, ResolvesByIdThenByAStoredFileAndDescribesOnlyUsableEntries) {
+    struct Row {
+        const char* name;
+        QString id;
+        QString storedPath;
+        std::optional<QString> resolved;
+    };
+    const QString stale = entryPath("second", "shared.desktop");
+    const std::vector<Row> rows{
+        {"the id wins over a stale path", "shared", stale, entryPath("home", "shared.desktop")},
+        {"an entry kept off the list is still found", "quiet", {}, entryPath("first", "quiet.desktop")},
+        {"a withdrawn id falls back to the stored file", "withdrawn", stale, stale},
+        {"a withdrawn id without a file is missing", "withdrawn", tree().path("gone.desktop"), std::nullopt},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(catalog.resolve(row.id, row.storedPath), row.resolved) << row.name;
+    }
+
+    EXPECT_EQ(catalog.describe(entryPath("home", "vendor/nested.desktop")),
+              (InstalledApplication{"vendor-nested", "Nested", entryPath("home", "vendor/nested.desktop")}));
+    writeFile(tree().path("elsewhere/loose.desktop"), entry("Loose.app"));
+    EXPECT_EQ(catalog.describe(tree().path("elsewhere/loose.desktop")),
+              (InstalledApplication{"loose", "Loose", tree().path("elsewhere/loose.desktop")}));
+    EXPECT_FALSE(catalog.describe(entryPath("first", "garbage.desktop")));
+    EXPECT_FALSE(catalog.describe(entryPath("first", "absent-program.desktop")));
+    EXPECT_FALSE(catalog.describe(tree().path("nothing-here.desktop")));
+}
+
+TEST_F(LinuxApplicationCatalogOnXdgTreeTest, IconsComeFromTheThemeOrTheNamedFile) {
+    struct Row {
+        const char* entry;
+        QColor colour; // invalid: no icon
+    };
+    const std::vector<Row> rows{{"themed.desktop", QColor(Qt::red)},
+                                {"fileicon.desktop", QColor(Qt::blue)},
+                                {"shared.desktop", QColor()}};
+    for (const auto& row : rows) {
+        const QImage icon = catalog.icon(entryPath("home", row.entry), 24);
+        if (!row.colour.isValid()) {
+            EXPECT_TRUE(icon.isNull()) << row.entry;
+            continue;
+        }
+        ASSERT_FALSE(icon.isNull()) << row.entry;
+        EXPECT_EQ(icon.width(), 24) << row.entry;
+        EXPECT_EQ(QColor(icon.pixel(12, 12)), row.colour) << row.entry;
+    }
+}
+
+TEST_F(LinuxApplicationCatalogOnXdgTreeTest, ALaunchedEntryRunsWhileItsProgramLives) {
+    EXPECT_FALSE(catalog.isRunning("runner"));
+    ASSERT_TRUE(catalog.launch(entryPath("home", "runner.desktop")));
+    ASSERT_TRUE(test::waitUntil([&] { return QFile::exists(tree().path("runner.pid")); }));
+    EXPECT_TRUE(catalog.isRunning("runner"));
+    EXPECT_FALSE(catalog.isRunning("shared")) << "/bin/true is not running";
+
+    writeFile(tree().path("runner.stop"), "");
+    EXPECT_TRUE(test::waitUntil([&] { return !catalog.isRunning("runner"); }));
+}
+
+} // namespace
