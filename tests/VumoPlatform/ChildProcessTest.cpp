@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <thread>
 
 using namespace vumo::platform;
 using Ending = ChildProcessResult::Ending;
@@ -128,6 +130,70 @@ TEST(ChildProcessTest, TimeLimitStopsTheToolAndEverythingItStarted) {
             }
         }
     }
+}
+
+TEST(ChildProcessTest, OptionsGiveInputWorkingFolderAndBoundedOutput) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // Every row prints what it read on standard input, then where it ran, on both channels.
+    const QString script = QStringLiteral("printf '<%s>' \"$(cat)\"; pwd >&2");
+    const struct {
+        const char* what;
+        std::optional<QByteArray> input;
+        std::size_t limit;
+        QByteArray output;
+    } rows[] = {
+        {"no input reads the null device", std::nullopt, 1000, "<>" + QFile::encodeName(dir.path()) + "\n"},
+        {"input arrives whole and is closed", QByteArray("two\nlines"), 1000,
+         "<two\nlines>" + QFile::encodeName(dir.path()) + "\n"},
+        {"output is cut at the limit", QByteArray("abcdef"), 4, "<abc"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        ChildProcessOptions options;
+        options.standardInput = row.input;
+        options.workingFolder = dir.path();
+        options.outputLimit = row.limit;
+        const ChildProcessResult result =
+            runChildProcess(shell, {QStringLiteral("-c"), script}, 30s, options);
+        EXPECT_EQ(result.ending, Ending::exited);
+        EXPECT_EQ(result.output, row.output);
+    }
+
+    // Far more than the limit neither blocks the tool nor is kept.
+    ChildProcessOptions bounded;
+    bounded.outputLimit = 10;
+    const ChildProcessResult chatty = runChildProcess(
+        shell, {QStringLiteral("-c"), QStringLiteral("head -c 8000000 /dev/zero | tr '\\0' x")}, 30s,
+        bounded);
+    EXPECT_EQ(chatty.ending, Ending::exited);
+    EXPECT_EQ(chatty.output, QByteArray(10, 'x'));
+}
+
+TEST(ChildProcessTest, StopRequestEndsTheToolAfterItsGrace) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString pid = dir.filePath(QStringLiteral("pid"));
+    std::atomic<bool> stop{false};
+    ChildProcessOptions options;
+    options.stopRequested = &stop;
+    options.terminationGrace = 200ms;
+    options.outputLimit = 100;
+    std::optional<ChildProcessResult> result;
+    std::thread runner([&] {
+        // Ignores the polite signal, so only the kill after the grace ends it.
+        result = runChildProcess(
+            shell,
+            {QStringLiteral("-c"),
+             QStringLiteral("trap '' TERM; echo $$ > \"$0\"; echo up; while :; do sleep 1; done"), pid},
+            std::nullopt, options);
+    });
+    ASSERT_TRUE(vumo::test::waitUntil([&] { return QFile(pid).size() > 0; }, 5000));
+    stop = true;
+    runner.join();
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->ending, Ending::timedOut);
+    EXPECT_EQ(result->output, "up\n");
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "VumoKit/lanes/PipelineID.h"
 #include "VumoKit/reminders/ReminderKind.h"
 #include "VumoKit/ruda/WidgetID.h"
+#include "VumoKit/shortcuts/ShortcutSymbolTable.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -99,6 +100,10 @@ std::set<std::string> namesInTables() {
             add(*symbol);
         }
     }
+    for (const auto& row : kit::shortcutSymbolTable) {
+        add(row.symbol);
+    }
+    add(kit::shortcutFallbackSymbol);
     add(kit::DropLane::shelf().symbol());
     add(kit::DropLane::airDrop().symbol());
     return names;

@@ -2,6 +2,10 @@
 
 #include "VumoPlatform/runtime/QtMilliseconds.h"
 
+#include <QDeadlineTimer>
+
+#include <algorithm>
+
 #include <csignal>
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -10,8 +14,8 @@ namespace vumo::platform {
 
 namespace {
 
-// How long a stopped tool gets to end by itself before it is killed.
-constexpr int terminationGraceMs = 2000;
+// How often a run that must notice a stop request or drain its output looks.
+constexpr qint64 pollMs = 100;
 
 void installChildModifier(QProcess& process, bool ownProcessGroup) {
     const pid_t parent = ::getpid();
@@ -30,7 +34,7 @@ void installChildModifier(QProcess& process, bool ownProcessGroup) {
 // Stops the tool's process group: politely, then for good once the tool has ended or the grace
 // period is over. Helpers may outlive the tool or ignore the polite signal, so the group is killed
 // even when the tool itself ended in time.
-void stopGroup(QProcess& process, pid_t group) {
+void stopGroup(QProcess& process, pid_t group, int graceMs) {
     if (group <= 0) {
         // Never reached for a started tool; kill(0, …) would hit our own group.
         process.kill();
@@ -38,7 +42,7 @@ void stopGroup(QProcess& process, pid_t group) {
         return;
     }
     ::kill(-group, SIGTERM);
-    process.waitForFinished(terminationGraceMs);
+    process.waitForFinished(graceMs);
     // Only a group that still has members is signalled: once none is left, its number may be reused.
     if (::kill(-group, 0) == 0) {
         ::kill(-group, SIGKILL);
@@ -53,11 +57,23 @@ void prepareChild(QProcess& process) {
 }
 
 ChildProcessResult runChildProcess(const QString& program, const QStringList& arguments,
-                                   std::optional<std::chrono::milliseconds> timeLimit) {
+                                   std::optional<std::chrono::milliseconds> timeLimit,
+                                   const ChildProcessOptions& options) {
     ChildProcessResult result;
     QProcess process;
     installChildModifier(process, true);
-    process.setStandardOutputFile(QProcess::nullDevice());
+    if (options.standardInput) {
+        // An empty name gives the tool a pipe again in place of the null device.
+        process.setStandardInputFile(QString());
+    }
+    if (options.outputLimit) {
+        process.setProcessChannelMode(QProcess::MergedChannels);
+    } else {
+        process.setStandardOutputFile(QProcess::nullDevice());
+    }
+    if (!options.workingFolder.isEmpty()) {
+        process.setWorkingDirectory(options.workingFolder);
+    }
     process.start(program, arguments);
     if (!process.waitForStarted(-1)) {
         result.ending = ChildProcessResult::Ending::notStarted;
@@ -66,14 +82,48 @@ ChildProcessResult runChildProcess(const QString& program, const QStringList& ar
     }
     // Read while the tool runs: processId() is 0 once it has been reaped.
     const auto group = static_cast<pid_t>(process.processId());
-    const int waitMs = timeLimit ? qtMilliseconds(static_cast<double>(timeLimit->count()) / 1000.0) : -1;
-    if (!process.waitForFinished(waitMs)) {
+    if (options.standardInput) {
+        process.write(*options.standardInput);
+        process.closeWriteChannel();
+    }
+    const auto keepOutput = [&] {
+        if (!options.outputLimit) {
+            return;
+        }
+        const QByteArray chunk = process.readAllStandardOutput();
+        const auto room = static_cast<qsizetype>(*options.outputLimit) - result.output.size();
+        result.output.append(chunk.first(std::clamp<qsizetype>(room, 0, chunk.size())));
+    };
+    bool finished = false;
+    if (!options.outputLimit && !options.stopRequested) {
+        const int waitMs = timeLimit ? qtMilliseconds(static_cast<double>(timeLimit->count()) / 1000.0) : -1;
+        finished = process.waitForFinished(waitMs);
+    } else {
+        const QDeadlineTimer deadline =
+            timeLimit ? QDeadlineTimer(*timeLimit) : QDeadlineTimer(QDeadlineTimer::Forever);
+        while (true) {
+            const qint64 left = deadline.remainingTime();
+            const bool done =
+                process.waitForFinished(static_cast<int>(left < 0 ? pollMs : std::min(left, pollMs)));
+            keepOutput();
+            if (done || process.state() == QProcess::NotRunning) {
+                finished = true;
+                break;
+            }
+            if (deadline.hasExpired() || (options.stopRequested && options.stopRequested->load())) {
+                break;
+            }
+        }
+    }
+    if (!finished) {
         // Whatever the tool started goes with it: a converter may leave helpers of its own.
-        stopGroup(process, group);
+        stopGroup(process, group, static_cast<int>(options.terminationGrace.count()));
+        keepOutput();
         result.ending = ChildProcessResult::Ending::timedOut;
         result.errorOutput = process.readAllStandardError();
         return result;
     }
+    keepOutput();
     result.errorOutput = process.readAllStandardError();
     if (process.exitStatus() == QProcess::CrashExit) {
         result.ending = ChildProcessResult::Ending::crashed;

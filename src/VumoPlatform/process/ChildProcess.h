@@ -5,7 +5,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <optional>
 
 namespace vumo::platform {
@@ -21,7 +23,7 @@ struct ChildProcessResult {
         exited,
         // It could not be started; `launchError` says why.
         notStarted,
-        // It ran past the time limit and was stopped, with everything it started.
+        // It ran past the time limit, or was told to stop, and was stopped with everything it started.
         timedOut,
         // It ended by a signal.
         crashed,
@@ -29,14 +31,33 @@ struct ChildProcessResult {
     Ending ending = Ending::notStarted;
     int exitStatus = -1;
     QByteArray errorOutput;
+    // Standard output and standard error together, when the run asked for them.
+    QByteArray output;
     QString launchError;
 };
 
-// Runs `program` with `arguments` as they are (no shell) and waits for it: standard output goes to the
-// null device, standard error is collected. The tool runs in a process group of its own, so a time
-// limit stops it and everything it started (SIGTERM, then SIGKILL after a grace period). Blocks: never
-// on the main thread.
+// What a run may add to the defaults of runChildProcess().
+struct ChildProcessOptions {
+    // Written to the tool's standard input, which is then closed; none: the null device.
+    std::optional<QByteArray> standardInput;
+    // Empty: ours.
+    QString workingFolder;
+    // Standard output and standard error go together into `output`, keeping the first bytes up to
+    // the limit; the rest is read and dropped, so a chatty tool neither blocks nor fills memory.
+    std::optional<std::size_t> outputLimit;
+    // How long a stopped tool gets between the polite signal and the kill.
+    std::chrono::milliseconds terminationGrace{2000};
+    // Checked while the tool runs (any thread may set it): once true, the tool is stopped as at the
+    // time limit.
+    const std::atomic<bool>* stopRequested = nullptr;
+};
+
+// Runs `program` with `arguments` as they are (no shell) and waits for it: unless `options` say
+// otherwise, standard output goes to the null device and standard error is collected. The tool runs in a
+// process group of its own, so a time limit stops it and everything it started (SIGTERM, then SIGKILL after a
+// grace period). Blocks: never on the main thread.
 ChildProcessResult runChildProcess(const QString& program, const QStringList& arguments,
-                                   std::optional<std::chrono::milliseconds> timeLimit = std::nullopt);
+                                   std::optional<std::chrono::milliseconds> timeLimit = std::nullopt,
+                                   const ChildProcessOptions& options = {});
 
 } // namespace vumo::platform

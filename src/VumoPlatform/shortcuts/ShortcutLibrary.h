@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+namespace vumo::platform {
+
+// One run of a shortcut: the name it is found by and what it reads on standard input, if anything.
+struct ShortcutRun {
+    QString name;
+    std::optional<QByteArray> input;
+
+    friend bool operator==(const ShortcutRun&, const ShortcutRun&) = default;
+};
+
+// The user's shortcuts: programs the user keeps in one folder of their own. Main thread only.
+class ShortcutLibrary {
+public:
+    virtual ~ShortcutLibrary() = default;
+
+    // Whether the shortcuts can be listed at all.
+    virtual bool canList() const = 0;
+    // The names of the shortcuts, in no particular order, handed to `done` on the main thread later;
+    // none on any failure. Nothing is called once the library is gone.
+    virtual void list(std::function<void(QStringList)> done) = 0;
+    // Starts the shortcut and returns at once; how the run goes is nobody's concern but the log's.
+    virtual void run(const ShortcutRun& run) = 0;
+};
+
+} // namespace vumo::platform

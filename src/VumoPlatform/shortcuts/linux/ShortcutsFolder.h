@@ -1,0 +1,59 @@
+#pragma once
+
+#include "VumoPlatform/diagnostics/DiagnosticsLog.h"
+#include "VumoPlatform/runtime/MainThread.h"
+#include "VumoPlatform/shortcuts/ShortcutLibrary.h"
+
+#include <QThreadPool>
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+
+namespace vumo::platform {
+
+// How long a shortcut may run and how much of what it prints is kept.
+struct ShortcutRunLimits {
+    std::chrono::milliseconds timeLimit{60'000};
+    std::chrono::milliseconds terminationGrace{5'000};
+    std::size_t outputBytes = 4096;
+};
+
+// Shortcuts as executable files in one folder: a shortcut is a non-hidden executable file there,
+// named as the shortcut, run without a shell from the home folder. Listing and runs happen on
+// threads of their own; a run is stopped at its time limit (polite signal, kill after the grace) and
+// so are the runs still going when the library is destroyed. What a run prints goes, cut short, into
+// the diagnostics log with how it ended.
+class ShortcutsFolder final : public ShortcutLibrary {
+public:
+    using Limits = ShortcutRunLimits;
+
+    // The folder is made, owner-only, when missing. `log` may be null.
+    explicit ShortcutsFolder(QString folder, const DiagnosticsLog* log = nullptr, Limits limits = {});
+    // Waits for the runs still going, stopping them.
+    ~ShortcutsFolder() override;
+
+    // "Shortcuts" in the application's data folder.
+    static QString defaultFolder();
+    // The shortcuts' names; blocks.
+    static QStringList executablesIn(const QString& folder);
+
+    const QString& folder() const { return m_folder; }
+
+    bool canList() const override;
+    void list(std::function<void(QStringList)> done) override;
+    void run(const ShortcutRun& run) override;
+
+private:
+    void runNow(const ShortcutRun& run) const;
+
+    QString m_folder;
+    const DiagnosticsLog* m_log;
+    Limits m_limits;
+    std::atomic<bool> m_stopping{false};
+    LifetimeGuard m_guard;
+    // Last, so its threads are joined before anything they use goes away.
+    QThreadPool m_pool;
+};
+
+} // namespace vumo::platform

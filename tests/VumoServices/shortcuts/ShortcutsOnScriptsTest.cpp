@@ -1,0 +1,159 @@
+#include "VumoPlatform/diagnostics/DiagnosticsLog.h"
+#include "VumoPlatform/shortcuts/linux/ShortcutsFolder.h"
+#include "VumoServices/shortcuts/ShortcutsService.h"
+
+#include "support/WaitUntil.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <memory>
+
+using namespace std::chrono_literals;
+using vumo::kit::ShortcutEntry;
+using vumo::kit::Uuid;
+using vumo::platform::DiagnosticsLog;
+using vumo::platform::ShortcutRun;
+using vumo::platform::ShortcutRunLimits;
+using vumo::platform::ShortcutsFolder;
+using vumo::services::ShortcutsService;
+using vumo::test::waitUntil;
+
+namespace {
+
+ShortcutEntry entry(std::string name, std::optional<std::string> input = std::nullopt) {
+    return {Uuid::random(), std::move(name), std::nullopt, "sparkles", std::move(input)};
+}
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool gone(pid_t pid) {
+    return ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+class ShortcutsOnScriptsTest : public ::testing::Test {
+protected:
+    std::unique_ptr<ShortcutsFolder> makeLibrary(ShortcutRunLimits limits = {}) {
+        return std::make_unique<ShortcutsFolder>(folder, &log, limits);
+    }
+
+    void writeScript(const QString& path, const QByteArray& body, bool executable = true) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\n" + body + "\n");
+        file.close();
+        const auto readWrite = QFile::ReadOwner | QFile::WriteOwner;
+        ASSERT_TRUE(file.setPermissions(executable ? readWrite | QFile::ExeOwner : readWrite));
+    }
+
+    // The pid a script wrote into `file` in the fixture, once it has.
+    pid_t pidIn(const QString& name) {
+        const QString path = dir.filePath(name);
+        EXPECT_TRUE(waitUntil([&] { return readAll(path).endsWith('\n'); }, 10000));
+        return readAll(path).trimmed().toInt();
+    }
+
+    bool logHas(const QString& text) { return log.recentLines(50).join('\n').contains(text); }
+
+    QTemporaryDir dir;
+    QString folder = dir.filePath(QStringLiteral("data/Vumo/Shortcuts"));
+    DiagnosticsLog log{[] { return true; }, [this] { return std::optional(dir.path()); }};
+};
+
+TEST_F(ShortcutsOnScriptsTest, ListsTheNonHiddenExecutableFilesSorted) {
+    auto library = makeLibrary();
+    ASSERT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_EQ(QFileInfo(folder).permissions() & 0x7777, QFile::ReadOwner | QFile::WriteOwner |
+                                                            QFile::ExeOwner | QFile::ReadUser |
+                                                            QFile::WriteUser | QFile::ExeUser);
+    writeScript(folder + "/Zeta", "exit 0");
+    writeScript(folder + "/alpha beta", "exit 0");
+    writeScript(folder + "/.hidden", "exit 0");
+    writeScript(folder + "/notes.txt", "exit 0", false);
+    ASSERT_TRUE(QDir(folder).mkdir("Folder"));
+    ASSERT_TRUE(QFile::link(folder + "/Zeta", folder + "/Link"));
+    ASSERT_TRUE(QFile::link(folder + "/missing", folder + "/Broken"));
+
+    ShortcutsService service(dir.filePath("data/Vumo"), *library);
+    EXPECT_TRUE(service.canList());
+    std::optional<QStringList> listed;
+    service.available([&](QStringList names) { listed = names; });
+    ASSERT_TRUE(waitUntil([&] { return listed.has_value(); }));
+    EXPECT_EQ(*listed, (QStringList{"alpha beta", "Link", "Zeta"}));
+}
+
+TEST_F(ShortcutsOnScriptsTest, RunGetsItsInputFromTheHomeFolderAndIsLogged) {
+    auto library = makeLibrary();
+    ShortcutsService service(dir.filePath("data"), *library);
+    // Answers in a file made whole at once, then says something and fails.
+    writeScript(folder + "/Echo Input",
+                "out=\"$(dirname \"$0\")/../../../received\"\n"
+                "{ printf '%s|' \"$#\"; cat; printf '|'; pwd; } > \"$out.tmp\" && mv \"$out.tmp\" \"$out\"\n"
+                "echo said something; exit 3");
+    const QString received = dir.filePath("received");
+    const struct {
+        const char* what;
+        std::optional<std::string> input;
+        QByteArray read;
+    } rows[] = {
+        {"text input on standard input", "line one\nline two", "0|line one\nline two|"},
+        {"no input reads nothing", std::nullopt, "0||"},
+        {"empty input reads nothing", "", "0||"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        QFile::remove(received);
+        service.run(entry("Echo Input", row.input));
+        ASSERT_TRUE(waitUntil([&] { return QFile::exists(received); }));
+        EXPECT_EQ(readAll(received), row.read + QFile::encodeName(QDir::homePath()) + "\n");
+    }
+    EXPECT_TRUE(waitUntil([&] { return logHas("\"Echo Input\" exited with status 3: said something"); }));
+}
+
+TEST_F(ShortcutsOnScriptsTest, RunPastItsLimitIsEndedAndSoIsOneStillGoingAtQuit) {
+    {
+        auto library = makeLibrary({300ms, 200ms, 4096});
+        // Ignores the polite signal, so only the kill after the grace ends it.
+        writeScript(folder + "/Hang",
+                    "trap '' TERM; echo $$ > \"$0.pid\"; echo started; while :; do sleep 1; done");
+        library->run(ShortcutRun{"Hang", std::nullopt});
+        const pid_t pid = pidIn("data/Vumo/Shortcuts/Hang.pid");
+        ASSERT_GT(pid, 0);
+        EXPECT_TRUE(waitUntil([&] { return gone(pid); }, 10000));
+        EXPECT_TRUE(waitUntil([&] { return logHas("\"Hang\" was stopped: started"); }));
+    }
+    QFile::remove(folder + "/Hang.pid");
+    auto library = makeLibrary({1h, 200ms, 4096});
+    library->run(ShortcutRun{"Hang", std::nullopt});
+    const pid_t pid = pidIn("data/Vumo/Shortcuts/Hang.pid");
+    ASSERT_GT(pid, 0);
+    library.reset();
+    EXPECT_TRUE(gone(pid));
+}
+
+TEST_F(ShortcutsOnScriptsTest, NameOutsideTheFolderRunsNothing) {
+    auto library = makeLibrary();
+    ShortcutsService service(dir.filePath("data"), *library);
+    const QByteArray mark = "touch \"$0.ran\"";
+    writeScript(dir.filePath("data/Vumo/Escape"), mark);
+    writeScript(folder + "/Inside", mark);
+
+    service.run(entry("../Escape"));
+    library->run(ShortcutRun{"../Escape", std::nullopt});
+    library->run(ShortcutRun{"..", std::nullopt});
+    service.run(entry("Inside"));
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(folder + "/Inside.ran"); }));
+    library.reset();
+    EXPECT_FALSE(QFile::exists(dir.filePath("data/Vumo/Escape.ran")));
+}
+
+} // namespace
