@@ -1,11 +1,19 @@
 #include "VumoPlatform/pasteboard/linux/QtGeneralPasteboard.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QBuffer>
 #include <QClipboard>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QMimeData>
 #include <QUrl>
+#include <QWindow>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
 
 namespace vumo::platform {
 
@@ -18,7 +26,31 @@ QClipboard* clipboard() {
 const QString uriListType = QStringLiteral("text/uri-list");
 const QString passwordHintType = QStringLiteral("x-kde-passwordManagerHint");
 
+// Sees the stamp's notice arrive on its way to Qt, which takes the server's time from it.
+class StampWatcher final : public QAbstractNativeEventFilter {
+public:
+    StampWatcher(xcb_window_t window, xcb_atom_t atom) : m_window(window), m_atom(atom) {}
+    bool seen = false;
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type == "xcb_generic_event_t") {
+            const auto* event = static_cast<const xcb_generic_event_t*>(message);
+            if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+                const auto* notify = static_cast<const xcb_property_notify_event_t*>(message);
+                seen = seen || (notify->window == m_window && notify->atom == m_atom);
+            }
+        }
+        return false;
+    }
+
+private:
+    xcb_window_t m_window;
+    xcb_atom_t m_atom;
+};
+
 } // namespace
+
+QtGeneralPasteboard::~QtGeneralPasteboard() = default;
 
 QtGeneralPasteboard::QtGeneralPasteboard() {
     connect(clipboard(), &QClipboard::dataChanged, this, [this] {
@@ -114,24 +146,62 @@ std::optional<QImage> QtGeneralPasteboard::image() const {
     return std::nullopt;
 }
 
+void QtGeneralPasteboard::replaceContent(QMimeData* data) {
+    catchUpWithServerTime();
+    clipboard()->setMimeData(data, QClipboard::Clipboard);
+    changed();
+}
+
+void QtGeneralPasteboard::catchUpWithServerTime() {
+    // X11 refuses a new owner whose time is older than the current owner's. Qt knows the server's
+    // time only from the events it has handled, which may all predate another application's copy
+    // when no key or click reached us since; a property change on a window of ours brings it a fresh
+    // one.
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11 || !x11->connection()) {
+        return;
+    }
+    xcb_connection_t* connection = x11->connection();
+    if (!m_stampWindow) {
+        m_stampWindow = std::make_unique<QWindow>();
+        m_stampWindow->create();
+    }
+    static constexpr char name[] = "_VUMO_CLIPBOARD_STAMP";
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr);
+    if (!reply) {
+        return;
+    }
+    const xcb_atom_t atom = reply->atom;
+    std::free(reply);
+    const auto window = static_cast<xcb_window_t>(m_stampWindow->winId());
+    StampWatcher watcher(window, atom);
+    qGuiApp->installNativeEventFilter(&watcher);
+    xcb_change_property(connection, XCB_PROP_MODE_APPEND, window, atom, XCB_ATOM_INTEGER, 32, 0, nullptr);
+    xcb_flush(connection);
+    const QDeadlineTimer deadline(1000);
+    while (!watcher.seen && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents,
+                                        50);
+    }
+    qGuiApp->removeNativeEventFilter(&watcher);
+}
+
 void QtGeneralPasteboard::clearContents() {
     // Owning the clipboard with nothing on it, rather than giving it up, keeps the change ours.
-    clipboard()->setMimeData(new QMimeData, QClipboard::Clipboard);
-    changed();
+    replaceContent(new QMimeData);
 }
 
 void QtGeneralPasteboard::writeText(const QString& text) {
     auto* data = new QMimeData;
     data->setText(text);
-    clipboard()->setMimeData(data, QClipboard::Clipboard);
-    changed();
+    replaceContent(data);
 }
 
 void QtGeneralPasteboard::writeImage(const QImage& image) {
     auto* data = new QMimeData;
     data->setImageData(image);
-    clipboard()->setMimeData(data, QClipboard::Clipboard);
-    changed();
+    replaceContent(data);
 }
 
 void QtGeneralPasteboard::writeFile(const QString& path) {
@@ -140,8 +210,7 @@ void QtGeneralPasteboard::writeFile(const QString& path) {
     data->setUrls({url});
     // File managers paste a copy of the file from this.
     data->setData(QStringLiteral("x-special/gnome-copied-files"), "copy\n" + url.toEncoded());
-    clipboard()->setMimeData(data, QClipboard::Clipboard);
-    changed();
+    replaceContent(data);
 }
 
 } // namespace vumo::platform

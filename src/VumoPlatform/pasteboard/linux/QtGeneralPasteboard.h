@@ -6,6 +6,11 @@
 #include <QHash>
 #include <QObject>
 
+#include <memory>
+
+class QMimeData;
+class QWindow;
+
 namespace vumo::platform {
 
 // The CLIPBOARD selection through Qt. Qt reports other owners' copies (through XFixes) and its own
@@ -15,6 +20,7 @@ namespace vumo::platform {
 class QtGeneralPasteboard final : public QObject, public GeneralPasteboard {
 public:
     QtGeneralPasteboard();
+    ~QtGeneralPasteboard() override;
 
     long changeCount() const override { return m_changeCount; }
     QStringList types() const override;
@@ -29,12 +35,15 @@ public:
 
 private:
     void changed();
+    void replaceContent(QMimeData* data);
+    void catchUpWithServerTime();
     QStringList formats() const;
     std::optional<QByteArray> read(const QString& format) const;
 
     long m_changeCount = 0;
     mutable std::optional<QStringList> m_formats;
     mutable QHash<QString, std::optional<QByteArray>> m_reads;
+    std::unique_ptr<QWindow> m_stampWindow;
 };
 
 } // namespace vumo::platform
