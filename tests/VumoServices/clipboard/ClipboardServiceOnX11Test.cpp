@@ -117,20 +117,21 @@ TEST_F(ClipboardServiceOnX11, EachKindCopiedIsRecordedAndPastesBackAfterARestore
     EXPECT_EQ(clips[2].kind, Clip::Kind::text);
     EXPECT_EQ(clips[2].text, QStringLiteral("café au lait"));
 
+    // Each paste runs the event loop, so the window system's notices of our own write have arrived
+    // before the polls, which record none of it.
     service.restore(clips[2]);
     EXPECT_EQ(paste(QStringLiteral("UTF8_STRING")), "caf\xC3\xA9 au lait");
+    service.poll();
     service.restore(clips[1]);
     QImage pasted;
     ASSERT_TRUE(pasted.loadFromData(paste(QStringLiteral("image/png")), "PNG"));
     EXPECT_EQ(pasted.size(), green.size());
     EXPECT_EQ(pasted.pixelColor(1, 1), QColor(Qt::green));
+    service.poll();
     service.restore(clips[0]);
     EXPECT_EQ(paste(QStringLiteral("text/uri-list")).trimmed(), reportUrl);
     EXPECT_EQ(paste(QStringLiteral("x-special/gnome-copied-files")), "copy\n" + reportUrl);
-
-    // Our own writes are not recorded, whenever the window system's notices of them arrive.
     service.poll();
-    waitUntil([] { return false; }, 300);
     service.poll();
     EXPECT_EQ(service.clips(), clips);
 }
