@@ -1,0 +1,125 @@
+#include "VumoServices/clipboard/Clip.h"
+
+#include <QJsonValue>
+#include <QTextBoundaryFinder>
+
+#include <array>
+#include <utility>
+
+namespace vumo::services {
+
+namespace {
+
+constexpr int previewLength = 120;
+
+struct KindName {
+    Clip::Kind kind;
+    const char* name;
+    const char* symbol;
+};
+
+constexpr std::array<KindName, 4> kindNames{{
+    {Clip::Kind::text, "text", "text.alignleft"},
+    {Clip::Kind::url, "url", "link"},
+    {Clip::Kind::image, "image", "photo"},
+    {Clip::Kind::file, "file", "doc"},
+}};
+
+const KindName& named(Clip::Kind kind) {
+    for (const KindName& entry : kindNames) {
+        if (entry.kind == kind) {
+            return entry;
+        }
+    }
+    return kindNames[0];
+}
+
+std::optional<QString> optionalString(const QJsonObject& object, const QString& key, bool& wrongType) {
+    const QJsonValue value = object.value(key);
+    if (value.isUndefined() || value.isNull()) {
+        return std::nullopt;
+    }
+    if (!value.isString()) {
+        wrongType = true;
+        return std::nullopt;
+    }
+    return value.toString();
+}
+
+} // namespace
+
+QString Clip::symbol() const {
+    return QString::fromLatin1(named(kind).symbol);
+}
+
+QString Clip::preview() const {
+    QString line = text;
+    line.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\t'), QLatin1Char(' '));
+    line = line.split(QLatin1Char(' '), Qt::SkipEmptyParts).join(QLatin1Char(' '));
+    // Characters as the user sees them: an emoji or an accented letter counts once.
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, line);
+    int count = 0;
+    while (graphemes.toNextBoundary() != -1) {
+        if (++count == previewLength) {
+            const qsizetype cut = graphemes.position();
+            if (cut < line.size()) {
+                return line.left(cut) + QChar(0x2026);
+            }
+            break;
+        }
+    }
+    return line;
+}
+
+QJsonObject Clip::toJson() const {
+    QJsonObject object{
+        {QStringLiteral("id"), QString::fromStdString(id.toString())},
+        {QStringLiteral("kind"), QString::fromLatin1(named(kind).name)},
+        {QStringLiteral("text"), text},
+        {QStringLiteral("copiedAt"), copiedAt.secondsSinceReferenceDate()},
+    };
+    if (storedPath) {
+        object.insert(QStringLiteral("storedPath"), *storedPath);
+    }
+    if (sourceApp) {
+        object.insert(QStringLiteral("sourceApp"), *sourceApp);
+    }
+    return object;
+}
+
+std::optional<Clip> Clip::fromJson(const QJsonObject& object) {
+    const QJsonValue id = object.value(QStringLiteral("id"));
+    const QJsonValue kind = object.value(QStringLiteral("kind"));
+    const QJsonValue text = object.value(QStringLiteral("text"));
+    const QJsonValue copiedAt = object.value(QStringLiteral("copiedAt"));
+    if (!id.isString() || !kind.isString() || !text.isString() || !copiedAt.isDouble()) {
+        return std::nullopt;
+    }
+    Clip clip;
+    const auto uuid = kit::Uuid::fromString(id.toString().toStdString());
+    if (!uuid) {
+        return std::nullopt;
+    }
+    clip.id = *uuid;
+    bool knownKind = false;
+    for (const KindName& entry : kindNames) {
+        if (kind.toString() == QLatin1String(entry.name)) {
+            clip.kind = entry.kind;
+            knownKind = true;
+        }
+    }
+    if (!knownKind) {
+        return std::nullopt;
+    }
+    clip.text = text.toString();
+    clip.copiedAt = kit::Date::fromSecondsSinceReferenceDate(copiedAt.toDouble());
+    bool wrongType = false;
+    clip.storedPath = optionalString(object, QStringLiteral("storedPath"), wrongType);
+    clip.sourceApp = optionalString(object, QStringLiteral("sourceApp"), wrongType);
+    if (wrongType) {
+        return std::nullopt;
+    }
+    return clip;
+}
+
+} // namespace vumo::services

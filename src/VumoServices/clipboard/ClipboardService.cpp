@@ -1,0 +1,259 @@
+#include "VumoServices/clipboard/ClipboardService.h"
+
+#include "VumoPlatform/pasteboard/GeneralPasteboard.h"
+#include "VumoPlatform/workspace/FrontmostApplication.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QJsonArray>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace vumo::services {
+
+namespace {
+
+constexpr QFile::Permissions ownerFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+constexpr QFile::Permissions ownerFile = QFile::ReadOwner | QFile::WriteOwner;
+
+QString uuidText(const kit::Uuid& id) {
+    return QString::fromStdString(id.toString());
+}
+
+// A plain file, not a link to one elsewhere.
+bool isRegularFile(const QString& path) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(std::filesystem::symlink_status(path.toStdString(), error));
+}
+
+bool isImageEntry(const Clip& clip) {
+    return clip.kind == Clip::Kind::image && clip.storedPath;
+}
+
+} // namespace
+
+ClipboardService::ClipboardService(platform::GeneralPasteboard& pasteboard,
+                                   platform::FrontmostApplication& frontmost, const kit::ClockSource& clock,
+                                   const QString& folder)
+    : m_pasteboard(pasteboard), m_frontmost(frontmost), m_clock(clock),
+      m_mediaFolder(QDir::cleanPath(folder + QStringLiteral("/Clipboard"))),
+      m_store(QDir::cleanPath(folder + QStringLiteral("/clipboard.json"))),
+      m_lastChangeCount(pasteboard.changeCount()) {
+    if (QDir().mkpath(m_mediaFolder)) {
+        QFile::setPermissions(m_mediaFolder, ownerFolder);
+    }
+    if (auto clips = m_store.read<Clip>(&Clip::fromJson)) {
+        m_clips = std::move(*clips);
+    }
+    deleteUnreferencedImages();
+}
+
+void ClipboardService::setMaxItems(int maxItems) {
+    m_maxItems = std::max(maxItems, 0);
+}
+
+void ClipboardService::poll() {
+    const long count = m_pasteboard.changeCount();
+    if (count == m_lastChangeCount) {
+        return;
+    }
+    m_lastChangeCount = count;
+    if (m_ignoreNextChange) {
+        m_ignoreNextChange = false;
+        return;
+    }
+    if (auto clip = read()) {
+        record(std::move(*clip));
+    }
+}
+
+bool ClipboardService::isConcealed(const platform::GeneralPasteboard& pasteboard) {
+    const QStringList types = pasteboard.types();
+    return std::any_of(concealedTypes.begin(), concealedTypes.end(),
+                       [&](const char* type) { return types.contains(QLatin1String(type)); });
+}
+
+std::optional<Clip> ClipboardService::read() {
+    if (isConcealed(m_pasteboard)) {
+        return std::nullopt;
+    }
+    Clip clip;
+    clip.id = kit::Uuid::random();
+    clip.copiedAt = m_clock.now();
+    clip.sourceApp = m_frontmost.applicationId();
+
+    if (const QStringList files = m_pasteboard.filePaths(); !files.isEmpty()) {
+        const QString path = QDir::cleanPath(files.first());
+        clip.kind = Clip::Kind::file;
+        clip.text = QFileInfo(path).fileName();
+        clip.storedPath = path;
+        return clip;
+    }
+    if (const auto text = m_pasteboard.text(); text && !text->trimmed().isEmpty()) {
+        const bool link =
+            text->startsWith(QLatin1String("http://")) || text->startsWith(QLatin1String("https://"));
+        clip.kind = link ? Clip::Kind::url : Clip::Kind::text;
+        clip.text = *text;
+        return clip;
+    }
+    if (const auto image = m_pasteboard.image()) {
+        if (auto path = storeImage(*image)) {
+            clip.kind = Clip::Kind::image;
+            clip.text = QStringLiteral("Image");
+            clip.storedPath = std::move(path);
+            return clip;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> ClipboardService::storeImage(const QImage& image) {
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
+        return std::nullopt;
+    }
+    const QString path =
+        m_mediaFolder + QLatin1Char('/') + uuidText(kit::Uuid::random()) + QStringLiteral(".png");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerFile)) {
+        return std::nullopt;
+    }
+    if (file.write(png) != png.size() || !file.flush()) {
+        file.close();
+        file.remove();
+        return std::nullopt;
+    }
+    return path;
+}
+
+void ClipboardService::record(Clip clip) {
+    std::erase_if(m_clips, [&](const Clip& old) {
+        if (old.kind != clip.kind || old.text != clip.text) {
+            return false;
+        }
+        // Every image has the same text, so the older image goes with its file.
+        if (old.storedPath != clip.storedPath) {
+            deleteImage(old);
+        }
+        return true;
+    });
+    m_clips.insert(m_clips.begin(), std::move(clip));
+    evict();
+    changed();
+}
+
+void ClipboardService::evict() {
+    const auto capacity = static_cast<std::size_t>(m_maxItems);
+    if (m_clips.size() <= capacity) {
+        return;
+    }
+    for (auto it = m_clips.begin() + static_cast<std::ptrdiff_t>(capacity); it != m_clips.end(); ++it) {
+        deleteImage(*it);
+    }
+    m_clips.resize(capacity);
+}
+
+void ClipboardService::remove(const Clip& clip) {
+    deleteImage(clip);
+    std::erase_if(m_clips, [&](const Clip& listed) { return listed.id == clip.id; });
+    changed();
+}
+
+void ClipboardService::clear() {
+    for (const Clip& clip : m_clips) {
+        deleteImage(clip);
+    }
+    m_clips.clear();
+    changed();
+}
+
+void ClipboardService::restore(const Clip& clip) {
+    m_ignoreNextChange = true;
+    m_pasteboard.clearContents();
+    switch (clip.kind) {
+    case Clip::Kind::text:
+    case Clip::Kind::url:
+        m_pasteboard.writeText(clip.text);
+        break;
+    case Clip::Kind::image:
+        if (clip.storedPath) {
+            if (const QImage image(*clip.storedPath); !image.isNull()) {
+                m_pasteboard.writeImage(image);
+            }
+        }
+        break;
+    case Clip::Kind::file:
+        if (clip.storedPath) {
+            m_pasteboard.writeFile(*clip.storedPath);
+        }
+        break;
+    }
+}
+
+void ClipboardService::forgetOnDisk() {
+    QFile::remove(m_store.path());
+}
+
+void ClipboardService::changed() {
+    save();
+    if (m_onChange) {
+        m_onChange(m_clips);
+    }
+}
+
+void ClipboardService::save() {
+    if (!m_persists) {
+        return;
+    }
+    // The new file keeps the old one's permissions, so they are set before it is written.
+    QFile file(m_store.path());
+    if (file.exists()) {
+        file.setPermissions(ownerFile);
+    } else if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerFile)) {
+        return;
+    }
+    file.close();
+    QJsonArray array;
+    for (const Clip& clip : m_clips) {
+        array.append(clip.toJson());
+    }
+    m_store.write(array);
+}
+
+bool ClipboardService::isOwnImage(const QString& path) const {
+    const QFileInfo info(QDir::cleanPath(path));
+    const QString name = info.fileName();
+    return info.isAbsolute() && info.path() == m_mediaFolder && name.size() == 36 + 4 &&
+           name.endsWith(QLatin1String(".png")) && kit::Uuid::fromString(name.left(36).toStdString()) &&
+           isRegularFile(info.filePath());
+}
+
+void ClipboardService::deleteImage(const Clip& clip) {
+    if (isImageEntry(clip) && isOwnImage(*clip.storedPath)) {
+        QFile::remove(QDir::cleanPath(*clip.storedPath));
+    }
+}
+
+void ClipboardService::deleteUnreferencedImages() {
+    QStringList referenced;
+    for (const Clip& clip : m_clips) {
+        if (isImageEntry(clip)) {
+            referenced.append(QDir::cleanPath(*clip.storedPath));
+        }
+    }
+    const QDir folder(m_mediaFolder);
+    for (const QString& name :
+         folder.entryList({QStringLiteral("*.png")}, QDir::Files | QDir::Hidden | QDir::System)) {
+        const QString path = m_mediaFolder + QLatin1Char('/') + name;
+        if (!referenced.contains(path) && isOwnImage(path)) {
+            QFile::remove(path);
+        }
+    }
+}
+
+} // namespace vumo::services
