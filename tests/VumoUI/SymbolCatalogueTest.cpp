@@ -6,6 +6,7 @@
 #include "VumoKit/reminders/ReminderKind.h"
 #include "VumoKit/ruda/WidgetID.h"
 #include "VumoKit/shortcuts/ShortcutSymbolTable.h"
+#include "VumoServices/clipboard/Clip.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -104,6 +105,11 @@ std::set<std::string> namesInTables() {
         add(row.symbol);
     }
     add(kit::shortcutFallbackSymbol);
+    for (const auto kind : kit::allCases<services::Clip::Kind>()) {
+        services::Clip clip;
+        clip.kind = kind;
+        add(clip.symbol().toStdString());
+    }
     add(kit::DropLane::shelf().symbol());
     add(kit::DropLane::airDrop().symbol());
     return names;

@@ -1,10 +1,12 @@
 #include "VumoServices/clipboard/Clip.h"
+#include "VumoPlatform/support/QtText.h"
 
 #include <QJsonValue>
 #include <QTextBoundaryFinder>
 
 #include <array>
-#include <utility>
+#include <cstddef>
+#include <string_view>
 
 namespace vumo::services {
 
@@ -12,27 +14,14 @@ namespace {
 
 constexpr int previewLength = 120;
 
-struct KindName {
-    Clip::Kind kind;
-    const char* name;
-    const char* symbol;
+// Indexed by the kinds' declaration order.
+constexpr std::array<std::string_view, 4> kindSymbols{
+    "text.alignleft",
+    "link",
+    "photo",
+    "doc",
 };
-
-constexpr std::array<KindName, 4> kindNames{{
-    {Clip::Kind::text, "text", "text.alignleft"},
-    {Clip::Kind::url, "url", "link"},
-    {Clip::Kind::image, "image", "photo"},
-    {Clip::Kind::file, "file", "doc"},
-}};
-
-const KindName& named(Clip::Kind kind) {
-    for (const KindName& entry : kindNames) {
-        if (entry.kind == kind) {
-            return entry;
-        }
-    }
-    return kindNames[0];
-}
+static_assert(kindSymbols.size() == kit::caseCount<Clip::Kind>());
 
 std::optional<QString> optionalString(const QJsonObject& object, const QString& key, bool& wrongType) {
     const QJsonValue value = object.value(key);
@@ -49,7 +38,7 @@ std::optional<QString> optionalString(const QJsonObject& object, const QString& 
 } // namespace
 
 QString Clip::symbol() const {
-    return QString::fromLatin1(named(kind).symbol);
+    return platform::toQString(kindSymbols[static_cast<std::size_t>(kind)]);
 }
 
 QString Clip::preview() const {
@@ -74,7 +63,7 @@ QString Clip::preview() const {
 QJsonObject Clip::toJson() const {
     QJsonObject object{
         {QStringLiteral("id"), QString::fromStdString(id.toString())},
-        {QStringLiteral("kind"), QString::fromLatin1(named(kind).name)},
+        {QStringLiteral("kind"), platform::toQString(kit::rawValue(kind))},
         {QStringLiteral("text"), text},
         {QStringLiteral("copiedAt"), copiedAt.secondsSinceReferenceDate()},
     };
@@ -101,16 +90,11 @@ std::optional<Clip> Clip::fromJson(const QJsonObject& object) {
         return std::nullopt;
     }
     clip.id = *uuid;
-    bool knownKind = false;
-    for (const KindName& entry : kindNames) {
-        if (kind.toString() == QLatin1String(entry.name)) {
-            clip.kind = entry.kind;
-            knownKind = true;
-        }
-    }
+    const auto knownKind = kit::fromRawValue<Kind>(kind.toString().toStdString());
     if (!knownKind) {
         return std::nullopt;
     }
+    clip.kind = *knownKind;
     clip.text = text.toString();
     clip.copiedAt = kit::Date::fromSecondsSinceReferenceDate(copiedAt.toDouble());
     bool wrongType = false;

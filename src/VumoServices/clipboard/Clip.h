@@ -1,12 +1,16 @@
 #pragma once
 
 #include "VumoKit/support/Date.h"
+#include "VumoKit/support/RawEnum.h"
 #include "VumoKit/support/Uuid.h"
 
 #include <QJsonObject>
 #include <QString>
 
+#include <array>
 #include <optional>
+#include <string_view>
+#include <utility>
 
 namespace vumo::services {
 
@@ -38,3 +42,15 @@ struct Clip {
 };
 
 } // namespace vumo::services
+
+// The kinds' names as the history file stores them.
+template <>
+struct vumo::kit::EnumTable<vumo::services::Clip::Kind> {
+    using Kind = vumo::services::Clip::Kind;
+    static constexpr std::array cases{
+        std::pair{Kind::text, std::string_view{"text"}},
+        std::pair{Kind::url, std::string_view{"url"}},
+        std::pair{Kind::image, std::string_view{"image"}},
+        std::pair{Kind::file, std::string_view{"file"}},
+    };
+};
