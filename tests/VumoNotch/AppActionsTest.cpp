@@ -26,8 +26,8 @@ platform::ScreenFacts screen(std::uint32_t id) {
 struct AppActionsTest : NotchSurfaceFixture {
     void start(std::vector<platform::ScreenFacts> list) {
         screens.list = std::move(list);
-        controller = std::make_unique<NotchWindowController>(context(), screens, factory, clicks,
-                                                             [] { return std::string(); });
+        controller = std::make_unique<NotchWindowController>(
+            context(), backends(), dataFolder.path(), screens, factory, clicks, [] { return std::string(); });
         rig.start();
         actions = std::make_unique<AppActions>(*controller, *rig.bridge, *rig.idle, [this] { ++quits; });
         controller->setContextMenuProvider([this] { return std::optional(actions->notchContextMenu()); });
@@ -109,7 +109,7 @@ TEST_F(AppActionsTest, WithoutANotchTheDeskEntryDoesNothing) {
 
 TEST_F(AppActionsTest, ANotchWithoutAProviderOffersNoMenu) {
     screens.list = {screen(1)};
-    controller = std::make_unique<NotchWindowController>(context(), screens, factory, clicks,
-                                                         [] { return std::string(); });
+    controller = std::make_unique<NotchWindowController>(context(), backends(), dataFolder.path(), screens,
+                                                         factory, clicks, [] { return std::string(); });
     EXPECT_FALSE(factory.windows.at(0)->contextMenuProvider());
 }

@@ -5,13 +5,20 @@
 #include "VumoKit/settings/fake/InMemoryPreferencesDomain.h"
 #include "VumoNotch/core/surface/NotchPanel.h"
 #include "VumoNotch/core/surface/NotchViewModel.h"
+#include "VumoNotch/core/surface/NotchWindowController.h"
 #include "VumoNotch/core/surface/fake/RecordingBackdropWindow.h"
 #include "VumoNotch/core/surface/fake/RecordingPanelWindow.h"
 #include "VumoPlatform/haptics/fake/RecordingHapticFeedback.h"
+#include "VumoPlatform/pasteboard/fake/FakeGeneralPasteboard.h"
 #include "VumoPlatform/runtime/fake/ManualScheduler.h"
+#include "VumoPlatform/shortcuts/fake/FakeShortcutLibrary.h"
+#include "VumoPlatform/workspace/fake/FakeApplicationCatalog.h"
+#include "VumoPlatform/workspace/fake/FakeFrontmostApplication.h"
 #include "VumoServices/profile/BuildProfile.h"
 #include "VumoUI/activity/ActivityMetrics.h"
 #include "VumoUI/text/fake/FixedWidthTextMeasurer.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -48,6 +55,8 @@ struct NotchSurfaceFixture : ::testing::Test {
     NotchSurfaceFixture() : scheduler(clock), metrics(measurer), profile(false) {}
 
     NotchModelContext context() { return {settings, clock, scheduler, haptics, metrics, profile}; }
+    // The window controller's shared services over doubles, keeping their files in `dataFolder`.
+    SharedServiceBackends backends() { return {shortcutLibrary, applications, pasteboard, frontmost}; }
 
     // A model with a panel over recording windows, as the window controller builds them.
     std::unique_ptr<NotchViewModel> makeModel(services::NotchGeometry geometry = notchedScreen()) {
@@ -73,6 +82,11 @@ struct NotchSurfaceFixture : ::testing::Test {
     ui::ActivityMetrics metrics;
     services::BuildProfile profile;
     GlowPictureCache glowCache;
+    platform::FakeShortcutLibrary shortcutLibrary;
+    platform::FakeApplicationCatalog applications;
+    platform::FakeGeneralPasteboard pasteboard;
+    platform::FakeFrontmostApplication frontmost;
+    QTemporaryDir dataFolder;
     std::unique_ptr<NotchPanel> panel;
     RecordingPanelWindow* window = nullptr;
     RecordingBackdropWindow* glow = nullptr;

@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 using namespace vumo;
@@ -420,4 +421,49 @@ TEST_F(NotchViewModelTest, TransportCommandsReachThePlayer) {
     model->transport("bogus");
     EXPECT_EQ(sent, (std::vector{services::MediaCommand::previous(), services::MediaCommand::toggle(),
                                  services::MediaCommand::next()}));
+}
+
+TEST_F(NotchViewModelTest, TheSharedListsNotifyOnlyWhenAnElementDiffersInAnyField) {
+    const services::Clip clip{kit::Uuid::random(), services::Clip::Kind::file,           "a.txt",
+                              "/tmp/a.txt",        kit::Date::fromSecondsSince1970(1e9), "org.example.Files"};
+    const services::QuickApp app{kit::Uuid::random(), "org.example.Editor", "Editor", "/apps/editor.desktop"};
+    const struct {
+        const char* change;
+        std::function<void(services::Clip&)> clip;
+        std::function<void(services::QuickApp&)> app;
+    } rows[] = {
+        {"id", [](auto& c) { c.id = kit::Uuid::random(); }, [](auto& a) { a.id = kit::Uuid::random(); }},
+        {"kind / app id", [](auto& c) { c.kind = services::Clip::Kind::text; },
+         [](auto& a) { a.appId = "org.example.Other"; }},
+        {"text / name", [](auto& c) { c.text = "b.txt"; }, [](auto& a) { a.name = "Other"; }},
+        {"path", [](auto& c) { c.storedPath.reset(); }, [](auto& a) { a.path = "/apps/other.desktop"; }},
+        {"copy time", [](auto& c) { c.copiedAt = c.copiedAt.addingTimeInterval(1); }, {}},
+        {"source app", [](auto& c) { c.sourceApp.reset(); }, {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.change);
+        auto model = makeModel();
+        model->setClips({clip, clip});
+        model->setQuickApps({app, app});
+        QSignalSpy clips(model.get(), &NotchViewModel::clipsChanged);
+        QSignalSpy apps(model.get(), &NotchViewModel::quickAppsChanged);
+
+        model->setClips({clip, clip});
+        model->setQuickApps({app, app});
+        EXPECT_EQ(clips.count(), 0);
+        EXPECT_EQ(apps.count(), 0);
+
+        services::Clip changedClip = clip;
+        row.clip(changedClip);
+        model->setClips({clip, changedClip});
+        EXPECT_EQ(clips.count(), 1);
+        EXPECT_EQ(model->clips().back(), changedClip);
+        if (row.app) {
+            services::QuickApp changedApp = app;
+            row.app(changedApp);
+            model->setQuickApps({app, changedApp});
+            EXPECT_EQ(apps.count(), 1);
+            EXPECT_EQ(model->quickApps().back(), changedApp);
+        }
+    }
 }

@@ -8,7 +8,9 @@
 #include "VumoPlatform/screens/fake/FakeScreenSource.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QKeyEvent>
+#include <QSignalSpy>
 #include <QWindow>
 
 #include <QtGlobal>
@@ -52,7 +54,8 @@ struct NotchWindowControllerTest : NotchSurfaceFixture {
     void start(std::vector<platform::ScreenFacts> list, const kit::DevelopmentSwitches& switches = {}) {
         screens.list = std::move(list);
         controller = std::make_unique<NotchWindowController>(
-            context(), screens, factory, clicks, [] { return std::string("Mac15,12"); }, switches);
+            context(), backends(), dataFolder.path(), screens, factory, clicks,
+            [] { return std::string("Mac15,12"); }, switches);
     }
     RecordingPanelWindow& windowOf(std::uint32_t id) {
         return static_cast<RecordingPanelWindow&>(controller->panel(id)->window());
@@ -291,4 +294,172 @@ TEST_F(NotchWindowControllerTest, ActiveModelIsTheOneUnderThePointer) {
     EXPECT_EQ(controller->activeModel(), controller->model(2));
     screens.pointer = {-50, 10};
     EXPECT_EQ(controller->activeModel(), controller->model(1));
+}
+
+namespace {
+
+using Content = platform::FakeGeneralPasteboard::Content;
+
+Content text(const QString& text, QStringList types = {QStringLiteral("text/plain")}) {
+    return {std::move(types), {}, text, {}};
+}
+
+// Two screens' notches over one clipboard history and one list of quick-launch apps.
+struct SharedListsTest : NotchWindowControllerTest {
+    SharedListsTest() { start({mainScreen, sideScreen}); }
+
+    void poll(int maxItems = 40, bool persists = false) {
+        controller->pollClipboard(true, maxItems, persists);
+    }
+    void copyAndPoll(const QString& copied) {
+        pasteboard.copy(text(copied));
+        poll();
+    }
+    // The texts of the clips on every screen, screen by screen.
+    std::vector<std::vector<QString>> texts() const {
+        std::vector<std::vector<QString>> all;
+        for (const auto id : controller->displays()) {
+            std::vector<QString>& screen = all.emplace_back();
+            for (const auto& clip : controller->model(id)->clips()) {
+                screen.push_back(clip.text);
+            }
+        }
+        return all;
+    }
+    static std::vector<std::vector<QString>> everywhere(std::vector<QString> screen) {
+        return {screen, screen};
+    }
+    // From now on, counts how often each screen's model tells of a new list.
+    void watch() {
+        clipSpies.clear();
+        appSpies.clear();
+        for (const auto id : controller->displays()) {
+            clipSpies.push_back(
+                std::make_unique<QSignalSpy>(controller->model(id), &NotchViewModel::clipsChanged));
+            appSpies.push_back(
+                std::make_unique<QSignalSpy>(controller->model(id), &NotchViewModel::quickAppsChanged));
+        }
+    }
+    static std::vector<int> counts(const std::vector<std::unique_ptr<QSignalSpy>>& spies) {
+        std::vector<int> result;
+        for (const auto& spy : spies) {
+            result.push_back(int(spy->count()));
+        }
+        return result;
+    }
+
+    std::vector<std::unique_ptr<QSignalSpy>> clipSpies;
+    std::vector<std::unique_ptr<QSignalSpy>> appSpies;
+};
+
+} // namespace
+
+TEST_F(SharedListsTest, ThePollPushesTheHistoryToEveryScreenWhenTheNewestClipChanges) {
+    const struct {
+        const char* what;
+        std::vector<Content> copies;
+        bool enabled;
+        std::vector<QString> expected;
+        bool pushed;
+    } steps[] = {
+        {"copies while the history is off are not even read", {text("a"), text("b")}, false, {}, false},
+        {"switched on: what the clipboard holds now, once", {}, true, {"b"}, true},
+        {"nothing copied since", {}, true, {"b"}, false},
+        {"a new copy", {text("c")}, true, {"c", "b"}, true},
+        {"the same text again, under a new id", {text("c")}, true, {"c", "b"}, true},
+        {"a concealed copy",
+         {text("hunter2", {"text/plain", services::ClipboardService::concealedTypes[0]})},
+         true,
+         {"c", "b"},
+         false},
+        {"an earlier text copied again", {text("b")}, true, {"b", "c"}, true},
+        {"a copy while off again", {text("d")}, false, {"b", "c"}, false},
+    };
+    watch();
+    std::vector<int> expectedNotices{0, 0};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        const auto newestBefore = controller->clipboardService().clips().empty()
+                                      ? std::nullopt
+                                      : std::optional(controller->clipboardService().clips().front().id);
+        const int readsBefore = pasteboard.contentReads();
+        for (const auto& copy : step.copies) {
+            pasteboard.copy(copy);
+        }
+        controller->pollClipboard(step.enabled, 40, false);
+
+        if (!step.enabled) {
+            EXPECT_EQ(pasteboard.contentReads(), readsBefore);
+        }
+        EXPECT_EQ(texts(), everywhere(step.expected));
+        for (const auto id : controller->displays()) {
+            EXPECT_EQ(controller->model(id)->clips(), controller->clipboardService().clips());
+        }
+        if (step.pushed) {
+            EXPECT_NE(controller->clipboardService().clips().front().id, newestBefore);
+            expectedNotices = {expectedNotices[0] + 1, expectedNotices[1] + 1};
+        }
+        EXPECT_EQ(counts(clipSpies), expectedNotices);
+    }
+}
+
+TEST_F(SharedListsTest, TheHistorySettingsTakeEffectAtTheNextCopy) {
+    for (const char* copied : {"1", "2", "3"}) {
+        copyAndPoll(copied);
+    }
+    const QString store = controller->clipboardService().storePath();
+
+    poll(2, true);
+    EXPECT_EQ(texts(), everywhere({"3", "2", "1"}));
+    EXPECT_FALSE(QFile::exists(store));
+
+    pasteboard.copy(text("4"));
+    poll(2, true);
+    EXPECT_EQ(texts(), everywhere({"4", "3"}));
+    EXPECT_TRUE(QFile::exists(store));
+}
+
+TEST_F(SharedListsTest, RefreshesPushChangesThePollDoesNotSeeAndEqualListsNotifyNobody) {
+    copyAndPoll("a");
+    copyAndPoll("b");
+    watch();
+
+    // Removing an older entry leaves the newest in place: the poll keeps the screens' copies.
+    controller->clipboardService().remove(controller->clipboardService().clips().back());
+    poll();
+    EXPECT_EQ(texts(), everywhere({"b", "a"}));
+    controller->refreshClips();
+    EXPECT_EQ(texts(), everywhere({"b"}));
+    controller->refreshClips();
+    EXPECT_EQ(counts(clipSpies), (std::vector<int>{1, 1}));
+
+    const services::QuickApp editor{kit::Uuid::random(), "org.example.Editor", "Editor", std::nullopt};
+    controller->quickAppsService().add(editor);
+    EXPECT_TRUE(controller->model(1)->quickApps().empty());
+    controller->refreshQuickApps();
+    controller->refreshQuickApps();
+    for (const auto id : controller->displays()) {
+        EXPECT_EQ(controller->model(id)->quickApps(), std::vector{editor});
+    }
+    EXPECT_EQ(counts(appSpies), (std::vector<int>{1, 1}));
+    EXPECT_EQ(counts(clipSpies), (std::vector<int>{1, 1}));
+}
+
+TEST_F(NotchWindowControllerTest, EveryNewModelStartsWithTheCurrentLists) {
+    const services::QuickApp editor{kit::Uuid::random(), "org.example.Editor", "Editor", std::nullopt};
+    start({mainScreen});
+    controller->quickAppsService().add(editor);
+
+    // The first models of the next launch, from the saved list.
+    controller.reset();
+    start({mainScreen});
+    EXPECT_EQ(controller->model(1)->quickApps(), std::vector{editor});
+
+    pasteboard.copy(text("a"));
+    controller->pollClipboard(true, 40, false);
+    screens.change({mainScreen, sideScreen});
+    scheduler.advance(0.25);
+    EXPECT_EQ(controller->model(2)->clips(), controller->clipboardService().clips());
+    EXPECT_EQ(controller->model(2)->clips().size(), 1u);
+    EXPECT_EQ(controller->model(2)->quickApps(), std::vector{editor});
 }

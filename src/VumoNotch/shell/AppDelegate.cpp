@@ -20,6 +20,7 @@
 #include "VumoPlatform/diagnostics/DiagnosticsLog.h"
 #include "VumoPlatform/display/linux/SysfsBacklight.h"
 #include "VumoPlatform/eventtap/linux/X11EventTapSystem.h"
+#include "VumoPlatform/files/ApplicationSupport.h"
 #include "VumoPlatform/focus/linux/LinuxDoNotDisturbSource.h"
 #include "VumoPlatform/haptics/linux/NoHapticFeedback.h"
 #include "VumoPlatform/idle/linux/LinuxDisplaySleepAssertions.h"
@@ -27,6 +28,7 @@
 #include "VumoPlatform/input/linux/X11GlobalClickMonitor.h"
 #include "VumoPlatform/keyboard/linux/LinuxKeyboardBacklight.h"
 #include "VumoPlatform/motion/linux/DesktopReduceMotion.h"
+#include "VumoPlatform/pasteboard/linux/QtGeneralPasteboard.h"
 #include "VumoPlatform/power/linux/LinuxPowerSource.h"
 #include "VumoPlatform/runtime/MainThread.h"
 #include "VumoPlatform/runtime/MonotonicClock.h"
@@ -34,8 +36,11 @@
 #include "VumoPlatform/runtime/ThreadSerialQueue.h"
 #include "VumoPlatform/screencapture/linux/LinuxScreenCapture.h"
 #include "VumoPlatform/screens/linux/QtScreenSource.h"
+#include "VumoPlatform/shortcuts/linux/ShortcutsFolder.h"
 #include "VumoPlatform/sound/linux/CanberraSystemSounds.h"
 #include "VumoPlatform/support/QtText.h"
+#include "VumoPlatform/workspace/linux/LinuxApplicationCatalog.h"
+#include "VumoPlatform/workspace/linux/X11FrontmostApplication.h"
 #include "VumoServices/audio/AudioService.h"
 #include "VumoServices/battery/BatteryService.h"
 #include "VumoServices/bluetooth/BluetoothService.h"
@@ -111,6 +116,12 @@ struct AppDelegate::Parts {
     std::unique_ptr<platform::QtScreenSource> screens;
     std::unique_ptr<X11NotchPanelFactory> panelFactory;
     std::unique_ptr<platform::X11GlobalClickMonitor> clicks;
+    // Behind the services the controller shares. The Shortcuts folder stops the runs still going
+    // when it goes, at quit.
+    std::unique_ptr<platform::ShortcutsFolder> shortcutsFolder;
+    platform::LinuxApplicationCatalog applicationCatalog;
+    std::unique_ptr<platform::QtGeneralPasteboard> pasteboard;
+    std::unique_ptr<platform::X11FrontmostApplication> frontmost;
     std::unique_ptr<NotchWindowController> notchController;
 
     // The system monitors over their Linux backends.
@@ -169,10 +180,15 @@ void AppDelegate::applicationDidFinishLaunching() {
     p.screens = std::make_unique<platform::QtScreenSource>();
     p.panelFactory = std::make_unique<X11NotchPanelFactory>(p.clock, p.reduceMotion, p.artworkCache);
     p.clicks = std::make_unique<platform::X11GlobalClickMonitor>();
+    p.shortcutsFolder =
+        std::make_unique<platform::ShortcutsFolder>(platform::ShortcutsFolder::defaultFolder(), &p.log);
+    p.pasteboard = std::make_unique<platform::QtGeneralPasteboard>();
+    p.frontmost = std::make_unique<platform::X11FrontmostApplication>();
     p.notchController = std::make_unique<NotchWindowController>(
-        NotchModelContext{*p.settings, p.clock, p.scheduler, p.haptics, p.metrics, p.profile}, *p.screens,
-        *p.panelFactory, *p.clicks, [] { return services::ScreenGeometryResolver::machineModel(); },
-        p.switches);
+        NotchModelContext{*p.settings, p.clock, p.scheduler, p.haptics, p.metrics, p.profile},
+        SharedServiceBackends{*p.shortcutsFolder, p.applicationCatalog, *p.pasteboard, *p.frontmost},
+        platform::applicationSupportFolder(QStringLiteral("Vumo")), *p.screens, *p.panelFactory, *p.clicks,
+        [] { return services::ScreenGeometryResolver::machineModel(); }, p.switches);
 
     // The helper's blocking self-test stays off the way to the first panel; a broken helper shows
     // up as a source that restarts and then gives up.
@@ -217,6 +233,11 @@ void AppDelegate::applicationDidFinishLaunching() {
 
     p.tick = std::make_unique<AppTick>(*p.coordinator, *p.surface);
     p.tick->addDuty(AppTick::Slot::calendar, [bridge = p.bridge.get()] { bridge->checkUpcomingEvent(); });
+    p.tick->addDuty(
+        AppTick::Slot::clipboard, [controller = p.notchController.get(), settings = p.settings.get()] {
+            controller->pollClipboard(settings->clipboardEnabled(), int(settings->clipboardMaxItems()),
+                                      settings->clipboardPersists());
+        });
     p.tick->start(p.scheduler);
 
     std::fputs((p.notchController->geometryReport() + "\n").c_str(), stdout);

@@ -11,10 +11,14 @@
 #include "VumoPlatform/defaults/linux/JsonPreferencesDomain.h"
 #include "VumoPlatform/haptics/linux/NoHapticFeedback.h"
 #include "VumoPlatform/input/linux/X11GlobalClickMonitor.h"
+#include "VumoPlatform/pasteboard/fake/FakeGeneralPasteboard.h"
 #include "VumoPlatform/runtime/QtScheduler.h"
 #include "VumoPlatform/runtime/ThreadSerialQueue.h"
 #include "VumoPlatform/screens/linux/QtScreenSource.h"
+#include "VumoPlatform/shortcuts/fake/FakeShortcutLibrary.h"
 #include "VumoPlatform/support/QtBytes.h"
+#include "VumoPlatform/workspace/fake/FakeApplicationCatalog.h"
+#include "VumoPlatform/workspace/fake/FakeFrontmostApplication.h"
 #include "VumoServices/profile/BuildProfile.h"
 #include "VumoUI/activity/ActivityMetrics.h"
 #include "VumoUI/text/FontTextMeasurer.h"
@@ -23,6 +27,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -101,8 +106,9 @@ protected:
         settings = std::make_unique<kit::SettingsStore>(*domain);
         factory = std::make_unique<X11NotchPanelFactory>(clock, reduceMotion, artworkCache);
         const NotchModelContext context{*settings, clock, scheduler, haptics, metrics, profile};
-        controller = std::make_unique<NotchWindowController>(context, screens, *factory, clicks,
-                                                             [] { return std::string(); });
+        controller = std::make_unique<NotchWindowController>(
+            context, SharedServiceBackends{shortcutLibrary, applications, pasteboard, frontmost},
+            dataFolder.path(), screens, *factory, clicks, [] { return std::string(); });
         ASSERT_EQ(controller->displays().size(), 1u);
         ASSERT_TRUE(waitUntil([&] { return window(0)->isExposed(); }));
     }
@@ -137,6 +143,11 @@ protected:
     ArtworkCache artworkCache{artworkQueue};
     platform::QtScreenSource screens;
     platform::X11GlobalClickMonitor clicks;
+    platform::FakeShortcutLibrary shortcutLibrary;
+    platform::FakeApplicationCatalog applications;
+    platform::FakeGeneralPasteboard pasteboard;
+    platform::FakeFrontmostApplication frontmost;
+    QTemporaryDir dataFolder;
     std::unique_ptr<platform::JsonPreferencesDomain> domain;
     std::unique_ptr<kit::SettingsStore> settings;
     std::unique_ptr<X11NotchPanelFactory> factory;

@@ -318,6 +318,22 @@ void NotchViewModel::setMirroredFrames(const QHash<QString, QImage>& frames) {
     emit mirroredFramesChanged();
 }
 
+void NotchViewModel::setClips(const std::vector<services::Clip>& clips) {
+    if (clips == m_clips) {
+        return;
+    }
+    m_clips = clips;
+    emit clipsChanged();
+}
+
+void NotchViewModel::setQuickApps(const std::vector<services::QuickApp>& apps) {
+    if (apps == m_quickApps) {
+        return;
+    }
+    m_quickApps = apps;
+    emit quickAppsChanged();
+}
+
 void NotchViewModel::setMotion(const QString& motion) {
     if (motion != m_motion) {
         m_motion = motion;

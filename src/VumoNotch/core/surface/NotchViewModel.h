@@ -5,9 +5,11 @@
 #include "VumoKit/ruda/RudaLayout.h"
 #include "VumoKit/support/Geometry.h"
 #include "VumoKit/support/Signal.h"
+#include "VumoServices/clipboard/Clip.h"
 #include "VumoServices/geometry/NotchGeometry.h"
 #include "VumoServices/nowplaying/MediaCommand.h"
 #include "VumoServices/nowplaying/NowPlayingState.h"
+#include "VumoServices/quickapps/QuickApp.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -19,6 +21,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 namespace vumo::kit {
 class ClockSource;
@@ -98,6 +101,11 @@ public:
     // The latest captured picture of each mirrored live activity, by source id.
     const QHash<QString, QImage>& mirroredFrames() const { return m_mirroredFrames; }
     void setMirroredFrames(const QHash<QString, QImage>& frames);
+    // This screen's copies of the clipboard history (newest first) and of the quick-launch apps.
+    const std::vector<services::Clip>& clips() const { return m_clips; }
+    void setClips(const std::vector<services::Clip>& clips);
+    const std::vector<services::QuickApp>& quickApps() const { return m_quickApps; }
+    void setQuickApps(const std::vector<services::QuickApp>& apps);
     const kit::RudaLayout& layout() const { return m_layout; }
     const kit::NotchStateMachine& machine() const { return m_machine; }
     const kit::ScrollGestureRecognizer& scroll() const { return m_scroll; }
@@ -149,6 +157,8 @@ signals:
     void geometryChanged();
     void nowPlayingChanged();
     void mirroredFramesChanged();
+    void clipsChanged();
+    void quickAppsChanged();
     void layoutChanged();
 
 private:
@@ -172,6 +182,8 @@ private:
     services::NotchGeometry m_geometry;
     services::NowPlayingState m_nowPlaying;
     QHash<QString, QImage> m_mirroredFrames;
+    std::vector<services::Clip> m_clips;
+    std::vector<services::QuickApp> m_quickApps;
     kit::RudaLayout m_layout;
     kit::NotchStateMachine m_machine;
     QPointer<NotchPanel> m_panel;

@@ -18,6 +18,7 @@
 #include <charconv>
 #include <cmath>
 #include <iterator>
+#include <optional>
 
 namespace vumo::app {
 
@@ -65,12 +66,16 @@ BackdropScreen backdropScreen(const services::NotchGeometry& geometry) {
 } // namespace
 
 NotchWindowController::NotchWindowController(const NotchModelContext& context,
+                                             const SharedServiceBackends& backends, const QString& dataFolder,
                                              platform::ScreenSource& screens, NotchPanelFactory& factory,
                                              platform::GlobalClickMonitor& clicks,
                                              std::function<std::string()> machineModel,
                                              const kit::DevelopmentSwitches& switches, QObject* parent)
     : QObject(parent), context(context), screenSource(screens), factory(factory), clicks(clicks),
-      machineModel(std::move(machineModel)), m_switches(switches) {
+      machineModel(std::move(machineModel)), m_switches(switches), m_timerStore(context.clock),
+      m_shortcutsService(dataFolder, backends.shortcuts),
+      m_quickAppsService(backends.applications, dataFolder),
+      m_clipboardService(backends.pasteboard, backends.frontmost, context.clock, dataFolder) {
     screenSource.setChangeHandler([guard = QPointer<NotchWindowController>(this)] {
         if (guard) {
             guard->scheduleRebuild();
@@ -179,6 +184,8 @@ void NotchWindowController::addDisplay(std::uint32_t id, const services::NotchGe
         factory.makePanelWindow(*model),
         std::make_unique<NotchBackdrop>(factory.makeBackdropWindow(), glowCache));
     model->setPanel(panel.get());
+    model->setQuickApps(m_quickAppsService.apps());
+    model->setClips(m_clipboardService.clips());
 
     const auto updateInteractiveRect = [](NotchViewModel& m, NotchPanel& p) {
         p.window().setInteractiveRect(m.interactiveRect(m.currentCanvasSize().width));
@@ -251,6 +258,37 @@ void NotchWindowController::setModelConfiguration(std::function<void(NotchViewMo
         for (auto& display : table) {
             configureModel(*display.model);
         }
+    }
+}
+
+void NotchWindowController::pollClipboard(bool enabled, int maxItems, bool persists) {
+    if (!enabled) {
+        return;
+    }
+    m_clipboardService.setMaxItems(maxItems);
+    m_clipboardService.setPersists(persists);
+    const auto newest = [this]() -> std::optional<kit::Uuid> {
+        const auto& clips = m_clipboardService.clips();
+        return clips.empty() ? std::nullopt : std::optional(clips.front().id);
+    };
+    const auto before = newest();
+    m_clipboardService.poll();
+    // Every recorded copy has a new id, so this also catches one that brings an older entry back to
+    // the front; changes further down come with their own refresh.
+    if (newest() != before) {
+        refreshClips();
+    }
+}
+
+void NotchWindowController::refreshClips() {
+    for (auto& display : table) {
+        display.model->setClips(m_clipboardService.clips());
+    }
+}
+
+void NotchWindowController::refreshQuickApps() {
+    for (auto& display : table) {
+        display.model->setQuickApps(m_quickAppsService.apps());
     }
 }
 

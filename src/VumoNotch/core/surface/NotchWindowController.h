@@ -7,8 +7,13 @@
 #include "VumoNotch/core/surface/NotchViewModel.h"
 #include "VumoPlatform/runtime/Scheduler.h"
 #include "VumoPlatform/screens/ScreenFacts.h"
+#include "VumoServices/clipboard/ClipboardService.h"
+#include "VumoServices/quickapps/QuickAppsService.h"
+#include "VumoServices/shortcuts/ShortcutsService.h"
+#include "VumoServices/timers/TimerStore.h"
 
 #include <QObject>
+#include <QString>
 
 #include <cstdint>
 #include <functional>
@@ -17,29 +22,44 @@
 #include <vector>
 
 namespace vumo::platform {
+class ApplicationCatalog;
+class FrontmostApplication;
+class GeneralPasteboard;
 class GlobalClickMonitor;
 class ScreenSource;
+class ShortcutLibrary;
 } // namespace vumo::platform
 
 namespace vumo::app {
 
 class NotchPanelFactory;
 
+// The platform facilities behind the services every screen shares; each must outlive the controller.
+struct SharedServiceBackends {
+    platform::ShortcutLibrary& shortcuts;
+    platform::ApplicationCatalog& applications;
+    platform::GeneralPasteboard& pasteboard;
+    platform::FrontmostApplication& frontmost;
+};
+
 // Puts the notch on screen: one panel and one view model per screen the user's screen policy
 // chooses, keyed by display identifier and kept in the order they were made. Screen changes come in
 // bursts; they are collected into one rebuild a quarter second after the last. A rebuild makes
 // objects only for screens that appear, moves the others in place without touching their state, and
 // releases those that are gone. It also closes open notches on a click elsewhere and on Escape.
-// Main thread only; one per process.
+// It owns the timers, Shortcuts, quick-launch apps and clipboard history that every screen shares,
+// and keeps each model's copies of the two lists current. Main thread only; one per process.
 class NotchWindowController final : public QObject {
     Q_OBJECT
 public:
     static constexpr kit::TimeInterval rebuildDelay = 0.25;
 
+    // `dataFolder` is the application's data folder, where the shared services keep their files.
     // `machineModel` names the machine, for screens that report a camera housing. Everything given
     // must outlive the controller. Builds the first panels before it returns, then watches clicks
     // elsewhere and the application's Escape key for as long as it lives.
-    NotchWindowController(const NotchModelContext& context, platform::ScreenSource& screens,
+    NotchWindowController(const NotchModelContext& context, const SharedServiceBackends& backends,
+                          const QString& dataFolder, platform::ScreenSource& screens,
                           NotchPanelFactory& factory, platform::GlobalClickMonitor& clicks,
                           std::function<std::string()> machineModel,
                           const kit::DevelopmentSwitches& switches = {}, QObject* parent = nullptr);
@@ -74,6 +94,18 @@ public:
     // that screens attached later get them too.
     void setModelConfiguration(std::function<void(NotchViewModel&)> configure);
 
+    services::TimerStore& timerStore() { return m_timerStore; }
+    services::ShortcutsService& shortcutsService() { return m_shortcutsService; }
+    services::QuickAppsService& quickAppsService() { return m_quickAppsService; }
+    services::ClipboardService& clipboardService() { return m_clipboardService; }
+
+    // One look at the clipboard with the user's settings; every model gets the history when the
+    // newest entry changed. While disabled the clipboard is not read at all.
+    void pollClipboard(bool enabled, int maxItems, bool persists);
+    // Every model gets the service's current list, after a change the poll does not see.
+    void refreshClips();
+    void refreshQuickApps();
+
     // Builds the menu that a right mouse-down on any notch pops up; without one, no menu shows.
     void setContextMenuProvider(NotchMenuProvider provider) { contextMenuProvider = std::move(provider); }
 
@@ -99,6 +131,10 @@ private:
     platform::GlobalClickMonitor& clicks;
     std::function<std::string()> machineModel;
     kit::DevelopmentSwitches m_switches; // trace: state changes to stderr; demo: outside clicks ignored
+    services::TimerStore m_timerStore;
+    services::ShortcutsService m_shortcutsService;
+    services::QuickAppsService m_quickAppsService;
+    services::ClipboardService m_clipboardService;
     std::function<void(NotchViewModel&)> configureModel;
     NotchMenuProvider contextMenuProvider;
     GlowPictureCache glowCache;
