@@ -35,7 +35,7 @@ TEST_F(JsonListFileTest, AMissingFileReadsAsNothingAndLeavesNoDamagedCopy) {
     JsonListFile file(path);
     EXPECT_FALSE(file.read<int>(decodeNumber));
     EXPECT_FALSE(file.isDamaged());
-    ASSERT_TRUE(file.write(QJsonArray{QJsonObject{{QLatin1String("n"), 1}}}));
+    ASSERT_TRUE(file.write({vumo::platform::JsonRecord{{QStringLiteral("n"), 1}}}));
     EXPECT_FALSE(QFile::exists(file.damagedCopyPath()));
     EXPECT_EQ(readText(path), R"([{"n":1}])");
 }
@@ -62,12 +62,12 @@ TEST_F(JsonListFileTest, DamagedRecordsCostOnlyThemselvesAndTheOldFileIsKeptBefo
         EXPECT_TRUE(file.isDamaged()) << row.name;
         EXPECT_FALSE(QFile::exists(file.damagedCopyPath())) << row.name << ": nothing is written by a read";
 
-        ASSERT_TRUE(file.write(QJsonArray{})) << row.name;
+        ASSERT_TRUE(file.write({})) << row.name;
         EXPECT_EQ(readText(file.damagedCopyPath()), row.text) << row.name;
         EXPECT_EQ(readText(path), "[]") << row.name;
         // Only the first write keeps a copy: the file it replaces next time is our own.
         writeText("garbage the next write must not keep");
-        ASSERT_TRUE(file.write(QJsonArray{})) << row.name;
+        ASSERT_TRUE(file.write({})) << row.name;
         EXPECT_EQ(readText(file.damagedCopyPath()), row.text) << row.name;
     }
 }

@@ -23,12 +23,13 @@ kit::TodoItem sample() {
 
 TEST(TodoItemCodecTest, WritesTheFileEncoding) {
     kit::TodoItem item = sample();
-    EXPECT_EQ(platform::todoItemToJson(item),
-              parse(R"({"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","title":"Buy milk ü","isDone":true,
-                        "isFavorite":false,"createdAt":789000000.25,"completedAt":789086400.5})"));
+    // Members in the record's own order.
+    EXPECT_EQ(platform::todoItemToJson(item).toJson(),
+              QByteArray(R"({"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","title":"Buy milk ü","isDone":true,)"
+                         R"("isFavorite":false,"createdAt":789000000.25,"completedAt":789086400.5})"));
 
     item.completedAt.reset();
-    EXPECT_FALSE(platform::todoItemToJson(item).contains(QLatin1String("completedAt")));
+    EXPECT_FALSE(platform::todoItemToJson(item).toObject().contains(QLatin1String("completedAt")));
 }
 
 TEST(TodoItemCodecTest, RoundTripsWithAndWithoutACompletionTime) {
@@ -38,7 +39,7 @@ TEST(TodoItemCodecTest, RoundTripsWithAndWithoutACompletionTime) {
     open.isFavorite = true;
     open.completedAt.reset();
     for (const kit::TodoItem& item : {done, open}) {
-        const QByteArray text = QJsonDocument(platform::todoItemToJson(item)).toJson(QJsonDocument::Compact);
+        const QByteArray text = platform::todoItemToJson(item).toJson();
         EXPECT_EQ(platform::todoItemFromJson(QJsonDocument::fromJson(text).object()), item)
             << text.constData();
     }
@@ -69,7 +70,7 @@ TEST(TodoItemCodecTest, ReadsWhatOtherWritersMayLeave) {
 }
 
 TEST(TodoItemCodecTest, RefusesMissingOrMistypedKeys) {
-    const QJsonObject good = platform::todoItemToJson(sample());
+    const QJsonObject good = platform::todoItemToJson(sample()).toObject();
     ASSERT_TRUE(platform::todoItemFromJson(good));
     struct Case {
         const char* key;

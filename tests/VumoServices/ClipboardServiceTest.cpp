@@ -384,7 +384,7 @@ TEST_F(ClipboardServiceTest, AtCreationImagesTheHistoryDoesNotNameAreDeleted) {
     for (const QString& path : {named, unnamed, foreign}) {
         writeFile(path, "png");
     }
-    writeFile(store(), QJsonDocument(QJsonArray{imageClip(named).toJson()}).toJson());
+    writeFile(store(), QJsonDocument(QJsonArray{imageClip(named).toJson().toObject()}).toJson());
     make();
     EXPECT_TRUE(QFile::exists(named));
     EXPECT_FALSE(QFile::exists(unnamed));

@@ -153,11 +153,12 @@ TEST_F(ShortcutsServiceTest, FileKeysAndDamagedRecords) {
 
     // Absent optional fields are left out; present ones, even empty, are written.
     const ShortcutEntry bare{Uuid::random(), "A", std::nullopt, "s", std::nullopt};
-    EXPECT_EQ(ShortcutEntryCodec::encode(bare).keys(), (QStringList{"id", "shortcutName", "symbol"}));
+    EXPECT_EQ(ShortcutEntryCodec::encode(bare).toObject().keys(),
+              (QStringList{"id", "shortcutName", "symbol"}));
     const ShortcutEntry full{Uuid::random(), "A", "", "s", ""};
-    EXPECT_EQ(ShortcutEntryCodec::encode(full).size(), 5);
+    EXPECT_EQ(ShortcutEntryCodec::encode(full).toObject().size(), 5);
     for (const auto& e : {bare, full}) {
-        EXPECT_EQ(ShortcutEntryCodec::decode(ShortcutEntryCodec::encode(e)), e);
+        EXPECT_EQ(ShortcutEntryCodec::decode(ShortcutEntryCodec::encode(e).toObject()), e);
     }
 }
 

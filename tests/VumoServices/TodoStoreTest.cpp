@@ -45,7 +45,7 @@ protected:
     void writeItems(const std::vector<kit::TodoItem>& items) {
         QJsonArray array;
         for (const auto& item : items) {
-            array.append(platform::todoItemToJson(item));
+            array.append(platform::todoItemToJson(item).toObject());
         }
         writeFile(QJsonDocument(array).toJson(QJsonDocument::Compact));
     }
@@ -208,9 +208,9 @@ TEST_F(TodoStoreTest, ArchivesWhatWasDoneMoreThanTheLimitAgo) {
 
 TEST_F(TodoStoreTest, DamagedRecordsAreSkippedAndTheOldFileKept) {
     const kit::TodoItem good = item("kept", false, true, 10);
-    QJsonObject missingFavourite = platform::todoItemToJson(item("lost", false, false, 5));
+    QJsonObject missingFavourite = platform::todoItemToJson(item("lost", false, false, 5)).toObject();
     missingFavourite.remove(QLatin1String("isFavorite"));
-    QJsonArray array{platform::todoItemToJson(good), missingFavourite, 42};
+    QJsonArray array{platform::todoItemToJson(good).toObject(), missingFavourite, 42};
     const QByteArray original = QJsonDocument(array).toJson(QJsonDocument::Compact);
     writeFile(original);
 

@@ -38,12 +38,13 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(text);
     }
+    // The index as written: compact, each record's members in the item's field order.
     static QByteArray indexText(const std::vector<TrayItem>& items) {
-        QJsonArray array;
+        QByteArrayList records;
         for (const auto& i : items) {
-            array.append(i.toJson());
+            records.append(i.toJson().toJson());
         }
-        return QJsonDocument(array).toJson(QJsonDocument::Compact);
+        return '[' + records.join(',') + ']';
     }
     QByteArray readIndex() {
         QFile file(index.indexPath());
@@ -81,9 +82,9 @@ TEST_F(TrayIndexTest, AMissingIndexGivesAnEmptyTrayAndWritesNothing) {
 TEST_F(TrayIndexTest, ADamagedRecordCostsOnlyItselfAndTheOldIndexIsKeptWhenItIsFirstReplaced) {
     const auto first = item(QStringLiteral("a.txt"));
     const auto third = item(QStringLiteral("c.txt"));
-    QJsonObject damaged = item(QStringLiteral("b.txt")).toJson();
+    QJsonObject damaged = item(QStringLiteral("b.txt")).toJson().toObject();
     damaged.remove(QLatin1String("childCount"));
-    QJsonArray array{first.toJson(), damaged, third.toJson()};
+    QJsonArray array{first.toJson().toObject(), damaged, third.toJson().toObject()};
     const QByteArray text = QJsonDocument(array).toJson(QJsonDocument::Compact);
     writeIndex(text);
 

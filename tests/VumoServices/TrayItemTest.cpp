@@ -79,7 +79,7 @@ TEST(TrayItemTest, AnUnknownTypeReadsAsTheGenericOne) {
 
 TEST(TrayItemTest, EveryFieldSurvivesTheIndexAndAbsentOnesAreLeftOut) {
     const TrayItem plain = fileItem();
-    const QJsonObject plainJson = plain.toJson();
+    const QJsonObject plainJson = plain.toJson().toObject();
     for (const char* optional : {"originalPath", "bookmark", "thumbnailPath", "stackID", "fromOtherDevice"}) {
         EXPECT_FALSE(plainJson.contains(QLatin1String(optional))) << optional;
     }
@@ -97,7 +97,7 @@ TEST(TrayItemTest, EveryFieldSurvivesTheIndexAndAbsentOnesAreLeftOut) {
     full.fromOtherDevice = true;
     for (const auto& item : {plain, full}) {
         // Through the text, as the file holds it.
-        const QByteArray text = QJsonDocument(item.toJson()).toJson(QJsonDocument::Compact);
+        const QByteArray text = item.toJson().toJson();
         EXPECT_EQ(TrayItem::fromJson(QJsonDocument::fromJson(text).object()), item) << text.toStdString();
     }
 }

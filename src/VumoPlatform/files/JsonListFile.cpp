@@ -40,7 +40,36 @@ std::optional<std::vector<QJsonObject>> JsonListFile::readObjects() {
     return objects;
 }
 
-bool JsonListFile::write(const QJsonArray& records) {
+namespace {
+
+// A value as Qt's compact JSON writes it (strings escaped the same way as in a whole document).
+QByteArray compactValue(const QJsonValue& value) {
+    const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return array.mid(1, array.size() - 2);
+}
+
+} // namespace
+
+QJsonObject JsonRecord::toObject() const {
+    QJsonObject object;
+    for (const auto& [key, value] : m_members) {
+        object.insert(key, value);
+    }
+    return object;
+}
+
+QByteArray JsonRecord::toJson() const {
+    QByteArray text = "{";
+    for (const auto& [key, value] : m_members) {
+        if (text.size() > 1) {
+            text += ',';
+        }
+        text += compactValue(key) + ':' + compactValue(value);
+    }
+    return text + '}';
+}
+
+bool JsonListFile::write(const std::vector<JsonRecord>& records) {
     if (m_damaged) {
         QFile damaged(m_path);
         if (damaged.exists()) {
@@ -51,7 +80,14 @@ bool JsonListFile::write(const QJsonArray& records) {
         }
         m_damaged = false;
     }
-    return writeFileAtomically(m_path, QJsonDocument(records).toJson(QJsonDocument::Compact));
+    QByteArray text = "[";
+    for (const JsonRecord& record : records) {
+        if (text.size() > 1) {
+            text += ',';
+        }
+        text += record.toJson();
+    }
+    return writeFileAtomically(m_path, text + ']');
 }
 
 } // namespace vumo::platform

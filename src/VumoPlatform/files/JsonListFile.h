@@ -4,11 +4,35 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <QByteArray>
+#include <QJsonValue>
+
 #include <functional>
+#include <initializer_list>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace vumo::platform {
+
+// One record's members in the order they are written. QJsonObject keeps its keys sorted, and the
+// stored files keep each record's own field order.
+class JsonRecord {
+public:
+    JsonRecord() = default;
+    JsonRecord(std::initializer_list<std::pair<QString, QJsonValue>> members) : m_members(members) {}
+
+    // Appends a member; records never repeat a key.
+    void insert(const QString& key, const QJsonValue& value) { m_members.emplace_back(key, value); }
+    const std::vector<std::pair<QString, QJsonValue>>& members() const { return m_members; }
+    // The same members, for reading back (in key order).
+    QJsonObject toObject() const;
+    // Compact JSON text, members in order.
+    QByteArray toJson() const;
+
+private:
+    std::vector<std::pair<QString, QJsonValue>> m_members;
+};
 
 // A file that holds one JSON array of records, read whole and written whole (atomically). Records are
 // decoded one by one, so a damaged record costs only itself: the others are kept. Before the first
@@ -45,9 +69,10 @@ public:
     // Whether the last read skipped anything that a write would lose.
     bool isDamaged() const { return m_damaged; }
 
-    // Writes the array as compact JSON. A damaged file is first kept as the damaged copy; when that
-    // copy cannot be made, nothing is written. False when the file was not replaced.
-    bool write(const QJsonArray& records);
+    // Writes the records as one compact JSON array, each with its members in order. A damaged file is
+    // first kept as the damaged copy; when that copy cannot be made, nothing is written. False when
+    // the file was not replaced.
+    bool write(const std::vector<JsonRecord>& records);
 
 private:
     std::optional<std::vector<QJsonObject>> readObjects();

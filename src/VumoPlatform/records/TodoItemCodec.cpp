@@ -18,8 +18,8 @@ std::optional<kit::Date> dateValue(const QJsonValue& value) {
 
 } // namespace
 
-QJsonObject todoItemToJson(const kit::TodoItem& item) {
-    QJsonObject object{
+JsonRecord todoItemToJson(const kit::TodoItem& item) {
+    JsonRecord object{
         {QLatin1String("id"), QString::fromStdString(item.id.toString())},
         {QLatin1String("title"), QString::fromStdString(item.title)},
         {QLatin1String("isDone"), item.isDone},

@@ -26,16 +26,16 @@ std::optional<std::optional<std::string>> optionalText(const QJsonObject& object
 
 } // namespace
 
-QJsonObject ShortcutEntryCodec::encode(const kit::ShortcutEntry& entry) {
-    QJsonObject object;
-    object.insert(QLatin1StringView("id"), QString::fromStdString(entry.id.toString()));
-    object.insert(QLatin1StringView("shortcutName"), QString::fromStdString(entry.shortcutName));
+JsonRecord ShortcutEntryCodec::encode(const kit::ShortcutEntry& entry) {
+    JsonRecord object;
+    object.insert(QStringLiteral("id"), QString::fromStdString(entry.id.toString()));
+    object.insert(QStringLiteral("shortcutName"), QString::fromStdString(entry.shortcutName));
     if (entry.customName) {
-        object.insert(QLatin1StringView("customName"), QString::fromStdString(*entry.customName));
+        object.insert(QStringLiteral("customName"), QString::fromStdString(*entry.customName));
     }
-    object.insert(QLatin1StringView("symbol"), QString::fromStdString(entry.symbol));
+    object.insert(QStringLiteral("symbol"), QString::fromStdString(entry.symbol));
     if (entry.textInput) {
-        object.insert(QLatin1StringView("textInput"), QString::fromStdString(*entry.textInput));
+        object.insert(QStringLiteral("textInput"), QString::fromStdString(*entry.textInput));
     }
     return object;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "VumoPlatform/files/JsonListFile.h"
+
 #include "VumoKit/shortcuts/ShortcutEntry.h"
 
 #include <QJsonObject>
@@ -13,7 +15,7 @@ namespace vumo::platform {
 struct ShortcutEntryCodec {
     // Keys "id", "shortcutName", "customName", "symbol", "textInput"; absent optional fields are
     // left out.
-    static QJsonObject encode(const kit::ShortcutEntry& entry);
+    static JsonRecord encode(const kit::ShortcutEntry& entry);
     // None when a required key is missing or a value has the wrong type. Unknown keys are ignored;
     // null stands for an absent optional field.
     static std::optional<kit::ShortcutEntry> decode(const QJsonObject& object);

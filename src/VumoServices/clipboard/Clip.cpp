@@ -60,16 +60,16 @@ QString Clip::preview() const {
     return line;
 }
 
-QJsonObject Clip::toJson() const {
-    QJsonObject object{
+platform::JsonRecord Clip::toJson() const {
+    platform::JsonRecord object{
         {QStringLiteral("id"), QString::fromStdString(id.toString())},
         {QStringLiteral("kind"), platform::toQString(kit::rawValue(kind))},
         {QStringLiteral("text"), text},
-        {QStringLiteral("copiedAt"), copiedAt.secondsSinceReferenceDate()},
     };
     if (storedPath) {
         object.insert(QStringLiteral("storedPath"), *storedPath);
     }
+    object.insert(QStringLiteral("copiedAt"), copiedAt.secondsSinceReferenceDate());
     if (sourceApp) {
         object.insert(QStringLiteral("sourceApp"), *sourceApp);
     }

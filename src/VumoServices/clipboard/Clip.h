@@ -1,5 +1,7 @@
 #pragma once
 
+#include "VumoPlatform/files/JsonListFile.h"
+
 #include "VumoKit/support/Date.h"
 #include "VumoKit/support/RawEnum.h"
 #include "VumoKit/support/Uuid.h"
@@ -34,7 +36,7 @@ struct Clip {
     // characters plus an ellipsis.
     QString preview() const;
 
-    QJsonObject toJson() const;
+    platform::JsonRecord toJson() const;
     // None when a required field is missing or of the wrong type, or the kind is unknown.
     static std::optional<Clip> fromJson(const QJsonObject& object);
 

@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QJsonArray>
 
 #include <algorithm>
 #include <filesystem>
@@ -218,9 +217,9 @@ void ClipboardService::save() {
         return;
     }
     file.close();
-    QJsonArray array;
+    std::vector<platform::JsonRecord> array;
     for (const Clip& clip : m_clips) {
-        array.append(clip.toJson());
+        array.push_back(clip.toJson());
     }
     m_store.write(array);
 }

@@ -3,7 +3,6 @@
 #include "VumoPlatform/records/TodoItemCodec.h"
 
 #include <QDir>
-#include <QJsonArray>
 
 #include <algorithm>
 
@@ -91,9 +90,9 @@ kit::TodoItem* TodoStore::find(const kit::Uuid& id) {
 }
 
 void TodoStore::save() {
-    QJsonArray array;
+    std::vector<platform::JsonRecord> array;
     for (const kit::TodoItem& item : m_items) {
-        array.append(platform::todoItemToJson(item));
+        array.push_back(platform::todoItemToJson(item));
     }
     m_file.write(array);
     if (m_onChange) {

@@ -2,10 +2,10 @@
 
 namespace vumo::services {
 
-QJsonObject QuickApp::toJson() const {
-    QJsonObject object{{QStringLiteral("id"), QString::fromStdString(id.toString())},
-                       {QStringLiteral("bundleID"), appId},
-                       {QStringLiteral("name"), name}};
+platform::JsonRecord QuickApp::toJson() const {
+    platform::JsonRecord object{{QStringLiteral("id"), QString::fromStdString(id.toString())},
+                                {QStringLiteral("bundleID"), appId},
+                                {QStringLiteral("name"), name}};
     if (path) {
         object.insert(QStringLiteral("path"), *path);
     }

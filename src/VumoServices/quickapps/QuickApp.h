@@ -1,5 +1,7 @@
 #pragma once
 
+#include "VumoPlatform/files/JsonListFile.h"
+
 #include "VumoKit/support/Uuid.h"
 
 #include <QJsonObject>
@@ -18,7 +20,7 @@ struct QuickApp {
 
     friend bool operator==(const QuickApp&, const QuickApp&) = default;
 
-    QJsonObject toJson() const;
+    platform::JsonRecord toJson() const;
     // None when a required key is missing or a value has the wrong type.
     static std::optional<QuickApp> fromJson(const QJsonObject& object);
 };

@@ -104,9 +104,9 @@ bool QuickAppsService::isRunning(const QuickApp& app) const {
 }
 
 void QuickAppsService::save() {
-    QJsonArray records;
+    std::vector<platform::JsonRecord> records;
     for (const QuickApp& app : m_apps) {
-        records.append(app.toJson());
+        records.push_back(app.toJson());
     }
     m_file.write(records);
     if (onChange) {

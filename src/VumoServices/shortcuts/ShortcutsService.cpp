@@ -5,7 +5,6 @@
 
 #include <QCollator>
 #include <QDir>
-#include <QJsonArray>
 
 #include <algorithm>
 
@@ -74,9 +73,9 @@ void ShortcutsService::sortNames(QStringList& names) {
 }
 
 void ShortcutsService::save() {
-    QJsonArray array;
+    std::vector<platform::JsonRecord> array;
     for (const auto& entry : m_chosen) {
-        array.append(platform::ShortcutEntryCodec::encode(entry));
+        array.push_back(platform::ShortcutEntryCodec::encode(entry));
     }
     m_file.write(array);
     if (onChange) {

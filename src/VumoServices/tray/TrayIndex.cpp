@@ -3,7 +3,6 @@
 #include "VumoPlatform/files/FileNames.h"
 
 #include <QDir>
-#include <QJsonArray>
 
 #include <utility>
 
@@ -51,9 +50,9 @@ std::vector<TrayItem> TrayIndex::load() {
 }
 
 bool TrayIndex::save(const std::vector<TrayItem>& items) {
-    QJsonArray array;
+    std::vector<platform::JsonRecord> array;
     for (const auto& item : items) {
-        array.append(item.toJson());
+        array.push_back(item.toJson());
     }
     return m_file.write(array);
 }

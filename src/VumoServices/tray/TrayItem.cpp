@@ -81,16 +81,11 @@ QString TrayItem::subtitle() const {
     return text;
 }
 
-QJsonObject TrayItem::toJson() const {
-    QJsonObject object{
+platform::JsonRecord TrayItem::toJson() const {
+    platform::JsonRecord object{
         {QLatin1String("id"), uuidText(id)},
         {QLatin1String("displayName"), displayName},
         {QLatin1String("storedPath"), storedPath},
-        {QLatin1String("utTypeIdentifier"), utTypeIdentifier},
-        {QLatin1String("byteSize"), static_cast<qint64>(byteSize)},
-        {QLatin1String("addedAt"), addedAt.secondsSinceReferenceDate()},
-        {QLatin1String("isDirectory"), isDirectory},
-        {QLatin1String("childCount"), static_cast<qint64>(childCount)},
     };
     if (originalPath) {
         object.insert(QLatin1String("originalPath"), *originalPath);
@@ -98,12 +93,17 @@ QJsonObject TrayItem::toJson() const {
     if (bookmark) {
         object.insert(QLatin1String("bookmark"), QString::fromLatin1(bookmark->toBase64()));
     }
+    object.insert(QLatin1String("utTypeIdentifier"), utTypeIdentifier);
+    object.insert(QLatin1String("byteSize"), static_cast<qint64>(byteSize));
+    object.insert(QLatin1String("addedAt"), addedAt.secondsSinceReferenceDate());
     if (thumbnailPath) {
         object.insert(QLatin1String("thumbnailPath"), *thumbnailPath);
     }
     if (stackID) {
         object.insert(QLatin1String("stackID"), uuidText(*stackID));
     }
+    object.insert(QLatin1String("isDirectory"), isDirectory);
+    object.insert(QLatin1String("childCount"), static_cast<qint64>(childCount));
     if (fromOtherDevice) {
         object.insert(QLatin1String("fromOtherDevice"), *fromOtherDevice);
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "VumoPlatform/files/JsonListFile.h"
+
 #include "VumoKit/support/Date.h"
 #include "VumoKit/support/Uuid.h"
 
@@ -48,7 +50,7 @@ struct TrayItem {
     QString subtitle() const;
 
     // The index file's object, optional members left out when absent.
-    QJsonObject toJson() const;
+    platform::JsonRecord toJson() const;
     // None when a required member is missing or any member has the wrong type; unknown members are
     // ignored, and a null optional member reads as absent.
     static std::optional<TrayItem> fromJson(const QJsonObject& object);
