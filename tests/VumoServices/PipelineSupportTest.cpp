@@ -166,7 +166,8 @@ TEST(PipelineSupport, AnOutputTakesTheNextNameWhenItsOwnIsTakenWhileItIsWritten)
     QTemporaryDir dir;
     const QString folder = dir.filePath("out/nested"); // made on the way
     auto written = PipelineSupport::writeOutput(
-        folder, "photo", "jpg", [&](const QString& temporary) -> std::optional<PipelineFailure> {
+        folder, "photo", "jpg",
+        [&](const QString& temporary, const QString&) -> std::optional<PipelineFailure> {
             test::writeFile(temporary, "ours");
             test::writeFile(folder + "/photo.jpg", "theirs"); // another writer, meanwhile
             return std::nullopt;
@@ -187,7 +188,8 @@ TEST(PipelineSupport, AFailedOutputLeavesNothingBehind) {
         QTemporaryDir dir;
         test::writeFile(dir.filePath("a.jpg"));
         auto written = PipelineSupport::writeOutput(
-            dir.path(), "a", "jpg", [&](const QString& temporary) -> std::optional<PipelineFailure> {
+            dir.path(), "a", "jpg",
+            [&](const QString& temporary, const QString&) -> std::optional<PipelineFailure> {
                 EXPECT_TRUE(QDir().mkpath(temporary + "/half")); // a partial folder copy
                 return failure;
             });

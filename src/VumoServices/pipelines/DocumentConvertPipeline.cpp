@@ -4,8 +4,6 @@
 #include "VumoServices/pipelines/DocumentType.h"
 #include "VumoServices/pipelines/PipelineSupport.h"
 
-#include <QFileInfo>
-
 #include <set>
 
 namespace vumo::services {
@@ -87,9 +85,8 @@ PipelineOutcome DocumentConvertPipeline::run(const QList<QUrl>& urls, const QStr
     return PipelineSupport::runEachInput(urls, progress, [&](const QString& input, qsizetype) {
         const QString base = PipelineSupport::baseName(input);
         return PipelineSupport::writeOutput(
-            folder, base, extension, [&](const QString& temporary) -> std::optional<PipelineFailure> {
-                const QString outputName =
-                    QFileInfo(PipelineSupport::uniqueURL(folder, base, extension)).fileName();
+            folder, base, extension,
+            [&](const QString& temporary, const QString& outputName) -> std::optional<PipelineFailure> {
                 if (*format == kit::DocumentFormat::pdf) {
                     auto paged = worker.readForPaging(input, fallbackPaper);
                     if (auto* error = std::get_if<PipelineError>(&paged)) {

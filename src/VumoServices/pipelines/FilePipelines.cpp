@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
-#include <QFileInfo>
 #include <QSet>
 #include <QThread>
 
@@ -16,10 +15,6 @@
 namespace vumo::services {
 
 namespace {
-
-QString fileName(const QString& path) {
-    return QFileInfo(path).fileName();
-}
 
 // `name`, or, while it is taken, the name the output naming rule gives next ("notes-1.txt").
 QString freeName(const QString& name, const QSet<QString>& taken) {
@@ -66,7 +61,7 @@ PipelineOutcome ZipPipeline::run(const QList<QUrl>& urls, const QString& folder,
     QSet<QString> taken;
     for (const QUrl& url : urls) {
         const QString path = PipelineSupport::localPath(url);
-        const QString name = freeName(fileName(path), taken);
+        const QString name = freeName(PipelineSupport::lastPathComponent(path), taken);
         taken.insert(name);
         members.push_back({path, name});
     }
@@ -74,7 +69,8 @@ PipelineOutcome ZipPipeline::run(const QList<QUrl>& urls, const QString& folder,
                              ? PipelineSupport::baseName(PipelineSupport::localPath(urls.front()))
                              : QStringLiteral("Archive");
     auto written = PipelineSupport::writeOutput(
-        folder, base, QStringLiteral("zip"), [&](const QString& temporary) -> std::optional<PipelineFailure> {
+        folder, base, QStringLiteral("zip"),
+        [&](const QString& temporary, const QString&) -> std::optional<PipelineFailure> {
             if (auto message = m_archiver->zip(members, temporary)) {
                 return PipelineError::toolFailed(*message);
             }
@@ -156,7 +152,7 @@ PipelineOutcome RenamePipeline::run(const QList<QUrl>& urls, const QString& fold
     return PipelineSupport::runEachInput(urls, progress, [&](const QString& input, qsizetype index) {
         return PipelineSupport::writeOutput(
             folder, name(urls[index], int(index), date), PipelineSupport::pathExtension(input),
-            [&](const QString& temporary) -> std::optional<PipelineFailure> {
+            [&](const QString& temporary, const QString&) -> std::optional<PipelineFailure> {
                 if (const auto error = platform::copyItem(QFile::encodeName(input).toStdString(),
                                                           QFile::encodeName(temporary).toStdString())) {
                     return error;

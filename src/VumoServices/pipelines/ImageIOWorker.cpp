@@ -1,6 +1,6 @@
 #include "VumoServices/pipelines/ImageIOWorker.h"
 
-#include <QFileInfo>
+#include "VumoServices/pipelines/PipelineSupport.h"
 
 namespace vumo::services::ImageIOWorker {
 
@@ -13,7 +13,7 @@ std::optional<PipelineError> reencode(platform::ImageCodec& codec, const QString
     case platform::ImageCodingStatus::written:
         return std::nullopt;
     case platform::ImageCodingStatus::unreadable:
-        return PipelineError::readFailed(QFileInfo(source).fileName());
+        return PipelineError::readFailed(PipelineSupport::lastPathComponent(source));
     case platform::ImageCodingStatus::unwritable:
         return PipelineError::writeFailed(outputName);
     }

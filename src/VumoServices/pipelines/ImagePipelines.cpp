@@ -4,8 +4,6 @@
 #include "VumoServices/pipelines/ImageIOWorker.h"
 #include "VumoServices/pipelines/PipelineSupport.h"
 
-#include <QFileInfo>
-
 #include <algorithm>
 
 namespace vumo::services {
@@ -19,10 +17,6 @@ struct OutputPlan {
     platform::ImageEncoding encoding;
 };
 
-QString fileName(const QString& path) {
-    return QFileInfo(path).fileName();
-}
-
 // The run shared by the actions that write one picture per input.
 PipelineOutcome reencodeEach(platform::ImageCodec& codec, const QList<QUrl>& urls, const QString& folder,
                              const ProgressReporter& progress,
@@ -31,9 +25,7 @@ PipelineOutcome reencodeEach(platform::ImageCodec& codec, const QList<QUrl>& url
         const OutputPlan output = plan(input);
         return PipelineSupport::writeOutput(
             folder, output.base, output.extension,
-            [&](const QString& temporary) -> std::optional<PipelineFailure> {
-                const QString outputName =
-                    fileName(PipelineSupport::uniqueURL(folder, output.base, output.extension));
+            [&](const QString& temporary, const QString& outputName) -> std::optional<PipelineFailure> {
                 const auto& encoding = output.encoding;
                 if (auto error = ImageIOWorker::reencode(codec, input, temporary, outputName, encoding.type,
                                                          encoding.quality, encoding.maxDimension,
@@ -141,18 +133,16 @@ PipelineOutcome ImagesToPDFPipeline::run(const QList<QUrl>& urls, const QString&
     // Pages are drawn into a temporary file as they are decoded, so the PDF shows up only when every
     // page is in it and a run that fails on one picture leaves none behind.
     auto written = PipelineSupport::writeOutput(
-        folder, base, extension, [&](const QString& temporary) -> std::optional<PipelineFailure> {
-            const auto cannotWrite = [&] {
-                return PipelineError::writeFailed(
-                    fileName(PipelineSupport::uniqueURL(folder, base, extension)));
-            };
+        folder, base, extension,
+        [&](const QString& temporary, const QString& outputName) -> std::optional<PipelineFailure> {
+            const auto cannotWrite = [&] { return PipelineError::writeFailed(outputName); };
             platform::ImagePdfDocument document(temporary);
             for (qsizetype i = 0; i < urls.size(); ++i) {
                 const QString input = urls[i].toLocalFile();
-                progress(double(i) / double(urls.size()), fileName(input));
+                progress(double(i) / double(urls.size()), PipelineSupport::lastPathComponent(input));
                 const auto page = codec().decodeUpright(input);
                 if (!page) {
-                    return PipelineError::readFailed(fileName(input));
+                    return PipelineError::readFailed(PipelineSupport::lastPathComponent(input));
                 }
                 if (!document.addPage(*page)) {
                     return cannotWrite();

@@ -25,10 +25,6 @@ qsizetype extensionDot(const QString& name) {
     return dot > 0 ? dot : -1;
 }
 
-QString lastPathComponent(const QString& path) {
-    return QFileInfo(path).fileName();
-}
-
 // A hidden name in the output folder that no other run picks, for the output while it is written.
 QString temporaryPath(const QString& folder) {
     return folder + QStringLiteral("/.vumo-") + QUuid::createUuid().toString(QUuid::Id128) +
@@ -50,6 +46,10 @@ void removeEntry(const QString& path) {
 }
 
 } // namespace
+
+QString lastPathComponent(const QString& path) {
+    return QFileInfo(path).fileName();
+}
 
 QString uniqueURL(const QString& folder, const QString& name, const QString& extension) {
     return platform::freeNumberedPath(folder, name.isEmpty() ? QStringLiteral("file") : name,
@@ -115,7 +115,7 @@ std::variant<QString, PipelineFailure> writeOutput(const QString& folder, const 
         return *failure;
     }
     const QString temporary = temporaryPath(folder);
-    if (auto failure = write(temporary)) {
+    if (auto failure = write(temporary, lastPathComponent(uniqueURL(folder, name, extension)))) {
         removeEntry(temporary);
         return *failure;
     }

@@ -21,6 +21,8 @@ namespace vumo::services::PipelineSupport {
 // folder, a link), the base takes "-1", "-2", … Nothing is created or reserved: the caller writes it.
 QString uniqueURL(const QString& folder, const QString& name, const QString& extension);
 
+// A file's name: its last path component.
+QString lastPathComponent(const QString& path);
 // A file's last path component without its extension, and its extension (empty when it has none;
 // a leading dot alone starts a name, not an extension).
 QString baseName(const QString& path);
@@ -40,9 +42,10 @@ std::optional<PipelineError> shell(const QString& executable, const QStringList&
 
 // Writes one output of a run without ever replacing anything: `write` fills a temporary path in
 // `folder` (created when missing), which then takes the first free name by uniqueURL(), moving on to
-// the next number when a name was taken meanwhile. When `write` fails its partial file is removed.
-// Gives the final path.
-using OutputWriter = std::function<std::optional<PipelineFailure>(const QString& temporaryPath)>;
+// the next number when a name was taken meanwhile. `write` also gets the name the output is meant to
+// have, for its error texts. When `write` fails its partial file is removed. Gives the final path.
+using OutputWriter =
+    std::function<std::optional<PipelineFailure>(const QString& temporaryPath, const QString& outputName)>;
 std::variant<QString, PipelineFailure> writeOutput(const QString& folder, const QString& name,
                                                    const QString& extension, const OutputWriter& write);
 

@@ -1,5 +1,7 @@
 #include "VumoServices/pipelines/SystemDocumentWorker.h"
 
+#include "VumoServices/pipelines/PipelineSupport.h"
+
 #include "VumoPlatform/files/AtomicFile.h"
 #include "VumoServices/pipelines/DocumentType.h"
 #include "VumoServices/pipelines/PageStyle.h"
@@ -18,10 +20,6 @@ namespace {
 
 using platform::OfficeConversion;
 using platform::OfficeFormat;
-
-QString fileName(const QString& path) {
-    return QFileInfo(path).fileName();
-}
 
 // What a conversion that did not succeed means for the user; `failed` names the file concerned.
 std::optional<PipelineError> officeFailure(OfficeConversion::Status status, const PipelineError& failed) {
@@ -96,7 +94,7 @@ QString htmlText(const QByteArray& bytes) {
 } // namespace
 
 std::variant<DocumentWorker::Read, PipelineError> SystemDocumentWorker::read(const QString& path) {
-    const PipelineError unreadable = PipelineError::readFailed(fileName(path));
+    const PipelineError unreadable = PipelineError::readFailed(PipelineSupport::lastPathComponent(path));
     const auto format = documentFormat(QUrl::fromLocalFile(path));
     if (!format || *format == kit::DocumentFormat::pdf) {
         return unreadable;
@@ -144,9 +142,9 @@ SystemDocumentWorker::readPDF(const QString& path) {
     case platform::PdfText::Status::read:
         break;
     case platform::PdfText::Status::notPdf:
-        return PipelineError::readFailed(fileName(path));
+        return PipelineError::readFailed(PipelineSupport::lastPathComponent(path));
     case platform::PdfText::Status::locked:
-        return PipelineError::locked(fileName(path));
+        return PipelineError::locked(PipelineSupport::lastPathComponent(path));
     }
     QString text;
     for (const auto& page : pdf.pages) {
@@ -160,7 +158,7 @@ SystemDocumentWorker::readPDF(const QString& path) {
     }
     if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); })) {
         // Pages without text are taken to be scanned pictures.
-        return PipelineError::noText(fileName(path));
+        return PipelineError::noText(PipelineSupport::lastPathComponent(path));
     }
     auto document = newDocument();
     document->setPlainText(text);
