@@ -3,6 +3,7 @@
 #include "VumoKit/buddy/NotchBuddy.h"
 #include "VumoKit/buddy/NotchBuddySide.h"
 #include "VumoKit/lanes/DocumentFormat.h"
+#include "VumoKit/location/LocationAuthorization.h"
 #include "VumoKit/lanes/PipelineID.h"
 #include "VumoKit/notch/NotchStateGuards.h"
 #include "VumoKit/pomodoro/PomodoroConfig.h"

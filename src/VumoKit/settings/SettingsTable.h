@@ -125,6 +125,14 @@
     X(calendarLeadMinutes, CalendarLeadMinutes, double, 5.0, minutes(0, 60))                                 \
     X(dismissAtEventEnd, DismissAtEventEnd, bool, true, unclamped)                                           \
     X(detectMeetingLinks, DetectMeetingLinks, bool, true, unclamped)                                         \
+    /* Weather and location: the services asked, and the desktop's last answer on location access */          \
+    X(weatherServiceURL, WeatherServiceURL, std::string, "https://api.open-meteo.com/v1/forecast", unclamped) \
+    X(geocodingServiceURL, GeocodingServiceURL, std::string, "https://nominatim.openstreetmap.org/reverse",    \
+      unclamped)                                                                                             \
+    X(weatherAttributionURL, WeatherAttributionURL, std::string, "https://open-meteo.com/en/licence",         \
+      unclamped)                                                                                             \
+    X(locationAuthorization, LocationAuthorization, LocationAuthorization,                                   \
+      LocationAuthorization::notDetermined, unclamped)                                                       \
     /* Desk widgets: the layout engine completes the order and clamps the widths */                          \
     X(widgetOrder, WidgetOrder, std::vector<WidgetID>, defaultWidgets, unclamped)                            \
     X(enabledWidgets, EnabledWidgets, std::set<WidgetID>,                                                    \
