@@ -125,11 +125,12 @@
     X(calendarLeadMinutes, CalendarLeadMinutes, double, 5.0, minutes(0, 60))                                 \
     X(dismissAtEventEnd, DismissAtEventEnd, bool, true, unclamped)                                           \
     X(detectMeetingLinks, DetectMeetingLinks, bool, true, unclamped)                                         \
-    /* Weather and location: the services asked, and the desktop's last answer on location access */          \
-    X(weatherServiceURL, WeatherServiceURL, std::string, "https://api.open-meteo.com/v1/forecast", unclamped) \
-    X(geocodingServiceURL, GeocodingServiceURL, std::string, "https://nominatim.openstreetmap.org/reverse",    \
+    /* Weather and location: the services asked, and the desktop's last answer on location access */         \
+    X(weatherServiceURL, WeatherServiceURL, std::string, "https://api.open-meteo.com/v1/forecast",           \
       unclamped)                                                                                             \
-    X(weatherAttributionURL, WeatherAttributionURL, std::string, "https://open-meteo.com/en/licence",         \
+    X(geocodingServiceURL, GeocodingServiceURL, std::string, "https://nominatim.openstreetmap.org/reverse",  \
+      unclamped)                                                                                             \
+    X(weatherAttributionURL, WeatherAttributionURL, std::string, "https://open-meteo.com/en/licence",        \
       unclamped)                                                                                             \
     X(locationAuthorization, LocationAuthorization, LocationAuthorization,                                   \
       LocationAuthorization::notDetermined, unclamped)                                                       \
