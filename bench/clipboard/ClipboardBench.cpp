@@ -1,13 +1,16 @@
 // The clipboard history's poll, which runs on every tick of its owner's timer: the common case where
-// nothing was copied, and a copied 3840×2160 image, which the history encodes as PNG and writes to
-// its folder. The PNG encoding alone is measured too, to show how much of the recording it takes.
+// nothing was copied, and a copied 3840×2160 image. For the image, the time the main thread spends in
+// the poll is measured apart from the PNG encoding and writing, which run on the image queue. The PNG
+// encoding alone is measured too, to show how much of the recording it takes.
 // Each image is a photograph-like one (screenshot:0) and a screenshot-like one (screenshot:1).
 #include "VumoKit/fake/ManualClock.h"
 #include "VumoPlatform/pasteboard/fake/FakeGeneralPasteboard.h"
+#include "VumoPlatform/runtime/fake/ManualSerialQueue.h"
 #include "VumoPlatform/workspace/fake/FakeFrontmostApplication.h"
 #include "VumoServices/clipboard/ClipboardService.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -76,7 +79,8 @@ struct History {
     platform::FakeGeneralPasteboard pasteboard;
     platform::FakeFrontmostApplication frontmost;
     kit::ManualClock clock;
-    services::ClipboardService service{pasteboard, frontmost, clock, folder.path()};
+    platform::ManualSerialQueue images;
+    services::ClipboardService service{pasteboard, frontmost, clock, images, folder.path()};
 };
 
 void pollWithoutChange(benchmark::State& state) {
@@ -100,6 +104,10 @@ void pollRecording4KImage(benchmark::State& state) {
         history.pasteboard.copy({{QStringLiteral("image/png")}, {}, {}, image});
         state.ResumeTiming();
         history.service.poll();
+        state.PauseTiming();
+        history.images.runPending();
+        QCoreApplication::sendPostedEvents();
+        state.ResumeTiming();
         // Each new image replaces the last one, so the folder holds one file throughout.
         if (history.service.clips().size() != 1 || !history.service.clips().front().storedPath) {
             state.SkipWithError("the image was not recorded");
@@ -125,3 +133,15 @@ void pngEncodingOf4KImage(benchmark::State& state) {
 BENCHMARK(pngEncodingOf4KImage)->Apply(imageArguments);
 
 } // namespace
+
+// The history hands recorded pictures back through the application's event queue.
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -11,6 +11,7 @@
 #include "VumoPlatform/haptics/fake/RecordingHapticFeedback.h"
 #include "VumoPlatform/pasteboard/fake/FakeGeneralPasteboard.h"
 #include "VumoPlatform/runtime/fake/ManualScheduler.h"
+#include "VumoPlatform/runtime/fake/ManualSerialQueue.h"
 #include "VumoPlatform/shortcuts/fake/FakeShortcutLibrary.h"
 #include "VumoPlatform/workspace/fake/FakeApplicationCatalog.h"
 #include "VumoPlatform/workspace/fake/FakeFrontmostApplication.h"
@@ -56,7 +57,9 @@ struct NotchSurfaceFixture : ::testing::Test {
 
     NotchModelContext context() { return {settings, clock, scheduler, haptics, metrics, profile}; }
     // The window controller's shared services over doubles, keeping their files in `dataFolder`.
-    SharedServiceBackends backends() { return {shortcutLibrary, applications, pasteboard, frontmost}; }
+    SharedServiceBackends backends() {
+        return {shortcutLibrary, applications, pasteboard, frontmost, clipboardImages};
+    }
 
     // A model with a panel over recording windows, as the window controller builds them.
     std::unique_ptr<NotchViewModel> makeModel(services::NotchGeometry geometry = notchedScreen()) {
@@ -85,6 +88,7 @@ struct NotchSurfaceFixture : ::testing::Test {
     platform::FakeShortcutLibrary shortcutLibrary;
     platform::FakeApplicationCatalog applications;
     platform::FakeGeneralPasteboard pasteboard;
+    platform::ManualSerialQueue clipboardImages;
     platform::FakeFrontmostApplication frontmost;
     QTemporaryDir dataFolder;
     std::unique_ptr<NotchPanel> panel;

@@ -354,7 +354,7 @@ struct SharedListsTest : NotchWindowControllerTest {
 
 } // namespace
 
-TEST_F(SharedListsTest, ThePollPushesTheHistoryToEveryScreenWhenTheNewestClipChanges) {
+TEST_F(SharedListsTest, EveryRecordedCopyReachesEveryScreen) {
     const struct {
         const char* what;
         std::vector<Content> copies;
@@ -419,19 +419,26 @@ TEST_F(SharedListsTest, TheHistorySettingsTakeEffectAtTheNextCopy) {
     EXPECT_TRUE(QFile::exists(store));
 }
 
-TEST_F(SharedListsTest, RefreshesPushChangesThePollDoesNotSeeAndEqualListsNotifyNobody) {
+TEST_F(SharedListsTest, ChangesOutsideThePollReachEveryScreenAndEqualListsNotifyNobody) {
     copyAndPoll("a");
     copyAndPoll("b");
     watch();
 
-    // Removing an older entry leaves the newest in place: the poll keeps the screens' copies.
     controller->clipboardService().remove(controller->clipboardService().clips().back());
-    poll();
-    EXPECT_EQ(texts(), everywhere({"b", "a"}));
-    controller->refreshClips();
     EXPECT_EQ(texts(), everywhere({"b"}));
     controller->refreshClips();
     EXPECT_EQ(counts(clipSpies), (std::vector<int>{1, 1}));
+
+    // A picture is recorded once its file is written, after the poll that saw it.
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    pasteboard.copy({{QStringLiteral("image/png")}, {}, {}, picture});
+    poll();
+    EXPECT_EQ(texts(), everywhere({"b"}));
+    clipboardImages.runPending();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(texts(), everywhere({"Image", "b"}));
+    EXPECT_EQ(counts(clipSpies), (std::vector<int>{2, 2}));
 
     const services::QuickApp editor{kit::Uuid::random(), "org.example.Editor", "Editor", std::nullopt};
     controller->quickAppsService().add(editor);
@@ -442,7 +449,7 @@ TEST_F(SharedListsTest, RefreshesPushChangesThePollDoesNotSeeAndEqualListsNotify
         EXPECT_EQ(controller->model(id)->quickApps(), std::vector{editor});
     }
     EXPECT_EQ(counts(appSpies), (std::vector<int>{1, 1}));
-    EXPECT_EQ(counts(clipSpies), (std::vector<int>{1, 1}));
+    EXPECT_EQ(counts(clipSpies), (std::vector<int>{2, 2}));
 }
 
 TEST_F(NotchWindowControllerTest, EveryNewModelStartsWithTheCurrentLists) {

@@ -2,8 +2,10 @@
 
 #include "VumoKit/fake/ManualClock.h"
 #include "VumoPlatform/pasteboard/fake/FakeGeneralPasteboard.h"
+#include "VumoPlatform/runtime/fake/ManualSerialQueue.h"
 #include "VumoPlatform/workspace/fake/FakeFrontmostApplication.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -56,17 +58,19 @@ protected:
     ClipboardServiceTest() { frontmost.id = QStringLiteral("org.example.Editor"); }
 
     ClipboardService& make() {
-        service = std::make_unique<ClipboardService>(pasteboard, frontmost, clock, folder());
+        service = std::make_unique<ClipboardService>(pasteboard, frontmost, clock, images, folder());
         return *service;
     }
     QString folder() const { return dir.filePath(QStringLiteral("Vumo")); }
     QString media() const { return folder() + QStringLiteral("/Clipboard"); }
     QString store() const { return folder() + QStringLiteral("/clipboard.json"); }
 
-    // Another application copies and the owner polls.
+    // Another application copies and the owner polls; a picture's file is written meanwhile.
     void copy(Content content) {
         pasteboard.copy(std::move(content));
         service->poll();
+        images.runPending();
+        QCoreApplication::sendPostedEvents();
     }
     QStringList texts() const {
         QStringList list;
@@ -81,6 +85,7 @@ protected:
 
     QTemporaryDir dir;
     FakeGeneralPasteboard pasteboard;
+    platform::ManualSerialQueue images;
     platform::FakeFrontmostApplication frontmost;
     kit::ManualClock clock;
     std::unique_ptr<ClipboardService> service;
@@ -226,6 +231,40 @@ TEST_F(ClipboardServiceTest, ANewImageReplacesTheOldOneAndItsFile) {
     EXPECT_FALSE(QFile::exists(oldFile));
     EXPECT_TRUE(QFile::exists(*service->clips().front().storedPath));
     EXPECT_EQ(QDir(media()).entryList(QDir::Files).size(), 1);
+}
+
+TEST_F(ClipboardServiceTest, WhileAPictureIsWrittenTheClipboardWaitsThenTheNewestCopyFollows) {
+    make();
+    pasteboard.copy({{}, {}, {}, picture(4, 4, Qt::red)});
+    service->poll();
+    EXPECT_TRUE(service->isStoringImage());
+    EXPECT_TRUE(service->clips().empty());
+
+    pasteboard.copy(text(QStringLiteral("first")));
+    pasteboard.copy(text(QStringLiteral("second")));
+    const int reads = pasteboard.contentReads();
+    service->poll();
+    EXPECT_EQ(pasteboard.contentReads(), reads);
+
+    images.runPending();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("Image")});
+    service->poll();
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral("second"), QStringLiteral("Image")}));
+}
+
+TEST_F(ClipboardServiceTest, APictureWrittenAfterTheServiceWentIsNotRecordedAndGoesAtTheNextStart) {
+    make();
+    pasteboard.copy({{}, {}, {}, picture(4, 4, Qt::red)});
+    service->poll();
+    service.reset();
+    images.runPending();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(QDir(media()).entryList(QDir::Files).size(), 1);
+
+    make();
+    EXPECT_TRUE(service->clips().empty());
+    EXPECT_TRUE(QDir(media()).entryList(QDir::Files).isEmpty());
 }
 
 TEST_F(ClipboardServiceTest, AFileOfTheSameNameElsewhereReplacesTheEntryButNoFileIsTouched) {

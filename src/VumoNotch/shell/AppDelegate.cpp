@@ -122,6 +122,7 @@ struct AppDelegate::Parts {
     platform::LinuxApplicationCatalog applicationCatalog;
     std::unique_ptr<platform::QtGeneralPasteboard> pasteboard;
     std::unique_ptr<platform::X11FrontmostApplication> frontmost;
+    platform::ThreadSerialQueue clipboardImages{"app.tolvane.notch.clipboard"};
     std::unique_ptr<NotchWindowController> notchController;
 
     // The system monitors over their Linux backends.
@@ -186,7 +187,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     p.frontmost = std::make_unique<platform::X11FrontmostApplication>();
     p.notchController = std::make_unique<NotchWindowController>(
         NotchModelContext{*p.settings, p.clock, p.scheduler, p.haptics, p.metrics, p.profile},
-        SharedServiceBackends{*p.shortcutsFolder, p.applicationCatalog, *p.pasteboard, *p.frontmost},
+        SharedServiceBackends{*p.shortcutsFolder, p.applicationCatalog, *p.pasteboard, *p.frontmost,
+                              p.clipboardImages},
         platform::applicationSupportFolder(QStringLiteral("Vumo")), *p.screens, *p.panelFactory, *p.clicks,
         [] { return services::ScreenGeometryResolver::machineModel(); }, p.switches);
 

@@ -1,6 +1,7 @@
 #include "VumoServices/clipboard/ClipboardService.h"
 
 #include "VumoPlatform/pasteboard/GeneralPasteboard.h"
+#include "VumoPlatform/runtime/SerialQueue.h"
 #include "VumoPlatform/workspace/FrontmostApplication.h"
 
 #include <QBuffer>
@@ -37,11 +38,11 @@ bool isImageEntry(const Clip& clip) {
 
 ClipboardService::ClipboardService(platform::GeneralPasteboard& pasteboard,
                                    platform::FrontmostApplication& frontmost, const kit::ClockSource& clock,
-                                   const QString& folder)
+                                   platform::SerialQueue& imageQueue, const QString& folder)
     : m_pasteboard(pasteboard), m_frontmost(frontmost), m_clock(clock),
       m_mediaFolder(QDir::cleanPath(folder + QStringLiteral("/Clipboard"))),
       m_store(QDir::cleanPath(folder + QStringLiteral("/clipboard.json"))),
-      m_lastChangeCount(pasteboard.changeCount()) {
+      m_lastChangeCount(pasteboard.changeCount()), m_imageQueue(imageQueue) {
     if (QDir().mkpath(m_mediaFolder)) {
         QFile::setPermissions(m_mediaFolder, ownerFolder);
     }
@@ -56,6 +57,10 @@ void ClipboardService::setMaxItems(int maxItems) {
 }
 
 void ClipboardService::poll() {
+    // Copies made meanwhile are looked at once the picture is in: the newest of them is recorded.
+    if (m_storingImage) {
+        return;
+    }
     const long count = m_pasteboard.changeCount();
     if (count == m_lastChangeCount) {
         return;
@@ -99,25 +104,24 @@ std::optional<Clip> ClipboardService::read() {
         clip.text = *text;
         return clip;
     }
-    if (const auto image = m_pasteboard.image()) {
-        if (auto path = storeImage(*image)) {
-            clip.kind = Clip::Kind::image;
-            clip.text = QStringLiteral("Image");
-            clip.storedPath = std::move(path);
-            return clip;
-        }
+    if (auto image = m_pasteboard.image()) {
+        clip.kind = Clip::Kind::image;
+        clip.text = QStringLiteral("Image");
+        storeImage(std::move(clip), std::move(*image));
     }
     return std::nullopt;
 }
 
-std::optional<QString> ClipboardService::storeImage(const QImage& image) {
+namespace {
+
+// Writes the picture as a new PNG file in `folder`, readable by the user alone; none on failure.
+std::optional<QString> writePng(const QImage& image, const QString& folder) {
     QByteArray png;
     QBuffer buffer(&png);
     if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
         return std::nullopt;
     }
-    const QString path =
-        m_mediaFolder + QLatin1Char('/') + uuidText(kit::Uuid::random()) + QStringLiteral(".png");
+    const QString path = folder + QLatin1Char('/') + uuidText(kit::Uuid::random()) + QStringLiteral(".png");
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerFile)) {
         return std::nullopt;
@@ -128,6 +132,25 @@ std::optional<QString> ClipboardService::storeImage(const QImage& image) {
         return std::nullopt;
     }
     return path;
+}
+
+} // namespace
+
+void ClipboardService::storeImage(Clip clip, QImage image) {
+    m_storingImage = true;
+    // A service gone meanwhile records nothing; its file is then one the history does not name, and
+    // the next start deletes it.
+    m_imageQueue.async([image = std::move(image), folder = m_mediaFolder, handle = m_guard.handle(),
+                        clip = std::move(clip), this]() mutable {
+        auto path = writePng(image, folder);
+        handle.postToMain([this, clip = std::move(clip), path = std::move(path)]() mutable {
+            m_storingImage = false;
+            if (path) {
+                clip.storedPath = std::move(path);
+                record(std::move(clip));
+            }
+        });
+    });
 }
 
 void ClipboardService::record(Clip clip) {

@@ -2,6 +2,7 @@
 
 #include "VumoKit/support/ClockSource.h"
 #include "VumoPlatform/files/JsonListFile.h"
+#include "VumoPlatform/runtime/MainThread.h"
 #include "VumoServices/clipboard/Clip.h"
 
 #include <QString>
@@ -14,6 +15,7 @@
 namespace vumo::platform {
 class FrontmostApplication;
 class GeneralPasteboard;
+class SerialQueue;
 } // namespace vumo::platform
 
 namespace vumo::services {
@@ -22,7 +24,9 @@ namespace vumo::services {
 // the clipboard once, keeps copied images as PNG files in its "Clipboard" folder, can keep the list in
 // "clipboard.json" and puts any entry back on the clipboard. Both live in the application's data
 // folder and are the user's alone. Only PNG files named by a UUID directly inside the image folder
-// are ever deleted, whatever a stored path says. Main thread only.
+// are ever deleted, whatever a stored path says. A copied picture is encoded and written on the image
+// queue and recorded once its file is complete; the clipboard is not read again until then. Main
+// thread only.
 class ClipboardService {
 public:
     // A clipboard offering any of these is never recorded.
@@ -32,9 +36,9 @@ public:
 
     // `folder` is the application's data folder, e.g. applicationSupportFolder("Vumo"). Whatever is on
     // the clipboard now is not recorded. Images in the image folder that the stored history does not
-    // name are deleted.
+    // name are deleted. The image queue must outlive the service.
     ClipboardService(platform::GeneralPasteboard& pasteboard, platform::FrontmostApplication& frontmost,
-                     const kit::ClockSource& clock, const QString& folder);
+                     const kit::ClockSource& clock, platform::SerialQueue& imageQueue, const QString& folder);
 
     const std::vector<Clip>& clips() const { return m_clips; }
     // Called with the whole list after every change the service makes.
@@ -50,8 +54,11 @@ public:
     QString storePath() const { return m_store.path(); }
     const QString& mediaFolder() const { return m_mediaFolder; }
 
-    // Records the clipboard's content when it changed since the last look.
+    // Records the clipboard's content when it changed since the last look. A picture is recorded
+    // later, when its file has been written.
     void poll();
+    // Whether a copied picture is still being written.
+    bool isStoringImage() const { return m_storingImage; }
     // Puts the entry first, dropping entries of the same content and those past the capacity.
     void record(Clip clip);
     static bool isConcealed(const platform::GeneralPasteboard& pasteboard);
@@ -64,8 +71,10 @@ public:
     void forgetOnDisk();
 
 private:
+    // The copy to record now; a picture is handed to storeImage and recorded later.
     std::optional<Clip> read();
-    std::optional<QString> storeImage(const QImage& image);
+    // Encodes and writes the picture on the image queue, then records `clip` with its file.
+    void storeImage(Clip clip, QImage image);
     void evict();
     void save();
     void changed();
@@ -85,6 +94,9 @@ private:
     platform::JsonListFile m_store;
     long m_lastChangeCount = 0;
     bool m_ignoreNextChange = false;
+    platform::SerialQueue& m_imageQueue;
+    bool m_storingImage = false;
+    platform::LifetimeGuard m_guard;
 };
 
 } // namespace vumo::services

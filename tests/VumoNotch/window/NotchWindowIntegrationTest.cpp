@@ -14,6 +14,7 @@
 #include "VumoPlatform/pasteboard/fake/FakeGeneralPasteboard.h"
 #include "VumoPlatform/runtime/QtScheduler.h"
 #include "VumoPlatform/runtime/ThreadSerialQueue.h"
+#include "VumoPlatform/runtime/fake/ManualSerialQueue.h"
 #include "VumoPlatform/screens/linux/QtScreenSource.h"
 #include "VumoPlatform/shortcuts/fake/FakeShortcutLibrary.h"
 #include "VumoPlatform/support/QtBytes.h"
@@ -107,7 +108,8 @@ protected:
         factory = std::make_unique<X11NotchPanelFactory>(clock, reduceMotion, artworkCache);
         const NotchModelContext context{*settings, clock, scheduler, haptics, metrics, profile};
         controller = std::make_unique<NotchWindowController>(
-            context, SharedServiceBackends{shortcutLibrary, applications, pasteboard, frontmost},
+            context,
+            SharedServiceBackends{shortcutLibrary, applications, pasteboard, frontmost, clipboardImages},
             dataFolder.path(), screens, *factory, clicks, [] { return std::string(); });
         ASSERT_EQ(controller->displays().size(), 1u);
         ASSERT_TRUE(waitUntil([&] { return window(0)->isExposed(); }));
@@ -146,6 +148,7 @@ protected:
     platform::FakeShortcutLibrary shortcutLibrary;
     platform::FakeApplicationCatalog applications;
     platform::FakeGeneralPasteboard pasteboard;
+    platform::ManualSerialQueue clipboardImages;
     platform::FakeFrontmostApplication frontmost;
     QTemporaryDir dataFolder;
     std::unique_ptr<platform::JsonPreferencesDomain> domain;

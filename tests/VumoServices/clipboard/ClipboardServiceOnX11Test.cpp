@@ -2,6 +2,7 @@
 // for them to paste, and the application the user copied in.
 #include "VumoKit/fake/ManualClock.h"
 #include "VumoPlatform/pasteboard/linux/QtGeneralPasteboard.h"
+#include "VumoPlatform/runtime/ThreadSerialQueue.h"
 #include "VumoPlatform/workspace/linux/X11FrontmostApplication.h"
 #include "VumoServices/clipboard/ClipboardService.h"
 #include "support/RunTool.h"
@@ -86,7 +87,8 @@ protected:
     platform::QtGeneralPasteboard pasteboard;
     platform::X11FrontmostApplication frontmost;
     kit::ManualClock clock;
-    ClipboardService service{pasteboard, frontmost, clock, dir.filePath(QStringLiteral("Vumo"))};
+    platform::ThreadSerialQueue images{"clipboard-images"};
+    ClipboardService service{pasteboard, frontmost, clock, images, dir.filePath(QStringLiteral("Vumo"))};
 
 private:
     std::unique_ptr<QProcess> m_owner;
@@ -104,6 +106,7 @@ TEST_F(ClipboardServiceOnX11, EachKindCopiedIsRecordedAndPastesBackAfterARestore
     service.poll();
     xclipOffers(QStringLiteral("image/png"), png);
     service.poll();
+    ASSERT_TRUE(waitUntil([&] { return !service.isStoringImage(); }));
     xclipOffers(QStringLiteral("text/uri-list"), write(QStringLiteral("uris"), reportUrl + "\r\n"));
     service.poll();
 

@@ -75,7 +75,10 @@ NotchWindowController::NotchWindowController(const NotchModelContext& context,
       machineModel(std::move(machineModel)), m_switches(switches), m_timerStore(context.clock),
       m_shortcutsService(dataFolder, backends.shortcuts),
       m_quickAppsService(backends.applications, dataFolder),
-      m_clipboardService(backends.pasteboard, backends.frontmost, context.clock, dataFolder) {
+      m_clipboardService(backends.pasteboard, backends.frontmost, context.clock, backends.clipboardImages,
+                         dataFolder) {
+    // A copied picture lands a while after the poll that saw it, so the models follow the service.
+    m_clipboardService.setOnChange([this](const std::vector<services::Clip>&) { refreshClips(); });
     screenSource.setChangeHandler([guard = QPointer<NotchWindowController>(this)] {
         if (guard) {
             guard->scheduleRebuild();
@@ -267,17 +270,7 @@ void NotchWindowController::pollClipboard(bool enabled, int maxItems, bool persi
     }
     m_clipboardService.setMaxItems(maxItems);
     m_clipboardService.setPersists(persists);
-    const auto newest = [this]() -> std::optional<kit::Uuid> {
-        const auto& clips = m_clipboardService.clips();
-        return clips.empty() ? std::nullopt : std::optional(clips.front().id);
-    };
-    const auto before = newest();
     m_clipboardService.poll();
-    // Every recorded copy has a new id, so this also catches one that brings an older entry back to
-    // the front; changes further down come with their own refresh.
-    if (newest() != before) {
-        refreshClips();
-    }
 }
 
 void NotchWindowController::refreshClips() {

@@ -27,6 +27,7 @@ class FrontmostApplication;
 class GeneralPasteboard;
 class GlobalClickMonitor;
 class ScreenSource;
+class SerialQueue;
 class ShortcutLibrary;
 } // namespace vumo::platform
 
@@ -40,6 +41,7 @@ struct SharedServiceBackends {
     platform::ApplicationCatalog& applications;
     platform::GeneralPasteboard& pasteboard;
     platform::FrontmostApplication& frontmost;
+    platform::SerialQueue& clipboardImages; // where copied pictures are encoded
 };
 
 // Puts the notch on screen: one panel and one view model per screen the user's screen policy
@@ -99,10 +101,10 @@ public:
     services::QuickAppsService& quickAppsService() { return m_quickAppsService; }
     services::ClipboardService& clipboardService() { return m_clipboardService; }
 
-    // One look at the clipboard with the user's settings; every model gets the history when the
-    // newest entry changed. While disabled the clipboard is not read at all.
+    // One look at the clipboard with the user's settings. While disabled the clipboard is not read
+    // at all.
     void pollClipboard(bool enabled, int maxItems, bool persists);
-    // Every model gets the service's current list, after a change the poll does not see.
+    // Every model gets the service's current list; the service's own changes do this by themselves.
     void refreshClips();
     void refreshQuickApps();
 
