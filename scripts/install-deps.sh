@@ -33,6 +33,9 @@ PACKAGES=(
   libreoffice-writer-nogui
   # calendars: the desktop's evolution-data-server store, read through libecal
   libecal2.0-dev
+  # weather: the forecast and place-name services over HTTP, the location from GeoClue through
+  # QtPositioning (its plugins: geoclue2 for the desktop, nmea for the tests)
+  qt6-positioning-dev libqt6positioning6-plugins ca-certificates
 )
 
 # The peers and tools only the tests and benchmarks drive: added by `install-deps.sh --tests`, so that
