@@ -58,14 +58,14 @@ std::vector<ReverseGeocoder::Placemark> NominatimGeocoder::parsePlace(const QJso
     if (answer.contains(QLatin1String("error")) || !address.isObject()) {
         return {};
     }
-    const QJsonObject parts = address.toObject();
+    const QJsonObject names = address.toObject();
     Placemark place;
     for (const char* key : {"city", "town", "village", "municipality"}) {
-        if ((place.locality = nonEmptyText(parts, key))) {
+        if ((place.locality = nonEmptyText(names, key))) {
             break;
         }
     }
-    place.administrativeArea = nonEmptyText(parts, "state");
+    place.administrativeArea = nonEmptyText(names, "state");
     return {place};
 }
 
