@@ -6,6 +6,7 @@
 #include "VumoKit/reminders/ReminderKind.h"
 #include "VumoKit/ruda/WidgetID.h"
 #include "VumoKit/shortcuts/ShortcutSymbolTable.h"
+#include "VumoPlatform/weather/WeatherCodes.h"
 #include "VumoServices/clipboard/Clip.h"
 
 #include <QDirIterator>
@@ -105,6 +106,12 @@ std::set<std::string> namesInTables() {
         add(row.symbol);
     }
     add(kit::shortcutFallbackSymbol);
+    for (const auto& row : platform::weatherCodeTable()) {
+        add(row.daySymbol);
+        add(row.nightSymbol);
+    }
+    add(platform::weatherCodeRow(-1).daySymbol);
+    add(platform::weatherCodeRow(-1).nightSymbol);
     for (const auto kind : kit::allCases<services::Clip::Kind>()) {
         services::Clip clip;
         clip.kind = kind;

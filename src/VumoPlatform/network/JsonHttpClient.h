@@ -13,6 +13,8 @@ class QNetworkAccessManager;
 
 namespace vumo::platform {
 
+class Scheduler;
+
 // GET requests to a JSON web service. Every request names the application and its version in its
 // User-Agent, ends after 15 s, and refuses an answer larger than 1 MiB. Main thread: `get` returns at
 // once and its completion runs later on the main thread, never after the client is destroyed.
@@ -20,9 +22,13 @@ class JsonHttpClient {
 public:
     static constexpr int timeoutMilliseconds = 15'000;
     static constexpr qint64 maximumAnswerBytes = 1 << 20;
+    // Codes of failures in the service's domain that carry no HTTP status.
+    static constexpr long malformedAnswerCode = 1;
+    static constexpr long oversizedAnswerCode = 2;
 
-    // `serviceDomain` is the domain of failures that are not the connection's.
-    explicit JsonHttpClient(QString serviceDomain);
+    // `serviceDomain` is the domain of failures that are not the connection's. The time limit runs
+    // on `scheduler` when one is given (it must outlive the client), else on the event loop.
+    explicit JsonHttpClient(QString serviceDomain, Scheduler* scheduler = nullptr);
     ~JsonHttpClient();
     JsonHttpClient(const JsonHttpClient&) = delete;
     JsonHttpClient& operator=(const JsonHttpClient&) = delete;
@@ -35,6 +41,10 @@ public:
 
 private:
     QString m_serviceDomain;
+    std::unique_ptr<Scheduler> m_ownScheduler;
+    Scheduler& m_scheduler;
+    // Completions and timers hold this weakly, so none runs once the client is gone.
+    std::shared_ptr<const int> m_alive = std::make_shared<const int>(0);
     std::unique_ptr<QNetworkAccessManager> m_network; // made on first use
 };
 

@@ -12,7 +12,7 @@ namespace vumo::ui {
 namespace {
 
 // Sorted by name.
-constexpr std::array<SymbolGlyph, 151> glyphs{{
+constexpr std::array<SymbolGlyph, 165> glyphs{{
     {"airplane", "flight", 0xE539},
     {"airplayaudio", "cast", 0xE307},
     {"airpods.gen3", "earbuds", 0xF003},
@@ -56,9 +56,21 @@ constexpr std::array<SymbolGlyph, 151> glyphs{{
     {"chevron.down", "expand_more", 0xE5CF},
     {"chevron.up", "expand_less", 0xE5CE},
     {"circle.lefthalf.filled", "contrast", 0xEB37},
+    {"cloud.bolt.rain.fill", "thunderstorm", 0xEBDB},
+    {"cloud.drizzle.fill", "grain", 0xE3EA},
+    {"cloud.fill", "cloud", 0xE2BD},
+    {"cloud.fog.fill", "foggy", 0xE818},
+    {"cloud.hail.fill", "thunderstorm", 0xEBDB},
+    {"cloud.heavyrain.fill", "umbrella", 0xF1AD},
+    {"cloud.moon.fill", "nights_stay", 0xEA46},
+    {"cloud.moon.rain.fill", "umbrella", 0xF1AD},
+    {"cloud.rain.fill", "water_drop", 0xE798},
     {"cloud.slash", "cloud_off", 0xE2C1},
+    {"cloud.sleet.fill", "severe_cold", 0xEBD3},
+    {"cloud.snow.fill", "cloudy_snowing", 0xE810},
     {"cloud.sun", "filter_drama", 0xE3DD},
     {"cloud.sun.fill", "filter_drama", 0xE3DD},
+    {"cloud.sun.rain.fill", "umbrella", 0xF1AD},
     {"cup.and.saucer.fill", "local_cafe", 0xE541},
     {"cursorarrow.click", "ads_click", 0xE762},
     {"display", "desktop_windows", 0xE30C},
@@ -113,6 +125,7 @@ constexpr std::array<SymbolGlyph, 151> glyphs{{
     {"mic.fill", "mic", 0xE029},
     {"minus.circle.fill", "remove_circle", 0xE15C},
     {"moon.fill", "dark_mode", 0xE51C},
+    {"moon.stars.fill", "bedtime", 0xEF44},
     {"moon.zzz.fill", "bedtime", 0xEF44},
     {"music.mic", "mic_external_on", 0xEF5A},
     {"music.note", "music_note", 0xE405},
@@ -131,6 +144,7 @@ constexpr std::array<SymbolGlyph, 151> glyphs{{
     {"rectangle.3.group.fill", "view_module", 0xE8F0},
     {"rectangle.topthird.inset.filled", "web", 0xE051},
     {"shazam.logo", "graphic_eq", 0xE1B8},
+    {"snowflake", "ac_unit", 0xEB3B},
     {"sparkles", "auto_awesome", 0xE65F},
     {"speaker.slash", "volume_off", 0xE04F},
     {"speaker.slash.fill", "volume_off", 0xE04F},
