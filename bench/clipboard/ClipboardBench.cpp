@@ -115,7 +115,14 @@ void pollRecording4KImage(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(pollRecording4KImage)->Apply(imageArguments);
+// Only the poll is timed, so the untimed writing would make a time-bound run last for ages.
+BENCHMARK(pollRecording4KImage)
+    ->ArgName("screenshot")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(12);
 
 void pngEncodingOf4KImage(benchmark::State& state) {
     const QImage& image = image4K(state.range(0));
