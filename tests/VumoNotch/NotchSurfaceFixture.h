@@ -9,10 +9,13 @@
 #include "VumoNotch/core/surface/fake/RecordingBackdropWindow.h"
 #include "VumoNotch/core/surface/fake/RecordingPanelWindow.h"
 #include "VumoPlatform/haptics/fake/RecordingHapticFeedback.h"
+#include "VumoPlatform/location/fake/FakeLocationManager.h"
+#include "VumoPlatform/location/fake/FakeReverseGeocoder.h"
 #include "VumoPlatform/pasteboard/fake/FakeGeneralPasteboard.h"
 #include "VumoPlatform/runtime/fake/ManualScheduler.h"
 #include "VumoPlatform/runtime/fake/ManualSerialQueue.h"
 #include "VumoPlatform/shortcuts/fake/FakeShortcutLibrary.h"
+#include "VumoPlatform/weather/fake/FakeWeatherService.h"
 #include "VumoPlatform/workspace/fake/FakeApplicationCatalog.h"
 #include "VumoPlatform/workspace/fake/FakeFrontmostApplication.h"
 #include "VumoServices/profile/BuildProfile.h"
@@ -58,7 +61,8 @@ struct NotchSurfaceFixture : ::testing::Test {
     NotchModelContext context() { return {settings, clock, scheduler, haptics, metrics, profile}; }
     // The window controller's shared services over doubles, keeping their files in `dataFolder`.
     SharedServiceBackends backends() {
-        return {shortcutLibrary, applications, pasteboard, frontmost, clipboardImages};
+        return {shortcutLibrary, applications, pasteboard, frontmost,
+                clipboardImages, location,     placeNames, weather};
     }
 
     // A model with a panel over recording windows, as the window controller builds them.
@@ -89,6 +93,9 @@ struct NotchSurfaceFixture : ::testing::Test {
     platform::FakeApplicationCatalog applications;
     platform::FakeGeneralPasteboard pasteboard;
     platform::ManualSerialQueue clipboardImages;
+    platform::FakeLocationManager location;
+    platform::FakeReverseGeocoder placeNames;
+    platform::FakeWeatherService weather;
     platform::FakeFrontmostApplication frontmost;
     QTemporaryDir dataFolder;
     std::unique_ptr<NotchPanel> panel;

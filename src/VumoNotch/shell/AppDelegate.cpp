@@ -27,6 +27,8 @@
 #include "VumoPlatform/idle/linux/LinuxScreenLockNotifications.h"
 #include "VumoPlatform/input/linux/X11GlobalClickMonitor.h"
 #include "VumoPlatform/keyboard/linux/LinuxKeyboardBacklight.h"
+#include "VumoPlatform/location/linux/NominatimGeocoder.h"
+#include "VumoPlatform/location/linux/QtLocationManager.h"
 #include "VumoPlatform/motion/linux/DesktopReduceMotion.h"
 #include "VumoPlatform/pasteboard/linux/QtGeneralPasteboard.h"
 #include "VumoPlatform/power/linux/LinuxPowerSource.h"
@@ -39,6 +41,7 @@
 #include "VumoPlatform/shortcuts/linux/ShortcutsFolder.h"
 #include "VumoPlatform/sound/linux/CanberraSystemSounds.h"
 #include "VumoPlatform/support/QtText.h"
+#include "VumoPlatform/weather/linux/OpenMeteoWeatherService.h"
 #include "VumoPlatform/workspace/linux/LinuxApplicationCatalog.h"
 #include "VumoPlatform/workspace/linux/X11FrontmostApplication.h"
 #include "VumoServices/audio/AudioService.h"
@@ -82,6 +85,20 @@ private:
     services::MirroredActivityService& m_mirrored;
 };
 
+// The desktop's location service through GeoClue, which asks the user once and remembers the answer
+// itself; the settings keep the last answer it gave us, so the next launch knows it before asking.
+std::unique_ptr<platform::QtLocationManager> makeLocationManager(kit::SettingsStore& settings) {
+    const kit::LocationAuthorization stored = settings.locationAuthorization();
+    return std::make_unique<platform::QtLocationManager>(platform::QtLocationManager::Options{
+        .sourceName = QStringLiteral("geoclue2"),
+        .parameters = {{QStringLiteral("desktopId"), QStringLiteral("vumonotch")}},
+        .storedAnswer =
+            stored == kit::LocationAuthorization::notDetermined ? std::nullopt : std::optional(stored),
+        .remember =
+            [&settings](kit::LocationAuthorization answer) { settings.setLocationAuthorization(answer); },
+    });
+}
+
 } // namespace
 
 // Declared in the order they come into being; members go in reverse, so every object outlives those
@@ -123,6 +140,9 @@ struct AppDelegate::Parts {
     std::unique_ptr<platform::QtGeneralPasteboard> pasteboard;
     std::unique_ptr<platform::X11FrontmostApplication> frontmost;
     platform::ThreadSerialQueue clipboardImages{"app.tolvane.notch.clipboard"};
+    std::unique_ptr<platform::QtLocationManager> locationManager;
+    std::unique_ptr<platform::NominatimGeocoder> placeNames;
+    std::unique_ptr<platform::OpenMeteoWeatherService> weatherService;
     std::unique_ptr<NotchWindowController> notchController;
 
     // The system monitors over their Linux backends.
@@ -185,10 +205,16 @@ void AppDelegate::applicationDidFinishLaunching() {
         std::make_unique<platform::ShortcutsFolder>(platform::ShortcutsFolder::defaultFolder(), &p.log);
     p.pasteboard = std::make_unique<platform::QtGeneralPasteboard>();
     p.frontmost = std::make_unique<platform::X11FrontmostApplication>();
+    p.locationManager = makeLocationManager(*p.settings);
+    p.placeNames = std::make_unique<platform::NominatimGeocoder>(
+        QUrl(QString::fromStdString(p.settings->geocodingServiceURL())));
+    p.weatherService = std::make_unique<platform::OpenMeteoWeatherService>(
+        QUrl(QString::fromStdString(p.settings->weatherServiceURL())),
+        QUrl(QString::fromStdString(p.settings->weatherAttributionURL())));
     p.notchController = std::make_unique<NotchWindowController>(
         NotchModelContext{*p.settings, p.clock, p.scheduler, p.haptics, p.metrics, p.profile},
         SharedServiceBackends{*p.shortcutsFolder, p.applicationCatalog, *p.pasteboard, *p.frontmost,
-                              p.clipboardImages},
+                              p.clipboardImages, *p.locationManager, *p.placeNames, *p.weatherService},
         platform::applicationSupportFolder(QStringLiteral("Vumo")), *p.screens, *p.panelFactory, *p.clicks,
         [] { return services::ScreenGeometryResolver::machineModel(); }, p.switches);
 
@@ -232,6 +258,8 @@ void AppDelegate::applicationDidFinishLaunching() {
             }
             return std::nullopt;
         });
+
+    p.notchController->weatherProvider().start();
 
     p.tick = std::make_unique<AppTick>(*p.coordinator, *p.surface);
     p.tick->addDuty(AppTick::Slot::calendar, [bridge = p.bridge.get()] { bridge->checkUpcomingEvent(); });

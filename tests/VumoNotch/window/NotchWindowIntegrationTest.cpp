@@ -11,6 +11,8 @@
 #include "VumoPlatform/defaults/linux/JsonPreferencesDomain.h"
 #include "VumoPlatform/haptics/linux/NoHapticFeedback.h"
 #include "VumoPlatform/input/linux/X11GlobalClickMonitor.h"
+#include "VumoPlatform/location/fake/FakeLocationManager.h"
+#include "VumoPlatform/location/fake/FakeReverseGeocoder.h"
 #include "VumoPlatform/pasteboard/fake/FakeGeneralPasteboard.h"
 #include "VumoPlatform/runtime/QtScheduler.h"
 #include "VumoPlatform/runtime/ThreadSerialQueue.h"
@@ -18,6 +20,7 @@
 #include "VumoPlatform/screens/linux/QtScreenSource.h"
 #include "VumoPlatform/shortcuts/fake/FakeShortcutLibrary.h"
 #include "VumoPlatform/support/QtBytes.h"
+#include "VumoPlatform/weather/fake/FakeWeatherService.h"
 #include "VumoPlatform/workspace/fake/FakeApplicationCatalog.h"
 #include "VumoPlatform/workspace/fake/FakeFrontmostApplication.h"
 #include "VumoServices/profile/BuildProfile.h"
@@ -109,7 +112,8 @@ protected:
         const NotchModelContext context{*settings, clock, scheduler, haptics, metrics, profile};
         controller = std::make_unique<NotchWindowController>(
             context,
-            SharedServiceBackends{shortcutLibrary, applications, pasteboard, frontmost, clipboardImages},
+            SharedServiceBackends{shortcutLibrary, applications, pasteboard, frontmost, clipboardImages,
+                                  location, placeNames, weather},
             dataFolder.path(), screens, *factory, clicks, [] { return std::string(); });
         ASSERT_EQ(controller->displays().size(), 1u);
         ASSERT_TRUE(waitUntil([&] { return window(0)->isExposed(); }));
@@ -149,6 +153,9 @@ protected:
     platform::FakeApplicationCatalog applications;
     platform::FakeGeneralPasteboard pasteboard;
     platform::ManualSerialQueue clipboardImages;
+    platform::FakeLocationManager location;
+    platform::FakeReverseGeocoder placeNames;
+    platform::FakeWeatherService weather;
     platform::FakeFrontmostApplication frontmost;
     QTemporaryDir dataFolder;
     std::unique_ptr<platform::JsonPreferencesDomain> domain;

@@ -2,10 +2,8 @@
 // stand-in system bus.
 #include "RecordingLocationDelegate.h"
 #include "VumoPlatform/location/linux/QtLocationManager.h"
-#include "support/DBusMock.h"
+#include "support/GeoClueStandIn.h"
 
-#include <QDBusArgument>
-#include <QDBusObjectPath>
 #include <QDateTime>
 
 #include <gtest/gtest.h>
@@ -21,66 +19,6 @@ using vumo::test::RecordingLocationDelegate;
 using vumo::test::waitUntil;
 
 namespace {
-
-const QString clientPath = "/org/freedesktop/GeoClue2/Client/1";
-const QString locationPath = "/org/freedesktop/GeoClue2/Location/1";
-constexpr double latitude = 52.52;
-constexpr double longitude = 13.405;
-
-// GeoClue's manager, a client whose Start either finds the location or is refused as the desktop's
-// privacy switch refuses it, and the location it finds.
-std::unique_ptr<DBusMock> startGeoClue(bool grants, qint64 measuredAt) {
-    QString error;
-    auto geoClue = DBusMock::startPlain("org.freedesktop.GeoClue2", "/org/freedesktop/GeoClue2/Manager",
-                                        "org.freedesktop.GeoClue2.Manager", DBusMock::Bus::system, &error);
-    EXPECT_TRUE(geoClue) << error.toStdString();
-    if (!geoClue) {
-        return nullptr;
-    }
-    const QString manager = "/org/freedesktop/GeoClue2/Manager";
-    const QString managerInterface = "org.freedesktop.GeoClue2.Manager";
-    EXPECT_TRUE(geoClue->addProperties(manager, managerInterface,
-                                       {{"InUse", false}, {"AvailableAccuracyLevel", 8u}}));
-    EXPECT_TRUE(geoClue->addMethod(manager, managerInterface, "GetClient", "", "o",
-                                   QStringLiteral("ret = dbus.ObjectPath('%1')").arg(clientPath)));
-    EXPECT_TRUE(geoClue->addMethod(manager, managerInterface, "AddAgent", "s", "", ""));
-
-    QDBusArgument timestamp;
-    timestamp.beginStructure();
-    timestamp << quint64(measuredAt) << quint64(0);
-    timestamp.endStructure();
-    EXPECT_TRUE(geoClue->addObject(manager, locationPath, "org.freedesktop.GeoClue2.Location",
-                                   {{"Latitude", latitude},
-                                    {"Longitude", longitude},
-                                    {"Accuracy", 3000.0},
-                                    {"Altitude", -1.7976931348623157e308},
-                                    {"Speed", -1.0},
-                                    {"Heading", -1.0},
-                                    {"Description", QString()},
-                                    {"Timestamp", QVariant::fromValue(timestamp)}},
-                                   {}));
-
-    const QString start =
-        grants ? QStringLiteral(
-                     "self.Set('org.freedesktop.GeoClue2.Client', 'Location', dbus.ObjectPath('%1'))\n"
-                     "self.Set('org.freedesktop.GeoClue2.Client', 'Active', True)\n"
-                     "self.EmitSignal('org.freedesktop.GeoClue2.Client', 'LocationUpdated', 'oo', "
-                     "[dbus.ObjectPath('/'), dbus.ObjectPath('%1')])")
-                     .arg(locationPath)
-               : QStringLiteral("raise dbus.exceptions.DBusException('Geolocation disabled', "
-                                "name='org.freedesktop.DBus.Error.AccessDenied')");
-    EXPECT_TRUE(geoClue->addObject(
-        manager, clientPath, "org.freedesktop.GeoClue2.Client",
-        {{"Location", QVariant::fromValue(QDBusObjectPath("/"))},
-         {"DistanceThreshold", 0u},
-         {"TimeThreshold", 0u},
-         {"DesktopId", QString()},
-         {"RequestedAccuracyLevel", 0u},
-         {"Active", false}},
-        {{"Start", "", "", start},
-         {"Stop", "", "", "self.Set('org.freedesktop.GeoClue2.Client', 'Active', False)"}}));
-    return geoClue;
-}
 
 QtLocationManager::Options geoClueOptions(std::optional<LocationAuthorization> stored,
                                           std::vector<LocationAuthorization>& remembered) {
@@ -134,7 +72,7 @@ class QtLocationManagerOnGeoClue : public ::testing::TestWithParam<AnswerCase> {
 TEST_P(QtLocationManagerOnGeoClue, OneRequestLearnsTheDesktopsAnswer) {
     const AnswerCase& row = GetParam();
     const qint64 measuredAt = QDateTime::currentSecsSinceEpoch() - 5;
-    const auto geoClue = startGeoClue(row.grants, measuredAt);
+    const auto geoClue = vumo::test::startGeoClueStandIn(row.grants, measuredAt);
     ASSERT_TRUE(geoClue);
     std::vector<LocationAuthorization> remembered;
     QtLocationManager manager(geoClueOptions(row.stored, remembered));
@@ -150,9 +88,10 @@ TEST_P(QtLocationManagerOnGeoClue, OneRequestLearnsTheDesktopsAnswer) {
     EXPECT_EQ(remembered, row.changes);
     EXPECT_EQ(delegate.announced, row.changes);
     EXPECT_TRUE(delegate.failures.empty()) << delegate.failures.front().toStdString();
-    EXPECT_EQ(geoClue->methodCalls(clientPath, "Start").size(), 1);
+    EXPECT_EQ(geoClue->methodCalls(vumo::test::geoClueClientPath, "Start").size(), 1);
     for (const auto& fix : delegate.fixes) {
-        EXPECT_EQ(fix, (LocationFix{latitude, longitude, Date::fromSecondsSince1970(double(measuredAt))}));
+        EXPECT_EQ(fix, (LocationFix{vumo::test::geoClueLatitude, vumo::test::geoClueLongitude,
+                                    Date::fromSecondsSince1970(double(measuredAt))}));
     }
 }
 
@@ -174,7 +113,7 @@ TEST(QtLocationManagerWithoutGeoClue, ItIsRestrictedFromTheStartAndNothingIsReme
 }
 
 TEST(QtLocationManagerWithoutGeoClue, GeoClueLeavingTheBusIsNoRefusal) {
-    auto geoClue = startGeoClue(true, QDateTime::currentSecsSinceEpoch());
+    auto geoClue = vumo::test::startGeoClueStandIn(true, QDateTime::currentSecsSinceEpoch());
     ASSERT_TRUE(geoClue);
     std::vector<LocationAuthorization> remembered;
     QtLocationManager manager(geoClueOptions(std::nullopt, remembered));

@@ -76,7 +76,9 @@ NotchWindowController::NotchWindowController(const NotchModelContext& context,
       m_shortcutsService(dataFolder, backends.shortcuts),
       m_quickAppsService(backends.applications, dataFolder),
       m_clipboardService(backends.pasteboard, backends.frontmost, context.clock, backends.clipboardImages,
-                         dataFolder) {
+                         dataFolder),
+      m_locationProvider(backends.location, backends.placeNames, context.clock),
+      m_weatherService(backends.weather) {
     // A copied picture lands a while after the poll that saw it, so the models follow the service.
     m_clipboardService.setOnChange([this](const std::vector<services::Clip>&) { refreshClips(); });
     screenSource.setChangeHandler([guard = QPointer<NotchWindowController>(this)] {
@@ -271,6 +273,14 @@ void NotchWindowController::pollClipboard(bool enabled, int maxItems, bool persi
     m_clipboardService.setMaxItems(maxItems);
     m_clipboardService.setPersists(persists);
     m_clipboardService.poll();
+}
+
+services::WeatherProvider& NotchWindowController::weatherProvider() {
+    if (!m_weatherProvider) {
+        m_weatherProvider = std::make_unique<services::WeatherProvider>(
+            m_locationProvider, m_weatherService, context.scheduler, context.clock, m_switches.trace);
+    }
+    return *m_weatherProvider;
 }
 
 void NotchWindowController::refreshClips() {

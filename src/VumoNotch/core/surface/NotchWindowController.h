@@ -11,6 +11,8 @@
 #include "VumoServices/quickapps/QuickAppsService.h"
 #include "VumoServices/shortcuts/ShortcutsService.h"
 #include "VumoServices/timers/TimerStore.h"
+#include "VumoServices/weather/LocationProvider.h"
+#include "VumoServices/weather/WeatherProvider.h"
 
 #include <QObject>
 #include <QString>
@@ -26,9 +28,12 @@ class ApplicationCatalog;
 class FrontmostApplication;
 class GeneralPasteboard;
 class GlobalClickMonitor;
+class LocationManager;
+class ReverseGeocoder;
 class ScreenSource;
 class SerialQueue;
 class ShortcutLibrary;
+class WeatherService;
 } // namespace vumo::platform
 
 namespace vumo::app {
@@ -42,6 +47,9 @@ struct SharedServiceBackends {
     platform::GeneralPasteboard& pasteboard;
     platform::FrontmostApplication& frontmost;
     platform::SerialQueue& clipboardImages; // where copied pictures are encoded
+    platform::LocationManager& location;
+    platform::ReverseGeocoder& placeNames;
+    platform::WeatherService& weather;
 };
 
 // Puts the notch on screen: one panel and one view model per screen the user's screen policy
@@ -49,8 +57,9 @@ struct SharedServiceBackends {
 // bursts; they are collected into one rebuild a quarter second after the last. A rebuild makes
 // objects only for screens that appear, moves the others in place without touching their state, and
 // releases those that are gone. It also closes open notches on a click elsewhere and on Escape.
-// It owns the timers, Shortcuts, quick-launch apps and clipboard history that every screen shares,
-// and keeps each model's copies of the two lists current. Main thread only; one per process.
+// It owns the timers, Shortcuts, quick-launch apps, clipboard history, location and weather that every
+// screen shares, and keeps each model's copies of the two lists current. Main thread only; one per
+// process.
 class NotchWindowController final : public QObject {
     Q_OBJECT
 public:
@@ -100,6 +109,9 @@ public:
     services::ShortcutsService& shortcutsService() { return m_shortcutsService; }
     services::QuickAppsService& quickAppsService() { return m_quickAppsService; }
     services::ClipboardService& clipboardService() { return m_clipboardService; }
+    services::LocationProvider& locationProvider() { return m_locationProvider; }
+    // Made on first use, over the location provider; the application starts it.
+    services::WeatherProvider& weatherProvider();
 
     // One look at the clipboard with the user's settings. While disabled the clipboard is not read
     // at all.
@@ -132,11 +144,15 @@ private:
     NotchPanelFactory& factory;
     platform::GlobalClickMonitor& clicks;
     std::function<std::string()> machineModel;
-    kit::DevelopmentSwitches m_switches; // trace: state changes to stderr; demo: outside clicks ignored
+    // trace: state changes and weather failures to stderr; demo: outside clicks ignored
+    kit::DevelopmentSwitches m_switches;
     services::TimerStore m_timerStore;
     services::ShortcutsService m_shortcutsService;
     services::QuickAppsService m_quickAppsService;
     services::ClipboardService m_clipboardService;
+    services::LocationProvider m_locationProvider;
+    platform::WeatherService& m_weatherService;
+    std::unique_ptr<services::WeatherProvider> m_weatherProvider;
     std::function<void(NotchViewModel&)> configureModel;
     NotchMenuProvider contextMenuProvider;
     GlowPictureCache glowCache;
