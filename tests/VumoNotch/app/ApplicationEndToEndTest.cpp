@@ -6,6 +6,8 @@
 #include "VumoPlatform/files/TemporaryFolder.h"
 #include "support/DBusMock.h"
 #include "support/EdsCalendars.h"
+#include "support/GeoClueStandIn.h"
+#include "support/HttpTestServer.h"
 #include "support/WaitUntil.h"
 
 #include <QDBusObjectPath>
@@ -347,6 +349,36 @@ TEST_F(ApplicationEndToEnd, AMeetingAboutToStartShowsItsPill) {
         return std::all_of(notches.begin(), notches.end(),
                            [&](int centre) { return showsSageGlyph(shot, centre); });
     }));
+}
+
+TEST_F(ApplicationEndToEnd, TheWeatherIsAskedForAtLaunchAndAFailureIsTraced) {
+    // Location access granted at an earlier launch, which GeoClue confirms; the forecast service fails.
+    const auto geoClue = vumo::test::startGeoClueStandIn(true, QDateTime::currentSecsSinceEpoch());
+    ASSERT_TRUE(geoClue);
+    vumo::test::HttpTestServer web;
+    ASSERT_TRUE(web.isListening());
+    vumo::test::HttpTestServer::Answer busy;
+    busy.status = 503;
+    busy.body = R"({"error": true, "reason": "Too many requests"})";
+    web.answer("/v1/forecast", busy);
+    web.serveFixture("/reverse", "weather/place.json");
+
+    const QByteArray defaults = R"("locationAuthorization": "authorizedAlways", "weatherServiceURL": ")" +
+                                web.url("/v1/forecast").toEncoded() + R"(", "geocodingServiceURL": ")" +
+                                web.url("/reverse").toEncoded() + "\"";
+    ASSERT_NO_FATAL_FAILURE(launch(defaults));
+    ASSERT_TRUE(waitUntil([&] {
+        return std::any_of(web.requests().begin(), web.requests().end(),
+                           [](const auto& request) { return request.path == "/v1/forecast"; });
+    })) << output().toStdString();
+    const auto forecast = std::find_if(web.requests().begin(), web.requests().end(),
+                                       [](const auto& request) { return request.path == "/v1/forecast"; });
+    EXPECT_EQ(forecast->query.queryItemValue("latitude").toDouble(), vumo::test::geoClueLatitude);
+    EXPECT_EQ(forecast->query.queryItemValue("longitude").toDouble(), vumo::test::geoClueLongitude);
+    EXPECT_TRUE(waitUntil([&] {
+        return output().contains("weather fetch failed: VumoWeatherError 503 \u2014 ");
+    })) << output().toStdString();
+    EXPECT_FALSE(logged("weather fetch failed")) << "the trace goes to standard error only";
 }
 
 class ApplicationShutdown : public ApplicationEndToEnd, public ::testing::WithParamInterface<int> {};
