@@ -36,6 +36,8 @@ PACKAGES=(
   # weather: the forecast and place-name services over HTTP, the location from GeoClue through
   # QtPositioning (its plugins: geoclue2 for the desktop, nmea for the tests)
   qt6-positioning-dev libqt6positioning6-plugins ca-certificates
+  # synced records: the record store on SQLite, the note's text rules through ICU
+  libsqlite3-dev libicu-dev
 )
 
 # The peers and tools only the tests and benchmarks drive: added by `install-deps.sh --tests`, so that
@@ -55,6 +57,8 @@ TEST_PACKAGES=(
   time
   # a private calendar store (source registry and calendar factory) for the calendar tests
   evolution-data-server
+  # the record store read by SQLite's own tool; Unicode's test files for the note's text rules
+  sqlite3 unicode-data
 )
 if [ "${1:-}" = "--tests" ]; then
   PACKAGES+=("${TEST_PACKAGES[@]}")

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "VumoSync/records/RecordFields.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace vumo::sync {
+
+// Why the store could not be opened, read or written.
+struct StoreError {
+    QString message;
+
+    friend bool operator==(const StoreError&, const StoreError&) = default;
+};
+
+template <typename T>
+using StoreResult = std::variant<T, StoreError>;
+
+// One stored row.
+struct StoredRow {
+    RecordName name;
+    // When the device that made the row inserted it; with the name, the order of unsorted fetches.
+    std::int64_t stamp = 0;
+    RecordFields fields;
+
+    friend bool operator==(const StoredRow&, const StoredRow&) = default;
+};
+
+// Everything one save writes, applied all at once or not at all.
+struct ChangeSet {
+    struct Insert {
+        RecordName name;
+        RecordFields fields;
+        // Kept when the row was made on another device; a new stamp from this store otherwise.
+        std::optional<std::int64_t> stamp;
+    };
+    struct Update {
+        RecordName name;
+        RecordFields fields;
+        // The attributes assigned since the row was read, by name ("title", "isDone", "note", …).
+        std::vector<std::string> changedFields;
+    };
+    struct Delete {
+        RecordKind kind;
+        RecordName name;
+        // Duplicate removal names the row it kept in place of this one.
+        std::optional<RecordName> keptInstead;
+    };
+
+    std::vector<Insert> inserts;
+    std::vector<Update> updates;
+    std::vector<Delete> deletes;
+    // The cloud mirror's own writes are not recorded in the change log.
+    bool recordChanges = true;
+
+    bool isEmpty() const { return inserts.empty() && updates.empty() && deletes.empty(); }
+};
+
+// What one save changed, as the change log keeps it for the cloud mirror.
+struct ChangeLogEntry {
+    enum class Operation { insert, update, remove };
+
+    std::int64_t sequence = 0; // rises with every entry
+    Operation operation = Operation::insert;
+    RecordKind kind = RecordKind::todo;
+    RecordName name;
+    std::vector<std::string> fields; // the changed attributes of an update
+    std::optional<RecordName> keptInstead;
+
+    friend bool operator==(const ChangeLogEntry&, const ChangeLogEntry&) = default;
+};
+
+// Where synced records are kept: the rows of each kind, written in all-or-nothing saves that also
+// record what they changed. Used from one thread at a time; several stores (processes) may share one
+// file.
+class RecordStore {
+public:
+    virtual ~RecordStore() = default;
+
+    // The rows of `kind`, ordered by (stamp, name); with `uuid`, only those carrying it.
+    virtual StoreResult<std::vector<StoredRow>> fetch(RecordKind kind, std::optional<kit::Uuid> uuid) = 0;
+    // Writes every change in one transaction, or nothing. Updates and deletions of rows that are no
+    // longer stored (another store deleted them) are dropped.
+    virtual std::optional<StoreError> save(const ChangeSet& changes) = 0;
+    // The recorded changes after `sequence`, oldest first.
+    virtual StoreResult<std::vector<ChangeLogEntry>> changesAfter(std::int64_t sequence) = 0;
+};
+
+} // namespace vumo::sync
