@@ -23,7 +23,7 @@ QString fromScalars(const QStringList& hexScalars) {
 }
 
 // Each line is a case: code points with ÷ (break) or × (no break) between and around them.
-TEST(UnicodeTextTest, graphemeClustersFollowUnicodeBreakRules) {
+TEST(UnicodeTextTest, GraphemeClustersFollowUnicodeBreakRules) {
     QFile file(QStringLiteral("/usr/share/unicode/auxiliary/GraphemeBreakTest.txt"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
     int cases = 0;
@@ -52,7 +52,7 @@ TEST(UnicodeTextTest, graphemeClustersFollowUnicodeBreakRules) {
 }
 
 // Columns c1;c2;c3;c4;c5 with c2 = NFC(c1) = NFC(c3) and c4 = NFKC(c1) = NFC(c5).
-TEST(UnicodeTextTest, canonicalEquivalenceMatchesUnicodeNormalization) {
+TEST(UnicodeTextTest, CanonicalEquivalenceMatchesUnicodeNormalization) {
     const QString data = vumo::test::runToolOrFail(
         QStringLiteral("/usr/bin/bzip2"),
         {QStringLiteral("-dc"), QStringLiteral("/usr/share/unicode/NormalizationTest.txt.bz2")});
@@ -78,7 +78,7 @@ TEST(UnicodeTextTest, canonicalEquivalenceMatchesUnicodeNormalization) {
     EXPECT_GT(cases, 15000);
 }
 
-TEST(UnicodeTextTest, nfcLessComparesScalarsAfterComposition) {
+TEST(UnicodeTextTest, NfcLessComparesScalarsAfterComposition) {
     struct Row {
         const char* name;
         QString a;
@@ -106,7 +106,7 @@ TEST(UnicodeTextTest, nfcLessComparesScalarsAfterComposition) {
     }
 }
 
-TEST(UnicodeTextTest, trimmedRemovesEveryUnicodeSpaceAndLineBreak) {
+TEST(UnicodeTextTest, TrimmedRemovesEveryUnicodeSpaceAndLineBreak) {
     const struct {
         QString text;
         QString expected;
