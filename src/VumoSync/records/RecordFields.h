@@ -16,7 +16,8 @@ namespace vumo::sync {
 // device, and kept by every copy of it. Unlike `uuid`, no two rows share one.
 using RecordName = kit::Uuid;
 
-// The date every device uses for "long ago": 0001-01-01 00:00:00 UTC.
+// The date every device uses for "long ago": 0001-01-01 00:00:00 UTC in the Julian calendar
+// (0000-12-30 in the proleptic Gregorian one).
 inline constexpr kit::Date distantPast = kit::Date::fromSecondsSinceReferenceDate(-63'114'076'800.0);
 
 // The stored attributes of each kind, in declaration order, with their declared defaults.
