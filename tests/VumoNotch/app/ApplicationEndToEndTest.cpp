@@ -327,13 +327,16 @@ TEST_F(ApplicationEndToEnd, AMeetingAboutToStartShowsItsPill) {
         return time.toUTC().toString("yyyyMMdd'T'HHmmss'Z'").toUtf8();
     };
     const QDateTime start = QDateTime::currentDateTimeUtc().addSecs(180);
+    // Half an hour, but never past midnight: a meeting spanning two days is hidden by default.
+    const QDateTime lastSecond(start.toLocalTime().date(), QTime(23, 59, 59));
+    const QDateTime end = std::min(start.addSecs(1800), std::max(start, lastSecond.toUTC()));
     const QString file = qEnvironmentVariable("VUMO_TEST_RUNTIME") + "/team.ics";
     QFile ics(file);
     ASSERT_TRUE(ics.open(QIODevice::WriteOnly));
     ics.write(
         "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Vumo tests//EN\r\nBEGIN:VEVENT\r\nUID:design-review\r\n"
         "DTSTAMP:" +
-        stamp(start) + "\r\nDTSTART:" + stamp(start) + "\r\nDTEND:" + stamp(start.addSecs(1800)) +
+        stamp(start) + "\r\nDTSTART:" + stamp(start) + "\r\nDTEND:" + stamp(end) +
         "\r\nSUMMARY:Design review\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
     ics.close();
     vumo::test::EdsCalendars calendars;
