@@ -30,7 +30,8 @@ using namespace std::string_view_literals;
 // anything is read from it or written to it.
 constexpr std::uint32_t applicationId = 0x56756D6F;
 // A writer that holds the file longer than this turns a save into an error.
-constexpr int busyTimeoutMs = 2000;
+constexpr std::chrono::milliseconds busyTimeout{2000};
+constexpr std::chrono::milliseconds pollInterval{1};
 
 // ---- The columns of each kind ----------------------------------------------------------------------
 
@@ -431,7 +432,11 @@ std::optional<StoreError> checkHeader(const QString& path) {
     const qint64 pageCount = bigEndian(header, 28, 4);
     const std::uint32_t pageCountValidFor = bigEndian(header, 92, 4);
     const bool pageCountValid = pageCountValidFor == changeCounter;
-    if (pageSize < 512 || size < pageSize || (pageCountValid && size < pageCount * pageSize)) {
+    // While a write-ahead log lies beside the file (a process has it open, or was killed amid a
+    // checkpoint), pages the header counts may still be only in the log.
+    const bool complete = !QFileInfo::exists(path + QStringLiteral("-wal"));
+    if (pageSize < 512 ||
+        (complete && (size < pageSize || (pageCountValid && size < pageCount * pageSize)))) {
         return StoreError{
             QStringLiteral("%1 is damaged: the file is shorter than the records it should hold.")
                 .arg(quoted(path))};
@@ -499,6 +504,17 @@ QString sqliteMessage(sqlite3* db) {
     return QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
 }
 
+// Called while another connection holds the file. SQLite's own timeout backs off to 100 ms between
+// attempts, so a process that saves often could keep the lock past it; even 1 ms polls find the gaps
+// between its transactions.
+int waitWhileBusy(void*, int attempt) {
+    if (attempt >= busyTimeout / pollInterval) {
+        return 0;
+    }
+    sqlite3_sleep(static_cast<int>(pollInterval.count()));
+    return 1;
+}
+
 // Opens `path` with SQLite; the connection is closed again on failure.
 StoreResult<sqlite3*> connect(const QString& path, int flags) {
     sqlite3* db = nullptr;
@@ -507,7 +523,7 @@ StoreResult<sqlite3*> connect(const QString& path, int flags) {
         sqlite3_close(db);
         return StoreError{QStringLiteral("Could not open %1: %2").arg(quoted(path), message)};
     }
-    sqlite3_busy_timeout(db, busyTimeoutMs);
+    sqlite3_busy_handler(db, waitWhileBusy, nullptr);
     return db;
 }
 
@@ -531,14 +547,32 @@ std::optional<std::string> singleValue(sqlite3* db, const char* sql) {
     return value;
 }
 
-// Reads the store's version on a read-only connection, so that nothing is written to a file that
-// turns out not to be ours or too new.
+// Reads the store's version without writing anything, not even journal files beside it: from a copy
+// in memory when no process has the store open (no "-wal" file), else on a read-only connection.
 std::optional<StoreError> checkVersion(const QString& path) {
-    auto connected = connect(path, SQLITE_OPEN_READONLY);
+    QByteArray copy;
+    const bool inUse = QFileInfo::exists(path + QStringLiteral("-wal"));
+    if (!inUse) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            return StoreError{QStringLiteral("Could not read %1: %2").arg(quoted(path), file.errorString())};
+        }
+        copy = file.readAll();
+        // Read the copy as a rollback-journal file: in memory there is no write-ahead log to consult.
+        copy[18] = 1;
+        copy[19] = 1;
+    }
+    auto connected = inUse ? connect(path, SQLITE_OPEN_READONLY)
+                           : connect(QStringLiteral(":memory:"), SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY);
     if (auto* error = std::get_if<StoreError>(&connected)) {
         return *error;
     }
     const Connection connection{std::get<sqlite3*>(connected)};
+    if (!inUse && sqlite3_deserialize(connection.db, "main", reinterpret_cast<unsigned char*>(copy.data()),
+                                      copy.size(), copy.size(), SQLITE_DESERIALIZE_READONLY) != SQLITE_OK) {
+        return StoreError{
+            QStringLiteral("Could not read %1: %2").arg(quoted(path), sqliteMessage(connection.db))};
+    }
     const auto stored = singleValue(connection.db, "SELECT value FROM Metadata WHERE key = 'schemaVersion'");
     if (!stored) {
         const int code = sqlite3_errcode(connection.db);
