@@ -1,0 +1,157 @@
+#include "VumoSync/text/NoteMerge.h"
+
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+namespace vumo::sync {
+namespace {
+
+const QString sep = NoteMerge::separator;
+
+struct MergeRow {
+    const char* name;
+    std::optional<QString> base;
+    QString local;
+    QString remote;
+    QString expected;
+};
+
+TEST(NoteMergeTest, mergeKeepsEitherExtensionOrBothVersions) {
+    const QString piled = QStringLiteral("a") + sep + QStringLiteral("b");
+    const MergeRow rows[] = {
+        {"remote extends local",
+         {},
+         QStringLiteral("abc"),
+         QStringLiteral("abcdef"),
+         QStringLiteral("abcdef")},
+        {"local extends remote",
+         {},
+         QStringLiteral("abcdef"),
+         QStringLiteral("abc"),
+         QStringLiteral("abcdef")},
+        {"empty local", {}, QString(), QStringLiteral("x"), QStringLiteral("x")},
+        {"empty remote", {}, QStringLiteral("x"), QString(), QStringLiteral("x")},
+        {"both empty", {}, QString(), QString(), QString()},
+        {"differing lines keep the common line once",
+         {},
+         QStringLiteral("a\nb"),
+         QStringLiteral("a\nc"),
+         QStringLiteral("a\nb") + sep + QStringLiteral("c")},
+        {"differing first line keeps its start in front",
+         {},
+         QStringLiteral("abc"),
+         QStringLiteral("abd"),
+         QStringLiteral("abc\n\n--- conflicted copy ---\n\nd")},
+        {"common start of a line is cut back to the line",
+         {},
+         QStringLiteral("x\nhello world"),
+         QStringLiteral("x\nhello there"),
+         QStringLiteral("x\nhello there") + sep + QStringLiteral("hello world")},
+        {"order follows the texts, not the devices",
+         {},
+         QStringLiteral("x\nhello there"),
+         QStringLiteral("x\nhello world"),
+         QStringLiteral("x\nhello there") + sep + QStringLiteral("hello world")},
+        {"tails ordered by scalar value",
+         {},
+         QStringLiteral("x\n\U0001F600"),
+         QStringLiteral("x\n\uFF5E"),
+         QStringLiteral("x\n\uFF5E") + sep + QStringLiteral("\U0001F600")},
+        {"local unchanged from base takes remote", QStringLiteral("abc"), QStringLiteral("abc"),
+         QStringLiteral("xyz"), QStringLiteral("xyz")},
+        {"remote unchanged from base keeps local", QStringLiteral("abc"), QStringLiteral("xyz"),
+         QStringLiteral("abc"), QStringLiteral("xyz")},
+        {"base compared canonically", QStringLiteral("cafe\u0301"), QStringLiteral("caf\u00E9"),
+         QStringLiteral("tea"), QStringLiteral("tea")},
+        {"unrelated base still conflicts", QStringLiteral("q"), QStringLiteral("abc"), QStringLiteral("abd"),
+         QStringLiteral("abc") + sep + QStringLiteral("d")},
+        {"separators pile up",
+         {},
+         piled + QStringLiteral(" more"),
+         QStringLiteral("a") + sep + QStringLiteral("c"),
+         piled + QStringLiteral(" more") + sep + QStringLiteral("c")},
+        {"a merged text that is extended wins whole", {}, QStringLiteral("a"), piled, piled},
+        {"CR LF is not a line feed",
+         {},
+         QStringLiteral("x\r\nhello world"),
+         QStringLiteral("x\r\nhello there"),
+         QStringLiteral("x\r\nhello there") + sep + QStringLiteral("world")},
+        {"cut after the last real line feed",
+         {},
+         QStringLiteral("a\nb\r\nc d"),
+         QStringLiteral("a\nb\r\nc e"),
+         QStringLiteral("a\nb\r\nc d") + sep + QStringLiteral("b\r\nc e")},
+        {"a joiner sequence is one character",
+         {},
+         QStringLiteral("Team \U0001F469"),
+         QStringLiteral("Team \U0001F469\u200D\U0001F4BB"),
+         QStringLiteral("Team \U0001F469") + sep + QStringLiteral("\U0001F469\u200D\U0001F4BB")},
+        {"a combining accent is never split off",
+         {},
+         QStringLiteral("cafe"),
+         QStringLiteral("cafe\u0301s"),
+         QStringLiteral("cafe") + sep + QStringLiteral("e\u0301s")},
+        {"canonically equal texts are equal",
+         {},
+         QStringLiteral("caf\u00E9"),
+         QStringLiteral("cafe\u0301"),
+         QStringLiteral("caf\u00E9")},
+        {"canonically equal start extends",
+         {},
+         QStringLiteral("caf\u00E9"),
+         QStringLiteral("cafe\u0301 au lait"),
+         QStringLiteral("cafe\u0301 au lait")},
+        {"common prefix taken from local",
+         {},
+         QStringLiteral("re\u0301sume\u0301\nA"),
+         QStringLiteral("r\u00E9sum\u00E9\nB"),
+         QStringLiteral("re\u0301sume\u0301\nA") + sep + QStringLiteral("B")},
+    };
+    const NoteMerge merger;
+    for (const MergeRow& row : rows) {
+        const QString merged = merger.merge(row.base, row.local, row.remote);
+        EXPECT_EQ(merged, row.expected) << row.name;
+        // Only a merge that produced the separator, or inherited it, reports a conflict.
+        EXPECT_EQ(merger.wouldConflict(row.base, row.local, row.remote), merged.contains(sep)) << row.name;
+    }
+}
+
+TEST(NoteMergeTest, commonPrefixEndsAfterTheLastLineFeed) {
+    const struct {
+        QString a;
+        QString b;
+        QString expected;
+    } rows[] = {
+        {QStringLiteral("a\nb\nc"), QStringLiteral("a\nb\nd"), QStringLiteral("a\nb\n")},
+        {QStringLiteral("a\nbc"), QStringLiteral("a\nbd"), QStringLiteral("a\n")},
+        {QStringLiteral("abc"), QStringLiteral("abd"), QStringLiteral("ab")},
+        {QStringLiteral("x\r\nab"), QStringLiteral("x\r\nac"), QStringLiteral("x\r\na")},
+        {QStringLiteral("x\r\n"), QStringLiteral("x\r"), QStringLiteral("x")},
+        {QStringLiteral("same"), QStringLiteral("same"), QStringLiteral("same")},
+        {QStringLiteral("one\ntwo"), QStringLiteral("one\ntwo"), QStringLiteral("one\n")},
+        {QString(), QStringLiteral("a"), QString()},
+        {QStringLiteral("caf\u00E9\nx"), QStringLiteral("cafe\u0301\ny"), QStringLiteral("caf\u00E9\n")},
+        {QStringLiteral("\U0001F1EB\U0001F1F7"), QStringLiteral("\U0001F1EB\U0001F1EA"), QString()},
+    };
+    const NoteMerge merger;
+    for (const auto& row : rows)
+        EXPECT_EQ(merger.commonPrefix(row.a, row.b), row.expected)
+            << row.a.toStdString() << " / " << row.b.toStdString();
+}
+
+// A long note must not make every keystroke's refresh slow: the merge stays linear in its length.
+TEST(NoteMergeTest, mergesLongNotesQuickly) {
+    QString common;
+    for (int line = 0; common.size() < 100'000; ++line)
+        common += QStringLiteral("Line %1 caf\u00E9 \U0001F469\u200D\U0001F4BB\n").arg(line);
+    QElapsedTimer clock;
+    clock.start();
+    const QString merged =
+        NoteMerge().merge(std::nullopt, common + QStringLiteral("mine"), common + QStringLiteral("theirs"));
+    EXPECT_EQ(merged, common + QStringLiteral("mine") + sep + QStringLiteral("theirs"));
+    EXPECT_LT(clock.elapsed(), 3000);
+}
+
+} // namespace
+} // namespace vumo::sync
