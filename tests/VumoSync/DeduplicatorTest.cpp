@@ -10,6 +10,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,8 @@ void checkKind(const std::vector<Row>& rows, Make make, Label label, int Summary
         }
         store.seed(records);
         const int savesBefore = store.store->saveCount();
+        const auto logged = std::get<0>(store.store->changesAfter(0));
+        const std::int64_t sequenceBefore = logged.empty() ? 0 : logged.back().sequence;
 
         const auto result = store.run();
         ASSERT_TRUE(std::holds_alternative<Summary>(result));
@@ -91,6 +94,23 @@ void checkKind(const std::vector<Row>& rows, Make make, Label label, int Summary
         EXPECT_EQ(std::get<Summary>(result), expected);
         EXPECT_EQ(store.store->saveCount(), savesBefore + (expected.isEmpty() ? 0 : 1));
         EXPECT_THAT(store.labels<R>(label), UnorderedElementsAreArray(row.survivors));
+        // Each deleted row names its group's final survivor as the row kept in its place.
+        ModelContext fresh{store.container};
+        std::set<RecordName> survivors;
+        const auto kept = std::get<0>(fresh.fetch<R>());
+        for (const auto& survivor : kept) {
+            survivors.insert(survivor->recordName());
+        }
+        constexpr RecordKind kind = std::decay_t<decltype(std::declval<R>().fields())>::kind;
+        int removed = 0;
+        const auto changes = std::get<0>(store.store->changesAfter(sequenceBefore));
+        for (const auto& entry : changes) {
+            if (entry.operation == ChangeLogEntry::Operation::remove && entry.kind == kind) {
+                ++removed;
+                EXPECT_TRUE(entry.keptInstead && survivors.contains(*entry.keptInstead));
+            }
+        }
+        EXPECT_EQ(removed, expected.*count);
     }
 }
 

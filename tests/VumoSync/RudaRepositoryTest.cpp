@@ -359,6 +359,7 @@ TEST(RudaRepositoryTest, AFailedSaveIsTracedAndRetriedOnceBeforeItIsRolledBack) 
         EXPECT_EQ(titles(repository.todos()), QStringList{secret});
         ASSERT_THAT(world.logLines(), SizeIs(1));
         EXPECT_THAT(world.logLines()[0].toStdString(), HasSubstr("add to-do"));
+        EXPECT_THAT(world.logLines()[0].toStdString(), HasSubstr("could not be written"));
 
         if (row.retryFails) {
             world.store->failNextSave();
