@@ -1,0 +1,54 @@
+#pragma once
+
+#include "VumoSync/store/RecordStore.h"
+
+#include <QString>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace vumo::sync {
+
+// The record store in one SQLite file: a table per kind named after it, a column per attribute, the
+// change log and the store's version beside them. Several processes may open one file at once;
+// each instance keeps its own connection and is used from one thread.
+class SqliteRecordStore final : public RecordStore {
+public:
+    // The schema version written into every store; files of a later one are not opened.
+    static constexpr const char* schemaVersion = "1.0.0";
+
+    // Opens the store at `path`, making it (and its folder) when missing. A file that is not a
+    // record store, is damaged or comes from a later version is left exactly as it is.
+    static StoreResult<std::shared_ptr<SqliteRecordStore>> open(const QString& path);
+    // $XDG_DATA_HOME/Vumo/Vumo.store
+    static QString defaultPath();
+
+    ~SqliteRecordStore() override;
+    SqliteRecordStore(const SqliteRecordStore&) = delete;
+    SqliteRecordStore& operator=(const SqliteRecordStore&) = delete;
+
+    StoreResult<std::vector<StoredRow>> fetch(RecordKind kind, std::optional<kit::Uuid> uuid) override;
+    std::optional<StoreError> save(const ChangeSet& changes) override;
+    StoreResult<std::vector<ChangeLogEntry>> changesAfter(std::int64_t sequence) override;
+
+private:
+    SqliteRecordStore(sqlite3* db, QString path);
+
+    // The prepared statement for `sql`, made once per connection.
+    sqlite3_stmt* prepared(const std::string& sql);
+    StoreError failure(const QString& what) const;
+    std::optional<StoreError> writeChanges(const ChangeSet& changes);
+    std::optional<StoreError> log(ChangeLogEntry::Operation operation, RecordKind kind,
+                                  const RecordName& name, const std::vector<std::string>& fields,
+                                  const std::optional<RecordName>& keptInstead);
+
+    sqlite3* m_db;
+    QString m_path;
+    std::unordered_map<std::string, sqlite3_stmt*> m_statements;
+};
+
+} // namespace vumo::sync
