@@ -1,14 +1,16 @@
-// The synced records' hot paths on the memory store: the repository's full re-read that follows
-// every change (1,000 and 10,000 to-dos), saving and re-deriving a 100 KB scratch note whose two
+// The synced records' hot paths on the SQLite store, each in a file of its own: the repository's full re-read
+// that follows every change (1,000 and 10,000 to-dos), saving and re-deriving a 100 KB scratch note whose two
 // devices' texts conflict, and one duplicate-removal pass over 10,000 rows of which half are copies.
 #include "VumoKit/fake/ManualClock.h"
 #include "VumoKit/support/NotificationCenter.h"
 #include "VumoSync/dedupe/Deduplicator.h"
-#include "VumoSync/fake/MemoryRecordStore.h"
 #include "VumoSync/records/Records.h"
 #include "VumoSync/repository/RudaRepository.h"
 #include "VumoSync/store/ModelContainer.h"
 #include "VumoSync/store/ModelContext.h"
+#include "VumoSync/store/SqliteRecordStore.h"
+
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -22,9 +24,19 @@ namespace {
 
 const QString desk = QStringLiteral("Desk");
 
-std::shared_ptr<ModelContainer> makeContainer() {
-    return std::make_shared<ModelContainer>(std::make_shared<MemoryRecordStore>());
-}
+// A new store file in its own folder, removed with it.
+struct StoreFile {
+    QTemporaryDir folder;
+    std::shared_ptr<ModelContainer> container;
+
+    StoreFile() {
+        auto opened = SqliteRecordStore::open(folder.filePath(QStringLiteral("Vumo.store")));
+        if (!std::holds_alternative<std::shared_ptr<SqliteRecordStore>>(opened)) {
+            std::abort();
+        }
+        container = std::make_shared<ModelContainer>(std::get<std::shared_ptr<SqliteRecordStore>>(opened));
+    }
+};
 
 void seed(const std::shared_ptr<ModelContainer>& container,
           const std::vector<std::shared_ptr<Record>>& records) {
@@ -43,7 +55,8 @@ std::shared_ptr<SyncedTodo> todo(kit::Uuid uuid, int i, const kit::ClockSource& 
 }
 
 struct Repository {
-    std::shared_ptr<ModelContainer> container = makeContainer();
+    StoreFile file;
+    std::shared_ptr<ModelContainer> container = file.container;
     kit::ManualClock clock;
     kit::NotificationCenter notifications;
     std::unique_ptr<RudaRepository> repository;
@@ -123,8 +136,9 @@ BENCHMARK(refreshConflictingNote)->Unit(benchmark::kMillisecond);
 
 // 10,000 rows: 6,000 to-dos, 2,000 timers, 1,990 shortcuts and 10 notes with two revisions each,
 // every uuid carried by two rows.
-std::shared_ptr<ModelContainer> duplicatedStore() {
-    auto container = makeContainer();
+std::unique_ptr<StoreFile> duplicatedStore() {
+    auto file = std::make_unique<StoreFile>();
+    const auto& container = file->container;
     kit::ManualClock clock;
     std::vector<std::shared_ptr<Record>> records;
     const auto twice = [&](int count, const auto& make) {
@@ -153,14 +167,14 @@ std::shared_ptr<ModelContainer> duplicatedStore() {
         }
     });
     seed(container, records);
-    return container;
+    return file;
 }
 
 void removeDuplicates(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
-        auto container = duplicatedStore();
-        ModelContext context{container};
+        const auto file = duplicatedStore();
+        ModelContext context{file->container};
         state.ResumeTiming();
         const auto result = Deduplicator::run(context);
         if (!std::holds_alternative<Deduplicator::Summary>(result) ||
