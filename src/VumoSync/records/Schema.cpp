@@ -1,7 +1,6 @@
 #include "VumoSync/records/Schema.h"
 
 #include "VumoKit/support/RawEnum.h"
-#include "VumoSync/records/RecordFields.h"
 
 namespace vumo::sync {
 
@@ -10,7 +9,8 @@ namespace {
 // A fresh random UUID per record, so no fixed value can stand for it.
 const std::string randomUuid = "random UUID";
 const std::string empty;
-const std::string distantPastText = distantPast.toIso8601();
+// Named rather than printed: the constant is the same instant on every device, whatever calendar prints it.
+const std::string distantPastText = "distantPast";
 
 PropertyMetadata plain(std::string name, std::optional<std::string> defaultValue) {
     return {std::move(name), std::move(defaultValue), {}};
