@@ -1,0 +1,332 @@
+#include "VumoSync/repository/RudaRepository.h"
+
+#include "VumoPlatform/diagnostics/DiagnosticsLog.h"
+#include "VumoSync/records/Records.h"
+#include "VumoSync/store/ModelContainer.h"
+#include "VumoSync/store/ModelContext.h"
+#include "VumoSync/text/UnicodeText.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace vumo::sync {
+
+const kit::Uuid RudaRepository::scratchNoteID =
+    kit::Uuid::fromBytes({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x6E, 0x6F, 0x74, 0x65});
+const QString RudaRepository::scratchNoteTitle = QStringLiteral("Notes");
+
+namespace {
+
+template <typename R>
+std::vector<std::shared_ptr<R>> fetchAll(ModelContext& context) {
+    auto result = context.fetch<R>();
+    if (auto* rows = std::get_if<std::vector<std::shared_ptr<R>>>(&result)) {
+        return std::move(*rows);
+    }
+    return {};
+}
+
+// Assigns `value` and tells whether it differed.
+template <typename T>
+bool assign(T& field, T value) {
+    if (field == value) {
+        return false;
+    }
+    field = std::move(value);
+    return true;
+}
+
+} // namespace
+
+RudaRepository::RudaRepository(std::shared_ptr<ModelContext> context, QString deviceID,
+                               const kit::ClockSource& clock, kit::NotificationCenter& notifications,
+                               platform::DiagnosticsLog* log, QObject* parent)
+    : QObject(parent), m_context(std::move(context)), m_deviceID(std::move(deviceID)), m_clock(clock),
+      m_notifications(notifications), m_log(log), m_self(std::make_shared<RudaRepository*>(this)) {
+    refresh();
+    observeRemoteChanges();
+}
+
+RudaRepository::~RudaRepository() = default;
+
+void RudaRepository::observeRemoteChanges() {
+    m_remoteChangeObserver = m_notifications.observe<RudaRepository*>(
+        ModelContainer::remoteChangeNotification, std::weak_ptr<RudaRepository*>(m_self),
+        [](RudaRepository*& repository) { repository->remoteChanged(); });
+}
+
+void RudaRepository::stop() {
+    m_remoteChangeObserver.reset();
+}
+
+void RudaRepository::remoteChanged() {
+    rollback("remote change");
+    refresh();
+}
+
+void RudaRepository::reloadFromStore() {
+    rollback("reload");
+    refresh();
+}
+
+void RudaRepository::refresh() {
+    std::vector<TodoSnapshot> todos;
+    for (const auto& todo : fetchAll<SyncedTodo>(*m_context)) {
+        todos.push_back({todo->uuid(), todo->title(), todo->isDone(), todo->isFavorite(), todo->createdAt()});
+    }
+    std::stable_sort(todos.begin(), todos.end(), [](const TodoSnapshot& a, const TodoSnapshot& b) {
+        if (a.isDone != b.isDone) {
+            return !a.isDone;
+        }
+        if (a.isFavorite != b.isFavorite) {
+            return a.isFavorite;
+        }
+        return a.createdAt > b.createdAt;
+    });
+    if (assign(m_todos, std::move(todos))) {
+        emit todosChanged();
+    }
+
+    auto timerRows = fetchAll<SyncedTimer>(*m_context);
+    std::stable_sort(timerRows.begin(), timerRows.end(),
+                     [](const auto& a, const auto& b) { return a->sortIndex() < b->sortIndex(); });
+    std::vector<TimerSnapshot> timers;
+    for (const auto& timer : timerRows) {
+        timers.push_back({timer->uuid(), timer->label(), timer->total()});
+    }
+    if (assign(m_timers, std::move(timers))) {
+        emit timersChanged();
+    }
+
+    auto shortcutRows = fetchAll<SyncedShortcut>(*m_context);
+    std::stable_sort(shortcutRows.begin(), shortcutRows.end(),
+                     [](const auto& a, const auto& b) { return a->sortIndex() < b->sortIndex(); });
+    std::vector<ShortcutSnapshot> shortcuts;
+    for (const auto& shortcut : shortcutRows) {
+        shortcuts.push_back({shortcut->uuid(), shortcut->shortcutName(), shortcut->customName(),
+                             shortcut->symbol(), shortcut->textInput()});
+    }
+    if (assign(m_shortcuts, std::move(shortcuts))) {
+        emit shortcutsChanged();
+    }
+
+    refreshNote();
+}
+
+template <typename R>
+std::shared_ptr<R> RudaRepository::fetchOne(kit::Uuid id) {
+    auto rows = m_context->fetch<R>(id);
+    if (auto* found = std::get_if<std::vector<std::shared_ptr<R>>>(&rows); found && !found->empty()) {
+        return found->front();
+    }
+    return nullptr;
+}
+
+void RudaRepository::addTodo(const QString& title) {
+    const QString trimmedTitle = text::trimmed(title);
+    if (trimmedTitle.isEmpty()) {
+        return;
+    }
+    m_context->insert(std::make_shared<SyncedTodo>(kit::Uuid::random(), trimmedTitle, false, false,
+                                                   m_clock.now(), std::nullopt, 0, m_deviceID));
+    saveAndRefresh("add to-do");
+}
+
+void RudaRepository::toggleTodo(kit::Uuid id) {
+    const auto todo = fetchOne<SyncedTodo>(id);
+    if (!todo) {
+        return;
+    }
+    todo->setIsDone(!todo->isDone());
+    todo->setCompletedAt(todo->isDone() ? std::optional(m_clock.now()) : std::nullopt);
+    saveAndRefresh("toggle to-do");
+}
+
+void RudaRepository::renameTodo(kit::Uuid id, const QString& title) {
+    const QString trimmedTitle = text::trimmed(title);
+    if (trimmedTitle.isEmpty()) {
+        return;
+    }
+    const auto todo = fetchOne<SyncedTodo>(id);
+    if (!todo || todo->title() == trimmedTitle) {
+        return;
+    }
+    todo->setTitle(trimmedTitle);
+    saveAndRefresh("rename to-do");
+}
+
+void RudaRepository::favoriteTodo(kit::Uuid id) {
+    const auto todo = fetchOne<SyncedTodo>(id);
+    if (!todo) {
+        return;
+    }
+    todo->setIsFavorite(!todo->isFavorite());
+    saveAndRefresh("favorite to-do");
+}
+
+void RudaRepository::deleteTodo(kit::Uuid id) {
+    const auto todo = fetchOne<SyncedTodo>(id);
+    if (!todo) {
+        return;
+    }
+    m_context->remove(todo);
+    saveAndRefresh("delete to-do");
+}
+
+int RudaRepository::archiveExpired(int afterDays, kit::Date now) {
+    const kit::TimeInterval limit = static_cast<kit::TimeInterval>(afterDays) * 86'400.0;
+    int count = 0;
+    for (const auto& todo : fetchAll<SyncedTodo>(*m_context)) {
+        const auto completedAt = todo->completedAt();
+        if (todo->isDone() && completedAt && now - *completedAt > limit) {
+            m_context->remove(todo);
+            ++count;
+        }
+    }
+    if (count > 0) {
+        saveAndRefresh("archive to-dos");
+    }
+    return count;
+}
+
+void RudaRepository::addTimer(double total, const QString& label) {
+    m_context->insert(std::make_shared<SyncedTimer>(kit::Uuid::random(), label, total,
+                                                    static_cast<std::int64_t>(m_timers.size())));
+    saveAndRefresh("add timer");
+}
+
+void RudaRepository::removeTimer(kit::Uuid id) {
+    const auto timer = fetchOne<SyncedTimer>(id);
+    if (!timer) {
+        return;
+    }
+    m_context->remove(timer);
+    saveAndRefresh("remove timer");
+}
+
+void RudaRepository::addShortcut(const QString& name, const QString& symbol) {
+    m_context->insert(std::make_shared<SyncedShortcut>(kit::Uuid::random(), name, std::nullopt, symbol,
+                                                       std::nullopt,
+                                                       static_cast<std::int64_t>(m_shortcuts.size())));
+    saveAndRefresh("add shortcut");
+}
+
+void RudaRepository::removeShortcut(kit::Uuid id) {
+    const auto shortcut = fetchOne<SyncedShortcut>(id);
+    if (!shortcut) {
+        return;
+    }
+    m_context->remove(shortcut);
+    saveAndRefresh("remove shortcut");
+}
+
+std::shared_ptr<SyncedNote> RudaRepository::fetchScratchNote() {
+    return fetchOne<SyncedNote>(scratchNoteID);
+}
+
+void RudaRepository::refreshNote() {
+    const auto note = fetchScratchNote();
+    if (!note) {
+        setNoteText({});
+        setNoteHadConflict(false);
+        return;
+    }
+    auto revisions = note->revisions();
+    std::stable_sort(revisions.begin(), revisions.end(),
+                     [](const auto& a, const auto& b) { return a->editedAt() < b->editedAt(); });
+    if (revisions.empty()) {
+        setNoteText({});
+        return;
+    }
+
+    std::shared_ptr<SyncedNoteRevision> own;
+    std::shared_ptr<SyncedNoteRevision> newestOther;
+    for (const auto& revision : revisions) {
+        if (revision->deviceID() == m_deviceID) {
+            own = revision;
+        } else if (!newestOther || revision->editedAt() > newestOther->editedAt()) {
+            newestOther = revision;
+        }
+    }
+    if (!newestOther) {
+        setNoteText(own->text());
+        setNoteHadConflict(false);
+    } else if (own) {
+        const QString merged = m_merger.merge(std::nullopt, own->text(), newestOther->text());
+        setNoteText(merged);
+        setNoteHadConflict(merged.contains(NoteMerge::separator));
+    } else {
+        setNoteText(newestOther->text());
+        setNoteHadConflict(false);
+    }
+}
+
+void RudaRepository::saveNote(const QString& text) {
+    const kit::Date now = m_clock.now();
+    auto note = fetchScratchNote();
+    if (!note) {
+        note = std::make_shared<SyncedNote>(scratchNoteID, scratchNoteTitle, now);
+        m_context->insert(note);
+    }
+    note->setUpdatedAt(now);
+
+    const auto revisions = note->revisions();
+    const auto own = std::find_if(revisions.begin(), revisions.end(), [this](const auto& revision) {
+        return revision->deviceID() == m_deviceID;
+    });
+    if (own != revisions.end()) {
+        (*own)->setText(text);
+        (*own)->setEditedAt(now);
+    } else {
+        auto revision = std::make_shared<SyncedNoteRevision>(kit::Uuid::random(), text, now, m_deviceID);
+        revision->setNote(note);
+        m_context->insert(revision);
+    }
+    setNoteText(text);
+    save("save note");
+}
+
+void RudaRepository::setNoteText(const QString& text) {
+    if (assign(m_noteText, text)) {
+        emit noteTextChanged();
+    }
+}
+
+void RudaRepository::setNoteHadConflict(bool value) {
+    if (assign(m_noteHadConflict, value)) {
+        emit noteHadConflictChanged();
+    }
+}
+
+bool RudaRepository::save(const char* operation) {
+    const auto error = m_context->save();
+    if (error) {
+        // Only the operation and the store's reason: the user's texts never reach the log.
+        trace(QStringLiteral("saving failed (%1): %2").arg(QLatin1String(operation), error->message));
+    }
+    return !error;
+}
+
+void RudaRepository::saveAndRefresh(const char* operation) {
+    save(operation);
+    refresh();
+}
+
+void RudaRepository::rollback(const char* reason) {
+    // A change whose save failed earlier gets one more chance before it is thrown away.
+    if (m_context->hasChanges()) {
+        if (const auto error = m_context->save()) {
+            trace(QStringLiteral("saving failed again before %1, unsaved changes discarded: %2")
+                      .arg(QLatin1String(reason), error->message));
+        }
+    }
+    m_context->rollback();
+}
+
+void RudaRepository::trace(const QString& message) const {
+    if (m_log) {
+        m_log->write(QStringLiteral("[sync] ") + message);
+    }
+}
+
+} // namespace vumo::sync

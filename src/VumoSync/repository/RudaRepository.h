@@ -1,0 +1,121 @@
+#pragma once
+
+#include "VumoKit/support/ClockSource.h"
+#include "VumoKit/support/NotificationCenter.h"
+#include "VumoKit/support/Signal.h"
+#include "VumoKit/support/Uuid.h"
+#include "VumoSync/repository/Snapshots.h"
+#include "VumoSync/text/NoteMerge.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace vumo::platform {
+class DiagnosticsLog;
+}
+
+namespace vumo::sync {
+
+class ModelContext;
+class SyncedNote;
+class SyncedTodo;
+
+// The one way the application reads and changes the synced to-dos, timers, Shortcuts entries and the
+// scratch note. Every change is saved at once and followed by a full re-read, so the lists always
+// show the store; changes written by another device are re-read when the store announces them.
+// Every notify signal fires only on a real change. Main thread only.
+class RudaRepository final : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString noteText READ noteText NOTIFY noteTextChanged)
+    Q_PROPERTY(bool noteHadConflict READ noteHadConflict NOTIFY noteHadConflictChanged)
+
+public:
+    // The single scratch note every device shares: 00000000-0000-0000-0000-00006E6F7465.
+    static const kit::Uuid scratchNoteID;
+    static const QString scratchNoteTitle;
+
+    // Reads every list before returning, then follows the store's remote changes. The clock, the
+    // centre and the log must outlive the repository; the centre may outlive it.
+    RudaRepository(std::shared_ptr<ModelContext> context, QString deviceID, const kit::ClockSource& clock,
+                   kit::NotificationCenter& notifications, platform::DiagnosticsLog* log = nullptr,
+                   QObject* parent = nullptr);
+    ~RudaRepository() override;
+
+    // Open before done, favourites first within each, newest first; ties keep the store's order.
+    const std::vector<TodoSnapshot>& todos() const { return m_todos; }
+    const std::vector<TimerSnapshot>& timers() const { return m_timers; }
+    const std::vector<ShortcutSnapshot>& shortcuts() const { return m_shortcuts; }
+    // The scratch note as this device shows it.
+    QString noteText() const { return m_noteText; }
+    // The shown note holds both this device's text and another's, with the separator between.
+    bool noteHadConflict() const { return m_noteHadConflict; }
+    const QString& deviceID() const { return m_deviceID; }
+
+    void refresh();
+    // Drops unsaved changes (after one more try to save them) and re-reads.
+    void reloadFromStore();
+    // Stops following remote changes.
+    void stop();
+
+    void addTodo(const QString& title);
+    void toggleTodo(kit::Uuid id);
+    void renameTodo(kit::Uuid id, const QString& title);
+    void favoriteTodo(kit::Uuid id);
+    void deleteTodo(kit::Uuid id);
+    // Deletes done to-dos completed more than `afterDays` days before `now`; returns how many.
+    int archiveExpired(int afterDays, kit::Date now);
+
+    void addTimer(double total, const QString& label);
+    void removeTimer(kit::Uuid id);
+
+    void addShortcut(const QString& name, const QString& symbol);
+    void removeShortcut(kit::Uuid id);
+
+    // Stores `text` exactly as typed as this device's revision and shows it; does not re-read.
+    void saveNote(const QString& text);
+
+signals:
+    void todosChanged();
+    void timersChanged();
+    void shortcutsChanged();
+    void noteTextChanged();
+    void noteHadConflictChanged();
+
+private:
+    void observeRemoteChanges();
+    void remoteChanged();
+    template <typename R>
+    std::shared_ptr<R> fetchOne(kit::Uuid id);
+    std::shared_ptr<SyncedNote> fetchScratchNote();
+    void refreshNote();
+    void setNoteText(const QString& text);
+    void setNoteHadConflict(bool value);
+    // Returns whether the save succeeded; a failure is traced, the change stays pending.
+    bool save(const char* operation);
+    void saveAndRefresh(const char* operation);
+    // The context's rollback, after one more try to keep what is pending.
+    void rollback(const char* reason);
+    void trace(const QString& message) const;
+
+    std::shared_ptr<ModelContext> m_context;
+    QString m_deviceID;
+    const kit::ClockSource& m_clock;
+    kit::NotificationCenter& m_notifications;
+    platform::DiagnosticsLog* m_log;
+    NoteMerge m_merger;
+
+    std::vector<TodoSnapshot> m_todos;
+    std::vector<TimerSnapshot> m_timers;
+    std::vector<ShortcutSnapshot> m_shortcuts;
+    QString m_noteText;
+    bool m_noteHadConflict = false;
+
+    // What the centre's observer holds weakly: gone with the repository, so a late notice does nothing.
+    std::shared_ptr<RudaRepository*> m_self;
+    kit::Subscription m_remoteChangeObserver;
+};
+
+} // namespace vumo::sync
