@@ -1,6 +1,7 @@
 #include "VumoSync/fake/MemoryRecordStore.h"
 #include "VumoSync/records/Records.h"
 #include "VumoSync/store/ModelContext.h"
+#include "VumoSync/store/SqliteRecordStore.h"
 
 #include <QTemporaryDir>
 
@@ -36,8 +37,18 @@ void PrintTo(const NamedStoreFactory& factory, std::ostream* out) {
     *out << factory.name;
 }
 
+std::shared_ptr<RecordStore> openSqliteStore(const QString& folder) {
+    auto opened = SqliteRecordStore::open(folder + QStringLiteral("/Vumo.store"));
+    if (auto* error = std::get_if<StoreError>(&opened)) {
+        ADD_FAILURE() << error->message.toStdString();
+        return nullptr;
+    }
+    return std::get<0>(opened);
+}
+
 const NamedStoreFactory storeFactories[] = {
     {"Memory", openMemoryStore},
+    {"Sqlite", openSqliteStore},
 };
 
 const Date someDate = Date::fromIso8601("2026-05-06T07:08:09Z").value();
