@@ -15,7 +15,7 @@ fi
 grep -rnoE --include='*.cpp' --include='*.h' 'qC(Debug|Info|Warning|Critical)[[:space:]]*\([[:alnum:]_:]+' src |
     awk -F: '
 BEGIN { own["VumoUI"] = "uiLog"; own["VumoPlatform"] = "platformLog"; own["VumoServices"] = "servicesLog"
-        own["VumoNotch"] = "notchLog"; own["helpers"] = "helperLog" }
+        own["VumoNotch"] = "notchLog"; own["VumoSync"] = "syncLog"; own["helpers"] = "helperLog" }
 {
     split($1, parts, "/"); category = $0; sub(/.*[(:]/, "", category)
     if (category != own[parts[2]]) { printf "%s:%s: %s  <- %s writes to %s\n", $1, $2, category, parts[2], own[parts[2]]; bad = 1 }

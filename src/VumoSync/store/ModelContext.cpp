@@ -1,6 +1,7 @@
 #include "VumoSync/store/ModelContext.h"
 
 #include "VumoSync/records/RecordAttributes.h"
+#include "VumoSync/support/Logging.h"
 
 #include <algorithm>
 #include <cassert>
@@ -102,8 +103,13 @@ void ModelContext::adoptStoredValues(Record& record, const RecordFields& stored)
 }
 
 void ModelContext::insert(std::shared_ptr<Record> record) {
-    if (!record || record->m_context != nullptr) {
-        // Already here, or owned by another context: a row belongs to the context that made it.
+    if (!record || record->m_context == this) {
+        return;
+    }
+    if (record->m_context != nullptr) {
+        // A row belongs to the context that made or read it.
+        qCWarning(syncLog, "a %s record of another context was not inserted",
+                  kit::rawValue(record->kind()).data());
         return;
     }
     record->m_context = this;
