@@ -1,0 +1,25 @@
+#pragma once
+
+#include "VumoSync/store/RecordStore.h"
+
+#include <QString>
+
+#include <string>
+
+struct sqlite3;
+
+// Opening the SQLite store's file: checking it before SQLite touches it, creating its tables, checking
+// its version.
+namespace vumo::sync::sqlite {
+
+// A read-write connection to the store at `path`, making it (and its folder) when missing. A file that
+// is not a record store, is damaged or comes from a later version is left exactly as it is.
+StoreResult<sqlite3*> openFile(const QString& path);
+
+bool execute(sqlite3* db, const std::string& sql);
+// The last error of `db`, for messages.
+QString sqliteMessage(sqlite3* db);
+// `path` as messages show it.
+QString quoted(const QString& path);
+
+} // namespace vumo::sync::sqlite
