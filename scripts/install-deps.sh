@@ -38,6 +38,9 @@ PACKAGES=(
   qt6-positioning-dev libqt6positioning6-plugins ca-certificates
   # synced records: the record store on SQLite, the note's text rules through ICU
   libsqlite3-dev libicu-dev
+  # cloud sync: the user's PostgreSQL database through libpq, its password in the desktop keyring
+  # (libsecret; secret-tool is how a user stores it)
+  libpq-dev libsecret-1-dev libsecret-tools
 )
 
 # The peers and tools only the tests and benchmarks drive: added by `install-deps.sh --tests`, so that
@@ -59,6 +62,9 @@ TEST_PACKAGES=(
   evolution-data-server
   # the record store read by SQLite's own tool; Unicode's test files for the note's text rules
   sqlite3 unicode-data
+  # a private database server and keyring for the cloud sync tests (installing the server on a desktop
+  # would start its system cluster, so it never joins the list above)
+  postgresql-15 gnome-keyring
 )
 if [ "${1:-}" = "--tests" ]; then
   PACKAGES+=("${TEST_PACKAGES[@]}")
