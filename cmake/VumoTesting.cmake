@@ -7,7 +7,7 @@ set(VUMO_LSAN_SUPPRESSIONS ${CMAKE_SOURCE_DIR}/tests/lsan.supp)
 
 # vumo_add_tests(<target> LABEL <tier> SOURCES <files...> [LINK <libs...>] [QT] [WITH <peers...>])
 #   QT    the tests get a QGuiApplication on the offscreen platform from the shared test main
-#   WITH  peers started around every test process by tests/harness/vumo-test-env (dbus, pulse, x11, eds);
+#   WITH  peers started around every test process by tests/harness/vumo-test-env (dbus, pulse, x11, eds, postgres, keyring);
 #         with x11 the tests run Qt on that display (xcb), otherwise offscreen
 function(vumo_add_tests target)
     cmake_parse_arguments(ARG "QT" "LABEL" "SOURCES;LINK;WITH" ${ARGN})
