@@ -58,8 +58,8 @@ Result exec(PGconn* conn, const char* sql, std::initializer_list<QByteArray> par
     }
     // Without parameters a script of several statements may run in one go.
     Result result(values.empty() ? PQexec(conn, sql)
-                                 : PQexecParams(conn, sql, int(values.size()), nullptr, values.data(), nullptr,
-                                                nullptr, 0));
+                                 : PQexecParams(conn, sql, int(values.size()), nullptr, values.data(),
+                                                nullptr, nullptr, 0));
     const auto status = PQresultStatus(result.get());
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
         return result;
