@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FakeServiceBackends.h"
+
 #include "VumoKit/fake/ManualClock.h"
 #include "VumoKit/settings/SettingsStore.h"
 #include "VumoKit/settings/fake/InMemoryPreferencesDomain.h"
@@ -9,15 +11,7 @@
 #include "VumoNotch/core/surface/fake/RecordingBackdropWindow.h"
 #include "VumoNotch/core/surface/fake/RecordingPanelWindow.h"
 #include "VumoPlatform/haptics/fake/RecordingHapticFeedback.h"
-#include "VumoPlatform/location/fake/FakeLocationManager.h"
-#include "VumoPlatform/location/fake/FakeReverseGeocoder.h"
-#include "VumoPlatform/pasteboard/fake/FakeGeneralPasteboard.h"
 #include "VumoPlatform/runtime/fake/ManualScheduler.h"
-#include "VumoPlatform/runtime/fake/ManualSerialQueue.h"
-#include "VumoPlatform/shortcuts/fake/FakeShortcutLibrary.h"
-#include "VumoPlatform/weather/fake/FakeWeatherService.h"
-#include "VumoPlatform/workspace/fake/FakeApplicationCatalog.h"
-#include "VumoPlatform/workspace/fake/FakeFrontmostApplication.h"
 #include "VumoServices/profile/BuildProfile.h"
 #include "VumoUI/activity/ActivityMetrics.h"
 #include "VumoUI/text/fake/FixedWidthTextMeasurer.h"
@@ -55,15 +49,11 @@ struct CountingTextMeasurer final : ui::TextMeasurer {
 };
 
 // What the notch surface's models share, with the manual clock and scheduler.
-struct NotchSurfaceFixture : ::testing::Test {
+// The window controller's shared services run over the doubles and keep their files in `dataFolder`.
+struct NotchSurfaceFixture : ::testing::Test, FakeServiceBackends {
     NotchSurfaceFixture() : scheduler(clock), metrics(measurer), profile(false) {}
 
     NotchModelContext context() { return {settings, clock, scheduler, haptics, metrics, profile}; }
-    // The window controller's shared services over doubles, keeping their files in `dataFolder`.
-    SharedServiceBackends backends() {
-        return {shortcutLibrary, applications, pasteboard, frontmost,
-                clipboardImages, location,     placeNames, weather};
-    }
 
     // A model with a panel over recording windows, as the window controller builds them.
     std::unique_ptr<NotchViewModel> makeModel(services::NotchGeometry geometry = notchedScreen()) {
@@ -89,14 +79,6 @@ struct NotchSurfaceFixture : ::testing::Test {
     ui::ActivityMetrics metrics;
     services::BuildProfile profile;
     GlowPictureCache glowCache;
-    platform::FakeShortcutLibrary shortcutLibrary;
-    platform::FakeApplicationCatalog applications;
-    platform::FakeGeneralPasteboard pasteboard;
-    platform::ManualSerialQueue clipboardImages;
-    platform::FakeLocationManager location;
-    platform::FakeReverseGeocoder placeNames;
-    platform::FakeWeatherService weather;
-    platform::FakeFrontmostApplication frontmost;
     QTemporaryDir dataFolder;
     std::unique_ptr<NotchPanel> panel;
     RecordingPanelWindow* window = nullptr;

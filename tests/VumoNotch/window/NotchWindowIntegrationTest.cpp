@@ -1,3 +1,4 @@
+#include "VumoNotch/FakeServiceBackends.h"
 #include "support/WaitUntil.h"
 #include "support/X11Session.h"
 
@@ -11,18 +12,10 @@
 #include "VumoPlatform/defaults/linux/JsonPreferencesDomain.h"
 #include "VumoPlatform/haptics/linux/NoHapticFeedback.h"
 #include "VumoPlatform/input/linux/X11GlobalClickMonitor.h"
-#include "VumoPlatform/location/fake/FakeLocationManager.h"
-#include "VumoPlatform/location/fake/FakeReverseGeocoder.h"
-#include "VumoPlatform/pasteboard/fake/FakeGeneralPasteboard.h"
 #include "VumoPlatform/runtime/QtScheduler.h"
 #include "VumoPlatform/runtime/ThreadSerialQueue.h"
-#include "VumoPlatform/runtime/fake/ManualSerialQueue.h"
 #include "VumoPlatform/screens/linux/QtScreenSource.h"
-#include "VumoPlatform/shortcuts/fake/FakeShortcutLibrary.h"
 #include "VumoPlatform/support/QtBytes.h"
-#include "VumoPlatform/weather/fake/FakeWeatherService.h"
-#include "VumoPlatform/workspace/fake/FakeApplicationCatalog.h"
-#include "VumoPlatform/workspace/fake/FakeFrontmostApplication.h"
 #include "VumoServices/profile/BuildProfile.h"
 #include "VumoUI/activity/ActivityMetrics.h"
 #include "VumoUI/text/FontTextMeasurer.h"
@@ -83,7 +76,7 @@ kit::ActivityPayload payload(kit::ActivityKind kind, kit::ActivityGlyph leading,
 // The application's notch surface on the test's X server: the real controller, window layer, screens
 // and settings file; a white window that records clicks covers the screen below the notch. The
 // parameter says whether a compositing manager runs.
-class NotchWindows : public testing::TestWithParam<bool> {
+class NotchWindows : public testing::TestWithParam<bool>, public FakeServiceBackends {
 protected:
     void SetUp() override {
         session.startClickRecorder(0, 0, 1512, 982);
@@ -110,11 +103,8 @@ protected:
         settings = std::make_unique<kit::SettingsStore>(*domain);
         factory = std::make_unique<X11NotchPanelFactory>(clock, reduceMotion, artworkCache);
         const NotchModelContext context{*settings, clock, scheduler, haptics, metrics, profile};
-        controller = std::make_unique<NotchWindowController>(
-            context,
-            SharedServiceBackends{shortcutLibrary, applications, pasteboard, frontmost, clipboardImages,
-                                  location, placeNames, weather},
-            dataFolder.path(), screens, *factory, clicks, [] { return std::string(); });
+        controller = std::make_unique<NotchWindowController>(context, backends(), dataFolder.path(), screens,
+                                                             *factory, clicks, [] { return std::string(); });
         ASSERT_EQ(controller->displays().size(), 1u);
         ASSERT_TRUE(waitUntil([&] { return window(0)->isExposed(); }));
     }
@@ -149,14 +139,6 @@ protected:
     ArtworkCache artworkCache{artworkQueue};
     platform::QtScreenSource screens;
     platform::X11GlobalClickMonitor clicks;
-    platform::FakeShortcutLibrary shortcutLibrary;
-    platform::FakeApplicationCatalog applications;
-    platform::FakeGeneralPasteboard pasteboard;
-    platform::ManualSerialQueue clipboardImages;
-    platform::FakeLocationManager location;
-    platform::FakeReverseGeocoder placeNames;
-    platform::FakeWeatherService weather;
-    platform::FakeFrontmostApplication frontmost;
     QTemporaryDir dataFolder;
     std::unique_ptr<platform::JsonPreferencesDomain> domain;
     std::unique_ptr<kit::SettingsStore> settings;
