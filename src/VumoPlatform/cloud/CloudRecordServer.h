@@ -88,6 +88,9 @@ public:
     virtual void setOnRemoteChange(std::function<void(const QString& zone)> handler) = 0;
     // Called on the main thread when the connection was lost or regained.
     virtual void setOnConnectionChange(std::function<void(bool connected)> handler) = 0;
+    // Called on the main thread after every attempt to listen for other devices' pushes: with none
+    // when this device now hears them, else with why not.
+    virtual void setOnListenOutcome(std::function<void(const std::optional<CloudServerError>&)> handler) = 0;
 };
 
 } // namespace vumo::platform

@@ -42,7 +42,14 @@ void MemoryRecordServer::start() {
     m_started = true;
     if (!m_offline) {
         reportConnected(true);
+        return;
     }
+    m_guard.handle().postToMain([this] {
+        if (m_onListenOutcome) {
+            m_onListenOutcome(CloudServerError{
+                CloudServerError::Kind::unreachable, QStringLiteral("The cloud database is offline"), {}});
+        }
+    });
 }
 
 void MemoryRecordServer::stop() {
@@ -69,6 +76,9 @@ void MemoryRecordServer::reportConnected(bool connected) {
     m_guard.handle().postToMain([this, connected] {
         if (m_onConnectionChange) {
             m_onConnectionChange(connected);
+        }
+        if (connected && m_onListenOutcome) {
+            m_onListenOutcome(std::nullopt);
         }
         if (connected && m_onRemoteChange) {
             m_onRemoteChange(QString());
@@ -192,6 +202,11 @@ void MemoryRecordServer::setOnRemoteChange(std::function<void(const QString& zon
 
 void MemoryRecordServer::setOnConnectionChange(std::function<void(bool connected)> handler) {
     m_onConnectionChange = std::move(handler);
+}
+
+void MemoryRecordServer::setOnListenOutcome(
+    std::function<void(const std::optional<CloudServerError>&)> handler) {
+    m_onListenOutcome = std::move(handler);
 }
 
 } // namespace vumo::platform

@@ -44,6 +44,7 @@ public:
                       std::function<void(CloudServerResult<CloudServerChanges>)> completion) override;
     void setOnRemoteChange(std::function<void(const QString& zone)> handler) override;
     void setOnConnectionChange(std::function<void(bool connected)> handler) override;
+    void setOnListenOutcome(std::function<void(const std::optional<CloudServerError>&)> handler) override;
 
     // An offline device's calls fail as unreachable and it hears no pushes; coming back online it
     // reports the regained connection and that anything may have changed.
@@ -64,6 +65,7 @@ private:
     AccountStatus m_accountStatus = AccountStatus::available;
     std::function<void(const QString&)> m_onRemoteChange;
     std::function<void(bool)> m_onConnectionChange;
+    std::function<void(const std::optional<CloudServerError>&)> m_onListenOutcome;
     LifetimeGuard m_guard;
 };
 

@@ -88,6 +88,9 @@ void PostgresRecordServer::listenerConnected(unsigned generation, std::optional<
     if (!m_started || generation != m_generation) {
         return;
     }
+    if (m_onListenOutcome) {
+        m_onListenOutcome(error);
+    }
     if (error) {
         qCWarning(platformLog) << "cloud database: cannot connect:" << error->message;
         // An unusable address stays unusable; nothing to retry.
@@ -213,6 +216,21 @@ void PostgresRecordServer::setOnRemoteChange(std::function<void(const QString& z
 
 void PostgresRecordServer::setOnConnectionChange(std::function<void(bool connected)> handler) {
     m_onConnectionChange = std::move(handler);
+}
+
+void PostgresRecordServer::setOnListenOutcome(
+    std::function<void(const std::optional<CloudServerError>&)> handler) {
+    m_onListenOutcome = std::move(handler);
+}
+
+void PostgresRecordServer::checkConfiguration(
+    std::function<void(std::optional<CloudServerError>)> completion) {
+    m_queue.async([this, handle = m_guard.handle(), completion = std::move(completion)]() mutable {
+        handle.postToMain([completion = std::move(completion), error = m_session->configurationError()] {
+            completion(error);
+        });
+    });
+    m_session->wake();
 }
 
 } // namespace vumo::platform

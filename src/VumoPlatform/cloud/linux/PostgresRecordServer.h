@@ -32,6 +32,9 @@ public:
     PostgresRecordServer& operator=(const PostgresRecordServer&) = delete;
 
     const QString& container() const { return m_container; }
+    // Whether the address can be used at all (it is checked off the main thread); none when it can.
+    // The server need not be reachable.
+    void checkConfiguration(std::function<void(std::optional<CloudServerError>)> completion);
     bool hasAddress() const { return m_hasAddress; }
 
     void start() override;
@@ -44,6 +47,7 @@ public:
                       std::function<void(CloudServerResult<CloudServerChanges>)> completion) override;
     void setOnRemoteChange(std::function<void(const QString& zone)> handler) override;
     void setOnConnectionChange(std::function<void(bool connected)> handler) override;
+    void setOnListenOutcome(std::function<void(const std::optional<CloudServerError>&)> handler) override;
 
     // Single records in a container of the caller's choosing, for the reachability probe.
     void pushTo(const QString& container, const QString& zone, std::vector<CloudServerRecord> changes,
@@ -72,6 +76,7 @@ private:
     Scheduler& m_scheduler;
     std::function<void(const QString&)> m_onRemoteChange;
     std::function<void(bool)> m_onConnectionChange;
+    std::function<void(const std::optional<CloudServerError>&)> m_onListenOutcome;
     bool m_started = false;
     bool m_connected = false;
     kit::TimeInterval m_backOff = 1;

@@ -28,6 +28,7 @@ public:
 
     // Checks the address before anything uses it: one holding a password is never used.
     void configure();
+    const std::optional<CloudServerError>& configurationError() const { return m_configurationError; }
 
     CloudServerResult<CloudRecordServer::AccountStatus> accountStatus();
     CloudServerResult<std::int64_t> push(const QString& container, const QString& zone,

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "VumoKit/support/Date.h"
+#include "VumoKit/support/RawEnum.h"
+
+#include <QString>
+
+#include <optional>
+#include <variant>
+
+namespace vumo::sync {
+
+// Why cloud sync cannot run; the raw value is what the user reads.
+enum class SyncUnavailability { signedOut, restricted, disabled, quotaExceeded, containerUnavailable };
+
+} // namespace vumo::sync
+
+template <>
+struct vumo::kit::EnumTable<vumo::sync::SyncUnavailability> {
+    static constexpr std::array cases{
+        std::pair{vumo::sync::SyncUnavailability::signedOut, std::string_view{"Not signed in to iCloud"}},
+        std::pair{vumo::sync::SyncUnavailability::restricted,
+                  std::string_view{"iCloud is restricted on this Mac"}},
+        std::pair{vumo::sync::SyncUnavailability::disabled,
+                  std::string_view{"Turned off in Vumo's settings"}},
+        std::pair{vumo::sync::SyncUnavailability::quotaExceeded,
+                  std::string_view{"Your iCloud storage is full"}},
+        std::pair{vumo::sync::SyncUnavailability::containerUnavailable,
+                  std::string_view{"Couldn't reach iCloud"}},
+    };
+};
+
+namespace vumo::sync {
+
+QString text(SyncUnavailability reason);
+// Exactly one of the five texts, or none.
+std::optional<SyncUnavailability> syncUnavailabilityNamed(const QString& text);
+
+// The sync state shown to the user.
+class SyncStatus {
+public:
+    // Idle since the end of the last finished sync, when one is known.
+    static SyncStatus idle(std::optional<kit::Date> lastSync = std::nullopt) {
+        return SyncStatus(Idle{lastSync});
+    }
+    static SyncStatus unavailable(SyncUnavailability reason) { return SyncStatus(reason); }
+    static SyncStatus syncing() { return SyncStatus(Syncing{}); }
+
+    bool isIdle() const { return std::holds_alternative<Idle>(m_value); }
+    bool isSyncing() const { return std::holds_alternative<Syncing>(m_value); }
+    std::optional<SyncUnavailability> unavailability() const;
+    std::optional<kit::Date> lastSync() const;
+    bool isActive() const { return !unavailability().has_value(); }
+    // One line for the user: the reason, "Syncing…", "Synced" or "Synced 5 min. ago".
+    QString summary(kit::Date now) const;
+
+    friend bool operator==(const SyncStatus&, const SyncStatus&) = default;
+
+private:
+    struct Idle {
+        std::optional<kit::Date> lastSync;
+        friend bool operator==(const Idle&, const Idle&) = default;
+    };
+    struct Syncing {
+        friend bool operator==(const Syncing&, const Syncing&) = default;
+    };
+    template <typename V>
+    explicit SyncStatus(V value) : m_value(std::move(value)) {}
+
+    std::variant<Idle, SyncUnavailability, Syncing> m_value;
+};
+
+// How long ago (or ahead) `date` is from `now`, in the user's language, short units, in the largest
+// unit that is not zero ("5 min. ago", "in 2 days").
+QString relativeDateText(kit::Date date, kit::Date now);
+
+} // namespace vumo::sync
