@@ -175,6 +175,7 @@ const std::vector<Documented>& documentedSettings() {
          {{PreferenceMap{{"media", 6}, {"clock", 3}}, PreferenceMap{{"media", 6}}},
           {PreferenceMap{{"weather", 12}, {"timer", -5}}, PreferenceMap{{"weather", 12}, {"timer", -5}}}}},
         {"syncEnabled", true},
+        {"cloudDatabaseURL", ""},
     };
     return rows;
 }
