@@ -39,6 +39,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -281,19 +282,19 @@ TEST(CloudSyncOnPostgres, EditsMadeWhileOneInstanceWasOfflineMeetAsTheUserExpect
     ASSERT_EQ(pair.alpha.scratchNoteRows(), 0);
 
     pair.beta.goOffline();
-    // Alpha's changes reach the server now, Beta's only once it is back: Beta pushes later.
-    alpha.renameTodo(sameField, QStringLiteral("Alpha's title"));
-    alpha.toggleTodo(differentFields);
-    alpha.deleteTodo(deletedOnAlpha);
-    alpha.renameTodo(deletedOnBeta, QStringLiteral("Renamed on Alpha"));
-    alpha.saveNote(QStringLiteral("Shopping\nmilk\n"));
-    alpha.saveNote(QStringLiteral("Shopping\nmilk\neggs\n"));
+    // Beta edits first but pushes only once it is back, after Alpha: the later push is Beta's.
     beta.renameTodo(sameField, QStringLiteral("Beta's title"));
     beta.favoriteTodo(differentFields);
     beta.renameTodo(deletedOnAlpha, QStringLiteral("Renamed on Beta"));
     beta.deleteTodo(deletedOnBeta);
     beta.saveNote(QStringLiteral("Shopping\nbread\n"));
     beta.saveNote(QStringLiteral("Shopping\nbread\njam\n"));
+    alpha.renameTodo(sameField, QStringLiteral("Alpha's title"));
+    alpha.toggleTodo(differentFields);
+    alpha.deleteTodo(deletedOnAlpha);
+    alpha.renameTodo(deletedOnBeta, QStringLiteral("Renamed on Alpha"));
+    alpha.saveNote(QStringLiteral("Shopping\nmilk\n"));
+    alpha.saveNote(QStringLiteral("Shopping\nmilk\neggs\n"));
     ASSERT_EQ(pair.beta.scratchNoteRows(), 1) << "each made the scratch note of its own";
 
     pair.beta.comeOnline();
@@ -314,13 +315,13 @@ TEST(CloudSyncOnPostgres, EditsMadeWhileOneInstanceWasOfflineMeetAsTheUserExpect
     struct Row {
         const char* name;
         kit::Uuid id;
-        std::optional<std::tuple<QString, bool, bool>> expected; // title, done, favourite; none: deleted
+        std::optional<std::tuple<std::string, bool, bool>> expected; // title, done, favourite; none: deleted
     };
     const Row rows[] = {
         {"one field changed on both: the later push wins", sameField,
-         std::tuple(QStringLiteral("Beta's title"), false, false)},
+         std::tuple("Beta's title", false, false)},
         {"different fields changed: both are kept", differentFields,
-         std::tuple(QStringLiteral("Different fields"), true, true)},
+         std::tuple("Different fields", true, true)},
         {"deleted on Alpha, edited on Beta: deleted", deletedOnAlpha, std::nullopt},
         {"deleted on Beta, edited on Alpha: deleted", deletedOnBeta, std::nullopt},
     };
@@ -335,7 +336,8 @@ TEST(CloudSyncOnPostgres, EditsMadeWhileOneInstanceWasOfflineMeetAsTheUserExpect
                 continue;
             }
             ASSERT_NE(found, todos.end());
-            EXPECT_EQ(std::tuple(found->title, found->isDone, found->isFavorite), *row.expected);
+            EXPECT_EQ(std::tuple(found->title.toStdString(), found->isDone, found->isFavorite),
+                      *row.expected);
         }
     }
     EXPECT_EQ(pair.alpha.todos().size(), 2u);
@@ -457,6 +459,14 @@ TEST(CloudSyncOnPostgres, ThePasswordStaysInTheKeyring) {
         pair.beta.repository().addTodo(QStringLiteral("Bread"));
         pair.beta.comeOnline();
         ASSERT_TRUE(test::waitUntil([&] { return pair.alpha.todos().size() == 2; }, reconnectMs));
+        // A refused write puts the server's message into the diagnostics log.
+        adminSql(QStringLiteral("REVOKE INSERT ON vumo_records FROM vumo;"));
+        pair.alpha.repository().addTodo(QStringLiteral("Eggs"));
+        ASSERT_TRUE(test::waitUntil([&] {
+            return !filesHolding(pair.alpha.folder(), QByteArrayLiteral("[sync] sync failed")).isEmpty();
+        }));
+        adminSql(QStringLiteral("GRANT INSERT ON vumo_records TO vumo;"));
+        ASSERT_TRUE(test::waitUntil([&] { return pair.beta.todos().size() == 3; }, reconnectMs));
 
         const QByteArray secret = ownerPassword.toUtf8();
         QStringList proc;
