@@ -69,9 +69,10 @@ TEST_F(ApplicationSync, OpensTheStoreOnThisComputerAloneAndThenMirroredToTheConf
     EXPECT_TRUE(QFileInfo::exists(qEnvironmentVariable("XDG_DATA_HOME") + "/Vumo/Vumo.store"));
     quit();
 
-    vumo::test::runToolOrFail("/usr/bin/psql", {"-d", "postgres", "-qc",
-                                                QStringLiteral("CREATE ROLE vumo LOGIN PASSWORD '%1'").arg(password),
-                                                "-c", "CREATE DATABASE vumo OWNER vumo"});
+    vumo::test::runToolOrFail("/usr/bin/psql",
+                              {"-d", "postgres", "-qc",
+                               QStringLiteral("CREATE ROLE vumo LOGIN PASSWORD '%1'").arg(password), "-c",
+                               "CREATE DATABASE vumo OWNER vumo"});
     const QString socket = qEnvironmentVariable("VUMO_TEST_PG_SOCKETS").split(':').value(0);
     const QString url = QStringLiteral("postgresql:///vumo?host=%1&port=5432&user=vumo").arg(socket);
     // As the README tells the user, the password on standard input.
@@ -85,7 +86,8 @@ TEST_F(ApplicationSync, OpensTheStoreOnThisComputerAloneAndThenMirroredToTheConf
     ASSERT_EQ(store.exitCode(), 0) << store.readAllStandardError().toStdString();
 
     ASSERT_NO_FATAL_FAILURE(launch("\"cloudDatabaseURL\": \"" + url.toUtf8() + "\""));
-    EXPECT_TRUE(logText().contains("sync: Synced, localOnly=false, accountError=none")) << logText().toStdString();
+    EXPECT_TRUE(logText().contains("sync: Synced, localOnly=false, accountError=none"))
+        << logText().toStdString();
     EXPECT_TRUE(waitUntil([] { return logText().contains("push registered"); })) << logText().toStdString();
     EXPECT_FALSE(logText().contains(password));
 }
