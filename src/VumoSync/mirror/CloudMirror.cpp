@@ -228,7 +228,8 @@ void CloudMirror::Engine::push() {
     const std::int64_t last = log.back().sequence;
 
     std::vector<CloudServerRecord> records;
-    for (const auto& [name, change] : LocalChanges(log).all()) {
+    const LocalChanges local(log);
+    for (const auto& [name, change] : local.all()) {
         const QString type = QString::fromUtf8(kit::rawValue(change.kind));
         if (change.deleted) {
             // A row made and deleted between two pushes never reached the server.
