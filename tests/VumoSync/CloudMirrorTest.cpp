@@ -101,7 +101,8 @@ struct Device {
         return nullptr;
     }
     std::shared_ptr<SyncedTodo> addTodo(const QString& title, kit::Uuid uuid = kit::Uuid::random()) {
-        auto todo = std::make_shared<SyncedTodo>(uuid, title, false, false, clock.now(), std::nullopt, 0, "Desk");
+        auto todo =
+            std::make_shared<SyncedTodo>(uuid, title, false, false, clock.now(), std::nullopt, 0, "Desk");
         context.insert(todo);
         EXPECT_EQ(context.save(), std::nullopt);
         return todo;
@@ -170,7 +171,8 @@ Rows serverRows(const std::shared_ptr<MemoryRecordServer::Cloud>& cloud) {
 
 class CloudMirrorTest : public testing::Test {
 protected:
-    Device& addDevice(const QString& id, std::shared_ptr<RecordStore> store = std::make_shared<MemoryRecordStore>()) {
+    Device& addDevice(const QString& id,
+                      std::shared_ptr<RecordStore> store = std::make_shared<MemoryRecordStore>()) {
         m_devices.push_back(std::make_unique<Device>(m_cloud, std::move(store), id, &m_log));
         m_devices.back()->mirror.start();
         return *m_devices.back();
@@ -251,10 +253,10 @@ TEST_F(CloudMirrorTest, ConcurrentEditsMergeFieldByFieldAndTheLaterPushWins) {
         bool isDone;
     };
     const Case cases[] = {
-        {"same field", [](SyncedTodo& t) { t.setTitle("first"); }, [](SyncedTodo& t) { t.setTitle("second"); },
-         "second", false},
-        {"different fields", [](SyncedTodo& t) { t.setTitle("first"); }, [](SyncedTodo& t) { t.setIsDone(true); },
-         "first", true},
+        {"same field", [](SyncedTodo& t) { t.setTitle("first"); },
+         [](SyncedTodo& t) { t.setTitle("second"); }, "second", false},
+        {"different fields", [](SyncedTodo& t) { t.setTitle("first"); },
+         [](SyncedTodo& t) { t.setIsDone(true); }, "first", true},
     };
     Device& desk = addDevice("Desk");
     Device& laptop = addDevice("Laptop");
@@ -285,28 +287,35 @@ TEST_F(CloudMirrorTest, ConcurrentEditsMergeFieldByFieldAndTheLaterPushWins) {
     }
 }
 
-TEST_F(CloudMirrorTest, ALocalEditMadeWhileFetchingSurvivesAndGoesUpNext) {
+TEST_F(CloudMirrorTest, LocalChangesMadeWhileFetchingSurviveAndGoUpNext) {
     Device& desk = addDevice("Desk");
     Device& laptop = addDevice("Laptop");
-    const auto todo = desk.addTodo("original");
+    const auto edited = desk.addTodo("original")->recordName();
+    const auto deleted = desk.addTodo("unwanted")->recordName();
     settle();
 
-    desk.todoNamed(todo->recordName())->setTitle("from desk");
-    desk.todoNamed(todo->recordName())->setIsFavorite(true);
+    for (const auto& name : {edited, deleted}) {
+        desk.todoNamed(name)->setTitle("from desk");
+        desk.todoNamed(name)->setIsFavorite(true);
+    }
     desk.save();
     desk.scheduler.advance(0);
-    // The laptop's cycle asks for the changes; its own edit is saved before the answer arrives.
+    // The laptop's cycle asks for the changes; its own are saved before the answer arrives.
     laptop.mirror.syncNow();
-    laptop.todoNamed(todo->recordName())->setTitle("from laptop");
+    laptop.todoNamed(edited)->setTitle("from laptop");
+    laptop.context.remove(laptop.todoNamed(deleted));
     laptop.save();
     QCoreApplication::processEvents();
 
-    auto row = std::get<TodoFields>(valueOf(laptop.store->fetchNamed(RecordKind::todo, todo->recordName()))->fields);
+    auto row = std::get<TodoFields>(valueOf(laptop.store->fetchNamed(RecordKind::todo, edited))->fields);
     EXPECT_EQ(row.title, "from laptop");
     EXPECT_TRUE(row.isFavorite);
+    EXPECT_EQ(valueOf(laptop.store->fetchNamed(RecordKind::todo, deleted)), std::nullopt)
+        << "a row deleted here does not come back";
 
     settle();
-    EXPECT_EQ(desk.todoNamed(todo->recordName())->title(), "from laptop");
+    EXPECT_EQ(desk.todoNamed(edited)->title(), "from laptop");
+    EXPECT_EQ(desk.todoNamed(deleted), nullptr);
     expectAllEqual();
 }
 
@@ -315,7 +324,8 @@ TEST_F(CloudMirrorTest, ADeletionIsFinalWhicheverSideEditedTheRow) {
         const char* name;
         bool onlineDevicesDeletes; // else the offline one deletes and the online one edits
     };
-    for (const Case c : {Case{"deleted online, edited offline", true}, Case{"edited online, deleted offline", false}}) {
+    for (const Case c :
+         {Case{"deleted online, edited offline", true}, Case{"edited online, deleted offline", false}}) {
         SCOPED_TRACE(c.name);
         Device& online = addDevice("Online");
         Device& offline = addDevice("Offline");
@@ -392,7 +402,8 @@ TEST_F(CloudMirrorTest, AMovedRevisionArrivesBeforeItsOldNoteIsDeleted) {
     Device& laptop = addDevice("Laptop");
     const auto oldNote = std::make_shared<SyncedNote>(kit::Uuid::random(), "old", desk.clock.now());
     const auto newNote = std::make_shared<SyncedNote>(kit::Uuid::random(), "new", desk.clock.now());
-    const auto revision = std::make_shared<SyncedNoteRevision>(kit::Uuid::random(), "text", desk.clock.now(), "Desk");
+    const auto revision =
+        std::make_shared<SyncedNoteRevision>(kit::Uuid::random(), "text", desk.clock.now(), "Desk");
     revision->setNote(oldNote);
     desk.context.insert(oldNote);
     desk.context.insert(newNote);
@@ -445,9 +456,9 @@ TEST_F(CloudMirrorTest, AFailedCycleIsReportedAndTriedAgainBackingOffToAMinute) 
     desk.scheduler.advance(60);
     settle();
     EXPECT_TRUE(desk.events.back().succeeded);
-    EXPECT_TRUE(m_cloud->record(zone, QString::fromStdString(valueOf(desk.store->fetch(RecordKind::todo, std::nullopt))
-                                                                  .at(0)
-                                                                  .name.toString())));
+    EXPECT_TRUE(m_cloud->record(
+        zone, QString::fromStdString(
+                  valueOf(desk.store->fetch(RecordKind::todo, std::nullopt)).at(0).name.toString())));
     m_cloud->setQuotaExceeded(true);
     desk.addTodo("again");
     desk.scheduler.advance(0);
@@ -505,11 +516,12 @@ TEST_F(CloudMirrorTest, AMalformedRemoteRecordIsSkippedWithoutItsContentAndTheTo
     badFields["deviceID"] = "secret words";
     const QString badName = QString::fromStdString(RecordName::random().toString());
     MemoryRecordServer other(m_cloud);
-    other.push(zone,
-               {{"SyncedTodo", QString::fromStdString(goodName.toString()), attributesJson(good), false, {}, 0},
-                {"SyncedTodo", badName, badFields, false, {}, 0},
-                {"SyncedAlarm", "alarm-1", {{"at", 5}}, false, {}, 0}},
-               [](auto) {});
+    other.push(
+        zone,
+        {{"SyncedTodo", QString::fromStdString(goodName.toString()), attributesJson(good), false, {}, 0},
+         {"SyncedTodo", badName, badFields, false, {}, 0},
+         {"SyncedAlarm", "alarm-1", {{"at", 5}}, false, {}, 0}},
+        [](auto) {});
     QCoreApplication::processEvents();
     laptop.mirror.syncNow();
     settle();
@@ -544,8 +556,8 @@ TEST_F(CloudMirrorTest, AStoppedOrDestroyedMirrorIgnoresLateAnswers) {
     // Gone while its fetch is under way.
     auto store = std::make_shared<MemoryRecordStore>();
     MemoryRecordServer server(m_cloud);
-    auto mirror = std::make_unique<CloudMirror>(std::make_shared<ModelContainer>(store), server, desk.notifications,
-                                                desk.scheduler, desk.clock);
+    auto mirror = std::make_unique<CloudMirror>(std::make_shared<ModelContainer>(store), server,
+                                                desk.notifications, desk.scheduler, desk.clock);
     std::vector<SyncEvent> events;
     const auto subscription = mirror->events().connect([&](const SyncEvent& e) { events.push_back(e); });
     mirror->start();

@@ -500,3 +500,24 @@ TEST(MemoryRecordStoreTest, ANoteWhoseRevisionsCannotBeReadListsOnlyItsUnsavedOn
 }
 
 } // namespace
+
+namespace {
+
+TEST(ModelContainerTest, AnnouncesEverySavedContextChangeAndNothingElse) {
+    const auto store = std::make_shared<MemoryRecordStore>();
+    const auto container = std::make_shared<ModelContainer>(store);
+    ModelContext context(container);
+    int saves = 0;
+    const auto subscription = container->localSaves().connect([&] { ++saves; });
+
+    EXPECT_EQ(context.save(), std::nullopt);
+    EXPECT_EQ(saves, 0) << "nothing to write";
+    context.insert(makeTodo("A"));
+    store->failNextSave();
+    EXPECT_NE(context.save(), std::nullopt);
+    EXPECT_EQ(saves, 0) << "a failed save";
+    EXPECT_EQ(context.save(), std::nullopt);
+    EXPECT_EQ(saves, 1);
+}
+
+} // namespace

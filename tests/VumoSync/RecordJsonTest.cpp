@@ -16,12 +16,17 @@ namespace {
 const kit::Date someDate = kit::Date::fromSecondsSinceReferenceDate(812'345'678.25);
 
 CloudServerRecord serverRecord(const RecordFields& fields, RecordName name = RecordName::random()) {
-    return {QString::fromUtf8(kit::rawValue(kindOf(fields))), QString::fromStdString(name.toString()),
-            attributesJson(fields), false, std::nullopt, 0};
+    return {QString::fromUtf8(kit::rawValue(kindOf(fields))),
+            QString::fromStdString(name.toString()),
+            attributesJson(fields),
+            false,
+            std::nullopt,
+            0};
 }
 
 std::vector<RecordFields> everyKindFilledAndEmpty() {
-    TodoFields todo{kit::Uuid::random(), "Call “Ann” 📞", true, true, someDate, someDate + 5, -(1LL << 60), "Desk"};
+    TodoFields todo{kit::Uuid::random(), "Call “Ann” 📞", true,  true, someDate,
+                    someDate + 5,        -(1LL << 60),   "Desk"};
     TodoFields openTodo;
     openTodo.title = "open";
     NoteFields note{kit::Uuid::random(), "Scratch", someDate};
@@ -40,7 +45,8 @@ TEST(RecordJson, EveryKindComesBackAsItWentOut) {
         auto record = serverRecord(fields, name);
         record.fields.insert(QLatin1String(stampField), qint64{1'700'000'000'123'456});
         const auto decoded = decodeRecord(record);
-        ASSERT_TRUE(std::holds_alternative<DecodedRecord>(decoded)) << std::get<DecodeFailure>(decoded).toStdString();
+        ASSERT_TRUE(std::holds_alternative<DecodedRecord>(decoded))
+            << std::get<DecodeFailure>(decoded).toStdString();
         const auto& row = std::get<DecodedRecord>(decoded);
         EXPECT_EQ(row.name, name);
         EXPECT_EQ(row.fields, fields);
@@ -77,18 +83,10 @@ TEST(RecordJson, AMissingAttributeIsLeftOutAndAMalformedOneIsReported) {
         QJsonValue value;
     };
     const Malformed cases[] = {
-        {"title", 5},
-        {"title", QJsonValue::Null},
-        {"isDone", 1},
-        {"isDone", "true"},
-        {"sortIndex", 1.5},
-        {"sortIndex", "3"},
-        {"sortIndex", 1e19},
-        {"createdAt", "2026-01-01"},
-        {"completedAt", true},
-        {"uuid", "not-a-uuid"},
-        {"uuid", QJsonArray{}},
-        {"stamp", 0.5},
+        {"title", 5},           {"title", QJsonValue::Null}, {"isDone", 1},
+        {"isDone", "true"},     {"sortIndex", 1.5},          {"sortIndex", "3"},
+        {"sortIndex", 1e19},    {"createdAt", "2026-01-01"}, {"completedAt", true},
+        {"uuid", "not-a-uuid"}, {"uuid", QJsonArray{}},      {"stamp", 0.5},
     };
     for (const auto& [field, value] : cases) {
         SCOPED_TRACE(field);

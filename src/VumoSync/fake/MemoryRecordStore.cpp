@@ -136,8 +136,8 @@ std::optional<StoreError> MemoryRecordStore::markPushed(std::int64_t sequence) {
         return StoreError{QStringLiteral("The store could not be written.")};
     }
     m_mirrorState.pushedSequence = std::max(m_mirrorState.pushedSequence, sequence);
-    std::erase_if(m_log,
-                  [&](const ChangeLogEntry& entry) { return entry.sequence <= m_mirrorState.pushedSequence; });
+    std::erase_if(
+        m_log, [&](const ChangeLogEntry& entry) { return entry.sequence <= m_mirrorState.pushedSequence; });
     return std::nullopt;
 }
 

@@ -83,8 +83,8 @@ private:
 class CloudMirror::Engine : public std::enable_shared_from_this<Engine> {
 public:
     Engine(std::shared_ptr<ModelContainer> container, platform::CloudRecordServer& server,
-           kit::NotificationCenter& notifications, platform::Scheduler& scheduler, const kit::ClockSource& clock,
-           platform::DiagnosticsLog* log)
+           kit::NotificationCenter& notifications, platform::Scheduler& scheduler,
+           const kit::ClockSource& clock, platform::DiagnosticsLog* log)
         : m_container(std::move(container)), m_server(server), m_notifications(notifications),
           m_scheduler(scheduler), m_clock(clock), m_log(log) {}
 
@@ -234,10 +234,13 @@ void CloudMirror::Engine::push() {
         if (change.deleted) {
             // A row made and deleted between two pushes never reached the server.
             if (!change.inserted) {
-                records.push_back({type, nameText(name), {}, true,
-                                   change.keptInstead ? std::optional(nameText(*change.keptInstead))
-                                                      : std::nullopt,
-                                   0});
+                records.push_back(
+                    {type,
+                     nameText(name),
+                     {},
+                     true,
+                     change.keptInstead ? std::optional(nameText(*change.keptInstead)) : std::nullopt,
+                     0});
             }
             continue;
         }
@@ -387,7 +390,8 @@ void CloudMirror::Engine::apply(const CloudServerChanges& changes) {
 
 void CloudMirror::Engine::skipped(const CloudServerRecord& record, const QString& reason) const {
     if (m_log) {
-        m_log->write(QStringLiteral("[sync] skipped remote %1 %2: %3").arg(record.recordType, record.recordName, reason));
+        m_log->write(QStringLiteral("[sync] skipped remote %1 %2: %3")
+                         .arg(record.recordType, record.recordName, reason));
     }
 }
 
@@ -409,16 +413,17 @@ void CloudMirror::Engine::finish(std::optional<CloudServerError> error) {
         const kit::TimeInterval delay =
             std::min(longestRetryDelay, static_cast<kit::TimeInterval>(1LL << std::min(m_failures - 1, 10)));
         m_retry = m_scheduler.scheduleOnce(delay, guarded<>([](Engine& self) {
-            self.m_retry = 0;
-            self.trigger();
-        }));
+                                               self.m_retry = 0;
+                                               self.trigger();
+                                           }));
     }
 }
 
 CloudMirror::CloudMirror(std::shared_ptr<ModelContainer> container, platform::CloudRecordServer& server,
                          kit::NotificationCenter& notifications, platform::Scheduler& scheduler,
                          const kit::ClockSource& clock, platform::DiagnosticsLog* log)
-    : m_engine(std::make_shared<Engine>(std::move(container), server, notifications, scheduler, clock, log)) {}
+    : m_engine(std::make_shared<Engine>(std::move(container), server, notifications, scheduler, clock, log)) {
+}
 
 CloudMirror::~CloudMirror() {
     m_engine->stop();

@@ -63,7 +63,8 @@ bool fromJson(const QJsonValue& json, double& value) {
 bool fromJson(const QJsonValue& json, std::int64_t& value) {
     double number = 0;
     // 2^63 itself is out of range; every double below it converts exactly.
-    if (!fromJson(json, number) || std::trunc(number) != number || std::fabs(number) >= 9223372036854775808.0) {
+    if (!fromJson(json, number) || std::trunc(number) != number ||
+        std::fabs(number) >= 9223372036854775808.0) {
         return false;
     }
     value = json.toInteger(static_cast<qint64>(number));
@@ -108,8 +109,9 @@ QJsonObject encode(const RecordFields& fields, const Names* names) {
             QJsonObject json;
             forEachColumn<F>([&](const auto& column) {
                 if (!names || std::find(names->begin(), names->end(), column.name) != names->end()) {
-                    json.insert(QString::fromUtf8(column.name.data(), static_cast<qsizetype>(column.name.size())),
-                                toJson(typed.*column.member));
+                    json.insert(
+                        QString::fromUtf8(column.name.data(), static_cast<qsizetype>(column.name.size())),
+                        toJson(typed.*column.member));
                 }
             });
             return json;

@@ -115,12 +115,12 @@ StoreResult<StoredRow> SqliteRecordStore::readRow(sqlite3_stmt* statement) const
     const auto* malformed = std::get_if<std::string_view>(&fields);
     const std::string_view name = columnText(statement, 0);
     if (!read(statement, 0, row.name) || !read(statement, 1, row.stamp) || malformed) {
-        return StoreError{
-            QStringLiteral("The %1 record “%2” in %3 is malformed (%4).")
-                .arg(QString::fromUtf8(kit::rawValue(F::kind)),
-                     QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())), quoted(m_path),
-                     malformed ? QString::fromUtf8(malformed->data(), malformed->size())
-                               : QStringLiteral("recordName, stamp"))};
+        return StoreError{QStringLiteral("The %1 record “%2” in %3 is malformed (%4).")
+                              .arg(QString::fromUtf8(kit::rawValue(F::kind)),
+                                   QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())),
+                                   quoted(m_path),
+                                   malformed ? QString::fromUtf8(malformed->data(), malformed->size())
+                                             : QStringLiteral("recordName, stamp"))};
     }
     row.fields = std::get<F>(std::move(fields));
     return row;
@@ -151,28 +151,29 @@ StoreResult<std::vector<StoredRow>> SqliteRecordStore::fetch(RecordKind kind, st
 }
 
 StoreResult<std::optional<StoredRow>> SqliteRecordStore::fetchNamed(RecordKind kind, const RecordName& name) {
-    return withFieldsOf(kind, [&]<typename F>(std::type_identity<F>) -> StoreResult<std::optional<StoredRow>> {
-        const QString what = QStringLiteral("Could not read the %1 record %2")
-                                 .arg(QString::fromUtf8(kit::rawValue(kind)),
-                                      QString::fromStdString(name.toString()));
-        sqlite3_stmt* statement = prepared(selectNamedSql(kind));
-        const ResetOnExit reset{statement};
-        if (!statement || bind(statement, 1, name) != SQLITE_OK) {
-            return failure(what);
-        }
-        const int rc = sqlite3_step(statement);
-        if (rc == SQLITE_DONE) {
-            return std::nullopt;
-        }
-        if (rc != SQLITE_ROW) {
-            return failure(what);
-        }
-        auto row = readRow<F>(statement);
-        if (auto* error = std::get_if<StoreError>(&row)) {
-            return *error;
-        }
-        return std::optional(std::get<StoredRow>(std::move(row)));
-    });
+    return withFieldsOf(
+        kind, [&]<typename F>(std::type_identity<F>) -> StoreResult<std::optional<StoredRow>> {
+            const QString what =
+                QStringLiteral("Could not read the %1 record %2")
+                    .arg(QString::fromUtf8(kit::rawValue(kind)), QString::fromStdString(name.toString()));
+            sqlite3_stmt* statement = prepared(selectNamedSql(kind));
+            const ResetOnExit reset{statement};
+            if (!statement || bind(statement, 1, name) != SQLITE_OK) {
+                return failure(what);
+            }
+            const int rc = sqlite3_step(statement);
+            if (rc == SQLITE_DONE) {
+                return std::nullopt;
+            }
+            if (rc != SQLITE_ROW) {
+                return failure(what);
+            }
+            auto row = readRow<F>(statement);
+            if (auto* error = std::get_if<StoreError>(&row)) {
+                return *error;
+            }
+            return std::optional(std::get<StoredRow>(std::move(row)));
+        });
 }
 
 std::optional<StoreError> SqliteRecordStore::save(const ChangeSet& changes) {
@@ -389,7 +390,8 @@ StoreResult<MirrorState> SqliteRecordStore::mirrorState() {
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
         std::int64_t value = 0;
         if (!read(statement, 1, value)) {
-            return StoreError{QStringLiteral("The mirror's progress in %1 is malformed.").arg(quoted(m_path))};
+            return StoreError{
+                QStringLiteral("The mirror's progress in %1 is malformed.").arg(quoted(m_path))};
         }
         (columnText(statement, 0) == "fetchedToken" ? state.fetchedToken : state.pushedSequence) = value;
     }
@@ -409,7 +411,8 @@ std::optional<StoreError> SqliteRecordStore::markPushed(std::int64_t sequence) {
             prepared("INSERT INTO Metadata (key, value) VALUES ('pushedSequence', ?) "
                      "ON CONFLICT (key) DO UPDATE SET value = max(value, excluded.value)");
         const ResetOnExit reset{statement};
-        if (!statement || bind(statement, 1, sequence) != SQLITE_OK || sqlite3_step(statement) != SQLITE_DONE) {
+        if (!statement || bind(statement, 1, sequence) != SQLITE_OK ||
+            sqlite3_step(statement) != SQLITE_DONE) {
             error = failure(QStringLiteral("Could not keep the pushed sequence"));
         }
     }
