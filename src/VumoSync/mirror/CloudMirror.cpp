@@ -128,9 +128,9 @@ private:
     std::uint64_t m_run = 0;
     bool m_cycleRunning = false;
     bool m_triggered = false;
-    bool m_localTriggerScheduled = false;
     int m_failures = 0;
     platform::Scheduler::TimerId m_retry = 0;
+    platform::Scheduler::TimerId m_localTrigger = 0;
     kit::Subscription m_localSaves;
 };
 
@@ -147,11 +147,11 @@ void CloudMirror::Engine::start() {
     }));
     // Never within the save: its caller may still be in the middle of its work.
     m_localSaves = m_container->localSaves().connect(guarded<>([](Engine& self) {
-        if (std::exchange(self.m_localTriggerScheduled, true)) {
+        if (self.m_localTrigger != 0) {
             return;
         }
-        self.m_scheduler.scheduleOnce(0, self.guarded<>([](Engine& again) {
-            again.m_localTriggerScheduled = false;
+        self.m_localTrigger = self.m_scheduler.scheduleOnce(0, self.guarded<>([](Engine& again) {
+            again.m_localTrigger = 0;
             again.trigger();
         }));
     }));
@@ -166,9 +166,9 @@ void CloudMirror::Engine::stop() {
     ++m_run;
     m_localSaves.reset();
     m_scheduler.cancel(std::exchange(m_retry, 0));
+    m_scheduler.cancel(std::exchange(m_localTrigger, 0));
     m_cycleRunning = false;
     m_triggered = false;
-    m_localTriggerScheduled = false;
     m_server.setOnConnectionChange({});
     m_server.setOnRemoteChange({});
     m_server.stop();
