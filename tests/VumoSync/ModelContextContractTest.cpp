@@ -425,6 +425,58 @@ TEST_P(ModelContextContract, TheChangeLogRecordsExactlyWhatChanged) {
     EXPECT_EQ(changeLog().size(), before.size() + expected.size());
 }
 
+TEST_P(ModelContextContract, SavesOfDifferentAttributesFromTwoContextsBothSurvive) {
+    const auto mine = saveTodos({"first"})[0];
+    const auto other = openContext();
+    const auto theirs = valueOf(other->fetch<SyncedTodo>()).at(0);
+
+    theirs->setIsDone(true);
+    ASSERT_EQ(other->save(), std::nullopt);
+    // This context has not read the other's save; its own write must not undo it.
+    mine->setTitle("renamed");
+    ASSERT_EQ(m_context->save(), std::nullopt);
+
+    const auto reread = valueOf(openContext()->fetch<SyncedTodo>()).at(0);
+    EXPECT_EQ(reread->title(), "renamed");
+    EXPECT_TRUE(reread->isDone());
+}
+
+TEST_P(ModelContextContract, KeepsTheMirrorsProgressWithTheChangesItConcerns) {
+    EXPECT_EQ(valueOf(m_store->mirrorState()), MirrorState{});
+    const auto todos = saveTodos({"A", "B"});
+    const auto name = todos[0]->recordName();
+    const auto stored = valueOf(m_store->fetchNamed(RecordKind::todo, name));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->name, name);
+    EXPECT_EQ(std::get<TodoFields>(stored->fields), todos[0]->fields());
+    EXPECT_EQ(valueOf(m_store->fetchNamed(RecordKind::note, name)), std::nullopt);
+    EXPECT_EQ(valueOf(m_store->fetchNamed(RecordKind::todo, RecordName::random())), std::nullopt);
+
+    // A token alone is still written.
+    ChangeSet tokenOnly;
+    tokenOnly.recordChanges = false;
+    tokenOnly.fetchedToken = 7;
+    ASSERT_FALSE(tokenOnly.isEmpty());
+    ASSERT_EQ(m_store->save(tokenOnly), std::nullopt);
+
+    const auto log = changeLog();
+    ASSERT_EQ(log.size(), 2U);
+    ASSERT_EQ(m_store->markPushed(log[0].sequence), std::nullopt);
+    EXPECT_EQ(valueOf(m_store->mirrorState()), (MirrorState{7, log[0].sequence}));
+    EXPECT_EQ(changeLog(), std::vector{log[1]});
+    // Never lowered.
+    ASSERT_EQ(m_store->markPushed(0), std::nullopt);
+    EXPECT_EQ(valueOf(m_store->mirrorState()).pushedSequence, log[0].sequence);
+    ASSERT_EQ(m_store->markPushed(log[1].sequence), std::nullopt);
+    EXPECT_TRUE(changeLog().empty());
+
+    // Later entries keep rising past the dropped ones, and the state survives a reopen.
+    todos[1]->setTitle("B2");
+    ASSERT_EQ(m_context->save(), std::nullopt);
+    EXPECT_GT(changeLog().at(0).sequence, log[1].sequence);
+    EXPECT_EQ(valueOf(GetParam().open(m_folder.path())->mirrorState()), (MirrorState{7, log[1].sequence}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, ModelContextContract, testing::ValuesIn(storeFactories),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -445,6 +497,27 @@ TEST(MemoryRecordStoreTest, ANoteWhoseRevisionsCannotBeReadListsOnlyItsUnsavedOn
     EXPECT_TRUE(std::holds_alternative<StoreError>(context.fetch<SyncedNoteRevision>()));
     store->failFetch(RecordKind::noteRevision, false);
     EXPECT_EQ(note->revisions(), (std::vector{saved, unsaved}));
+}
+
+} // namespace
+
+namespace {
+
+TEST(ModelContainerTest, AnnouncesEverySavedContextChangeAndNothingElse) {
+    const auto store = std::make_shared<MemoryRecordStore>();
+    const auto container = std::make_shared<ModelContainer>(store);
+    ModelContext context(container);
+    int saves = 0;
+    const auto subscription = container->localSaves().connect([&] { ++saves; });
+
+    EXPECT_EQ(context.save(), std::nullopt);
+    EXPECT_EQ(saves, 0) << "nothing to write";
+    context.insert(makeTodo("A"));
+    store->failNextSave();
+    EXPECT_NE(context.save(), std::nullopt);
+    EXPECT_EQ(saves, 0) << "a failed save";
+    EXPECT_EQ(context.save(), std::nullopt);
+    EXPECT_EQ(saves, 1);
 }
 
 } // namespace

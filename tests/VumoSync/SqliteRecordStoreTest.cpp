@@ -42,7 +42,7 @@ TodoFields todo(QString title = {}, kit::Uuid uuid = kit::Uuid::random()) {
 
 ChangeSet changeSet(std::vector<ChangeSet::Insert> inserts, std::vector<ChangeSet::Update> updates,
                     std::vector<ChangeSet::Delete> deletes, bool recordChanges = true) {
-    return {std::move(inserts), std::move(updates), std::move(deletes), recordChanges};
+    return {std::move(inserts), std::move(updates), std::move(deletes), recordChanges, std::nullopt};
 }
 
 ChangeSet inserting(std::vector<ChangeSet::Insert> inserts) {
@@ -149,10 +149,11 @@ TEST_F(SqliteRecordStoreTest, ASaveThatFailsHalfwayWritesNothing) {
     ASSERT_EQ(store->save(inserting({insertOf(name(1), todo(QStringLiteral("first")))})), std::nullopt);
     const auto logBefore = valueOf(store->changesAfter(0));
 
-    const auto error =
-        store->save(changeSet({insertOf(name(2), TodoFields{}), insertOf(name(3), NoteFields{}),
-                               insertOf(name(1), todo(QStringLiteral("again")))},
-                              {{name(1), todo(QStringLiteral("changed")), {"title"}}}, {}));
+    auto failing = changeSet({insertOf(name(2), TodoFields{}), insertOf(name(3), NoteFields{}),
+                              insertOf(name(1), todo(QStringLiteral("again")))},
+                             {{name(1), todo(QStringLiteral("changed")), {"title"}}}, {});
+    failing.fetchedToken = 9;
+    const auto error = store->save(failing);
     ASSERT_TRUE(error);
     EXPECT_FALSE(error->message.isEmpty());
 
@@ -161,6 +162,7 @@ TEST_F(SqliteRecordStoreTest, ASaveThatFailsHalfwayWritesNothing) {
     EXPECT_EQ(std::get<TodoFields>(todos[0].fields).title, QStringLiteral("first"));
     EXPECT_TRUE(valueOf(store->fetch(RecordKind::note, std::nullopt)).empty());
     EXPECT_EQ(valueOf(store->changesAfter(0)), logBefore);
+    EXPECT_EQ(valueOf(store->mirrorState()).fetchedToken, 0);
 
     // The failed save left no transaction open: the next one reaches other stores on the file.
     ASSERT_EQ(store->save(inserting({insertOf(name(4), NoteFields{})})), std::nullopt);

@@ -139,6 +139,6 @@
     X(enabledWidgets, EnabledWidgets, std::set<WidgetID>,                                                    \
       (std::set<WidgetID>(defaultWidgets.begin(), defaultWidgets.end())), unclamped)                         \
     X(widgetCells, WidgetCells, WidgetCells, {}, unclamped)                                                  \
-    /* Cloud sync: read at launch; the cloud database is a PostgreSQL address without its password */          \
+    /* Cloud sync: read at launch; the cloud database is a PostgreSQL address without its password */        \
     X(syncEnabled, SyncEnabled, bool, true, unclamped)                                                       \
     X(cloudDatabaseURL, CloudDatabaseURL, std::string, "", unclamped)

@@ -3,13 +3,16 @@
 #include "VumoKit/activity/ActivityCoordinator.h"
 #include "VumoKit/settings/SettingsStore.h"
 #include "VumoKit/support/ClockSource.h"
+#include "VumoKit/support/NotificationCenter.h"
 #include "VumoNotch/bridge/ActivityBridge.h"
 #include "VumoNotch/core/artwork/ArtworkCache.h"
 #include "VumoNotch/core/surface/NotchWindowController.h"
 #include "VumoNotch/shell/AppActions.h"
 #include "VumoNotch/shell/AppTick.h"
+#include "VumoNotch/shell/CloudSyncBackend.h"
 #include "VumoNotch/shell/NotchSurfaceLink.h"
 #include "VumoNotch/shell/PillActions.h"
+#include "VumoNotch/shell/StoreTask.h"
 #include "VumoNotch/window/X11NotchPanelFactory.h"
 #include "VumoPlatform/accessibility/linux/LinuxAccessibilityApi.h"
 #include "VumoPlatform/audio/linux/PulseAudioHardware.h"
@@ -17,6 +20,7 @@
 #include "VumoPlatform/calendar/linux/EdsEventStore.h"
 #include "VumoPlatform/dbus/LogindSession.h"
 #include "VumoPlatform/defaults/linux/JsonPreferencesDomain.h"
+#include "VumoPlatform/device/linux/HostnameDeviceName.h"
 #include "VumoPlatform/diagnostics/DiagnosticsLog.h"
 #include "VumoPlatform/display/linux/SysfsBacklight.h"
 #include "VumoPlatform/eventtap/linux/X11EventTapSystem.h"
@@ -38,6 +42,7 @@
 #include "VumoPlatform/runtime/ThreadSerialQueue.h"
 #include "VumoPlatform/screencapture/linux/LinuxScreenCapture.h"
 #include "VumoPlatform/screens/linux/QtScreenSource.h"
+#include "VumoPlatform/secrets/linux/LibsecretSecretStore.h"
 #include "VumoPlatform/shortcuts/linux/ShortcutsFolder.h"
 #include "VumoPlatform/sound/linux/CanberraSystemSounds.h"
 #include "VumoPlatform/support/QtText.h"
@@ -57,6 +62,8 @@
 #include "VumoServices/mirrored/MirroredActivityService.h"
 #include "VumoServices/nowplaying/MediaRemoteSource.h"
 #include "VumoServices/profile/BuildProfile.h"
+#include "VumoSync/coordinator/SyncCoordinator.h"
+#include "VumoSync/repository/RudaRepository.h"
 #include "VumoUI/activity/ActivityMetrics.h"
 #include "VumoUI/text/FontTextMeasurer.h"
 
@@ -185,6 +192,17 @@ struct AppDelegate::Parts {
     // Shared so that the menu provider, which the controller keeps, can hold it weakly.
     std::shared_ptr<AppActions> actions;
     std::unique_ptr<AppTick> tick;
+
+    // The synced records. The centre hands every notice to the main thread's queue.
+    kit::NotificationCenter notifications{[](std::function<void()> notice) {
+        platform::postTo(QCoreApplication::instance(), std::move(notice));
+    }};
+    platform::LibsecretSecretStore secrets;
+    std::unique_ptr<platform::HostnameDeviceName> deviceName;
+    std::unique_ptr<CloudSyncBackend> syncBackend;
+    std::unique_ptr<sync::SyncCoordinator> sync;
+    std::unique_ptr<StoreTask> storeTask;
+    kit::Subscription cloudAddressWatch;
 };
 
 AppDelegate::AppDelegate(const kit::DevelopmentSwitches& switches) : m_switches(switches) {}
@@ -270,7 +288,44 @@ void AppDelegate::applicationDidFinishLaunching() {
         });
     p.tick->start(p.scheduler);
 
+    startSyncedStore();
+
     std::fputs((p.notchController->geometryReport() + "\n").c_str(), stdout);
+}
+
+// Other devices' pushes are heard through the cloud database's LISTEN, which the coordinator's server
+// opens; its outcome is what registering for remote notifications reports. The store task then runs
+// on the main thread without holding up the launch.
+void AppDelegate::startSyncedStore() {
+    auto& p = *m;
+    p.deviceName = std::make_unique<platform::HostnameDeviceName>(p.systemBus);
+    p.syncBackend = std::make_unique<CloudSyncBackend>(QString::fromStdString(p.settings->cloudDatabaseURL()),
+                                                       QStringLiteral("iCloud.app.tolvane.notch"),
+                                                       QStringLiteral("VumoNotch"), p.secrets, p.scheduler);
+    p.sync = std::make_unique<sync::SyncCoordinator>(
+        QStringLiteral("iCloud.app.tolvane.notch"), *p.syncBackend,
+        sync::SyncCoordinator::Environment{p.defaults, p.scheduler, p.clock, p.notifications, &p.log, {}});
+    QObject::connect(p.sync.get(), &sync::SyncCoordinator::pushChanged, p.sync.get(), [&p] {
+        const sync::PushRegistration& push = p.sync->push();
+        if (push.state == sync::PushRegistration::State::registered) {
+            p.log.write(QStringLiteral("push registered (listening for changes)"));
+        } else if (push.state == sync::PushRegistration::State::failed) {
+            p.log.write(QStringLiteral("push registration FAILED: ") + push.failure);
+        }
+    });
+    // A new address is used from the next launch on; until then the account is checked again.
+    p.cloudAddressWatch =
+        p.settings->observeRevision([&p, address = p.settings->cloudDatabaseURL()](std::int64_t) mutable {
+            if (p.settings->cloudDatabaseURL() != address) {
+                address = p.settings->cloudDatabaseURL();
+                p.sync->noteAccountChange();
+            }
+        });
+    p.storeTask = std::make_unique<StoreTask>(
+        StoreTask::Environment{*p.sync, *p.deviceName, p.defaults, p.clock, p.notifications, p.scheduler,
+                               p.notchController->shortcutsService(), p.log,
+                               platform::applicationSupportFolder(QStringLiteral("Vumo"))});
+    p.storeTask->start(p.settings->syncEnabled());
 }
 
 void AppDelegate::applicationWillTerminate() {

@@ -23,6 +23,8 @@ public:
     void applicationWillTerminate();
 
 private:
+    void startSyncedStore();
+
     struct Parts;
     kit::DevelopmentSwitches m_switches;
     std::unique_ptr<Parts> m;

@@ -25,16 +25,17 @@ sync::StoreResult<std::shared_ptr<sync::RecordStore>> CloudSyncBackend::openStor
 }
 
 void CloudSyncBackend::makeServer(std::function<void(ServerResult)> done) {
-    auto server = std::make_shared<platform::PostgresRecordServer>(m_databaseURL.trimmed(), m_containerID,
-                                                                   m_applicationName, m_secrets, &m_scheduler);
+    auto server = std::make_shared<platform::PostgresRecordServer>(
+        m_databaseURL.trimmed(), m_containerID, m_applicationName, m_secrets, &m_scheduler);
     // The server answers only while it lives, so the check holds it until then.
-    server->checkConfiguration([server, done = std::move(done)](std::optional<platform::CloudServerError> error) {
-        if (error) {
-            done(*error);
-        } else {
-            done(std::static_pointer_cast<platform::CloudRecordServer>(server));
-        }
-    });
+    server->checkConfiguration(
+        [server, done = std::move(done)](std::optional<platform::CloudServerError> error) {
+            if (error) {
+                done(*error);
+            } else {
+                done(std::static_pointer_cast<platform::CloudRecordServer>(server));
+            }
+        });
 }
 
 } // namespace vumo::app

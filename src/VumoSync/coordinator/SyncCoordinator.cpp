@@ -30,20 +30,17 @@ QString standardDataFolder() {
 }
 
 // Whether `path` is a record store of ours: an SQLite file holding our tables. The data folder is
-// shared with every other application, so a "default.store" of someone else's stays where it is.
+// shared with every other application, so a "default.store" of someone else's stays where it is. The
+// file is read as immutable, so neither it nor anything beside it changes (a plain read-only open
+// would make a "-shm" file).
 bool isOurStore(const QString& path) {
-    const QByteArray uri =
-        QByteArrayLiteral("file:") + QUrl::fromLocalFile(path).path(QUrl::FullyEncoded).toUtf8();
-    for (const char* mode : {"?mode=ro", "?mode=ro&immutable=1"}) {
-        sqlite3* db = nullptr;
-        const QByteArray address = uri + mode;
-        if (sqlite3_open_v2(address.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) !=
-            SQLITE_OK) {
-            sqlite3_close(db);
-            continue;
-        }
+    const QByteArray uri = QByteArrayLiteral("file:") +
+                           QUrl::fromLocalFile(path).path(QUrl::FullyEncoded).toUtf8() +
+                           QByteArrayLiteral("?mode=ro&immutable=1");
+    sqlite3* db = nullptr;
+    int tables = -1;
+    if (sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
         sqlite3_stmt* statement = nullptr;
-        int tables = -1;
         if (sqlite3_prepare_v2(db,
                                "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN "
                                "('Metadata', 'ChangeLog', 'SyncedTodo', 'SyncedNote', 'SyncedNoteRevision', "
@@ -53,12 +50,9 @@ bool isOurStore(const QString& path) {
             tables = sqlite3_column_int(statement, 0);
         }
         sqlite3_finalize(statement);
-        sqlite3_close(db);
-        if (tables == 7) {
-            return true;
-        }
     }
-    return false;
+    sqlite3_close(db);
+    return tables == 7;
 }
 
 } // namespace

@@ -46,6 +46,15 @@ StoreResult<std::vector<StoredRow>> MemoryRecordStore::fetch(RecordKind kind, st
     return rows;
 }
 
+StoreResult<std::optional<StoredRow>> MemoryRecordStore::fetchNamed(RecordKind kind, const RecordName& name) {
+    if (m_failingFetches.contains(kind)) {
+        return StoreError{
+            QStringLiteral("The %1 rows could not be read.").arg(QString::fromUtf8(kit::rawValue(kind)))};
+    }
+    const StoredRow* row = find(kind, name);
+    return row ? std::optional(*row) : std::nullopt;
+}
+
 std::optional<StoreError> MemoryRecordStore::validate(const ChangeSet& changes) const {
     std::set<RecordName> inserted;
     for (const auto& insert : changes.inserts) {
@@ -112,6 +121,23 @@ std::optional<StoreError> MemoryRecordStore::save(const ChangeSet& changes) {
             log(ChangeLogEntry::Operation::remove, deletion.kind, deletion.name, {}, deletion.keptInstead);
         }
     }
+    if (changes.fetchedToken) {
+        m_mirrorState.fetchedToken = *changes.fetchedToken;
+    }
+    return std::nullopt;
+}
+
+StoreResult<MirrorState> MemoryRecordStore::mirrorState() {
+    return m_mirrorState;
+}
+
+std::optional<StoreError> MemoryRecordStore::markPushed(std::int64_t sequence) {
+    if (m_failSaves) {
+        return StoreError{QStringLiteral("The store could not be written.")};
+    }
+    m_mirrorState.pushedSequence = std::max(m_mirrorState.pushedSequence, sequence);
+    std::erase_if(
+        m_log, [&](const ChangeLogEntry& entry) { return entry.sequence <= m_mirrorState.pushedSequence; });
     return std::nullopt;
 }
 

@@ -15,12 +15,16 @@ class MemoryRecordStore final : public RecordStore {
 public:
     StoreResult<std::vector<StoredRow>> fetch(RecordKind kind, std::optional<kit::Uuid> uuid) override;
     std::optional<StoreError> save(const ChangeSet& changes) override;
+    StoreResult<std::optional<StoredRow>> fetchNamed(RecordKind kind, const RecordName& name) override;
     StoreResult<std::vector<ChangeLogEntry>> changesAfter(std::int64_t sequence) override;
+    StoreResult<MirrorState> mirrorState() override;
+    std::optional<StoreError> markPushed(std::int64_t sequence) override;
 
     // Every later fetch of `kind` fails (until called again with false).
     void failFetch(RecordKind kind, bool fail = true);
     // The next save fails and writes nothing.
     void failNextSave();
+    // While set, every save and markPushed fails.
     void failSaves(bool fail);
     // Every call of save(), failed ones included.
     int saveCount() const { return m_saveCount; }
@@ -36,6 +40,7 @@ private:
     std::vector<ChangeLogEntry> m_log;
     std::int64_t m_nextStamp = 1;
     std::int64_t m_nextSequence = 1;
+    MirrorState m_mirrorState;
     std::set<RecordKind> m_failingFetches;
     bool m_failNextSave = false;
     bool m_failSaves = false;

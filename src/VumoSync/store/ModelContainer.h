@@ -1,5 +1,6 @@
 #pragma once
 
+#include "VumoKit/support/Signal.h"
 #include "VumoSync/store/RecordStore.h"
 
 #include <memory>
@@ -15,9 +16,12 @@ public:
     explicit ModelContainer(std::shared_ptr<RecordStore> store);
 
     RecordStore& store();
+    // Sent after a context's save wrote changes the change log records (the mirror's own are not).
+    kit::Signal<>& localSaves() { return m_localSaves; }
 
 private:
     std::shared_ptr<RecordStore> m_store;
+    kit::Signal<> m_localSaves;
 };
 
 } // namespace vumo::sync

@@ -215,6 +215,8 @@ std::optional<StoreError> ModelContext::save() {
     m_inserted.clear();
     m_dirty.clear();
     m_deleted.clear();
+    // Observers may save again; this context is consistent by now.
+    m_container->localSaves().send();
     return std::nullopt;
 }
 

@@ -58,8 +58,10 @@ struct ChangeSet {
     std::vector<Delete> deletes;
     // The cloud mirror's own writes are not recorded in the change log.
     bool recordChanges = true;
+    // The server's change token the mirror has applied up to, kept with the changes it fetched.
+    std::optional<std::int64_t> fetchedToken;
 
-    bool isEmpty() const { return inserts.empty() && updates.empty() && deletes.empty(); }
+    bool isEmpty() const { return inserts.empty() && updates.empty() && deletes.empty() && !fetchedToken; }
 };
 
 // What one save changed, as the change log keeps it for the cloud mirror.
@@ -76,6 +78,15 @@ struct ChangeLogEntry {
     friend bool operator==(const ChangeLogEntry&, const ChangeLogEntry&) = default;
 };
 
+// How far the cloud mirror got: the server's token it fetched up to, and the change-log sequence it
+// pushed up to. Both are 0 in a store that was never mirrored.
+struct MirrorState {
+    std::int64_t fetchedToken = 0;
+    std::int64_t pushedSequence = 0;
+
+    friend bool operator==(const MirrorState&, const MirrorState&) = default;
+};
+
 // Where synced records are kept: the rows of each kind, written in all-or-nothing saves that also
 // record what they changed. Used from one thread at a time; several stores (processes) may share one
 // file.
@@ -85,11 +96,18 @@ public:
 
     // The rows of `kind`, ordered by (stamp, name); with `uuid`, only those carrying it.
     virtual StoreResult<std::vector<StoredRow>> fetch(RecordKind kind, std::optional<kit::Uuid> uuid) = 0;
-    // Writes every change in one transaction, or nothing. Updates and deletions of rows that are no
+    // The row of `kind` called `name`, if stored.
+    virtual StoreResult<std::optional<StoredRow>> fetchNamed(RecordKind kind, const RecordName& name) = 0;
+    // Writes every change in one transaction, or nothing. An update writes only its changed fields, so
+    // values another writer saved in the others survive. Updates and deletions of rows that are no
     // longer stored (another store deleted them) are dropped.
     virtual std::optional<StoreError> save(const ChangeSet& changes) = 0;
     // The recorded changes after `sequence`, oldest first.
     virtual StoreResult<std::vector<ChangeLogEntry>> changesAfter(std::int64_t sequence) = 0;
+    virtual StoreResult<MirrorState> mirrorState() = 0;
+    // Records that the changes up to `sequence` reached the server (never lowering what was recorded)
+    // and drops them from the change log, in one transaction.
+    virtual std::optional<StoreError> markPushed(std::int64_t sequence) = 0;
 };
 
 } // namespace vumo::sync

@@ -1,6 +1,7 @@
 #include "VumoSync/store/SqliteRecordStore.h"
 
 #include "VumoKit/support/RawEnum.h"
+#include "VumoSync/records/RecordAttributes.h"
 #include "VumoSync/store/SqliteFile.h"
 #include "VumoSync/store/SqliteRows.h"
 
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <set>
 #include <string_view>
 #include <tuple>
 #include <utility>
@@ -106,6 +108,24 @@ StoreError SqliteRecordStore::failure(const QString& what) const {
     return {QStringLiteral("%1: %2").arg(what, sqliteMessage(m_db))};
 }
 
+template <typename F>
+StoreResult<StoredRow> SqliteRecordStore::readRow(sqlite3_stmt* statement) const {
+    StoredRow row;
+    auto fields = readFields<F>(statement, 2);
+    const auto* malformed = std::get_if<std::string_view>(&fields);
+    const std::string_view name = columnText(statement, 0);
+    if (!read(statement, 0, row.name) || !read(statement, 1, row.stamp) || malformed) {
+        return StoreError{QStringLiteral("The %1 record “%2” in %3 is malformed (%4).")
+                              .arg(QString::fromUtf8(kit::rawValue(F::kind)),
+                                   QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())),
+                                   quoted(m_path),
+                                   malformed ? QString::fromUtf8(malformed->data(), malformed->size())
+                                             : QStringLiteral("recordName, stamp"))};
+    }
+    row.fields = std::get<F>(std::move(fields));
+    return row;
+}
+
 StoreResult<std::vector<StoredRow>> SqliteRecordStore::fetch(RecordKind kind, std::optional<kit::Uuid> uuid) {
     return withFieldsOf(kind, [&]<typename F>(std::type_identity<F>) -> StoreResult<std::vector<StoredRow>> {
         const QString table = QString::fromUtf8(kit::rawValue(kind));
@@ -117,26 +137,43 @@ StoreResult<std::vector<StoredRow>> SqliteRecordStore::fetch(RecordKind kind, st
         std::vector<StoredRow> rows;
         int rc = SQLITE_ROW;
         while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-            StoredRow row;
-            auto fields = readFields<F>(statement, 2);
-            const auto* malformed = std::get_if<std::string_view>(&fields);
-            const std::string_view name = columnText(statement, 0);
-            if (!read(statement, 0, row.name) || !read(statement, 1, row.stamp) || malformed) {
-                return StoreError{
-                    QStringLiteral("The %1 record “%2” in %3 is malformed (%4).")
-                        .arg(table, QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())),
-                             quoted(m_path),
-                             malformed ? QString::fromUtf8(malformed->data(), malformed->size())
-                                       : QStringLiteral("recordName, stamp"))};
+            auto row = readRow<F>(statement);
+            if (auto* error = std::get_if<StoreError>(&row)) {
+                return *error;
             }
-            row.fields = std::get<F>(std::move(fields));
-            rows.push_back(std::move(row));
+            rows.push_back(std::get<StoredRow>(std::move(row)));
         }
         if (rc != SQLITE_DONE) {
             return failure(QStringLiteral("Could not read the %1 records").arg(table));
         }
         return rows;
     });
+}
+
+StoreResult<std::optional<StoredRow>> SqliteRecordStore::fetchNamed(RecordKind kind, const RecordName& name) {
+    return withFieldsOf(
+        kind, [&]<typename F>(std::type_identity<F>) -> StoreResult<std::optional<StoredRow>> {
+            const QString what =
+                QStringLiteral("Could not read the %1 record %2")
+                    .arg(QString::fromUtf8(kit::rawValue(kind)), QString::fromStdString(name.toString()));
+            sqlite3_stmt* statement = prepared(selectNamedSql(kind));
+            const ResetOnExit reset{statement};
+            if (!statement || bind(statement, 1, name) != SQLITE_OK) {
+                return failure(what);
+            }
+            const int rc = sqlite3_step(statement);
+            if (rc == SQLITE_DONE) {
+                return std::nullopt;
+            }
+            if (rc != SQLITE_ROW) {
+                return failure(what);
+            }
+            auto row = readRow<F>(statement);
+            if (auto* error = std::get_if<StoreError>(&row)) {
+                return *error;
+            }
+            return std::optional(std::get<StoredRow>(std::move(row)));
+        });
 }
 
 std::optional<StoreError> SqliteRecordStore::save(const ChangeSet& changes) {
@@ -211,13 +248,25 @@ std::optional<StoreError> SqliteRecordStore::writeChanges(const ChangeSet& chang
 
     for (const ChangeSet::Update& update : changes.updates) {
         const RecordKind kind = kindOf(update.fields);
+        const auto names = attributeNames(kind);
+        for (const std::string& field : update.changedFields) {
+            if (std::find(names.begin(), names.end(), field) == names.end()) {
+                return StoreError{QStringLiteral("The %1 record %2 has no attribute “%3”.")
+                                      .arg(QString::fromUtf8(kit::rawValue(kind)),
+                                           QString::fromStdString(update.name.toString()),
+                                           QString::fromStdString(field))};
+            }
+        }
         int changed = 0;
         const bool written = std::visit(
             [&]<typename F>(const F& fields) {
-                sqlite3_stmt* statement = prepared(updateSql(F::kind));
+                // Only the changed attributes: another writer's values in the others survive.
+                sqlite3_stmt* statement = prepared(updateSql(F::kind, update.changedFields));
                 const ResetOnExit reset{statement};
-                const int nameIndex = static_cast<int>(std::tuple_size_v<decltype(Table<F>::columns)>) + 1;
-                const bool ok = statement && bindFields(statement, 1, fields) == SQLITE_OK &&
+                const std::set<std::string_view> assigned(update.changedFields.begin(),
+                                                          update.changedFields.end());
+                const int nameIndex = static_cast<int>(assigned.size()) + 1;
+                const bool ok = statement && bindNamedFields(statement, 1, fields, assigned) == SQLITE_OK &&
                                 bind(statement, nameIndex, update.name) == SQLITE_OK &&
                                 sqlite3_step(statement) == SQLITE_DONE;
                 changed = ok ? sqlite3_changes(m_db) : 0;
@@ -252,6 +301,15 @@ std::optional<StoreError> SqliteRecordStore::writeChanges(const ChangeSet& chang
                                  remove.keptInstead)) {
                 return error;
             }
+        }
+    }
+    if (changes.fetchedToken) {
+        sqlite3_stmt* statement = prepared("INSERT INTO Metadata (key, value) VALUES ('fetchedToken', ?) "
+                                           "ON CONFLICT (key) DO UPDATE SET value = excluded.value");
+        const ResetOnExit reset{statement};
+        if (!statement || bind(statement, 1, *changes.fetchedToken) != SQLITE_OK ||
+            sqlite3_step(statement) != SQLITE_DONE) {
+            return failure(QStringLiteral("Could not keep the fetched change token"));
         }
     }
     return std::nullopt;
@@ -313,6 +371,62 @@ StoreResult<std::vector<ChangeLogEntry>> SqliteRecordStore::changesAfter(std::in
         return failure(QStringLiteral("Could not read the change log"));
     }
     return entries;
+}
+
+} // namespace vumo::sync
+
+namespace vumo::sync {
+
+StoreResult<MirrorState> SqliteRecordStore::mirrorState() {
+    // A store made before mirroring has neither key: both read as 0.
+    sqlite3_stmt* statement =
+        prepared("SELECT key, value FROM Metadata WHERE key IN ('fetchedToken', 'pushedSequence')");
+    const ResetOnExit reset{statement};
+    if (!statement) {
+        return failure(QStringLiteral("Could not read the mirror's progress"));
+    }
+    MirrorState state;
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        std::int64_t value = 0;
+        if (!read(statement, 1, value)) {
+            return StoreError{
+                QStringLiteral("The mirror's progress in %1 is malformed.").arg(quoted(m_path))};
+        }
+        (columnText(statement, 0) == "fetchedToken" ? state.fetchedToken : state.pushedSequence) = value;
+    }
+    if (rc != SQLITE_DONE) {
+        return failure(QStringLiteral("Could not read the mirror's progress"));
+    }
+    return state;
+}
+
+std::optional<StoreError> SqliteRecordStore::markPushed(std::int64_t sequence) {
+    if (!execute(m_db, "BEGIN IMMEDIATE")) {
+        return failure(QStringLiteral("Could not start a save"));
+    }
+    std::optional<StoreError> error;
+    {
+        sqlite3_stmt* statement =
+            prepared("INSERT INTO Metadata (key, value) VALUES ('pushedSequence', ?) "
+                     "ON CONFLICT (key) DO UPDATE SET value = max(value, excluded.value)");
+        const ResetOnExit reset{statement};
+        if (!statement || bind(statement, 1, sequence) != SQLITE_OK ||
+            sqlite3_step(statement) != SQLITE_DONE) {
+            error = failure(QStringLiteral("Could not keep the pushed sequence"));
+        }
+    }
+    if (!error && !execute(m_db, "DELETE FROM ChangeLog WHERE sequence <= (SELECT value FROM Metadata "
+                                 "WHERE key = 'pushedSequence')")) {
+        error = failure(QStringLiteral("Could not drop pushed changes"));
+    }
+    if (!error && !execute(m_db, "COMMIT")) {
+        error = failure(QStringLiteral("Could not finish a save"));
+    }
+    if (error && !sqlite3_get_autocommit(m_db)) {
+        execute(m_db, "ROLLBACK");
+    }
+    return error;
 }
 
 } // namespace vumo::sync

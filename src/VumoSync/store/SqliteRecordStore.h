@@ -33,7 +33,10 @@ public:
 
     StoreResult<std::vector<StoredRow>> fetch(RecordKind kind, std::optional<kit::Uuid> uuid) override;
     std::optional<StoreError> save(const ChangeSet& changes) override;
+    StoreResult<std::optional<StoredRow>> fetchNamed(RecordKind kind, const RecordName& name) override;
     StoreResult<std::vector<ChangeLogEntry>> changesAfter(std::int64_t sequence) override;
+    StoreResult<MirrorState> mirrorState() override;
+    std::optional<StoreError> markPushed(std::int64_t sequence) override;
 
 private:
     SqliteRecordStore(sqlite3* db, QString path);
@@ -41,6 +44,8 @@ private:
     // The prepared statement for `sql`, made once per connection.
     sqlite3_stmt* prepared(const std::string& sql);
     StoreError failure(const QString& what) const;
+    template <typename F>
+    StoreResult<StoredRow> readRow(sqlite3_stmt* statement) const;
     std::optional<StoreError> writeChanges(const ChangeSet& changes);
     std::optional<StoreError> log(ChangeLogEntry::Operation operation, RecordKind kind,
                                   const RecordName& name, const std::vector<std::string>& fields,

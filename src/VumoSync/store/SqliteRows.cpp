@@ -166,16 +166,23 @@ std::string insertSql(RecordKind kind) {
     });
 }
 
-std::string updateSql(RecordKind kind) {
-    return withFieldsOf(kind, []<typename F>(std::type_identity<F>) {
+std::string updateSql(RecordKind kind, const std::vector<std::string>& names) {
+    return withFieldsOf(kind, [&]<typename F>(std::type_identity<F>) {
         std::string sql = "UPDATE \"" + tableName(F::kind) + "\" SET ";
         bool first = true;
         forEachColumn<F>([&](const auto& column) {
+            if (std::find(names.begin(), names.end(), column.name) == names.end()) {
+                return;
+            }
             sql += first ? "\"" : ", \"";
             sql += column.name;
             sql += "\" = ?";
             first = false;
         });
+        // Nothing to set still tells whether the row is there.
+        if (first) {
+            sql += "recordName = recordName";
+        }
         return sql + " WHERE recordName = ?";
     });
 }
@@ -184,6 +191,13 @@ std::string selectSql(RecordKind kind, bool byUuid) {
     return withFieldsOf(kind, [&]<typename F>(std::type_identity<F>) {
         return "SELECT recordName, stamp" + columnList<F>() + " FROM \"" + tableName(F::kind) + "\"" +
                (byUuid ? " WHERE uuid = ?" : "") + " ORDER BY stamp, recordName";
+    });
+}
+
+std::string selectNamedSql(RecordKind kind) {
+    return withFieldsOf(kind, [&]<typename F>(std::type_identity<F>) {
+        return "SELECT recordName, stamp" + columnList<F>() + " FROM \"" + tableName(F::kind) +
+               "\" WHERE recordName = ?";
     });
 }
 

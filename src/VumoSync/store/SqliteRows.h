@@ -4,6 +4,9 @@
 
 #include <QString>
 
+#include <algorithm>
+#include <vector>
+
 #include <sqlite3.h>
 
 #include <cstddef>
@@ -153,6 +156,19 @@ int bindFields(sqlite3_stmt* statement, int first, const F& fields) {
     return rc;
 }
 
+// Binds the attributes named in `names` from parameter `first` on, in declaration order.
+template <typename F, typename Names>
+int bindNamedFields(sqlite3_stmt* statement, int first, const F& fields, const Names& names) {
+    int rc = SQLITE_OK;
+    int index = first;
+    forEachColumn<F>([&](const auto& column) {
+        if (rc == SQLITE_OK && std::find(names.begin(), names.end(), column.name) != names.end()) {
+            rc = bind(statement, index++, fields.*column.member);
+        }
+    });
+    return rc;
+}
+
 // The attributes from result column `first` on; the name of the first malformed column otherwise.
 template <typename F>
 std::variant<F, std::string_view> readFields(sqlite3_stmt* statement, int first) {
@@ -176,10 +192,12 @@ std::variant<F, std::string_view> readFields(sqlite3_stmt* statement, int first)
 std::string createTableSql(RecordKind kind);
 // Parameters: recordName, stamp, then the attributes.
 std::string insertSql(RecordKind kind);
-// Parameters: the attributes, then recordName.
-std::string updateSql(RecordKind kind);
+// Parameters: the attributes named in `names` (in declaration order), then recordName.
+std::string updateSql(RecordKind kind, const std::vector<std::string>& names);
 // Result columns: recordName, stamp, then the attributes; `byUuid` takes the uuid as its parameter.
 std::string selectSql(RecordKind kind, bool byUuid);
+// As selectSql, taking the recordName as its parameter.
+std::string selectNamedSql(RecordKind kind);
 std::string deleteSql(RecordKind kind);
 
 } // namespace vumo::sync::sqlite

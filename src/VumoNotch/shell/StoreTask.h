@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace vumo::kit {
+class ClockSource;
+class NotificationCenter;
+class PreferencesDomain;
+} // namespace vumo::kit
+
+namespace vumo::platform {
+class DeviceName;
+class DiagnosticsLog;
+class Scheduler;
+} // namespace vumo::platform
+
+namespace vumo::services {
+class ShortcutsService;
+}
+
+namespace vumo::sync {
+class RudaRepository;
+class SyncCoordinator;
+} // namespace vumo::sync
+
+namespace vumo::app {
+
+// The synced store's start at launch, in the background of the main thread: the coordinator opens
+// the store; only when it holds one, the older files are imported once, the repository is made, the
+// first Shortcuts entries are seeded once, and 8 s later duplicate rows are removed. Every step is
+// written to the diagnostics log.
+class StoreTask {
+public:
+    static constexpr auto seededKey = "hasSeededShortcuts";
+    static constexpr double deduplicationDelay = 8;
+
+    struct Environment {
+        sync::SyncCoordinator& sync;
+        platform::DeviceName& deviceName;
+        kit::PreferencesDomain& defaults;
+        const kit::ClockSource& clock;
+        kit::NotificationCenter& notifications;
+        platform::Scheduler& scheduler;
+        services::ShortcutsService& shortcuts;
+        platform::DiagnosticsLog& log;
+        // Where the older JSON files lie.
+        QString legacyFolder;
+    };
+
+    // Everything in the environment must outlive the task.
+    explicit StoreTask(Environment environment);
+    ~StoreTask();
+    StoreTask(const StoreTask&) = delete;
+    StoreTask& operator=(const StoreTask&) = delete;
+
+    // Returns at once; the steps follow as their answers come in.
+    void start(bool syncEnabled);
+
+    // None until the store is open, and for good when it never opens.
+    sync::RudaRepository* repository() const { return m_repository.get(); }
+    // Called once the repository exists.
+    std::function<void(sync::RudaRepository&)> onRepository;
+
+private:
+    void storeOpened();
+    void deviceNamed(QString deviceName);
+    void seedShortcutsIfNeeded();
+    void removeDuplicates();
+
+    Environment m_environment;
+    std::unique_ptr<sync::RudaRepository> m_repository;
+    std::shared_ptr<const int> m_alive = std::make_shared<const int>(0);
+};
+
+} // namespace vumo::app
