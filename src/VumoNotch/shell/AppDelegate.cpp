@@ -294,8 +294,7 @@ void AppDelegate::applicationDidFinishLaunching() {
 }
 
 // Other devices' pushes are heard through the cloud database's LISTEN, which the coordinator's server
-// opens; its outcome is what registering for remote notifications reports. The store task then runs
-// on the main thread without holding up the launch.
+// opens; its outcome is what registering for remote notifications reports.
 void AppDelegate::startSyncedStore() {
     auto& p = *m;
     p.deviceName = std::make_unique<platform::HostnameDeviceName>(p.systemBus);
@@ -325,7 +324,8 @@ void AppDelegate::startSyncedStore() {
         StoreTask::Environment{*p.sync, *p.deviceName, p.defaults, p.clock, p.notifications, p.scheduler,
                                p.notchController->shortcutsService(), p.log,
                                platform::applicationSupportFolder(QStringLiteral("Vumo"))});
-    p.storeTask->start(p.settings->syncEnabled());
+    // A task of its own on the main thread: the launch goes on, and the first panels show, first.
+    platform::postTo(this, [&p] { p.storeTask->start(p.settings->syncEnabled()); });
 }
 
 void AppDelegate::applicationWillTerminate() {
