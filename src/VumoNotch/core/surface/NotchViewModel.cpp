@@ -7,6 +7,8 @@
 #include "VumoNotch/core/surface/NotchPanel.h"
 #include "VumoPlatform/haptics/HapticFeedback.h"
 #include "VumoPlatform/runtime/Scheduler.h"
+#include "VumoServices/pipelines/DropOptions.h"
+#include "VumoServices/pipelines/PipelineRunner.h"
 #include "VumoServices/profile/BuildProfile.h"
 #include "VumoUI/activity/ActivityMetrics.h"
 #include "VumoUI/tokens/NotchMetrics.h"
@@ -332,6 +334,109 @@ void NotchViewModel::setQuickApps(const std::vector<services::QuickApp>& apps) {
     }
     m_quickApps = apps;
     emit quickAppsChanged();
+}
+
+void NotchViewModel::setServices(const NotchServices& services) {
+    if (services == m_services) {
+        return;
+    }
+    m_services = services;
+    emit servicesChanged();
+}
+
+void NotchViewModel::setTrayItems(const std::vector<services::TrayItem>& items) {
+    if (items == m_trayItems) {
+        return;
+    }
+    m_trayItems = items;
+    emit trayItemsChanged();
+}
+
+void NotchViewModel::setTimers(const std::vector<services::VumoTimer>& timers) {
+    if (timers == m_timers) {
+        return;
+    }
+    m_timers = timers;
+    emit timersChanged();
+}
+
+void NotchViewModel::setAudioDevices(const std::vector<services::AudioOutputDevice>& devices) {
+    if (devices == m_audioDevices) {
+        return;
+    }
+    m_audioDevices = devices;
+    emit audioDevicesChanged();
+}
+
+void NotchViewModel::setWeatherProvider(services::WeatherProvider* provider) {
+    if (provider == m_weatherProvider) {
+        return;
+    }
+    m_weatherProvider = provider;
+    emit weatherProviderChanged();
+}
+
+void NotchViewModel::setHoveredLane(std::optional<int> lane) {
+    if (lane == m_hoveredLane) {
+        return;
+    }
+    m_hoveredLane = lane;
+    emit hoveredLaneChanged();
+}
+
+void NotchViewModel::beginDrag(const QList<QUrl>& urls) {
+    if (urls != m_dragURLs) {
+        m_dragURLs = urls;
+        emit dragURLsChanged();
+    }
+    setHoveredLane(std::nullopt);
+    std::vector<kit::DropLane> lanes;
+    if (!urls.isEmpty()) {
+        lanes.push_back(kit::DropLane::shelf());
+        if (sharingAvailable) {
+            lanes.push_back(kit::DropLane::airDrop());
+        }
+        if (context.settings.pipelinesEnabled() && m_services.pipelineRunner) {
+            const auto order = context.settings.pipelineOrder();
+            const auto pipelines =
+                m_services.pipelineRunner->lanes(urls, order.empty() ? std::nullopt : std::optional(order),
+                                                 services::dropOptions(context.settings));
+            for (const auto& pipeline : pipelines) {
+                lanes.push_back(kit::DropLane::pipeline(pipeline->id(),
+                                                        pipeline->titleFor(urls).toStdString(),
+                                                        pipeline->symbolFor(urls).toStdString()));
+            }
+        }
+    }
+    if (lanes != m_dragLanes) {
+        m_dragLanes = std::move(lanes);
+        emit dragLanesChanged();
+    }
+}
+
+std::optional<int> NotchViewModel::lane(double x, double width) const {
+    const auto count = static_cast<double>(m_dragLanes.size());
+    if (count <= 1 || !(width > 0)) {
+        return std::nullopt;
+    }
+    // Towards zero, so a little left of the strip still counts as its first lane.
+    const double index = std::trunc(x / (width / count));
+    if (index < 0 || index >= count) {
+        return std::nullopt;
+    }
+    return static_cast<int>(index);
+}
+
+void NotchViewModel::clearDrag() {
+    if (!m_dragURLs.isEmpty()) {
+        m_dragURLs.clear();
+        emit dragURLsChanged();
+    }
+    if (!m_dragLanes.empty()) {
+        m_dragLanes.clear();
+        emit dragLanesChanged();
+    }
+    setHoveredLane(std::nullopt);
 }
 
 void NotchViewModel::setMotion(const QString& motion) {

@@ -1,26 +1,33 @@
 #pragma once
 
 #include "VumoKit/gesture/ScrollGestureRecognizer.h"
+#include "VumoKit/lanes/DropLane.h"
 #include "VumoKit/notch/NotchStateMachine.h"
 #include "VumoKit/ruda/RudaLayout.h"
 #include "VumoKit/support/Geometry.h"
 #include "VumoKit/support/Signal.h"
+#include "VumoServices/audio/AudioOutputDevice.h"
 #include "VumoServices/clipboard/Clip.h"
 #include "VumoServices/geometry/NotchGeometry.h"
 #include "VumoServices/nowplaying/MediaCommand.h"
 #include "VumoServices/nowplaying/NowPlayingState.h"
 #include "VumoServices/quickapps/QuickApp.h"
+#include "VumoServices/timers/VumoTimer.h"
+#include "VumoServices/tray/TrayItem.h"
 
 #include <QByteArray>
 #include <QHash>
 #include <QImage>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <QUrl>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace vumo::kit {
@@ -32,7 +39,20 @@ class HapticFeedback;
 class Scheduler;
 } // namespace vumo::platform
 namespace vumo::services {
+class AudioService;
 class BuildProfile;
+class CalendarService;
+struct CalendarEvent;
+class ClipboardService;
+class PipelineRunner;
+class QuickAppsService;
+class ShortcutsService;
+class TimerStore;
+class TrayStore;
+class WeatherProvider;
+} // namespace vumo::services
+namespace vumo::sync {
+class RudaRepository;
 }
 namespace vumo::ui {
 class ActivityMetrics;
@@ -42,6 +62,23 @@ struct NotchMetrics;
 namespace vumo::app {
 
 class NotchPanel;
+
+// The services the Desk and the drop road reach through a model; any may be missing, and each must
+// outlive the models that hold it.
+struct NotchServices {
+    services::TrayStore* trayStore = nullptr;
+    services::TimerStore* timerStore = nullptr;
+    services::CalendarService* calendarService = nullptr;
+    services::PipelineRunner* pipelineRunner = nullptr;
+    services::AudioService* audio = nullptr;
+    services::ShortcutsService* shortcutsService = nullptr;
+    services::QuickAppsService* quickAppsService = nullptr;
+    services::ClipboardService* clipboardService = nullptr;
+    // Synced to-dos, Shortcuts entries and the scratch note, once the record store is open.
+    sync::RudaRepository* repository = nullptr;
+
+    friend bool operator==(const NotchServices&, const NotchServices&) = default;
+};
 
 // What every notch view model of the application shares; each must outlive the models.
 struct NotchModelContext {
@@ -91,6 +128,21 @@ public:
     // Lays the Desk out for this screen; an open drawer follows at once.
     void recomputeLayout();
 
+    // A file drag entered: the files it should deliver, and the lanes they may go to (the shelf,
+    // AirDrop while sharing is offered, then every pipeline that takes them).
+    void beginDrag(const QList<QUrl>& urls);
+    // The lane under `x`, measured from the left edge of content `width` wide; none with fewer than
+    // two lanes, no width, or beyond either end.
+    std::optional<int> lane(double x, double width) const;
+    // The drag is over: no files, no lanes, nothing hovered.
+    void clearDrag();
+    // Tray items whose stored source is among `urls` go (after a pipeline's undo).
+    void removeTrayItems(const QList<QUrl>& urls);
+    void openCalendarEvent(const services::CalendarEvent& event);
+    // A new running timer of `seconds`.
+    void addTimer(double seconds);
+    void requestCalendarAccess();
+
     const kit::NotchState& state() const { return m_state; }
     bool isHovering() const { return m_isHovering; }
     const services::NotchGeometry& geometry() const { return m_geometry; }
@@ -109,6 +161,25 @@ public:
     const kit::RudaLayout& layout() const { return m_layout; }
     const kit::NotchStateMachine& machine() const { return m_machine; }
     const kit::ScrollGestureRecognizer& scroll() const { return m_scroll; }
+
+    const NotchServices& services() const { return m_services; }
+    // Tells the views when a service came or went (the repository arrives once the store is open).
+    void setServices(const NotchServices& services);
+    // Whether AirDrop-like sharing is offered; never on Linux, so its lane never shows.
+    bool sharingAvailable = false;
+
+    const std::vector<services::TrayItem>& trayItems() const { return m_trayItems; }
+    void setTrayItems(const std::vector<services::TrayItem>& items);
+    const std::vector<services::VumoTimer>& timers() const { return m_timers; }
+    void setTimers(const std::vector<services::VumoTimer>& timers);
+    const std::vector<services::AudioOutputDevice>& audioDevices() const { return m_audioDevices; }
+    void setAudioDevices(const std::vector<services::AudioOutputDevice>& devices);
+    services::WeatherProvider* weatherProvider() const { return m_weatherProvider; }
+    void setWeatherProvider(services::WeatherProvider* provider);
+    const QList<QUrl>& dragURLs() const { return m_dragURLs; }
+    const std::vector<kit::DropLane>& dragLanes() const { return m_dragLanes; }
+    std::optional<int> hoveredLane() const { return m_hoveredLane; }
+    void setHoveredLane(std::optional<int> lane);
 
     NotchPanel* panel() const { return m_panel.data(); }
     void setPanel(NotchPanel* panel) { m_panel = panel; }
@@ -160,6 +231,14 @@ signals:
     void clipsChanged();
     void quickAppsChanged();
     void layoutChanged();
+    void servicesChanged();
+    void trayItemsChanged();
+    void timersChanged();
+    void audioDevicesChanged();
+    void weatherProviderChanged();
+    void dragURLsChanged();
+    void dragLanesChanged();
+    void hoveredLaneChanged();
 
 private:
     void updateHoverHint(const kit::NotchEvent& event);
@@ -185,6 +264,14 @@ private:
     std::vector<services::Clip> m_clips;
     std::vector<services::QuickApp> m_quickApps;
     kit::RudaLayout m_layout;
+    NotchServices m_services;
+    std::vector<services::TrayItem> m_trayItems;
+    std::vector<services::VumoTimer> m_timers;
+    std::vector<services::AudioOutputDevice> m_audioDevices;
+    services::WeatherProvider* m_weatherProvider = nullptr;
+    QList<QUrl> m_dragURLs;
+    std::vector<kit::DropLane> m_dragLanes;
+    std::optional<int> m_hoveredLane;
     kit::NotchStateMachine m_machine;
     QPointer<NotchPanel> m_panel;
     kit::ScrollGestureRecognizer m_scroll;
