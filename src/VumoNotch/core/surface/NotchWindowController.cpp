@@ -2,10 +2,12 @@
 
 #include "VumoKit/settings/SettingsStore.h"
 #include "VumoKit/support/SaturatingCast.h"
+#include "VumoNotch/core/surface/DeskActions.h"
 #include "VumoNotch/core/surface/NotchPanelFactory.h"
 #include "VumoNotch/support/Logging.h"
 #include "VumoPlatform/input/GlobalClickMonitor.h"
 #include "VumoPlatform/screens/ScreenSource.h"
+#include "VumoServices/audio/AudioService.h"
 #include "VumoServices/geometry/ScreenGeometryResolver.h"
 
 #include <QCoreApplication>
@@ -78,7 +80,15 @@ NotchWindowController::NotchWindowController(const NotchModelContext& context,
       m_clipboardService(backends.pasteboard, backends.frontmost, context.clock, backends.clipboardImages,
                          dataFolder),
       m_locationProvider(backends.location, backends.placeNames, context.clock),
-      m_weatherService(backends.weather) {
+      m_weatherService(backends.weather),
+      m_trayStore(dataFolder + QStringLiteral("/Tray"), backends.trayFiles, context.settings, context.clock),
+      m_pipelineRunner(services::PipelineRegistry::standard(backends.pipelines), context.scheduler),
+      m_notifications(backends.notifications), m_clipboardContent(backends.clipboardContent) {
+    m_trayStore.setOnChange([this](const std::vector<services::TrayItem>& items) {
+        for (auto& display : table) {
+            display.model->setTrayItems(items);
+        }
+    });
     // A copied picture lands a while after the poll that saw it, so the models follow the service.
     m_clipboardService.setOnChange([this](const std::vector<services::Clip>&) { refreshClips(); });
     screenSource.setChangeHandler([guard = QPointer<NotchWindowController>(this)] {
@@ -189,8 +199,17 @@ void NotchWindowController::addDisplay(std::uint32_t id, const services::NotchGe
         factory.makePanelWindow(*model),
         std::make_unique<NotchBackdrop>(factory.makeBackdropWindow(), glowCache));
     model->setPanel(panel.get());
+    model->setServices(modelServices());
+    model->setTrayItems(m_trayStore.items());
     model->setQuickApps(m_quickAppsService.apps());
     model->setClips(m_clipboardService.clips());
+    if (m_audio) {
+        model->setAudioDevices(m_audio->outputDevices());
+    }
+    model->setWeatherProvider(&weatherProvider());
+    model->setTimers(m_timerStore.timers());
+    auto actions = std::make_unique<DeskActions>(
+        *model, DeskEnvironment{m_notifications, context.clock, m_clipboardContent});
 
     const auto updateInteractiveRect = [](NotchViewModel& m, NotchPanel& p) {
         p.window().setInteractiveRect(m.interactiveRect(m.currentCanvasSize().width));
@@ -222,7 +241,7 @@ void NotchWindowController::addDisplay(std::uint32_t id, const services::NotchGe
     panel->setScreen(backdropScreen(geometry));
     panel->place(model->currentCanvasSize(), geometry.screenFrame, geometry.notchCenterX());
     panel->orderFront();
-    table.push_back({id, std::move(model), std::move(panel)});
+    table.push_back({id, std::move(model), std::move(panel), std::move(actions)});
 }
 
 NotchViewModel* NotchWindowController::activeModel() const {
@@ -293,6 +312,48 @@ void NotchWindowController::refreshQuickApps() {
     for (auto& display : table) {
         display.model->setQuickApps(m_quickAppsService.apps());
     }
+}
+
+NotchServices NotchWindowController::modelServices() {
+    return {
+        .trayStore = &m_trayStore,
+        .timerStore = &m_timerStore,
+        .calendarService = m_calendarService,
+        .pipelineRunner = &m_pipelineRunner,
+        .audio = m_audio,
+        .shortcutsService = &m_shortcutsService,
+        .quickAppsService = &m_quickAppsService,
+        .clipboardService = &m_clipboardService,
+        .repository = m_repository,
+    };
+}
+
+void NotchWindowController::pushServices() {
+    for (auto& display : table) {
+        display.model->setServices(modelServices());
+    }
+}
+
+void NotchWindowController::setApplicationServices(services::CalendarService* calendar,
+                                                   services::AudioService* audio) {
+    m_calendarService = calendar;
+    m_audio = audio;
+    pushServices();
+    if (m_audio) {
+        for (auto& display : table) {
+            display.model->setAudioDevices(m_audio->outputDevices());
+        }
+    }
+}
+
+void NotchWindowController::setRepository(sync::RudaRepository* repository) {
+    m_repository = repository;
+    pushServices();
+}
+
+DeskActions* NotchWindowController::deskActions(std::uint32_t displayID) const {
+    const Display* display = find(displayID);
+    return display ? display->actions.get() : nullptr;
 }
 
 void NotchWindowController::relayoutWidgets() {
