@@ -85,8 +85,13 @@ struct DeskRig : NotchSurfaceFixture {
         settleTray();
     }
 
-    services::TrayStore tray{dataFolder.filePath(QStringLiteral("Tray")), trayFiles, settings, clock,
-                             dataFolder.path()};
+    // Apart from the files of a window controller's own services.
+    QString folder = [this] {
+        const QString path = dataFolder.filePath(QStringLiteral("rig"));
+        QDir().mkpath(path);
+        return path;
+    }();
+    services::TrayStore tray{folder + QStringLiteral("/Tray"), trayFiles, settings, clock, folder};
     services::TimerStore timers{clock};
     platform::FakeEventStore eventStore;
     services::CalendarService calendar{eventStore, clock, scheduler};
@@ -94,9 +99,9 @@ struct DeskRig : NotchSurfaceFixture {
     services::AudioService audio{audioHardware, std::make_unique<platform::ManualSerialQueue>()};
     services::PipelineRunner runner{services::PipelineRegistry({std::make_shared<const WritingPipeline>()}),
                                     scheduler};
-    services::ShortcutsService shortcuts{dataFolder.filePath(QStringLiteral("Shortcuts")), shortcutLibrary};
-    services::QuickAppsService quickApps{applications, dataFolder.path()};
-    services::ClipboardService clipboard{pasteboard, frontmost, clock, clipboardImages, dataFolder.path()};
+    services::ShortcutsService shortcuts{folder, shortcutLibrary};
+    services::QuickAppsService quickApps{applications, folder};
+    services::ClipboardService clipboard{pasteboard, frontmost, clock, clipboardImages, folder};
     std::shared_ptr<sync::MemoryRecordStore> records = std::make_shared<sync::MemoryRecordStore>();
     std::unique_ptr<sync::RudaRepository> repository = std::make_unique<sync::RudaRepository>(
         std::make_shared<sync::ModelContext>(std::make_shared<sync::ModelContainer>(records)),
