@@ -74,17 +74,19 @@ QRegion stillShape(const BuddyRender& render, const QSize& size) {
         ui::HangingBuddy::Cache cache;
         hanging.paint(painter, QSizeF(size), 1, cache);
     }
-    // Every pixel with any ink, so that the thread's faint edge is not cut off.
+    // Pixels at least half covered: fainter ones, such as the character's soft shadow, would show
+    // as black without compositing.
+    const auto inked = [](QRgb pixel) { return qAlpha(pixel) >= 128; };
     QRegion region;
     for (int y = 0; y < image.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         for (int x = 0; x < image.width();) {
-            if (qAlpha(line[x]) == 0) {
+            if (!inked(line[x])) {
                 ++x;
                 continue;
             }
             const int start = x;
-            while (x < image.width() && qAlpha(line[x]) != 0) {
+            while (x < image.width() && inked(line[x])) {
                 ++x;
             }
             region += QRect(start, y, x - start, 1);
