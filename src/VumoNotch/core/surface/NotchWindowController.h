@@ -129,7 +129,7 @@ public:
     void setContextMenuProvider(NotchMenuProvider provider) { contextMenuProvider = std::move(provider); }
 
     // The buddies under the notches. Their windows come from `factory`; `menuBar` says which screens
-    // show their top bar. Both must outlive the controller. Until then no buddy shows.
+    // show their top bar. Both must outlive the controller. Until they are attached, none shows.
     void attachBuddies(BuddyPanelFactory& factory, const MenuBarVisibility& menuBar);
     // Where the buddies' mood and sign come from, and a refresh on every change it reports; none
     // (the start) means idle, no sign. It must outlive the controller or be replaced first.
@@ -138,6 +138,7 @@ public:
     void refreshBuddies();
     bool buddyVisible(const NotchViewModel& model) const;
     BuddyPanelWindow* buddyWindow(std::uint32_t displayID) const;
+    // A file drag is armed over the notches; the buddies stay out of its way meanwhile.
     bool dragArmed() const { return m_dragArmed; }
 
 protected:
