@@ -32,7 +32,9 @@ int main(int argc, char* argv[]) {
     // Read once here; whoever honours a switch is handed its value.
     const vumo::kit::DevelopmentSwitches switches{.noBluetooth = qEnvironmentVariableIsSet("VUMO_NO_BT"),
                                                   .trace = qEnvironmentVariableIsSet("VUMO_TRACE"),
-                                                  .demo = qEnvironmentVariableIsSet("VUMO_DEMO")};
+                                                  .demo = qEnvironmentVariableIsSet("VUMO_DEMO"),
+                                                  .buddyDebug =
+                                                      qEnvironmentVariableIsSet("VUMO_BUDDY_DEBUG")};
     vumo::app::AppDelegate delegate(switches);
     vumo::app::TerminationSignals termination([](int) { QCoreApplication::quit(); });
     delegate.applicationDidFinishLaunching();

@@ -13,6 +13,7 @@
 #include "VumoNotch/shell/NotchSurfaceLink.h"
 #include "VumoNotch/shell/PillActions.h"
 #include "VumoNotch/shell/StoreTask.h"
+#include "VumoNotch/window/X11MenuBarVisibility.h"
 #include "VumoNotch/window/X11NotchPanelFactory.h"
 #include "VumoPlatform/accessibility/linux/LinuxAccessibilityApi.h"
 #include "VumoPlatform/archives/linux/LibArchiveArchiver.h"
@@ -171,6 +172,7 @@ struct AppDelegate::Parts {
     ArtworkCache artworkCache{artworkQueue};
     std::unique_ptr<platform::QtScreenSource> screens;
     std::unique_ptr<X11NotchPanelFactory> panelFactory;
+    X11MenuBarVisibility menuBars;
     std::unique_ptr<platform::X11GlobalClickMonitor> clicks;
     // Behind the services the controller shares. The Shortcuts folder stops the runs still going
     // when it goes, at quit.
@@ -261,7 +263,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     p.coordinator = std::make_unique<kit::ActivityCoordinator>(p.clock);
 
     p.screens = std::make_unique<platform::QtScreenSource>();
-    p.panelFactory = std::make_unique<X11NotchPanelFactory>(p.clock, p.reduceMotion, p.artworkCache);
+    p.panelFactory = std::make_unique<X11NotchPanelFactory>(p.clock, p.reduceMotion, p.artworkCache,
+                                                            p.switches.buddyDebug);
     p.clicks = std::make_unique<platform::X11GlobalClickMonitor>();
     p.shortcutsFolder =
         std::make_unique<platform::ShortcutsFolder>(platform::ShortcutsFolder::defaultFolder(), &p.log);
@@ -340,6 +343,8 @@ void AppDelegate::applicationDidFinishLaunching() {
 
     p.notchController->weatherProvider().start();
 
+    p.notchController->attachBuddies(*p.panelFactory, p.menuBars);
+
     p.tick = std::make_unique<AppTick>(*p.coordinator, *p.surface);
     p.tick->addDuty(AppTick::Slot::calendar, [bridge = p.bridge.get()] { bridge->checkUpcomingEvent(); });
     p.tick->addDuty(
@@ -347,6 +352,8 @@ void AppDelegate::applicationDidFinishLaunching() {
             controller->pollClipboard(settings->clipboardEnabled(), int(settings->clipboardMaxItems()),
                                       settings->clipboardPersists());
         });
+    p.tick->addDuty(AppTick::Slot::buddy,
+                    [controller = p.notchController.get()] { controller->refreshBuddies(); });
     p.tick->start(p.scheduler);
 
     startSyncedStore();

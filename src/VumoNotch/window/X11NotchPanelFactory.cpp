@@ -3,13 +3,15 @@
 #include "VumoNotch/views/NotchRootPresenter.h"
 #include "VumoNotch/views/NotchViews.h"
 #include "VumoNotch/window/X11BackdropWindow.h"
+#include "VumoNotch/window/X11BuddyWindow.h"
 #include "VumoNotch/window/X11NotchWindow.h"
 
 namespace vumo::app {
 
 X11NotchPanelFactory::X11NotchPanelFactory(const kit::ClockSource& clock,
                                            const kit::ReduceMotionSetting& reduceMotion,
-                                           ArtworkCache& artworkCache) {
+                                           ArtworkCache& artworkCache, bool outlinedBuddies)
+    : m_reduceMotion(reduceMotion), m_outlinedBuddies(outlinedBuddies) {
     installNotchViews(engine, clock, reduceMotion, artworkCache);
 }
 
@@ -19,6 +21,10 @@ std::unique_ptr<NotchPanelWindow> X11NotchPanelFactory::makePanelWindow(NotchVie
 
 std::unique_ptr<NotchBackdropWindow> X11NotchPanelFactory::makeBackdropWindow() {
     return std::make_unique<X11BackdropWindow>();
+}
+
+std::unique_ptr<BuddyPanelWindow> X11NotchPanelFactory::makeBuddyWindow() {
+    return std::make_unique<X11BuddyWindow>(engine, m_reduceMotion, m_outlinedBuddies);
 }
 
 } // namespace vumo::app

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "VumoNotch/core/buddy/BuddyPanelFactory.h"
 #include "VumoNotch/core/surface/NotchPanelFactory.h"
 #include "VumoNotch/window/X11EscapeKeyGrab.h"
 
@@ -18,20 +19,25 @@ class ArtworkCache;
 class NotchViewModel;
 
 // The real windows of every screen's notch on X11: a notch window showing the notch's root view
-// bound to the screen's view model, and the glow window below it. All notch windows share one QML
-// engine and the grab of Escape. The factory must outlive the windows it makes.
-class X11NotchPanelFactory final : public NotchPanelFactory {
+// bound to the screen's view model, the glow window and the buddy window below it. All of them share
+// one QML engine, and the notch windows the grab of Escape. The factory must outlive the windows it
+// makes.
+class X11NotchPanelFactory final : public NotchPanelFactory, public BuddyPanelFactory {
 public:
-    // The three services must outlive the factory.
+    // The three services must outlive the factory. With `outlinedBuddies` every buddy window marks
+    // its drawing's frame with a red line.
     X11NotchPanelFactory(const kit::ClockSource& clock, const kit::ReduceMotionSetting& reduceMotion,
-                         ArtworkCache& artworkCache);
+                         ArtworkCache& artworkCache, bool outlinedBuddies = false);
 
     std::unique_ptr<NotchPanelWindow> makePanelWindow(NotchViewModel& model) override;
     std::unique_ptr<NotchBackdropWindow> makeBackdropWindow() override;
+    std::unique_ptr<BuddyPanelWindow> makeBuddyWindow() override;
 
 private:
     QQmlEngine engine;
     X11EscapeKeyGrab escapeGrab;
+    const kit::ReduceMotionSetting& m_reduceMotion;
+    bool m_outlinedBuddies;
 };
 
 } // namespace vumo::app

@@ -6,6 +6,7 @@
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -55,6 +56,38 @@ void setShape(QWindow& window, xcb_shape_kind_t kind, const QRegion& region) {
     xcb_flush(c);
 }
 
+// The default screen of the connection Qt opened.
+int defaultScreenNumber() {
+    const QByteArray display = qgetenv("DISPLAY");
+    if (const int dot = display.lastIndexOf('.'); dot > display.lastIndexOf(':')) {
+        return display.mid(dot + 1).toInt();
+    }
+    return 0;
+}
+
+xcb_window_t rootWindow(xcb_connection_t* c) {
+    const int screenNumber = defaultScreenNumber();
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(c));
+    for (int i = 0; i < screenNumber && screens.rem > 1; ++i) {
+        xcb_screen_next(&screens);
+    }
+    return screens.data != nullptr ? screens.data->root : xcb_window_t{XCB_WINDOW_NONE};
+}
+
+// The 32-bit items of a window's property, of whatever type it was written with.
+std::vector<std::uint32_t> property32(xcb_connection_t* c, xcb_window_t window, xcb_atom_t name) {
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, name, XCB_GET_PROPERTY_TYPE_ANY, 0, 64),
+                               nullptr),
+        &std::free);
+    if (!reply || reply->format != 32) {
+        return {};
+    }
+    const auto* items = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+    const int count = xcb_get_property_value_length(reply.get()) / 4;
+    return std::vector<std::uint32_t>(items, items + count);
+}
+
 } // namespace
 
 void X11WindowTraits::keepAboveOnAllWorkspaces(QWindow& window) {
@@ -80,13 +113,7 @@ bool X11WindowTraits::compositingManagerRunning() {
     if (c == nullptr) {
         return false;
     }
-    int screenNumber = 0;
-    // The default screen of the connection Qt opened.
-    const QByteArray display = qgetenv("DISPLAY");
-    if (const int dot = display.lastIndexOf('.'); dot > display.lastIndexOf(':')) {
-        screenNumber = display.mid(dot + 1).toInt();
-    }
-    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(screenNumber);
+    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(defaultScreenNumber());
     std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
         xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom(c, name.constData())), nullptr),
         &std::free);
@@ -137,6 +164,48 @@ void X11WindowTraits::giveKeyboardFocus(std::uint32_t window) {
         xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_CURRENT_TIME);
         xcb_flush(c);
     }
+}
+
+void X11WindowTraits::stackBelow(QWindow& window, const QWindow& sibling) {
+    xcb_connection_t* c = connection();
+    if (c == nullptr) {
+        return;
+    }
+    const std::uint32_t values[] = {static_cast<std::uint32_t>(sibling.winId()), XCB_STACK_MODE_BELOW};
+    // Under a reparenting window manager the two are no siblings and the server refuses; the
+    // manager's own stacking of the two "above" windows stands then.
+    std::unique_ptr<xcb_generic_error_t, decltype(&std::free)> error(
+        xcb_request_check(c, xcb_configure_window_checked(
+                                 c, static_cast<xcb_window_t>(window.winId()),
+                                 XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values)),
+        &std::free);
+}
+
+std::optional<QRect> X11WindowTraits::activeFullScreenFrame() {
+    xcb_connection_t* c = connection();
+    if (c == nullptr) {
+        return std::nullopt;
+    }
+    const xcb_window_t root = rootWindow(c);
+    const auto active = property32(c, root, atom(c, "_NET_ACTIVE_WINDOW"));
+    if (active.empty() || active.front() == XCB_WINDOW_NONE) {
+        return std::nullopt;
+    }
+    const xcb_window_t window = active.front();
+    const auto states = property32(c, window, atom(c, "_NET_WM_STATE"));
+    const xcb_atom_t fullScreen = atom(c, "_NET_WM_STATE_FULLSCREEN");
+    if (std::find(states.begin(), states.end(), fullScreen) == states.end()) {
+        return std::nullopt;
+    }
+    std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr), &std::free);
+    std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> origin(
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, root, 0, 0), nullptr),
+        &std::free);
+    if (!geometry || !origin) {
+        return std::nullopt; // gone meanwhile
+    }
+    return QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
 }
 
 } // namespace vumo::app

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QRegion>
 
 #include <cstdint>
@@ -32,6 +33,12 @@ public:
     // Gives the keyboard focus to an X window; one that is gone or unmapped leaves it with the
     // window under the pointer instead.
     static void giveKeyboardFocus(std::uint32_t window);
+
+    // Just below `sibling` in the stacking order, both shown; the window manager may overrule it.
+    static void stackBelow(QWindow& window, const QWindow& sibling);
+    // The active window's frame on the root window, in pixels, while it is full-screen; none when
+    // no window is active or the active one is not full-screen.
+    static std::optional<QRect> activeFullScreenFrame();
 };
 
 } // namespace vumo::app

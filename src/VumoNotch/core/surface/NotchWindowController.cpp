@@ -2,6 +2,7 @@
 
 #include "VumoKit/settings/SettingsStore.h"
 #include "VumoKit/support/SaturatingCast.h"
+#include "VumoNotch/core/buddy/BuddyDirector.h"
 #include "VumoNotch/core/surface/DeskActions.h"
 #include "VumoNotch/core/surface/NotchPanelFactory.h"
 #include "VumoNotch/support/Logging.h"
@@ -169,6 +170,9 @@ void NotchWindowController::rebuild() {
                                        [&](const auto& screen) { return screen.displayID == display.id; });
         if (!stays) {
             display.panel->orderOut();
+            if (m_buddies) {
+                m_buddies->remove(display.id);
+            }
         }
         return !stays;
     });
@@ -191,6 +195,7 @@ void NotchWindowController::rebuild() {
             NotchPanel::frameFor(panel.currentCanvas(), geometry.screenFrame, geometry.notchCenterX()));
         panel.syncBackdrop();
     }
+    refreshBuddies();
 }
 
 void NotchWindowController::addDisplay(std::uint32_t id, const services::NotchGeometry& geometry) {
@@ -216,7 +221,7 @@ void NotchWindowController::addDisplay(std::uint32_t id, const services::NotchGe
     };
     model->onGeometryChange = [weakModel = QPointer<NotchViewModel>(model.get()),
                                weakPanel = QPointer<NotchPanel>(panel.get()), updateInteractiveRect,
-                               trace = m_switches.trace] {
+                               trace = m_switches.trace, controller = QPointer<NotchWindowController>(this)] {
         if (!weakModel || !weakPanel) {
             return;
         }
@@ -225,6 +230,9 @@ void NotchWindowController::addDisplay(std::uint32_t id, const services::NotchGe
             const kit::Rect rect = weakModel->interactiveRect(weakModel->currentCanvasSize().width);
             qCDebug(notchLog, "state %s  interactiveRect %s", qPrintable(weakModel->stateName()),
                     rectText(rect).c_str());
+        }
+        if (controller) {
+            controller->refreshBuddies();
         }
     };
     updateInteractiveRect(*model, *panel);
@@ -430,6 +438,42 @@ const NotchWindowController::Display* NotchWindowController::find(std::uint32_t 
     const auto found =
         std::find_if(table.begin(), table.end(), [id](const Display& d) { return d.id == id; });
     return found == table.end() ? nullptr : &*found;
+}
+
+void NotchWindowController::attachBuddies(BuddyPanelFactory& factory, const MenuBarVisibility& menuBar) {
+    m_buddies = std::make_unique<BuddyPanels>(context.settings, factory, menuBar);
+    refreshBuddies();
+}
+
+void NotchWindowController::setBuddyDirector(BuddyDirector* director) {
+    m_buddyDirectorWatch.reset();
+    m_buddyDirector = director;
+    if (director) {
+        m_buddyDirectorWatch = director->observeChange([guard = QPointer<NotchWindowController>(this)] {
+            if (guard) {
+                guard->refreshBuddies();
+            }
+        });
+    }
+    refreshBuddies();
+}
+
+void NotchWindowController::refreshBuddies() {
+    if (!m_buddies) {
+        return;
+    }
+    for (auto& display : table) {
+        m_buddies->refresh(display.id, *display.model, display.panel->window(),
+                           {m_buddyDirector, m_dragArmed});
+    }
+}
+
+bool NotchWindowController::buddyVisible(const NotchViewModel& model) const {
+    return m_buddies && m_buddies->visible(model, {m_buddyDirector, m_dragArmed});
+}
+
+BuddyPanelWindow* NotchWindowController::buddyWindow(std::uint32_t displayID) const {
+    return m_buddies ? m_buddies->window(displayID) : nullptr;
 }
 
 } // namespace vumo::app

@@ -2,7 +2,9 @@
 
 #include "VumoKit/support/Date.h"
 #include "VumoKit/support/DevelopmentSwitches.h"
+#include "VumoKit/support/Signal.h"
 #include "VumoNotch/core/backdrop/GlowPictureCache.h"
+#include "VumoNotch/core/buddy/BuddyPanels.h"
 #include "VumoNotch/core/surface/NotchPanel.h"
 #include "VumoNotch/core/surface/NotchViewModel.h"
 #include "VumoPlatform/runtime/Scheduler.h"
@@ -52,6 +54,9 @@ class RudaRepository;
 namespace vumo::app {
 
 class DeskActions;
+class BuddyDirector;
+class BuddyPanelFactory;
+class MenuBarVisibility;
 class NotchPanelFactory;
 
 // The platform facilities behind the services every screen shares; each must outlive the controller.
@@ -158,6 +163,19 @@ public:
     // The actions of a screen's Desk; none for a display without a notch.
     DeskActions* deskActions(std::uint32_t displayID) const;
 
+    // The buddies under the notches. Their windows come from `factory`; `menuBar` says which screens
+    // show their top bar. Both must outlive the controller. Until they are attached, none shows.
+    void attachBuddies(BuddyPanelFactory& factory, const MenuBarVisibility& menuBar);
+    // Where the buddies' mood and sign come from, and a refresh on every change it reports; none
+    // (the start) means idle, no sign. It must outlive the controller or be replaced first.
+    void setBuddyDirector(BuddyDirector* director);
+    // Places, redraws, shows or hides the buddy of every display.
+    void refreshBuddies();
+    bool buddyVisible(const NotchViewModel& model) const;
+    BuddyPanelWindow* buddyWindow(std::uint32_t displayID) const;
+    // A file drag is armed over the notches; the buddies stay out of its way meanwhile.
+    bool dragArmed() const { return m_dragArmed; }
+
 protected:
     // Escape pressed in any window of the application goes to handleEscape(); it is consumed only
     // when it was used.
@@ -205,6 +223,12 @@ private:
     GlowPictureCache glowCache;
     std::vector<Display> table; // declared after glowCache, so the backdrops go before it
     platform::Scheduler::TimerId rebuildTimer = 0;
+
+    // After the table: a buddy window is stacked below its notch window, so it goes first.
+    std::unique_ptr<BuddyPanels> m_buddies;
+    BuddyDirector* m_buddyDirector = nullptr;
+    kit::Subscription m_buddyDirectorWatch;
+    bool m_dragArmed = false;
 };
 
 } // namespace vumo::app
