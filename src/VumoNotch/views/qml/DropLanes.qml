@@ -28,7 +28,7 @@ Item {
                 required property int index
                 readonly property bool lit: modelData.lit
                 readonly property real padding: lanesView.roomy ? 10 : 5
-                readonly property color foreground: lit ? Vumo.accent.on
+                property color foreground: lit ? Vumo.accent.on
                                                         : lanesView.roomy ? Vumo.stone.x100 : Vumo.stone.x300
 
                 objectName: "lane" + index
@@ -57,33 +57,35 @@ Item {
                     visible: !cell.lit && cell.modelData.kind === "shelf"
                     antialiasing: true
 
-                    ShapePath {
-                        readonly property real inset: strokeWidth / 2
-                        readonly property real r: 11 - inset
-                        readonly property real right: outline.width - inset
-                        readonly property real bottom: outline.height - inset
+                    // The line runs half its width inside the tile's edge, so that all of it is inside.
+                    readonly property real lineWidth: 1.5
+                    readonly property real near: lineWidth / 2
+                    readonly property real r: 11 - near
+                    readonly property real farX: width - near
+                    readonly property real farY: height - near
 
+                    ShapePath {
                         strokeColor: Qt.rgba(Vumo.stone.x400.r, Vumo.stone.x400.g, Vumo.stone.x400.b, 0.5)
-                        strokeWidth: 1.5
+                        strokeWidth: outline.lineWidth
                         fillColor: "transparent"
                         strokeStyle: ShapePath.DashLine
                         // In units of the line width: 6 pt on, 4 pt off.
-                        dashPattern: [6 / 1.5, 4 / 1.5]
+                        dashPattern: [6 / outline.lineWidth, 4 / outline.lineWidth]
                         dashOffset: 0
                         capStyle: ShapePath.FlatCap
                         joinStyle: ShapePath.MiterJoin
                         miterLimit: 10
 
-                        startX: inset + r
-                        startY: inset
-                        PathLine { x: right - r; y: inset }
-                        PathArc { x: right; y: inset + r; radiusX: r; radiusY: r }
-                        PathLine { x: right; y: bottom - r }
-                        PathArc { x: right - r; y: bottom; radiusX: r; radiusY: r }
-                        PathLine { x: inset + r; y: bottom }
-                        PathArc { x: inset; y: bottom - r; radiusX: r; radiusY: r }
-                        PathLine { x: inset; y: inset + r }
-                        PathArc { x: inset + r; y: inset; radiusX: r; radiusY: r }
+                        startX: outline.near + outline.r
+                        startY: outline.near
+                        PathLine { x: outline.farX - outline.r; y: outline.near }
+                        PathArc { x: outline.farX; y: outline.near + outline.r; radiusX: outline.r; radiusY: outline.r }
+                        PathLine { x: outline.farX; y: outline.farY - outline.r }
+                        PathArc { x: outline.farX - outline.r; y: outline.farY; radiusX: outline.r; radiusY: outline.r }
+                        PathLine { x: outline.near + outline.r; y: outline.farY }
+                        PathArc { x: outline.near; y: outline.farY - outline.r; radiusX: outline.r; radiusY: outline.r }
+                        PathLine { x: outline.near; y: outline.near + outline.r }
+                        PathArc { x: outline.near + outline.r; y: outline.near; radiusX: outline.r; radiusY: outline.r }
                     }
                 }
 

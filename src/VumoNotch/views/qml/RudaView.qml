@@ -69,13 +69,13 @@ Item {
 
                         HeaderButton {
                             objectName: "settingsButton"
-                            symbol: "gearshape.fill"
+                            name: "gearshape.fill"
                             tip: "Settings"
                             onClicked: ruda.presenter.openSettings()
                         }
                         HeaderButton {
                             objectName: "closeButton"
-                            symbol: "chevron.up"
+                            name: "chevron.up"
                             weight: Font.DemiBold
                             tip: "Close"
                             onClicked: ruda.presenter.close()
@@ -204,7 +204,7 @@ Item {
         }
 
         Rectangle {
-            objectName: "trayBadge"
+            objectName: button.tab + "Badge"
             visible: button.badge
             x: button.width - width + 3
             y: -2
