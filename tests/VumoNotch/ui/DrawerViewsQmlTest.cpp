@@ -145,32 +145,42 @@ TEST_F(DrawerViews, FrameAndEmptyStateLoadAndPlaceTheirContent) {
     EXPECT_TRUE(near(filled.pixel(197, 97), QColor(Qt::red)));
 }
 
-TEST_F(DrawerViews, EmptyStateKeepsNoRoomForAMissingDetailOrButton) {
-    QQuickItem* column = scene.load(R"(
+TEST_F(DrawerViews, EmptyStateKeepsNoRoomForAMissingDetailOrButtonAndWrapsLongTexts) {
+    QQuickItem* row = scene.load(R"(
         import QtQuick
         import VumoNotch
         Row {
             property alias full: full
             property alias bare: bare
+            property alias wordy: wordy
             WidgetEmptyState {
-                id: full; width: 200; height: 160
+                id: full; width: 150; height: 160
                 symbol: "calendar"; message: "Nothing scheduled"; detail: "Enjoy the quiet."; actionTitle: "Open"
             }
-            WidgetEmptyState { id: bare; width: 200; height: 160; symbol: "calendar"; message: "Nothing scheduled" }
+            WidgetEmptyState { id: bare; width: 150; height: 160; symbol: "calendar"; message: "Nothing scheduled" }
+            WidgetEmptyState {
+                id: wordy; width: 150; height: 160; symbol: "calendar"
+                message: "Nothing scheduled for today, tomorrow or the rest of the week"
+            }
         }
     )",
-                                    QSize(400, 160));
-    ASSERT_NE(column, nullptr);
-    const auto* full = column->property("full").value<QQuickItem*>();
-    const auto* bare = column->property("bare").value<QQuickItem*>();
-    // The second line and the button's capsule (12 pt text with 6 pt above and below) add height.
-    EXPECT_GT(full->implicitHeight(), bare->implicitHeight() + 1 + 12 + 8 + 12);
+                                 QSize(450, 160));
+    ASSERT_NE(row, nullptr);
     const QImage shot = scene.grab("widget-empty-states");
-    // The button is a capsule of the accent under the texts.
-    EXPECT_FALSE(litBounds(shot, QRect(0, 0, 200, 160)).isEmpty());
-    const QRect bareBounds = litBounds(shot, QRect(200, 0, 200, 160));
-    const QRect fullBounds = litBounds(shot, QRect(0, 0, 200, 160));
-    EXPECT_GT(fullBounds.height(), bareBounds.height() + 20);
+    const auto height = [&](const char* name) {
+        return row->property(name).value<QQuickItem*>()->implicitHeight();
+    };
+    // The second line and the button's capsule (12 pt text with 6 pt above and below) add height.
+    EXPECT_GT(height("full"), height("bare") + 1 + 12 + 8 + 12);
+    // A long message wraps onto more lines, centred within its 8 pt side padding.
+    EXPECT_GT(height("wordy"), height("bare") + 12);
+    const QRect longBounds = litBounds(shot, QRect(300, 0, 150, 160));
+    EXPECT_GE(longBounds.left(), 300 + 8);
+    EXPECT_LE(longBounds.right(), 450 - 8);
+    EXPECT_NEAR(longBounds.center().x(), 375, 3);
+    // Only the full state draws the accent capsule.
+    EXPECT_TRUE(anyNear(shot, QRect(0, 0, 150, 160), tokens::Accent::x500.toQColor()));
+    EXPECT_FALSE(anyNear(shot, QRect(150, 0, 300, 160), tokens::Accent::x500.toQColor()));
 }
 
 // A resting shelf lane shows a dashed outline and no fill; lit, it is filled with the accent and its
