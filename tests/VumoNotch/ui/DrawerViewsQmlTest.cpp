@@ -266,6 +266,7 @@ TEST_F(DrawerViews, BannerShowsEachRunStateAndNothingAtRest) {
 
     banner->setProperty("content", bannerOf(PipelineRunState{}));
     EXPECT_EQ(banner->implicitHeight(), 0);
+    EXPECT_TRUE(litBounds(scene.grab("banner-idle"), QRect(0, 0, 320, 40)).isEmpty());
 
     banner->setProperty("content", bannerOf({PipelineRunState::Running{"Compressing", 0.5, "a.png"}}));
     QImage shot = scene.grab("banner-running");
