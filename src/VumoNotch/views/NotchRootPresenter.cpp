@@ -19,6 +19,8 @@ NotchRootPresenter::NotchRootPresenter(NotchViewModel& model, QObject* parent)
           &NotchViewModel::layoutChanged, &NotchViewModel::mirroredFramesChanged}) {
         connect(&model, signal, this, &NotchRootPresenter::refresh);
     }
+    // A drag shows its lanes once there are two to choose from.
+    connect(&model, &NotchViewModel::dragLanesChanged, this, &NotchRootPresenter::refresh);
     connect(&model, &NotchViewModel::motionChanged, this, &NotchRootPresenter::refreshMotion);
     // Settings are read when drawn; any write may have changed the outline or the padding. The model
     // subscribed first, so its content size is current here.
@@ -69,6 +71,7 @@ void NotchRootPresenter::refresh() {
     in.notchWidth = m_model.geometry().notchSize.width;
     in.contrastOutline = m_model.settings().contrastOutline();
     in.contentPaddingSetting = m_model.settings().contentPadding();
+    in.dragLaneCount = m_model.dragLanes().size();
     const auto& frames = m_model.mirroredFrames();
     in.mirroredFrame = [&frames](const std::string& id) -> std::optional<QImage> {
         const auto found = frames.constFind(platform::toQString(id));

@@ -1,7 +1,9 @@
 #include "VumoNotch/window/X11NotchWindow.h"
 
 #include "VumoNotch/support/Logging.h"
+#include "VumoNotch/views/DropLanesPresenter.h"
 #include "VumoNotch/views/NotchRootPresenter.h"
+#include "VumoNotch/views/RudaPresenter.h"
 #include "VumoNotch/window/PopupMenu.h"
 #include "VumoNotch/window/X11EscapeKeyGrab.h"
 #include "VumoNotch/window/X11WindowTraits.h"
@@ -21,8 +23,11 @@
 namespace vumo::app {
 
 X11NotchWindow::X11NotchWindow(QQmlEngine& engine, X11EscapeKeyGrab& escapeGrab,
-                               std::unique_ptr<NotchRootPresenter> presenter)
-    : m_escapeGrab(escapeGrab), m_presenter(std::move(presenter)) {
+                               std::unique_ptr<NotchRootPresenter> presenter,
+                               std::unique_ptr<DropLanesPresenter> dropLanes,
+                               std::unique_ptr<RudaPresenter> ruda)
+    : m_escapeGrab(escapeGrab), m_presenter(std::move(presenter)), m_dropLanes(std::move(dropLanes)),
+      m_ruda(std::move(ruda)) {
     setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
     QSurfaceFormat format = this->format();
     format.setAlphaBufferSize(8);
@@ -32,7 +37,10 @@ X11NotchWindow::X11NotchWindow(QQmlEngine& engine, X11EscapeKeyGrab& escapeGrab,
     X11WindowTraits::keepAboveOnAllWorkspaces(*this);
 
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/VumoNotch/NotchRootView.qml")));
-    m_root = component.createWithInitialProperties({{"presenter", QVariant::fromValue(m_presenter.get())}});
+    m_root = component.createWithInitialProperties(
+        {{"presenter", QVariant::fromValue(m_presenter.get())},
+         {"dropLanesPresenter", QVariant::fromValue(static_cast<QObject*>(m_dropLanes.get()))},
+         {"rudaPresenter", QVariant::fromValue(static_cast<QObject*>(m_ruda.get()))}});
     if (auto* item = qobject_cast<QQuickItem*>(m_root)) {
         item->setParentItem(contentItem());
         item->setSize(contentItem()->size());

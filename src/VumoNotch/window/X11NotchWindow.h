@@ -12,7 +12,9 @@ class QQmlEngine;
 
 namespace vumo::app {
 
+class DropLanesPresenter;
 class NotchRootPresenter;
+class RudaPresenter;
 class X11EscapeKeyGrab;
 
 // One screen's notch window on X11: the notch's root view in a frameless window above everything,
@@ -22,9 +24,12 @@ class X11EscapeKeyGrab;
 class X11NotchWindow final : public QQuickWindow, public NotchPanelWindow {
     Q_OBJECT
 public:
-    // `engine` and `escapeGrab` must outlive the window.
+    // `engine` and `escapeGrab` must outlive the window. Without a drawer or lanes presenter the
+    // notch shows nothing in that state.
     X11NotchWindow(QQmlEngine& engine, X11EscapeKeyGrab& escapeGrab,
-                   std::unique_ptr<NotchRootPresenter> presenter);
+                   std::unique_ptr<NotchRootPresenter> presenter,
+                   std::unique_ptr<DropLanesPresenter> dropLanes = nullptr,
+                   std::unique_ptr<RudaPresenter> ruda = nullptr);
     ~X11NotchWindow() override;
 
     void setFrame(const kit::Rect& frame) override;
@@ -68,6 +73,8 @@ private:
     // The window that had the keyboard before this one took it, to hand it back.
     std::optional<std::uint32_t> m_previousFocus;
     NotchMenuProvider m_contextMenuProvider;
+    std::unique_ptr<DropLanesPresenter> m_dropLanes;
+    std::unique_ptr<RudaPresenter> m_ruda;
 };
 
 } // namespace vumo::app

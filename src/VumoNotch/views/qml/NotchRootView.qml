@@ -9,6 +9,10 @@ Item {
 
     // A NotchRootPresenter.
     required property QtObject presenter
+    // The open drawer's RudaPresenter and the drag's DropLanesPresenter; without one, that view
+    // shows nothing.
+    property QtObject rudaPresenter: null
+    property QtObject dropLanesPresenter: null
 
     readonly property var motion: Vumo.respectingReduceMotion(Vumo.motion[presenter.motion] ?? Vumo.motion.close)
 
@@ -45,11 +49,15 @@ Item {
         ContentSlot {
             id: slotA
             presenter: root.presenter
+            rudaPresenter: root.rudaPresenter
+            dropLanesPresenter: root.dropLanesPresenter
             motion: root.motion
         }
         ContentSlot {
             id: slotB
             presenter: root.presenter
+            rudaPresenter: root.rudaPresenter
+            dropLanesPresenter: root.dropLanesPresenter
             motion: root.motion
         }
     }
@@ -85,6 +93,8 @@ Item {
         property bool shown: false
         property real appearScale: 1
         property QtObject presenter
+        property QtObject rudaPresenter
+        property QtObject dropLanesPresenter
         property var motion
 
         anchors.fill: parent
@@ -103,8 +113,10 @@ Item {
                 case "pill": return pillView
                 case "ambientMedia": return ambientView
                 case "dropHint": return dropHint
+                case "ruda": return slot.rudaPresenter ? rudaView : null
+                case "dropLanes": return slot.dropLanesPresenter ? dropLanesView : null
                 }
-                // The drawer, the media card and the drop lanes come with their own views.
+                // The media card comes with its own view.
                 return null
             }
         }
@@ -131,6 +143,24 @@ Item {
                     hasCommandHandler: true
                     onCommand: name => slot.presenter.command(name)
                 }
+            }
+        }
+
+        Component {
+            id: rudaView
+
+            RudaView {
+                presenter: slot.rudaPresenter
+            }
+        }
+
+        Component {
+            id: dropLanesView
+
+            DropLanes {
+                lanes: slot.dropLanesPresenter.lanes
+                roomy: slot.dropLanesPresenter.roomy
+                caption: slot.dropLanesPresenter.caption
             }
         }
 

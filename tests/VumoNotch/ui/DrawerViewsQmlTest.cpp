@@ -1,0 +1,456 @@
+#include "VumoNotch/NotchSurfaceFixture.h"
+#include "VumoNotch/views/RecordingDrawerActions.h"
+
+#include "VumoKit/fake/FixedReduceMotion.h"
+#include "VumoNotch/core/artwork/ArtworkCache.h"
+#include "VumoNotch/views/DropLanesContent.h"
+#include "VumoNotch/views/DropLanesPresenter.h"
+#include "VumoNotch/views/NotchRootPresenter.h"
+#include "VumoNotch/views/NotchViews.h"
+#include "VumoNotch/views/PipelineBannerContent.h"
+#include "VumoNotch/views/RudaPresenter.h"
+#include "VumoPlatform/runtime/ThreadSerialQueue.h"
+#include "VumoServices/pipelines/PipelineRunner.h"
+#include "VumoUI/tokens/Vumo.h"
+#include "support/QmlScene.h"
+#include "support/WaitUntil.h"
+
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace vumo::app {
+namespace {
+
+using kit::DropLane;
+using services::PipelineRunState;
+using test::waitUntil;
+namespace tokens = ui::Vumo;
+
+bool near(QRgb pixel, QColor color, int tolerance = 8) {
+    return std::abs(qRed(pixel) - color.red()) <= tolerance &&
+           std::abs(qGreen(pixel) - color.green()) <= tolerance &&
+           std::abs(qBlue(pixel) - color.blue()) <= tolerance && qAlpha(pixel) > 250;
+}
+
+// Lighter than the black surface: a drawn line, glyph or fill.
+bool lit(QRgb pixel) {
+    return qAlpha(pixel) > 100 && (qRed(pixel) > 40 || qGreen(pixel) > 40 || qBlue(pixel) > 40);
+}
+
+// The smallest rectangle holding every lit pixel of `area`.
+QRect litBounds(const QImage& shot, const QRect& area) {
+    QRect bounds;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (lit(shot.pixel(x, y))) {
+                bounds |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return bounds;
+}
+
+// The item named `name` among the visual descendants of `item` (a repeater's items are no QObject
+// children of the view).
+QQuickItem* findItem(QQuickItem* item, const QString& name) {
+    if (item == nullptr || item->objectName() == name) {
+        return item;
+    }
+    for (QQuickItem* child : item->childItems()) {
+        if (QQuickItem* found = findItem(child, name)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+bool anyNear(const QImage& shot, const QRect& area, QColor color) {
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (near(shot.pixel(x, y), color, 10)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+QVariantList laneCells(const std::vector<DropLane>& lanes, std::optional<int> hovered) {
+    QVariantList cells;
+    for (const DropLaneCell& cell : DropLanesContent::from(lanes, hovered, 2).cells) {
+        cells << QVariant::fromValue(cell);
+    }
+    return cells;
+}
+
+QVariant bannerOf(const PipelineRunState& state) {
+    return QVariant::fromValue(PipelineBannerContent::from(state));
+}
+
+// The lanes and the banner on the black of the notch, with motion reduced so that changes settle.
+class DrawerViews : public testing::Test {
+protected:
+    DrawerViews() : reduceMotion(true) {
+        installNotchViews(scene.engine(), clock, reduceMotion, artworkCache);
+    }
+
+    // `view` on a black ground filling it; the view is returned.
+    QQuickItem* onBlack(const QByteArray& view, QSize size) {
+        QQuickItem* ground = scene.load(
+            "import QtQuick\nimport VumoNotch\nRectangle { color: \"black\"\n" + view + "\n}", size);
+        return ground != nullptr ? ground->childItems().value(0) : nullptr;
+    }
+
+    kit::ManualClock clock;
+    kit::FixedReduceMotion reduceMotion;
+    platform::ThreadSerialQueue artworkQueue{"artwork"};
+    ArtworkCache artworkCache{artworkQueue};
+    test::QmlScene scene;
+};
+
+TEST_F(DrawerViews, FrameAndEmptyStateLoadAndPlaceTheirContent) {
+    struct Row {
+        const char* name;
+        QByteArray alignment;
+        QPoint inside;
+        QPoint outside;
+    };
+    // A 40 × 20 red content in a 200 × 100 frame.
+    const Row rows[] = {
+        {"widget-frame-top", "Qt.AlignTop", {100, 2}, {100, 50}},
+        {"widget-frame-centre", "Qt.AlignCenter", {100, 50}, {100, 2}},
+        {"widget-frame-bottom-left", "Qt.AlignBottom | Qt.AlignLeft", {2, 97}, {100, 50}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QQuickItem* frame =
+            onBlack("WidgetFrame { anchors.fill: parent; title: \"To-do\"; alignment: " + row.alignment +
+                        "\nRectangle { implicitWidth: 40; implicitHeight: 20; color: \"red\" } }",
+                    QSize(200, 100));
+        ASSERT_NE(frame, nullptr);
+        const QImage shot = scene.grab(row.name);
+        EXPECT_TRUE(near(shot.pixel(row.inside), QColor(Qt::red)));
+        EXPECT_TRUE(near(shot.pixel(row.outside), QColor(Qt::black)));
+        // Nothing in the top-trailing corner without an accessory.
+        EXPECT_TRUE(near(shot.pixel(197, 2), QColor(Qt::black)));
+    }
+    // A content without a size of its own fills the frame.
+    onBlack("WidgetFrame { anchors.fill: parent; Rectangle { color: \"red\" } }", QSize(200, 100));
+    const QImage filled = scene.grab("widget-frame-fill");
+    EXPECT_TRUE(near(filled.pixel(2, 2), QColor(Qt::red)));
+    EXPECT_TRUE(near(filled.pixel(197, 97), QColor(Qt::red)));
+}
+
+TEST_F(DrawerViews, EmptyStateKeepsNoRoomForAMissingDetailOrButtonAndWrapsLongTexts) {
+    QQuickItem* row = scene.load(R"(
+        import QtQuick
+        import VumoNotch
+        Row {
+            property alias full: full
+            property alias bare: bare
+            property alias wordy: wordy
+            WidgetEmptyState {
+                id: full; width: 150; height: 160
+                symbol: "calendar"; message: "Nothing scheduled"; detail: "Enjoy the quiet."; actionTitle: "Open"
+            }
+            WidgetEmptyState { id: bare; width: 150; height: 160; symbol: "calendar"; message: "Nothing scheduled" }
+            WidgetEmptyState {
+                id: wordy; width: 150; height: 160; symbol: "calendar"
+                message: "Nothing scheduled for today, tomorrow or the rest of the week"
+            }
+        }
+    )",
+                                 QSize(450, 160));
+    ASSERT_NE(row, nullptr);
+    const QImage shot = scene.grab("widget-empty-states");
+    const auto height = [&](const char* name) {
+        return row->property(name).value<QQuickItem*>()->implicitHeight();
+    };
+    // The second line and the button's capsule (12 pt text with 6 pt above and below) add height.
+    EXPECT_GT(height("full"), height("bare") + 1 + 12 + 8 + 12);
+    // A long message wraps onto more lines, centred within its 8 pt side padding.
+    EXPECT_GT(height("wordy"), height("bare") + 12);
+    const QRect longBounds = litBounds(shot, QRect(300, 0, 150, 160));
+    EXPECT_GE(longBounds.left(), 300 + 8);
+    EXPECT_LE(longBounds.right(), 450 - 8);
+    EXPECT_NEAR(longBounds.center().x(), 375, 3);
+    // Only the full state draws the accent capsule.
+    EXPECT_TRUE(anyNear(shot, QRect(0, 0, 150, 160), tokens::Accent::x500.toQColor()));
+    EXPECT_FALSE(anyNear(shot, QRect(150, 0, 300, 160), tokens::Accent::x500.toQColor()));
+}
+
+// A resting shelf lane shows a dashed outline and no fill; lit, it is filled with the accent and its
+// outline is gone. AirDrop rests on a dark tile.
+TEST_F(DrawerViews, LitLaneIsFilledWhileTheRestingShelfIsOutlinedInDashes) {
+    QQuickItem* lanes = onBlack("DropLanes { anchors.fill: parent; caption: \"2 files\" }", QSize(400, 150));
+    ASSERT_NE(lanes, nullptr);
+    const std::vector<DropLane> both{DropLane::shelf(), DropLane::airDrop()};
+    lanes->setProperty("lanes", laneCells(both, std::nullopt));
+    QImage shot = scene.grab("lanes-resting");
+    // Along the shelf's left edge, inside the 3 pt inset, dashes alternate with gaps.
+    int dashes = 0;
+    int gaps = 0;
+    for (int y = 20; y < 130; ++y) {
+        // The 1.5 pt line at half opacity lies across two columns, the outer one the stronger.
+        qGreen(shot.pixel(3, y)) > 30 ? ++dashes : ++gaps;
+    }
+    EXPECT_GT(dashes, 30);
+    EXPECT_GT(gaps, 20);
+    EXPECT_TRUE(near(shot.pixel(20, 40), QColor(Qt::black)));
+    EXPECT_TRUE(near(shot.pixel(220, 40), tokens::Ink::x800.toQColor()));
+
+    lanes->setProperty("lanes", laneCells(both, 0));
+    ASSERT_TRUE(waitUntil([&] {
+        shot = scene.grab("lanes-shelf-lit");
+        return near(shot.pixel(20, 40), tokens::Accent::x500.toQColor());
+    }));
+    // The fill reaches the edge where the dashes were; the scale takes it a little past the inset.
+    for (int y = 20; y < 130; ++y) {
+        ASSERT_TRUE(near(shot.pixel(4, y), tokens::Accent::x500.toQColor())) << y;
+    }
+    EXPECT_TRUE(near(shot.pixel(220, 40), tokens::Ink::x800.toQColor()));
+}
+
+// Two lanes get 19 pt symbols and 11 pt titles in the lightest stone; three or more get 15 pt and
+// 9 pt in a dimmer one.
+TEST_F(DrawerViews, TwoLanesAreRoomyAndThreeCompact) {
+    QQuickItem* lanes = onBlack("DropLanes { anchors.fill: parent; caption: \"1 file\" }", QSize(450, 150));
+    ASSERT_NE(lanes, nullptr);
+    const auto pipeline = DropLane::pipeline(kit::PipelineID::zip, "Pack", "doc.zipper");
+    struct Row {
+        const char* name;
+        std::vector<DropLane> lanes;
+        bool roomy;
+    };
+    const Row rows[] = {
+        {"lanes-roomy", {DropLane::shelf(), pipeline}, true},
+        {"lanes-compact", {DropLane::shelf(), DropLane::airDrop(), pipeline}, false},
+    };
+    std::map<bool, int> heights;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        lanes->setProperty("roomy", row.roomy);
+        lanes->setProperty("lanes", laneCells(row.lanes, std::nullopt));
+        const QImage shot = scene.grab(row.name);
+        // The pipeline lane, the last one, has no background: what is lit there is its symbol and
+        // title (the caption is below the probed band).
+        const int laneWidth = 450 / static_cast<int>(row.lanes.size());
+        const QRect area(450 - laneWidth + 8, 10, laneWidth - 16, 118);
+        const QRect bounds = litBounds(shot, area);
+        ASSERT_FALSE(bounds.isEmpty());
+        heights[row.roomy] = bounds.height();
+        int brightest = 0;
+        for (int y = bounds.top(); y <= bounds.bottom(); ++y) {
+            for (int x = bounds.left(); x <= bounds.right(); ++x) {
+                brightest = std::max(brightest, qGreen(shot.pixel(x, y)));
+            }
+        }
+        const QColor text = (row.roomy ? tokens::Stone::x100 : tokens::Stone::x300).toQColor();
+        EXPECT_NEAR(brightest, text.green(), 12);
+    }
+    EXPECT_GE(heights[true], heights[false] + 5);
+}
+
+TEST_F(DrawerViews, BannerShowsEachRunStateAndNothingAtRest) {
+    QQuickItem* banner = onBlack("PipelineBanner { width: parent.width }", QSize(320, 40));
+    ASSERT_NE(banner, nullptr);
+    QSignalSpy undo(banner, SIGNAL(undo()));
+    const auto result = [](QList<QUrl> produced) {
+        return PipelineRunState{PipelineRunState::Finished{
+            services::PipelineResult{kit::PipelineID::zip, "Zip", std::move(produced), 1}}};
+    };
+
+    banner->setProperty("content", bannerOf(PipelineRunState{}));
+    EXPECT_EQ(banner->implicitHeight(), 0);
+    EXPECT_TRUE(litBounds(scene.grab("banner-idle"), QRect(0, 0, 320, 40)).isEmpty());
+
+    banner->setProperty("content", bannerOf({PipelineRunState::Running{"Compressing", 0.5, "a.png"}}));
+    QImage shot = scene.grab("banner-running");
+    // Title and detail on two lines, with 6 pt above and below.
+    ASSERT_GT(banner->height(), 30);
+    const auto* bar = banner->findChild<QQuickItem*>("bannerProgress");
+    ASSERT_NE(bar, nullptr);
+    const QPoint barStart = bar->mapToScene({0, bar->height() / 2}).toPoint();
+    const int mid = barStart.y();
+    // The 90 pt bar after 10 pt of padding, half filled with the accent.
+    EXPECT_EQ(barStart.x(), 10);
+    EXPECT_EQ(bar->width(), 90);
+    EXPECT_TRUE(near(shot.pixel(10 + 20, mid), tokens::Accent::x500.toQColor()));
+    EXPECT_TRUE(near(shot.pixel(10 + 80, mid), tokens::Ink::x700.toQColor()));
+    EXPECT_TRUE(near(shot.pixel(5, mid), tokens::Ink::x850.toQColor()));
+
+    banner->setProperty("content", bannerOf(result({QUrl::fromLocalFile("/tmp/pack.zip")})));
+    shot = scene.grab("banner-finished");
+    const QRect undoArea(320 - 10 - 30, 0, 30, static_cast<int>(banner->height()));
+    const QRect undoBounds = litBounds(shot, undoArea);
+    ASSERT_FALSE(undoBounds.isEmpty());
+    QTest::mouseClick(banner->window(), Qt::LeftButton, {}, undoBounds.center());
+    EXPECT_EQ(undo.count(), 1);
+    // The check mark, in sage, sits at the start.
+    EXPECT_TRUE(anyNear(shot, QRect(10, 0, 12, static_cast<int>(banner->height())),
+                        tokens::Semantic::sage.toQColor()));
+
+    banner->setProperty("content", bannerOf(result({})));
+    shot = scene.grab("banner-finished-nothing-written");
+    EXPECT_TRUE(litBounds(shot, undoArea).isEmpty());
+
+    banner->setProperty("content", bannerOf({PipelineRunState::Failed{"The disk is full."}}));
+    shot = scene.grab("banner-failed");
+    EXPECT_TRUE(anyNear(shot, QRect(10, 0, 12, static_cast<int>(banner->height())),
+                        tokens::Semantic::amber.toQColor()));
+}
+
+// The drawer in the notch's root view, over a real view model.
+class DrawerInRootView : public NotchSurfaceFixture {
+protected:
+    DrawerInRootView() : reduceMotion(true) {
+        installNotchViews(scene.engine(), clock, reduceMotion, artworkCache);
+        settings.setQuickPeekEnabled(false);
+        model = makeModel();
+        model->recomputeLayout();
+        presenter = std::make_unique<NotchRootPresenter>(*model);
+        ruda = std::make_unique<RudaPresenter>(*model, actions);
+        lanes = std::make_unique<DropLanesPresenter>(*model);
+        scene.engine().rootContext()->setContextProperty("testPresenter", presenter.get());
+        scene.engine().rootContext()->setContextProperty("testRuda", ruda.get());
+        scene.engine().rootContext()->setContextProperty("testLanes", lanes.get());
+        root =
+            scene.load("import VumoNotch\nNotchRootView { presenter: testPresenter; rudaPresenter: testRuda; "
+                       "dropLanesPresenter: testLanes }",
+                       QSize(1300, 260));
+    }
+
+    // Opens the drawer and waits for its header to show.
+    QQuickItem* open() {
+        model->send(kit::NotchEvent::click());
+        QQuickItem* tab = nullptr;
+        waitUntil([&] {
+            tab = findItem(root, "deskTab");
+            return tab != nullptr && tab->window() != nullptr && tab->opacity() > 0;
+        });
+        QTest::qWait(300);
+        return tab;
+    }
+
+    QPoint centreOf(const char* name) {
+        const auto* item = findItem(root, name);
+        return item != nullptr ? item->mapToScene({item->width() / 2, item->height() / 2}).toPoint()
+                               : QPoint(-1, -1);
+    }
+
+    kit::FixedReduceMotion reduceMotion;
+    platform::ThreadSerialQueue artworkQueue{"artwork"};
+    ArtworkCache artworkCache{artworkQueue};
+    RecordingDrawerActions actions;
+    std::unique_ptr<NotchViewModel> model;
+    std::unique_ptr<NotchRootPresenter> presenter;
+    std::unique_ptr<RudaPresenter> ruda;
+    std::unique_ptr<DropLanesPresenter> lanes;
+    // Goes first, while the view's presenters still live.
+    test::QmlScene scene;
+    QQuickItem* root = nullptr;
+};
+
+TEST_F(DrawerInRootView, TrayBadgeShowsWhileTheDeskHasTrayItemsBehindIt) {
+    ASSERT_NE(root, nullptr);
+    ASSERT_NE(open(), nullptr);
+    services::TrayItem item;
+    item.displayName = "a.txt";
+    model->setTrayItems({item});
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        bool badge;
+    };
+    const Step steps[] = {
+        {"drawer-desk-badge", [] {}, true},
+        {"drawer-tray-no-badge", [&] { model->send(kit::NotchEvent::selectTab(kit::RudaTab::tray)); }, false},
+        {"drawer-desk-empty-tray",
+         [&] {
+             model->send(kit::NotchEvent::selectTab(kit::RudaTab::ruda));
+             model->setTrayItems({});
+         },
+         false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        const QImage shot = scene.grab(step.name);
+        const auto* badge = findItem(root, "trayBadge");
+        ASSERT_NE(badge, nullptr);
+        const QPoint at = badge->mapToScene({2.5, 2.5}).toPoint();
+        EXPECT_EQ(near(shot.pixel(at), tokens::Accent::x500.toQColor(), 12), step.badge)
+            << at.x() << "," << at.y() << " " << std::hex << shot.pixel(at);
+    }
+    // The Tray button asks for its tab.
+    QTest::mouseClick(root->window(), Qt::LeftButton, {}, centreOf("trayTab"));
+    EXPECT_EQ(actions.calls, QStringList({"selectTab:tray"}));
+}
+
+TEST_F(DrawerInRootView, EmptyDeskOffersToChooseWidgets) {
+    ASSERT_NE(root, nullptr);
+    settings.setEnabledWidgets({});
+    model->recomputeLayout();
+    ASSERT_NE(open(), nullptr);
+    const QImage shot = scene.grab("drawer-empty-desk");
+    const QPoint button = centreOf("emptyStateAction");
+    ASSERT_GE(button.x(), 0);
+    // The capsule's accent beside its title, in the middle of the drawer.
+    EXPECT_TRUE(near(shot.pixel(button + QPoint(0, -6)), tokens::Accent::x500.toQColor(), 12) ||
+                near(shot.pixel(button + QPoint(-35, 0)), tokens::Accent::x500.toQColor(), 12));
+    EXPECT_NEAR(button.x(), 650, 2);
+    QTest::mouseClick(root->window(), Qt::LeftButton, {}, button);
+    EXPECT_EQ(actions.calls, QStringList({"openSettings"}));
+}
+
+TEST_F(DrawerInRootView, DeskCellsFillTheRowWithHairlinesBetween) {
+    ASSERT_NE(root, nullptr);
+    ASSERT_NE(open(), nullptr);
+    const QImage shot = scene.grab("drawer-desk");
+    const auto cells = ruda->content().cells;
+    ASSERT_GE(cells.size(), 2u);
+    const auto* first = findItem(root, "cell-" + cells[0].id);
+    const auto* second = findItem(root, "cell-" + cells[1].id);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    const QPointF start = first->mapToScene({0, 0});
+    const QPointF next = second->mapToScene({0, second->height() / 2});
+    EXPECT_NEAR(next.x() - start.x(), cells[0].width + 22, 0.5);
+    // The hairline in the middle of the gap; none before the first cell.
+    EXPECT_TRUE(near(shot.pixel(QPoint(static_cast<int>(next.x()) - 11, static_cast<int>(next.y()))),
+                     tokens::Ink::x700.toQColor(), 4));
+    EXPECT_TRUE(near(shot.pixel(QPoint(static_cast<int>(start.x()) - 11, static_cast<int>(next.y()))),
+                     QColor(Qt::black), 4));
+    // The settings and close buttons go to the actions.
+    QTest::mouseClick(root->window(), Qt::LeftButton, {}, centreOf("settingsButton"));
+    QTest::mouseClick(root->window(), Qt::LeftButton, {}, centreOf("closeButton"));
+    EXPECT_EQ(actions.calls, QStringList({"openSettings", "close"}));
+}
+
+TEST_F(DrawerInRootView, DragWithTwoLanesShowsThemWithTheHoveredOneLit) {
+    ASSERT_NE(root, nullptr);
+    model->sharingAvailable = true;
+    model->send(kit::NotchEvent::dragEntered());
+    model->beginDrag({QUrl::fromLocalFile("/tmp/a.png"), QUrl::fromLocalFile("/tmp/b.png")});
+    model->setHoveredLane(0);
+    QQuickItem* shelf = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        shelf = findItem(root, "lane0");
+        return shelf != nullptr && shelf->scale() == 1.06;
+    }));
+    QTest::qWait(300);
+    const QImage shot = scene.grab("root-drop-lanes");
+    const QPoint inside = shelf->mapToScene({20, shelf->height() / 2}).toPoint();
+    EXPECT_TRUE(near(shot.pixel(inside), tokens::Accent::x500.toQColor()));
+    auto* airDrop = findItem(root, "lane1");
+    ASSERT_NE(airDrop, nullptr);
+    EXPECT_TRUE(near(shot.pixel(airDrop->mapToScene({20, airDrop->height() / 2}).toPoint()),
+                     tokens::Ink::x800.toQColor()));
+}
+
+} // namespace
+} // namespace vumo::app

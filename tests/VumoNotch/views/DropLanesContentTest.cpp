@@ -1,0 +1,57 @@
+#include "VumoNotch/views/DropLanesContent.h"
+
+#include <gtest/gtest.h>
+
+namespace vumo::app {
+namespace {
+
+using kit::DropLane;
+
+TEST(DropLanesContent, CaptionCountsTheFiles) {
+    const std::pair<qsizetype, const char*> rows[] = {
+        {0, "0 files"}, {1, "1 file"}, {2, "2 files"}, {12, "12 files"}};
+    for (const auto& [count, text] : rows) {
+        EXPECT_EQ(DropLanesContent::captionFor(count), QString::fromUtf8(text)) << count;
+    }
+}
+
+TEST(DropLanesContent, OneOrTwoLanesAreRoomyThreeOrMoreCompact) {
+    const std::pair<std::size_t, bool> rows[] = {{1, true}, {2, true}, {3, false}, {5, false}};
+    for (const auto& [count, roomy] : rows) {
+        EXPECT_EQ(DropLanesContent::isRoomy(count), roomy) << count;
+    }
+}
+
+TEST(DropLanesContent, CellsTellTheirKindAndOnlyTheHoveredOneIsLit) {
+    const std::vector<DropLane> lanes{DropLane::shelf(), DropLane::airDrop(),
+                                      DropLane::pipeline(kit::PipelineID::zip, "Pack", "archivebox")};
+    struct Row {
+        const char* name;
+        std::optional<int> hovered;
+        std::vector<bool> lit;
+    };
+    const Row rows[] = {
+        {"nothing hovered", std::nullopt, {false, false, false}},
+        {"the shelf", 0, {true, false, false}},
+        {"the pipeline", 2, {false, false, true}},
+        {"beyond the last lane", 3, {false, false, false}},
+        {"before the first", -1, {false, false, false}},
+    };
+    for (const Row& row : rows) {
+        const DropLanesContent c = DropLanesContent::from(lanes, row.hovered, 3);
+        ASSERT_EQ(c.cells.size(), 3u) << row.name;
+        for (std::size_t i = 0; i < lanes.size(); ++i) {
+            EXPECT_EQ(c.cells[i].lit, row.lit[i]) << row.name << " lane " << i;
+        }
+    }
+    const DropLanesContent c = DropLanesContent::from(lanes, std::nullopt, 3);
+    EXPECT_FALSE(c.roomy);
+    EXPECT_EQ(c.caption, "3 files");
+    const std::vector<DropLaneCell> expected{{"Files Tray", "tray.and.arrow.down.fill", "shelf", false},
+                                             {"AirDrop", "dot.radiowaves.right", "airDrop", false},
+                                             {"Pack", "archivebox", "pipeline", false}};
+    EXPECT_EQ(c.cells, expected);
+}
+
+} // namespace
+} // namespace vumo::app
