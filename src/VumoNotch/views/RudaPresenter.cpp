@@ -1,6 +1,6 @@
 #include "VumoNotch/views/RudaPresenter.h"
 
-#include "VumoNotch/views/DrawerActions.h"
+#include "VumoNotch/core/surface/DrawerActions.h"
 #include "VumoPlatform/support/QtText.h"
 #include "VumoServices/pipelines/PipelineRunner.h"
 #include "VumoUI/tokens/Vumo.h"

@@ -17,9 +17,11 @@ X11NotchPanelFactory::X11NotchPanelFactory(const kit::ClockSource& clock,
     installNotchViews(engine, clock, reduceMotion, artworkCache);
 }
 
-std::unique_ptr<NotchPanelWindow> X11NotchPanelFactory::makePanelWindow(NotchViewModel& model) {
+std::unique_ptr<NotchPanelWindow> X11NotchPanelFactory::makePanelWindow(NotchViewModel& model,
+                                                                        DrawerActions& actions) {
     return std::make_unique<X11NotchWindow>(engine, escapeGrab, std::make_unique<NotchRootPresenter>(model),
-                                            std::make_unique<DropLanesPresenter>(model));
+                                            std::make_unique<DropLanesPresenter>(model),
+                                            std::make_unique<RudaPresenter>(model, actions));
 }
 
 std::unique_ptr<NotchBackdropWindow> X11NotchPanelFactory::makeBackdropWindow() {

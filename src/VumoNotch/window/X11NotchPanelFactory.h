@@ -16,6 +16,7 @@ class ReduceMotionSetting;
 namespace vumo::app {
 
 class ArtworkCache;
+class DrawerActions;
 class NotchViewModel;
 
 // The real windows of every screen's notch on X11: a notch window showing the notch's root view
@@ -29,7 +30,7 @@ public:
     X11NotchPanelFactory(const kit::ClockSource& clock, const kit::ReduceMotionSetting& reduceMotion,
                          ArtworkCache& artworkCache, bool outlinedBuddies = false);
 
-    std::unique_ptr<NotchPanelWindow> makePanelWindow(NotchViewModel& model) override;
+    std::unique_ptr<NotchPanelWindow> makePanelWindow(NotchViewModel& model, DrawerActions& actions) override;
     std::unique_ptr<NotchBackdropWindow> makeBackdropWindow() override;
     std::unique_ptr<BuddyPanelWindow> makeBuddyWindow() override;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "VumoNotch/views/DrawerActions.h"
+#include "VumoNotch/core/surface/DrawerActions.h"
 
 #include <QString>
 #include <QStringList>

@@ -10,7 +10,9 @@
 #include "VumoServices/tray/TrayItem.h"
 #include "VumoSync/repository/Snapshots.h"
 
+#include "VumoNotch/core/surface/DrawerActions.h"
 #include <QImage>
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -52,7 +54,7 @@ struct DeskEnvironment {
 // widgets get plain values and call these; none of them touches a service itself. Each action reads
 // the model's services when it runs and skips a call to a service the model does not hold; the
 // model copies it refreshes are refreshed even then. Main thread only.
-class DeskActions final : public QObject {
+class DeskActions final : public QObject, public DrawerActions {
     Q_OBJECT
 
 public:
@@ -60,15 +62,15 @@ public:
     DeskActions(NotchViewModel& model, const DeskEnvironment& environment, QObject* parent = nullptr);
 
     // Header: "ruda" (the Desk) or "tray"; anything else is ignored.
-    Q_INVOKABLE void selectTab(const QString& tab);
-    Q_INVOKABLE void close();
-    Q_INVOKABLE void openSettings();
+    Q_INVOKABLE void selectTab(const QString& tab) override;
+    Q_INVOKABLE void close() override;
+    Q_INVOKABLE void openSettings() override;
 
     // Tray tab.
     // Undoes the last pipeline run and takes the files it deleted off the Tray.
-    Q_INVOKABLE void undoPipeline();
+    Q_INVOKABLE void undoPipeline() override;
     // Adds what the clipboard holds; once something came in, the Tray tab shows.
-    Q_INVOKABLE void pasteIntoTray();
+    Q_INVOKABLE void pasteIntoTray() override;
     // Removes each item in the given order; an empty list does nothing.
     void removeTrayItems(const std::vector<services::TrayItem>& items);
     Q_INVOKABLE void clearTray();

@@ -200,8 +200,10 @@ void NotchWindowController::rebuild() {
 
 void NotchWindowController::addDisplay(std::uint32_t id, const services::NotchGeometry& geometry) {
     auto model = std::make_unique<NotchViewModel>(geometry, context);
+    auto actions = std::make_unique<DeskActions>(
+        *model, DeskEnvironment{m_notifications, context.clock, m_clipboardContent});
     auto panel = std::make_unique<NotchPanel>(
-        factory.makePanelWindow(*model),
+        factory.makePanelWindow(*model, *actions),
         std::make_unique<NotchBackdrop>(factory.makeBackdropWindow(), glowCache));
     model->setPanel(panel.get());
     model->setServices(modelServices());
@@ -213,8 +215,6 @@ void NotchWindowController::addDisplay(std::uint32_t id, const services::NotchGe
     }
     model->setWeatherProvider(&weatherProvider());
     model->setTimers(m_timerStore.timers());
-    auto actions = std::make_unique<DeskActions>(
-        *model, DeskEnvironment{m_notifications, context.clock, m_clipboardContent});
 
     const auto updateInteractiveRect = [](NotchViewModel& m, NotchPanel& p) {
         p.window().setInteractiveRect(m.interactiveRect(m.currentCanvasSize().width));
@@ -249,7 +249,7 @@ void NotchWindowController::addDisplay(std::uint32_t id, const services::NotchGe
     panel->setScreen(backdropScreen(geometry));
     panel->place(model->currentCanvasSize(), geometry.screenFrame, geometry.notchCenterX());
     panel->orderFront();
-    table.push_back({id, std::move(model), std::move(panel), std::move(actions)});
+    table.push_back({id, std::move(model), std::move(actions), std::move(panel)});
 }
 
 NotchViewModel* NotchWindowController::activeModel() const {

@@ -185,8 +185,8 @@ private:
     struct Display {
         std::uint32_t id;
         std::unique_ptr<NotchViewModel> model;
-        std::unique_ptr<NotchPanel> panel;
-        std::unique_ptr<DeskActions> actions; // goes first: it acts on the model
+        std::unique_ptr<DeskActions> actions; // acts on the model
+        std::unique_ptr<NotchPanel> panel;    // goes first: its drawer calls the actions
     };
 
     void addDisplay(std::uint32_t id, const services::NotchGeometry& geometry);
