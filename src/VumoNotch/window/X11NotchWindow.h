@@ -38,6 +38,11 @@ public:
     void clearTextFocus() override;
     const QWindow* qtWindow() const override { return this; }
     void setContextMenuProvider(NotchMenuProvider provider) override;
+    void setDragHandlers(NotchDragHandlers handlers) override;
+    void setArmed(bool armed) override;
+    void setSourcingDrag(bool sourcing) override;
+    void setDropRect(const kit::Rect& rect) override;
+    void setLevel(Level level) override;
 
     // The part of the window that takes the pointer, in its own coordinates.
     QRegion inputRegion() const;
@@ -68,6 +73,12 @@ private:
     // The window that had the keyboard before this one took it, to hand it back.
     std::optional<std::uint32_t> m_previousFocus;
     NotchMenuProvider m_contextMenuProvider;
+    // Kept for the drag receiver; the window itself only widens its input shape while armed.
+    NotchDragHandlers m_dragHandlers;
+    bool m_armed = false;
+    bool m_sourcingDrag = false;
+    kit::Rect m_dropRect;
+    Level m_level = Level::resting;
 };
 
 } // namespace vumo::app
