@@ -14,15 +14,15 @@ namespace vumo::app {
 // own coordinates (origin at its top-left corner, y downward). Any of them may be left unset.
 struct NotchDragHandlers {
     // One line for the diagnostics log per drag step worth tracing.
-    std::function<void(const QString& line)> diagnostic;
+    std::function<void(const QString& line)> diagnostic = {};
     // A drag entered, with the files it is expected to deliver.
-    std::function<void(const QList<QUrl>& urls)> entered;
-    std::function<void()> exited;
-    std::function<void(kit::Point point)> moved;
+    std::function<void(const QList<QUrl>& urls)> entered = {};
+    std::function<void()> exited = {};
+    std::function<void(kit::Point point)> moved = {};
     // Files were dropped at `point`; true when they were taken.
-    std::function<bool(const QList<QUrl>& urls, kit::Point point)> drop;
+    std::function<bool(const QList<QUrl>& urls, kit::Point point)> drop = {};
     // The drag ended without a taken drop.
-    std::function<void()> ended;
+    std::function<void()> ended = {};
 };
 
 } // namespace vumo::app
