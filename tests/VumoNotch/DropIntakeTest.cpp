@@ -1,5 +1,5 @@
-#include "VumoKit/fake/ManualClock.h"
 #include "VumoNotch/core/surface/DropIntake.h"
+#include "VumoKit/fake/ManualClock.h"
 #include "VumoNotch/core/surface/PlainDropName.h"
 #include "VumoNotch/core/surface/PromiseCollector.h"
 #include "VumoNotch/core/surface/PromisedFileFetcher.h"
@@ -53,7 +53,8 @@ TEST(PlainDropNameTest, AProposedNameIsCutToOneEntryOfAFolder) {
         {"control characters", QStringLiteral("na\x01me\n\t.txt"), QStringLiteral("name.txt")},
         {"nul", QString::fromUtf16(u"a\u0000b.png", 7), QStringLiteral("ab.png")},
         {"hidden stays", QStringLiteral(".profile"), QStringLiteral(".profile")},
-        {"too long", longStem + QStringLiteral(".pdf"), QString(251, QLatin1Char('a')) + QStringLiteral(".pdf")},
+        {"too long", longStem + QStringLiteral(".pdf"),
+         QString(251, QLatin1Char('a')) + QStringLiteral(".pdf")},
         {"too long, cut at a character", wideStem + QStringLiteral(".txt"),
          QString(125, QChar(0x00E9)) + QStringLiteral(".txt")},
         {"too long an extension", longStem + longExtension, QString(255, QLatin1Char('a'))},
@@ -71,7 +72,8 @@ TEST(PlainDropNameTest, ATakenNameIsNumberedAndStaysWithinTheLimit) {
         QFile file(folder.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     };
-    EXPECT_EQ(uniqueDropPath(folder.path(), QStringLiteral("a.txt")), folder.filePath(QStringLiteral("a.txt")));
+    EXPECT_EQ(uniqueDropPath(folder.path(), QStringLiteral("a.txt")),
+              folder.filePath(QStringLiteral("a.txt")));
     take(QStringLiteral("a.txt"));
     take(QStringLiteral("a-1.txt"));
     EXPECT_EQ(uniqueDropPath(folder.path(), QStringLiteral("a.txt")),
@@ -85,9 +87,8 @@ TEST(PlainDropNameTest, ATakenNameIsNumberedAndStaysWithinTheLimit) {
 
 struct PromiseCollectorTest : ::testing::Test {
     std::shared_ptr<PromiseCollector> start(int expected) {
-        return PromiseCollector::start(expected, 20, scheduler, [this](const QList<QUrl>& urls) {
-            reports.push_back(urls);
-        });
+        return PromiseCollector::start(expected, 20, scheduler,
+                                       [this](const QList<QUrl>& urls) { reports.push_back(urls); });
     }
 
     kit::ManualClock clock;
@@ -164,7 +165,7 @@ struct ScriptedFetcher final : PromisedFileFetcher {
             }
             QFile file(path);
             done(file.open(QIODevice::WriteOnly) && file.write("promised") == 8 ? std::optional(path)
-                                                                                  : std::nullopt);
+                                                                                : std::nullopt);
         });
     }
     ~ScriptedFetcher() override {
@@ -183,7 +184,9 @@ struct ScriptedFetcher final : PromisedFileFetcher {
 struct DropIntakeTest : ::testing::Test {
     DropIntakeTest() {
         NotchDragHandlers handlers;
-        handlers.diagnostic = [this](const QString& line) { journal.push_back("diag " + line.toStdString()); };
+        handlers.diagnostic = [this](const QString& line) {
+            journal.push_back("diag " + line.toStdString());
+        };
         handlers.entered = [this](const QList<QUrl>& urls) {
             journal.push_back("entered " + std::to_string(urls.size()));
         };
@@ -229,8 +232,8 @@ TEST_F(DropIntakeTest, TheTraysOwnDragIsRefusedAtEveryStepButStillTraced) {
     EXPECT_TRUE(intake.dragMoved({40, 3}));
     EXPECT_TRUE(intake.performDrop(pasteboard, {40, 3}));
     intake.dragEnded();
-    EXPECT_EQ(journal, (std::vector<std::string>{"diag draggingEntered sourcing=false armed=true", "entered 1",
-                                                 "moved 40", "drop", "ended"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"diag draggingEntered sourcing=false armed=true",
+                                                 "entered 1", "moved 40", "drop", "ended"}));
     EXPECT_EQ(dropped, (std::vector<QList<QUrl>>{pasteboard.urlList}));
 }
 
@@ -354,6 +357,7 @@ TEST_F(DropIntakeTest, ADropWithNothingUsableIsRefusedAndTraced) {
     pasteboard.dataByType[QStringLiteral("application/pdf")] = QByteArray("%PDF-1.4");
     EXPECT_FALSE(blocked.performDrop(pasteboard, {0, 0}));
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("drop scratch folder failed: "))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("drop scratch folder failed: ")))
+        << lines[0].toStdString();
     EXPECT_EQ(lines[1], QStringLiteral("drop carried no file, no promise and no data"));
 }
