@@ -626,31 +626,28 @@ void NotchWindowController::setDragPasteboardWatch(platform::DragPasteboardWatch
 
 void NotchWindowController::startDragMonitors() {
     stopDragMonitors();
-    if (!m_dragMonitor) {
-        return;
-    }
     int installed = 0;
     const auto guard = QPointer<NotchWindowController>(this);
-    if (m_dragMonitor->watchDrags([guard](kit::Point pointer) {
-            if (!guard) {
-                return;
-            }
-            const std::vector<platform::ScreenFacts> screens = guard->screenSource.screens();
-            // Above the top edge counts too; across the screen, whatever is dragged.
-            if (!screens.empty() && screens.front().frame.maxY() - pointer.y < armingDistance) {
-                guard->setDragArmed(true);
-            }
-        })) {
-        ++installed;
+    const auto onDrag = [guard](kit::Point pointer) {
+        if (!guard) {
+            return;
+        }
+        const std::vector<platform::ScreenFacts> screens = guard->screenSource.screens();
+        // Above the top edge counts too; across the screen, whatever is dragged.
+        if (!screens.empty() && screens.front().frame.maxY() - pointer.y < armingDistance) {
+            guard->setDragArmed(true);
+        }
+    };
+    const auto onMouseUp = [guard] {
+        if (guard) {
+            guard->setDragArmed(false);
+        }
+    };
+    if (m_dragMonitor) {
+        installed += m_dragMonitor->watchDrags(onDrag) ? 1 : 0;
+        installed += m_dragMonitor->watchMouseUps(onMouseUp) ? 1 : 0;
+        m_dragMonitorsInstalled = true;
     }
-    if (m_dragMonitor->watchMouseUps([guard] {
-            if (guard) {
-                guard->setDragArmed(false);
-            }
-        })) {
-        ++installed;
-    }
-    m_dragMonitorsInstalled = true;
     diagnose(QStringLiteral("drag monitors installed: %1").arg(installed));
 }
 
