@@ -317,8 +317,14 @@ TEST_F(DropIntakeTest, PromisedFilesArriveUnderCutNamesAndTheDropWaitsForThem) {
     EXPECT_EQ(fetcher.asked[0], scratch + QStringLiteral("/outside.txt"));
 
     ASSERT_TRUE(test::waitUntil([&] { return !dropped.empty(); }));
-    EXPECT_EQ(dropped.front(), (QList<QUrl>{QUrl::fromLocalFile(scratch + QStringLiteral("/outside.txt")),
-                                            QUrl::fromLocalFile(scratch + QStringLiteral("/c.txt"))}));
+    // In the order they arrived, which the sources decide.
+    QStringList arrived;
+    for (const QUrl& url : dropped.front()) {
+        arrived.append(url.toLocalFile());
+    }
+    arrived.sort();
+    EXPECT_EQ(arrived,
+              (QStringList{scratch + QStringLiteral("/c.txt"), scratch + QStringLiteral("/outside.txt")}));
     EXPECT_FALSE(intake.isAwaitingPromisedFiles());
     EXPECT_EQ(journal, (std::vector<std::string>{"drop"}));
 }
