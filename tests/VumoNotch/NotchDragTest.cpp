@@ -497,16 +497,18 @@ TEST_F(NotchDragTest, CtrlVInAnOpenNotchAddsTheClipboardToTheTray) {
         bool handled;
     };
     const auto copyFile = [](NotchDragTest& t) {
-        t.pasteboard.copy(
-            {{QStringLiteral("text/uri-list")}, {t.source(QStringLiteral("a.txt")).toLocalFile()}, {}, {}});
+        t.clipboardContent.urlList = {t.source(QStringLiteral("a.txt"))};
     };
     const std::vector<Row> rows{
         {"a file", copyFile, true, Qt::ControlModifier, true},
-        {"text",
+        {"text", [](NotchDragTest& t) { t.clipboardContent.plainText = QStringLiteral("hi"); }, true,
+         Qt::ControlModifier, true},
+        {"a web address",
          [](NotchDragTest& t) {
-             t.pasteboard.copy({{QStringLiteral("text/plain")}, {}, QStringLiteral("hi"), {}});
+             t.clipboardContent.urlList = {QUrl(QStringLiteral("https://example.org/"))};
+             t.clipboardContent.plainText = QStringLiteral("https://example.org/");
          },
-         true, Qt::ControlModifier, true},
+         true, Qt::ControlModifier, false},
         {"from the keypad", copyFile, true, Qt::ControlModifier | Qt::KeypadModifier, true},
         {"another window of the application", copyFile, false, Qt::ControlModifier, false},
         {"Ctrl+Shift+V", copyFile, true, Qt::ControlModifier | Qt::ShiftModifier, false},
@@ -534,7 +536,8 @@ TEST_F(NotchDragTest, CtrlVInAnOpenNotchAddsTheClipboardToTheTray) {
         windowOf(1).keyWindow = &notchWindow;
         NotchViewModel& model = *controller->model(1);
         model.send(NotchEvent::click());
-        pasteboard.copy({});
+        clipboardContent.urlList.clear();
+        clipboardContent.plainText.clear();
         row.before(*this);
 
         QKeyEvent key(QEvent::KeyPress, Qt::Key_V, row.modifiers);

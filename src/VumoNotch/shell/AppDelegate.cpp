@@ -18,6 +18,7 @@
 #include "VumoNotch/shell/StoreTask.h"
 #include "VumoNotch/window/X11NotchPanelFactory.h"
 #include "VumoPlatform/accessibility/linux/LinuxAccessibilityApi.h"
+#include "VumoPlatform/archives/linux/LibArchiveArchiver.h"
 #include "VumoPlatform/audio/linux/PulseAudioHardware.h"
 #include "VumoPlatform/bluetooth/linux/BlueZBluetoothStack.h"
 #include "VumoPlatform/calendar/linux/EdsEventStore.h"
@@ -26,17 +27,23 @@
 #include "VumoPlatform/device/linux/HostnameDeviceName.h"
 #include "VumoPlatform/diagnostics/DiagnosticsLog.h"
 #include "VumoPlatform/display/linux/SysfsBacklight.h"
+#include "VumoPlatform/documents/linux/LibreOfficeConverter.h"
+#include "VumoPlatform/documents/linux/LocalePaperSource.h"
+#include "VumoPlatform/documents/linux/PopplerPdfTextReader.h"
 #include "VumoPlatform/eventtap/linux/X11EventTapSystem.h"
 #include "VumoPlatform/files/ApplicationSupport.h"
 #include "VumoPlatform/focus/linux/LinuxDoNotDisturbSource.h"
 #include "VumoPlatform/haptics/linux/NoHapticFeedback.h"
 #include "VumoPlatform/idle/linux/LinuxDisplaySleepAssertions.h"
 #include "VumoPlatform/idle/linux/LinuxScreenLockNotifications.h"
+#include "VumoPlatform/images/linux/VipsImageCodec.h"
 #include "VumoPlatform/input/linux/X11GlobalClickMonitor.h"
 #include "VumoPlatform/keyboard/linux/LinuxKeyboardBacklight.h"
 #include "VumoPlatform/location/linux/NominatimGeocoder.h"
 #include "VumoPlatform/location/linux/QtLocationManager.h"
 #include "VumoPlatform/motion/linux/DesktopReduceMotion.h"
+#include "VumoPlatform/pasteboard/linux/MimeDataPasteboard.h"
+#include "VumoPlatform/pasteboard/linux/QtClipboardWriter.h"
 #include "VumoPlatform/pasteboard/linux/QtGeneralPasteboard.h"
 #include "VumoPlatform/power/linux/LinuxPowerSource.h"
 #include "VumoPlatform/runtime/MainThread.h"
@@ -64,15 +71,20 @@
 #include "VumoServices/keyboard/KeyboardBacklightService.h"
 #include "VumoServices/mirrored/MirroredActivityService.h"
 #include "VumoServices/nowplaying/MediaRemoteSource.h"
+#include "VumoServices/pipelines/SystemDocumentWorker.h"
 #include "VumoServices/profile/BuildProfile.h"
+#include "VumoServices/tray/TrayStore.h"
 #include "VumoSync/coordinator/SyncCoordinator.h"
 #include "VumoSync/repository/RudaRepository.h"
 #include "VumoUI/activity/ActivityMetrics.h"
 #include "VumoUI/text/FontTextMeasurer.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDesktopServices>
+#include <QGuiApplication>
+#include <QPointer>
 #include <QUrl>
 
 #include <cstdio>
@@ -93,6 +105,26 @@ public:
 
 private:
     services::MirroredActivityService& m_mirrored;
+};
+
+// The clipboard's current content, read afresh at every call: its owner replaces the data as the
+// user copies.
+class ClipboardContent final : public platform::Pasteboard {
+public:
+    QStringList types() const override { return now().types(); }
+    QList<QUrl> urls() const override { return now().urls(); }
+    std::optional<QByteArray> data(const QString& mimeType) const override { return now().data(mimeType); }
+    QString text() const override { return now().text(); }
+    std::optional<QImage> image() const override { return now().image(); }
+    std::vector<std::shared_ptr<const platform::FilePromiseReceiver>> promiseReceivers() const override {
+        return now().promiseReceivers();
+    }
+    bool isFromOtherDevice() const override { return now().isFromOtherDevice(); }
+
+private:
+    static platform::MimeDataPasteboard now() {
+        return platform::MimeDataPasteboard(QGuiApplication::clipboard()->mimeData());
+    }
 };
 
 // The desktop's location service through GeoClue, which asks the user once and remembers the answer
@@ -153,6 +185,21 @@ struct AppDelegate::Parts {
     std::unique_ptr<platform::QtLocationManager> locationManager;
     std::unique_ptr<platform::NominatimGeocoder> placeNames;
     std::unique_ptr<platform::OpenMeteoWeatherService> weatherService;
+    platform::ThreadSerialQueue trayFiles{services::TrayStore::queueLabel};
+    ClipboardContent clipboardContent;
+    platform::VipsImageCodec images;
+    platform::LibArchiveArchiver archives;
+    platform::QtClipboardWriter clipboardWriter;
+    platform::LibreOfficeConverter office{platform::applicationSupportFolder(QStringLiteral("Vumo")) +
+                                          QStringLiteral("/Office")};
+    platform::PopplerPdfTextReader pdfText;
+    services::SystemDocumentWorker documents{office, pdfText};
+    platform::LocalePaperSource paper;
+    // The synced records and the Desk post here. The centre hands every notice to the main thread's
+    // queue.
+    kit::NotificationCenter notifications{[](std::function<void()> notice) {
+        platform::postTo(QCoreApplication::instance(), std::move(notice));
+    }};
     std::unique_ptr<NotchWindowController> notchController;
 
     // The system monitors over their Linux backends.
@@ -196,10 +243,7 @@ struct AppDelegate::Parts {
     std::shared_ptr<AppActions> actions;
     std::unique_ptr<AppTick> tick;
 
-    // The synced records. The centre hands every notice to the main thread's queue.
-    kit::NotificationCenter notifications{[](std::function<void()> notice) {
-        platform::postTo(QCoreApplication::instance(), std::move(notice));
-    }};
+    // The synced records.
     platform::LibsecretSecretStore secrets;
     std::unique_ptr<platform::HostnameDeviceName> deviceName;
     std::unique_ptr<CloudSyncBackend> syncBackend;
@@ -238,8 +282,18 @@ void AppDelegate::applicationDidFinishLaunching() {
         QUrl(QString::fromStdString(p.settings->weatherAttributionURL())));
     p.notchController = std::make_unique<NotchWindowController>(
         NotchModelContext{*p.settings, p.clock, p.scheduler, p.haptics, p.metrics, p.profile},
-        SharedServiceBackends{*p.shortcutsFolder, p.applicationCatalog, *p.pasteboard, *p.frontmost,
-                              p.clipboardImages, *p.locationManager, *p.placeNames, *p.weatherService},
+        SharedServiceBackends{*p.shortcutsFolder,
+                              p.applicationCatalog,
+                              *p.pasteboard,
+                              *p.frontmost,
+                              p.clipboardImages,
+                              *p.locationManager,
+                              *p.placeNames,
+                              *p.weatherService,
+                              p.trayFiles,
+                              p.clipboardContent,
+                              {p.images, p.archives, p.clipboardWriter, p.documents, p.paper},
+                              p.notifications},
         platform::applicationSupportFolder(QStringLiteral("Vumo")), *p.screens, *p.panelFactory, *p.clicks,
         [] { return services::ScreenGeometryResolver::machineModel(); }, p.switches);
 
@@ -270,9 +324,16 @@ void AppDelegate::applicationDidFinishLaunching() {
 
     p.bridge->start();
 
-    // Screens attached later get the same handlers through the controller.
-    p.notchController->setModelConfiguration(platform::weakCallback(
-        p.surface.get(), [](NotchSurfaceLink* link, NotchViewModel& model) { link->wire(model); }));
+    // Screens attached later get the same handlers and services through the controller.
+    p.notchController->setModelConfiguration(
+        [link = QPointer<NotchSurfaceLink>(p.surface.get()), log = &p.log](NotchViewModel& model) {
+            if (link) {
+                link->wire(model);
+            }
+            model.openURL = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+            model.onDiagnostic = [log](const QString& line) { log->write(line); };
+        });
+    p.notchController->setApplicationServices(&p.calendar, &p.audio);
 
     p.actions =
         std::make_shared<AppActions>(*p.notchController, *p.bridge, p.idle, [] { QCoreApplication::quit(); });
@@ -347,6 +408,10 @@ void AppDelegate::startSyncedStore() {
         StoreTask::Environment{*p.sync, *p.deviceName, p.defaults, p.clock, p.notifications, p.scheduler,
                                p.notchController->shortcutsService(), p.log,
                                platform::applicationSupportFolder(QStringLiteral("Vumo"))});
+    // The Desk's to-dos, note and Shortcuts entries come with the repository.
+    p.storeTask->onRepository = [controller = p.notchController.get()](sync::RudaRepository& repository) {
+        controller->setRepository(&repository);
+    };
     // A task of its own on the main thread: the launch goes on, and the first panels show, first.
     platform::postTo(this, [&p] { p.storeTask->start(p.settings->syncEnabled()); });
 }

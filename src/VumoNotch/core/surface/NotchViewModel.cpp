@@ -4,17 +4,26 @@
 #include "VumoKit/ruda/WidgetLayoutEngine.h"
 #include "VumoKit/settings/SettingsStore.h"
 #include "VumoKit/support/ClockSource.h"
+#include "VumoKit/support/SaturatingCast.h"
 #include "VumoNotch/core/surface/NotchPanel.h"
 #include "VumoPlatform/haptics/HapticFeedback.h"
 #include "VumoPlatform/runtime/Scheduler.h"
+#include "VumoServices/audio/AudioService.h"
+#include "VumoServices/calendar/CalendarService.h"
 #include "VumoServices/pipelines/DropOptions.h"
 #include "VumoServices/pipelines/PipelineRunner.h"
 #include "VumoServices/profile/BuildProfile.h"
+#include "VumoServices/timers/TimerStore.h"
+#include "VumoServices/tray/TrayStore.h"
+#include "VumoSync/repository/RudaRepository.h"
 #include "VumoUI/activity/ActivityMetrics.h"
 #include "VumoUI/tokens/NotchMetrics.h"
 #include "VumoUI/tokens/Vumo.h"
 
+#include <QSet>
+
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 namespace vumo::app {
@@ -74,6 +83,7 @@ void NotchViewModel::send(const kit::NotchEvent& event) {
     const auto effects = m_machine.apply(event);
     const NotchState next = m_machine.state();
     if (next != m_state) {
+        const bool entersDrawer = next.isOpen() && !m_state.isOpen();
         setMotion(next.isOpen() ? QStringLiteral("open") : QStringLiteral("close"));
         setState(next);
         if (onGeometryChange) {
@@ -89,6 +99,15 @@ void NotchViewModel::send(const kit::NotchEvent& event) {
             }
             panel->setDrawnBottomRadius(bottomRadius(next));
             panel->setBackdropEnabled(context.settings.progressiveBlur());
+        }
+        if (entersDrawer) {
+            // Another device's edits and a device plugged in meanwhile show as the drawer opens.
+            if (m_services.repository) {
+                m_services.repository->reloadFromStore();
+            }
+            if (m_services.audio) {
+                setAudioDevices(m_services.audio->outputDevices());
+            }
         }
     }
 
@@ -437,6 +456,73 @@ void NotchViewModel::clearDrag() {
         emit dragLanesChanged();
     }
     setHoveredLane(std::nullopt);
+}
+
+void NotchViewModel::removeTrayItems(const QList<QUrl>& urls) {
+    services::TrayStore* store = m_services.trayStore;
+    if (urls.isEmpty() || !store) {
+        return;
+    }
+    QSet<QString> paths;
+    for (const QUrl& url : urls) {
+        if (url.isLocalFile()) {
+            paths.insert(url.toLocalFile());
+        }
+    }
+    const std::vector<services::TrayItem> snapshot = store->items();
+    for (const auto& item : snapshot) {
+        if (item.originalPath && paths.contains(*item.originalPath)) {
+            store->remove(item);
+        }
+    }
+    setTrayItems(store->items());
+}
+
+void NotchViewModel::openCalendarEvent(const services::CalendarEvent& event) {
+    if (context.settings.detectMeetingLinks() && event.meetingURL) {
+        if (openURL) {
+            openURL(*event.meetingURL);
+        }
+        return;
+    }
+    const auto seconds = kit::saturatingInt64(std::trunc(event.start.secondsSinceReferenceDate()));
+    const QUrl url(QStringLiteral("ical://ekevent/") + QString::number(seconds), QUrl::StrictMode);
+    if (url.isValid() && openURL) {
+        openURL(url);
+    }
+}
+
+void NotchViewModel::addTimer(double seconds) {
+    services::TimerStore* store = m_services.timerStore;
+    if (!store) {
+        setTimers({});
+        return;
+    }
+    store->add(seconds, std::string(), true);
+    setTimers(store->timers());
+}
+
+void NotchViewModel::requestCalendarAccess() {
+    services::CalendarService* calendar = m_services.calendarService;
+    if (!calendar) {
+        return;
+    }
+    if (calendar->access() != services::CalendarAccess::notDetermined) {
+        if (onOpenCalendarSettings) {
+            onOpenCalendarSettings();
+        }
+        return;
+    }
+    // The answer may come after this screen went; the line is still written.
+    calendar->start([service = QPointer<services::CalendarService>(calendar), diagnostic = onDiagnostic] {
+        if (!service || !diagnostic) {
+            return;
+        }
+        const auto access = kit::rawValue(service->access());
+        diagnostic(QStringLiteral("calendar access after request: ") +
+                   QString::fromUtf8(access.data(), static_cast<qsizetype>(access.size())) +
+                   QStringLiteral(" error=") + service->requestError().value_or(QStringLiteral("none")));
+    });
 }
 
 void NotchViewModel::setMotion(const QString& motion) {

@@ -138,9 +138,13 @@ public:
     void clearDrag();
     // Tray items whose stored source is among `urls` go (after a pipeline's undo).
     void removeTrayItems(const QList<QUrl>& urls);
+    // A meeting link when links are detected and the event has one, else the event in the calendar
+    // application, through openURL.
     void openCalendarEvent(const services::CalendarEvent& event);
-    // A new running timer of `seconds`.
+    // A new running timer of `seconds`; timers() follows the store, or empties without one.
     void addTimer(double seconds);
+    // Asks the desktop for calendar access when it was never asked; otherwise the settings where
+    // the user changes it open. The outcome goes to the diagnostics log.
     void requestCalendarAccess();
 
     const kit::NotchState& state() const { return m_state; }
@@ -186,6 +190,12 @@ public:
 
     // Transport commands of the views; none drops them.
     std::function<void(const services::MediaCommand&)> onMediaCommand;
+    // Hands a URL to the desktop (a meeting link, a calendar event); none drops it.
+    std::function<void(const QUrl&)> openURL;
+    // Opens the desktop's calendar privacy settings; none does nothing.
+    std::function<void()> onOpenCalendarSettings;
+    // One line for the diagnostics log; none drops it.
+    std::function<void(const QString&)> onDiagnostic;
     // The effects the model does not carry out itself.
     std::function<void(const kit::NotchEffect&)> onEffect;
     // Told whenever the notch's drawn size may have changed.

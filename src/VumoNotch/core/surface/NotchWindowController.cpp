@@ -2,15 +2,16 @@
 
 #include "VumoKit/settings/SettingsStore.h"
 #include "VumoKit/support/SaturatingCast.h"
+#include "VumoNotch/core/surface/DeskActions.h"
 #include "VumoNotch/core/surface/NotchPanelFactory.h"
 #include "VumoNotch/support/Logging.h"
 #include "VumoPlatform/diagnostics/DiagnosticsLog.h"
 #include "VumoPlatform/input/DragMonitor.h"
 #include "VumoPlatform/input/DragPasteboardWatch.h"
 #include "VumoPlatform/input/GlobalClickMonitor.h"
-#include "VumoPlatform/pasteboard/GeneralPasteboard.h"
 #include "VumoPlatform/pasteboard/Pasteboard.h"
 #include "VumoPlatform/screens/ScreenSource.h"
+#include "VumoServices/audio/AudioService.h"
 #include "VumoServices/geometry/ScreenGeometryResolver.h"
 #include "VumoServices/pipelines/DropOptions.h"
 #include "VumoServices/pipelines/PipelineRunner.h"
@@ -72,33 +73,6 @@ BackdropScreen backdropScreen(const services::NotchGeometry& geometry) {
     return {geometry.screenFrame, geometry.backingScale};
 }
 
-// The clipboard as a paste reads it: its files, else its picture, else its text.
-class ClipboardContent final : public platform::Pasteboard {
-public:
-    explicit ClipboardContent(const platform::GeneralPasteboard& clipboard) : m_clipboard(clipboard) {}
-
-    QStringList types() const override { return m_clipboard.types(); }
-    QList<QUrl> urls() const override {
-        QList<QUrl> urls;
-        for (const QString& path : m_clipboard.filePaths()) {
-            urls.append(QUrl::fromLocalFile(path));
-        }
-        return urls;
-    }
-    std::optional<QByteArray> data(const QString&) const override { return std::nullopt; }
-    QString text() const override { return m_clipboard.text().value_or(QString()); }
-    std::optional<QImage> image() const override { return m_clipboard.image(); }
-    std::vector<std::shared_ptr<const platform::FilePromiseReceiver>> promiseReceivers() const override {
-        return {};
-    }
-    bool isFromOtherDevice() const override { return false; }
-
-    bool carriesAnything() const { return !urls().isEmpty() || image() || !text().isEmpty(); }
-
-private:
-    const platform::GeneralPasteboard& m_clipboard;
-};
-
 } // namespace
 
 NotchWindowController::NotchWindowController(const NotchModelContext& context,
@@ -114,7 +88,16 @@ NotchWindowController::NotchWindowController(const NotchModelContext& context,
       m_clipboardService(backends.pasteboard, backends.frontmost, context.clock, backends.clipboardImages,
                          dataFolder),
       m_locationProvider(backends.location, backends.placeNames, context.clock),
-      m_weatherService(backends.weather), m_dataFolder(dataFolder), m_pasteboard(backends.pasteboard) {
+      m_weatherService(backends.weather),
+      m_trayStore(dataFolder + QStringLiteral("/Tray"), backends.trayFiles, context.settings, context.clock),
+      m_pipelineRunner(services::PipelineRegistry::standard(backends.pipelines), context.scheduler),
+      m_notifications(backends.notifications), m_clipboardContent(backends.clipboardContent),
+      m_dataFolder(dataFolder) {
+    m_trayStore.setOnChange([this](const std::vector<services::TrayItem>& items) {
+        for (auto& display : table) {
+            display.model->setTrayItems(items);
+        }
+    });
     // A copied picture lands a while after the poll that saw it, so the models follow the service.
     m_clipboardService.setOnChange([this](const std::vector<services::Clip>&) { refreshClips(); });
     screenSource.setChangeHandler([guard = QPointer<NotchWindowController>(this)] {
@@ -234,8 +217,17 @@ void NotchWindowController::addDisplay(std::uint32_t id, const services::NotchGe
         factory.makePanelWindow(*model),
         std::make_unique<NotchBackdrop>(factory.makeBackdropWindow(), glowCache));
     model->setPanel(panel.get());
+    model->setServices(modelServices());
+    model->setTrayItems(m_trayStore.items());
     model->setQuickApps(m_quickAppsService.apps());
     model->setClips(m_clipboardService.clips());
+    if (m_audio) {
+        model->setAudioDevices(m_audio->outputDevices());
+    }
+    model->setWeatherProvider(&weatherProvider());
+    model->setTimers(m_timerStore.timers());
+    auto actions = std::make_unique<DeskActions>(
+        *model, DeskEnvironment{m_notifications, context.clock, m_clipboardContent});
 
     const auto updateInteractiveRect = [](NotchViewModel& m, NotchPanel& p) {
         p.window().setInteractiveRect(m.interactiveRect(m.currentCanvasSize().width));
@@ -269,7 +261,7 @@ void NotchWindowController::addDisplay(std::uint32_t id, const services::NotchGe
     panel->setScreen(backdropScreen(geometry));
     panel->place(model->currentCanvasSize(), geometry.screenFrame, geometry.notchCenterX());
     panel->orderFront();
-    table.push_back({id, std::move(model), std::move(panel)});
+    table.push_back({id, std::move(model), std::move(panel), std::move(actions)});
 }
 
 NotchViewModel* NotchWindowController::activeModel() const {
@@ -340,6 +332,48 @@ void NotchWindowController::refreshQuickApps() {
     for (auto& display : table) {
         display.model->setQuickApps(m_quickAppsService.apps());
     }
+}
+
+NotchServices NotchWindowController::modelServices() {
+    return {
+        .trayStore = &m_trayStore,
+        .timerStore = &m_timerStore,
+        .calendarService = m_calendarService,
+        .pipelineRunner = &m_pipelineRunner,
+        .audio = m_audio,
+        .shortcutsService = &m_shortcutsService,
+        .quickAppsService = &m_quickAppsService,
+        .clipboardService = &m_clipboardService,
+        .repository = m_repository,
+    };
+}
+
+void NotchWindowController::pushServices() {
+    for (auto& display : table) {
+        display.model->setServices(modelServices());
+    }
+}
+
+void NotchWindowController::setApplicationServices(services::CalendarService* calendar,
+                                                   services::AudioService* audio) {
+    m_calendarService = calendar;
+    m_audio = audio;
+    pushServices();
+    if (m_audio) {
+        for (auto& display : table) {
+            display.model->setAudioDevices(m_audio->outputDevices());
+        }
+    }
+}
+
+void NotchWindowController::setRepository(sync::RudaRepository* repository) {
+    m_repository = repository;
+    pushServices();
+}
+
+DeskActions* NotchWindowController::deskActions(std::uint32_t displayID) const {
+    const Display* display = find(displayID);
+    return display ? display->actions.get() : nullptr;
 }
 
 void NotchWindowController::relayoutWidgets() {
@@ -598,9 +632,12 @@ bool NotchWindowController::handlePaste(const NotchPanelWindow* keyWindow) {
         return false;
     }
     services::TrayStore* store = model.services().trayStore;
-    const ClipboardContent content(m_pasteboard);
-    // The add finishes later, so whether the key is used is judged from what the clipboard holds.
-    if (!store || !content.carriesAnything()) {
+    // The add finishes later, so whether the key is used is judged from what the clipboard holds:
+    // local files, or without any address a picture or text.
+    const platform::Pasteboard& content = m_clipboardContent;
+    const bool usable = content.urls().isEmpty() ? content.image() || !content.text().isEmpty()
+                                                 : !content.fileURLs().isEmpty();
+    if (!store || !usable) {
         return false;
     }
     store->addFromPasteboard(content, [guard = QPointer<NotchWindowController>(this),

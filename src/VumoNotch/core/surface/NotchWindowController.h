@@ -8,9 +8,11 @@
 #include "VumoPlatform/runtime/Scheduler.h"
 #include "VumoPlatform/screens/ScreenFacts.h"
 #include "VumoServices/clipboard/ClipboardService.h"
+#include "VumoServices/pipelines/PipelineRunner.h"
 #include "VumoServices/quickapps/QuickAppsService.h"
 #include "VumoServices/shortcuts/ShortcutsService.h"
 #include "VumoServices/timers/TimerStore.h"
+#include "VumoServices/tray/TrayStore.h"
 #include "VumoServices/weather/LocationProvider.h"
 #include "VumoServices/weather/WeatherProvider.h"
 
@@ -24,6 +26,9 @@
 #include <string>
 #include <vector>
 
+namespace vumo::kit {
+class NotificationCenter;
+}
 namespace vumo::platform {
 class ApplicationCatalog;
 class DiagnosticsLog;
@@ -33,15 +38,24 @@ class FrontmostApplication;
 class GeneralPasteboard;
 class GlobalClickMonitor;
 class LocationManager;
+class Pasteboard;
 class ReverseGeocoder;
 class ScreenSource;
 class SerialQueue;
 class ShortcutLibrary;
 class WeatherService;
 } // namespace vumo::platform
+namespace vumo::services {
+class AudioService;
+class CalendarService;
+} // namespace vumo::services
+namespace vumo::sync {
+class RudaRepository;
+}
 
 namespace vumo::app {
 
+class DeskActions;
 class NotchPanelFactory;
 
 // The platform facilities behind the services every screen shares; each must outlive the controller.
@@ -54,6 +68,14 @@ struct SharedServiceBackends {
     platform::LocationManager& location;
     platform::ReverseGeocoder& placeNames;
     platform::WeatherService& weather;
+    // The Tray's copies and moves run here.
+    platform::SerialQueue& trayFiles;
+    // The desktop's clipboard as the Tray pastes it.
+    const platform::Pasteboard& clipboardContent;
+    // What the file actions work through.
+    services::PipelineFacilities pipelines;
+    // Where the Desk posts what the settings window and the shell answer.
+    kit::NotificationCenter& notifications;
 };
 
 // Puts the notch on screen: one panel and one view model per screen the user's screen policy
@@ -62,8 +84,9 @@ struct SharedServiceBackends {
 // objects only for screens that appear, moves the others in place without touching their state, and
 // releases those that are gone. It also closes open notches on a click elsewhere and on Escape,
 // arms the panels while a file drag may be heading for them and routes what is dropped.
-// It owns the timers, Shortcuts, quick-launch apps, clipboard history, location and weather that every
-// screen shares, and keeps each model's copies of the two lists current. Main thread only; one per
+// It owns the Tray, the file actions, timers, Shortcuts, quick-launch apps, clipboard history,
+// location and weather that every screen shares, hands them to each model, and keeps each model's
+// copies of the Tray, the clipboard history and the quick apps current. Main thread only; one per
 // process.
 class NotchWindowController final : public QObject {
     Q_OBJECT
@@ -128,6 +151,18 @@ public:
     // Builds the menu that a right mouse-down on any notch pops up; without one, no menu shows.
     void setContextMenuProvider(NotchMenuProvider provider) { contextMenuProvider = std::move(provider); }
 
+    // The Tray, kept in `<dataFolder>/Tray`; every model's copy follows its changes.
+    services::TrayStore& trayStore() { return m_trayStore; }
+    // Runs every file action; shared by all screens.
+    services::PipelineRunner& pipelineRunner() { return m_pipelineRunner; }
+    // The calendar and audio services the application made; every model, now and later, holds them.
+    // Either may be none.
+    void setApplicationServices(services::CalendarService* calendar, services::AudioService* audio);
+    // The synced records, once their store is open; every model, now and later, holds them.
+    void setRepository(sync::RudaRepository* repository);
+    // The actions of a screen's Desk; none for a display without a notch.
+    DeskActions* deskActions(std::uint32_t displayID) const;
+
     // File drags onto the notch and the paste key.
     // Arming brings the panels down to where drags reach them and widens them to a drop canvas.
     static constexpr double armingDistance = 260;   // below the main screen's top edge
@@ -171,11 +206,15 @@ private:
         std::uint32_t id;
         std::unique_ptr<NotchViewModel> model;
         std::unique_ptr<NotchPanel> panel;
+        std::unique_ptr<DeskActions> actions; // goes first: it acts on the model
     };
 
     void addDisplay(std::uint32_t id, const services::NotchGeometry& geometry);
     Display* find(std::uint32_t id);
     const Display* find(std::uint32_t id) const;
+    // Every service a model holds, as the controller has them now.
+    NotchServices modelServices();
+    void pushServices();
 
     NotchModelContext context;
     platform::ScreenSource& screenSource;
@@ -191,6 +230,14 @@ private:
     services::LocationProvider m_locationProvider;
     platform::WeatherService& m_weatherService;
     std::unique_ptr<services::WeatherProvider> m_weatherProvider;
+    // Declared before the table, so that they outlive every model that holds them.
+    services::TrayStore m_trayStore;
+    services::PipelineRunner m_pipelineRunner;
+    kit::NotificationCenter& m_notifications;
+    const platform::Pasteboard& m_clipboardContent;
+    services::CalendarService* m_calendarService = nullptr;
+    services::AudioService* m_audio = nullptr;
+    sync::RudaRepository* m_repository = nullptr;
     std::function<void(NotchViewModel&)> configureModel;
     NotchMenuProvider contextMenuProvider;
     GlowPictureCache glowCache;
@@ -205,7 +252,6 @@ private:
     void setDragArmed(bool armed);
     void diagnose(const QString& line) const;
     QString m_dataFolder;
-    platform::GeneralPasteboard& m_pasteboard;
     const platform::DiagnosticsLog* m_diagnostics = nullptr;
     platform::DragPasteboardWatch* m_dragWatch = nullptr;
     platform::DragMonitor* m_dragMonitor = nullptr;

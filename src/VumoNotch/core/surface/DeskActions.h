@@ -1,0 +1,129 @@
+#pragma once
+
+#include "VumoKit/support/Uuid.h"
+#include "VumoServices/audio/AudioOutputDevice.h"
+#include "VumoServices/calendar/CalendarEvent.h"
+#include "VumoServices/clipboard/Clip.h"
+#include "VumoServices/nowplaying/MediaCommand.h"
+#include "VumoServices/quickapps/QuickApp.h"
+#include "VumoServices/timers/VumoTimer.h"
+#include "VumoServices/tray/TrayItem.h"
+#include "VumoSync/repository/Snapshots.h"
+
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <vector>
+
+namespace vumo::kit {
+class ClockSource;
+class NotificationCenter;
+} // namespace vumo::kit
+namespace vumo::platform {
+class Pasteboard;
+}
+
+namespace vumo::app {
+
+class NotchViewModel;
+
+// Names posted on the application's notification centre by the Desk; the shell and the settings
+// window observe them.
+struct DeskNotifications {
+    // Opens the settings window.
+    static constexpr const char* openSettings = "app.tolvane.notch.openSettings";
+    // Posted right after openSettings: the window shows its Shortcuts page.
+    static constexpr const char* openShortcuts = "app.tolvane.notch.openShortcuts";
+    // Posted right after openSettings: the window shows its Quick Apps page.
+    static constexpr const char* openQuickApps = "app.tolvane.notch.openQuickApps";
+};
+
+// What the Desk's actions reach besides the model; each must outlive the actions.
+struct DeskEnvironment {
+    kit::NotificationCenter& notifications;
+    const kit::ClockSource& clock; // "now" for a timer's pause or resume
+    // The desktop's clipboard, read when the Tray pastes.
+    const platform::Pasteboard& clipboard;
+};
+
+// Everything the drawer's header, its Tray tab and the Desk widgets do, for one screen's model. The
+// widgets get plain values and call these; none of them touches a service itself. Each action reads
+// the model's services when it runs and skips a call to a service the model does not hold; the
+// model copies it refreshes are refreshed even then. Main thread only.
+class DeskActions final : public QObject {
+    Q_OBJECT
+
+public:
+    // The model must outlive the actions.
+    DeskActions(NotchViewModel& model, const DeskEnvironment& environment, QObject* parent = nullptr);
+
+    // Header: "ruda" (the Desk) or "tray"; anything else is ignored.
+    Q_INVOKABLE void selectTab(const QString& tab);
+    Q_INVOKABLE void close();
+    Q_INVOKABLE void openSettings();
+
+    // Tray tab.
+    // Undoes the last pipeline run and takes the files it deleted off the Tray.
+    Q_INVOKABLE void undoPipeline();
+    // Adds what the clipboard holds; once something came in, the Tray tab shows.
+    Q_INVOKABLE void pasteIntoTray();
+    // Removes each item in the given order; an empty list does nothing.
+    void removeTrayItems(const std::vector<services::TrayItem>& items);
+    Q_INVOKABLE void clearTray();
+
+    // Media.
+    void mediaCommand(const services::MediaCommand& command);
+
+    // Calendar.
+    Q_INVOKABLE void requestCalendarAccess();
+    // The desktop's calendar privacy settings, whatever the access is now.
+    Q_INVOKABLE void openCalendarSettings();
+    void openCalendarEvent(const services::CalendarEvent& event);
+
+    // To-dos.
+    Q_INVOKABLE void addTodo(const QString& text);
+    void toggleTodo(kit::Uuid id);
+    void renameTodo(kit::Uuid id, const QString& text);
+    void favoriteTodo(kit::Uuid id);
+    void deleteTodo(kit::Uuid id);
+
+    // Timers.
+    Q_INVOKABLE void addTimer(double seconds);
+    void toggleTimer(const services::VumoTimer& timer);
+    void removeTimer(const services::VumoTimer& timer);
+
+    // The scratch note; empty without a repository, and writes then go nowhere.
+    QString noteText() const;
+    void setNoteText(const QString& text);
+    // Saves the text as shown once more.
+    Q_INVOKABLE void commitNote();
+
+    // Shortcuts.
+    void runShortcut(const sync::ShortcutSnapshot& shortcut);
+    Q_INVOKABLE void configureShortcuts();
+
+    // Quick apps; without the service, no icon, never missing and never running.
+    QImage quickAppIcon(const services::QuickApp& app, int edgePixels) const;
+    bool isQuickAppMissing(const services::QuickApp& app) const;
+    bool isQuickAppRunning(const services::QuickApp& app) const;
+    void launchQuickApp(const services::QuickApp& app);
+    Q_INVOKABLE void configureQuickApps();
+
+    // Clipboard history.
+    void restoreClip(const services::Clip& clip);
+    void removeClip(const services::Clip& clip);
+    Q_INVOKABLE void clearClipboard();
+
+    // Audio output.
+    void selectAudioDevice(const services::AudioOutputDevice& device);
+
+private:
+    void refreshTimers();
+
+    NotchViewModel& m_model;
+    DeskEnvironment m_environment;
+};
+
+} // namespace vumo::app

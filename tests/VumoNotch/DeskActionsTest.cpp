@@ -1,0 +1,373 @@
+#include "DeskRig.h"
+
+#include "VumoNotch/core/surface/DeskActions.h"
+#include "support/WaitUntil.h"
+
+#include <QSignalSpy>
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+using namespace vumo;
+using namespace vumo::app;
+using kit::NotchEvent;
+using kit::NotchState;
+using kit::RudaTab;
+
+namespace {
+
+struct DeskActionsTest;
+
+// One widget's or tab's actions: what the test does, then what it expects with every service the
+// model can hold and with none of them.
+struct ActionRow {
+    const char* name;
+    std::function<void(DeskActionsTest&)> act;
+    std::function<void(DeskActionsTest&)> withServices;
+    std::function<void(DeskActionsTest&)> withoutServices;
+};
+
+struct DeskActionsTest : DeskRig, ::testing::WithParamInterface<std::tuple<ActionRow, bool>> {
+    DeskActionsTest() {
+        for (const char* name : {DeskNotifications::openSettings, DeskNotifications::openShortcuts,
+                                 DeskNotifications::openQuickApps}) {
+            observations.push_back(notifications.observe<int>(
+                name, std::weak_ptr<int>(observer), [this, name](int&) { posted.emplace_back(name); }));
+        }
+    }
+
+    DeskActions& desk() { return actions; }
+    QString trayFile(const QString& name) {
+        addToTray({file(name)});
+        return name;
+    }
+    services::Clip clip(const QString& text) {
+        services::Clip clip;
+        clip.id = kit::Uuid::random();
+        clip.text = text;
+        return clip;
+    }
+
+    std::unique_ptr<NotchViewModel> model = makeModel();
+    DeskActions actions{*model, DeskEnvironment{notifications, clock, clipboardContent}};
+    std::shared_ptr<int> observer = std::make_shared<int>(0);
+    std::vector<kit::Subscription> observations;
+    std::vector<std::string> posted;
+    int mediaCommands = 0;
+    int copyChanges = 0;
+};
+
+void PrintTo(const ActionRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+const std::vector<std::string> settingsOnly{DeskNotifications::openSettings};
+
+const ActionRow rows[] = {
+    {"undoing a run takes its output off the Tray",
+     [](DeskActionsTest& t) {
+         t.runner.run(t.runner.registry().all()[0], {QUrl::fromLocalFile(t.file("in.txt"))},
+                      t.dataFolder.path());
+         t.runner.waitForWork();
+         ASSERT_TRUE(test::waitUntil([&] { return t.runner.undoable().has_value(); }));
+         t.addToTray({t.dataFolder.filePath("made.txt")});
+         t.addToTray({t.file("kept.txt")});
+         t.desk().undoPipeline();
+     },
+     [](DeskActionsTest& t) {
+         ASSERT_EQ(t.tray.items().size(), 1u);
+         EXPECT_EQ(t.tray.items()[0].displayName, "kept.txt");
+         EXPECT_EQ(t.model->trayItems(), t.tray.items());
+         EXPECT_FALSE(t.runner.undoable());
+     },
+     [](DeskActionsTest& t) {
+         EXPECT_EQ(t.tray.items().size(), 2u);
+         EXPECT_TRUE(t.runner.undoable()) << "a runner the model does not hold is left alone";
+     }},
+    {"pasting brings the clipboard's files in and shows the Tray",
+     [](DeskActionsTest& t) {
+         t.model->send(NotchEvent::click());
+         t.clipboardContent.urlList = {QUrl::fromLocalFile(t.file("pasted.txt"))};
+         t.desk().pasteIntoTray();
+         t.settleTray();
+     },
+     [](DeskActionsTest& t) {
+         ASSERT_EQ(t.tray.items().size(), 1u);
+         EXPECT_EQ(t.model->trayItems(), t.tray.items());
+         EXPECT_EQ(t.model->state(), NotchState::open(RudaTab::tray));
+     },
+     [](DeskActionsTest& t) {
+         EXPECT_TRUE(t.tray.items().empty());
+         EXPECT_EQ(t.model->state(), NotchState::open(RudaTab::ruda));
+     }},
+    {"pasting what the Tray does not take changes nothing and keeps the tab",
+     [](DeskActionsTest& t) {
+         t.model->send(NotchEvent::click());
+         t.desk().pasteIntoTray();
+         t.settleTray();
+     },
+     [](DeskActionsTest& t) {
+         EXPECT_TRUE(t.tray.items().empty());
+         EXPECT_EQ(t.model->state(), NotchState::open(RudaTab::ruda));
+     },
+     [](DeskActionsTest& t) { EXPECT_EQ(t.model->state(), NotchState::open(RudaTab::ruda)); }},
+    {"removing items takes each out in order and sets the copy once",
+     [](DeskActionsTest& t) {
+         t.trayFile("one.txt");
+         t.trayFile("two.txt");
+         t.trayFile("three.txt");
+         const auto items = t.tray.items();
+         QSignalSpy copies(t.model.get(), &NotchViewModel::trayItemsChanged);
+         t.desk().removeTrayItems({});
+         EXPECT_EQ(copies.count(), 0) << "an empty selection does nothing";
+         t.desk().removeTrayItems({items[2], items[0]});
+         t.copyChanges = static_cast<int>(copies.count());
+     },
+     [](DeskActionsTest& t) {
+         ASSERT_EQ(t.tray.items().size(), 1u);
+         EXPECT_EQ(t.tray.items()[0].displayName, "two.txt");
+         EXPECT_EQ(t.model->trayItems(), t.tray.items());
+         EXPECT_EQ(t.copyChanges, 1);
+     },
+     [](DeskActionsTest& t) {
+         EXPECT_EQ(t.tray.items().size(), 3u);
+         EXPECT_EQ(t.copyChanges, 0);
+     }},
+    {"clearing the Tray empties the store and always the copy",
+     [](DeskActionsTest& t) {
+         t.trayFile("one.txt");
+         t.model->setTrayItems(t.tray.items());
+         t.desk().clearTray();
+     },
+     [](DeskActionsTest& t) {
+         EXPECT_TRUE(t.tray.items().empty());
+         EXPECT_TRUE(t.model->trayItems().empty());
+     },
+     [](DeskActionsTest& t) {
+         EXPECT_EQ(t.tray.items().size(), 1u);
+         EXPECT_TRUE(t.model->trayItems().empty());
+     }},
+    {"to-dos are added, toggled, renamed, starred and deleted by id",
+     [](DeskActionsTest& t) {
+         t.desk().addTodo(QStringLiteral("Buy milk"));
+         t.desk().addTodo(QStringLiteral("Call Ana"));
+         if (t.repository->todos().size() != 2) {
+             return;
+         }
+         const auto milk = t.repository->todos()[1].id;
+         const auto ana = t.repository->todos()[0].id;
+         t.desk().toggleTodo(milk);
+         t.desk().renameTodo(milk, QStringLiteral("Buy oat milk"));
+         t.desk().favoriteTodo(milk);
+         t.desk().deleteTodo(ana);
+     },
+     [](DeskActionsTest& t) {
+         ASSERT_EQ(t.repository->todos().size(), 1u);
+         const auto& todo = t.repository->todos()[0];
+         EXPECT_EQ(todo.title, "Buy oat milk");
+         EXPECT_TRUE(todo.isDone);
+         EXPECT_TRUE(todo.isFavorite);
+     },
+     [](DeskActionsTest& t) { EXPECT_TRUE(t.repository->todos().empty()); }},
+    {"timers pause and go, and the copy follows the store or empties",
+     [](DeskActionsTest& t) {
+         const auto first = t.timers.add(300, "", true);
+         const auto second = t.timers.add(60, "", true);
+         t.model->setTimers(t.timers.timers());
+         t.clock.advance(100);
+         t.desk().toggleTimer(first);
+         t.desk().removeTimer(second);
+     },
+     [](DeskActionsTest& t) {
+         ASSERT_EQ(t.timers.timers().size(), 1u);
+         EXPECT_EQ(t.timers.timers()[0].pausedRemaining, 200);
+         EXPECT_EQ(t.model->timers(), t.timers.timers());
+     },
+     [](DeskActionsTest& t) {
+         EXPECT_EQ(t.timers.timers().size(), 2u);
+         EXPECT_TRUE(t.model->timers().empty());
+     }},
+    {"the note reads and writes through the repository",
+     [](DeskActionsTest& t) {
+         t.desk().setNoteText(QStringLiteral("call back at 4"));
+         t.desk().commitNote();
+     },
+     [](DeskActionsTest& t) {
+         EXPECT_EQ(t.repository->noteText(), "call back at 4");
+         EXPECT_EQ(t.desk().noteText(), "call back at 4");
+     },
+     [](DeskActionsTest& t) {
+         EXPECT_EQ(t.repository->noteText(), "");
+         EXPECT_EQ(t.desk().noteText(), "");
+     }},
+    {"a shortcut runs with its name and input; configuring opens its settings page",
+     [](DeskActionsTest& t) {
+         t.desk().runShortcut({kit::Uuid::random(), QStringLiteral("Upload"), QStringLiteral("Send it"),
+                               QStringLiteral("arrow.up"), QStringLiteral("hello")});
+         t.desk().configureShortcuts();
+     },
+     [](DeskActionsTest& t) {
+         ASSERT_EQ(t.shortcutLibrary.runs.size(), 1u);
+         EXPECT_EQ(t.shortcutLibrary.runs[0].name, "Upload");
+         EXPECT_EQ(t.shortcutLibrary.runs[0].input, QByteArray("hello"));
+         EXPECT_EQ(t.posted, (std::vector<std::string>{DeskNotifications::openSettings,
+                                                       DeskNotifications::openShortcuts}));
+     },
+     [](DeskActionsTest& t) {
+         EXPECT_TRUE(t.shortcutLibrary.runs.empty());
+         EXPECT_EQ(t.posted, (std::vector<std::string>{DeskNotifications::openSettings,
+                                                       DeskNotifications::openShortcuts}));
+     }},
+    {"quick apps show, launch and configure",
+     [](DeskActionsTest& t) {
+         t.applications.applications = {
+             {"org.gnome.Files", "Files", "/usr/share/applications/files.desktop"}};
+         t.applications.running = {"org.gnome.Files"};
+         t.desk().launchQuickApp({kit::Uuid::random(), "org.gnome.Files", "Files", std::nullopt});
+         t.desk().configureQuickApps();
+     },
+     [](DeskActionsTest& t) {
+         const services::QuickApp files{kit::Uuid::random(), "org.gnome.Files", "Files", std::nullopt};
+         const services::QuickApp gone{kit::Uuid::random(), "org.gone", "Gone", std::nullopt};
+         EXPECT_FALSE(t.desk().quickAppIcon(files, 32).isNull());
+         EXPECT_TRUE(t.desk().quickAppIcon(gone, 32).isNull());
+         EXPECT_FALSE(t.desk().isQuickAppMissing(files));
+         EXPECT_TRUE(t.desk().isQuickAppMissing(gone));
+         EXPECT_TRUE(t.desk().isQuickAppRunning(files));
+         EXPECT_FALSE(t.desk().isQuickAppRunning(gone));
+         EXPECT_EQ(t.applications.launched, QStringList{"/usr/share/applications/files.desktop"});
+         EXPECT_EQ(t.posted, (std::vector<std::string>{DeskNotifications::openSettings,
+                                                       DeskNotifications::openQuickApps}));
+     },
+     [](DeskActionsTest& t) {
+         const services::QuickApp files{kit::Uuid::random(), "org.gnome.Files", "Files", std::nullopt};
+         EXPECT_TRUE(t.desk().quickAppIcon(files, 32).isNull());
+         EXPECT_FALSE(t.desk().isQuickAppMissing(files));
+         EXPECT_FALSE(t.desk().isQuickAppRunning(files));
+         EXPECT_TRUE(t.applications.launched.isEmpty());
+         EXPECT_EQ(t.posted, (std::vector<std::string>{DeskNotifications::openSettings,
+                                                       DeskNotifications::openQuickApps}));
+     }},
+    {"restoring a clip leaves the copy; removing reads the history back",
+     [](DeskActionsTest& t) {
+         t.clipboard.record(t.clip(QStringLiteral("first")));
+         t.clipboard.record(t.clip(QStringLiteral("second")));
+         t.model->setClips(t.clipboard.clips());
+         const auto shown = t.model->clips();
+         t.desk().restoreClip(shown[1]);
+         EXPECT_EQ(t.model->clips(), shown);
+         t.desk().removeClip(shown[0]);
+     },
+     [](DeskActionsTest& t) {
+         EXPECT_EQ(t.pasteboard.content().text, QStringLiteral("first"));
+         ASSERT_EQ(t.clipboard.clips().size(), 1u);
+         EXPECT_EQ(t.model->clips(), t.clipboard.clips());
+     },
+     [](DeskActionsTest& t) {
+         EXPECT_EQ(t.clipboard.clips().size(), 2u);
+         EXPECT_TRUE(t.model->clips().empty());
+     }},
+    {"clearing the history empties the copy without reading it back",
+     [](DeskActionsTest& t) {
+         t.clipboard.record(t.clip(QStringLiteral("first")));
+         t.model->setClips(t.clipboard.clips());
+         t.desk().clearClipboard();
+     },
+     [](DeskActionsTest& t) {
+         EXPECT_TRUE(t.clipboard.clips().empty());
+         EXPECT_TRUE(t.model->clips().empty());
+     },
+     [](DeskActionsTest& t) {
+         EXPECT_EQ(t.clipboard.clips().size(), 1u);
+         EXPECT_TRUE(t.model->clips().empty());
+     }},
+    {"choosing an output device switches and reads the list again",
+     [](DeskActionsTest& t) {
+         t.model->setAudioDevices(t.audio.outputDevices());
+         t.desk().selectAudioDevice(t.model->audioDevices().at(1));
+     },
+     [](DeskActionsTest& t) {
+         EXPECT_EQ(t.audioHardware.defaultOutputDevice(), 9u);
+         ASSERT_EQ(t.model->audioDevices().size(), 2u);
+         EXPECT_TRUE(t.model->audioDevices()[1].isDefault);
+     },
+     [](DeskActionsTest& t) {
+         EXPECT_EQ(t.audioHardware.defaultOutputDevice(), 7u);
+         EXPECT_TRUE(t.model->audioDevices().empty());
+     }},
+    {"media commands reach the player's handler",
+     [](DeskActionsTest& t) {
+         t.desk().mediaCommand(services::MediaCommand::next());
+         t.desk().mediaCommand(services::MediaCommand::toggle());
+     },
+     [](DeskActionsTest& t) { EXPECT_EQ(t.mediaCommands, 2); },
+     [](DeskActionsTest& t) { EXPECT_EQ(t.mediaCommands, 0); }},
+};
+
+TEST_P(DeskActionsTest, ReachesTheModelsServicesAndSkipsMissingOnes) {
+    const auto& [row, present] = GetParam();
+    SCOPED_TRACE(row.name);
+    if (present) {
+        model->setServices(all());
+        model->onMediaCommand = [this](const services::MediaCommand&) { ++mediaCommands; };
+    }
+    row.act(*this);
+    (present ? row.withServices : row.withoutServices)(*this);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWidget, DeskActionsTest,
+                         ::testing::Combine(::testing::ValuesIn(rows), ::testing::Bool()),
+                         [](const auto& info) {
+                             return "Row" + std::to_string(info.index / 2) +
+                                    (std::get<1>(info.param) ? "WithServices" : "WithoutServices");
+                         });
+
+struct DeskHeaderTest : DeskRig {
+    std::unique_ptr<NotchViewModel> model = makeModel();
+    DeskActions desk{*model, DeskEnvironment{notifications, clock, clipboardContent}};
+};
+
+TEST_F(DeskHeaderTest, TabsCloseAndSettingsGoWhereTheHeaderSends) {
+    auto owner = std::make_shared<int>(0);
+    int settingsPosts = 0;
+    const auto watch = notifications.observe<int>(DeskNotifications::openSettings, std::weak_ptr<int>(owner),
+                                                  [&](int&) { ++settingsPosts; });
+    model->send(NotchEvent::click());
+    desk.selectTab(QStringLiteral("tray"));
+    EXPECT_EQ(model->state(), NotchState::open(RudaTab::tray));
+    for (const char* ignored : {"Tray", "desk", ""}) {
+        desk.selectTab(QString::fromLatin1(ignored));
+        EXPECT_EQ(model->state(), NotchState::open(RudaTab::tray)) << ignored;
+    }
+    desk.selectTab(QStringLiteral("ruda"));
+    EXPECT_EQ(model->state(), NotchState::open(RudaTab::ruda));
+
+    desk.openSettings();
+    EXPECT_EQ(settingsPosts, 1);
+    desk.close();
+    EXPECT_EQ(model->state(), NotchState::closed());
+}
+
+TEST_F(DeskHeaderTest, TheCalendarWidgetReachesTheModelAndItsSettingsHookWhateverTheAccess) {
+    std::vector<QString> opened;
+    int settingsOpened = 0;
+    desk.openCalendarSettings(); // no hook yet: nothing happens
+    model->openURL = [&](const QUrl& url) { opened.push_back(url.toString()); };
+    model->onOpenCalendarSettings = [&] { ++settingsOpened; };
+
+    desk.openCalendarSettings();
+    EXPECT_EQ(settingsOpened, 1) << "never asked";
+    model->setServices(all()); // the store grants access
+    desk.openCalendarSettings();
+    desk.requestCalendarAccess();
+    EXPECT_EQ(settingsOpened, 3);
+
+    services::CalendarEvent event;
+    event.start = kit::Date::fromSecondsSinceReferenceDate(60);
+    desk.openCalendarEvent(event);
+    EXPECT_EQ(opened, std::vector<QString>{QStringLiteral("ical://ekevent/60")});
+}
+
+} // namespace
