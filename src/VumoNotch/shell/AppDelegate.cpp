@@ -4,9 +4,12 @@
 #include "VumoKit/settings/SettingsStore.h"
 #include "VumoKit/support/ClockSource.h"
 #include "VumoKit/support/NotificationCenter.h"
+#include "VumoKit/support/Uuid.h"
 #include "VumoNotch/bridge/ActivityBridge.h"
+#include "VumoNotch/bridge/TrayPill.h"
 #include "VumoNotch/core/artwork/ArtworkCache.h"
 #include "VumoNotch/core/surface/NotchWindowController.h"
+#include "VumoNotch/core/surface/TrayDragState.h"
 #include "VumoNotch/shell/AppActions.h"
 #include "VumoNotch/shell/AppTick.h"
 #include "VumoNotch/shell/CloudSyncBackend.h"
@@ -249,6 +252,10 @@ struct AppDelegate::Parts {
     std::unique_ptr<sync::SyncCoordinator> sync;
     std::unique_ptr<StoreTask> storeTask;
     kit::Subscription cloudAddressWatch;
+
+    // Drags out of the Tray: the Tray announces them, every notch refuses them meanwhile.
+    std::shared_ptr<TrayDragState> trayDrag = std::make_shared<TrayDragState>();
+    kit::Subscription trayDragWatch;
 };
 
 AppDelegate::AppDelegate(const kit::DevelopmentSwitches& switches) : m_switches(switches) {}
@@ -344,6 +351,21 @@ void AppDelegate::applicationDidFinishLaunching() {
     p.notchController->weatherProvider().start();
 
     p.notchController->attachBuddies(*p.panelFactory, p.menuBars);
+    // Files dropped on the notch, or a file action's results, show as a pill that opens the Tray.
+    p.notchController->setDiagnosticsLog(&p.log);
+    p.notchController->onFilesDropped = [&p](const std::vector<services::TrayItem>& added) {
+        const kit::ActivityPayload payload(kit::Uuid::random(), trayAddedPill(added), p.clock.now());
+        if (p.coordinator->submit(payload)) {
+            p.surface->present(payload);
+        }
+    };
+    // Without a drag backend for this desktop yet, no monitor is set and nothing arms the panels.
+    p.notchController->startDragMonitors();
+    p.trayDragWatch =
+        p.notifications.observe<TrayDragState>(TrayDragState::changedNotification, p.trayDrag,
+                                               [controller = p.notchController.get()](TrayDragState& drag) {
+                                                   controller->setSourcingDrag(drag.sourcing());
+                                               });
 
     p.tick = std::make_unique<AppTick>(*p.coordinator, *p.surface);
     p.tick->addDuty(AppTick::Slot::calendar, [bridge = p.bridge.get()] { bridge->checkUpcomingEvent(); });
@@ -403,6 +425,9 @@ void AppDelegate::startSyncedStore() {
 void AppDelegate::applicationWillTerminate() {
     if (m && m->bridge) {
         m->bridge->stop();
+    }
+    if (m && m->notchController) {
+        m->notchController->stopDragMonitors();
     }
 }
 

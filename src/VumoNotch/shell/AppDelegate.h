@@ -10,7 +10,7 @@ namespace vumo::app {
 
 // The composition root: creates every long-lived object once at launch, hands each service its
 // Linux backend, wires them together and owns them until the process ends. At termination only the
-// bridge is stopped. Main thread only; one per process.
+// bridge and the drag monitors are stopped. Main thread only; one per process.
 class AppDelegate final : public QObject {
 public:
     // The development switches go to whoever honours one.
@@ -19,7 +19,8 @@ public:
 
     // The launch sequence; the first panels exist when it returns and show once the event loop runs.
     void applicationDidFinishLaunching();
-    // Stops the bridge: its consumers, monitors, the now-playing helper and keep-awake.
+    // Stops the bridge (its consumers, monitors, the now-playing helper and keep-awake) and the
+    // notch's drag monitors.
     void applicationWillTerminate();
 
 private:

@@ -131,19 +131,55 @@ QRegion X11NotchWindow::inputRegion() const {
 }
 
 QRegion X11NotchWindow::inputRegion(int windowWidth) const {
+    // While a file drag may come, drags must reach the whole drop area, drawn or not.
+    const QRegion dropArea = m_armed ? QRegion(QRectF(m_dropRect.origin.x, m_dropRect.origin.y,
+                                                      m_dropRect.size.width, m_dropRect.size.height)
+                                                   .toAlignedRect())
+                                     : QRegion();
     if (!m_interactiveRect) {
-        return {};
+        return dropArea;
     }
     // The rectangle comes centred in a window of the current state's canvas; while a shrink is
     // pending the window is still wider, and the notch is drawn centred in it, so centre it here too.
     const kit::Rect& r = *m_interactiveRect;
     const double x = r.size.width > 0 ? (windowWidth - r.size.width) / 2 : r.origin.x;
     const QRegion outline(m_presenter->content().outline(windowWidth).toFillPolygon().toPolygon());
-    return outline.intersected(QRectF(x, r.origin.y, r.size.width, r.size.height).toAlignedRect());
+    return outline.intersected(QRectF(x, r.origin.y, r.size.width, r.size.height).toAlignedRect()) + dropArea;
 }
 
 void X11NotchWindow::setContextMenuProvider(NotchMenuProvider provider) {
     m_contextMenuProvider = std::move(provider);
+}
+
+void X11NotchWindow::setDragHandlers(NotchDragHandlers handlers) {
+    m_dragHandlers = std::move(handlers);
+}
+
+void X11NotchWindow::setArmed(bool armed) {
+    if (armed == m_armed) {
+        return;
+    }
+    m_armed = armed;
+    updateShapes();
+}
+
+void X11NotchWindow::setSourcingDrag(bool sourcing) {
+    m_sourcingDrag = sourcing;
+}
+
+void X11NotchWindow::setDropRect(const kit::Rect& rect) {
+    if (rect == m_dropRect) {
+        return;
+    }
+    m_dropRect = rect;
+    if (m_armed) {
+        updateShapes();
+    }
+}
+
+void X11NotchWindow::setLevel(Level level) {
+    // X11 stacks by order, not by level: the window stays above everything in both.
+    m_level = level;
 }
 
 void X11NotchWindow::mousePressEvent(QMouseEvent* event) {

@@ -43,6 +43,11 @@ public:
     void clearTextFocus() override;
     const QWindow* qtWindow() const override { return this; }
     void setContextMenuProvider(NotchMenuProvider provider) override;
+    void setDragHandlers(NotchDragHandlers handlers) override;
+    void setArmed(bool armed) override;
+    void setSourcingDrag(bool sourcing) override;
+    void setDropRect(const kit::Rect& rect) override;
+    void setLevel(Level level) override;
 
     // The part of the window that takes the pointer, in its own coordinates.
     QRegion inputRegion() const;
@@ -75,6 +80,12 @@ private:
     NotchMenuProvider m_contextMenuProvider;
     std::unique_ptr<DropLanesPresenter> m_dropLanes;
     std::unique_ptr<RudaPresenter> m_ruda;
+    // Kept for the drag receiver; the window itself only widens its input shape while armed.
+    NotchDragHandlers m_dragHandlers;
+    bool m_armed = false;
+    bool m_sourcingDrag = false;
+    kit::Rect m_dropRect;
+    Level m_level = Level::resting;
 };
 
 } // namespace vumo::app

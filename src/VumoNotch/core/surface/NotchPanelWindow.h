@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VumoKit/support/Geometry.h"
+#include "VumoNotch/core/surface/NotchDragHandlers.h"
 #include "VumoNotch/core/surface/NotchMenu.h"
 
 class QWindow;
@@ -37,6 +38,21 @@ public:
     virtual const QWindow* qtWindow() const = 0;
     // Asked for a fresh menu on every right mouse-down on the notch; the menu pops up at the pointer.
     virtual void setContextMenuProvider(NotchMenuProvider provider) = 0;
+
+    // The window as the destination of file drags.
+    // Resting: above every other window. Drag: low enough that a drag source's windows can reach it.
+    enum class Level { resting, drag };
+    // Where the window reports the steps of a file drag over it.
+    virtual void setDragHandlers(NotchDragHandlers handlers) = 0;
+    // A file drag may be on its way: the window takes drags anywhere in the drop rectangle too.
+    // Disarming also forgets a drag that was in.
+    virtual void setArmed(bool armed) = 0;
+    // The drag under way started from this notch's own Tray, so no drag is taken back.
+    virtual void setSourcingDrag(bool sourcing) = 0;
+    // The extra area that takes drags while armed or while a drag is in, in the window's own
+    // coordinates.
+    virtual void setDropRect(const kit::Rect& rect) = 0;
+    virtual void setLevel(Level level) = 0;
 };
 
 } // namespace vumo::app

@@ -6,12 +6,20 @@
 #include "VumoNotch/core/surface/DeskActions.h"
 #include "VumoNotch/core/surface/NotchPanelFactory.h"
 #include "VumoNotch/support/Logging.h"
+#include "VumoPlatform/diagnostics/DiagnosticsLog.h"
+#include "VumoPlatform/input/DragMonitor.h"
+#include "VumoPlatform/input/DragPasteboardWatch.h"
 #include "VumoPlatform/input/GlobalClickMonitor.h"
+#include "VumoPlatform/pasteboard/Pasteboard.h"
 #include "VumoPlatform/screens/ScreenSource.h"
 #include "VumoServices/audio/AudioService.h"
 #include "VumoServices/geometry/ScreenGeometryResolver.h"
+#include "VumoServices/pipelines/DropOptions.h"
+#include "VumoServices/pipelines/PipelineRunner.h"
+#include "VumoServices/tray/TrayStore.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QWindow>
@@ -84,7 +92,8 @@ NotchWindowController::NotchWindowController(const NotchModelContext& context,
       m_weatherService(backends.weather),
       m_trayStore(dataFolder + QStringLiteral("/Tray"), backends.trayFiles, context.settings, context.clock),
       m_pipelineRunner(services::PipelineRegistry::standard(backends.pipelines), context.scheduler),
-      m_notifications(backends.notifications), m_clipboardContent(backends.clipboardContent) {
+      m_notifications(backends.notifications), m_clipboardContent(backends.clipboardContent),
+      m_dataFolder(dataFolder) {
     m_trayStore.setOnChange([this](const std::vector<services::TrayItem>& items) {
         for (auto& display : table) {
             display.model->setTrayItems(items);
@@ -108,6 +117,7 @@ NotchWindowController::NotchWindowController(const NotchModelContext& context,
 
 NotchWindowController::~NotchWindowController() {
     QCoreApplication::instance()->removeEventFilter(this);
+    stopDragMonitors();
     clicks.stop();
     screenSource.setChangeHandler({});
     context.scheduler.cancel(rebuildTimer);
@@ -115,7 +125,15 @@ NotchWindowController::~NotchWindowController() {
 
 bool NotchWindowController::eventFilter(QObject* watched, QEvent* event) {
     // Seen once, where the key reaches a window, before any item of its views.
-    if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape) {
+    if (event->type() != QEvent::KeyPress) {
+        return false;
+    }
+    const auto* key = static_cast<QKeyEvent*>(event);
+    // Ctrl+V alone; Caps Lock and the keypad do not count as modifiers.
+    const Qt::KeyboardModifiers chord =
+        key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
+    const bool paste = key->key() == Qt::Key_V && chord == Qt::ControlModifier;
+    if (!paste && key->key() != Qt::Key_Escape) {
         return false;
     }
     const auto* window = qobject_cast<const QWindow*>(watched);
@@ -128,7 +146,7 @@ bool NotchWindowController::eventFilter(QObject* watched, QEvent* event) {
             keyWindow = &display.panel->window();
         }
     }
-    return handleEscape(keyWindow);
+    return paste ? handlePaste(keyWindow) : handleEscape(keyWindow);
 }
 
 void NotchWindowController::scheduleRebuild() {
@@ -236,6 +254,8 @@ void NotchWindowController::addDisplay(std::uint32_t id, const services::NotchGe
         }
     };
     updateInteractiveRect(*model, *panel);
+    panel->window().setDragHandlers(dragHandlers(*model));
+    panel->window().setDropRect({{0, 0}, {900, restingDropHeight}});
     // The controller outlives its panels, and the provider is read only when a menu is asked for.
     panel->window().setContextMenuProvider([this]() -> std::optional<NotchMenu> {
         return contextMenuProvider ? contextMenuProvider() : std::nullopt;
@@ -474,6 +494,309 @@ bool NotchWindowController::buddyVisible(const NotchViewModel& model) const {
 
 BuddyPanelWindow* NotchWindowController::buddyWindow(std::uint32_t displayID) const {
     return m_buddies ? m_buddies->window(displayID) : nullptr;
+}
+
+void NotchWindowController::diagnose(const QString& line) const {
+    if (m_diagnostics) {
+        m_diagnostics->write(line);
+    }
+}
+
+NotchDragHandlers NotchWindowController::dragHandlers(NotchViewModel& model) {
+    const auto guard = QPointer<NotchWindowController>(this);
+    const auto weakModel = QPointer<NotchViewModel>(&model);
+    const auto leave = [weakModel] {
+        if (weakModel) {
+            weakModel->clearDrag();
+            weakModel->send(kit::NotchEvent::dragExited());
+        }
+    };
+    NotchDragHandlers handlers;
+    handlers.diagnostic = [guard](const QString& line) {
+        if (guard) {
+            guard->diagnose(line);
+        }
+    };
+    handlers.entered = [weakModel](const QList<QUrl>& urls) {
+        if (weakModel) {
+            weakModel->beginDrag(urls);
+            weakModel->send(kit::NotchEvent::dragEntered());
+        }
+    };
+    handlers.exited = leave;
+    handlers.ended = [guard, weakModel, leave] {
+        if (!guard || !weakModel || weakModel->state().tag() != kit::NotchState::Tag::dropTarget) {
+            return;
+        }
+        // A drop still being brought into the Tray announces its own outcome.
+        if (guard->m_pendingTrayDrops.count(weakModel.data()) != 0) {
+            return;
+        }
+        leave();
+    };
+    handlers.moved = [weakModel](kit::Point point) {
+        if (!weakModel) {
+            return;
+        }
+        // The notch is drawn centred in its window.
+        const double width = weakModel->contentSize(weakModel->state()).width;
+        const NotchPanel* panel = weakModel->panel();
+        const double viewWidth = panel ? panel->frame().width() : width;
+        weakModel->setHoveredLane(weakModel->lane(point.x - (viewWidth - width) / 2, width));
+    };
+    handlers.drop = [guard, weakModel](const QList<QUrl>& urls, kit::Point point) {
+        return guard && weakModel && guard->handleDrop(*weakModel, urls, point);
+    };
+    return handlers;
+}
+
+bool NotchWindowController::handleDrop(NotchViewModel& model, const QList<QUrl>& urls, kit::Point point) {
+    if (urls.isEmpty()) {
+        model.send(kit::NotchEvent::dragExited());
+        model.clearDrag();
+        return false;
+    }
+    const double contentWidth = model.contentSize(model.state()).width;
+    const NotchPanel* panel = model.panel();
+    const double viewWidth = panel ? panel->frame().width() : contentWidth;
+    const std::optional<int> index = model.lane(point.x - (viewWidth - contentWidth) / 2, contentWidth);
+    const auto& lanes = model.dragLanes();
+    if (index && *index < int(lanes.size())) {
+        const kit::DropLane& lane = lanes[std::size_t(*index)];
+        // Nothing on this desktop sends files to nearby devices, and the lane never shows here: a
+        // drop that still lands on it moves nothing.
+        if (lane.id() == kit::DropLane::airDrop().id()) {
+            model.send(kit::NotchEvent::dragExited());
+            model.clearDrag();
+            return false;
+        }
+        services::PipelineRunner* runner = model.services().pipelineRunner;
+        if (lane.kind() == kit::DropLane::Kind::pipeline && runner) {
+            const kit::SettingsStore& settings = context.settings;
+            const auto order = settings.pipelineOrder();
+            // The dropped files may differ from those the lanes were made for.
+            const auto candidates = runner->lanes(urls, order.empty() ? std::nullopt : std::optional(order),
+                                                  services::dropOptions(settings));
+            const auto chosen = std::find_if(candidates.begin(), candidates.end(), [&](const auto& pipeline) {
+                return pipeline->id() == lane.pipelineID();
+            });
+            if (chosen != candidates.end()) {
+                model.send(kit::NotchEvent::dropped());
+                runner->run(*chosen, urls, pipelineOutputDirectory(),
+                            [guard = QPointer<NotchWindowController>(this),
+                             store = model.services().trayStore](const QList<QUrl>& produced) {
+                                // Copy-paths, for one, writes no file.
+                                if (!guard || !store || produced.isEmpty()) {
+                                    return;
+                                }
+                                // The outputs are copied; theirs in the output folder stay.
+                                store->add(produced, false,
+                                           [guard, store](const std::vector<services::TrayItem>& added) {
+                                               if (!guard) {
+                                                   return;
+                                               }
+                                               guard->refreshTrayItems(*store);
+                                               if (guard->onFilesDropped) {
+                                                   guard->onFilesDropped(added);
+                                               }
+                                           });
+                            });
+                model.clearDrag();
+                return true;
+            }
+        }
+    }
+    // Beside the strip, the shelf, a single drop target, or a file action that is gone: the Tray.
+    services::TrayStore* store = model.services().trayStore;
+    if (!store) {
+        model.send(kit::NotchEvent::dragExited());
+        model.clearDrag();
+        return false;
+    }
+    // Alt turns a copy into a move, and back when moving is the setting.
+    const bool altDown = m_dragWatch && m_dragWatch->altKeyDown();
+    const bool move = altDown != context.settings.trayMoveOnDrop();
+    ++m_pendingTrayDrops[&model];
+    store->add(urls, move,
+               [guard = QPointer<NotchWindowController>(this), weakModel = QPointer<NotchViewModel>(&model),
+                key = &model, store](const std::vector<services::TrayItem>& added) {
+                   if (!guard) {
+                       return;
+                   }
+                   if (auto pending = guard->m_pendingTrayDrops.find(key);
+                       pending != guard->m_pendingTrayDrops.end() && --pending->second <= 0) {
+                       guard->m_pendingTrayDrops.erase(pending);
+                   }
+                   if (added.empty()) {
+                       if (weakModel) {
+                           weakModel->send(kit::NotchEvent::dragExited());
+                       }
+                       return;
+                   }
+                   guard->refreshTrayItems(*store);
+                   if (weakModel) {
+                       weakModel->send(kit::NotchEvent::dropped());
+                   }
+                   if (guard->onFilesDropped) {
+                       guard->onFilesDropped(added);
+                   }
+               });
+    model.clearDrag();
+    return true;
+}
+
+void NotchWindowController::refreshTrayItems(const services::TrayStore& store) {
+    for (auto& display : table) {
+        display.model->setTrayItems(store.items());
+    }
+}
+
+QString NotchWindowController::pipelineOutputDirectory() const {
+    const QString folder = m_dataFolder + QStringLiteral("/Pipelines");
+    // A folder that cannot be made shows up as the run's failure to write.
+    QDir().mkpath(folder);
+    return folder;
+}
+
+bool NotchWindowController::handlePaste(const NotchPanelWindow* keyWindow) {
+    const bool inNotch = keyWindow && std::any_of(table.begin(), table.end(), [&](const Display& display) {
+                             return &display.panel->window() == keyWindow;
+                         });
+    if (!inNotch) {
+        return false;
+    }
+    const auto open = std::find_if(table.begin(), table.end(),
+                                   [](const Display& display) { return display.model->state().isOpen(); });
+    if (open == table.end()) {
+        return false;
+    }
+    NotchViewModel& model = *open->model;
+    // A focused text field takes the paste itself.
+    if (NotchPanel* panel = model.panel(); panel && panel->window().hasTextFocus()) {
+        return false;
+    }
+    services::TrayStore* store = model.services().trayStore;
+    // The add finishes later, so whether the key is used is judged from what the clipboard holds:
+    // local files, or without any address a picture or text.
+    const platform::Pasteboard& content = m_clipboardContent;
+    const bool usable = content.urls().isEmpty() ? content.image() || !content.text().isEmpty()
+                                                 : !content.fileURLs().isEmpty();
+    if (!store || !usable) {
+        return false;
+    }
+    store->addFromPasteboard(content, [guard = QPointer<NotchWindowController>(this),
+                                       weakModel = QPointer<NotchViewModel>(&model),
+                                       store](const std::vector<services::TrayItem>& added) {
+        if (!guard || added.empty()) {
+            return;
+        }
+        guard->refreshTrayItems(*store);
+        if (weakModel) {
+            weakModel->send(kit::NotchEvent::selectTab(kit::RudaTab::tray));
+        }
+    });
+    return true;
+}
+
+void NotchWindowController::setDragPasteboardWatch(platform::DragPasteboardWatch* watch) {
+    m_dragWatch = watch;
+    if (watch) {
+        m_lastDragChangeCount = watch->changeCount();
+    }
+}
+
+void NotchWindowController::startDragMonitors() {
+    stopDragMonitors();
+    int installed = 0;
+    const auto guard = QPointer<NotchWindowController>(this);
+    const auto onDrag = [guard](kit::Point pointer) {
+        if (!guard) {
+            return;
+        }
+        const std::vector<platform::ScreenFacts> screens = guard->screenSource.screens();
+        // Above the top edge counts too; across the screen, whatever is dragged.
+        if (!screens.empty() && screens.front().frame.maxY() - pointer.y < armingDistance) {
+            guard->setDragArmed(true);
+        }
+    };
+    const auto onMouseUp = [guard] {
+        if (guard) {
+            guard->setDragArmed(false);
+        }
+    };
+    if (m_dragMonitor) {
+        installed += m_dragMonitor->watchDrags(onDrag) ? 1 : 0;
+        installed += m_dragMonitor->watchMouseUps(onMouseUp) ? 1 : 0;
+        m_dragMonitorsInstalled = true;
+    }
+    diagnose(QStringLiteral("drag monitors installed: %1").arg(installed));
+}
+
+void NotchWindowController::stopDragMonitors() {
+    if (m_dragMonitor && m_dragMonitorsInstalled) {
+        m_dragMonitor->stop();
+    }
+    m_dragMonitorsInstalled = false;
+}
+
+void NotchWindowController::pollDragPasteboard() {
+    if (!m_dragWatch) {
+        return;
+    }
+    const long count = m_dragWatch->changeCount();
+    const bool leftDown = m_dragWatch->leftButtonDown();
+    if (count != m_lastDragChangeCount) {
+        m_lastDragChangeCount = count;
+        if (leftDown) {
+            setDragArmed(true);
+        }
+    } else if (m_dragArmed && !leftDown) {
+        setDragArmed(false);
+    }
+}
+
+void NotchWindowController::setDragArmed(bool armed) {
+    if (armed == m_dragArmed) {
+        return;
+    }
+    m_dragArmed = armed;
+    diagnose(QStringLiteral("drag armed=") + (armed ? QStringLiteral("true") : QStringLiteral("false")));
+    for (auto& display : table) {
+        NotchPanel& panel = *display.panel;
+        NotchViewModel& model = *display.model;
+        panel.window().setArmed(armed);
+        panel.window().setLevel(armed ? NotchPanelWindow::Level::drag : NotchPanelWindow::Level::resting);
+        const services::NotchGeometry& geometry = model.geometry();
+        if (armed && model.state().isOpen()) {
+            // The open drawer keeps its size and its drop area.
+            continue;
+        }
+        if (armed) {
+            const kit::Size canvas{
+                std::min(geometry.notchSize.width + armedCanvasExtra, geometry.screenFrame.width()),
+                armedCanvasHeight};
+            // The drawn notch stays as it is; only the window grows.
+            panel.setCurrentCanvas(canvas);
+            panel.setFrame(NotchPanel::frameFor(canvas, geometry.screenFrame, geometry.notchCenterX()));
+            panel.syncBackdrop();
+            panel.window().setDropRect({{0, 0}, {canvas.width, armedCanvasHeight}});
+            continue;
+        }
+        const kit::Size size = model.contentSize(model.state());
+        const kit::Size canvas = size.width == 0 && size.height == 0
+                                     ? kit::Size{geometry.notchSize.width, 4}
+                                     : kit::Size{size.width + 24, size.height + 6};
+        panel.place(canvas, geometry.screenFrame, geometry.notchCenterX());
+        panel.window().setDropRect({{0, 0}, {canvas.width, restingDropHeight}});
+    }
+    // The buddies stay out of an armed drag's way and come back after it.
+    refreshBuddies();
+}
+
+void NotchWindowController::setSourcingDrag(bool sourcing) {
+    for (auto& display : table) {
+        display.panel->window().setSourcingDrag(sourcing);
+    }
 }
 
 } // namespace vumo::app

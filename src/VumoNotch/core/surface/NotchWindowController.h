@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +33,9 @@ class NotificationCenter;
 }
 namespace vumo::platform {
 class ApplicationCatalog;
+class DiagnosticsLog;
+class DragMonitor;
+class DragPasteboardWatch;
 class FrontmostApplication;
 class GeneralPasteboard;
 class GlobalClickMonitor;
@@ -83,7 +87,8 @@ struct SharedServiceBackends {
 // chooses, keyed by display identifier and kept in the order they were made. Screen changes come in
 // bursts; they are collected into one rebuild a quarter second after the last. A rebuild makes
 // objects only for screens that appear, moves the others in place without touching their state, and
-// releases those that are gone. It also closes open notches on a click elsewhere and on Escape.
+// releases those that are gone. It also closes open notches on a click elsewhere and on Escape,
+// arms the panels while a file drag may be heading for them and routes what is dropped.
 // It owns the Tray, the file actions, timers, Shortcuts, quick-launch apps, clipboard history,
 // location and weather that every screen shares, hands them to each model, and keeps each model's
 // copies of the Tray, the clipboard history and the quick apps current. Main thread only; one per
@@ -176,6 +181,38 @@ public:
     // A file drag is armed over the notches; the buddies stay out of its way meanwhile.
     bool dragArmed() const { return m_dragArmed; }
 
+    // File drags onto the notch and the paste key.
+    // Arming brings the panels down to where drags reach them and widens them to a drop canvas.
+    static constexpr double armingDistance = 260;   // below the main screen's top edge
+    static constexpr double armedCanvasExtra = 560; // wider than the notch
+    static constexpr double armedCanvasHeight = 190;
+    static constexpr double restingDropHeight = 120;
+    // Where the drag steps, the armed state and the monitors are traced; none traces nothing.
+    void setDiagnosticsLog(const platform::DiagnosticsLog* log) { m_diagnostics = log; }
+    // The drag selection and pointer state the poll reads; its change count now is the one later
+    // polls compare with, so only drags that start after this arm. None stops the poll.
+    void setDragPasteboardWatch(platform::DragPasteboardWatch* watch);
+    // Watches drags and mouse-ups in other applications from startDragMonitors() on; none watches
+    // nothing. Must outlive the controller or be replaced first.
+    void setDragMonitor(platform::DragMonitor* monitor) { m_dragMonitor = monitor; }
+    // A drag in another application near the main screen's top arms the panels; a mouse-up disarms
+    // them. Replaces the monitors installed before.
+    void startDragMonitors();
+    void stopDragMonitors();
+    // A new drag while the left button is down arms the panels; the button up again disarms them.
+    void pollDragPasteboard();
+    // While the Tray's own outgoing drag runs, no notch takes a drag.
+    void setSourcingDrag(bool sourcing);
+    // Ctrl+V typed into `keyWindow`, or into a window that is no notch (none): the open notch adds
+    // the clipboard's files, picture or text to the Tray and shows it. Returns whether the key was
+    // used, which is never the case outside a notch, with no notch open, with a text field holding
+    // the keyboard, or with nothing the Tray takes on the clipboard.
+    bool handlePaste(const NotchPanelWindow* keyWindow);
+    // Where file actions write their results; made when missing.
+    QString pipelineOutputDirectory() const;
+    // Told of the items every drop, and every file action's results, added to the Tray.
+    std::function<void(const std::vector<services::TrayItem>& added)> onFilesDropped;
+
 protected:
     // Escape pressed in any window of the application goes to handleEscape(); it is consumed only
     // when it was used.
@@ -229,6 +266,23 @@ private:
     BuddyDirector* m_buddyDirector = nullptr;
     kit::Subscription m_buddyDirectorWatch;
     bool m_dragArmed = false;
+
+    // File drags onto the notch and the paste key.
+    NotchDragHandlers dragHandlers(NotchViewModel& model);
+    bool handleDrop(NotchViewModel& model, const QList<QUrl>& urls, kit::Point point);
+    // Every model shows what the Tray holds now.
+    void refreshTrayItems(const services::TrayStore& store);
+    void setDragArmed(bool armed);
+    void diagnose(const QString& line) const;
+    QString m_dataFolder;
+    const platform::DiagnosticsLog* m_diagnostics = nullptr;
+    platform::DragPasteboardWatch* m_dragWatch = nullptr;
+    platform::DragMonitor* m_dragMonitor = nullptr;
+    bool m_dragMonitorsInstalled = false;
+    long m_lastDragChangeCount = 0;
+    // Models whose dropped files are still being brought into the Tray: the drag's end leaves them
+    // to the add's outcome.
+    std::map<const NotchViewModel*, int> m_pendingTrayDrops;
 };
 
 } // namespace vumo::app

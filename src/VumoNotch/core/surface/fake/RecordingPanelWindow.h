@@ -9,7 +9,8 @@
 namespace vumo::app {
 
 // A notch window that keeps what it was told: the last frame and interactive rectangle, whether it
-// is shown, may take the keyboard or takes Escape, and every call in order.
+// is shown, may take the keyboard or takes Escape, its drag settings and handlers, and every call in
+// order.
 class RecordingPanelWindow final : public NotchPanelWindow {
 public:
     void setFrame(const kit::Rect& f) override {
@@ -50,6 +51,15 @@ public:
         contextMenuProvider = std::move(provider);
     }
 
+    void setDragHandlers(NotchDragHandlers handlers) override { dragHandlers = std::move(handlers); }
+    void setArmed(bool a) override { armed = a; }
+    void setSourcingDrag(bool s) override { sourcing = s; }
+    void setDropRect(const kit::Rect& rect) override { dropRect = rect; }
+    void setLevel(Level l) override {
+        level = l;
+        record(l == Level::drag ? "dragLevel" : "restingLevel");
+    }
+
     kit::Rect frame;
     bool textFocus = false;
     const QWindow* keyWindow = nullptr;
@@ -58,6 +68,11 @@ public:
     bool visible = false;
     bool key = false;
     bool takesEscape = false;
+    NotchDragHandlers dragHandlers;
+    bool armed = false;
+    bool sourcing = false;
+    kit::Rect dropRect;
+    Level level = Level::resting;
     std::vector<std::string> calls;
     // Also told of every call; outlives the window, unlike `calls`.
     std::function<void(const std::string&)> onCall;

@@ -1,0 +1,162 @@
+#include "VumoNotch/core/surface/DropIntake.h"
+
+#include "VumoNotch/core/surface/PlainDropName.h"
+#include "VumoNotch/core/surface/PromiseCollector.h"
+#include "VumoNotch/core/surface/PromisedFileFetcher.h"
+#include "VumoServices/drop/DropReader.h"
+
+#include <algorithm>
+
+namespace vumo::app {
+
+namespace {
+
+QString trueOrFalse(bool value) {
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+// The smallest rectangle around both; an empty one adds nothing.
+kit::Rect unite(const kit::Rect& a, const kit::Rect& b) {
+    if (a.isEmpty()) {
+        return b;
+    }
+    if (b.isEmpty()) {
+        return a;
+    }
+    const double left = std::min(a.minX(), b.minX());
+    const double top = std::min(a.minY(), b.minY());
+    return {{left, top}, {std::max(a.maxX(), b.maxX()) - left, std::max(a.maxY(), b.maxY()) - top}};
+}
+
+} // namespace
+
+DropIntake::DropIntake(platform::Scheduler& scheduler, QString temporaryFolder, PromisedFileFetcher* fetcher)
+    : m_scheduler(scheduler), m_temporaryFolder(std::move(temporaryFolder)), m_fetcher(fetcher) {}
+
+void DropIntake::setArmed(bool armed) {
+    m_isArmed = armed;
+    if (!armed) {
+        m_isDragging = false;
+    }
+}
+
+bool DropIntake::takesPointer(kit::Point point, bool overView) const {
+    const bool dragWanted = m_isDragging || m_isArmed;
+    const kit::Rect live = dragWanted ? unite(m_interactiveRect, m_dropRect) : m_interactiveRect;
+    if (!live.contains(point)) {
+        return false;
+    }
+    return overView || dragWanted;
+}
+
+bool DropIntake::dragEntered(const platform::Pasteboard& pasteboard) {
+    diagnose(QStringLiteral("draggingEntered sourcing=") + trueOrFalse(m_isSourcingDrag) +
+             QStringLiteral(" armed=") + trueOrFalse(m_isArmed));
+    if (m_isSourcingDrag) {
+        return false;
+    }
+    m_isDragging = true;
+    if (m_handlers.entered) {
+        m_handlers.entered(services::DropReader::candidates(pasteboard, m_temporaryFolder));
+    }
+    return true;
+}
+
+bool DropIntake::dragMoved(kit::Point point) {
+    if (m_isSourcingDrag) {
+        return false;
+    }
+    if (m_handlers.moved) {
+        m_handlers.moved(point);
+    }
+    return true;
+}
+
+void DropIntake::dragExited() {
+    m_isDragging = false;
+    if (m_handlers.exited) {
+        m_handlers.exited();
+    }
+}
+
+void DropIntake::dragEnded() {
+    m_isDragging = false;
+    // A drop still waiting for its files reports when they are in.
+    if (m_isAwaitingPromisedFiles) {
+        return;
+    }
+    if (m_handlers.ended) {
+        m_handlers.ended();
+    }
+}
+
+bool DropIntake::performDrop(const platform::Pasteboard& pasteboard, kit::Point point) {
+    if (m_isSourcingDrag) {
+        return false;
+    }
+    m_isDragging = false;
+    if (const QList<QUrl> files = services::DropReader::fileURLs(pasteboard); !files.isEmpty()) {
+        return m_handlers.drop ? m_handlers.drop(files, point) : false;
+    }
+    m_isAwaitingPromisedFiles = true;
+    // Raw data is reported before performDrop() returns; promised files later, on the main thread,
+    // when the intake may be gone.
+    const bool receiving = receiveDroppedFiles(
+        pasteboard, [this, alive = std::weak_ptr<const int>(m_alive), point](const QList<QUrl>& urls) {
+            if (alive.expired()) {
+                return;
+            }
+            m_isAwaitingPromisedFiles = false;
+            if (!urls.isEmpty() && m_handlers.drop && m_handlers.drop(urls, point)) {
+                return;
+            }
+            if (m_handlers.ended) {
+                m_handlers.ended();
+            }
+        });
+    if (receiving) {
+        return true;
+    }
+    m_isAwaitingPromisedFiles = false;
+    diagnose(QStringLiteral("drop carried no file, no promise and no data"));
+    return false;
+}
+
+bool DropIntake::receiveDroppedFiles(const platform::Pasteboard& pasteboard,
+                                     std::function<void(const QList<QUrl>&)> completion) {
+    const services::DropReader::Written scratch = services::DropReader::scratchDirectory(m_temporaryFolder);
+    if (!scratch.path) {
+        diagnose(QStringLiteral("drop scratch folder failed: ") + scratch.error);
+        return false;
+    }
+    const auto receivers = services::DropReader::promiseReceivers(pasteboard);
+    if (!receivers.empty() && m_fetcher) {
+        auto collector = PromiseCollector::start(int(receivers.size()), promiseTimeout, m_scheduler,
+                                                 std::move(completion));
+        for (const auto& receiver : receivers) {
+            const QStringList names = receiver->fileNames();
+            const QString name = plainDropName(names.isEmpty() ? QString() : names.first());
+            m_fetcher->fetch(*receiver, uniqueDropPath(*scratch.path, name),
+                             [collector](const std::optional<QString>& path) { collector->deliver(path); });
+        }
+        return true;
+    }
+    const services::DropReader::Written written = services::DropReader::writeData(pasteboard, *scratch.path);
+    if (!written.error.isEmpty()) {
+        diagnose(QStringLiteral("drop data write failed: ") + written.error);
+        return false;
+    }
+    if (!written.path) {
+        return false;
+    }
+    completion({QUrl::fromLocalFile(*written.path)});
+    return true;
+}
+
+void DropIntake::diagnose(const QString& line) const {
+    if (m_handlers.diagnostic) {
+        m_handlers.diagnostic(line);
+    }
+}
+
+} // namespace vumo::app

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "VumoKit/support/Geometry.h"
+
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+namespace vumo::app {
+
+// What a notch window tells of a file drag over it, on the main thread; points are in the window's
+// own coordinates (origin at its top-left corner, y downward). Any of them may be left unset.
+struct NotchDragHandlers {
+    // One line for the diagnostics log per drag step worth tracing.
+    std::function<void(const QString& line)> diagnostic = {};
+    // A drag entered, with the files it is expected to deliver.
+    std::function<void(const QList<QUrl>& urls)> entered = {};
+    std::function<void()> exited = {};
+    std::function<void(kit::Point point)> moved = {};
+    // Files were dropped at `point`; true when they were taken.
+    std::function<bool(const QList<QUrl>& urls, kit::Point point)> drop = {};
+    // The drag ended without a taken drop.
+    std::function<void()> ended = {};
+};
+
+} // namespace vumo::app

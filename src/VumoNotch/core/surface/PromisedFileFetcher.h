@@ -1,0 +1,24 @@
+#pragma once
+
+#include "VumoPlatform/pasteboard/Pasteboard.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace vumo::app {
+
+// Asks a drag source to write a file it promised. The window layer implements it for its platform.
+class PromisedFileFetcher {
+public:
+    using Done = std::function<void(const std::optional<QString>& writtenPath)>;
+
+    virtual ~PromisedFileFetcher() = default;
+    // Asks for the promised file at `path` (a free name in a scratch folder) and returns at once.
+    // `done` gets the file written, or none when the source failed; it may run on any thread, once
+    // at most, or never.
+    virtual void fetch(const platform::FilePromiseReceiver& receiver, const QString& path, Done done) = 0;
+};
+
+} // namespace vumo::app

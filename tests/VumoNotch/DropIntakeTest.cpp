@@ -1,0 +1,369 @@
+#include "VumoNotch/core/surface/DropIntake.h"
+#include "VumoKit/fake/ManualClock.h"
+#include "VumoNotch/core/surface/PlainDropName.h"
+#include "VumoNotch/core/surface/PromiseCollector.h"
+#include "VumoNotch/core/surface/PromisedFileFetcher.h"
+#include "VumoPlatform/files/FileNames.h"
+#include "VumoPlatform/pasteboard/fake/FakePasteboard.h"
+#include "VumoPlatform/runtime/fake/ManualScheduler.h"
+
+#include "support/WaitUntil.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace vumo;
+using namespace vumo::app;
+
+namespace {
+
+void settle() {
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+TEST(PlainDropNameTest, AProposedNameIsCutToOneEntryOfAFolder) {
+    const QString longStem(300, QLatin1Char('a'));
+    const QString wideStem = QString(200, QChar(0x00E9)); // two bytes each
+    const QString longExtension = QStringLiteral(".") + QString(40, QLatin1Char('x'));
+    const struct {
+        const char* what;
+        QString proposed;
+        QString expected;
+    } rows[] = {
+        {"plain", QStringLiteral("report.pdf"), QStringLiteral("report.pdf")},
+        {"reaching out", QStringLiteral("../../etc/passwd"), QStringLiteral("passwd")},
+        {"absolute", QStringLiteral("/home/someone/notes.txt"), QStringLiteral("notes.txt")},
+        {"a folder", QStringLiteral("photos/"), QStringLiteral("Dropped")},
+        {"parent", QStringLiteral(".."), QStringLiteral("Dropped")},
+        {"current", QStringLiteral("."), QStringLiteral("Dropped")},
+        {"empty", QString(), QStringLiteral("Dropped")},
+        {"blank", QStringLiteral("  "), QStringLiteral("Dropped")},
+        {"control characters", QStringLiteral("na\x01me\n\t.txt"), QStringLiteral("name.txt")},
+        {"nul", QString::fromUtf16(u"a\u0000b.png", 7), QStringLiteral("ab.png")},
+        {"hidden stays", QStringLiteral(".profile"), QStringLiteral(".profile")},
+        {"too long", longStem + QStringLiteral(".pdf"),
+         QString(251, QLatin1Char('a')) + QStringLiteral(".pdf")},
+        {"too long, cut at a character", wideStem + QStringLiteral(".txt"),
+         QString(125, QChar(0x00E9)) + QStringLiteral(".txt")},
+        {"too long an extension", longStem + longExtension, QString(255, QLatin1Char('a'))},
+    };
+    for (const auto& row : rows) {
+        const QString name = plainDropName(row.proposed);
+        EXPECT_EQ(name, row.expected) << row.what;
+        EXPECT_TRUE(platform::isPlainFileName(name)) << row.what;
+    }
+}
+
+TEST(PlainDropNameTest, ATakenNameIsNumberedAndStaysWithinTheLimit) {
+    QTemporaryDir folder;
+    const auto take = [&](const QString& name) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    };
+    EXPECT_EQ(uniqueDropPath(folder.path(), QStringLiteral("a.txt")),
+              folder.filePath(QStringLiteral("a.txt")));
+    take(QStringLiteral("a.txt"));
+    take(QStringLiteral("a-1.txt"));
+    EXPECT_EQ(uniqueDropPath(folder.path(), QStringLiteral("a.txt")),
+              folder.filePath(QStringLiteral("a-2.txt")));
+
+    const QString longest = QString(251, QLatin1Char('b')) + QStringLiteral(".txt");
+    take(longest);
+    const QString numbered = QFileInfo(uniqueDropPath(folder.path(), longest)).fileName();
+    EXPECT_EQ(numbered, QString(249, QLatin1Char('b')) + QStringLiteral("-1.txt"));
+}
+
+struct PromiseCollectorTest : ::testing::Test {
+    std::shared_ptr<PromiseCollector> start(int expected) {
+        return PromiseCollector::start(expected, 20, scheduler,
+                                       [this](const QList<QUrl>& urls) { reports.push_back(urls); });
+    }
+
+    kit::ManualClock clock;
+    platform::ManualScheduler scheduler{clock};
+    std::vector<QList<QUrl>> reports;
+};
+
+TEST_F(PromiseCollectorTest, ReportsOnceWithWhatArrivedWhenAllAnsweredOrTheTimeoutCame) {
+    const QString a = QStringLiteral("/tmp/drop/a.png");
+    const QString b = QStringLiteral("/tmp/drop/b.png");
+    const struct {
+        const char* what;
+        int expected;
+        std::vector<std::optional<QString>> answers;
+        bool needsTimeout;
+        QList<QUrl> reported;
+    } rows[] = {
+        {"one fails", 2, {a, std::nullopt}, false, {QUrl::fromLocalFile(a)}},
+        {"one never answers", 3, {a, b}, true, {QUrl::fromLocalFile(a), QUrl::fromLocalFile(b)}},
+        {"all fail", 2, {std::nullopt, std::nullopt}, false, {}},
+        {"none promised counts as one", 0, {a}, false, {QUrl::fromLocalFile(a)}},
+    };
+    for (const auto& row : rows) {
+        reports.clear();
+        std::weak_ptr<PromiseCollector> weak;
+        {
+            const auto collector = start(row.expected);
+            weak = collector;
+            // The answers come from a worker, as a drag source's writes do.
+            std::thread worker([&] {
+                for (const auto& answer : row.answers) {
+                    collector->deliver(answer);
+                }
+            });
+            worker.join();
+        }
+        settle();
+        if (row.needsTimeout) {
+            EXPECT_TRUE(reports.empty()) << row.what;
+            scheduler.advance(19.9);
+            settle();
+            EXPECT_TRUE(reports.empty()) << row.what;
+            scheduler.advance(0.1);
+            settle();
+        }
+        ASSERT_EQ(reports.size(), 1u) << row.what;
+        EXPECT_EQ(reports.front(), row.reported) << row.what;
+
+        // Nothing reports twice, and nothing keeps the collector once it reported.
+        weak.lock() ? weak.lock()->deliver(a) : void();
+        scheduler.advance(30);
+        settle();
+        EXPECT_EQ(reports.size(), 1u) << row.what;
+        EXPECT_TRUE(weak.expired()) << row.what;
+    }
+}
+
+namespace {
+
+// Writes each promised file on a worker thread, or fails, or never answers and drops the callback.
+struct ScriptedFetcher final : PromisedFileFetcher {
+    enum class Answer { write, fail, drop };
+
+    void fetch(const platform::FilePromiseReceiver&, const QString& path, Done done) override {
+        asked.push_back(path);
+        const Answer answer = answers.empty() ? Answer::write : answers.at(asked.size() - 1);
+        if (answer == Answer::drop) {
+            return;
+        }
+        workers.emplace_back([path, answer, done = std::move(done)] {
+            if (answer == Answer::fail) {
+                done(std::nullopt);
+                return;
+            }
+            QFile file(path);
+            done(file.open(QIODevice::WriteOnly) && file.write("promised") == 8 ? std::optional(path)
+                                                                                : std::nullopt);
+        });
+    }
+    ~ScriptedFetcher() override {
+        for (auto& worker : workers) {
+            worker.join();
+        }
+    }
+
+    std::vector<Answer> answers;
+    std::vector<QString> asked;
+    std::vector<std::thread> workers;
+};
+
+} // namespace
+
+struct DropIntakeTest : ::testing::Test {
+    DropIntakeTest() {
+        NotchDragHandlers handlers;
+        handlers.diagnostic = [this](const QString& line) {
+            journal.push_back("diag " + line.toStdString());
+        };
+        handlers.entered = [this](const QList<QUrl>& urls) {
+            journal.push_back("entered " + std::to_string(urls.size()));
+        };
+        handlers.exited = [this] { journal.push_back("exited"); };
+        handlers.moved = [this](kit::Point p) { journal.push_back("moved " + std::to_string(int(p.x))); };
+        handlers.drop = [this](const QList<QUrl>& urls, kit::Point) {
+            dropped.push_back(urls);
+            journal.push_back("drop");
+            return takesDrop;
+        };
+        handlers.ended = [this] { journal.push_back("ended"); };
+        intake.setHandlers(handlers);
+    }
+
+    static std::shared_ptr<const platform::FilePromiseReceiver> promise(const QString& name) {
+        return std::make_shared<platform::FakePromiseReceiver>(QStringList{name}, QStringList{});
+    }
+
+    kit::ManualClock clock;
+    platform::ManualScheduler scheduler{clock};
+    QTemporaryDir temporary;
+    ScriptedFetcher fetcher;
+    DropIntake intake{scheduler, temporary.path(), &fetcher};
+    platform::FakePasteboard pasteboard;
+    std::vector<std::string> journal;
+    std::vector<QList<QUrl>> dropped;
+    bool takesDrop = true;
+};
+
+TEST_F(DropIntakeTest, TheTraysOwnDragIsRefusedAtEveryStepButStillTraced) {
+    pasteboard.urlList = {QUrl::fromLocalFile(temporary.filePath(QStringLiteral("x.txt")))};
+    intake.setArmed(true);
+    intake.setSourcingDrag(true);
+    EXPECT_FALSE(intake.dragEntered(pasteboard));
+    EXPECT_FALSE(intake.dragMoved({10, 10}));
+    EXPECT_FALSE(intake.performDrop(pasteboard, {10, 10}));
+    EXPECT_FALSE(intake.isDragging());
+    EXPECT_EQ(journal, (std::vector<std::string>{"diag draggingEntered sourcing=true armed=true"}));
+
+    intake.setSourcingDrag(false);
+    journal.clear();
+    EXPECT_TRUE(intake.dragEntered(pasteboard));
+    EXPECT_TRUE(intake.dragMoved({40, 3}));
+    EXPECT_TRUE(intake.performDrop(pasteboard, {40, 3}));
+    intake.dragEnded();
+    EXPECT_EQ(journal, (std::vector<std::string>{"diag draggingEntered sourcing=false armed=true",
+                                                 "entered 1", "moved 40", "drop", "ended"}));
+    EXPECT_EQ(dropped, (std::vector<QList<QUrl>>{pasteboard.urlList}));
+}
+
+TEST_F(DropIntakeTest, OnlyTheNotchTakesThePointerExceptThatAnArmedOrOngoingDragLandsInTheDropArea) {
+    const kit::Point overNotch{100, 5};
+    const kit::Point belowNotch{100, 80};
+    const kit::Point outside{100, 150};
+    // Before the controller sets a rectangle, everything passes through.
+    EXPECT_FALSE(intake.takesPointer(overNotch, true));
+
+    intake.setInteractiveRect({{50, 0}, {100, 20}});
+    intake.setDropRect({{0, 0}, {200, 120}});
+    const struct {
+        const char* what;
+        bool armed;
+        bool entered;
+        kit::Point point;
+        bool overView;
+        bool takes;
+    } rows[] = {
+        {"a view of the notch", false, false, overNotch, true, true},
+        {"the notch where nothing is drawn", false, false, overNotch, false, false},
+        {"the drop area at rest", false, false, belowNotch, true, false},
+        {"armed, the drop area", true, false, belowNotch, false, true},
+        {"armed, beyond the drop area", true, false, outside, false, false},
+        {"a drag in, the drop area", false, true, belowNotch, false, true},
+    };
+    pasteboard.urlList = {QUrl::fromLocalFile(QStringLiteral("/tmp/x"))};
+    for (const auto& row : rows) {
+        intake.setArmed(row.armed);
+        if (row.entered) {
+            intake.dragEntered(pasteboard);
+        } else {
+            intake.dragExited();
+        }
+        EXPECT_EQ(intake.takesPointer(row.point, row.overView), row.takes) << row.what;
+    }
+    // Disarming forgets the drag that was in.
+    intake.setArmed(true);
+    intake.dragEntered(pasteboard);
+    intake.setArmed(false);
+    EXPECT_FALSE(intake.isDragging());
+    EXPECT_FALSE(intake.takesPointer(belowNotch, false));
+}
+
+TEST_F(DropIntakeTest, RawPictureDataIsWrittenToAScratchFolderAndHandedOnBeforeTheDropReturns) {
+    pasteboard.dataByType[QStringLiteral("image/png")] = QByteArray("\x89PNG picture");
+    pasteboard.urlList = {QUrl(QStringLiteral("https://example.org/cat.png"))};
+    EXPECT_TRUE(intake.performDrop(pasteboard, {0, 0}));
+    ASSERT_EQ(dropped.size(), 1u);
+    ASSERT_EQ(dropped.front().size(), 1);
+    const QString path = dropped.front().front().toLocalFile();
+    EXPECT_TRUE(path.startsWith(temporary.filePath(QStringLiteral("VumoDrops/"))));
+    EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("cat.png"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("\x89PNG picture"));
+    EXPECT_FALSE(intake.isAwaitingPromisedFiles());
+
+    // Not taken: the drag's end is told instead.
+    takesDrop = false;
+    journal.clear();
+    EXPECT_TRUE(intake.performDrop(pasteboard, {0, 0}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"drop", "ended"}));
+}
+
+TEST_F(DropIntakeTest, PromisedFilesArriveUnderCutNamesAndTheDropWaitsForThem) {
+    pasteboard.promises = {promise(QStringLiteral("../../outside.txt")), promise(QStringLiteral("b.txt")),
+                           promise(QStringLiteral("c.txt"))};
+    fetcher.answers = {ScriptedFetcher::Answer::write, ScriptedFetcher::Answer::fail,
+                       ScriptedFetcher::Answer::write};
+    EXPECT_TRUE(intake.performDrop(pasteboard, {0, 0}));
+    EXPECT_TRUE(intake.isAwaitingPromisedFiles());
+    // The drag's end stays silent while the files are written.
+    intake.dragEnded();
+    EXPECT_TRUE(journal.empty());
+
+    ASSERT_EQ(fetcher.asked.size(), 3u);
+    const QString scratch = QFileInfo(fetcher.asked[0]).path();
+    EXPECT_EQ(QFileInfo(scratch).path(), temporary.filePath(QStringLiteral("VumoDrops")));
+    EXPECT_EQ(fetcher.asked[0], scratch + QStringLiteral("/outside.txt"));
+
+    ASSERT_TRUE(test::waitUntil([&] { return !dropped.empty(); }));
+    // In the order they arrived, which the sources decide.
+    QStringList arrived;
+    for (const QUrl& url : dropped.front()) {
+        arrived.append(url.toLocalFile());
+    }
+    arrived.sort();
+    EXPECT_EQ(arrived,
+              (QStringList{scratch + QStringLiteral("/c.txt"), scratch + QStringLiteral("/outside.txt")}));
+    EXPECT_FALSE(intake.isAwaitingPromisedFiles());
+    EXPECT_EQ(journal, (std::vector<std::string>{"drop"}));
+}
+
+TEST_F(DropIntakeTest, PromisesThatFailOrNeverAnswerEndTheDragWithoutADrop) {
+    pasteboard.promises = {promise(QStringLiteral("a.txt")), promise(QStringLiteral("b.txt"))};
+    fetcher.answers = {ScriptedFetcher::Answer::fail, ScriptedFetcher::Answer::drop};
+    EXPECT_TRUE(intake.performDrop(pasteboard, {0, 0}));
+    for (auto& worker : fetcher.workers) {
+        worker.join();
+    }
+    fetcher.workers.clear();
+    settle();
+    EXPECT_TRUE(journal.empty());
+
+    // The source that dropped its callback is covered by the timeout.
+    scheduler.advance(DropIntake::promiseTimeout);
+    settle();
+    EXPECT_TRUE(dropped.empty());
+    EXPECT_EQ(journal, (std::vector<std::string>{"ended"}));
+    EXPECT_FALSE(intake.isAwaitingPromisedFiles());
+}
+
+TEST_F(DropIntakeTest, ADropWithNothingUsableIsRefusedAndTraced) {
+    pasteboard.plainText = QStringLiteral("just words");
+    EXPECT_FALSE(intake.performDrop(pasteboard, {0, 0}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"diag drop carried no file, no promise and no data"}));
+    EXPECT_FALSE(intake.isAwaitingPromisedFiles());
+
+    // A temporary folder that cannot hold a scratch folder.
+    QFile blocker(temporary.filePath(QStringLiteral("blocked")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    DropIntake blocked(scheduler, blocker.fileName(), &fetcher);
+    std::vector<QString> lines;
+    blocked.setHandlers({.diagnostic = [&](const QString& line) { lines.push_back(line); }});
+    pasteboard.dataByType[QStringLiteral("application/pdf")] = QByteArray("%PDF-1.4");
+    EXPECT_FALSE(blocked.performDrop(pasteboard, {0, 0}));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("drop scratch folder failed: ")))
+        << lines[0].toStdString();
+    EXPECT_EQ(lines[1], QStringLiteral("drop carried no file, no promise and no data"));
+}
