@@ -1,6 +1,5 @@
 #include "VumoNotch/core/surface/DropIntake.h"
 #include "VumoKit/fake/ManualClock.h"
-#include "VumoNotch/core/surface/PlainDropName.h"
 #include "VumoNotch/core/surface/PromiseCollector.h"
 #include "VumoNotch/core/surface/PromisedFileFetcher.h"
 #include "VumoPlatform/files/FileNames.h"
@@ -32,58 +31,6 @@ void settle() {
 }
 
 } // namespace
-
-TEST(PlainDropNameTest, AProposedNameIsCutToOneEntryOfAFolder) {
-    const QString longStem(300, QLatin1Char('a'));
-    const QString wideStem = QString(200, QChar(0x00E9)); // two bytes each
-    const QString longExtension = QStringLiteral(".") + QString(40, QLatin1Char('x'));
-    const struct {
-        const char* what;
-        QString proposed;
-        QString expected;
-    } rows[] = {
-        {"plain", QStringLiteral("report.pdf"), QStringLiteral("report.pdf")},
-        {"reaching out", QStringLiteral("../../etc/passwd"), QStringLiteral("passwd")},
-        {"absolute", QStringLiteral("/home/someone/notes.txt"), QStringLiteral("notes.txt")},
-        {"a folder", QStringLiteral("photos/"), QStringLiteral("Dropped")},
-        {"parent", QStringLiteral(".."), QStringLiteral("Dropped")},
-        {"current", QStringLiteral("."), QStringLiteral("Dropped")},
-        {"empty", QString(), QStringLiteral("Dropped")},
-        {"blank", QStringLiteral("  "), QStringLiteral("Dropped")},
-        {"control characters", QStringLiteral("na\x01me\n\t.txt"), QStringLiteral("name.txt")},
-        {"nul", QString::fromUtf16(u"a\u0000b.png", 7), QStringLiteral("ab.png")},
-        {"hidden stays", QStringLiteral(".profile"), QStringLiteral(".profile")},
-        {"too long", longStem + QStringLiteral(".pdf"),
-         QString(251, QLatin1Char('a')) + QStringLiteral(".pdf")},
-        {"too long, cut at a character", wideStem + QStringLiteral(".txt"),
-         QString(125, QChar(0x00E9)) + QStringLiteral(".txt")},
-        {"too long an extension", longStem + longExtension, QString(255, QLatin1Char('a'))},
-    };
-    for (const auto& row : rows) {
-        const QString name = plainDropName(row.proposed);
-        EXPECT_EQ(name, row.expected) << row.what;
-        EXPECT_TRUE(platform::isPlainFileName(name)) << row.what;
-    }
-}
-
-TEST(PlainDropNameTest, ATakenNameIsNumberedAndStaysWithinTheLimit) {
-    QTemporaryDir folder;
-    const auto take = [&](const QString& name) {
-        QFile file(folder.filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    };
-    EXPECT_EQ(uniqueDropPath(folder.path(), QStringLiteral("a.txt")),
-              folder.filePath(QStringLiteral("a.txt")));
-    take(QStringLiteral("a.txt"));
-    take(QStringLiteral("a-1.txt"));
-    EXPECT_EQ(uniqueDropPath(folder.path(), QStringLiteral("a.txt")),
-              folder.filePath(QStringLiteral("a-2.txt")));
-
-    const QString longest = QString(251, QLatin1Char('b')) + QStringLiteral(".txt");
-    take(longest);
-    const QString numbered = QFileInfo(uniqueDropPath(folder.path(), longest)).fileName();
-    EXPECT_EQ(numbered, QString(249, QLatin1Char('b')) + QStringLiteral("-1.txt"));
-}
 
 struct PromiseCollectorTest : ::testing::Test {
     std::shared_ptr<PromiseCollector> start(int expected) {

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSysInfo>
 #include <QTemporaryDir>
@@ -90,11 +91,11 @@ protected:
     QTemporaryDir m_folder;
 };
 
-TEST_F(XdsPromiseReceiverOnX11, ProposesOnlyPlainNames) {
+TEST_F(XdsPromiseReceiverOnX11, ProposedNamesAreCutToPlainNames) {
     const struct {
         const char* proposed;
         QStringList expected;
-    } rows[] = {{"report.txt", {"report.txt"}}, {"../x", {}}, {"a/b", {}}};
+    } rows[] = {{"report.txt", {"report.txt"}}, {"../x", {"x"}}, {"a/b", {"b"}}};
     for (const auto& row : rows) {
         Source source(row.proposed, "S");
         ASSERT_NE(source.window(), 0U);
@@ -149,17 +150,21 @@ TEST_F(XdsPromiseReceiverOnX11, TheSourcesAnswerDecides) {
     }
 }
 
-TEST_F(XdsPromiseReceiverOnX11, UnsafeNamesAreRefusedWithoutTouchingTheSource) {
-    for (const char* proposed : {"../x", "a/b"}) {
-        Source source(proposed, "S", "hello");
+TEST_F(XdsPromiseReceiverOnX11, AnUnsafeNameIsCutSoTheFileStaysInTheFolder) {
+    const struct {
+        const char* proposed;
+        const char* written;
+    } rows[] = {{"../x", "x"}, {"a/b", "b"}};
+    for (const auto& row : rows) {
+        Source source(row.proposed, "S", "hello");
         ASSERT_NE(source.window(), 0U);
         const auto result =
             XdsPromiseReceiver(m_connection.get(), source.window()).receive(m_folder.path(), 5000);
-        EXPECT_EQ(result.status, Status::refused) << proposed;
-        EXPECT_TRUE(result.path.isEmpty()) << proposed;
-        EXPECT_EQ(sourceProperty(source.window()), proposed);
-        EXPECT_TRUE(folderEntries().isEmpty()) << proposed;
+        EXPECT_EQ(result.status, Status::saved) << row.proposed;
+        EXPECT_EQ(result.path, m_folder.filePath(QString::fromUtf8(row.written))) << row.proposed;
+        EXPECT_TRUE(folderEntries().contains(QString::fromUtf8(row.written))) << row.proposed;
     }
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(m_folder.path()).dir().filePath("x")));
 }
 
 TEST_F(XdsPromiseReceiverOnX11, ASilentSourceIsGivenUpAtTheTimeLimit) {

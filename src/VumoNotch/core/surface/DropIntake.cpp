@@ -1,8 +1,8 @@
 #include "VumoNotch/core/surface/DropIntake.h"
 
-#include "VumoNotch/core/surface/PlainDropName.h"
 #include "VumoNotch/core/surface/PromiseCollector.h"
 #include "VumoNotch/core/surface/PromisedFileFetcher.h"
+#include "VumoPlatform/pasteboard/DropFileName.h"
 #include "VumoServices/drop/DropReader.h"
 
 #include <algorithm>
@@ -135,8 +135,9 @@ bool DropIntake::receiveDroppedFiles(const platform::Pasteboard& pasteboard,
                                                  std::move(completion));
         for (const auto& receiver : receivers) {
             const QStringList names = receiver->fileNames();
-            const QString name = plainDropName(names.isEmpty() ? QString() : names.first());
-            m_fetcher->fetch(*receiver, uniqueDropPath(*scratch.path, name),
+            const QString name =
+                platform::DropFileName::plainName(names.isEmpty() ? QString() : names.first());
+            m_fetcher->fetch(*receiver, platform::DropFileName::freePath(*scratch.path, name),
                              [collector](const std::optional<QString>& path) { collector->deliver(path); });
         }
         return true;

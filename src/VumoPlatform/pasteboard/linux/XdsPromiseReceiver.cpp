@@ -1,6 +1,6 @@
 #include "VumoPlatform/pasteboard/linux/XdsPromiseReceiver.h"
 
-#include "VumoPlatform/pasteboard/linux/XdsFileName.h"
+#include "VumoPlatform/pasteboard/DropFileName.h"
 
 #include <QFileInfo>
 #include <QSysInfo>
@@ -58,7 +58,8 @@ std::optional<QByteArray> readText(xcb_connection_t* connection, xcb_window_t wi
 
 std::optional<QString> proposedName(xcb_connection_t* connection, xcb_window_t source) {
     const auto proposed = readText(connection, source, atom(connection, "XdndDirectSave0"), false);
-    return proposed ? XdsFileName::plainName(*proposed) : std::nullopt;
+    // Outside input: cut to a plain name of the folder, whatever the source proposed.
+    return proposed ? std::optional(DropFileName::plainName(QString::fromUtf8(*proposed))) : std::nullopt;
 }
 
 // The answer to the conversion, once it arrives: the letter the source put on our window.
@@ -117,7 +118,7 @@ XdsPromiseReceiver::Result XdsPromiseReceiver::receive(const QString& folder, in
     if (!name) {
         return {Status::refused, {}};
     }
-    const QString path = XdsFileName::freePath(folder, *name);
+    const QString path = DropFileName::freePath(folder, *name);
     QUrl uri = QUrl::fromLocalFile(path);
     uri.setHost(QSysInfo::machineHostName());
     const QByteArray encoded = uri.toEncoded();

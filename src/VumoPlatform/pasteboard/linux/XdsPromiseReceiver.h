@@ -29,10 +29,11 @@ public:
     // The source says nothing of the type.
     QStringList fileTypes() const override { return {}; }
 
-    // Asks the source to write the file into `folder`, under the proposed name or a numbered one
-    // when that is taken, and waits at most `timeoutMs` for its answer. Blocking: it runs inside a
-    // drop, which ends the exchange when it returns. An unsafe name is refused before the source is
-    // touched. Uses a connection of its own, so it waits without running any event loop.
+    // Asks the source to write the file into `folder`, under the proposed name cut to a plain file
+    // name (or a numbered one when that is taken), and waits at most `timeoutMs` for its answer.
+    // Blocking: it runs inside a drop, which ends the exchange when it returns. Without a proposed
+    // name it is refused before the source is touched. Uses a connection of its own, so it waits
+    // without running any event loop.
     Result receive(const QString& folder, int timeoutMs) const;
 
 private:

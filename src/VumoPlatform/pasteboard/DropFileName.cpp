@@ -1,10 +1,10 @@
-#include "VumoNotch/core/surface/PlainDropName.h"
+#include "VumoPlatform/pasteboard/DropFileName.h"
 
 #include "VumoPlatform/files/FileNames.h"
 
 #include <QTextBoundaryFinder>
 
-namespace vumo::app {
+namespace vumo::platform::DropFileName {
 
 namespace {
 
@@ -45,7 +45,7 @@ QString fitted(const QString& stem, const QString& extension, qsizetype bytes) {
 
 } // namespace
 
-QString plainDropName(const QString& proposed) {
+QString plainName(const QString& proposed) {
     QString name = proposed.mid(proposed.lastIndexOf(QLatin1Char('/')) + 1);
     name.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
     name = name.trimmed();
@@ -62,15 +62,15 @@ QString plainDropName(const QString& proposed) {
     return name;
 }
 
-QString uniqueDropPath(const QString& folder, const QString& name) {
+QString freePath(const QString& folder, const QString& name) {
     const QString extension = extensionOf(name);
     const QString stem = name.left(name.size() - extension.size());
     QString candidate = name;
-    for (int n = 1; platform::entryExists(folder + QLatin1Char('/') + candidate); ++n) {
+    for (int n = 1; entryExists(folder + QLatin1Char('/') + candidate); ++n) {
         const QString number = QStringLiteral("-%1").arg(n);
         candidate = fitted(stem, number + extension, longestName);
     }
     return folder + QLatin1Char('/') + candidate;
 }
 
-} // namespace vumo::app
+} // namespace vumo::platform::DropFileName
