@@ -148,6 +148,14 @@ std::unique_ptr<platform::QtLocationManager> makeLocationManager(kit::SettingsSt
 // built over it.
 struct AppDelegate::Parts {
     explicit Parts(const kit::DevelopmentSwitches& switches) : switches(switches) {}
+    // The records, the calendar and the audio service go before the controller: its models let go
+    // of them first.
+    ~Parts() {
+        if (notchController) {
+            notchController->setRepository(nullptr);
+            notchController->setApplicationServices(nullptr, nullptr);
+        }
+    }
 
     kit::DevelopmentSwitches switches;
     kit::SystemClock clock;
