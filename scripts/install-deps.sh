@@ -65,6 +65,8 @@ TEST_PACKAGES=(
   # a private database server and keyring for the cloud sync tests (installing the server on a desktop
   # would start its system cluster, so it never joins the list above)
   postgresql-15 gnome-keyring
+  # reading the drawn texts back in the ui tests
+  tesseract-ocr tesseract-ocr-eng
 )
 if [ "${1:-}" = "--tests" ]; then
   PACKAGES+=("${TEST_PACKAGES[@]}")

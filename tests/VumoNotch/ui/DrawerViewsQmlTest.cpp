@@ -12,6 +12,7 @@
 #include "VumoPlatform/runtime/ThreadSerialQueue.h"
 #include "VumoServices/pipelines/PipelineRunner.h"
 #include "VumoUI/tokens/Vumo.h"
+#include "support/OcrText.h"
 #include "support/QmlScene.h"
 #include "support/WaitUntil.h"
 
@@ -27,6 +28,8 @@ namespace {
 
 using kit::DropLane;
 using services::PipelineRunState;
+using test::foldedText;
+using test::ocrText;
 using test::waitUntil;
 namespace tokens = ui::Vumo;
 
@@ -66,6 +69,30 @@ QQuickItem* findItem(QQuickItem* item, const QString& name) {
         }
     }
     return nullptr;
+}
+
+// Where `item` and its descendants draw text, their symbols left out.
+QRect textArea(QQuickItem* item) {
+    QRect area;
+    if (item == nullptr) {
+        return area;
+    }
+    if (item->inherits("QQuickText") && !item->property("name").isValid()) {
+        area = item->mapRectToScene(item->boundingRect()).toAlignedRect();
+    }
+    for (QQuickItem* child : item->childItems()) {
+        area |= textArea(child);
+    }
+    return area;
+}
+
+// The words read in `area`, folded so that only the words themselves count.
+std::string readIn(const QImage& shot, const QRect& area) {
+    return foldedText(ocrText(shot, area)).toStdString();
+}
+
+std::string folded(const QString& text) {
+    return foldedText(text).toStdString();
 }
 
 bool anyNear(const QImage& shot, const QRect& area, QColor color) {
@@ -255,6 +282,48 @@ TEST_F(DrawerViews, TwoLanesAreRoomyAndThreeCompact) {
     EXPECT_GE(heights[true], heights[false] + 5);
 }
 
+TEST_F(DrawerViews, LaneTitlesAndCaptionReadAsWritten) {
+    QQuickItem* lanes = onBlack("DropLanes { anchors.fill: parent }", QSize(450, 150));
+    ASSERT_NE(lanes, nullptr);
+    const auto pipeline = DropLane::pipeline(kit::PipelineID::zip, "Pack", "doc.zipper");
+    struct Row {
+        const char* name;
+        std::vector<DropLane> lanes;
+        qsizetype files;
+        QStringList titles;
+        const char* caption;
+    };
+    const Row rows[] = {
+        // One lane: two meet under the caption, and their edges would cross it.
+        {"lanes-read-one", {pipeline}, 1, {"Pack"}, "1 file"},
+        {"lanes-read-compact",
+         {DropLane::shelf(), DropLane::airDrop(), pipeline},
+         12,
+         {"Files Tray", "AirDrop", "Pack"},
+         "12 files"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        lanes->setProperty("roomy", DropLanesContent::isRoomy(row.lanes.size()));
+        lanes->setProperty("lanes", laneCells(row.lanes, std::nullopt));
+        lanes->setProperty("caption", DropLanesContent::captionFor(row.files));
+        const QImage shot = scene.grab(row.name);
+        for (int i = 0; i < row.titles.size(); ++i) {
+            EXPECT_EQ(readIn(shot, textArea(findItem(lanes, "lane" + QString::number(i)))),
+                      folded(row.titles[i]))
+                << i;
+        }
+        // The caption is the view's own text, beside the row of lanes.
+        QRect caption;
+        for (QQuickItem* child : lanes->childItems()) {
+            if (child->inherits("QQuickText")) {
+                caption = textArea(child);
+            }
+        }
+        EXPECT_EQ(readIn(shot, caption), folded(row.caption));
+    }
+}
+
 TEST_F(DrawerViews, BannerShowsEachRunStateAndNothingAtRest) {
     QQuickItem* banner = onBlack("PipelineBanner { width: parent.width }", QSize(320, 40));
     ASSERT_NE(banner, nullptr);
@@ -405,6 +474,30 @@ TEST_F(DrawerInRootView, EmptyDeskOffersToChooseWidgets) {
     EXPECT_NEAR(button.x(), 650, 2);
     QTest::mouseClick(root->window(), Qt::LeftButton, {}, button);
     EXPECT_EQ(actions.calls, QStringList({"openSettings"}));
+}
+
+TEST_F(DrawerInRootView, EmptyDeskAndTabTextsReadAsWritten) {
+    ASSERT_NE(root, nullptr);
+    settings.setEnabledWidgets({});
+    model->recomputeLayout();
+    ASSERT_NE(open(), nullptr);
+    const QImage shot = scene.grab("drawer-empty-desk-read");
+    QQuickItem* button = findItem(root, "emptyStateAction");
+    ASSERT_NE(button, nullptr);
+    const QRect aboveButton(0, 0, shot.width(), static_cast<int>(button->mapToScene({0, 0}).y()));
+    const struct {
+        QRect area;
+        const char* text;
+    } rows[] = {
+        {textArea(findItem(root, "deskTab")), "Desk"},
+        {textArea(findItem(root, "trayTab")), "Tray"},
+        {textArea(findItem(root, "emptyDesk")) & aboveButton,
+         "Nothing on the Desk yet\nPick the widgets you want."},
+        {textArea(button), "Choose Widgets"},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(readIn(shot, row.area), folded(row.text));
+    }
 }
 
 TEST_F(DrawerInRootView, DeskCellsFillTheRowWithHairlinesBetween) {

@@ -1,0 +1,94 @@
+#include "support/OcrText.h"
+
+#include "support/RunTool.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+
+namespace vumo::test {
+
+namespace {
+
+// Three times larger: the notch's 8 to 13 px type is too small for tesseract as drawn, and at four
+// times it misreads digits.
+constexpr int scale = 3;
+// Tesseract finds no text that touches the edge of the picture.
+constexpr int margin = 10;
+
+// The crop in grey, dark text on a white ground, from darkest ink to ground over the whole range.
+QImage darkOnLight(const QImage& crop) {
+    QImage grey = crop.convertToFormat(QImage::Format_Grayscale8);
+    std::array<int, 256> counts{};
+    for (int y = 0; y < grey.height(); ++y) {
+        const uchar* line = grey.constScanLine(y);
+        for (int x = 0; x < grey.width(); ++x) {
+            ++counts[line[x]];
+        }
+    }
+    // The ground is the commonest shade; text on a dark ground is turned round.
+    const int ground = static_cast<int>(std::max_element(counts.begin(), counts.end()) - counts.begin());
+    if (ground < 128) {
+        grey.invertPixels();
+    }
+    const int paper = ground < 128 ? 255 - ground : ground;
+    int ink = paper;
+    for (int y = 0; y < grey.height(); ++y) {
+        const uchar* line = grey.constScanLine(y);
+        ink = std::min(ink, static_cast<int>(*std::min_element(line, line + grey.width())));
+    }
+    const int range = std::max(1, paper - ink);
+    for (int y = 0; y < grey.height(); ++y) {
+        uchar* line = grey.scanLine(y);
+        for (int x = 0; x < grey.width(); ++x) {
+            line[x] = static_cast<uchar>(std::clamp((line[x] - ink) * 255 / range, 0, 255));
+        }
+    }
+    return grey;
+}
+
+} // namespace
+
+QString ocrText(const QImage& shot, const QRect& area) {
+    const QRect inside = area & shot.rect();
+    if (inside.isEmpty()) {
+        ADD_FAILURE() << "Nothing of the shot to read in " << area.x() << "," << area.y() << " "
+                      << area.width() << "x" << area.height();
+        return {};
+    }
+    const QImage text = darkOnLight(shot.copy(inside))
+                            .scaled(inside.size() * scale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage page(text.size() + QSize(2 * margin, 2 * margin), QImage::Format_Grayscale8);
+    page.fill(Qt::white);
+    for (int y = 0; y < text.height(); ++y) {
+        std::copy_n(text.constScanLine(y), text.width(), page.scanLine(y + margin) + margin);
+    }
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("text.png"));
+    if (!folder.isValid() || !page.save(path)) {
+        ADD_FAILURE() << "Cannot write the picture for tesseract to " << path.toStdString();
+        return {};
+    }
+    // One thread: ctest runs several tests at once, and tesseract's threads only slow them all down.
+    const QString read =
+        runToolOrFail(QStringLiteral("/usr/bin/env"),
+                      {QStringLiteral("OMP_THREAD_LIMIT=1"), QStringLiteral("/usr/bin/tesseract"), path,
+                       QStringLiteral("-"), QStringLiteral("--psm"), QStringLiteral("6")});
+    QStringList lines;
+    for (const QString& line : read.split(QLatin1Char('\n'))) {
+        if (!line.trimmed().isEmpty()) {
+            lines << line.simplified();
+        }
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString foldedText(const QString& text) {
+    return text.simplified().toLower();
+}
+
+} // namespace vumo::test

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QImage>
+#include <QRect>
+#include <QString>
+
+namespace vumo::test {
+
+// Reads the text drawn in `area` of `shot` with tesseract. The crop is made dark on light whichever
+// way round it was drawn, stretched to full contrast and enlarged, which is what lets tesseract read
+// the small type of the notch. Returns the lines it read in reading order, or an empty text and a
+// failure of the running test when tesseract does not run.
+QString ocrText(const QImage& shot, const QRect& area);
+
+// What two texts are compared by when one of them was read back: lower case, every run of white space
+// (line breaks too) one space, nothing at either end.
+QString foldedText(const QString& text);
+
+} // namespace vumo::test
