@@ -4,7 +4,8 @@
 # start to first panel shown, CPU used and wake-ups over 60 s idle, resident memory, the time from a
 # volume change (pactl) to the sound pill being presented, CPU and wake-ups while mpv plays through
 # the now-playing helper (the closed notch animating its waveform) and while it is paused, and resident
-# memory while mpv plays a file with a 3000 px album cover beside it.
+# memory while mpv plays a file with a 3000 px album cover beside it, and CPU idle once more with the
+# buddy shown.
 # Usage: bench/app/application-figures.sh <release build folder>
 set -euo pipefail
 build="$(cd "${1:-build/release}" && pwd)"
@@ -119,4 +120,17 @@ trap "kill -TERM $player $app 2>/dev/null || true; wait $app 2>/dev/null || true
 waitForStatus Playing
 sleep 5
 echo "resident memory while a 3000 px cover plays: $(awk "/VmRSS/ { printf \"%.1f MiB\", \$2 / 1024 }" /proc/$app/status)"
+
+# Again with the buddy switched on: it hangs below the resting notch and breathes.
+kill -TERM $player $app 2>/dev/null || true
+wait $app 2>/dev/null || true
+settings="$XDG_CONFIG_HOME/Vumo/defaults.json"
+mkdir -p "$(dirname "$settings")"
+echo "{\"buddyEnabled\": true}" >"$settings"
+VUMO_TRACE=1 "$build/bin/VumoNotch" >/dev/null 2>>"$trace" &
+app=$!
+trap "kill -TERM $app 2>/dev/null || true; wait $app 2>/dev/null || true" EXIT
+until xdotool search --onlyvisible --class VumoNotch >/dev/null 2>&1; do sleep 0.01; done
+sleep 4
+measure "idle, buddy shown" "$IDLE_SECONDS"
 '

@@ -118,6 +118,8 @@ X11BuddyWindow::X11BuddyWindow(QQmlEngine& engine, const kit::ReduceMotionSettin
     QQmlComponent component(&engine);
     component.setData(rootView, QUrl(QStringLiteral("qrc:/VumoNotch/X11BuddyWindow.qml")));
     m_root = component.createWithInitialProperties({{"outlined", m_outlined}});
+    // Hidden until first ordered front, so still until then.
+    setViewActive(false);
     if (auto* item = qobject_cast<QQuickItem*>(m_root)) {
         item->setParentItem(contentItem());
         item->setSize(contentItem()->size());
@@ -149,6 +151,7 @@ void X11BuddyWindow::setLevelBelow(const NotchPanelWindow& notch) {
 
 void X11BuddyWindow::orderFront() {
     const bool wasVisible = isVisible();
+    setViewActive(true);
     show();
     if (m_below != nullptr && m_below->isVisible()) {
         X11WindowTraits::stackBelow(*this, *m_below);
@@ -159,6 +162,14 @@ void X11BuddyWindow::orderFront() {
 
 void X11BuddyWindow::orderOut() {
     hide();
+    setViewActive(false);
+}
+
+void X11BuddyWindow::setViewActive(bool active) {
+    auto* root = qobject_cast<QQuickItem*>(m_root);
+    if (QObject* view = root != nullptr ? root->property("view").value<QObject*>() : nullptr) {
+        view->setProperty("active", active);
+    }
 }
 
 void X11BuddyWindow::render(const BuddyRender& render) {

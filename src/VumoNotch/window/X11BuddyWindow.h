@@ -43,6 +43,8 @@ protected:
 
 private:
     void applyShapes();
+    // Whether the view's endless motions run.
+    void setViewActive(bool active);
 
     const kit::ReduceMotionSetting& m_reduceMotion;
     bool m_outlined;

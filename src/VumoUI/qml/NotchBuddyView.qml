@@ -15,6 +15,9 @@ Item {
     property bool alert: false
     // No swing and no bob.
     property bool reduceMotion: false
+    // Off while nobody sees the view: the endless swing and bob stop, so nothing ticks in the
+    // background, and take up again when it is back.
+    property bool active: true
     // x of the tie point; undefined ties it in the middle.
     property var anchorX: undefined
 
@@ -136,7 +139,7 @@ Item {
     Connections {
         target: canvas
         function onSwingChanged() {
-            if (!view.shown || view.reduceMotion)
+            if (!view.shown || view.reduceMotion || !view.active)
                 return
             view.swingAngle = -view.amplitude
             swingAnimation.restart()
@@ -161,7 +164,8 @@ Item {
             return
         if (mood === "listening") {
             settleAnimation.stop()
-            bobAnimation.restart()
+            if (active)
+                bobAnimation.restart()
         } else {
             bobAnimation.stop()
             settleAnimation.restart()
@@ -179,6 +183,19 @@ Item {
         signAnimation.run(nudge ? 1 : 0)
     }
 
+    onActiveChanged: {
+        if (!active) {
+            swingAnimation.stop()
+            bobAnimation.stop()
+            return
+        }
+        if (!shown || reduceMotion)
+            return
+        swingAnimation.start()
+        if (mood === "listening")
+            bobAnimation.start()
+    }
+
     Component.onCompleted: {
         canvas.hop = alert ? -7 : 0
         canvas.alert = alert ? 1 : 0
@@ -192,7 +209,7 @@ Item {
         canvas.signProgress = nudge ? 1 : 0
         swingAngle = -amplitude
         shown = true
-        if (!reduceMotion)
+        if (!reduceMotion && active)
             swingAnimation.start()
     }
 }
