@@ -286,10 +286,11 @@ void AppDelegate::applicationDidFinishLaunching() {
     p.clicks = std::make_unique<platform::X11GlobalClickMonitor>();
     p.panelFactory->setDropSupport(
         {&p.scheduler, platform::privateTemporaryFolder().value_or(QDir::tempPath()), &p.promisedFiles,
-         [](const QMimeData* data, std::uint32_t sourceWindow) -> std::unique_ptr<platform::Pasteboard> {
+         [](const QMimeData* data, std::uint32_t sourceWindow,
+            std::uint32_t dropTime) -> std::unique_ptr<platform::Pasteboard> {
              auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
              return std::make_unique<platform::XdndDropPasteboard>(data, x11 ? x11->connection() : nullptr,
-                                                                   sourceWindow);
+                                                                   sourceWindow, dropTime);
          }});
     p.dragMonitor = std::make_unique<platform::XInputDragMonitor>();
     p.dragWatch = std::make_unique<platform::XFixesDragPasteboardWatch>();

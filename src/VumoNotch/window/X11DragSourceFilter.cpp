@@ -52,6 +52,7 @@ bool X11DragSourceFilter::nativeEventFilter(const QByteArray& eventType, void* m
     if (client->window == m_target && client->format == 32 &&
         (client->type == m_enter || client->type == m_position || client->type == m_drop)) {
         m_source = client->data.data32[0];
+        m_dropTime = client->type == m_drop ? client->data.data32[2] : 0;
     }
     // Qt goes on to handle the drag itself.
     return false;

@@ -26,8 +26,10 @@ struct X11DropSupport {
     QString temporaryFolder;
     // Writes promised files; none takes no promise. Must outlive the windows.
     PromisedFileFetcher* fetcher = nullptr;
-    // A drop's pasteboard over its MIME data and the window that announced the drag (0 when unknown).
-    std::function<std::unique_ptr<platform::Pasteboard>(const QMimeData* data, std::uint32_t sourceWindow)>
+    // A drop's pasteboard over its MIME data, the window that announced the drag (0 when unknown)
+    // and the server time of its drop (0 before it).
+    std::function<std::unique_ptr<platform::Pasteboard>(const QMimeData* data, std::uint32_t sourceWindow,
+                                                        std::uint32_t dropTime)>
         pasteboard;
 };
 

@@ -232,7 +232,7 @@ bool X11NotchWindow::event(QEvent* event) {
         return true;
     }
     const std::unique_ptr<platform::Pasteboard> pasteboard =
-        m_drops.pasteboard(drop->mimeData(), m_dragSource->source());
+        m_drops.pasteboard(drop->mimeData(), m_dragSource->source(), m_dragSource->dropTime());
     if (type == QEvent::DragEnter) {
         take(m_intake->dragEntered(*pasteboard));
         return true;

@@ -20,6 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 using vumo::test::waitUntil;
 using vumo::test::X11Session;
 
@@ -53,6 +56,18 @@ int notchDepth(const QImage& shot, int x) {
         ++depth;
     }
     return depth;
+}
+
+// The brightest pixel of the drawer's tab title between `left` and `right`: the chosen tab's title is
+// drawn white, the others grey.
+int titleBrightness(const QImage& shot, int left, int right) {
+    int brightest = 0;
+    for (int y = 4; y < 24; ++y) {
+        for (int x = left; x < right; ++x) {
+            brightest = std::max(brightest, qGray(shot.pixel(x, y)));
+        }
+    }
+    return brightest;
 }
 
 class NotchDrags : public ::testing::TestWithParam<bool> {
@@ -117,13 +132,15 @@ protected:
         QThread::msleep(300);
     }
 
-    // Lets go of the button, with Alt held when `alt`.
+    // Lets go of the button, with Alt held until the source saw the drop end when `alt`.
     void release(bool alt = false) {
         if (alt) {
             session.run("/usr/bin/xdotool", {"keydown", "alt"});
+            QThread::msleep(200);
         }
         session.run("/usr/bin/xdotool", {"mouseup", "1"});
         if (alt) {
+            EXPECT_TRUE(waitUntil([&] { return sourceOutput().contains("dropped"); }));
             session.run("/usr/bin/xdotool", {"keyup", "alt"});
         }
     }
@@ -135,11 +152,22 @@ protected:
     }
     QString sourceOutput() {
         sourceText += QString::fromUtf8(source.readAllStandardOutput());
+        sourceText += QString::fromUtf8(source.readAllStandardError());
         return sourceText;
     }
 
     // Over the Tray's lane, the first of the lanes drawn across the armed notch.
     int shelfX() { return centre() - 270; }
+
+    // The notch's state the application traced last.
+    QString lastState() {
+        static const QRegularExpression state(R"(vumo\.notch: state (\w+))");
+        QString last;
+        for (auto it = state.globalMatch(output()); it.hasNext();) {
+            last = it.next().captured(1);
+        }
+        return last;
+    }
 
     int centre() {
         static const QRegularExpression centreX(R"(centreX=(\d+(\.\d+)?))");
@@ -194,6 +222,109 @@ TEST_P(NotchDrags, ADragArmsTheNotchShowsItsLanesAndADropCopiesIntoTheTray) {
     EXPECT_EQ(contents(trayFiles().value("notes.txt")), "kept\n");
     EXPECT_TRUE(QFileInfo::exists(original));
     EXPECT_TRUE(sourceOutput().contains("dropped copy")) << sourceOutput().toStdString();
+}
+
+// What each kind of drag leaves in the Tray when dropped on its lane.
+TEST_P(NotchDrags, DropsOfFilesPicturesAndDirectSavesLandInTheTray) {
+    ASSERT_NO_FATAL_FAILURE(launch());
+    const QString moved = files.filePath("moved.txt");
+    const QString picture = files.filePath("picture.png");
+    {
+        QFile file(moved);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("moved\n");
+    }
+    session.run("/usr/bin/convert", {"-size", "24x16", "xc:#3a7", picture});
+    const QString scratchRoot = vumo::platform::privateTemporaryFolder().value_or(QString());
+    struct Row {
+        QStringList source;
+        bool alt;
+        QString arrives; // in the Tray; empty when nothing may arrive
+        QByteArray content;
+    };
+    const std::vector<Row> rows{
+        // Alt at the drop moves the file.
+        {{"files", moved}, true, "moved.txt", "moved\n"},
+        // Raw data takes its name from the address it came with.
+        {{"png", picture, "https://example.com/shots/sunset.png?size=2"},
+         false,
+         "sunset.png",
+         contents(picture)},
+        // The source writes the file where the notch says, under the name it proposed.
+        {{"save", "report.txt", "written by its source"}, false, "report.txt", "written by its source"},
+        // A name that climbs out of the drop's folder stays in it, cut to its last part.
+        {{"save", "../../escape.txt", "contained"}, false, "escape.txt", "contained"},
+        // A source that answers it could not write adds nothing.
+        {{"refuse", "broken.txt"}, false, "", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.source.join(' ').toStdString());
+        const auto disarmed = countLogged("drag armed=false");
+        const auto entered = countLogged("draggingEntered");
+        // The drawer a drop opens closes again before the next drag, which then finds the notch
+        // where it rests.
+        ASSERT_TRUE(waitUntil(
+            [&] { return !lastState().startsWith("open") && !lastState().startsWith("drop"); }, 30000))
+            << lastState().toStdString();
+        ASSERT_NO_FATAL_FAILURE(startSource(row.source));
+        dragTo(shelfX(), 60);
+        session.screenshot(shotName("drop-" + row.source.first() + "-" + QString::number(entered)));
+        ASSERT_TRUE(waitUntil([&] { return countLogged("draggingEntered") > entered; }))
+            << logLines().join('\n').toStdString() << output().toStdString();
+        release(row.alt);
+        EXPECT_TRUE(waitUntil([&] { return sourceOutput().contains("dropped"); }))
+            << sourceOutput().toStdString();
+        EXPECT_TRUE(waitUntil([&] { return countLogged("drag armed=false") > disarmed; }));
+        if (!row.arrives.isEmpty()) {
+            EXPECT_TRUE(waitUntil([&] { return trayFiles().contains(row.arrives); }))
+                << trayFiles().keys().join(',').toStdString() << "\n"
+                << sourceOutput().toStdString();
+            EXPECT_EQ(contents(trayFiles().value(row.arrives)), row.content);
+        }
+        source.terminate();
+        source.waitForFinished(5000);
+        sourceText.clear();
+        // Away, closing the drawer the drop opened.
+        session.moveMouse(700, 700);
+        if (lastState().startsWith("open")) {
+            session.run("/usr/bin/xdotool", {"key", "Escape"});
+        }
+    }
+    EXPECT_FALSE(QFileInfo::exists(moved));
+    EXPECT_FALSE(trayFiles().contains("broken.txt"));
+    // Nothing was written beside the drops' scratch folders.
+    EXPECT_FALSE(QFileInfo::exists(scratchRoot + "/escape.txt"));
+    EXPECT_FALSE(QFileInfo::exists(scratchRoot + "/VumoDrops/escape.txt"));
+    EXPECT_EQ(app.state(), QProcess::Running);
+}
+
+TEST_P(NotchDrags, ThePasteKeyInTheOpenDrawerAddsTheClipboardsPictureAndShowsTheTray) {
+    ASSERT_NO_FATAL_FAILURE(launch());
+    const QString picture = files.filePath("pasted.png");
+    session.run("/usr/bin/convert", {"-size", "40x30", "xc:#c44", picture});
+    QProcess clip;
+    clip.start("/usr/bin/xclip", {"-selection", "clipboard", "-t", "image/png", "-i", picture});
+    ASSERT_TRUE(clip.waitForFinished(5000));
+
+    session.click(centre(), 4);
+    ASSERT_TRUE(waitUntil([&] { return output().contains("state open"); })) << output().toStdString();
+    QThread::msleep(500);
+    session.run("/usr/bin/xdotool", {"key", "ctrl+v"});
+    EXPECT_TRUE(waitUntil([&] {
+        return std::any_of(trayFiles().keyBegin(), trayFiles().keyEnd(),
+                           [](const QString& name) { return name.endsWith(".png"); });
+    })) << trayFiles().keys().join(',').toStdString()
+        << "\n"
+        << output().toStdString();
+    // The drawer turns to the Tray, whose tab title sits right of the Desk's.
+    int desk = 0, tray = 0;
+    EXPECT_TRUE(waitUntil([&] {
+        const QImage shot = session.screenshot(shotName("paste-tray"));
+        desk = titleBrightness(shot, centre() - 470, centre() - 400);
+        tray = titleBrightness(shot, centre() - 392, centre() - 328);
+        return tray > desk + 20;
+    })) << "desk "
+        << desk << ", tray " << tray;
 }
 
 INSTANTIATE_TEST_SUITE_P(Compositing, NotchDrags, testing::Bool(),

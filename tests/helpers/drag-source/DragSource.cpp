@@ -74,7 +74,12 @@ protected:
                                                   xcb_get_property_value_length(reply))
                                      : QByteArray();
         std::free(reply);
-        QFile file(QUrl::fromEncoded(uri).toLocalFile());
+        // The target names its host, as direct save asks: the path is what counts here.
+        const QUrl url = QUrl::fromEncoded(uri);
+        if (url.scheme() != QLatin1String("file")) {
+            return QByteArray("E");
+        }
+        QFile file(url.path());
         if (!file.open(QIODevice::WriteOnly) || file.write(m_content) != m_content.size()) {
             return QByteArray("E");
         }

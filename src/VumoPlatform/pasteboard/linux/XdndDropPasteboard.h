@@ -12,9 +12,11 @@ namespace vumo::platform {
 // where it is told (direct save) when that window proposes a name for it.
 class XdndDropPasteboard final : public Pasteboard {
 public:
-    // `sourceWindow` is the window that announced the drag, 0 when none is known. `connection` is
-    // borrowed and must outlive the pasteboard. The proposed name is read once, here.
-    XdndDropPasteboard(const QMimeData* data, xcb_connection_t* connection, std::uint32_t sourceWindow);
+    // `sourceWindow` is the window that announced the drag, 0 when none is known; `dropTime` the
+    // server time of its drop, 0 before it. `connection` is borrowed and must outlive the
+    // pasteboard. The proposed name is read once, here.
+    XdndDropPasteboard(const QMimeData* data, xcb_connection_t* connection, std::uint32_t sourceWindow,
+                       std::uint32_t dropTime);
 
     QStringList types() const override { return m_data.types(); }
     QList<QUrl> urls() const override { return m_data.urls(); }
