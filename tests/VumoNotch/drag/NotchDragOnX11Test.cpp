@@ -228,34 +228,44 @@ TEST_P(NotchDrags, ADragArmsTheNotchShowsItsLanesAndADropCopiesIntoTheTray) {
 TEST_P(NotchDrags, DropsOfFilesPicturesAndDirectSavesLandInTheTray) {
     ASSERT_NO_FATAL_FAILURE(launch());
     const QString moved = files.filePath("moved.txt");
+    const QString zipped = files.filePath("zipped.txt");
     const QString picture = files.filePath("picture.png");
-    {
-        QFile file(moved);
+    for (const QString& path : {moved, zipped}) {
+        QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("moved\n");
+        file.write(QFileInfo(path).baseName().toUtf8() + "\n");
     }
     session.run("/usr/bin/convert", {"-size", "24x16", "xc:#3a7", picture});
     const QString scratchRoot = vumo::platform::privateTemporaryFolder().value_or(QString());
     struct Row {
         QStringList source;
+        int dropX; // from the notch's centre
         bool alt;
-        QString arrives; // in the Tray; empty when nothing may arrive
-        QByteArray content;
+        QString arrives;    // in the Tray; empty when nothing may arrive
+        QByteArray content; // of what arrives; empty when not compared
     };
+    const int shelf = shelfX() - centre();
     const std::vector<Row> rows{
         // Alt at the drop moves the file.
-        {{"files", moved}, true, "moved.txt", "moved\n"},
+        {{"files", moved}, shelf, true, "moved.txt", "moved\n"},
+        // The middle of a single file's five lanes compresses it, and the archive goes to the Tray.
+        {{"files", zipped}, 0, false, "zipped.zip", ""},
         // Raw data takes its name from the address it came with.
         {{"png", picture, "https://example.com/shots/sunset.png?size=2"},
+         shelf,
          false,
          "sunset.png",
          contents(picture)},
         // The source writes the file where the notch says, under the name it proposed.
-        {{"save", "report.txt", "written by its source"}, false, "report.txt", "written by its source"},
+        {{"save", "report.txt", "written by its source"},
+         shelf,
+         false,
+         "report.txt",
+         "written by its source"},
         // A name that climbs out of the drop's folder stays in it, cut to its last part.
-        {{"save", "../../escape.txt", "contained"}, false, "escape.txt", "contained"},
+        {{"save", "../../escape.txt", "contained"}, shelf, false, "escape.txt", "contained"},
         // A source that answers it could not write adds nothing.
-        {{"refuse", "broken.txt"}, false, "", ""},
+        {{"refuse", "broken.txt"}, shelf, false, "", ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.source.join(' ').toStdString());
@@ -267,7 +277,7 @@ TEST_P(NotchDrags, DropsOfFilesPicturesAndDirectSavesLandInTheTray) {
             [&] { return !lastState().startsWith("open") && !lastState().startsWith("drop"); }, 30000))
             << lastState().toStdString();
         ASSERT_NO_FATAL_FAILURE(startSource(row.source));
-        dragTo(shelfX(), 60);
+        dragTo(centre() + row.dropX, 60);
         session.screenshot(shotName("drop-" + row.source.first() + "-" + QString::number(entered)));
         ASSERT_TRUE(waitUntil([&] { return countLogged("draggingEntered") > entered; }))
             << logLines().join('\n').toStdString() << output().toStdString();
@@ -279,7 +289,9 @@ TEST_P(NotchDrags, DropsOfFilesPicturesAndDirectSavesLandInTheTray) {
             EXPECT_TRUE(waitUntil([&] { return trayFiles().contains(row.arrives); }))
                 << trayFiles().keys().join(',').toStdString() << "\n"
                 << sourceOutput().toStdString();
-            EXPECT_EQ(contents(trayFiles().value(row.arrives)), row.content);
+            if (!row.content.isEmpty()) {
+                EXPECT_EQ(contents(trayFiles().value(row.arrives)), row.content);
+            }
         }
         source.terminate();
         source.waitForFinished(5000);
@@ -291,6 +303,9 @@ TEST_P(NotchDrags, DropsOfFilesPicturesAndDirectSavesLandInTheTray) {
         }
     }
     EXPECT_FALSE(QFileInfo::exists(moved));
+    EXPECT_TRUE(QFileInfo::exists(zipped));
+    EXPECT_EQ(session.run("/usr/bin/unzip", {"-p", trayFiles().value("zipped.zip"), "zipped.txt"}),
+              "zipped\n");
     EXPECT_FALSE(trayFiles().contains("broken.txt"));
     // Nothing was written beside the drops' scratch folders.
     EXPECT_FALSE(QFileInfo::exists(scratchRoot + "/escape.txt"));
