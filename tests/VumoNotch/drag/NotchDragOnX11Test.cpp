@@ -271,10 +271,16 @@ TEST_P(NotchDrags, DropsOfFilesPicturesAndDirectSavesLandInTheTray) {
         SCOPED_TRACE(row.source.join(' ').toStdString());
         const auto disarmed = countLogged("drag armed=false");
         const auto entered = countLogged("draggingEntered");
-        // The drawer a drop opens closes again before the next drag, which then finds the notch
-        // where it rests.
+        // The drawer a drop opens stays open when the pointer leaves; Escape closes it before the
+        // next drag, which then finds the notch where it rests.
         ASSERT_TRUE(waitUntil(
-            [&] { return !lastState().startsWith("open") && !lastState().startsWith("drop"); }, 30000))
+            [&] {
+                if (lastState() == "open") {
+                    session.run("/usr/bin/xdotool", {"key", "Escape"});
+                }
+                return lastState() != "open" && lastState() != "dropTarget";
+            },
+            30000))
             << lastState().toStdString();
         ASSERT_NO_FATAL_FAILURE(startSource(row.source));
         dragTo(centre() + row.dropX, 60);
@@ -296,11 +302,7 @@ TEST_P(NotchDrags, DropsOfFilesPicturesAndDirectSavesLandInTheTray) {
         source.terminate();
         source.waitForFinished(5000);
         sourceText.clear();
-        // Away, closing the drawer the drop opened.
         session.moveMouse(700, 700);
-        if (lastState().startsWith("open")) {
-            session.run("/usr/bin/xdotool", {"key", "Escape"});
-        }
     }
     EXPECT_FALSE(QFileInfo::exists(moved));
     EXPECT_TRUE(QFileInfo::exists(zipped));
