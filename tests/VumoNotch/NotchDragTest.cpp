@@ -439,6 +439,28 @@ TEST_F(NotchDragTest, ArmingWidensEveryRestingPanelToADropCanvasAndDisarmingRest
                                                        "drag armed=false"}));
 }
 
+TEST_F(NotchDragTest, AnArmedPanelKeepsItsDropCanvasWhileItsNotchChangesState) {
+    start({mainScreen});
+    NotchViewModel& model = *controller->model(1);
+    monitor.refuseMouseUps = false;
+    controller->startDragMonitors();
+    monitor.drag({700, 982 - 100});
+    ASSERT_TRUE(controller->dragArmed());
+    const kit::Rect armedFrame = controller->panel(1)->frame();
+
+    // A notch that shrinks meanwhile (a pill running out does the same) draws smaller in the same
+    // window, so the drag still finds it.
+    model.send(NotchEvent::toggleHidden());
+    scheduler.advance(5);
+    EXPECT_EQ(controller->panel(1)->frame(), armedFrame);
+    EXPECT_EQ(controller->panel(1)->drawnCanvas(), model.currentCanvasSize());
+
+    monitor.mouseUp();
+    model.send(NotchEvent::toggleHidden());
+    scheduler.advance(5);
+    EXPECT_EQ(controller->panel(1)->currentCanvas(), model.currentCanvasSize());
+}
+
 TEST_F(NotchDragTest, OnlyDragsNearTheTopOfTheMainScreenArm) {
     start({mainScreen, sideScreen});
     controller->startDragMonitors();

@@ -16,6 +16,7 @@
 #include "VumoNotch/shell/NotchSurfaceLink.h"
 #include "VumoNotch/shell/PillActions.h"
 #include "VumoNotch/shell/StoreTask.h"
+#include "VumoNotch/shell/XdsFileFetcher.h"
 #include "VumoNotch/window/X11MenuBarVisibility.h"
 #include "VumoNotch/window/X11NotchPanelFactory.h"
 #include "VumoPlatform/accessibility/linux/LinuxAccessibilityApi.h"
@@ -33,12 +34,15 @@
 #include "VumoPlatform/documents/linux/PopplerPdfTextReader.h"
 #include "VumoPlatform/eventtap/linux/X11EventTapSystem.h"
 #include "VumoPlatform/files/ApplicationSupport.h"
+#include "VumoPlatform/files/TemporaryFolder.h"
 #include "VumoPlatform/focus/linux/LinuxDoNotDisturbSource.h"
 #include "VumoPlatform/haptics/linux/NoHapticFeedback.h"
 #include "VumoPlatform/idle/linux/LinuxDisplaySleepAssertions.h"
 #include "VumoPlatform/idle/linux/LinuxScreenLockNotifications.h"
 #include "VumoPlatform/images/linux/VipsImageCodec.h"
 #include "VumoPlatform/input/linux/X11GlobalClickMonitor.h"
+#include "VumoPlatform/input/linux/XFixesDragPasteboardWatch.h"
+#include "VumoPlatform/input/linux/XInputDragMonitor.h"
 #include "VumoPlatform/keyboard/linux/LinuxKeyboardBacklight.h"
 #include "VumoPlatform/location/linux/NominatimGeocoder.h"
 #include "VumoPlatform/location/linux/QtLocationManager.h"
@@ -46,6 +50,7 @@
 #include "VumoPlatform/pasteboard/linux/MimeDataPasteboard.h"
 #include "VumoPlatform/pasteboard/linux/QtClipboardWriter.h"
 #include "VumoPlatform/pasteboard/linux/QtGeneralPasteboard.h"
+#include "VumoPlatform/pasteboard/linux/XdndDropPasteboard.h"
 #include "VumoPlatform/power/linux/LinuxPowerSource.h"
 #include "VumoPlatform/runtime/MainThread.h"
 #include "VumoPlatform/runtime/MonotonicClock.h"
@@ -84,7 +89,9 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDesktopServices>
+#include <QDir>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QPointer>
 #include <QUrl>
 
@@ -185,6 +192,10 @@ struct AppDelegate::Parts {
     std::unique_ptr<X11NotchPanelFactory> panelFactory;
     X11MenuBarVisibility menuBars;
     std::unique_ptr<platform::X11GlobalClickMonitor> clicks;
+    // File drags from other applications: what arms the notches, and the files promised to them.
+    XdsFileFetcher promisedFiles;
+    std::unique_ptr<platform::XInputDragMonitor> dragMonitor;
+    std::unique_ptr<platform::XFixesDragPasteboardWatch> dragWatch;
     // Behind the services the controller shares. The Shortcuts folder stops the runs still going
     // when it goes, at quit.
     std::unique_ptr<platform::ShortcutsFolder> shortcutsFolder;
@@ -281,6 +292,16 @@ void AppDelegate::applicationDidFinishLaunching() {
     p.panelFactory = std::make_unique<X11NotchPanelFactory>(p.clock, p.reduceMotion, p.artworkCache,
                                                             p.switches.buddyDebug);
     p.clicks = std::make_unique<platform::X11GlobalClickMonitor>();
+    p.panelFactory->setDropSupport(
+        {&p.scheduler, platform::privateTemporaryFolder().value_or(QDir::tempPath()), &p.promisedFiles,
+         [](const QMimeData* data, std::uint32_t sourceWindow,
+            std::uint32_t dropTime) -> std::unique_ptr<platform::Pasteboard> {
+             auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+             return std::make_unique<platform::XdndDropPasteboard>(data, x11 ? x11->connection() : nullptr,
+                                                                   sourceWindow, dropTime);
+         }});
+    p.dragMonitor = std::make_unique<platform::XInputDragMonitor>();
+    p.dragWatch = std::make_unique<platform::XFixesDragPasteboardWatch>();
     p.shortcutsFolder =
         std::make_unique<platform::ShortcutsFolder>(platform::ShortcutsFolder::defaultFolder(), &p.log);
     p.pasteboard = std::make_unique<platform::QtGeneralPasteboard>();
@@ -367,7 +388,8 @@ void AppDelegate::applicationDidFinishLaunching() {
             p.surface->present(payload);
         }
     };
-    // Without a drag backend for this desktop yet, no monitor is set and nothing arms the panels.
+    p.notchController->setDragMonitor(p.dragMonitor.get());
+    p.notchController->setDragPasteboardWatch(p.dragWatch.get());
     p.notchController->startDragMonitors();
     p.trayDragWatch =
         p.notifications.observe<TrayDragState>(TrayDragState::changedNotification, p.trayDrag,
@@ -376,6 +398,8 @@ void AppDelegate::applicationDidFinishLaunching() {
                                                });
 
     p.tick = std::make_unique<AppTick>(*p.coordinator, *p.surface);
+    p.tick->addDuty(AppTick::Slot::drag,
+                    [controller = p.notchController.get()] { controller->pollDragPasteboard(); });
     p.tick->addDuty(AppTick::Slot::calendar, [bridge = p.bridge.get()] { bridge->checkUpcomingEvent(); });
     p.tick->addDuty(
         AppTick::Slot::clipboard, [controller = p.notchController.get(), settings = p.settings.get()] {

@@ -21,7 +21,7 @@ std::unique_ptr<NotchPanelWindow> X11NotchPanelFactory::makePanelWindow(NotchVie
                                                                         DrawerActions& actions) {
     return std::make_unique<X11NotchWindow>(engine, escapeGrab, std::make_unique<NotchRootPresenter>(model),
                                             std::make_unique<DropLanesPresenter>(model),
-                                            std::make_unique<RudaPresenter>(model, actions));
+                                            std::make_unique<RudaPresenter>(model, actions), &m_drops);
 }
 
 std::unique_ptr<NotchBackdropWindow> X11NotchPanelFactory::makeBackdropWindow() {

@@ -2,6 +2,7 @@
 
 #include "VumoNotch/core/buddy/BuddyPanelFactory.h"
 #include "VumoNotch/core/surface/NotchPanelFactory.h"
+#include "VumoNotch/window/X11DropSupport.h"
 #include "VumoNotch/window/X11EscapeKeyGrab.h"
 
 #include <QQmlEngine>
@@ -30,6 +31,9 @@ public:
     X11NotchPanelFactory(const kit::ClockSource& clock, const kit::ReduceMotionSetting& reduceMotion,
                          ArtworkCache& artworkCache, bool outlinedBuddies = false);
 
+    // Notch windows made from now on take file drags with these parts.
+    void setDropSupport(X11DropSupport drops) { m_drops = std::move(drops); }
+
     std::unique_ptr<NotchPanelWindow> makePanelWindow(NotchViewModel& model, DrawerActions& actions) override;
     std::unique_ptr<NotchBackdropWindow> makeBackdropWindow() override;
     std::unique_ptr<BuddyPanelWindow> makeBuddyWindow() override;
@@ -39,6 +43,7 @@ private:
     X11EscapeKeyGrab escapeGrab;
     const kit::ReduceMotionSetting& m_reduceMotion;
     bool m_outlinedBuddies;
+    X11DropSupport m_drops;
 };
 
 } // namespace vumo::app

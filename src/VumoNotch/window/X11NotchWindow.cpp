@@ -1,15 +1,18 @@
 #include "VumoNotch/window/X11NotchWindow.h"
 
+#include "VumoNotch/core/surface/DropIntake.h"
 #include "VumoNotch/support/Logging.h"
 #include "VumoNotch/views/DropLanesPresenter.h"
 #include "VumoNotch/views/NotchRootPresenter.h"
 #include "VumoNotch/views/RudaPresenter.h"
 #include "VumoNotch/window/PopupMenu.h"
+#include "VumoNotch/window/X11DragSourceFilter.h"
 #include "VumoNotch/window/X11EscapeKeyGrab.h"
 #include "VumoNotch/window/X11WindowTraits.h"
 #include "VumoPlatform/screens/ScreenCoordinates.h"
 
 #include <QCursor>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QQmlComponent>
@@ -25,7 +28,7 @@ namespace vumo::app {
 X11NotchWindow::X11NotchWindow(QQmlEngine& engine, X11EscapeKeyGrab& escapeGrab,
                                std::unique_ptr<NotchRootPresenter> presenter,
                                std::unique_ptr<DropLanesPresenter> dropLanes,
-                               std::unique_ptr<RudaPresenter> ruda)
+                               std::unique_ptr<RudaPresenter> ruda, const X11DropSupport* drops)
     : m_escapeGrab(escapeGrab), m_presenter(std::move(presenter)), m_dropLanes(std::move(dropLanes)),
       m_ruda(std::move(ruda)) {
     setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
@@ -35,6 +38,11 @@ X11NotchWindow::X11NotchWindow(QQmlEngine& engine, X11EscapeKeyGrab& escapeGrab,
     setColor(Qt::transparent);
     create();
     X11WindowTraits::keepAboveOnAllWorkspaces(*this);
+    if (drops != nullptr && drops->scheduler != nullptr && drops->pasteboard) {
+        m_drops = *drops;
+        m_intake = std::make_unique<DropIntake>(*drops->scheduler, drops->temporaryFolder, drops->fetcher);
+        m_dragSource = std::make_unique<X11DragSourceFilter>(static_cast<std::uint32_t>(winId()));
+    }
 
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/VumoNotch/NotchRootView.qml")));
     m_root = component.createWithInitialProperties(
@@ -77,6 +85,9 @@ void X11NotchWindow::setFrame(const kit::Rect& frame) {
 
 void X11NotchWindow::setInteractiveRect(const kit::Rect& rect) {
     m_interactiveRect = rect;
+    if (m_intake) {
+        m_intake->setInteractiveRect(rect);
+    }
     updateShapes();
 }
 
@@ -152,10 +163,15 @@ void X11NotchWindow::setContextMenuProvider(NotchMenuProvider provider) {
 }
 
 void X11NotchWindow::setDragHandlers(NotchDragHandlers handlers) {
-    m_dragHandlers = std::move(handlers);
+    if (m_intake) {
+        m_intake->setHandlers(std::move(handlers));
+    }
 }
 
 void X11NotchWindow::setArmed(bool armed) {
+    if (m_intake) {
+        m_intake->setArmed(armed);
+    }
     if (armed == m_armed) {
         return;
     }
@@ -165,9 +181,15 @@ void X11NotchWindow::setArmed(bool armed) {
 
 void X11NotchWindow::setSourcingDrag(bool sourcing) {
     m_sourcingDrag = sourcing;
+    if (m_intake) {
+        m_intake->setSourcingDrag(sourcing);
+    }
 }
 
 void X11NotchWindow::setDropRect(const kit::Rect& rect) {
+    if (m_intake) {
+        m_intake->setDropRect(rect);
+    }
     if (rect == m_dropRect) {
         return;
     }
@@ -180,6 +202,45 @@ void X11NotchWindow::setDropRect(const kit::Rect& rect) {
 void X11NotchWindow::setLevel(Level level) {
     // X11 stacks by order, not by level: the window stays above everything in both.
     m_level = level;
+}
+
+bool X11NotchWindow::event(QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (!m_intake || (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::DragLeave &&
+                      type != QEvent::Drop)) {
+        return QQuickWindow::event(event);
+    }
+    if (type == QEvent::DragLeave) {
+        m_intake->dragExited();
+        return true;
+    }
+    auto* drop = static_cast<QDropEvent*>(event);
+    const kit::Point point{drop->position().x(), drop->position().y()};
+    // The notch copies, or moves by itself: the source never deletes what it offered.
+    const auto take = [drop](bool taken) {
+        if (!taken) {
+            drop->ignore();
+        } else if (drop->possibleActions().testFlag(Qt::CopyAction)) {
+            drop->setDropAction(Qt::CopyAction);
+            drop->accept();
+        } else {
+            drop->acceptProposedAction();
+        }
+    };
+    if (type == QEvent::DragMove) {
+        take(m_intake->dragMoved(point));
+        return true;
+    }
+    const std::unique_ptr<platform::Pasteboard> pasteboard =
+        m_drops.pasteboard(drop->mimeData(), m_dragSource->source(), m_dragSource->dropTime());
+    if (type == QEvent::DragEnter) {
+        take(m_intake->dragEntered(*pasteboard));
+        return true;
+    }
+    take(m_intake->performDrop(*pasteboard, point));
+    // Qt tells of no drag's end: a drop is its end.
+    m_intake->dragEnded();
+    return true;
 }
 
 void X11NotchWindow::mousePressEvent(QMouseEvent* event) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VumoNotch/core/surface/NotchPanelWindow.h"
+#include "VumoNotch/window/X11DropSupport.h"
 
 #include <QQuickWindow>
 
@@ -12,9 +13,11 @@ class QQmlEngine;
 
 namespace vumo::app {
 
+class DropIntake;
 class DropLanesPresenter;
 class NotchRootPresenter;
 class RudaPresenter;
+class X11DragSourceFilter;
 class X11EscapeKeyGrab;
 
 // One screen's notch window on X11: the notch's root view in a frameless window above everything,
@@ -25,11 +28,11 @@ class X11NotchWindow final : public QQuickWindow, public NotchPanelWindow {
     Q_OBJECT
 public:
     // `engine` and `escapeGrab` must outlive the window. Without a drawer or lanes presenter the
-    // notch shows nothing in that state.
+    // notch shows nothing in that state; without drop support it takes no file drags.
     X11NotchWindow(QQmlEngine& engine, X11EscapeKeyGrab& escapeGrab,
                    std::unique_ptr<NotchRootPresenter> presenter,
                    std::unique_ptr<DropLanesPresenter> dropLanes = nullptr,
-                   std::unique_ptr<RudaPresenter> ruda = nullptr);
+                   std::unique_ptr<RudaPresenter> ruda = nullptr, const X11DropSupport* drops = nullptr);
     ~X11NotchWindow() override;
 
     void setFrame(const kit::Rect& frame) override;
@@ -55,6 +58,8 @@ public:
     QRegion inputRegion(int windowWidth) const;
 
 protected:
+    // File drags go to the drop intake before the views see them.
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     // A right mouse-down pops up the context menu, then goes on to the views.
@@ -80,8 +85,10 @@ private:
     NotchMenuProvider m_contextMenuProvider;
     std::unique_ptr<DropLanesPresenter> m_dropLanes;
     std::unique_ptr<RudaPresenter> m_ruda;
-    // Kept for the drag receiver; the window itself only widens its input shape while armed.
-    NotchDragHandlers m_dragHandlers;
+    // Takes the file drags; none without drop support.
+    std::unique_ptr<DropIntake> m_intake;
+    std::unique_ptr<X11DragSourceFilter> m_dragSource;
+    X11DropSupport m_drops;
     bool m_armed = false;
     bool m_sourcingDrag = false;
     kit::Rect m_dropRect;

@@ -26,8 +26,11 @@ kit::Rect NotchPanel::frameFor(kit::Size canvas, const kit::Rect& screenFrame, d
 }
 
 void NotchPanel::place(kit::Size canvas, const kit::Rect& screenFrame, double notchCenterX) {
-    m_currentCanvas = canvas;
     m_drawnCanvas = canvas;
+    if (m_dropCanvas) {
+        canvas = {std::max(canvas.width, m_dropCanvas->width), std::max(canvas.height, m_dropCanvas->height)};
+    }
+    m_currentCanvas = canvas;
     setFrame(frameFor(canvas, screenFrame, notchCenterX));
     syncBackdrop();
 }

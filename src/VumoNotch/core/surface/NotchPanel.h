@@ -28,8 +28,12 @@ public:
     // the screen.
     static kit::Rect frameFor(kit::Size canvas, const kit::Rect& screenFrame, double notchCenterX);
 
-    // Sizes the window for `canvas` (both canvases), then re-places the glow.
+    // Sizes the window for `canvas` (both canvases), then re-places the glow. While a drop canvas is
+    // set, the window stays at least that large and only the drawn canvas follows.
     void place(kit::Size canvas, const kit::Rect& screenFrame, double notchCenterX);
+    // The canvas an armed file drag needs, whatever state the notch goes through meanwhile; none
+    // once disarmed.
+    void setDropCanvas(std::optional<kit::Size> canvas) { m_dropCanvas = canvas; }
     void setFrame(const kit::Rect& frame);
     kit::Rect frame() const { return m_frame; }
 
@@ -79,6 +83,7 @@ private:
     bool m_backdropEnabled = true;
     bool m_backdropWantedByState = false;
     std::optional<BackdropScreen> m_screen;
+    std::optional<kit::Size> m_dropCanvas;
 };
 
 } // namespace vumo::app

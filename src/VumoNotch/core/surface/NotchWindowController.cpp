@@ -767,6 +767,7 @@ void NotchWindowController::setDragArmed(bool armed) {
         panel.window().setArmed(armed);
         panel.window().setLevel(armed ? NotchPanelWindow::Level::drag : NotchPanelWindow::Level::resting);
         const services::NotchGeometry& geometry = model.geometry();
+        panel.setDropCanvas(std::nullopt);
         if (armed && model.state().isOpen()) {
             // The open drawer keeps its size and its drop area.
             continue;
@@ -775,7 +776,9 @@ void NotchWindowController::setDragArmed(bool armed) {
             const kit::Size canvas{
                 std::min(geometry.notchSize.width + armedCanvasExtra, geometry.screenFrame.width()),
                 armedCanvasHeight};
-            // The drawn notch stays as it is; only the window grows.
+            // The drawn notch stays as it is; only the window grows, and stays grown through the
+            // notch's state changes until disarmed.
+            panel.setDropCanvas(canvas);
             panel.setCurrentCanvas(canvas);
             panel.setFrame(NotchPanel::frameFor(canvas, geometry.screenFrame, geometry.notchCenterX()));
             panel.syncBackdrop();

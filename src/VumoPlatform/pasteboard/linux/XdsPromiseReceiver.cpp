@@ -100,8 +100,9 @@ std::optional<Status> awaitAnswer(xcb_connection_t* connection, xcb_window_t win
 
 } // namespace
 
-XdsPromiseReceiver::XdsPromiseReceiver(xcb_connection_t* connection, std::uint32_t sourceWindow)
-    : m_connection(connection), m_sourceWindow(sourceWindow) {}
+XdsPromiseReceiver::XdsPromiseReceiver(xcb_connection_t* connection, std::uint32_t sourceWindow,
+                                       std::uint32_t dropTime)
+    : m_connection(connection), m_sourceWindow(sourceWindow), m_dropTime(dropTime) {}
 
 QStringList XdsPromiseReceiver::fileNames() const {
     const auto name = proposedName(m_connection, m_sourceWindow);
@@ -141,7 +142,8 @@ XdsPromiseReceiver::Result XdsPromiseReceiver::receive(const QString& folder, in
     const xcb_window_t window = xcb_generate_id(connection);
     xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
-    xcb_convert_selection(connection, window, selection, directSave, directSave, XCB_CURRENT_TIME);
+    xcb_convert_selection(connection, window, selection, directSave, directSave,
+                          m_dropTime != 0 ? m_dropTime : XCB_CURRENT_TIME);
     xcb_flush(connection);
 
     const auto answer = awaitAnswer(connection, window, selection, timeoutMs);

@@ -22,7 +22,9 @@ public:
     };
 
     // `connection` is borrowed for reading the proposed name and must outlive the receiver.
-    XdsPromiseReceiver(xcb_connection_t* connection, std::uint32_t sourceWindow);
+    // `dropTime` is the server time the drop came with: sources that keep a finished drag's data
+    // for requests made at its drop's time (as Qt's do) answer no other. None asks for now's.
+    XdsPromiseReceiver(xcb_connection_t* connection, std::uint32_t sourceWindow, std::uint32_t dropTime = 0);
 
     // The proposed name, when it is a plain file name; nothing otherwise, so nothing is promised.
     QStringList fileNames() const override;
@@ -39,6 +41,7 @@ public:
 private:
     xcb_connection_t* m_connection;
     std::uint32_t m_sourceWindow;
+    std::uint32_t m_dropTime;
 };
 
 } // namespace vumo::platform

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QAbstractNativeEventFilter>
+
+#include <cstdint>
+
+namespace vumo::app {
+
+// Which window a drag over one of ours comes from, and when it was dropped: the drag protocol's
+// messages to that window tell, Qt's drag events do not. Installed for its lifetime.
+class X11DragSourceFilter final : public QAbstractNativeEventFilter {
+public:
+    explicit X11DragSourceFilter(std::uint32_t target);
+    ~X11DragSourceFilter() override;
+    X11DragSourceFilter(const X11DragSourceFilter&) = delete;
+    X11DragSourceFilter& operator=(const X11DragSourceFilter&) = delete;
+
+    // The source of the latest drag over the target; 0 before any.
+    std::uint32_t source() const { return m_source; }
+    // The server time of the latest drop on the target, which the source keeps its data for; 0
+    // while a drag is on its way.
+    std::uint32_t dropTime() const { return m_dropTime; }
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+
+private:
+    std::uint32_t m_target;
+    std::uint32_t m_enter = 0;
+    std::uint32_t m_position = 0;
+    std::uint32_t m_drop = 0;
+    std::uint32_t m_source = 0;
+    std::uint32_t m_dropTime = 0;
+};
+
+} // namespace vumo::app

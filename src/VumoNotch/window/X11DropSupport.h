@@ -1,0 +1,36 @@
+#pragma once
+
+#include "VumoPlatform/pasteboard/Pasteboard.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class QMimeData;
+
+namespace vumo::platform {
+class Scheduler;
+}
+
+namespace vumo::app {
+
+class PromisedFileFetcher;
+
+// What the notch windows need to take file drags; the composition root supplies the platform's parts.
+struct X11DropSupport {
+    // Must outlive the windows.
+    platform::Scheduler* scheduler = nullptr;
+    // The application's private temporary folder, under which drops get their scratch folders.
+    QString temporaryFolder;
+    // Writes promised files; none takes no promise. Must outlive the windows.
+    PromisedFileFetcher* fetcher = nullptr;
+    // A drop's pasteboard over its MIME data, the window that announced the drag (0 when unknown)
+    // and the server time of its drop (0 before it).
+    std::function<std::unique_ptr<platform::Pasteboard>(const QMimeData* data, std::uint32_t sourceWindow,
+                                                        std::uint32_t dropTime)>
+        pasteboard;
+};
+
+} // namespace vumo::app

@@ -1,0 +1,352 @@
+// The VumoNotch executable as the destination of drags from another application on the test's
+// private X server: a drag towards the top of the screen arms the notch, its lanes show, and a drop
+// brings files, pictures and files the source writes itself into the Tray; the paste key adds the
+// clipboard's picture. Run once without and once with a compositing manager.
+#include "support/X11Session.h"
+
+#include "VumoPlatform/defaults/linux/JsonPreferencesDomain.h"
+#include "VumoPlatform/files/TemporaryFolder.h"
+#include "support/WaitUntil.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+using vumo::test::waitUntil;
+using vumo::test::X11Session;
+
+namespace {
+
+QString trayFolder() {
+    return qEnvironmentVariable("XDG_DATA_HOME") + "/Vumo/Tray";
+}
+
+// The files the Tray holds, each in a folder of its own: their paths by name.
+QMap<QString, QString> trayFiles() {
+    QMap<QString, QString> found;
+    for (QDirIterator it(trayFolder(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        const QFileInfo file(it.next());
+        if (file.dir() != QDir(trayFolder())) {
+            found.insert(file.fileName(), file.filePath());
+        }
+    }
+    return found;
+}
+
+QByteArray contents(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// How many rows of the notch's dark shape hang below the top edge at `x`.
+int notchDepth(const QImage& shot, int x) {
+    int depth = 0;
+    while (depth < shot.height() && qGray(shot.pixel(x, depth)) < 0x30) {
+        ++depth;
+    }
+    return depth;
+}
+
+// The brightest pixel of the drawer's tab title between `left` and `right`: the chosen tab's title is
+// drawn white, the others grey.
+int titleBrightness(const QImage& shot, int left, int right) {
+    int brightest = 0;
+    for (int y = 4; y < 24; ++y) {
+        for (int x = left; x < right; ++x) {
+            brightest = std::max(brightest, qGray(shot.pixel(x, y)));
+        }
+    }
+    return brightest;
+}
+
+class NotchDrags : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        if (GetParam()) {
+            ASSERT_TRUE(session.startCompositor());
+        }
+        // The light background the black notch stands out on.
+        session.startClickRecorder(0, 0, 1512, 982);
+        ASSERT_TRUE(files.isValid());
+    }
+
+    void TearDown() override {
+        for (QProcess* process : {&source, &app}) {
+            if (process->state() != QProcess::NotRunning) {
+                process->terminate();
+                process->waitForFinished(10000);
+            }
+        }
+        QDir(trayFolder()).removeRecursively();
+    }
+
+    void launch() {
+        const QString path = vumo::platform::JsonPreferencesDomain::standardFilePath();
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("{}");
+        file.close();
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert("VUMO_TRACE", "1");
+        env.insert("QT_QUICK_BACKEND", "software");
+        app.setProcessEnvironment(env);
+        app.start(qEnvironmentVariable("VUMO_BUILD_DIR") + "/bin/VumoNotch", {});
+        ASSERT_TRUE(app.waitForStarted(5000));
+        ASSERT_TRUE(waitUntil([&] { return centre() > 0; })) << output().toStdString();
+        ASSERT_TRUE(waitUntil([&] { return logged("drag monitors installed: 2"); }))
+            << logLines().join('\n').toStdString();
+    }
+
+    // Starts the drag source with its mode and arguments and waits until its window shows.
+    void startSource(const QStringList& arguments) {
+        source.start(qEnvironmentVariable("VUMO_BUILD_DIR") + "/bin/vumo-drag-source", arguments);
+        ASSERT_TRUE(source.waitForStarted(5000));
+        ASSERT_TRUE(waitUntil([&] { return sourceOutput().contains("ready"); }))
+            << sourceOutput().toStdString();
+    }
+
+    // Presses in the source's window and moves in small steps to (x, y), where it pauses with the
+    // button still down.
+    void dragTo(int x, int y) {
+        session.run("/usr/bin/xdotool", {"mousemove", "100", "400", "mousedown", "1"});
+        const int steps = 12;
+        for (int i = 1; i <= steps; ++i) {
+            const int px = 100 + (x - 100) * i / steps;
+            const int py = 400 + (y - 400) * i / steps;
+            session.run("/usr/bin/xdotool", {"mousemove", QString::number(px), QString::number(py)});
+            QThread::msleep(60);
+        }
+        session.run("/usr/bin/xdotool", {"mousemove", QString::number(x + 2), QString::number(y + 1)});
+        QThread::msleep(300);
+    }
+
+    // Lets go of the button, with Alt held until the source saw the drop end when `alt`.
+    void release(bool alt = false) {
+        if (alt) {
+            session.run("/usr/bin/xdotool", {"keydown", "alt"});
+            QThread::msleep(200);
+        }
+        session.run("/usr/bin/xdotool", {"mouseup", "1"});
+        if (alt) {
+            EXPECT_TRUE(waitUntil([&] { return sourceOutput().contains("dropped"); }));
+            session.run("/usr/bin/xdotool", {"keyup", "alt"});
+        }
+    }
+
+    QString output() {
+        stdoutText += QString::fromUtf8(app.readAllStandardOutput());
+        stdoutText += QString::fromUtf8(app.readAllStandardError());
+        return stdoutText;
+    }
+    QString sourceOutput() {
+        sourceText += QString::fromUtf8(source.readAllStandardOutput());
+        sourceText += QString::fromUtf8(source.readAllStandardError());
+        return sourceText;
+    }
+
+    // Over the Tray's lane, the first of the lanes drawn across the armed notch.
+    int shelfX() { return centre() - 270; }
+
+    // The notch's state the application traced last.
+    QString lastState() {
+        static const QRegularExpression state(R"(vumo\.notch: state (\w+))");
+        QString last;
+        for (auto it = state.globalMatch(output()); it.hasNext();) {
+            last = it.next().captured(1);
+        }
+        return last;
+    }
+
+    int centre() {
+        static const QRegularExpression centreX(R"(centreX=(\d+(\.\d+)?))");
+        return qRound(centreX.match(output()).captured(1).toDouble());
+    }
+
+    QStringList logLines() {
+        QFile log(vumo::platform::privateTemporaryFolder().value_or(QString()) + "/vumo-diagnostics.log");
+        if (!log.open(QIODevice::ReadOnly)) {
+            return {};
+        }
+        return QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts);
+    }
+    bool logged(const QString& text) { return !logLines().filter(text).isEmpty(); }
+    qsizetype countLogged(const QString& text) { return logLines().filter(text).size(); }
+
+    QString shotName(const QString& name) const { return name + (GetParam() ? "-composited" : "-plain"); }
+
+    X11Session session;
+    QTemporaryDir files;
+    QProcess app;
+    QProcess source;
+    QString stdoutText;
+    QString sourceText;
+};
+
+TEST_P(NotchDrags, ADragArmsTheNotchShowsItsLanesAndADropCopiesIntoTheTray) {
+    ASSERT_NO_FATAL_FAILURE(launch());
+    const QString original = files.filePath("notes.txt");
+    {
+        QFile file(original);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("kept\n");
+    }
+    ASSERT_NO_FATAL_FAILURE(startSource({"files", original}));
+    const int resting = notchDepth(session.screenshot(shotName("drag-resting")), centre());
+
+    dragTo(shelfX(), 60);
+    EXPECT_TRUE(waitUntil([&] { return logged("drag armed=true"); })) << logLines().join('\n').toStdString();
+    EXPECT_TRUE(waitUntil([&] { return logged("draggingEntered"); })) << logLines().join('\n').toStdString();
+    EXPECT_TRUE(waitUntil([&] {
+        // Off the hovered lane, which is drawn light.
+        return notchDepth(session.screenshot(shotName("drag-lanes")), centre() + 200) > resting + 100;
+    })) << "resting depth "
+        << resting;
+
+    release();
+    EXPECT_TRUE(waitUntil([&] { return logged("drag armed=false"); })) << logLines().join('\n').toStdString();
+    EXPECT_TRUE(waitUntil([&] { return trayFiles().contains("notes.txt"); }))
+        << trayFiles().keys().join(",").toStdString() << "\n"
+        << logLines().join("\n").toStdString();
+    EXPECT_EQ(contents(trayFiles().value("notes.txt")), "kept\n");
+    EXPECT_TRUE(QFileInfo::exists(original));
+    EXPECT_TRUE(sourceOutput().contains("dropped copy")) << sourceOutput().toStdString();
+}
+
+// What each kind of drag leaves in the Tray when dropped on its lane.
+TEST_P(NotchDrags, DropsOfFilesPicturesAndDirectSavesLandInTheTray) {
+    ASSERT_NO_FATAL_FAILURE(launch());
+    const QString moved = files.filePath("moved.txt");
+    const QString zipped = files.filePath("zipped.txt");
+    const QString picture = files.filePath("picture.png");
+    for (const QString& path : {moved, zipped}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QFileInfo(path).baseName().toUtf8() + "\n");
+    }
+    session.run("/usr/bin/convert", {"-size", "24x16", "xc:#3a7", picture});
+    const QString scratchRoot = vumo::platform::privateTemporaryFolder().value_or(QString());
+    struct Row {
+        QStringList source;
+        int dropX; // from the notch's centre
+        bool alt;
+        QString arrives;    // in the Tray; empty when nothing may arrive
+        QByteArray content; // of what arrives; empty when not compared
+    };
+    const int shelf = shelfX() - centre();
+    const std::vector<Row> rows{
+        // Alt at the drop moves the file.
+        {{"files", moved}, shelf, true, "moved.txt", "moved\n"},
+        // The middle of a single file's five lanes compresses it, and the archive goes to the Tray.
+        {{"files", zipped}, 0, false, "zipped.zip", ""},
+        // Raw data takes its name from the address it came with.
+        {{"png", picture, "https://example.com/shots/sunset.png?size=2"},
+         shelf,
+         false,
+         "sunset.png",
+         contents(picture)},
+        // The source writes the file where the notch says, under the name it proposed.
+        {{"save", "report.txt", "written by its source"},
+         shelf,
+         false,
+         "report.txt",
+         "written by its source"},
+        // A name that climbs out of the drop's folder stays in it, cut to its last part.
+        {{"save", "../../escape.txt", "contained"}, shelf, false, "escape.txt", "contained"},
+        // A source that answers it could not write adds nothing.
+        {{"refuse", "broken.txt"}, shelf, false, "", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.source.join(' ').toStdString());
+        const auto disarmed = countLogged("drag armed=false");
+        const auto entered = countLogged("draggingEntered");
+        // The drawer a drop opens stays open when the pointer leaves; Escape closes it before the
+        // next drag, which then finds the notch where it rests.
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                if (lastState() == "open") {
+                    session.run("/usr/bin/xdotool", {"key", "Escape"});
+                }
+                return lastState() != "open" && lastState() != "dropTarget";
+            },
+            30000))
+            << lastState().toStdString();
+        ASSERT_NO_FATAL_FAILURE(startSource(row.source));
+        dragTo(centre() + row.dropX, 60);
+        session.screenshot(shotName("drop-" + row.source.first() + "-" + QString::number(entered)));
+        ASSERT_TRUE(waitUntil([&] { return countLogged("draggingEntered") > entered; }))
+            << logLines().join('\n').toStdString() << output().toStdString();
+        release(row.alt);
+        EXPECT_TRUE(waitUntil([&] { return sourceOutput().contains("dropped"); }))
+            << sourceOutput().toStdString();
+        EXPECT_TRUE(waitUntil([&] { return countLogged("drag armed=false") > disarmed; }));
+        if (!row.arrives.isEmpty()) {
+            EXPECT_TRUE(waitUntil([&] { return trayFiles().contains(row.arrives); }))
+                << trayFiles().keys().join(',').toStdString() << "\n"
+                << sourceOutput().toStdString();
+            if (!row.content.isEmpty()) {
+                EXPECT_EQ(contents(trayFiles().value(row.arrives)), row.content);
+            }
+        }
+        source.terminate();
+        source.waitForFinished(5000);
+        sourceText.clear();
+        session.moveMouse(700, 700);
+    }
+    EXPECT_FALSE(QFileInfo::exists(moved));
+    EXPECT_TRUE(QFileInfo::exists(zipped));
+    EXPECT_EQ(session.run("/usr/bin/unzip", {"-p", trayFiles().value("zipped.zip"), "zipped.txt"}),
+              "zipped\n");
+    EXPECT_FALSE(trayFiles().contains("broken.txt"));
+    // Nothing was written beside the drops' scratch folders.
+    EXPECT_FALSE(QFileInfo::exists(scratchRoot + "/escape.txt"));
+    EXPECT_FALSE(QFileInfo::exists(scratchRoot + "/VumoDrops/escape.txt"));
+    EXPECT_EQ(app.state(), QProcess::Running);
+}
+
+TEST_P(NotchDrags, ThePasteKeyInTheOpenDrawerAddsTheClipboardsPictureAndShowsTheTray) {
+    ASSERT_NO_FATAL_FAILURE(launch());
+    const QString picture = files.filePath("pasted.png");
+    session.run("/usr/bin/convert", {"-size", "40x30", "xc:#c44", picture});
+    QProcess clip;
+    clip.start("/usr/bin/xclip", {"-selection", "clipboard", "-t", "image/png", "-i", picture});
+    ASSERT_TRUE(clip.waitForFinished(5000));
+
+    session.click(centre(), 4);
+    ASSERT_TRUE(waitUntil([&] { return output().contains("state open"); })) << output().toStdString();
+    QThread::msleep(500);
+    session.run("/usr/bin/xdotool", {"key", "ctrl+v"});
+    EXPECT_TRUE(waitUntil([&] {
+        return std::any_of(trayFiles().keyBegin(), trayFiles().keyEnd(),
+                           [](const QString& name) { return name.endsWith(".png"); });
+    })) << trayFiles().keys().join(',').toStdString()
+        << "\n"
+        << output().toStdString();
+    // The drawer turns to the Tray, whose tab title sits right of the Desk's.
+    int desk = 0, tray = 0;
+    EXPECT_TRUE(waitUntil([&] {
+        const QImage shot = session.screenshot(shotName("paste-tray"));
+        desk = titleBrightness(shot, centre() - 470, centre() - 400);
+        tray = titleBrightness(shot, centre() - 392, centre() - 328);
+        return tray > desk + 20;
+    })) << "desk "
+        << desk << ", tray " << tray;
+}
+
+INSTANTIATE_TEST_SUITE_P(Compositing, NotchDrags, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Composited" : "Plain";
+                         });
+
+} // namespace
