@@ -228,15 +228,6 @@ TEST_F(BuddyPanelsTest, RedrawsOnceForEachChangeOfWhatItDraws) {
     EXPECT_TRUE(window.visible);
 }
 
-// A screen without a camera housing, with the user's handle as its notch.
-platform::ScreenFacts screen(std::uint32_t id, kit::Rect frame) {
-    platform::ScreenFacts facts;
-    facts.displayID = id;
-    facts.frame = frame;
-    facts.visibleFrame = {frame.origin, {frame.width(), frame.height() - 32}};
-    return facts;
-}
-
 struct ControllerBuddiesTest : BuddyPanelsTest {
     void start(std::vector<platform::ScreenFacts> list) {
         settings.setShowOn(kit::ScreenPolicy::allScreens);
@@ -257,7 +248,8 @@ struct ControllerBuddiesTest : BuddyPanelsTest {
 
 TEST_F(ControllerBuddiesTest, FollowTheirNotchesTheDirectorAndTheScreens) {
     settings.setBuddyEnabled(true);
-    start({screen(1, {{0, 0}, {1512, 982}}), screen(2, {{1512, 0}, {1920, 1080}})});
+    start({platform::FakeScreenSource::plainScreen(1, {{0, 0}, {1512, 982}}),
+           platform::FakeScreenSource::plainScreen(2, {{1512, 0}, {1920, 1080}})});
     EXPECT_EQ(buddy(1), nullptr); // nothing before the buddies are attached
     controller->attachBuddies(buddyFactory, menuBars);
     ASSERT_NE(buddy(1), nullptr);

@@ -32,16 +32,9 @@ using kit::RudaTab;
 
 namespace {
 
-platform::ScreenFacts screenOf(std::uint32_t id, kit::Rect frame) {
-    platform::ScreenFacts screen;
-    screen.displayID = id;
-    screen.frame = frame;
-    screen.visibleFrame = {frame.origin, {frame.width(), frame.height() - 32}};
-    return screen;
-}
-
-const platform::ScreenFacts mainScreen = screenOf(1, {{0, 0}, {1512, 982}});
-const platform::ScreenFacts sideScreen = screenOf(2, {{1512, 0}, {1920, 1080}});
+const platform::ScreenFacts mainScreen = platform::FakeScreenSource::plainScreen(1, {{0, 0}, {1512, 982}});
+const platform::ScreenFacts sideScreen =
+    platform::FakeScreenSource::plainScreen(2, {{1512, 0}, {1920, 1080}});
 
 // Takes the files whose names end in `suffix` and writes `outputs` into the folder it is given,
 // or fails; a name starting with "gone/" is reported without being written.
@@ -392,7 +385,7 @@ TEST_F(NotchDragTest, TheDragStepsOfAWindowDriveItsNotch) {
 }
 
 TEST_F(NotchDragTest, ArmingWidensEveryRestingPanelToADropCanvasAndDisarmingRestoresIt) {
-    const platform::ScreenFacts narrow = screenOf(2, {{1512, 0}, {600, 800}});
+    const platform::ScreenFacts narrow = platform::FakeScreenSource::plainScreen(2, {{1512, 0}, {600, 800}});
     start({mainScreen, narrow});
     NotchViewModel& open = *controller->model(1);
     NotchViewModel& closed = *controller->model(2);

@@ -27,18 +27,9 @@ using kit::RudaTab;
 
 namespace {
 
-// A screen without a camera housing: the notch is the user's handle, 184 × 8 by default.
-platform::ScreenFacts plainScreen(std::uint32_t id, kit::Rect frame) {
-    platform::ScreenFacts screen;
-    screen.displayID = id;
-    screen.frame = frame;
-    screen.visibleFrame = {frame.origin, {frame.width(), frame.height() - 32}};
-    return screen;
-}
-
 // A 1512 × 982 screen with a 188 × 32 camera housing between two menu-bar areas.
 platform::ScreenFacts notchedFacts(std::uint32_t id) {
-    platform::ScreenFacts screen = plainScreen(id, {{0, 0}, {1512, 982}});
+    platform::ScreenFacts screen = platform::FakeScreenSource::plainScreen(id, {{0, 0}, {1512, 982}});
     screen.safeAreaTopInset = 32;
     screen.auxiliaryTopLeftArea = kit::Rect{{0, 950}, {662, 32}};
     screen.auxiliaryTopRightArea = kit::Rect{{850, 950}, {662, 32}};
@@ -47,8 +38,9 @@ platform::ScreenFacts notchedFacts(std::uint32_t id) {
     return screen;
 }
 
-const platform::ScreenFacts mainScreen = plainScreen(1, {{0, 0}, {1512, 982}});
-const platform::ScreenFacts sideScreen = plainScreen(2, {{1512, 0}, {1920, 1080}});
+const platform::ScreenFacts mainScreen = platform::FakeScreenSource::plainScreen(1, {{0, 0}, {1512, 982}});
+const platform::ScreenFacts sideScreen =
+    platform::FakeScreenSource::plainScreen(2, {{1512, 0}, {1920, 1080}});
 
 struct NotchWindowControllerTest : NotchSurfaceFixture {
     void start(std::vector<platform::ScreenFacts> list, const kit::DevelopmentSwitches& switches = {}) {
@@ -134,7 +126,7 @@ TEST_F(NotchWindowControllerTest, AChangedScreenMovesItsPanelAndKeepsItsState) {
     NotchViewModel& model = *controller->model(1);
     model.send(NotchEvent::click());
 
-    screens.change({plainScreen(1, {{0, 0}, {1920, 1200}})});
+    screens.change({platform::FakeScreenSource::plainScreen(1, {{0, 0}, {1920, 1200}})});
     scheduler.advance(0.25);
     EXPECT_EQ(&model, controller->model(1));
     EXPECT_EQ(model.state(), NotchState::open(RudaTab::ruda));
@@ -149,7 +141,8 @@ TEST_F(NotchWindowControllerTest, AChangedScreenMovesItsPanelAndKeepsItsState) {
 
 TEST_F(NotchWindowControllerTest, TheScreenPolicyChoosesTheScreens) {
     const platform::ScreenFacts notched = notchedFacts(3);
-    const platform::ScreenFacts noNumber = plainScreen(0, {{-800, 0}, {800, 600}});
+    const platform::ScreenFacts noNumber =
+        platform::FakeScreenSource::plainScreen(0, {{-800, 0}, {800, 600}});
     struct Case {
         kit::ScreenPolicy policy;
         bool handler;
@@ -184,7 +177,7 @@ TEST_F(NotchWindowControllerTest, TheScreenPolicyChoosesTheScreens) {
 }
 
 TEST_F(NotchWindowControllerTest, ANarrowScreenGetsAPanelAsWideAsItself) {
-    start({plainScreen(1, {{0, 0}, {400, 300}})});
+    start({platform::FakeScreenSource::plainScreen(1, {{0, 0}, {400, 300}})});
     NotchViewModel& model = *controller->model(1);
     model.send(NotchEvent::click());
     ASSERT_GT(model.currentCanvasSize().width, 400);
@@ -193,7 +186,7 @@ TEST_F(NotchWindowControllerTest, ANarrowScreenGetsAPanelAsWideAsItself) {
 }
 
 TEST_F(NotchWindowControllerTest, GeometryReportDescribesEveryDisplay) {
-    platform::ScreenFacts side = plainScreen(7, {{1512, 0}, {1280.5, 800}});
+    platform::ScreenFacts side = platform::FakeScreenSource::plainScreen(7, {{1512, 0}, {1280.5, 800}});
     side.visibleFrame = {{1512, 0}, {1280.5, 775.5}};
     side.backingScaleFactor = 1.25;
     side.maximumFramesPerSecond = 60;
