@@ -4,6 +4,7 @@
 #include "VumoKit/support/ReduceMotionSetting.h"
 #include "VumoNotch/core/surface/NotchPanelWindow.h"
 #include "VumoNotch/support/Logging.h"
+#include "VumoNotch/window/WindowContent.h"
 #include "VumoNotch/window/X11WindowTraits.h"
 #include "VumoPlatform/screens/ScreenCoordinates.h"
 #include "VumoUI/buddy/HangingBuddy.h"
@@ -120,14 +121,7 @@ X11BuddyWindow::X11BuddyWindow(QQmlEngine& engine, const kit::ReduceMotionSettin
     m_root = component.createWithInitialProperties({{"outlined", m_outlined}});
     // Hidden until first ordered front, so still until then.
     setViewActive(false);
-    if (auto* item = qobject_cast<QQuickItem*>(m_root)) {
-        item->setParentItem(contentItem());
-        item->setSize(contentItem()->size());
-        connect(contentItem(), &QQuickItem::widthChanged, item,
-                [item, this] { item->setWidth(contentItem()->width()); });
-        connect(contentItem(), &QQuickItem::heightChanged, item,
-                [item, this] { item->setHeight(contentItem()->height()); });
-    } else {
+    if (!fillWindowWith(*this, m_root)) {
         qCWarning(notchLog, "the buddy's view did not load: %s", qPrintable(component.errorString()));
     }
     applyShapes();

@@ -6,6 +6,7 @@
 #include "VumoNotch/views/NotchRootPresenter.h"
 #include "VumoNotch/views/RudaPresenter.h"
 #include "VumoNotch/window/PopupMenu.h"
+#include "VumoNotch/window/WindowContent.h"
 #include "VumoNotch/window/X11DragSourceFilter.h"
 #include "VumoNotch/window/X11EscapeKeyGrab.h"
 #include "VumoNotch/window/X11WindowTraits.h"
@@ -49,14 +50,7 @@ X11NotchWindow::X11NotchWindow(QQmlEngine& engine, X11EscapeKeyGrab& escapeGrab,
         {{"presenter", QVariant::fromValue(m_presenter.get())},
          {"dropLanesPresenter", QVariant::fromValue(static_cast<QObject*>(m_dropLanes.get()))},
          {"rudaPresenter", QVariant::fromValue(static_cast<QObject*>(m_ruda.get()))}});
-    if (auto* item = qobject_cast<QQuickItem*>(m_root)) {
-        item->setParentItem(contentItem());
-        item->setSize(contentItem()->size());
-        connect(contentItem(), &QQuickItem::widthChanged, item,
-                [item, this] { item->setWidth(contentItem()->width()); });
-        connect(contentItem(), &QQuickItem::heightChanged, item,
-                [item, this] { item->setHeight(contentItem()->height()); });
-    } else {
+    if (!fillWindowWith(*this, m_root)) {
         qCWarning(notchLog, "the notch's root view did not load: %s", qPrintable(component.errorString()));
     }
     connect(m_presenter.get(), &NotchRootPresenter::contentChanged, this, &X11NotchWindow::updateShapes);
