@@ -127,6 +127,12 @@ protected:
             const int py = 400 + (y - 400) * i / steps;
             session.run("/usr/bin/xdotool", {"mousemove", QString::number(px), QString::number(py)});
             QThread::msleep(60);
+            // On a busy machine the source may start its drag late; the rest of the way counts only
+            // once it has.
+            if (i == 2) {
+                EXPECT_TRUE(waitUntil([&] { return sourceOutput().contains("dragging"); }))
+                    << sourceOutput().toStdString();
+            }
         }
         session.run("/usr/bin/xdotool", {"mousemove", QString::number(x + 2), QString::number(y + 1)});
         QThread::msleep(300);

@@ -5,8 +5,8 @@
 //   vumo-drag-source text <text>              plain text
 //   vumo-drag-source save <name> <content>    a file it writes where the target says (direct save)
 //   vumo-drag-source refuse <name>            the same, answering that it could not write it
-// Prints "ready" once shown, and the drag's outcome ("dropped copy", "dropped move", "dropped none")
-// when it ends.
+// Prints "ready" once shown, "dragging" when its drag starts, and the drag's outcome ("dropped copy",
+// "dropped move", "dropped none") when it ends.
 #include <QApplication>
 #include <QDrag>
 #include <QFile>
@@ -104,6 +104,8 @@ protected:
             return;
         }
         m_dragging = true;
+        std::puts("dragging");
+        std::fflush(stdout);
         // Kept with a parent: the target may still read the data after exec() returns.
         auto* drag = new QDrag(this);
         drag->setMimeData(data());
