@@ -4,6 +4,7 @@
 #include "VumoKit/support/SaturatingCast.h"
 #include "VumoNotch/core/buddy/BuddyDirector.h"
 #include "VumoNotch/core/surface/DeskActions.h"
+#include "VumoNotch/core/surface/NotchDropRouter.h"
 #include "VumoNotch/core/surface/NotchPanelFactory.h"
 #include "VumoNotch/support/Logging.h"
 #include "VumoPlatform/diagnostics/DiagnosticsLog.h"
@@ -94,6 +95,18 @@ NotchWindowController::NotchWindowController(const NotchModelContext& context,
       m_pipelineRunner(services::PipelineRegistry::standard(backends.pipelines), context.scheduler),
       m_notifications(backends.notifications), m_clipboardContent(backends.clipboardContent),
       m_dataFolder(dataFolder) {
+    m_dropRouter = std::make_unique<NotchDropRouter>(NotchDropRouter::Environment{
+        .settings = context.settings,
+        .altKeyDown = [this] { return m_dragWatch != nullptr && m_dragWatch->altKeyDown(); },
+        .outputFolder = [this] { return pipelineOutputDirectory(); },
+        .trayChanged = [this](const services::TrayStore& store) { refreshTrayItems(store); },
+        .filesAdded =
+            [this](const std::vector<services::TrayItem>& added) {
+                if (onFilesDropped) {
+                    onFilesDropped(added);
+                }
+            },
+    });
     m_trayStore.setOnChange([this](const std::vector<services::TrayItem>& items) {
         for (auto& display : table) {
             display.model->setTrayItems(items);
@@ -529,7 +542,7 @@ NotchDragHandlers NotchWindowController::dragHandlers(NotchViewModel& model) {
             return;
         }
         // A drop still being brought into the Tray announces its own outcome.
-        if (guard->m_pendingTrayDrops.count(weakModel.data()) != 0) {
+        if (guard->m_dropRouter->isBringingIn(*weakModel)) {
             return;
         }
         leave();
@@ -545,104 +558,9 @@ NotchDragHandlers NotchWindowController::dragHandlers(NotchViewModel& model) {
         weakModel->setHoveredLane(weakModel->lane(point.x - (viewWidth - width) / 2, width));
     };
     handlers.drop = [guard, weakModel](const QList<QUrl>& urls, kit::Point point) {
-        return guard && weakModel && guard->handleDrop(*weakModel, urls, point);
+        return guard && weakModel && guard->m_dropRouter->route(*weakModel, urls, point);
     };
     return handlers;
-}
-
-bool NotchWindowController::handleDrop(NotchViewModel& model, const QList<QUrl>& urls, kit::Point point) {
-    if (urls.isEmpty()) {
-        model.send(kit::NotchEvent::dragExited());
-        model.clearDrag();
-        return false;
-    }
-    const double contentWidth = model.contentSize(model.state()).width;
-    const NotchPanel* panel = model.panel();
-    const double viewWidth = panel ? panel->frame().width() : contentWidth;
-    const std::optional<int> index = model.lane(point.x - (viewWidth - contentWidth) / 2, contentWidth);
-    const auto& lanes = model.dragLanes();
-    if (index && *index < int(lanes.size())) {
-        const kit::DropLane& lane = lanes[std::size_t(*index)];
-        // Nothing on this desktop sends files to nearby devices, and the lane never shows here: a
-        // drop that still lands on it moves nothing.
-        if (lane.id() == kit::DropLane::airDrop().id()) {
-            model.send(kit::NotchEvent::dragExited());
-            model.clearDrag();
-            return false;
-        }
-        services::PipelineRunner* runner = model.services().pipelineRunner;
-        if (lane.kind() == kit::DropLane::Kind::pipeline && runner) {
-            const kit::SettingsStore& settings = context.settings;
-            const auto order = settings.pipelineOrder();
-            // The dropped files may differ from those the lanes were made for.
-            const auto candidates = runner->lanes(urls, order.empty() ? std::nullopt : std::optional(order),
-                                                  services::dropOptions(settings));
-            const auto chosen = std::find_if(candidates.begin(), candidates.end(), [&](const auto& pipeline) {
-                return pipeline->id() == lane.pipelineID();
-            });
-            if (chosen != candidates.end()) {
-                model.send(kit::NotchEvent::dropped());
-                runner->run(*chosen, urls, pipelineOutputDirectory(),
-                            [guard = QPointer<NotchWindowController>(this),
-                             store = model.services().trayStore](const QList<QUrl>& produced) {
-                                // Copy-paths, for one, writes no file.
-                                if (!guard || !store || produced.isEmpty()) {
-                                    return;
-                                }
-                                // The outputs are copied; theirs in the output folder stay.
-                                store->add(produced, false,
-                                           [guard, store](const std::vector<services::TrayItem>& added) {
-                                               if (!guard) {
-                                                   return;
-                                               }
-                                               guard->refreshTrayItems(*store);
-                                               if (guard->onFilesDropped) {
-                                                   guard->onFilesDropped(added);
-                                               }
-                                           });
-                            });
-                model.clearDrag();
-                return true;
-            }
-        }
-    }
-    // Beside the strip, the shelf, a single drop target, or a file action that is gone: the Tray.
-    services::TrayStore* store = model.services().trayStore;
-    if (!store) {
-        model.send(kit::NotchEvent::dragExited());
-        model.clearDrag();
-        return false;
-    }
-    // Alt turns a copy into a move, and back when moving is the setting.
-    const bool altDown = m_dragWatch && m_dragWatch->altKeyDown();
-    const bool move = altDown != context.settings.trayMoveOnDrop();
-    ++m_pendingTrayDrops[&model];
-    store->add(urls, move,
-               [guard = QPointer<NotchWindowController>(this), weakModel = QPointer<NotchViewModel>(&model),
-                key = &model, store](const std::vector<services::TrayItem>& added) {
-                   if (!guard) {
-                       return;
-                   }
-                   if (auto pending = guard->m_pendingTrayDrops.find(key);
-                       pending != guard->m_pendingTrayDrops.end() && --pending->second <= 0) {
-                       guard->m_pendingTrayDrops.erase(pending);
-                   }
-                   if (added.empty()) {
-                       if (weakModel) {
-                           weakModel->send(kit::NotchEvent::dragExited());
-                       }
-                       return;
-                   }
-                   guard->refreshTrayItems(*store);
-                   if (weakModel) {
-                       weakModel->send(kit::NotchEvent::dropped());
-                   }
-                   if (guard->onFilesDropped) {
-                       guard->onFilesDropped(added);
-                   }
-               });
-    model.clearDrag();
-    return true;
 }
 
 void NotchWindowController::refreshTrayItems(const services::TrayStore& store) {

@@ -61,6 +61,7 @@ class DeskActions;
 class BuddyDirector;
 class BuddyPanelFactory;
 class MenuBarVisibility;
+class NotchDropRouter;
 class NotchPanelFactory;
 
 // The platform facilities behind the services every screen shares; each must outlive the controller.
@@ -269,7 +270,6 @@ private:
 
     // File drags onto the notch and the paste key.
     NotchDragHandlers dragHandlers(NotchViewModel& model);
-    bool handleDrop(NotchViewModel& model, const QList<QUrl>& urls, kit::Point point);
     // Every model shows what the Tray holds now.
     void refreshTrayItems(const services::TrayStore& store);
     void setDragArmed(bool armed);
@@ -280,9 +280,8 @@ private:
     platform::DragMonitor* m_dragMonitor = nullptr;
     bool m_dragMonitorsInstalled = false;
     long m_lastDragChangeCount = 0;
-    // Models whose dropped files are still being brought into the Tray: the drag's end leaves them
-    // to the add's outcome.
-    std::map<const NotchViewModel*, int> m_pendingTrayDrops;
+    // Where dropped files go.
+    std::unique_ptr<NotchDropRouter> m_dropRouter;
 };
 
 } // namespace vumo::app

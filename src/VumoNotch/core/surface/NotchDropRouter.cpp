@@ -1,0 +1,116 @@
+#include "VumoNotch/core/surface/NotchDropRouter.h"
+
+#include "VumoKit/settings/SettingsStore.h"
+#include "VumoNotch/core/surface/NotchPanel.h"
+#include "VumoNotch/core/surface/NotchViewModel.h"
+#include "VumoServices/pipelines/DropOptions.h"
+#include "VumoServices/pipelines/PipelineRunner.h"
+#include "VumoServices/tray/TrayStore.h"
+
+#include <QPointer>
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+
+namespace vumo::app {
+
+NotchDropRouter::NotchDropRouter(Environment environment) : m_environment(std::move(environment)) {}
+
+bool NotchDropRouter::route(NotchViewModel& model, const QList<QUrl>& urls, kit::Point point) {
+    if (urls.isEmpty()) {
+        model.send(kit::NotchEvent::dragExited());
+        model.clearDrag();
+        return false;
+    }
+    // The notch is drawn centred in its window.
+    const double contentWidth = model.contentSize(model.state()).width;
+    const NotchPanel* panel = model.panel();
+    const double viewWidth = panel ? panel->frame().width() : contentWidth;
+    const std::optional<int> index = model.lane(point.x - (viewWidth - contentWidth) / 2, contentWidth);
+    const auto& lanes = model.dragLanes();
+    if (index && *index < int(lanes.size())) {
+        const kit::DropLane& lane = lanes[std::size_t(*index)];
+        // Nothing on this desktop sends files to nearby devices, and the lane never shows here: a
+        // drop that still lands on it moves nothing.
+        if (lane.id() == kit::DropLane::airDrop().id()) {
+            model.send(kit::NotchEvent::dragExited());
+            model.clearDrag();
+            return false;
+        }
+        services::PipelineRunner* runner = model.services().pipelineRunner;
+        if (lane.kind() == kit::DropLane::Kind::pipeline && runner) {
+            const kit::SettingsStore& settings = m_environment.settings;
+            const auto order = settings.pipelineOrder();
+            // The dropped files may differ from those the lanes were made for.
+            const auto candidates = runner->lanes(urls, order.empty() ? std::nullopt : std::optional(order),
+                                                  services::dropOptions(settings));
+            const auto chosen = std::find_if(candidates.begin(), candidates.end(), [&](const auto& pipeline) {
+                return pipeline->id() == lane.pipelineID();
+            });
+            if (chosen != candidates.end()) {
+                model.send(kit::NotchEvent::dropped());
+                runner->run(*chosen, urls, m_environment.outputFolder(),
+                            [this, alive = std::weak_ptr(m_alive),
+                             store = model.services().trayStore](const QList<QUrl>& produced) {
+                                // Copy-paths, for one, writes no file.
+                                if (alive.expired() || !store || produced.isEmpty()) {
+                                    return;
+                                }
+                                // The outputs are copied; theirs in the output folder stay.
+                                store->add(
+                                    produced, false,
+                                    [this, alive, store](const std::vector<services::TrayItem>& added) {
+                                        if (alive.expired()) {
+                                            return;
+                                        }
+                                        m_environment.trayChanged(*store);
+                                        m_environment.filesAdded(added);
+                                    });
+                            });
+                model.clearDrag();
+                return true;
+            }
+        }
+    }
+    // Beside the strip, the shelf, a single drop target, or a file action that is gone: the Tray.
+    return toTray(model, urls);
+}
+
+bool NotchDropRouter::toTray(NotchViewModel& model, const QList<QUrl>& urls) {
+    services::TrayStore* store = model.services().trayStore;
+    if (!store) {
+        model.send(kit::NotchEvent::dragExited());
+        model.clearDrag();
+        return false;
+    }
+    // Alt turns a copy into a move, and back when moving is the setting.
+    const bool move = m_environment.altKeyDown() != m_environment.settings.trayMoveOnDrop();
+    ++m_pendingTrayDrops[&model];
+    store->add(urls, move,
+               [this, alive = std::weak_ptr(m_alive), weakModel = QPointer<NotchViewModel>(&model),
+                key = &model, store](const std::vector<services::TrayItem>& added) {
+                   if (alive.expired()) {
+                       return;
+                   }
+                   if (auto pending = m_pendingTrayDrops.find(key);
+                       pending != m_pendingTrayDrops.end() && --pending->second <= 0) {
+                       m_pendingTrayDrops.erase(pending);
+                   }
+                   if (added.empty()) {
+                       if (weakModel) {
+                           weakModel->send(kit::NotchEvent::dragExited());
+                       }
+                       return;
+                   }
+                   m_environment.trayChanged(*store);
+                   if (weakModel) {
+                       weakModel->send(kit::NotchEvent::dropped());
+                   }
+                   m_environment.filesAdded(added);
+               });
+    model.clearDrag();
+    return true;
+}
+
+} // namespace vumo::app

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "VumoKit/support/Geometry.h"
+#include "VumoServices/tray/TrayItem.h"
+
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace vumo::kit {
+class SettingsStore;
+}
+namespace vumo::services {
+class TrayStore;
+}
+
+namespace vumo::app {
+
+class NotchViewModel;
+
+// Where files dropped on a notch go: the lane under the drop point picks a file action, whose
+// results come to the Tray once it succeeds, or the Tray itself, copying or, with Alt, moving. The
+// Tray copies on its own queue, so a drop on it is announced (dropped, or drag exited when nothing
+// could be added) when the copy is done. Main thread.
+class NotchDropRouter {
+public:
+    struct Environment {
+        const kit::SettingsStore& settings;
+        // Whether Alt is held now.
+        std::function<bool()> altKeyDown;
+        // Where file actions write; made when missing.
+        std::function<QString()> outputFolder;
+        // Every model is to show what the Tray holds now.
+        std::function<void(const services::TrayStore&)> trayChanged;
+        // Told of the items every drop, and every file action's results, added to the Tray.
+        std::function<void(const std::vector<services::TrayItem>&)> filesAdded;
+    };
+
+    explicit NotchDropRouter(Environment environment);
+
+    // The drop of `urls` at `point` (in the model's window) on `model`'s notch; whether the files
+    // were taken. The drag's files and lanes are cleared in every case.
+    bool route(NotchViewModel& model, const QList<QUrl>& urls, kit::Point point);
+    // Files dropped on `model` are still being brought into the Tray.
+    bool isBringingIn(const NotchViewModel& model) const { return m_pendingTrayDrops.count(&model) != 0; }
+
+private:
+    bool toTray(NotchViewModel& model, const QList<QUrl>& urls);
+
+    Environment m_environment;
+    std::map<const NotchViewModel*, int> m_pendingTrayDrops;
+    std::shared_ptr<const int> m_alive = std::make_shared<const int>(0);
+};
+
+} // namespace vumo::app
