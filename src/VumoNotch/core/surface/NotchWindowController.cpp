@@ -661,14 +661,14 @@ void NotchWindowController::pollDragPasteboard() {
     if (!m_dragWatch) {
         return;
     }
+    // The buttons are asked of the window server only when a new drag or an armed one needs them.
     const long count = m_dragWatch->changeCount();
-    const bool leftDown = m_dragWatch->leftButtonDown();
     if (count != m_lastDragChangeCount) {
         m_lastDragChangeCount = count;
-        if (leftDown) {
+        if (m_dragWatch->leftButtonDown()) {
             setDragArmed(true);
         }
-    } else if (m_dragArmed && !leftDown) {
+    } else if (m_dragArmed && !m_dragWatch->leftButtonDown()) {
         setDragArmed(false);
     }
 }
