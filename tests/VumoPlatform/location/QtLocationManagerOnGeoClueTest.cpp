@@ -98,6 +98,26 @@ TEST_P(QtLocationManagerOnGeoClue, OneRequestLearnsTheDesktopsAnswer) {
 INSTANTIATE_TEST_SUITE_P(Answers, QtLocationManagerOnGeoClue, ::testing::ValuesIn(answerCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(QtLocationManagerOnGeoClueRequests, ARequestMadeAsTheLastOneEndsGetsItsOwnFix) {
+    // The source stops its GeoClue client after each fix; a request made before that stop is
+    // answered must still be served, not lost or crash on the client going away.
+    const auto geoClue = vumo::test::startGeoClueStandIn(true, QDateTime::currentSecsSinceEpoch());
+    ASSERT_TRUE(geoClue);
+    std::vector<LocationAuthorization> remembered;
+    QtLocationManager manager(geoClueOptions(std::nullopt, remembered));
+    RecordingLocationDelegate delegate(manager);
+    delegate.afterFix = [&] {
+        if (delegate.fixes.size() < 4) {
+            manager.requestLocation();
+        }
+    };
+    manager.requestLocation();
+
+    ASSERT_TRUE(waitUntil([&] { return delegate.fixes.size() == 4 || !delegate.failures.empty(); }));
+    EXPECT_EQ(delegate.fixes.size(), 4u);
+    EXPECT_TRUE(delegate.failures.empty()) << delegate.failures.front().toStdString();
+}
+
 TEST(QtLocationManagerWithoutGeoClue, ItIsRestrictedFromTheStartAndNothingIsRemembered) {
     std::vector<LocationAuthorization> remembered;
     QtLocationManager manager(geoClueOptions(std::nullopt, remembered));

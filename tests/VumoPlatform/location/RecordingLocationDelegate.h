@@ -2,6 +2,7 @@
 
 #include "VumoPlatform/location/LocationManager.h"
 
+#include <functional>
 #include <ostream>
 #include <vector>
 
@@ -27,12 +28,16 @@ public:
     }
     void locationManagerDidUpdateLocations(const std::vector<platform::LocationFix>& update) override {
         fixes.insert(fixes.end(), update.begin(), update.end());
+        if (afterFix) {
+            afterFix();
+        }
     }
     void locationManagerDidFail(const QString& error) override { failures.push_back(error); }
 
     std::vector<kit::LocationAuthorization> announced;
     std::vector<platform::LocationFix> fixes;
     std::vector<QString> failures;
+    std::function<void()> afterFix; // runs after each fix is recorded
 
 private:
     platform::LocationManager& m_manager;

@@ -51,17 +51,12 @@ QDBusMessage busCall(const QString& method) {
 
 QtLocationManager::QtLocationManager(Options options, QObject* parent)
     : QObject(parent), m_options(std::move(options)) {
-    m_source = QGeoPositionInfoSource::createSource(m_options.sourceName, m_options.parameters, this);
+    m_source = createSource();
     if (!m_source) {
         qCWarning(platformLog) << "No location source" << m_options.sourceName << "could be created";
         m_status = LocationAuthorization::restricted;
         return;
     }
-    // A town is all the weather needs; satellites would only cost time and power.
-    m_source->setPreferredPositioningMethods(QGeoPositionInfoSource::NonSatellitePositioningMethods);
-    connect(m_source, &QGeoPositionInfoSource::positionUpdated, this, &QtLocationManager::positionUpdated);
-    connect(m_source, &QGeoPositionInfoSource::errorOccurred, this,
-            [this](QGeoPositionInfoSource::Error error) { requestFailed(error); });
 
     if (m_options.storedAnswer && *m_options.storedAnswer != LocationAuthorization::restricted) {
         m_status = *m_options.storedAnswer;
@@ -115,13 +110,37 @@ void QtLocationManager::requestLocation() {
     });
 }
 
+QGeoPositionInfoSource* QtLocationManager::createSource() {
+    auto* source = QGeoPositionInfoSource::createSource(m_options.sourceName, m_options.parameters, this);
+    if (!source) {
+        return nullptr;
+    }
+    // A town is all the weather needs; satellites would only cost time and power.
+    source->setPreferredPositioningMethods(QGeoPositionInfoSource::NonSatellitePositioningMethods);
+    connect(source, &QGeoPositionInfoSource::positionUpdated, this, &QtLocationManager::positionUpdated);
+    connect(source, &QGeoPositionInfoSource::errorOccurred, this,
+            [this](QGeoPositionInfoSource::Error error) { requestFailed(error); });
+    return source;
+}
+
 void QtLocationManager::request(Purpose purpose) {
     m_locationWanted = m_locationWanted || purpose == Purpose::location;
     m_authorizationWanted = m_authorizationWanted || purpose == Purpose::authorization;
     if (m_requesting) {
         return;
     }
+    if (m_sourceUsed && usesGeoClue()) {
+        // The GeoClue source stops its client after every request and forgets the client only when
+        // GeoClue confirms; a request started before that confirmation reads the forgotten client and
+        // crashes. A fresh source has a client of its own; deleting the old one drops its pending calls.
+        if (auto* fresh = createSource()) {
+            m_source->disconnect(this);
+            m_source->deleteLater();
+            m_source = fresh;
+        }
+    }
     m_requesting = true;
+    m_sourceUsed = true;
     m_source->requestUpdate(m_options.requestTimeoutMilliseconds);
 }
 

@@ -41,10 +41,10 @@ public:
 private:
     enum class Purpose { authorization, location, renewal };
 
+    QGeoPositionInfoSource* createSource();
     void request(Purpose purpose);
     void positionUpdated(const QGeoPositionInfo& info);
     void requestFailed(int error);
-    void finishFailedRequest(int error, bool geoClueAbsent);
     // Asks the system bus whether GeoClue is there or can be started; answers later.
     void checkGeoClue(std::function<void(bool present)> done);
     void setStatus(kit::LocationAuthorization status, bool remember);
@@ -56,6 +56,7 @@ private:
     kit::LocationAuthorization m_status = kit::LocationAuthorization::notDetermined;
     // The request under way, shared by every call made while it runs.
     bool m_requesting = false;
+    bool m_sourceUsed = false; // the source has had a request
     bool m_locationWanted = false;
     bool m_authorizationWanted = false;
 };
