@@ -16,12 +16,14 @@ endif()
 
 # vumo_add_module(<name> [QT] [LINK <libs...>] [FAKES_LINK <libs...>])
 # Declares a module library whose sources are the .cpp/.h files under its folder. Folders named
-# fake/ hold test doubles and go into a separate <name>Fakes library, which only tests link.
+# fake/ hold test doubles and go into a separate <name>Fakes library, which only tests link. Folders
+# named module/ hold code of a loadable module, which the module's own CMakeLists declares.
 # QT turns on moc.
 function(vumo_add_module name)
     cmake_parse_arguments(ARG "QT" "" "LINK;FAKES_LINK" ${ARGN})
     file(GLOB_RECURSE _sources CONFIGURE_DEPENDS
          ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    list(FILTER _sources EXCLUDE REGEX "/module/")
     set(_fakes ${_sources})
     list(FILTER _sources EXCLUDE REGEX "/fake/")
     list(FILTER _fakes INCLUDE REGEX "/fake/")

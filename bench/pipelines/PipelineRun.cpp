@@ -2,11 +2,9 @@
 // the seconds it took; "decode" only decodes each picture as a page would. For the figure script.
 // Usage: vumo-pipeline-run <action raw value[:document text target] | decode> <output folder> <files...>
 // ("documentConvert:rtf" converts documents to RTF rather than to PDF).
-#include "VumoPlatform/archives/linux/LibArchiveArchiver.h"
+#include "VumoPlatform/codecs/linux/ModuleBackends.h"
 #include "VumoPlatform/documents/linux/LibreOfficeConverter.h"
 #include "VumoPlatform/documents/linux/LocalePaperSource.h"
-#include "VumoPlatform/documents/linux/PopplerPdfTextReader.h"
-#include "VumoPlatform/images/linux/VipsImageCodec.h"
 #include "VumoPlatform/pasteboard/ClipboardWriter.h"
 #include "VumoServices/pipelines/PipelineRegistry.h"
 #include "VumoServices/pipelines/SystemDocumentWorker.h"
@@ -51,12 +49,12 @@ int main(int argc, char** argv) {
         urls.append(QUrl::fromLocalFile(arguments.at(i)));
     }
 
-    vumo::platform::VipsImageCodec images;
-    vumo::platform::LibArchiveArchiver archives;
+    vumo::platform::ModuleImageCodec images;
+    vumo::platform::ModuleArchiver archives;
     NoClipboard clipboard;
     QTemporaryDir office;
     vumo::platform::LibreOfficeConverter converter(office.filePath(QStringLiteral("profile")));
-    vumo::platform::PopplerPdfTextReader pdfText;
+    vumo::platform::ModulePdfTextReader pdfText;
     vumo::services::SystemDocumentWorker documents(converter, pdfText);
     vumo::platform::LocalePaperSource paper;
     const auto started = std::chrono::steady_clock::now();

@@ -1,4 +1,5 @@
 #include "VumoNotch/shell/AppDelegate.h"
+#include "VumoPlatform/codecs/linux/ModuleBackends.h"
 
 #include "VumoKit/activity/ActivityCoordinator.h"
 #include "VumoKit/settings/SettingsStore.h"
@@ -20,7 +21,6 @@
 #include "VumoNotch/window/X11MenuBarVisibility.h"
 #include "VumoNotch/window/X11NotchPanelFactory.h"
 #include "VumoPlatform/accessibility/linux/LinuxAccessibilityApi.h"
-#include "VumoPlatform/archives/linux/LibArchiveArchiver.h"
 #include "VumoPlatform/audio/linux/PulseAudioHardware.h"
 #include "VumoPlatform/bluetooth/linux/BlueZBluetoothStack.h"
 #include "VumoPlatform/calendar/linux/EdsEventStore.h"
@@ -31,7 +31,6 @@
 #include "VumoPlatform/display/linux/SysfsBacklight.h"
 #include "VumoPlatform/documents/linux/LibreOfficeConverter.h"
 #include "VumoPlatform/documents/linux/LocalePaperSource.h"
-#include "VumoPlatform/documents/linux/PopplerPdfTextReader.h"
 #include "VumoPlatform/eventtap/linux/X11EventTapSystem.h"
 #include "VumoPlatform/files/ApplicationSupport.h"
 #include "VumoPlatform/files/TemporaryFolder.h"
@@ -39,7 +38,6 @@
 #include "VumoPlatform/haptics/linux/NoHapticFeedback.h"
 #include "VumoPlatform/idle/linux/LinuxDisplaySleepAssertions.h"
 #include "VumoPlatform/idle/linux/LinuxScreenLockNotifications.h"
-#include "VumoPlatform/images/linux/VipsImageCodec.h"
 #include "VumoPlatform/input/linux/X11GlobalClickMonitor.h"
 #include "VumoPlatform/input/linux/XFixesDragPasteboardWatch.h"
 #include "VumoPlatform/input/linux/XInputDragMonitor.h"
@@ -208,12 +206,12 @@ struct AppDelegate::Parts {
     std::unique_ptr<platform::OpenMeteoWeatherService> weatherService;
     platform::ThreadSerialQueue trayFiles{services::TrayStore::queueLabel};
     ClipboardContent clipboardContent;
-    platform::VipsImageCodec images;
-    platform::LibArchiveArchiver archives;
+    platform::ModuleImageCodec images;
+    platform::ModuleArchiver archives;
     platform::QtClipboardWriter clipboardWriter;
     platform::LibreOfficeConverter office{platform::applicationSupportFolder(QStringLiteral("Vumo")) +
                                           QStringLiteral("/Office")};
-    platform::PopplerPdfTextReader pdfText;
+    platform::ModulePdfTextReader pdfText;
     services::SystemDocumentWorker documents{office, pdfText};
     platform::LocalePaperSource paper;
     // The synced records and the Desk post here. The centre hands every notice to the main thread's

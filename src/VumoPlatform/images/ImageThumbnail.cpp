@@ -1,22 +1,12 @@
-#include "VumoPlatform/images/VipsPictures.h"
-
 #include "VumoPlatform/images/ImageThumbnail.h"
+
+#include "VumoPlatform/codecs/CodecModule.h"
 
 namespace vumo::platform {
 
 std::optional<QImage> imageThumbnail(const QString& path, int edgePixels) {
-    if (edgePixels < 1) {
-        return std::nullopt;
-    }
-    auto picture = vipspictures::openThumbnail(path, edgePixels);
-    if (!picture) {
-        return std::nullopt;
-    }
-    auto image = vipspictures::toQImage(std::move(picture->image));
-    if (!image) {
-        vips_error_clear();
-    }
-    return image;
+    const CodecModule* module = codecModule();
+    return module ? module->imageThumbnail(path, edgePixels) : std::nullopt;
 }
 
 } // namespace vumo::platform

@@ -1,6 +1,6 @@
 // ZIP archives checked against the tools that read and write them elsewhere: Info-ZIP, 7-Zip and
 // Python's zipfile.
-#include "VumoPlatform/archives/linux/LibArchiveArchiver.h"
+#include "VumoPlatform/codecs/linux/ModuleBackends.h"
 #include "support/RunTool.h"
 
 #include <QCryptographicHash>
@@ -19,7 +19,7 @@
 #include <utime.h>
 
 using vumo::platform::ArchiveMember;
-using vumo::platform::LibArchiveArchiver;
+using vumo::platform::ModuleArchiver;
 using vumo::test::runTool;
 using vumo::test::runToolOrFail;
 
@@ -126,7 +126,7 @@ protected:
         return archive;
     }
 
-    LibArchiveArchiver archiver;
+    ModuleArchiver archiver;
 
 private:
     QTemporaryDir m_dir;

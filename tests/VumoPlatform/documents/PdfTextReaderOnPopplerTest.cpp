@@ -1,6 +1,6 @@
 // Poppler reading PDF files written by Qt, qpdf and img2pdf.
+#include "VumoPlatform/codecs/linux/ModuleBackends.h"
 #include "VumoPlatform/documents/PaginatedPdf.h"
-#include "VumoPlatform/documents/linux/PopplerPdfTextReader.h"
 #include "support/RunTool.h"
 
 #include <QFile>
@@ -84,7 +84,7 @@ protected:
         return file.fileName();
     }
 
-    PopplerPdfTextReader m_reader;
+    ModulePdfTextReader m_reader;
     QTemporaryDir m_dir;
 };
 

@@ -1,7 +1,7 @@
 // The libvips codec against pictures written and checked by other tools: ImageMagick, exiftool,
 // heif-enc and cwebp.
+#include "VumoPlatform/codecs/linux/ModuleBackends.h"
 #include "VumoPlatform/images/ImageThumbnail.h"
-#include "VumoPlatform/images/linux/VipsImageCodec.h"
 #include "support/RunTool.h"
 
 #include <QColor>
@@ -115,7 +115,7 @@ protected:
     }
 
     QTemporaryDir m_dir;
-    VipsImageCodec m_codec;
+    ModuleImageCodec m_codec;
 };
 
 ImageEncoding encodingOf(ImageType type, std::optional<double> maxDimension = std::nullopt,

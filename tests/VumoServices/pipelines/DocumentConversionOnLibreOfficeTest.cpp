@@ -1,8 +1,8 @@
 // Document conversion end to end on the real backends: LibreOffice run headless with a profile of the
 // test's own, poppler, the user's paper from glibc, and files other tools made and read back.
+#include "VumoPlatform/codecs/linux/ModuleBackends.h"
 #include "VumoPlatform/documents/linux/LibreOfficeConverter.h"
 #include "VumoPlatform/documents/linux/LocalePaperSource.h"
-#include "VumoPlatform/documents/linux/PopplerPdfTextReader.h"
 #include "VumoServices/pipelines/DocumentConvertPipeline.h"
 #include "VumoServices/pipelines/SystemDocumentWorker.h"
 #include "support/RunTool.h"
@@ -119,7 +119,7 @@ protected:
 
     QTemporaryDir m_dir;
     platform::LibreOfficeConverter m_office{m_dir.filePath(QStringLiteral("profile"))};
-    platform::PopplerPdfTextReader m_pdfs;
+    platform::ModulePdfTextReader m_pdfs;
     platform::LocalePaperSource m_paper;
     services::SystemDocumentWorker m_worker{m_office, m_pdfs};
 };

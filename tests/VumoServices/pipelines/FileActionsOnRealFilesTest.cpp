@@ -1,10 +1,8 @@
 // The standard file actions end to end on the real image and archive backends, over files written by
 // other tools and checked with other tools.
-#include "VumoPlatform/archives/linux/LibArchiveArchiver.h"
+#include "VumoPlatform/codecs/linux/ModuleBackends.h"
 #include "VumoPlatform/documents/linux/LibreOfficeConverter.h"
 #include "VumoPlatform/documents/linux/LocalePaperSource.h"
-#include "VumoPlatform/documents/linux/PopplerPdfTextReader.h"
-#include "VumoPlatform/images/linux/VipsImageCodec.h"
 #include "VumoPlatform/pasteboard/fake/FakeClipboardWriter.h"
 #include "VumoServices/pipelines/PipelineRegistry.h"
 #include "VumoServices/pipelines/SystemDocumentWorker.h"
@@ -115,11 +113,11 @@ protected:
     }
 
     QTemporaryDir m_dir;
-    platform::VipsImageCodec m_images;
-    platform::LibArchiveArchiver m_archives;
+    platform::ModuleImageCodec m_images;
+    platform::ModuleArchiver m_archives;
     platform::FakeClipboardWriter m_clipboard;
     platform::LibreOfficeConverter m_office{m_dir.filePath(QStringLiteral("office-profile"))};
-    platform::PopplerPdfTextReader m_pdfText;
+    platform::ModulePdfTextReader m_pdfText;
     services::SystemDocumentWorker m_documents{m_office, m_pdfText};
     platform::LocalePaperSource m_paper;
     services::PipelineRegistry m_registry =

@@ -1,4 +1,4 @@
-#include "VumoPlatform/documents/PopplerMessages.h"
+#include "VumoPlatform/codecs/module/PopplerMessages.h"
 
 #include "VumoPlatform/support/Logging.h"
 

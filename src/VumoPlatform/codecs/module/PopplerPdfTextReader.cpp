@@ -1,6 +1,6 @@
-#include "VumoPlatform/documents/linux/PopplerPdfTextReader.h"
+#include "VumoPlatform/codecs/module/PopplerPdfTextReader.h"
 
-#include "VumoPlatform/documents/PopplerMessages.h"
+#include "VumoPlatform/codecs/module/PopplerMessages.h"
 
 #include <QRectF>
 

@@ -1,6 +1,6 @@
-#include "VumoPlatform/archives/linux/LibArchiveArchiver.h"
+#include "VumoPlatform/codecs/module/LibArchiveArchiver.h"
 
-#include "VumoPlatform/archives/linux/ArchiveEntryPlan.h"
+#include "VumoPlatform/codecs/module/ArchiveEntryPlan.h"
 #include "VumoPlatform/files/FileDescriptor.h"
 #include "VumoPlatform/files/FileNames.h"
 #include "VumoPlatform/support/Logging.h"

@@ -1,6 +1,6 @@
-#include "VumoPlatform/images/VipsPictures.h"
+#include "VumoPlatform/codecs/module/VipsPictures.h"
 
-#include "VumoPlatform/images/VipsLibrary.h"
+#include "VumoPlatform/codecs/module/VipsLibrary.h"
 
 #include <QFile>
 #include <QImageReader>

@@ -1,4 +1,4 @@
-#include "VumoPlatform/archives/linux/ArchiveEntryPlan.h"
+#include "VumoPlatform/codecs/module/ArchiveEntryPlan.h"
 
 #include <archive_entry.h>
 #include <sys/stat.h>

@@ -1,6 +1,6 @@
-#include "VumoPlatform/images/VipsPictures.h"
+#include "VumoPlatform/codecs/module/VipsPictures.h"
 
-#include "VumoPlatform/images/linux/VipsImageCodec.h"
+#include "VumoPlatform/codecs/module/VipsImageCodec.h"
 
 #include <QFile>
 #include <QImageWriter>

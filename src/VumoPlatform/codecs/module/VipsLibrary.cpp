@@ -1,7 +1,7 @@
 // libvips first: its GLib headers use names that Qt defines as macros.
 #include <vips/vips.h>
 
-#include "VumoPlatform/images/VipsLibrary.h"
+#include "VumoPlatform/codecs/module/VipsLibrary.h"
 
 #include "VumoPlatform/support/Logging.h"
 

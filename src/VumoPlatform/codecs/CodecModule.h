@@ -1,0 +1,37 @@
+#pragma once
+
+#include "VumoPlatform/archives/Archiver.h"
+#include "VumoPlatform/documents/PdfTextReader.h"
+#include "VumoPlatform/images/ImageCodec.h"
+
+#include <QImage>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace vumo::platform {
+
+// The picture, PDF and archive code on libvips, poppler and libarchive lives in a loadable module:
+// those libraries bring some eighty others with them, which would cost every session their memory and
+// start time although most never touch a file. The module is loaded on first use and stays loaded.
+// This is the table it hands out; both sides are built together from this header.
+struct CodecModule {
+    int version = 0;
+    std::optional<QImage> (*imageThumbnail)(const QString& path, int edgePixels) = nullptr;
+    std::optional<QImage> (*pdfFirstPage)(const QString& path, int edgePixels) = nullptr;
+    std::unique_ptr<ImageCodec> (*makeImageCodec)() = nullptr;
+    std::unique_ptr<Archiver> (*makeArchiver)() = nullptr;
+    std::unique_ptr<PdfTextReader> (*makePdfTextReader)() = nullptr;
+};
+
+// Changes whenever the table does, so that a module of another build is refused.
+inline constexpr int codecModuleVersion = 1;
+// The module's one exported function: `extern "C" const CodecModule* vumoCodecModule()`.
+inline constexpr char codecModuleEntry[] = "vumoCodecModule";
+
+// Any thread: the module, loaded on the first call. Null when it cannot be loaded, which is warned
+// about once; the callers then answer as for a file they cannot read.
+const CodecModule* codecModule();
+
+} // namespace vumo::platform

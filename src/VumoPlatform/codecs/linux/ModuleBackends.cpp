@@ -1,0 +1,59 @@
+#include "VumoPlatform/codecs/linux/ModuleBackends.h"
+
+#include "VumoPlatform/codecs/CodecModule.h"
+
+namespace vumo::platform {
+namespace {
+
+// Creates the module's backend once, on the first call from any thread.
+template <typename Interface>
+Interface* made(std::once_flag& once, std::unique_ptr<Interface>& backend,
+                std::unique_ptr<Interface> (*CodecModule::*maker)()) {
+    std::call_once(once, [&] {
+        if (const CodecModule* module = codecModule()) {
+            backend = (module->*maker)();
+        }
+    });
+    return backend.get();
+}
+
+const QString missingModule = QStringLiteral("The archive tools could not be loaded");
+
+} // namespace
+
+ImageCodec* ModuleImageCodec::codec() {
+    return made(m_once, m_codec, &CodecModule::makeImageCodec);
+}
+
+ImageCodingStatus ModuleImageCodec::reencode(const QString& source, const QString& destination,
+                                             const ImageEncoding& encoding) {
+    ImageCodec* real = codec();
+    return real ? real->reencode(source, destination, encoding) : ImageCodingStatus::unreadable;
+}
+
+std::optional<PageImage> ModuleImageCodec::decodeUpright(const QString& path) {
+    ImageCodec* real = codec();
+    return real ? real->decodeUpright(path) : std::nullopt;
+}
+
+Archiver* ModuleArchiver::archiver() {
+    return made(m_once, m_archiver, &CodecModule::makeArchiver);
+}
+
+std::optional<QString> ModuleArchiver::zip(const std::vector<ArchiveMember>& members,
+                                           const QString& destination) {
+    Archiver* real = archiver();
+    return real ? real->zip(members, destination) : missingModule;
+}
+
+std::optional<QString> ModuleArchiver::unzip(const QString& archive, const QString& folder) {
+    Archiver* real = archiver();
+    return real ? real->unzip(archive, folder) : missingModule;
+}
+
+PdfText ModulePdfTextReader::read(const QString& path) {
+    PdfTextReader* real = made(m_once, m_reader, &CodecModule::makePdfTextReader);
+    return real ? real->read(path) : PdfText{};
+}
+
+} // namespace vumo::platform
