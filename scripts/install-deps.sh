@@ -41,6 +41,11 @@ PACKAGES=(
   # cloud sync: the user's PostgreSQL database through libpq, its password in the desktop keyring
   # (libsecret; secret-tool is how a user stores it)
   libpq-dev libsecret-1-dev libsecret-tools
+  # updates: the feed's Ed25519 signatures (libsodium); a verified package is opened with the desktop's
+  # handler (xdg-utils)
+  libsodium-dev xdg-utils
+  # the camera permission: whether a video input opens
+  qt6-multimedia-dev
 )
 
 # The peers and tools only the tests and benchmarks drive: added by `install-deps.sh --tests`, so that
