@@ -14,6 +14,10 @@
 #include "VumoNotch/shell/AppActions.h"
 #include "VumoNotch/shell/AppTick.h"
 #include "VumoNotch/shell/CloudSyncBackend.h"
+#include "VumoNotch/shell/DiagnosticsBuilder.h"
+#include "VumoNotch/shell/DiagnosticsExport.h"
+#include "VumoNotch/shell/DiagnosticsExportDesktop.h"
+#include "VumoNotch/shell/DiagnosticsRows.h"
 #include "VumoNotch/shell/NotchSurfaceLink.h"
 #include "VumoNotch/shell/PillActions.h"
 #include "VumoNotch/shell/StoreTask.h"
@@ -273,6 +277,13 @@ struct AppDelegate::Parts {
     // Drags out of the Tray: the Tray announces them, every notch refuses them meanwhile.
     std::shared_ptr<TrayDragState> trayDrag = std::make_shared<TrayDragState>();
     kit::Subscription trayDragWatch;
+
+    // The diagnostics report and its export, over everything above.
+    std::unique_ptr<DiagnosticsBuilder> diagnostics;
+    QtExportDialogs exportDialogs;
+    SaveFileWriter exportWriter;
+    FileManagerRevealer fileManager;
+    std::unique_ptr<DiagnosticsExport> diagnosticsExport;
 };
 
 AppDelegate::AppDelegate(const kit::DevelopmentSwitches& switches) : m_switches(switches) {}
@@ -409,6 +420,15 @@ void AppDelegate::applicationDidFinishLaunching() {
     p.tick->start(p.scheduler);
 
     startSyncedStore();
+
+    p.diagnostics = std::make_unique<DiagnosticsBuilder>(DiagnosticsBuilder::Sources{
+        *p.notchController, *p.bridge, p.brightness, p.eventTap, p.idle, p.media.get(), *p.sync, *p.settings,
+        p.log, p.clock, p.profile,
+        [&p]() -> const sync::RudaRepository* { return p.storeTask->repository(); },
+        [] { return services::ScreenGeometryResolver::machineModel(); },
+        [] { return operatingSystemName(); }});
+    p.diagnosticsExport = std::make_unique<DiagnosticsExport>([&p] { return p.diagnostics->build(); },
+                                                              p.exportDialogs, p.exportWriter, p.fileManager);
 
     std::fputs((p.notchController->geometryReport() + "\n").c_str(), stdout);
 }

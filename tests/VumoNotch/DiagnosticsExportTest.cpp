@@ -1,0 +1,139 @@
+#include "VumoNotch/shell/DiagnosticsExport.h"
+
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace vumo;
+using app::DiagnosticsExport;
+
+namespace {
+
+// Answers the save dialog as told and records what the user saw.
+struct ScriptedDialogs final : DiagnosticsExport::Dialogs {
+    std::optional<QString> answer;
+    std::function<void()> whileOpen;
+    std::vector<std::pair<QString, QString>> asked; // title, suggested name
+    std::vector<std::pair<QString, QString>> failures;
+
+    std::optional<QString> chooseLocation(const QString& title, const QString& suggestedName) override {
+        asked.emplace_back(title, suggestedName);
+        if (whileOpen) {
+            whileOpen();
+        }
+        return answer;
+    }
+    void showWriteFailure(const QString& path, const QString& reason) override {
+        failures.emplace_back(path, reason);
+    }
+};
+
+struct RecordingWriter final : DiagnosticsExport::Writer {
+    std::optional<QString> failure;
+    std::vector<std::pair<QString, QByteArray>> writes;
+
+    std::optional<QString> write(const QString& path, const QByteArray& bytes) override {
+        writes.emplace_back(path, bytes);
+        return failure;
+    }
+};
+
+struct RecordingRevealer final : DiagnosticsExport::Revealer {
+    QStringList revealed;
+    void reveal(const QString& path) override { revealed << path; }
+};
+
+struct DiagnosticsExportTest : ::testing::Test {
+    DiagnosticsExportTest() {
+        exporter.onBegin = [this] { events.push_back("begin"); };
+        exporter.onEnd = [this] { events.push_back("end"); };
+    }
+
+    services::DiagnosticsReport report() {
+        ++builds;
+        services::DiagnosticsReport::Facts facts;
+        facts.version = "0.1.0";
+        facts.osVersion = "Débian";
+        facts.todoCount = builds;
+        facts.logTail = {"10:00:00  focus on"};
+        return services::DiagnosticsReport::make(facts);
+    }
+
+    ScriptedDialogs dialogs;
+    RecordingWriter writer;
+    RecordingRevealer revealer;
+    int builds = 0;
+    std::vector<std::string> events;
+    DiagnosticsExport exporter{[this] { return report(); }, dialogs, writer, revealer};
+};
+
+} // namespace
+
+TEST_F(DiagnosticsExportTest, WritesTheReportOfTheMomentItWasChosenAndShowsTheFile) {
+    dialogs.answer = QStringLiteral("/home/ada/VumoNotch-diagnostics.txt");
+    const std::string expected = report().formatted();
+    builds = 0; // so the export's own build gives the same text
+    // Anything changing while the dialog is open is not in the file.
+    dialogs.whileOpen = [this] { builds = 100; };
+
+    exporter.exportDiagnostics();
+
+    ASSERT_EQ(dialogs.asked.size(), 1u);
+    EXPECT_EQ(dialogs.asked[0].first, QStringLiteral("Save VumoNotch Diagnostics"));
+    EXPECT_EQ(dialogs.asked[0].second, QStringLiteral("VumoNotch-diagnostics.txt"));
+    ASSERT_EQ(writer.writes.size(), 1u);
+    EXPECT_EQ(writer.writes[0].first, *dialogs.answer);
+    EXPECT_EQ(writer.writes[0].second.toStdString(), expected);
+    EXPECT_TRUE(writer.writes[0].second.contains("D\xC3\xA9"
+                                                 "bian"))
+        << "written as UTF-8";
+    EXPECT_EQ(revealer.revealed, QStringList{*dialogs.answer});
+    EXPECT_TRUE(dialogs.failures.empty());
+    EXPECT_EQ(events, (std::vector<std::string>{"begin", "end"}));
+}
+
+TEST_F(DiagnosticsExportTest, CancellingOrAnEmptyAnswerWritesAndShowsNothing) {
+    for (const std::optional<QString>& answer : {std::optional<QString>(), std::optional(QString())}) {
+        dialogs.answer = answer;
+        events.clear();
+        exporter.exportDiagnostics();
+        EXPECT_TRUE(writer.writes.empty());
+        EXPECT_TRUE(revealer.revealed.isEmpty());
+        EXPECT_TRUE(dialogs.failures.empty());
+        EXPECT_EQ(events, (std::vector<std::string>{"begin", "end"}))
+            << "the application steps back after a cancel";
+    }
+}
+
+TEST_F(DiagnosticsExportTest, AFailedWriteIsShownAndNothingIsRevealed) {
+    dialogs.answer = QStringLiteral("/read-only/VumoNotch-diagnostics.txt");
+    writer.failure = QStringLiteral("Permission denied");
+
+    exporter.exportDiagnostics();
+
+    ASSERT_EQ(writer.writes.size(), 1u);
+    ASSERT_EQ(dialogs.failures.size(), 1u);
+    EXPECT_EQ(dialogs.failures[0].first, *dialogs.answer);
+    EXPECT_EQ(dialogs.failures[0].second, QStringLiteral("Permission denied"));
+    EXPECT_TRUE(revealer.revealed.isEmpty());
+    EXPECT_EQ(events, (std::vector<std::string>{"begin", "end"}));
+
+    // The next attempt is a fresh one.
+    writer.failure.reset();
+    exporter.exportDiagnostics();
+    EXPECT_EQ(revealer.revealed, QStringList{*dialogs.answer});
+}
+
+TEST_F(DiagnosticsExportTest, ChoosingTheCommandAgainWhileTheDialogIsOpenDoesNothing) {
+    dialogs.answer = QStringLiteral("/tmp/a.txt");
+    dialogs.whileOpen = [this] { exporter.exportDiagnostics(); };
+
+    exporter.exportDiagnostics();
+
+    EXPECT_EQ(dialogs.asked.size(), 1u);
+    EXPECT_EQ(writer.writes.size(), 1u);
+    EXPECT_EQ(events, (std::vector<std::string>{"begin", "end"}));
+}
