@@ -1,4 +1,9 @@
 #include "VumoNotch/shell/DiagnosticsExport.h"
+#include "VumoNotch/shell/DiagnosticsExportDesktop.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <QStringList>
 
@@ -136,4 +141,28 @@ TEST_F(DiagnosticsExportTest, ChoosingTheCommandAgainWhileTheDialogIsOpenDoesNot
     EXPECT_EQ(dialogs.asked.size(), 1u);
     EXPECT_EQ(writer.writes.size(), 1u);
     EXPECT_EQ(events, (std::vector<std::string>{"begin", "end"}));
+}
+
+TEST(SaveFileWriter, ReplacesTheFileWholeOrSaysWhyItCouldNot) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("VumoNotch-diagnostics.txt"));
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("an older, longer report that must not leave a tail behind");
+    old.close();
+    app::SaveFileWriter writer;
+
+    EXPECT_EQ(writer.write(path, "Vumo diagnostics\n"), std::nullopt);
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), QByteArray("Vumo diagnostics\n"));
+
+    const auto missingFolder = writer.write(folder.filePath(QStringLiteral("gone/report.txt")), "text");
+    ASSERT_TRUE(missingFolder.has_value());
+    EXPECT_FALSE(missingFolder->isEmpty());
+    const auto aFolder = writer.write(folder.path(), "text");
+    ASSERT_TRUE(aFolder.has_value());
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{"VumoNotch-diagnostics.txt"})
+        << "nothing half-written left behind";
 }

@@ -1,0 +1,162 @@
+#include "support/DBusMock.h"
+#include "support/RunTool.h"
+#include "support/WaitUntil.h"
+
+#include "VumoNotch/shell/DiagnosticsExport.h"
+#include "VumoNotch/shell/DiagnosticsExportDesktop.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
+#include <QWidget>
+
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <cstring>
+#include <thread>
+
+using namespace vumo;
+using test::DBusMock;
+
+namespace {
+
+const QString fileManagerPath = QStringLiteral("/org/freedesktop/FileManager1");
+const QString fileManagerInterface = QStringLiteral("org.freedesktop.FileManager1");
+const QString xdotool = QStringLiteral("/usr/bin/xdotool");
+
+services::DiagnosticsReport sampleReport() {
+    services::DiagnosticsReport::Facts facts;
+    facts.version = "0.1.0";
+    facts.build = "\u2014";
+    facts.osVersion = "Debian GNU/Linux 12 (bookworm)";
+    facts.screens = {{"Display 1", "1512\u00D7982", "none (synthetic)"}};
+    facts.logTail = {"10:00:00  keep-awake started"};
+    return services::DiagnosticsReport::make(facts);
+}
+
+// The user's side: waits for the save dialog, then types into it as a person would, from a thread of
+// its own while the dialog holds the main thread.
+class DialogDriver {
+public:
+    // `keys`: what to do once the dialog shows, as xdotool argument lists.
+    explicit DialogDriver(std::vector<QStringList> keys)
+        : m_thread([this, keys = std::move(keys)] { drive(keys); }) {}
+    ~DialogDriver() { m_thread.join(); }
+
+    QString failure() const { return m_failure; }
+
+private:
+    void drive(const std::vector<QStringList>& keys) {
+        const auto found = test::runTool(xdotool, {"search", "--sync", "--onlyvisible", "--name",
+                                                   QString::fromUtf8(app::DiagnosticsExport::dialogTitle)});
+        const QString window = found.output.section(u'\n', 0, 0).trimmed();
+        if (!found.succeeded() || window.isEmpty()) {
+            m_failure = QStringLiteral("no save dialog: ") + found.errors;
+            return;
+        }
+        for (QStringList arguments : keys) {
+            arguments.replaceInStrings(QStringLiteral("$WINDOW"), window);
+            if (const auto result = test::runTool(xdotool, arguments); !result.succeeded()) {
+                m_failure = QStringLiteral("xdotool %1: %2").arg(arguments.join(u' '), result.errors);
+                return;
+            }
+        }
+    }
+
+    QString m_failure;
+    std::thread m_thread;
+};
+
+struct DiagnosticsExportOnX11 : ::testing::Test {
+    void SetUp() override {
+        QString error;
+        fileManager = DBusMock::startPlain(QStringLiteral("org.freedesktop.FileManager1"), fileManagerPath,
+                                           fileManagerInterface, DBusMock::Bus::session, &error);
+        ASSERT_TRUE(fileManager) << error.toStdString();
+        ASSERT_TRUE(fileManager->addMethod(fileManagerPath, fileManagerInterface, QStringLiteral("ShowItems"),
+                                           QStringLiteral("ass"), QString(), QString()));
+        exporter.onEnd = [this] { ++ends; };
+        // A dialog nobody answers would hold the test forever.
+        unanswered.setSingleShot(true);
+        QObject::connect(&unanswered, &QTimer::timeout, [] {
+            if (QWidget* dialog = QApplication::activeModalWidget()) {
+                dialog->close();
+            }
+        });
+        unanswered.start(60000);
+    }
+
+    QList<QVariantList> shown() const {
+        return fileManager->methodCalls(fileManagerPath, QStringLiteral("ShowItems"));
+    }
+
+    std::unique_ptr<DBusMock> fileManager;
+    QTemporaryDir folder;
+    app::QtExportDialogs dialogs;
+    app::SaveFileWriter writer;
+    app::FileManagerRevealer revealer;
+    app::DiagnosticsExport exporter{sampleReport, dialogs, writer, revealer};
+    int ends = 0;
+    QTimer unanswered;
+};
+
+} // namespace
+
+TEST_F(DiagnosticsExportOnX11, TheTypedLocationGetsTheReportAndTheFileManagerShowsIt) {
+    const QString target = folder.filePath(QStringLiteral("for support/Vumo report.txt"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(target).absolutePath()));
+    {
+        DialogDriver user({{"windowfocus", "--sync", "$WINDOW"},
+                           {"key", "--window", "$WINDOW", "ctrl+a"},
+                           {"type", "--delay", "20", target},
+                           {"key", "Return"}});
+        exporter.exportDiagnostics();
+        // Returns once the dialog has closed, which it does only once the user is done with it.
+        EXPECT_EQ(user.failure().toStdString(), "");
+    }
+
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "nothing saved at " << target.toStdString();
+    EXPECT_EQ(file.readAll().toStdString(), sampleReport().formatted());
+    EXPECT_EQ(QDir(QFileInfo(target).absolutePath()).entryList(QDir::Files), QStringList{"Vumo report.txt"})
+        << "no temporary file left behind";
+
+    ASSERT_TRUE(test::waitUntil([&] { return !shown().isEmpty(); })) << "the file manager was not asked";
+    const QVariantList call = shown().front();
+    ASSERT_EQ(call.size(), 2);
+    EXPECT_EQ(call[0].toStringList(), QStringList{QUrl::fromLocalFile(target).toString(QUrl::FullyEncoded)});
+    EXPECT_TRUE(call[0].toStringList().value(0).endsWith(QStringLiteral("/for%20support/Vumo%20report.txt")));
+    EXPECT_EQ(ends, 1);
+}
+
+TEST_F(DiagnosticsExportOnX11, EscapeInTheDialogSavesAndShowsNothing) {
+    {
+        DialogDriver user({{"key", "--window", "$WINDOW", "Escape"}});
+        exporter.exportDiagnostics();
+        EXPECT_EQ(user.failure().toStdString(), "");
+    }
+    QCoreApplication::processEvents();
+
+    EXPECT_THAT(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), ::testing::IsEmpty());
+    EXPECT_FALSE(
+        QFile::exists(QDir::home().filePath(QString::fromUtf8(app::DiagnosticsExport::suggestedName))));
+    EXPECT_TRUE(shown().isEmpty());
+    EXPECT_EQ(ends, 1);
+}
+
+int main(int argc, char** argv) {
+    // Listing the tests runs without the test's peers, so without a display.
+    const bool listing = std::any_of(
+        argv, argv + argc, [](const char* arg) { return std::strcmp(arg, "--gtest_list_tests") == 0; });
+    ::testing::InitGoogleMock(&argc, argv);
+    if (listing || !qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication application(argc, argv);
+    return RUN_ALL_TESTS();
+}
