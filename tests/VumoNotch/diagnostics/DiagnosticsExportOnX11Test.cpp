@@ -6,6 +6,7 @@
 #include "VumoNotch/shell/DiagnosticsExportDesktop.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -149,6 +150,50 @@ TEST_F(DiagnosticsExportOnX11, EscapeInTheDialogSavesAndShowsNothing) {
     EXPECT_EQ(ends, 1);
 }
 
+namespace {
+
+// Takes the file: URLs the application would hand to the desktop, instead of xdg-open.
+class OpenedUrls final : public QObject {
+    Q_OBJECT
+public:
+    OpenedUrls() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
+    ~OpenedUrls() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+
+    QList<QUrl> urls;
+
+public slots:
+    void open(const QUrl& url) { urls << url; }
+};
+
+} // namespace
+
+TEST(FileManagerRevealer, WithoutAWorkingFileManagerTheFolderOpens) {
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("VumoNotch-diagnostics.txt"));
+    for (const bool failingFileManager : {false, true}) {
+        std::unique_ptr<DBusMock> fileManager;
+        if (failingFileManager) {
+            QString error;
+            fileManager =
+                DBusMock::startPlain(QStringLiteral("org.freedesktop.FileManager1"), fileManagerPath,
+                                     fileManagerInterface, DBusMock::Bus::session, &error);
+            ASSERT_TRUE(fileManager) << error.toStdString();
+            ASSERT_TRUE(
+                fileManager->addMethod(fileManagerPath, fileManagerInterface, QStringLiteral("ShowItems"),
+                                       QStringLiteral("ass"), QString(),
+                                       QStringLiteral("raise dbus.exceptions.DBusException('no window', "
+                                                      "name='org.freedesktop.DBus.Error.Failed')")));
+        }
+        OpenedUrls opened;
+        app::FileManagerRevealer().reveal(file);
+        ASSERT_TRUE(test::waitUntil([&] { return !opened.urls.isEmpty(); })) << failingFileManager;
+        EXPECT_EQ(opened.urls, QList<QUrl>{QUrl::fromLocalFile(folder.path())}) << failingFileManager;
+        if (fileManager) {
+            EXPECT_EQ(fileManager->methodCalls(fileManagerPath, QStringLiteral("ShowItems")).size(), 1);
+        }
+    }
+}
+
 int main(int argc, char** argv) {
     // Listing the tests runs without the test's peers, so without a display.
     const bool listing = std::any_of(
@@ -160,3 +205,5 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     return RUN_ALL_TESTS();
 }
+
+#include "DiagnosticsExportOnX11Test.moc"
