@@ -62,8 +62,8 @@ DiagnosticsReport DiagnosticsReport::make(const Facts& facts) {
     sections.push_back(
         {"Vumo",
          {{"Version", facts.version + " (" + facts.build + ")"},
-          {"Build", facts.profile.isSandboxed() ? "App Store (sandboxed)" : "Direct (Developer ID)"},
-          {"macOS", facts.osVersion},
+          {"Build", facts.profile.isSandboxed() ? "App Store (sandboxed)" : "Direct"},
+          {"System", facts.osVersion},
           {"Model", facts.model}}});
 
     Section displays{"Displays", {}};
