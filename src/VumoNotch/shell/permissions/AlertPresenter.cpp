@@ -8,7 +8,9 @@
 namespace vumo::app {
 
 std::optional<int> MessageBoxAlertPresenter::present(const Alert& alert) {
-    QMessageBox box(QMessageBox::Information, alert.messageText, alert.messageText);
+    // No title of its own: the window manager shows the application's name there.
+    QMessageBox box(QMessageBox::Information, QString(), alert.messageText);
+    box.setTextFormat(Qt::PlainText);
     box.setInformativeText(alert.informativeText);
     std::vector<QPushButton*> buttons;
     for (const QString& title : alert.buttons) {

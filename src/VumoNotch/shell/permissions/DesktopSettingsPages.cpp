@@ -1,5 +1,7 @@
 #include "VumoNotch/shell/permissions/DesktopSettingsPages.h"
 
+#include "VumoNotch/support/Logging.h"
+
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -88,7 +90,15 @@ bool DesktopSettingsPages::canOpen(const QString& anchor) const {
 
 bool DesktopSettingsPages::open(const QString& anchor) {
     const std::optional<Launch> launch = launchFor(anchor);
-    return launch && m_system.start(launch->program, launch->arguments);
+    if (!launch) {
+        return false;
+    }
+    if (!m_system.start(launch->program, launch->arguments)) {
+        qCWarning(notchLog) << "The settings page could not be opened:" << launch->program
+                            << launch->arguments;
+        return false;
+    }
+    return true;
 }
 
 } // namespace vumo::app
