@@ -22,6 +22,7 @@
 #include "VumoNotch/shell/PillActions.h"
 #include "VumoNotch/shell/StoreTask.h"
 #include "VumoNotch/shell/XdsFileFetcher.h"
+#include "VumoNotch/shell/permissions/DesktopPermissions.h"
 #include "VumoNotch/window/X11MenuBarVisibility.h"
 #include "VumoNotch/window/X11NotchPanelFactory.h"
 #include "VumoPlatform/accessibility/linux/LinuxAccessibilityApi.h"
@@ -284,6 +285,8 @@ struct AppDelegate::Parts {
     SaveFileWriter exportWriter;
     FileManagerRevealer fileManager;
     std::unique_ptr<DiagnosticsExport> diagnosticsExport;
+    // The privacy permissions, their prompts and settings pages; the application's activation.
+    std::unique_ptr<DesktopPermissions> permissions;
 };
 
 AppDelegate::AppDelegate(const kit::DevelopmentSwitches& switches) : m_switches(switches) {}
@@ -293,6 +296,11 @@ AppDelegate::~AppDelegate() = default;
 void AppDelegate::applicationDidFinishLaunching() {
     m = std::make_unique<Parts>(m_switches);
     auto& p = *m;
+
+    // First of all the application becomes an accessory; it turns regular only while a prompt,
+    // onboarding or the diagnostics export needs it.
+    p.permissions = std::make_unique<DesktopPermissions>(DesktopPermissions::Backends{
+        p.eventTap, p.screenCapture, p.bluetoothStack, p.eventStore, p.scheduler});
 
     p.settings = std::make_unique<kit::SettingsStore>(p.defaults);
     p.coordinator = std::make_unique<kit::ActivityCoordinator>(p.clock);
