@@ -437,6 +437,10 @@ void AppDelegate::applicationDidFinishLaunching() {
         [] { return operatingSystemName(); }});
     p.diagnosticsExport = std::make_unique<DiagnosticsExport>([&p] { return p.diagnostics->build(); },
                                                               p.exportDialogs, p.exportWriter, p.fileManager);
+    p.diagnostics->permissionRows = [&p] { return p.permissions->states().stateRows(); };
+    // The save dialog is a window of ours: the application is regular while it is up.
+    p.diagnosticsExport->onBegin = [&p] { p.permissions->activation().retain(); };
+    p.diagnosticsExport->onEnd = [&p] { p.permissions->activation().release(); };
 
     std::fputs((p.notchController->geometryReport() + "\n").c_str(), stdout);
 }
