@@ -14,6 +14,7 @@
 #include "VumoNotch/shell/AppActions.h"
 #include "VumoNotch/shell/AppTick.h"
 #include "VumoNotch/shell/CloudSyncBackend.h"
+#include "VumoNotch/shell/DesktopUpdatePresenter.h"
 #include "VumoNotch/shell/NotchSurfaceLink.h"
 #include "VumoNotch/shell/PillActions.h"
 #include "VumoNotch/shell/StoreTask.h"
@@ -28,6 +29,7 @@
 #include "VumoPlatform/defaults/linux/JsonPreferencesDomain.h"
 #include "VumoPlatform/device/linux/HostnameDeviceName.h"
 #include "VumoPlatform/diagnostics/DiagnosticsLog.h"
+#include "VumoPlatform/downloads/linux/QtDownloader.h"
 #include "VumoPlatform/display/linux/SysfsBacklight.h"
 #include "VumoPlatform/documents/linux/LibreOfficeConverter.h"
 #include "VumoPlatform/documents/linux/LocalePaperSource.h"
@@ -78,6 +80,7 @@
 #include "VumoServices/pipelines/SystemDocumentWorker.h"
 #include "VumoServices/profile/BuildProfile.h"
 #include "VumoServices/tray/TrayStore.h"
+#include "VumoServices/updates/UpdateService.h"
 #include "VumoSync/coordinator/SyncCoordinator.h"
 #include "VumoSync/repository/RudaRepository.h"
 #include "VumoUI/activity/ActivityMetrics.h"
@@ -273,6 +276,11 @@ struct AppDelegate::Parts {
     // Drags out of the Tray: the Tray announces them, every notch refuses them meanwhile.
     std::shared_ptr<TrayDragState> trayDrag = std::make_shared<TrayDragState>();
     kit::Subscription trayDragWatch;
+
+    // Updates from the feed: the service holds an updater in the direct edition only.
+    std::unique_ptr<platform::QtDownloader> updateDownloads;
+    std::unique_ptr<DesktopUpdatePresenter> updatePresenter;
+    std::unique_ptr<services::UpdateService> updates;
 };
 
 AppDelegate::AppDelegate(const kit::DevelopmentSwitches& switches) : m_switches(switches) {}
@@ -364,6 +372,18 @@ void AppDelegate::applicationDidFinishLaunching() {
             model.onDiagnostic = [log](const QString& line) { log->write(line); };
         });
     p.notchController->setApplicationServices(&p.calendar, &p.audio);
+
+    // Updates: downloaded packages stay in a folder only this user can read until the desktop's
+    // installer has them.
+    p.updateDownloads = std::make_unique<platform::QtDownloader>();
+    p.updatePresenter = std::make_unique<DesktopUpdatePresenter>();
+    p.updates = std::make_unique<services::UpdateService>(
+        p.profile, services::Updater::Environment{
+                       *p.settings, p.defaults, *p.updateDownloads, p.scheduler, p.clock, *p.updatePresenter,
+                       *p.updatePresenter, QStringLiteral(VUMO_VERSION),
+                       platform::privateTemporaryFolder().value_or(
+                           platform::applicationSupportFolder(QStringLiteral("Vumo"))) +
+                           QStringLiteral("/Updates")});
 
     p.actions =
         std::make_shared<AppActions>(*p.notchController, *p.bridge, p.idle, [] { QCoreApplication::quit(); });
