@@ -19,9 +19,10 @@ QByteArray feed(const QByteArray& items) {
 
 QByteArray item(const QByteArray& version, const QByteArray& enclosure = {}, const QByteArray& extra = {}) {
     const QByteArray attributes =
-        enclosure.isNull() ? "url=\"VumoNotch-" + version + ".deb\" length=\"1200\" vumo:signature=\"c2ln\"" : enclosure;
-    return "<item><title>Version " + version + "</title><vumo:version>" + version + "</vumo:version>" + extra +
-           "<enclosure " + attributes + " type=\"application/vnd.debian.binary-package\"/></item>";
+        enclosure.isNull() ? "url=\"VumoNotch-" + version + ".deb\" length=\"1200\" vumo:signature=\"c2ln\""
+                           : enclosure;
+    return "<item><title>Version " + version + "</title><vumo:version>" + version + "</vumo:version>" +
+           extra + "<enclosure " + attributes + " type=\"application/vnd.debian.binary-package\"/></item>";
 }
 
 Appcast parsed(const QByteArray& document) {
@@ -36,14 +37,16 @@ Appcast parsed(const QByteArray& document) {
 } // namespace
 
 TEST(Appcast, NewestOfSeveralItemsWinsWhateverTheirOrder) {
-    const Appcast appcast = parsed(feed(item("2.4.0") + item("2.10.0") + item("2.9.3") + item("2.10.0-beta")));
+    const Appcast appcast =
+        parsed(feed(item("2.4.0") + item("2.10.0") + item("2.9.3") + item("2.10.0-beta")));
     ASSERT_EQ(appcast.items().size(), 4u);
     const auto newest = appcast.newest();
     ASSERT_TRUE(newest);
     EXPECT_EQ(newest->version.text(), QStringLiteral("2.10.0"));
     EXPECT_EQ(newest->title, QStringLiteral("Version 2.10.0"));
     // Relative package addresses are the feed's neighbours.
-    EXPECT_EQ(newest->packageURL, QUrl(QStringLiteral("https://updates.example.org/vumo/VumoNotch-2.10.0.deb")));
+    EXPECT_EQ(newest->packageURL,
+              QUrl(QStringLiteral("https://updates.example.org/vumo/VumoNotch-2.10.0.deb")));
     EXPECT_EQ(newest->length, 1200);
     EXPECT_EQ(newest->signature, QStringLiteral("c2ln"));
 }
@@ -52,7 +55,8 @@ TEST(Appcast, ItemsMissingWhatAnInstallNeedsAreLeftOutAndTheRestStillCount) {
     const QByteArray good = item("2.0.0");
     // Each row breaks one thing in an item that would otherwise be the newest.
     const std::vector<std::pair<const char*, QByteArray>> broken{
-        {"no version", "<item><title>x</title><enclosure url=\"a.deb\" length=\"5\" vumo:signature=\"c2ln\"/></item>"},
+        {"no version",
+         "<item><title>x</title><enclosure url=\"a.deb\" length=\"5\" vumo:signature=\"c2ln\"/></item>"},
         {"unreadable version", item("3.0-", {})},
         {"no enclosure", "<item><vumo:version>3.0</vumo:version></item>"},
         {"no url", item("3.0", "length=\"5\" vumo:signature=\"c2ln\"")},
@@ -64,8 +68,8 @@ TEST(Appcast, ItemsMissingWhatAnInstallNeedsAreLeftOutAndTheRestStillCount) {
         {"empty signature", item("3.0", "url=\"a.deb\" length=\"5\" vumo:signature=\"\"")},
         // The attribute counts only in its own namespace.
         {"signature outside the namespace", item("3.0", "url=\"a.deb\" length=\"5\" signature=\"c2ln\"")},
-        {"version outside the namespace",
-         "<item><version>3.0</version><enclosure url=\"a.deb\" length=\"5\" vumo:signature=\"c2ln\"/></item>"},
+        {"version outside the namespace", "<item><version>3.0</version><enclosure url=\"a.deb\" length=\"5\" "
+                                          "vumo:signature=\"c2ln\"/></item>"},
     };
     for (const auto& [why, bad] : broken) {
         const Appcast appcast = parsed(feed(good + bad));
@@ -96,8 +100,10 @@ TEST(Appcast, AFeedWithoutUsableItemsHasNoNewest) {
 }
 
 TEST(Appcast, ReleaseNotesKeepTheirMarkupAsText) {
-    const Appcast appcast = parsed(
-        feed(item("2.0", {}, "<description><![CDATA[<h2>New</h2><img src=\"https://t.example/x.png\">]]></description>")));
+    const Appcast appcast = parsed(feed(
+        item("2.0", {},
+             "<description><![CDATA[<h2>New</h2><img src=\"https://t.example/x.png\">]]></description>")));
     ASSERT_TRUE(appcast.newest());
-    EXPECT_EQ(appcast.newest()->releaseNotes, QStringLiteral("<h2>New</h2><img src=\"https://t.example/x.png\">"));
+    EXPECT_EQ(appcast.newest()->releaseNotes,
+              QStringLiteral("<h2>New</h2><img src=\"https://t.example/x.png\">"));
 }

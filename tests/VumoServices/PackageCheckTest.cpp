@@ -38,7 +38,8 @@ TEST(PackageCheck, OnlyTheExactSignedFileUnderTheOwnKeyPasses) {
          PackageCheck::badSignature},
         {"checked with another key", package, package.size(), signature, otherKey.publicKey,
          PackageCheck::badSignature},
-        {"longer than declared", package + "x", package.size(), signature, key.publicKey, PackageCheck::wrongLength},
+        {"longer than declared", package + "x", package.size(), signature, key.publicKey,
+         PackageCheck::wrongLength},
         {"shorter than declared", package.left(100), package.size(), signature, key.publicKey,
          PackageCheck::wrongLength},
         {"declared length matches a longer file", package + "x", package.size() + 1, signature, key.publicKey,
@@ -57,16 +58,18 @@ TEST(PackageCheck, OnlyTheExactSignedFileUnderTheOwnKeyPasses) {
         file.close();
         EXPECT_EQ(checkPackage(path, row.declared, row.signature, row.publicKey), row.expected) << row.why;
     }
-    EXPECT_EQ(checkPackage(folder.filePath(QStringLiteral("gone.deb")), package.size(), signature, key.publicKey),
-              PackageCheck::unreadable);
+    EXPECT_EQ(
+        checkPackage(folder.filePath(QStringLiteral("gone.deb")), package.size(), signature, key.publicKey),
+        PackageCheck::unreadable);
 }
 
 TEST(PackageCheck, PublicKeysMustBeBase64OfThirtyTwoBytes) {
     const KeyPair key;
     EXPECT_EQ(decodeUpdatePublicKey(QString::fromLatin1(key.publicKey.toBase64())), key.publicKey);
-    EXPECT_EQ(decodeUpdatePublicKey(QString::fromLatin1(" " + key.publicKey.toBase64() + "\n")), key.publicKey);
-    for (const QByteArray& bad : {QByteArray(), QByteArray(31, 'k').toBase64(), QByteArray(33, 'k').toBase64(),
-                                  QByteArray("not base64 at all!")}) {
+    EXPECT_EQ(decodeUpdatePublicKey(QString::fromLatin1(" " + key.publicKey.toBase64() + "\n")),
+              key.publicKey);
+    for (const QByteArray& bad : {QByteArray(), QByteArray(31, 'k').toBase64(),
+                                  QByteArray(33, 'k').toBase64(), QByteArray("not base64 at all!")}) {
         EXPECT_FALSE(decodeUpdatePublicKey(QString::fromLatin1(bad))) << bad.toStdString();
     }
 }

@@ -9,9 +9,15 @@ using vumo::services::UpdateVersion;
 TEST(UpdateVersion, OrdersReleasesNumericallyAndPreReleasesBeforeTheirRelease) {
     // lower, higher
     const std::vector<std::pair<const char*, const char*>> ascending{
-        {"2.9.0", "2.10.0"},       {"2.4", "2.4.1"},          {"1.99.99", "2.0"},
-        {"2.5.0-beta", "2.5.0"},   {"2.5.0~rc1", "2.5.0"},    {"2.5.0-beta.2", "2.5.0-beta.10"},
-        {"2.5.0-alpha", "2.5.0-beta"}, {"2.5.0-beta", "2.5.0-beta.1"}, {"2.5.0-1", "2.5.0-alpha"},
+        {"2.9.0", "2.10.0"},
+        {"2.4", "2.4.1"},
+        {"1.99.99", "2.0"},
+        {"2.5.0-beta", "2.5.0"},
+        {"2.5.0~rc1", "2.5.0"},
+        {"2.5.0-beta.2", "2.5.0-beta.10"},
+        {"2.5.0-alpha", "2.5.0-beta"},
+        {"2.5.0-beta", "2.5.0-beta.1"},
+        {"2.5.0-1", "2.5.0-alpha"},
         {"2.4.9", "2.5.0-alpha"},
     };
     for (const auto& [lowText, highText] : ascending) {

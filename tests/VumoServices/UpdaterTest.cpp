@@ -56,27 +56,30 @@ protected:
     }
 
     Updater::Environment environment(const QString& currentVersion = QStringLiteral("2.0.0")) {
-        return {settings, defaults, network, scheduler, clock, desktop, desktop, currentVersion,
-                folder.filePath(QStringLiteral("Updates"))};
+        return {settings,  defaults,       network,
+                scheduler, clock,          desktop,
+                desktop,   currentVersion, folder.filePath(QStringLiteral("Updates"))};
     }
     std::unique_ptr<Updater> make(const QString& currentVersion = QStringLiteral("2.0.0")) {
         return std::make_unique<Updater>(environment(currentVersion));
     }
 
-    static QByteArray package(const QString& version) { return "!<arch>\npackage " + version.toUtf8() + QByteArray(300, '.'); }
+    static QByteArray package(const QString& version) {
+        return "!<arch>\npackage " + version.toUtf8() + QByteArray(300, '.');
+    }
 
     // A feed offering `versions`, each with a package signed by the test's key.
     QByteArray feed(const QStringList& versions) const {
         QByteArray items;
         for (const QString& version : versions) {
-            items += "<item><title>VumoNotch " + version.toUtf8() + "</title><vumo:version>" + version.toUtf8() +
-                     "</vumo:version><description>Notes for " + version.toUtf8() +
+            items += "<item><title>VumoNotch " + version.toUtf8() + "</title><vumo:version>" +
+                     version.toUtf8() + "</vumo:version><description>Notes for " + version.toUtf8() +
                      "</description><enclosure url=\"VumoNotch-" + version.toUtf8() + ".deb\" length=\"" +
                      QByteArray::number(package(version).size()) + "\" vumo:signature=\"" +
                      key.sign(package(version)).toLatin1() + "\"/></item>";
         }
-        return "<rss version=\"2.0\" xmlns:vumo=\"https://tolvane.app/xmlns/vumo-updates\"><channel>" + items +
-               "</channel></rss>";
+        return "<rss version=\"2.0\" xmlns:vumo=\"https://tolvane.app/xmlns/vumo-updates\"><channel>" +
+               items + "</channel></rss>";
     }
 
     QStringList downloadedFiles() const {
@@ -165,7 +168,8 @@ TEST_F(UpdaterTest, EachAutomaticCheckIsFollowedByTheNextADayLaterWhateverItsOut
     auto updater = make();
     scheduler.advance(0);
     ASSERT_EQ(network.requestCount, 1);
-    EXPECT_EQ(network.pending.front().url, QUrl(QStringLiteral("https://updates.example.org/vumo/appcast.xml")));
+    EXPECT_EQ(network.pending.front().url,
+              QUrl(QStringLiteral("https://updates.example.org/vumo/appcast.xml")));
     network.answer(feed({QStringLiteral("1.0")}));
 
     scheduler.advance(day - 1);
@@ -332,17 +336,20 @@ TEST_F(UpdaterTest, OnlyAVerifiedPackageReachesTheInstallerAndAFailedOneIsDelete
             QFile file(installed);
             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
             EXPECT_EQ(file.readAll(), good);
-            EXPECT_EQ(downloadedFiles(), QStringList{QStringLiteral("VumoNotch-2.5.0.deb")}) << "no partial left";
+            EXPECT_EQ(downloadedFiles(), QStringList{QStringLiteral("VumoNotch-2.5.0.deb")})
+                << "no partial left";
             EXPECT_TRUE(desktop.messages.empty());
             QFile::remove(installed);
         } else {
             EXPECT_TRUE(desktop.opened.empty()) << row.why;
-            EXPECT_TRUE(downloadedFiles().isEmpty()) << row.why << ": " << downloadedFiles().join(' ').toStdString();
+            EXPECT_TRUE(downloadedFiles().isEmpty())
+                << row.why << ": " << downloadedFiles().join(' ').toStdString();
             ASSERT_EQ(desktop.messages.size(), 1u) << row.why;
             EXPECT_EQ(desktop.messages[0].text, QString::fromUtf8(row.message)) << row.why;
             EXPECT_TRUE(desktop.messages[0].isError);
         }
     }
-    EXPECT_EQ(QFile(folder.filePath(QStringLiteral("Updates"))).permissions() & (QFile::ReadOther | QFile::ReadGroup),
+    EXPECT_EQ(QFile(folder.filePath(QStringLiteral("Updates"))).permissions() &
+                  (QFile::ReadOther | QFile::ReadGroup),
               QFile::Permissions());
 }

@@ -144,7 +144,7 @@
     /* Cloud sync: read at launch; the cloud database is a PostgreSQL address without its password */        \
     X(syncEnabled, SyncEnabled, bool, true, unclamped)                                                       \
     X(cloudDatabaseURL, CloudDatabaseURL, std::string, "", unclamped)                                        \
-    /* Updates: the feed, the key its packages are signed with, and the daily check */                        \
+    /* Updates: the feed, the key its packages are signed with, and the daily check */                       \
     X(updateFeedURL, UpdateFeedURL, std::string, defaultUpdateFeedURL, unclamped)                            \
     X(updatePublicKey, UpdatePublicKey, std::string, defaultUpdatePublicKey, unclamped)                      \
     X(automaticallyChecksForUpdates, AutomaticallyChecksForUpdates, bool, true, unclamped)

@@ -29,10 +29,10 @@
 #include "VumoPlatform/defaults/linux/JsonPreferencesDomain.h"
 #include "VumoPlatform/device/linux/HostnameDeviceName.h"
 #include "VumoPlatform/diagnostics/DiagnosticsLog.h"
-#include "VumoPlatform/downloads/linux/QtDownloader.h"
 #include "VumoPlatform/display/linux/SysfsBacklight.h"
 #include "VumoPlatform/documents/linux/LibreOfficeConverter.h"
 #include "VumoPlatform/documents/linux/LocalePaperSource.h"
+#include "VumoPlatform/downloads/linux/QtDownloader.h"
 #include "VumoPlatform/eventtap/linux/X11EventTapSystem.h"
 #include "VumoPlatform/files/ApplicationSupport.h"
 #include "VumoPlatform/files/TemporaryFolder.h"
@@ -378,12 +378,12 @@ void AppDelegate::applicationDidFinishLaunching() {
     p.updateDownloads = std::make_unique<platform::QtDownloader>();
     p.updatePresenter = std::make_unique<DesktopUpdatePresenter>();
     p.updates = std::make_unique<services::UpdateService>(
-        p.profile, services::Updater::Environment{
-                       *p.settings, p.defaults, *p.updateDownloads, p.scheduler, p.clock, *p.updatePresenter,
-                       *p.updatePresenter, QStringLiteral(VUMO_VERSION),
-                       platform::privateTemporaryFolder().value_or(
-                           platform::applicationSupportFolder(QStringLiteral("Vumo"))) +
-                           QStringLiteral("/Updates")});
+        p.profile,
+        services::Updater::Environment{*p.settings, p.defaults, *p.updateDownloads, p.scheduler, p.clock,
+                                       *p.updatePresenter, *p.updatePresenter, QStringLiteral(VUMO_VERSION),
+                                       platform::privateTemporaryFolder().value_or(
+                                           platform::applicationSupportFolder(QStringLiteral("Vumo"))) +
+                                           QStringLiteral("/Updates")});
 
     p.actions =
         std::make_shared<AppActions>(*p.notchController, *p.bridge, p.idle, [] { QCoreApplication::quit(); });

@@ -13,7 +13,8 @@ class DesktopUpdatePresenter final : public services::UpdatePresenter, public se
 public:
     ~DesktopUpdatePresenter() override;
 
-    void offer(const services::UpdateOffer& offer, std::function<void(services::UpdateChoice)> choose) override;
+    void offer(const services::UpdateOffer& offer,
+               std::function<void(services::UpdateChoice)> choose) override;
     void showMessage(const services::UpdateMessage& message) override;
     bool open(const QString& path) override;
 

@@ -11,12 +11,11 @@ namespace vumo::app {
 
 using services::UpdateChoice;
 
-UpdateOfferWindow::UpdateOfferWindow(const services::UpdateOffer& offer, std::function<void(UpdateChoice)> choose)
-    : m_choose(std::move(choose)),
-      m_install(new QPushButton(QStringLiteral("Install Update"), this)),
+UpdateOfferWindow::UpdateOfferWindow(const services::UpdateOffer& offer,
+                                     std::function<void(UpdateChoice)> choose)
+    : m_choose(std::move(choose)), m_install(new QPushButton(QStringLiteral("Install Update"), this)),
       m_later(new QPushButton(QStringLiteral("Remind Me Later"), this)),
-      m_skip(new QPushButton(QStringLiteral("Skip This Version"), this)),
-      m_notes(new QPlainTextEdit(this)) {
+      m_skip(new QPushButton(QStringLiteral("Skip This Version"), this)), m_notes(new QPlainTextEdit(this)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Software Update"));
 
@@ -25,7 +24,8 @@ UpdateOfferWindow::UpdateOfferWindow(const services::UpdateOffer& offer, std::fu
     bold.setBold(true);
     heading->setFont(bold);
     auto* versions = new QLabel(
-        QStringLiteral("VumoNotch %1 is available. You have %2.").arg(offer.version, offer.currentVersion), this);
+        QStringLiteral("VumoNotch %1 is available. You have %2.").arg(offer.version, offer.currentVersion),
+        this);
     // Labels would read rich text from the feed as markup.
     heading->setTextFormat(Qt::PlainText);
     versions->setTextFormat(Qt::PlainText);

@@ -23,7 +23,8 @@ bool isAcceptableRedirect(const QUrl& from, const QUrl& to) {
     if (!isSecureOrLoopback(to)) {
         return false;
     }
-    return !(from.scheme().toLower() == QLatin1String("https") && to.scheme().toLower() == QLatin1String("http"));
+    return !(from.scheme().toLower() == QLatin1String("https") &&
+             to.scheme().toLower() == QLatin1String("http"));
 }
 
 } // namespace vumo::platform

@@ -28,8 +28,8 @@ std::optional<AppcastItem> usable(const RawItem& raw, const QUrl& feedURL) {
     if (!ok || length <= 0 || !relative.isValid()) {
         return std::nullopt;
     }
-    return AppcastItem{*version, raw.title.trimmed(), raw.notes.trimmed(), feedURL.resolved(relative), length,
-                       raw.signature.trimmed()};
+    return AppcastItem{*version, raw.title.trimmed(),    raw.notes.trimmed(), feedURL.resolved(relative),
+                       length,   raw.signature.trimmed()};
 }
 
 } // namespace

@@ -9,8 +9,8 @@ namespace vumo::services {
 namespace {
 
 std::optional<QByteArray> decodeExactly(const QString& base64, qsizetype size) {
-    const auto decoded = QByteArray::fromBase64Encoding(base64.trimmed().toLatin1(),
-                                                        QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded =
+        QByteArray::fromBase64Encoding(base64.trimmed().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded || decoded.decoded.size() != size) {
         return std::nullopt;
     }
@@ -44,9 +44,10 @@ PackageCheck checkPackage(const QString& path, qint64 declaredLength, const QStr
     if (data == nullptr) {
         return PackageCheck::unreadable;
     }
-    const int outcome = crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(signature->constData()),
-                                                    data, static_cast<unsigned long long>(declaredLength),
-                                                    reinterpret_cast<const unsigned char*>(publicKey.constData()));
+    const int outcome =
+        crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(signature->constData()), data,
+                                    static_cast<unsigned long long>(declaredLength),
+                                    reinterpret_cast<const unsigned char*>(publicKey.constData()));
     file.unmap(const_cast<uchar*>(data));
     return outcome == 0 ? PackageCheck::verified : PackageCheck::badSignature;
 }

@@ -9,7 +9,8 @@ UpdateService::UpdateService(const BuildProfile& profile, Updater::Environment e
         return;
     }
     m_updater = std::make_unique<Updater>(std::move(environment));
-    connect(m_updater.get(), &Updater::canCheckForUpdatesChanged, this, &UpdateService::canCheckForUpdatesChanged);
+    connect(m_updater.get(), &Updater::canCheckForUpdatesChanged, this,
+            &UpdateService::canCheckForUpdatesChanged);
     connect(m_updater.get(), &Updater::lastCheckChanged, this, &UpdateService::lastCheckChanged);
     connect(m_updater.get(), &Updater::automaticallyChecksChanged, this,
             &UpdateService::automaticallyChecksChanged);

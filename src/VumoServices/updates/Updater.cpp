@@ -143,24 +143,25 @@ void Updater::check(Trigger trigger) {
     }
 
     setBusy(true);
-    m_env.network.fetch(feedURL, maximumFeedBytes,
-                        [this, alive = std::weak_ptr<const int>(m_alive), trigger, feedURL,
-                         key = *key](const platform::ServiceResult<QByteArray>& answer) {
-                            if (alive.expired()) {
-                                return;
-                            }
-                            scheduleIn(checkInterval);
-                            if (const auto* error = std::get_if<platform::ServiceError>(&answer)) {
-                                setBusy(false);
-                                tell(trigger, failure(QStringLiteral("The check for updates failed."),
-                                                      error->description));
-                                return;
-                            }
-                            evaluate(trigger, std::get<QByteArray>(answer), feedURL, key);
-                        });
+    m_env.network.fetch(
+        feedURL, maximumFeedBytes,
+        [this, alive = std::weak_ptr<const int>(m_alive), trigger, feedURL,
+         key = *key](const platform::ServiceResult<QByteArray>& answer) {
+            if (alive.expired()) {
+                return;
+            }
+            scheduleIn(checkInterval);
+            if (const auto* error = std::get_if<platform::ServiceError>(&answer)) {
+                setBusy(false);
+                tell(trigger, failure(QStringLiteral("The check for updates failed."), error->description));
+                return;
+            }
+            evaluate(trigger, std::get<QByteArray>(answer), feedURL, key);
+        });
 }
 
-void Updater::evaluate(Trigger trigger, const QByteArray& document, const QUrl& feedURL, const QByteArray& key) {
+void Updater::evaluate(Trigger trigger, const QByteArray& document, const QUrl& feedURL,
+                       const QByteArray& key) {
     const auto parsed = Appcast::parse(document, feedURL);
     if (const auto* error = std::get_if<QString>(&parsed)) {
         setBusy(false);
@@ -174,9 +175,10 @@ void Updater::evaluate(Trigger trigger, const QByteArray& document, const QUrl& 
     const auto current = UpdateVersion::parse(m_env.currentVersion);
     if (!newest || (current && newest->version <= *current)) {
         setBusy(false);
-        tell(trigger, {QStringLiteral("You’re up to date."),
-                       QStringLiteral("VumoNotch %1 is the newest version available.").arg(m_env.currentVersion),
-                       false});
+        tell(trigger,
+             {QStringLiteral("You’re up to date."),
+              QStringLiteral("VumoNotch %1 is the newest version available.").arg(m_env.currentVersion),
+              false});
         return;
     }
     if (trigger == Trigger::automatic) {

@@ -79,7 +79,8 @@ TEST_F(QtDownloaderOnLoopbackServer, StopsAndDeletesWhenMoreArrivesThanAllowed) 
 }
 
 TEST_F(QtDownloaderOnLoopbackServer, FollowsRedirectsOnlyWhereTheRulesAllow) {
-    server.answer("/moved", {302, {}, "text/plain", {{"Location", server.url("/package").toEncoded()}}, true});
+    server.answer("/moved",
+                  {302, {}, "text/plain", {{"Location", server.url("/package").toEncoded()}}, true});
     server.answer("/package", {200, body, "application/octet-stream", {}, true});
     const auto followed = download(downloader, server.url("/moved"), target(), body.size());
     ASSERT_TRUE(std::holds_alternative<qint64>(followed)) << errorCode(followed);
@@ -107,8 +108,8 @@ TEST_F(QtDownloaderOnLoopbackServer, RefusesInsecureAddressesAndFailedAnswers) {
     ASSERT_TRUE(std::holds_alternative<ServiceError>(dropped));
     EXPECT_TRUE(std::get<ServiceError>(dropped).isNetwork());
 
-    const auto unwritable =
-        download(downloader, server.url("/missing"), folder.filePath(QStringLiteral("no/such/folder/x")), 1000);
+    const auto unwritable = download(downloader, server.url("/missing"),
+                                     folder.filePath(QStringLiteral("no/such/folder/x")), 1000);
     EXPECT_EQ(errorCode(unwritable), Downloader::fileErrorCode);
 }
 

@@ -76,7 +76,8 @@ private:
         return request;
     }
     static ServiceError oversized() {
-        return {QString::fromLatin1(errorDomain), oversizedCode, QStringLiteral("too large"), QStringLiteral("too large")};
+        return {QString::fromLatin1(errorDomain), oversizedCode, QStringLiteral("too large"),
+                QStringLiteral("too large")};
     }
 };
 

@@ -59,15 +59,15 @@ void QtDownloader::download(const QUrl& url, const QString& destination, qint64 
     transfer->maximumBytes = maximumBytes;
     transfer->file = std::make_unique<QFile>(destination);
     if (!transfer->file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        const ServiceError error = downloadError(
-            fileErrorCode, QStringLiteral("The download could not be saved."),
-            QStringLiteral("%1: %2").arg(destination, transfer->file->errorString()));
-        postTo(QCoreApplication::instance(), [alive = std::weak_ptr<const int>(m_alive), error,
-                                              completion = std::move(completion)] {
-            if (!alive.expired()) {
-                completion(error);
-            }
-        });
+        const ServiceError error =
+            downloadError(fileErrorCode, QStringLiteral("The download could not be saved."),
+                          QStringLiteral("%1: %2").arg(destination, transfer->file->errorString()));
+        postTo(QCoreApplication::instance(),
+               [alive = std::weak_ptr<const int>(m_alive), error, completion = std::move(completion)] {
+                   if (!alive.expired()) {
+                       completion(error);
+                   }
+               });
         return;
     }
     transfer->finish = [transfer = std::weak_ptr<Transfer>(transfer), destination,
@@ -91,9 +91,9 @@ void QtDownloader::download(const QUrl& url, const QString& destination, qint64 
 void QtDownloader::start(const QUrl& url, std::shared_ptr<Transfer> transfer) {
     const std::weak_ptr<const int> alive = m_alive;
     if (!isSecureOrLoopback(url)) {
-        const ServiceError error =
-            downloadError(insecureAddressCode, QStringLiteral("Only HTTPS addresses may be used."),
-                          QStringLiteral("refused %1: not HTTPS and not a loopback address").arg(url.toString()));
+        const ServiceError error = downloadError(
+            insecureAddressCode, QStringLiteral("Only HTTPS addresses may be used."),
+            QStringLiteral("refused %1: not HTTPS and not a loopback address").arg(url.toString()));
         postTo(QCoreApplication::instance(), [alive, transfer, error] {
             if (!alive.expired()) {
                 transfer->finish(&error);
@@ -106,7 +106,8 @@ void QtDownloader::start(const QUrl& url, std::shared_ptr<Transfer> transfer) {
     }
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::UserAgentHeader, JsonHttpClient::userAgent());
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::UserVerifiedRedirectPolicy);
     request.setMaximumRedirectsAllowed(maximumRedirects);
     request.setTransferTimeout(idleTimeoutMilliseconds);
     QNetworkReply* reply = m_network->get(request);
@@ -144,8 +145,9 @@ void QtDownloader::start(const QUrl& url, std::shared_ptr<Transfer> transfer) {
     QObject::connect(reply, &QNetworkReply::redirected, reply, [reply, transfer, refuse](const QUrl& target) {
         const QUrl from = reply->url();
         if (!isAcceptableRedirect(from, target)) {
-            refuse(downloadError(refusedRedirectCode, QStringLiteral("The server redirected to an unsafe address."),
-                                 QStringLiteral("refused redirect from %1 to %2").arg(from.toString(), target.toString())));
+            refuse(downloadError(
+                refusedRedirectCode, QStringLiteral("The server redirected to an unsafe address."),
+                QStringLiteral("refused redirect from %1 to %2").arg(from.toString(), target.toString())));
             return;
         }
         // Whatever the redirecting answer carried is not part of the body.
@@ -161,7 +163,8 @@ void QtDownloader::start(const QUrl& url, std::shared_ptr<Transfer> transfer) {
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const bool redirecting = status >= 300 && status < 400;
-        if (!transfer->refusal && !redirecting && length.isValid() && length.toLongLong() > transfer->maximumBytes) {
+        if (!transfer->refusal && !redirecting && length.isValid() &&
+            length.toLongLong() > transfer->maximumBytes) {
             refuse(oversized());
         }
     });
