@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -108,7 +109,7 @@ void Updater::setBusy(bool busy) {
 void Updater::tell(Trigger trigger, const UpdateMessage& message) {
     if (trigger == Trigger::manual) {
         m_env.presenter.showMessage(message);
-    } else {
+    } else if (message.isError) {
         qCInfo(servicesLog) << "automatic update check:" << message.text << message.informativeText;
     }
 }
@@ -124,8 +125,12 @@ void Updater::check(Trigger trigger) {
     const QString feed = QString::fromStdString(m_env.settings.updateFeedURL()).trimmed();
     const QString keyText = QString::fromStdString(m_env.settings.updatePublicKey()).trimmed();
     if (feed.isEmpty() || keyText.isEmpty()) {
-        tell(trigger, notSetUp(QStringLiteral(
-                          "This copy of VumoNotch has no update feed or no key to verify updates with.")));
+        // The normal state of a source build: only a user who asks hears about it.
+        if (trigger == Trigger::manual) {
+            tell(trigger,
+                 notSetUp(QStringLiteral(
+                     "This copy of VumoNotch has no update feed or no key to verify updates with.")));
+        }
         scheduleIn(checkInterval);
         return;
     }
@@ -224,7 +229,10 @@ void Updater::install(const AppcastItem& item, const QByteArray& key) {
             failure(couldNotDownload, QStringLiteral("The update feed announces a file larger than 1 GB.")));
         return;
     }
-    if (m_env.downloadFolder.isEmpty() || !platform::ensurePrivateFolder(m_env.downloadFolder)) {
+    const bool folderReady = !m_env.downloadFolder.isEmpty() &&
+                             QDir().mkpath(QFileInfo(m_env.downloadFolder).path()) &&
+                             platform::ensurePrivateFolder(m_env.downloadFolder);
+    if (!folderReady) {
         setBusy(false);
         m_env.presenter.showMessage(
             failure(couldNotDownload, QStringLiteral("There is no private folder to download it into.")));
