@@ -8,17 +8,21 @@ set(VUMO_LSAN_SUPPRESSIONS ${CMAKE_SOURCE_DIR}/tests/lsan.supp)
 # vumo_add_tests(<target> LABEL <tier> SOURCES <files...> [LINK <libs...>] [QT] [SERIAL] [WITH <peers...>])
 #   QT    the tests get a QGuiApplication on the offscreen platform from the shared test main
 #   SERIAL  the tests run alone, never beside other tests
+#   WIDGETS like QT, with a QApplication, for tests that show widgets
 #   WITH  peers started around every test process by tests/harness/vumo-test-env (dbus, pulse, x11, eds, postgres, keyring);
 #         with x11 the tests run Qt on that display (xcb), otherwise offscreen
 function(vumo_add_tests target)
-    cmake_parse_arguments(ARG "QT;SERIAL" "LABEL" "SOURCES;LINK;WITH" ${ARGN})
+    cmake_parse_arguments(ARG "QT;SERIAL;WIDGETS" "LABEL" "SOURCES;LINK;WITH" ${ARGN})
     if(NOT ARG_LABEL MATCHES "^(unit|integration|ui)$")
         message(FATAL_ERROR "${target}: LABEL must be unit, integration or ui")
     endif()
     add_executable(${target} ${ARG_SOURCES})
     target_link_libraries(${target} PRIVATE ${ARG_LINK} GTest::gmock vumo_compile_options)
     target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-    if(ARG_QT)
+    if(ARG_WIDGETS)
+        set_target_properties(${target} PROPERTIES AUTOMOC ON)
+        target_link_libraries(${target} PRIVATE vumo_qt_widgets_test_main)
+    elseif(ARG_QT)
         set_target_properties(${target} PROPERTIES AUTOMOC ON)
         target_link_libraries(${target} PRIVATE vumo_qt_test_main)
     else()

@@ -176,6 +176,9 @@ const std::vector<Documented>& documentedSettings() {
           {PreferenceMap{{"weather", 12}, {"timer", -5}}, PreferenceMap{{"weather", 12}, {"timer", -5}}}}},
         {"syncEnabled", true},
         {"cloudDatabaseURL", ""},
+        {"updateFeedURL", defaultUpdateFeedURL},
+        {"updatePublicKey", defaultUpdatePublicKey},
+        {"automaticallyChecksForUpdates", true},
     };
     return rows;
 }

@@ -174,7 +174,7 @@ TEST_F(DiagnosticsBuilderTest, TheSandboxedEditionIsUpdatedByItsStoreAndSaysWhat
     const auto report = builder->build();
 
     EXPECT_EQ(section(report, "Services").rows.back(),
-              (services::DiagnosticsReport::Row{"Updates", "App Store"}));
+              (services::DiagnosticsReport::Row{"Updates", "Flatpak"}));
     Rows lacking;
     for (const auto& row : section(report, "Unavailable in this build").rows) {
         lacking.push_back(row);

@@ -67,8 +67,6 @@ TEST(DiagnosticsRows, EachServiceRowWordsItsState) {
          "failed(\"no route to host\")"},
         {"Keep awake", [](auto&) {}, "off"},
         {"Keep awake", [](auto& s) { s.keepingAwake = true; }, "on"},
-        {"Updates", [](auto&) {}, "appcast"},
-        {"Updates", [](auto& s) { s.sandboxed = true; }, "App Store"},
     };
     for (const auto& c : cases) {
         DiagnosticsServiceStates states;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "VumoKit/settings/UpdateFeedDefaults.h"
+
 // Every property of SettingsStore, one row each, in declaration order:
 //
 //   X(name, Name, Type, default, rule)
@@ -141,4 +143,8 @@
     X(widgetCells, WidgetCells, WidgetCells, {}, unclamped)                                                  \
     /* Cloud sync: read at launch; the cloud database is a PostgreSQL address without its password */        \
     X(syncEnabled, SyncEnabled, bool, true, unclamped)                                                       \
-    X(cloudDatabaseURL, CloudDatabaseURL, std::string, "", unclamped)
+    X(cloudDatabaseURL, CloudDatabaseURL, std::string, "", unclamped)                                        \
+    /* Updates: the feed, the key its packages are signed with, and the daily check */                       \
+    X(updateFeedURL, UpdateFeedURL, std::string, defaultUpdateFeedURL, unclamped)                            \
+    X(updatePublicKey, UpdatePublicKey, std::string, defaultUpdatePublicKey, unclamped)                      \
+    X(automaticallyChecksForUpdates, AutomaticallyChecksForUpdates, bool, true, unclamped)

@@ -1,5 +1,4 @@
 #include "VumoNotch/shell/AppDelegate.h"
-#include "VumoPlatform/codecs/linux/ModuleBackends.h"
 
 #include "VumoKit/activity/ActivityCoordinator.h"
 #include "VumoKit/settings/SettingsStore.h"
@@ -14,6 +13,7 @@
 #include "VumoNotch/shell/AppActions.h"
 #include "VumoNotch/shell/AppTick.h"
 #include "VumoNotch/shell/CloudSyncBackend.h"
+#include "VumoNotch/shell/DesktopUpdatePresenter.h"
 #include "VumoNotch/shell/DiagnosticsBuilder.h"
 #include "VumoNotch/shell/DiagnosticsExport.h"
 #include "VumoNotch/shell/DiagnosticsExportDesktop.h"
@@ -29,6 +29,7 @@
 #include "VumoPlatform/audio/linux/PulseAudioHardware.h"
 #include "VumoPlatform/bluetooth/linux/BlueZBluetoothStack.h"
 #include "VumoPlatform/calendar/linux/EdsEventStore.h"
+#include "VumoPlatform/codecs/linux/ModuleBackends.h"
 #include "VumoPlatform/dbus/LogindSession.h"
 #include "VumoPlatform/defaults/linux/JsonPreferencesDomain.h"
 #include "VumoPlatform/device/linux/HostnameDeviceName.h"
@@ -36,6 +37,7 @@
 #include "VumoPlatform/display/linux/SysfsBacklight.h"
 #include "VumoPlatform/documents/linux/LibreOfficeConverter.h"
 #include "VumoPlatform/documents/linux/LocalePaperSource.h"
+#include "VumoPlatform/downloads/linux/QtDownloader.h"
 #include "VumoPlatform/eventtap/linux/X11EventTapSystem.h"
 #include "VumoPlatform/files/ApplicationSupport.h"
 #include "VumoPlatform/files/TemporaryFolder.h"
@@ -83,6 +85,7 @@
 #include "VumoServices/pipelines/SystemDocumentWorker.h"
 #include "VumoServices/profile/BuildProfile.h"
 #include "VumoServices/tray/TrayStore.h"
+#include "VumoServices/updates/UpdateService.h"
 #include "VumoSync/coordinator/SyncCoordinator.h"
 #include "VumoSync/repository/RudaRepository.h"
 #include "VumoUI/activity/ActivityMetrics.h"
@@ -287,6 +290,10 @@ struct AppDelegate::Parts {
     std::unique_ptr<DiagnosticsExport> diagnosticsExport;
     // The privacy permissions, their prompts and settings pages; the application's activation.
     std::unique_ptr<DesktopPermissions> permissions;
+    // Updates from the feed: the service holds an updater in the direct edition only.
+    std::unique_ptr<platform::QtDownloader> updateDownloads;
+    std::unique_ptr<DesktopUpdatePresenter> updatePresenter;
+    std::unique_ptr<services::UpdateService> updates;
 };
 
 AppDelegate::AppDelegate(const kit::DevelopmentSwitches& switches) : m_switches(switches) {}
@@ -383,6 +390,18 @@ void AppDelegate::applicationDidFinishLaunching() {
             model.onDiagnostic = [log](const QString& line) { log->write(line); };
         });
     p.notchController->setApplicationServices(&p.calendar, &p.audio);
+
+    // Updates: downloaded packages stay in a folder only this user can read until the desktop's
+    // installer has them.
+    p.updateDownloads = std::make_unique<platform::QtDownloader>();
+    p.updatePresenter = std::make_unique<DesktopUpdatePresenter>();
+    p.updates = std::make_unique<services::UpdateService>(
+        p.profile,
+        services::Updater::Environment{*p.settings, p.defaults, *p.updateDownloads, p.scheduler, p.clock,
+                                       *p.updatePresenter, *p.updatePresenter, QStringLiteral(VUMO_VERSION),
+                                       platform::privateTemporaryFolder().value_or(
+                                           platform::applicationSupportFolder(QStringLiteral("Vumo"))) +
+                                           QStringLiteral("/Updates")});
 
     p.actions =
         std::make_shared<AppActions>(*p.notchController, *p.bridge, p.idle, [] { QCoreApplication::quit(); });

@@ -9,6 +9,7 @@
 #include "VumoServices/brightness/BrightnessService.h"
 #include "VumoServices/eventtap/EventTapService.h"
 #include "VumoServices/idle/IdleService.h"
+#include "VumoServices/updates/UpdateService.h"
 #include "VumoServices/nowplaying/NowPlayingSource.h"
 #include "VumoSync/coordinator/SyncCoordinator.h"
 #include "VumoSync/repository/RudaRepository.h"
@@ -55,7 +56,7 @@ services::DiagnosticsReport DiagnosticsBuilder::build() const {
         .calendar = s.bridge.calendar().access(),
         .push = s.sync.push(),
         .keepingAwake = s.idle.isKeepingAwake(),
-        .sandboxed = s.profile.isSandboxed(),
+        .updateChannel = services::UpdateService::updateChannel(s.profile).toStdString(),
     });
 
     facts.syncSummary = s.sync.summary().toStdString();

@@ -79,7 +79,7 @@ std::vector<services::DiagnosticsReport::Row> diagnosticsServiceRows(const Diagn
         {"Calendar", std::string(kit::rawValue(states.calendar))},
         {"Push", states.push.description().toStdString()},
         {"Keep awake", states.keepingAwake ? "on" : "off"},
-        {"Updates", states.sandboxed ? "App Store" : "appcast"},
+        {"Updates", states.updateChannel},
     };
 }
 

@@ -25,8 +25,8 @@ struct DiagnosticsServiceStates {
     services::CalendarAccess calendar = services::CalendarAccess::notDetermined;
     sync::PushRegistration push;
     bool keepingAwake = false;
-    // The sandboxed edition has no updater of its own: its store updates it.
-    bool sandboxed = false;
+    // What updates this build ("appcast", or the store a sandboxed build came from).
+    std::string updateChannel;
 };
 
 // The eight service rows, in the report's order.

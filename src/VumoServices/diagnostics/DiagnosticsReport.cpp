@@ -62,7 +62,7 @@ DiagnosticsReport DiagnosticsReport::make(const Facts& facts) {
     sections.push_back(
         {"Vumo",
          {{"Version", facts.version + " (" + facts.build + ")"},
-          {"Build", facts.profile.isSandboxed() ? "App Store (sandboxed)" : "Direct"},
+          {"Build", facts.profile.isSandboxed() ? "Flatpak (sandboxed)" : "Direct"},
           {"System", facts.osVersion},
           {"Model", facts.model}}});
 
