@@ -9,8 +9,8 @@
 #include "VumoServices/brightness/BrightnessService.h"
 #include "VumoServices/eventtap/EventTapService.h"
 #include "VumoServices/idle/IdleService.h"
-#include "VumoServices/updates/UpdateService.h"
 #include "VumoServices/nowplaying/NowPlayingSource.h"
+#include "VumoServices/updates/UpdateService.h"
 #include "VumoSync/coordinator/SyncCoordinator.h"
 #include "VumoSync/repository/RudaRepository.h"
 

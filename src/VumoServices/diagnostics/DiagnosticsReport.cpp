@@ -59,12 +59,11 @@ DiagnosticsReport::DiagnosticsReport(std::vector<Section> sections, std::vector<
 
 DiagnosticsReport DiagnosticsReport::make(const Facts& facts) {
     std::vector<Section> sections;
-    sections.push_back(
-        {"Vumo",
-         {{"Version", facts.version + " (" + facts.build + ")"},
-          {"Build", facts.profile.isSandboxed() ? "Flatpak (sandboxed)" : "Direct"},
-          {"System", facts.osVersion},
-          {"Model", facts.model}}});
+    sections.push_back({"Vumo",
+                        {{"Version", facts.version + " (" + facts.build + ")"},
+                         {"Build", facts.profile.isSandboxed() ? "Flatpak (sandboxed)" : "Direct"},
+                         {"System", facts.osVersion},
+                         {"Model", facts.model}}});
 
     Section displays{"Displays", {}};
     for (const auto& screen : facts.screens) {
