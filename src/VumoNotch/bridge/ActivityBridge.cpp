@@ -350,4 +350,8 @@ void ActivityBridge::handleMedia(const services::NowPlayingState& state) {
     }
 }
 
+void ActivityBridge::startEventTap() {
+    m_keys.start();
+}
+
 } // namespace vumo::app

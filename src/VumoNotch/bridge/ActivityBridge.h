@@ -101,6 +101,9 @@ public:
     const services::NowPlayingState& nowPlaying() const { return m_nowPlaying; }
     bool focusIsActive() const { return m_focusIsActive; }
     services::CalendarService& calendar() const { return m_services.calendar; }
+    // Starts the media-key tap again, listening or intercepting as the settings and permissions allow
+    // now.
+    void startEventTap();
 
 private:
     template <typename T, typename Handler>

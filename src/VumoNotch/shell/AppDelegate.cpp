@@ -13,9 +13,12 @@
 #include "VumoNotch/core/surface/TrayDragState.h"
 #include "VumoNotch/shell/AppActions.h"
 #include "VumoNotch/shell/AppTick.h"
+#include "VumoNotch/shell/ApplicationKeys.h"
 #include "VumoNotch/shell/CloudSyncBackend.h"
 #include "VumoNotch/shell/NotchSurfaceLink.h"
 #include "VumoNotch/shell/PillActions.h"
+#include "VumoNotch/shell/StatusItem.h"
+#include "VumoNotch/shell/StatusMenu.h"
 #include "VumoNotch/shell/StoreTask.h"
 #include "VumoNotch/shell/XdsFileFetcher.h"
 #include "VumoNotch/window/X11MenuBarVisibility.h"
@@ -273,6 +276,10 @@ struct AppDelegate::Parts {
     // Drags out of the Tray: the Tray announces them, every notch refuses them meanwhile.
     std::shared_ptr<TrayDragState> trayDrag = std::make_shared<TrayDragState>();
     kit::Subscription trayDragWatch;
+
+    // The keys our own windows answer, and the status item; the item's menu acts through `actions`.
+    std::unique_ptr<ApplicationKeys> keys;
+    std::unique_ptr<StatusItem> statusItem;
 };
 
 AppDelegate::AppDelegate(const kit::DevelopmentSwitches& switches) : m_switches(switches) {}
@@ -282,6 +289,8 @@ AppDelegate::~AppDelegate() = default;
 void AppDelegate::applicationDidFinishLaunching() {
     m = std::make_unique<Parts>(m_switches);
     auto& p = *m;
+
+    p.keys = std::make_unique<ApplicationKeys>([] { QCoreApplication::quit(); });
 
     p.settings = std::make_unique<kit::SettingsStore>(p.defaults);
     p.coordinator = std::make_unique<kit::ActivityCoordinator>(p.clock);
@@ -365,8 +374,9 @@ void AppDelegate::applicationDidFinishLaunching() {
         });
     p.notchController->setApplicationServices(&p.calendar, &p.audio);
 
-    p.actions =
-        std::make_shared<AppActions>(*p.notchController, *p.bridge, p.idle, [] { QCoreApplication::quit(); });
+    p.actions = std::make_shared<AppActions>(
+        *p.notchController, *p.bridge, p.idle, [] { QCoreApplication::quit(); },
+        AppActions::MenuContext{*p.settings, p.eventTap, p.profile});
     p.notchController->setContextMenuProvider(
         [weak = std::weak_ptr<AppActions>(p.actions)]() -> std::optional<NotchMenu> {
             if (const auto actions = weak.lock()) {
@@ -394,6 +404,9 @@ void AppDelegate::applicationDidFinishLaunching() {
                                                [controller = p.notchController.get()](TrayDragState& drag) {
                                                    controller->setSourcingDrag(drag.sourcing());
                                                });
+
+    p.statusItem =
+        std::make_unique<StatusItem>([actions = p.actions.get()] { return StatusMenu::build(*actions); });
 
     p.tick = std::make_unique<AppTick>(*p.coordinator, *p.surface);
     p.tick->addDuty(AppTick::Slot::drag,
