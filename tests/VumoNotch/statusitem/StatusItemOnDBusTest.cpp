@@ -79,10 +79,11 @@ MenuNode readNode(const QDBusArgument& argument) {
 // A stand-in for the panel's watcher, run as its own process.
 class Watcher {
 public:
-    Watcher() {
+    explicit Watcher(const QStringList& options = {}) {
         m_process.setProcessChannelMode(QProcess::MergedChannels);
-        m_process.start("/usr/bin/python3", {qEnvironmentVariable("VUMO_SOURCE_DIR") +
-                                             "/tests/VumoNotch/statusitem/status-watcher.py"});
+        m_process.start("/usr/bin/python3", QStringList{qEnvironmentVariable("VUMO_SOURCE_DIR") +
+                                                        "/tests/VumoNotch/statusitem/status-watcher.py"} +
+                                                options);
     }
     ~Watcher() { stop(); }
 
@@ -266,6 +267,23 @@ TEST_F(StatusItemOnDBus, TheItemAppearsWhenAWatcherStartsAfterLaunchAndAgainAfte
     EXPECT_EQ(layout(item).labels().last(), "Quit VumoNotch");
 
     EXPECT_TRUE(quitsCleanly(item)) << output().toStdString();
+}
+
+TEST_F(StatusItemOnDBus, AWatcherWithoutAHostGetsTheItemOnceAHostRegisters) {
+    Watcher watcher(QStringList{"--no-host"});
+    ASSERT_TRUE(watcher.waitReady()) << watcher.output().toStdString();
+    ASSERT_NO_FATAL_FAILURE(launch());
+    EXPECT_TRUE(watcher.registered().isEmpty());
+
+    // What the panel's host does when it starts.
+    QDBusMessage host =
+        QDBusMessage::createMethodCall("org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher",
+                                       "org.kde.StatusNotifierWatcher", "RegisterStatusNotifierHost");
+    host << QStringLiteral("org.kde.StatusNotifierHost-1");
+    ASSERT_EQ(QDBusConnection::sessionBus().call(host).type(), QDBusMessage::ReplyMessage);
+    ASSERT_TRUE(waitUntil([&] { return watcher.registered().size() == 1; })) << output().toStdString();
+
+    EXPECT_TRUE(quitsCleanly(watcher.registered().first())) << output().toStdString();
 }
 
 } // namespace

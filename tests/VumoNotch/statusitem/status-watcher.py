@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 # A status-area watcher with one host, as a desktop panel runs it: it prints "registered <service>"
-# for every item that registers. It owns its bus name only once its methods exist, because an item
+# for every item that registers. With --no-host it has no host until one calls
+# RegisterStatusNotifierHost. It owns its bus name only once its methods exist, because an item
 # registers again the moment a restarted watcher appears.
 import sys
 
@@ -36,9 +37,10 @@ INTROSPECTION = """<node>
 
 
 class Watcher(dbus.service.Object):
-    def __init__(self, bus):
+    def __init__(self, bus, host):
         super().__init__(bus, PATH)
         self.items = []
+        self.host = host
 
     @dbus.service.method(IFACE, in_signature="s", sender_keyword="sender")
     def RegisterStatusNotifierItem(self, service, sender=None):
@@ -49,6 +51,11 @@ class Watcher(dbus.service.Object):
 
     @dbus.service.method(IFACE, in_signature="s")
     def RegisterStatusNotifierHost(self, service):
+        self.host = True
+        self.StatusNotifierHostRegistered()
+
+    @dbus.service.signal(IFACE, signature="")
+    def StatusNotifierHostRegistered(self):
         pass
 
     @dbus.service.signal(IFACE, signature="s")
@@ -58,7 +65,7 @@ class Watcher(dbus.service.Object):
     def props(self):
         return {
             "RegisteredStatusNotifierItems": dbus.Array(self.items, signature="s"),
-            "IsStatusNotifierHostRegistered": dbus.Boolean(True),
+            "IsStatusNotifierHostRegistered": dbus.Boolean(self.host),
             "ProtocolVersion": dbus.Int32(0),
         }
 
@@ -77,7 +84,7 @@ class Watcher(dbus.service.Object):
 
 dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
 bus = dbus.SessionBus()
-watcher = Watcher(bus)
+watcher = Watcher(bus, host="--no-host" not in sys.argv)
 name = dbus.service.BusName(NAME, bus, do_not_queue=True)
 print("ready", flush=True)
 GLib.MainLoop().run()
