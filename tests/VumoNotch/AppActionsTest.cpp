@@ -4,9 +4,13 @@
 #include "VumoNotch/core/surface/NotchWindowController.h"
 #include "VumoNotch/core/surface/fake/FakePanelFactory.h"
 #include "VumoNotch/shell/AppActions.h"
+#include "VumoNotch/shell/StatusMenu.h"
 #include "VumoPlatform/input/fake/FakeGlobalClickMonitor.h"
 #include "VumoPlatform/screens/fake/FakeScreenSource.h"
 
+#include <algorithm>
+#include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -29,7 +33,9 @@ struct AppActionsTest : NotchSurfaceFixture {
         controller = std::make_unique<NotchWindowController>(
             context(), backends(), dataFolder.path(), screens, factory, clicks, [] { return std::string(); });
         rig.start();
-        actions = std::make_unique<AppActions>(*controller, *rig.bridge, *rig.idle, [this] { ++quits; });
+        actions = std::make_unique<AppActions>(
+            *controller, *rig.bridge, *rig.idle, [this] { ++quits; },
+            AppActions::MenuContext{rig.settings, *rig.eventTap, services::BuildProfile(rig.sandboxed)});
         controller->setContextMenuProvider([this] { return std::optional(actions->notchContextMenu()); });
     }
 
@@ -112,4 +118,235 @@ TEST_F(AppActionsTest, ANotchWithoutAProviderOffersNoMenu) {
     controller = std::make_unique<NotchWindowController>(context(), backends(), dataFolder.path(), screens,
                                                          factory, clicks, [] { return std::string(); });
     EXPECT_FALSE(factory.windows.at(0)->contextMenuProvider());
+}
+
+namespace {
+
+// The labels of a menu and, after each submenu's title, its entries in brackets.
+std::vector<std::string> outline(const NotchMenu& menu) {
+    std::vector<std::string> result;
+    for (const auto& entry : menu) {
+        if (entry.separator) {
+            result.push_back("-");
+            continue;
+        }
+        result.push_back(entry.title + (entry.enabled ? "" : " (off)"));
+        if (!entry.submenu.empty()) {
+            result.push_back("[");
+            for (auto& inner : outline(entry.submenu)) {
+                result.push_back(inner);
+            }
+            result.push_back("]");
+        }
+    }
+    return result;
+}
+
+const NotchMenuEntry& entryTitled(const NotchMenu& menu, const std::string& title) {
+    for (const auto& entry : menu) {
+        if (entry.title == title) {
+            return entry;
+        }
+        if (!entry.submenu.empty()) {
+            for (const auto& inner : entry.submenu) {
+                if (inner.title == title) {
+                    return inner;
+                }
+            }
+        }
+    }
+    throw std::runtime_error("no entry " + title);
+}
+
+// Records what the menus asked of the parts the composition root connects.
+struct HookRecorder {
+    void connect(AppActions& actions) {
+        actions.hooks.requestBluetooth = [this] { calls.push_back("bluetooth"); };
+        actions.hooks.requestInputMonitoring = [this] { calls.push_back("input monitoring"); };
+        actions.hooks.openSettingsPage = [this](const std::string& anchor) {
+            calls.push_back("open " + anchor);
+        };
+        actions.hooks.canOpenSettingsPage = [this](const std::string& anchor) {
+            return openable.contains(anchor);
+        };
+        actions.hooks.explain = [this](const std::string& title, const std::string& message,
+                                       const std::string& anchor) {
+            calls.push_back("explain " + anchor);
+            explained.push_back({title, message});
+            return false;
+        };
+        actions.hooks.exportDiagnostics = [this] { calls.push_back("export"); };
+        actions.hooks.updatesAvailable = [this] { return updatesAvailable; };
+        actions.hooks.canCheckForUpdates = [this] { return canCheck; };
+        actions.hooks.checkForUpdates = [this] { calls.push_back("check for updates"); };
+    }
+
+    std::set<std::string> openable{"Privacy_Bluetooth", "Privacy_Accessibility"};
+    bool updatesAvailable = true;
+    bool canCheck = true;
+    std::vector<std::string> calls;
+    std::vector<std::pair<std::string, std::string>> explained;
+};
+
+} // namespace
+
+struct StatusMenuEdition {
+    const char* name;
+    bool sandboxed;
+    bool updatesAvailable;
+    std::vector<std::string> outline;
+    std::vector<std::string> calls; // after choosing the Bluetooth entries, the export and Input Monitoring
+};
+
+struct StatusMenuEditionTest : AppActionsTest, ::testing::WithParamInterface<StatusMenuEdition> {};
+
+TEST_P(StatusMenuEditionTest, OffersWhatTheEditionCanDoAndEachEntryReachesItsPart) {
+    const StatusMenuEdition& c = GetParam();
+    rig.sandboxed = c.sandboxed;
+    start({screen(1)});
+    HookRecorder hooks;
+    hooks.updatesAvailable = c.updatesAvailable;
+    hooks.connect(*actions);
+
+    const NotchMenu menu = StatusMenu::build(*actions);
+    EXPECT_EQ(outline(menu), c.outline);
+    EXPECT_EQ(menu.back().shortcut, "Ctrl+Q");
+    entryTitled(menu, "Bluetooth Settings…").action();
+    entryTitled(menu, "Enable Bluetooth Access…").action();
+    entryTitled(menu, "Export Diagnostics…").action();
+    // The sandboxed edition has no entry for it, and the command itself refuses.
+    actions->requestInputMonitoring();
+    EXPECT_EQ(hooks.calls, c.calls);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Editions, StatusMenuEditionTest,
+    ::testing::Values(
+        StatusMenuEdition{"DirectWithUpdates",
+                          false,
+                          true,
+                          {"Permissions", "[", "Enable Bluetooth Access…", "Enable Input Monitoring…",
+                           "Accessibility…", "Input Monitoring… (off)", "Bluetooth Settings…",
+                           "File Access… (off)", "-", "Replace System HUDs", "]", "-", "Export Diagnostics…",
+                           "Check for Updates…", "Toggle Desk", "-", "Quit VumoNotch"},
+                          {"open Privacy_Bluetooth", "bluetooth", "export", "input monitoring"}},
+        StatusMenuEdition{"DirectWithoutUpdates",
+                          false,
+                          false,
+                          {"Permissions", "[", "Enable Bluetooth Access…", "Enable Input Monitoring…",
+                           "Accessibility…", "Input Monitoring… (off)", "Bluetooth Settings…",
+                           "File Access… (off)", "-", "Replace System HUDs", "]", "-", "Export Diagnostics…",
+                           "Toggle Desk", "-", "Quit VumoNotch"},
+                          {"open Privacy_Bluetooth", "bluetooth", "export", "input monitoring"}},
+        StatusMenuEdition{"Sandboxed",
+                          true,
+                          false,
+                          {"Permissions", "[", "Enable Bluetooth Access…", "Bluetooth Settings…", "]", "-",
+                           "Export Diagnostics…", "Toggle Desk", "-", "Quit VumoNotch"},
+                          {"open Privacy_Bluetooth", "bluetooth", "export"}}),
+    [](const ::testing::TestParamInfo<StatusMenuEdition>& info) { return std::string(info.param.name); });
+
+TEST_F(AppActionsTest, TheStatusMenusEntriesDoNothingWhileTheirPartsAreUnconnected) {
+    start({screen(1)});
+    const NotchMenu menu = StatusMenu::build(*actions);
+    EXPECT_EQ(std::count_if(menu.begin(), menu.end(),
+                            [](const auto& e) { return e.title == "Check for Updates…"; }),
+              0);
+    for (const auto& pane : StatusMenu::panes(false)) {
+        EXPECT_FALSE(entryTitled(menu, std::string(pane.title)).enabled) << pane.title;
+    }
+    for (const auto& entry : menu.front().submenu) {
+        if (!entry.separator && entry.title != "Replace System HUDs") {
+            entry.action();
+        }
+    }
+    entryTitled(menu, "Export Diagnostics…").action();
+    EXPECT_EQ(titles(rightClick()),
+              (std::vector<std::string>{"Open Desk", "Keep Awake", "-", "Quit VumoNotch"}));
+}
+
+TEST_F(AppActionsTest, TheContextMenuOffersAnUpdateCheckOnlyWhenUpdatesExistAndEnablesItWhenOneCanStart) {
+    start({screen(1)});
+    HookRecorder hooks;
+    hooks.connect(*actions);
+    struct Case {
+        bool available;
+        bool canCheck;
+        std::vector<std::string> titles;
+        bool enabled;
+    };
+    const std::vector<Case> cases{
+        {false, true, {"Open Desk", "Keep Awake", "-", "Quit VumoNotch"}, true},
+        {true, true, {"Open Desk", "Keep Awake", "Check for Updates…", "-", "Quit VumoNotch"}, true},
+        {true, false, {"Open Desk", "Keep Awake", "Check for Updates…", "-", "Quit VumoNotch"}, false},
+    };
+    for (const Case& c : cases) {
+        hooks.updatesAvailable = c.available;
+        hooks.canCheck = c.canCheck;
+        const NotchMenu menu = rightClick();
+        EXPECT_EQ(titles(menu), c.titles);
+        if (c.available) {
+            EXPECT_EQ(menu[2].enabled, c.enabled);
+        }
+    }
+    choose(rightClick(), "Check for Updates…");
+    EXPECT_EQ(hooks.calls, std::vector<std::string>{"check for updates"});
+}
+
+TEST_F(AppActionsTest, ReplacingTheSystemHUDsRestartsTheKeyTapToInterceptAndBackToListen) {
+    start({screen(1)});
+    const NotchMenu menu = StatusMenu::build(*actions);
+    const NotchMenuEntry& hud = entryTitled(menu, "Replace System HUDs");
+    ASSERT_TRUE(hud.checkable);
+    ASSERT_TRUE(rig.tapSystem.tapIsListenOnly());
+    const int taps = rig.tapSystem.tapsCreated();
+
+    hud.action();
+    EXPECT_TRUE(rig.settings.suppressSystemHUD());
+    EXPECT_TRUE(hud.readChecked());
+    EXPECT_FALSE(rig.tapSystem.tapIsListenOnly());
+    EXPECT_EQ(rig.tapSystem.tapsCreated(), taps + 1);
+
+    // Turning it off never needs Accessibility.
+    rig.tapSystem.accessibility = false;
+    hud.action();
+    EXPECT_FALSE(rig.settings.suppressSystemHUD());
+    EXPECT_FALSE(hud.readChecked());
+    EXPECT_TRUE(rig.tapSystem.tapIsListenOnly());
+}
+
+TEST_F(AppActionsTest, WithoutAccessibilityReplacingTheSystemHUDsExplainsAndLeavesTheSettingOff) {
+    rig.tapSystem.accessibility = false;
+    start({screen(1)});
+    HookRecorder hooks;
+    hooks.connect(*actions);
+    const int taps = rig.tapSystem.tapsCreated();
+    const NotchMenu menu = StatusMenu::build(*actions);
+    const NotchMenuEntry& hud = entryTitled(menu, "Replace System HUDs");
+
+    hud.action();
+    EXPECT_FALSE(rig.settings.suppressSystemHUD());
+    EXPECT_FALSE(hud.readChecked());
+    EXPECT_EQ(rig.tapSystem.tapsCreated(), taps);
+    EXPECT_EQ(hooks.calls, std::vector<std::string>{"explain Privacy_Accessibility"});
+    ASSERT_EQ(hooks.explained.size(), 1u);
+    EXPECT_EQ(hooks.explained[0].first, "Accessibility access needed");
+    EXPECT_EQ(
+        hooks.explained[0].second,
+        "To replace the system volume and brightness HUDs, VumoNotch has to intercept those keys — which "
+        "needs Accessibility access.\n\nTurn on VumoNotch’s access in your desktop’s settings, then choose "
+        "“Replace System HUDs” again.");
+
+    // Unconnected, the explanation is simply not shown.
+    actions->hooks.explain = nullptr;
+    hud.action();
+    EXPECT_FALSE(rig.settings.suppressSystemHUD());
+}
+
+TEST_F(AppActionsTest, TheSandboxedEditionNeverReplacesTheSystemHUDs) {
+    rig.sandboxed = true;
+    start({screen(1)});
+    actions->toggleSuppression();
+    EXPECT_FALSE(rig.settings.suppressSystemHUD());
+    EXPECT_FALSE(rig.tapSystem.hasTap());
 }

@@ -147,6 +147,15 @@ void ActivityBridge::startBluetoothWhenIdle() {
         }));
 }
 
+void ActivityBridge::requestBluetoothPermission() {
+    m_services.bluetooth.requestPermission(
+        platform::weakCallback(this, [](ActivityBridge* bridge, bool granted) {
+            if (granted) {
+                bridge->m_bluetoothStatus = bridge->m_services.bluetooth.start();
+            }
+        }));
+}
+
 void ActivityBridge::emitPayload(const kit::ActivityPayload& payload) {
     const bool shown = m_coordinator.submit(payload);
     trace(QStringLiteral("emit %1 prio=%2 \u2192 %3")
@@ -348,6 +357,10 @@ void ActivityBridge::handleMedia(const services::NowPlayingState& state) {
         trace(QStringLiteral("media EMIT %1").arg(state.title.value_or(QStringLiteral("-"))));
         sendPill(nowPlayingPill(state, ActivityPriority::queued, true, m_settings.inactivityTimeout()));
     }
+}
+
+void ActivityBridge::startEventTap() {
+    m_keys.start();
 }
 
 } // namespace vumo::app

@@ -97,10 +97,16 @@ public:
 
     kit::BuddyMood buddyMood() const;
     services::BluetoothService::StartResult bluetoothStatus() const { return m_bluetoothStatus; }
+    // Asks for Bluetooth access and starts Bluetooth when it is granted; a refusal changes nothing.
+    // Whether activities are on is not consulted: the user asked.
+    void requestBluetoothPermission();
     const services::EventTapService::Status& tapStatus() const { return m_keys.status(); }
     const services::NowPlayingState& nowPlaying() const { return m_nowPlaying; }
     bool focusIsActive() const { return m_focusIsActive; }
     services::CalendarService& calendar() const { return m_services.calendar; }
+    // Starts the media-key tap again, listening or intercepting as the settings and permissions allow
+    // now.
+    void startEventTap();
 
 private:
     template <typename T, typename Handler>

@@ -1,14 +1,18 @@
 #include "VumoNotch/shell/AppActions.h"
 
+#include "VumoKit/settings/SettingsStore.h"
 #include "VumoNotch/bridge/ActivityBridge.h"
 #include "VumoNotch/core/surface/NotchWindowController.h"
+#include "VumoNotch/shell/StatusMenu.h"
+#include "VumoServices/eventtap/EventTapService.h"
 #include "VumoServices/idle/IdleService.h"
 
 namespace vumo::app {
 
 AppActions::AppActions(NotchWindowController& controller, ActivityBridge& bridge,
-                       const services::IdleService& idle, std::function<void()> quit)
-    : m_controller(controller), m_bridge(bridge), m_idle(idle), m_quit(std::move(quit)) {}
+                       const services::IdleService& idle, std::function<void()> quit, MenuContext menus)
+    : m_controller(controller), m_bridge(bridge), m_idle(idle), m_quit(std::move(quit)),
+      m_menus(std::move(menus)) {}
 
 void AppActions::toggleRuda() {
     NotchViewModel* model = m_controller.activeModel();
@@ -39,11 +43,82 @@ NotchMenu AppActions::notchContextMenu() {
         NotchMenuEntry::item(keepingAwake ? "Allow Sleep" : "Keep Awake", [this] { toggleKeepAwake(); });
     keepAwake.checked = keepingAwake;
     menu.push_back(std::move(keepAwake));
+    if (updatesAvailable()) {
+        NotchMenuEntry updates =
+            NotchMenuEntry::item(std::string(StatusMenu::checkForUpdates), [this] { checkForUpdates(); });
+        updates.enabled = canCheckForUpdates();
+        menu.push_back(std::move(updates));
+    }
     menu.push_back(NotchMenuEntry::makeSeparator());
     NotchMenuEntry quitEntry = NotchMenuEntry::item("Quit VumoNotch", [this] { quit(); });
     quitEntry.shortcut = "Ctrl+Q";
     menu.push_back(std::move(quitEntry));
     return menu;
+}
+
+bool AppActions::replacesSystemHUDs() const {
+    return m_menus.settings.suppressSystemHUD();
+}
+
+void AppActions::toggleSuppression() {
+    if (m_menus.profile.isSandboxed()) {
+        return;
+    }
+    const bool on = m_menus.settings.suppressSystemHUD();
+    if (!on && !m_menus.eventTap.hasAccessibility()) {
+        if (hooks.explain) {
+            hooks.explain(std::string(StatusMenu::accessibilityTitle),
+                          std::string(StatusMenu::accessibilityMessage),
+                          std::string(StatusMenu::accessibilityAnchor));
+        }
+        return;
+    }
+    m_menus.settings.setSuppressSystemHUD(!on);
+    // The tap listens or intercepts as the new setting says.
+    m_menus.eventTap.stop();
+    m_bridge.startEventTap();
+}
+
+void AppActions::requestBluetooth() {
+    if (hooks.requestBluetooth) {
+        hooks.requestBluetooth();
+    }
+}
+
+void AppActions::requestInputMonitoring() {
+    if (!m_menus.profile.isSandboxed() && hooks.requestInputMonitoring) {
+        hooks.requestInputMonitoring();
+    }
+}
+
+void AppActions::openSettingsPage(const std::string& anchor) {
+    if (hooks.openSettingsPage && canOpenSettingsPage(anchor)) {
+        hooks.openSettingsPage(anchor);
+    }
+}
+
+bool AppActions::canOpenSettingsPage(const std::string& anchor) const {
+    return hooks.canOpenSettingsPage && hooks.canOpenSettingsPage(anchor);
+}
+
+void AppActions::exportDiagnostics() {
+    if (hooks.exportDiagnostics) {
+        hooks.exportDiagnostics();
+    }
+}
+
+bool AppActions::updatesAvailable() const {
+    return hooks.updatesAvailable && hooks.updatesAvailable();
+}
+
+bool AppActions::canCheckForUpdates() const {
+    return hooks.canCheckForUpdates && hooks.canCheckForUpdates();
+}
+
+void AppActions::checkForUpdates() {
+    if (hooks.checkForUpdates) {
+        hooks.checkForUpdates();
+    }
 }
 
 } // namespace vumo::app

@@ -12,6 +12,7 @@
 #include "VumoNotch/core/surface/TrayDragState.h"
 #include "VumoNotch/shell/AppActions.h"
 #include "VumoNotch/shell/AppTick.h"
+#include "VumoNotch/shell/ApplicationKeys.h"
 #include "VumoNotch/shell/CloudSyncBackend.h"
 #include "VumoNotch/shell/DesktopUpdatePresenter.h"
 #include "VumoNotch/shell/DiagnosticsBuilder.h"
@@ -20,6 +21,8 @@
 #include "VumoNotch/shell/DiagnosticsRows.h"
 #include "VumoNotch/shell/NotchSurfaceLink.h"
 #include "VumoNotch/shell/PillActions.h"
+#include "VumoNotch/shell/StatusItem.h"
+#include "VumoNotch/shell/StatusMenu.h"
 #include "VumoNotch/shell/StoreTask.h"
 #include "VumoNotch/shell/XdsFileFetcher.h"
 #include "VumoNotch/shell/permissions/DesktopPermissions.h"
@@ -294,6 +297,9 @@ struct AppDelegate::Parts {
     std::unique_ptr<platform::QtDownloader> updateDownloads;
     std::unique_ptr<DesktopUpdatePresenter> updatePresenter;
     std::unique_ptr<services::UpdateService> updates;
+    // The keys our own windows answer, and the status item; the item's menu acts through `actions`.
+    std::unique_ptr<ApplicationKeys> keys;
+    std::unique_ptr<StatusItem> statusItem;
 };
 
 AppDelegate::AppDelegate(const kit::DevelopmentSwitches& switches) : m_switches(switches) {}
@@ -308,6 +314,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     // onboarding or the diagnostics export needs it.
     p.permissions = std::make_unique<DesktopPermissions>(DesktopPermissions::Backends{
         p.eventTap, p.screenCapture, p.bluetoothStack, p.eventStore, p.scheduler});
+    p.keys = std::make_unique<ApplicationKeys>([] { QCoreApplication::quit(); });
 
     p.settings = std::make_unique<kit::SettingsStore>(p.defaults);
     p.coordinator = std::make_unique<kit::ActivityCoordinator>(p.clock);
@@ -403,8 +410,10 @@ void AppDelegate::applicationDidFinishLaunching() {
                                            platform::applicationSupportFolder(QStringLiteral("Vumo"))) +
                                            QStringLiteral("/Updates")});
 
-    p.actions =
-        std::make_shared<AppActions>(*p.notchController, *p.bridge, p.idle, [] { QCoreApplication::quit(); });
+    p.actions = std::make_shared<AppActions>(
+        *p.notchController, *p.bridge, p.idle, [] { QCoreApplication::quit(); },
+        AppActions::MenuContext{*p.settings, p.eventTap, p.profile});
+    connectMenuHooks();
     p.notchController->setContextMenuProvider(
         [weak = std::weak_ptr<AppActions>(p.actions)]() -> std::optional<NotchMenu> {
             if (const auto actions = weak.lock()) {
@@ -432,6 +441,9 @@ void AppDelegate::applicationDidFinishLaunching() {
                                                [controller = p.notchController.get()](TrayDragState& drag) {
                                                    controller->setSourcingDrag(drag.sourcing());
                                                });
+
+    p.statusItem =
+        std::make_unique<StatusItem>([actions = p.actions.get()] { return StatusMenu::build(*actions); });
 
     p.tick = std::make_unique<AppTick>(*p.coordinator, *p.surface);
     p.tick->addDuty(AppTick::Slot::drag,
@@ -462,6 +474,39 @@ void AppDelegate::applicationDidFinishLaunching() {
     p.diagnosticsExport->onEnd = [&p] { p.permissions->activation().release(); };
 
     std::fputs((p.notchController->geometryReport() + "\n").c_str(), stdout);
+}
+
+// What the menus reach beyond the notch and the bridge: permissions, the diagnostics export and
+// updates. Set before the status item exists, whose menu may be built as soon as a panel hosts it.
+void AppDelegate::connectMenuHooks() {
+    auto& p = *m;
+    auto& hooks = p.actions->hooks;
+    hooks.requestBluetooth = [&p] {
+        p.permissions->prompt().withActivation(
+            [bridge = p.bridge.get()] { bridge->requestBluetoothPermission(); });
+    };
+    hooks.requestInputMonitoring = [&p] {
+        p.permissions->states().request(Permission::inputMonitoring, [](bool) {});
+    };
+    hooks.openSettingsPage = [&p](const std::string& anchor) {
+        p.permissions->settingsPages().open(QString::fromStdString(anchor));
+    };
+    hooks.canOpenSettingsPage = [&p](const std::string& anchor) {
+        return p.permissions->settingsPages().canOpen(QString::fromStdString(anchor));
+    };
+    hooks.explain = [&p](const std::string& title, const std::string& message, const std::string& anchor) {
+        return p.permissions->prompt().explain(
+            QString::fromStdString(title), QString::fromStdString(message),
+            anchor.empty() ? std::nullopt : std::optional(QString::fromStdString(anchor)));
+    };
+    hooks.exportDiagnostics = [&p] {
+        if (p.diagnosticsExport) {
+            p.diagnosticsExport->exportDiagnostics();
+        }
+    };
+    hooks.updatesAvailable = [&p] { return p.updates->isAvailable(); };
+    hooks.canCheckForUpdates = [&p] { return p.updates->canCheckForUpdates(); };
+    hooks.checkForUpdates = [&p] { p.updates->checkForUpdates(); };
 }
 
 // Other devices' pushes are heard through the cloud database's LISTEN, which the coordinator's server

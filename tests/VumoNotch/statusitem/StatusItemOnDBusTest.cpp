@@ -1,0 +1,289 @@
+// The VumoNotch executable's status item as a desktop panel sees it: the item registers with the
+// session's StatusNotifierWatcher whenever one is there (before launch, after it, after a restart),
+// and its menu is read and chosen from over dbusmenu. What a choice did is read from the screen, the
+// settings file and the process's exit.
+#include "support/WaitUntil.h"
+#include "support/X11Session.h"
+
+#include "VumoPlatform/defaults/linux/JsonPreferencesDomain.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+using vumo::test::waitUntil;
+using vumo::test::X11Session;
+
+namespace {
+
+const QString dbusMenu = QStringLiteral("com.canonical.dbusmenu");
+
+// One entry of the exported menu and its submenu.
+struct MenuNode {
+    int id = 0;
+    QVariantMap properties;
+    std::vector<MenuNode> children;
+
+    QString label() const { return properties.value("label").toString(); }
+    bool isSeparator() const { return properties.value("type").toString() == "separator"; }
+    // The entry's labels in order, "-" for a separator.
+    QStringList labels() const {
+        QStringList result;
+        for (const MenuNode& child : children) {
+            result << (child.isSeparator() ? QStringLiteral("-") : child.label());
+        }
+        return result;
+    }
+    const MenuNode* find(const QString& wanted) const {
+        for (const MenuNode& child : children) {
+            if (child.label() == wanted) {
+                return &child;
+            }
+            if (const MenuNode* inner = child.find(wanted)) {
+                return inner;
+            }
+        }
+        return nullptr;
+    }
+};
+
+MenuNode readNode(const QDBusArgument& argument) {
+    MenuNode node;
+    argument.beginStructure();
+    argument >> node.id >> node.properties;
+    argument.beginArray();
+    while (!argument.atEnd()) {
+        QDBusVariant child;
+        argument >> child;
+        node.children.push_back(readNode(child.variant().value<QDBusArgument>()));
+    }
+    argument.endArray();
+    argument.endStructure();
+    return node;
+}
+
+// A stand-in for the panel's watcher, run as its own process.
+class Watcher {
+public:
+    explicit Watcher(const QStringList& options = {}) {
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        m_process.start("/usr/bin/python3", QStringList{qEnvironmentVariable("VUMO_SOURCE_DIR") +
+                                                        "/tests/VumoNotch/statusitem/status-watcher.py"} +
+                                                options);
+    }
+    ~Watcher() { stop(); }
+
+    bool waitReady() {
+        return waitUntil([&] { return output().contains("ready\n"); });
+    }
+    // The services of the items that registered so far.
+    QStringList registered() {
+        QStringList result;
+        static const QRegularExpression line(R"(registered (\S+))");
+        for (auto it = line.globalMatch(output()); it.hasNext();) {
+            result << it.next().captured(1);
+        }
+        return result;
+    }
+    void stop() {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.terminate();
+            m_process.waitForFinished(5000);
+        }
+    }
+    QString output() {
+        m_output += QString::fromUtf8(m_process.readAll());
+        return m_output;
+    }
+
+private:
+    QProcess m_process;
+    QString m_output;
+};
+
+class StatusItemOnDBus : public ::testing::Test {
+protected:
+    void TearDown() override {
+        if (app.state() != QProcess::NotRunning) {
+            app.terminate();
+            app.waitForFinished(10000);
+        }
+    }
+
+    // Starts VumoNotch and waits until its notches are on screen.
+    void launch() {
+        const QString path = vumo::platform::JsonPreferencesDomain::standardFilePath();
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("{}");
+        file.close();
+
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QUICK_BACKEND", "software");
+        app.setProcessEnvironment(env);
+        app.start(qEnvironmentVariable("VUMO_BUILD_DIR") + "/bin/VumoNotch", {});
+        ASSERT_TRUE(app.waitForStarted(5000));
+        ASSERT_TRUE(waitUntil([&] { return centre().has_value(); })) << output().toStdString();
+    }
+
+    QString output() {
+        stdoutText += QString::fromUtf8(app.readAllStandardOutput());
+        stderrText += QString::fromUtf8(app.readAllStandardError());
+        return stdoutText + stderrText;
+    }
+
+    // The first notch's centre, from the geometry report printed at launch.
+    std::optional<int> centre() {
+        output();
+        static const QRegularExpression centreX(R"(centreX=(\d+(\.\d+)?))");
+        const auto match = centreX.match(stdoutText);
+        return match.hasMatch() ? std::optional(qRound(match.captured(1).toDouble())) : std::nullopt;
+    }
+
+    // How far down the black notch reaches at its centre, over the white background.
+    int notchDepth(const QString& name) {
+        const QImage shot = session.screenshot(name);
+        int y = 0;
+        while (y < shot.height() && qGray(shot.pixel(*centre(), y)) < 0x30) {
+            ++y;
+        }
+        return y;
+    }
+
+    QDBusMessage callMenu(const QString& item, const QString& method, const QVariantList& arguments) {
+        QDBusMessage call = QDBusMessage::createMethodCall(item, "/MenuBar", dbusMenu, method);
+        call.setArguments(arguments);
+        return QDBusConnection::sessionBus().call(call, QDBus::Block, 10000);
+    }
+    MenuNode layout(const QString& item) {
+        const QDBusMessage reply = callMenu(item, "GetLayout", {0, -1, QStringList()});
+        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+        if (reply.arguments().size() < 2) {
+            return {};
+        }
+        return readNode(reply.arguments().at(1).value<QDBusArgument>());
+    }
+    void click(const QString& item, const QString& label) {
+        const MenuNode menu = layout(item);
+        const MenuNode* entry = menu.find(label);
+        ASSERT_NE(entry, nullptr) << label.toStdString();
+        const QDBusMessage reply = callMenu(
+            item, "Event", {entry->id, QStringLiteral("clicked"), QVariant::fromValue(QDBusVariant(0)), 0u});
+        ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    }
+    // What the panel does before it shows the menu.
+    void aboutToShow(const QString& item) {
+        const QDBusMessage reply = callMenu(item, "AboutToShow", {0});
+        ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    }
+
+    static QJsonObject savedSettings() {
+        QFile file(vumo::platform::JsonPreferencesDomain::standardFilePath());
+        return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object()
+                                              : QJsonObject();
+    }
+
+    bool quitsCleanly(const QString& item) {
+        click(item, "Quit VumoNotch");
+        return app.waitForFinished(15000) && app.exitStatus() == QProcess::NormalExit && app.exitCode() == 0;
+    }
+
+    X11Session session;
+    QProcess app;
+    QString stdoutText;
+    QString stderrText;
+};
+
+TEST_F(StatusItemOnDBus, ItsMenuListsTheCommandsAndEachChoiceActs) {
+    // The white background the black notch stands out on, under the notch's windows.
+    session.startClickRecorder(0, 0, 1512, 982);
+    Watcher watcher;
+    ASSERT_TRUE(watcher.waitReady()) << watcher.output().toStdString();
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_TRUE(waitUntil([&] { return !watcher.registered().isEmpty(); })) << output().toStdString();
+    const QString item = watcher.registered().first();
+
+    const MenuNode menu = layout(item);
+    EXPECT_EQ(menu.labels(), (QStringList{"Permissions", "-", "Export Diagnostics\u2026", "Toggle Desk", "-",
+                                          "Quit VumoNotch"}));
+    ASSERT_NE(menu.find("Permissions"), nullptr);
+    const MenuNode& permissions = *menu.find("Permissions");
+    EXPECT_EQ(permissions.properties.value("children-display").toString(), "submenu");
+    EXPECT_EQ(permissions.labels(),
+              (QStringList{"Enable Bluetooth Access\u2026", "Enable Input Monitoring\u2026",
+                           "Accessibility\u2026", "Input Monitoring\u2026", "Bluetooth Settings\u2026",
+                           "File Access\u2026", "-", "Replace System HUDs"}));
+    const MenuNode& hud = *permissions.find("Replace System HUDs");
+    EXPECT_EQ(hud.properties.value("toggle-type").toString(), "checkmark");
+    EXPECT_EQ(hud.properties.value("toggle-state").toInt(), 0);
+    const auto keys =
+        qdbus_cast<QList<QStringList>>(menu.find("Quit VumoNotch")->properties.value("shortcut"));
+    EXPECT_EQ(keys, (QList<QStringList>{{"Control", "Q"}}));
+
+    const int closedDepth = notchDepth("status-closed");
+    EXPECT_LT(closedDepth, 60);
+    click(item, "Toggle Desk");
+    EXPECT_TRUE(waitUntil([&] { return notchDepth("status-desk") > closedDepth + 100; }));
+
+    aboutToShow(item);
+    click(item, "Replace System HUDs");
+    EXPECT_TRUE(waitUntil([] { return savedSettings().value("suppressSystemHUD").toBool(); }))
+        << QJsonDocument(savedSettings()).toJson().toStdString();
+    aboutToShow(item);
+    const MenuNode shown = layout(item);
+    EXPECT_EQ(shown.find("Replace System HUDs")->properties.value("toggle-state").toInt(), 1);
+
+    EXPECT_TRUE(quitsCleanly(item)) << output().toStdString();
+}
+
+TEST_F(StatusItemOnDBus, TheItemAppearsWhenAWatcherStartsAfterLaunchAndAgainAfterItRestarts) {
+    ASSERT_NO_FATAL_FAILURE(launch());
+
+    auto watcher = std::make_unique<Watcher>();
+    ASSERT_TRUE(watcher->waitReady()) << watcher->output().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return !watcher->registered().isEmpty(); })) << output().toStdString();
+    const QString item = watcher->registered().first();
+
+    watcher.reset();
+    watcher = std::make_unique<Watcher>();
+    ASSERT_TRUE(watcher->waitReady()) << watcher->output().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return watcher->registered() == QStringList{item}; }))
+        << watcher->output().toStdString();
+    EXPECT_EQ(layout(item).labels().last(), "Quit VumoNotch");
+
+    EXPECT_TRUE(quitsCleanly(item)) << output().toStdString();
+}
+
+TEST_F(StatusItemOnDBus, AWatcherWithoutAHostGetsTheItemOnceAHostRegisters) {
+    Watcher watcher(QStringList{"--no-host"});
+    ASSERT_TRUE(watcher.waitReady()) << watcher.output().toStdString();
+    ASSERT_NO_FATAL_FAILURE(launch());
+    EXPECT_TRUE(watcher.registered().isEmpty());
+
+    // What the panel's host does when it starts.
+    QDBusMessage host =
+        QDBusMessage::createMethodCall("org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher",
+                                       "org.kde.StatusNotifierWatcher", "RegisterStatusNotifierHost");
+    host << QStringLiteral("org.kde.StatusNotifierHost-1");
+    ASSERT_EQ(QDBusConnection::sessionBus().call(host).type(), QDBusMessage::ReplyMessage);
+    ASSERT_TRUE(waitUntil([&] { return watcher.registered().size() == 1; })) << output().toStdString();
+
+    EXPECT_TRUE(quitsCleanly(watcher.registered().first())) << output().toStdString();
+}
+
+} // namespace
