@@ -60,11 +60,11 @@ protected:
         app.start(qEnvironmentVariable("VUMO_BUILD_DIR") + "/bin/VumoNotch", {});
         ASSERT_TRUE(app.waitForStarted(5000));
         ASSERT_TRUE(waitUntil([&] { return centre().has_value(); })) << stdoutText.toStdString();
+        ASSERT_TRUE(waitUntil(
+            [&] { return QDBusConnection::sessionBus().interface()->isServiceRegistered(busName).value(); }));
         ASSERT_TRUE(waitUntil([&] {
-            return QDBusConnection::sessionBus().interface()->isServiceRegistered(busName).value();
-        }));
-        ASSERT_TRUE(waitUntil([&] {
-            return session.run("/usr/bin/xdotool", {"search", "--onlyvisible", "--class", "VumoNotch"}).size() > 0;
+            return session.run("/usr/bin/xdotool", {"search", "--onlyvisible", "--class", "VumoNotch"})
+                       .size() > 0;
         }));
     }
 
@@ -97,7 +97,8 @@ protected:
         session.moveMouse(x, 4);
         QString read;
         const bool shown = waitUntil([&] {
-            read = vumo::test::foldedText(vumo::test::ocrText(session.screenshot(name), QRect(x - 250, 0, 500, 80)));
+            read = vumo::test::foldedText(
+                vumo::test::ocrText(session.screenshot(name), QRect(x - 250, 0, 500, 80)));
             return read.contains(words);
         });
         if (!shown) {
@@ -115,10 +116,11 @@ protected:
 TEST_F(FocusFilterOnRunningApplication, TheAppliedNameIsStoredShownWhenAFocusTurnsOnAndKeptAcrossARestart) {
     ASSERT_NO_FATAL_FAILURE(launch());
     const auto before = focusPills();
-    const auto apply = vumo::test::runTool(
-        "/usr/bin/gdbus", {"call", "--session", "--dest", busName, "--object-path", "/app/tolvane/notch/FocusFilter",
-                           "--method", "app.tolvane.notch.FocusFilter.Apply",
-                           "{'modeName': <'Reading'>, 'symbolName': <'book'>}"});
+    const auto apply =
+        vumo::test::runTool("/usr/bin/gdbus", {"call", "--session", "--dest", busName, "--object-path",
+                                               "/app/tolvane/notch/FocusFilter", "--method",
+                                               "app.tolvane.notch.FocusFilter.Apply",
+                                               "{'modeName': <'Reading'>, 'symbolName': <'book'>}"});
     ASSERT_TRUE(apply.succeeded()) << apply.errors.toStdString();
     JsonPreferencesDomain stored(JsonPreferencesDomain::standardFilePath());
     EXPECT_EQ(stored.value("focusFilterModeName"), PreferenceValue("Reading"));
