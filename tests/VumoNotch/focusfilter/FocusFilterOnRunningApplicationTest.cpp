@@ -83,13 +83,11 @@ protected:
         return match.hasMatch() ? std::optional(qRound(match.captured(1).toDouble())) : std::nullopt;
     }
 
-    static qsizetype focusPills() {
+    static QString logText() {
         QFile log(vumo::platform::privateTemporaryFolder().value_or(QString()) + "/vumo-diagnostics.log");
-        if (!log.open(QIODevice::ReadOnly)) {
-            return 0;
-        }
-        return QString::fromUtf8(log.readAll()).count("emit focus prio=queued \u2192 present");
+        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
     }
+    static qsizetype focusPills() { return logText().count("emit focus prio=queued \u2192 present"); }
 
     // Hovers the notch, which opens the pill up to its title and subtitle, and reads them.
     bool showsPill(const QString& words, const QString& name) {
@@ -144,6 +142,18 @@ TEST_F(FocusFilterOnRunningApplication, TheAppliedNameIsStoredShownWhenAFocusTur
     ASSERT_TRUE(waitUntil([&] { return focusPills() > beforeRestart; }));
     EXPECT_TRUE(showsPill("reading", "focus-filter-restored"));
     EXPECT_EQ(focusPills(), beforeRestart + 1);
+}
+
+TEST_F(FocusFilterOnRunningApplication, ANameHeldByAnotherProgramIsTracedAndTheLaunchGoesOn) {
+    auto other = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "other-instance");
+    ASSERT_TRUE(other.registerService(busName));
+
+    ASSERT_NO_FATAL_FAILURE(launch());
+    EXPECT_TRUE(waitUntil([] {
+        return logText().contains("focus filter: the bus name app.tolvane.notch is taken");
+    })) << logText().toStdString();
+    EXPECT_EQ(other.interface()->serviceOwner(busName).value(), other.baseService());
+    QDBusConnection::disconnectFromBus("other-instance");
 }
 
 } // namespace
