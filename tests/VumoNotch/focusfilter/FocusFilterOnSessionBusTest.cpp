@@ -130,9 +130,9 @@ TEST_F(FocusFilterOnSessionBus, TheFilterDescribesItselfAndListsAChoiceAsTheUser
 
     const Call introspection = gdbus({"introspect", "--session", "--dest", FocusFilterBus::serviceName,
                                       "--object-path", FocusFilterBus::objectPath});
-    for (const char* part :
+    for (const char* line :
          {"Apply(in  a{sv} values);", "DisplayRepresentation(in  a{sv} values,", "readonly s Title"}) {
-        EXPECT_TRUE(introspection.output.contains(part)) << part << "\n"
+        EXPECT_TRUE(introspection.output.contains(line)) << line << "\n"
                                                          << introspection.output.toStdString();
     }
 }
