@@ -19,6 +19,8 @@
 #include "VumoNotch/shell/DiagnosticsExport.h"
 #include "VumoNotch/shell/DiagnosticsExportDesktop.h"
 #include "VumoNotch/shell/DiagnosticsRows.h"
+#include "VumoNotch/shell/FocusFilterBridge.h"
+#include "VumoNotch/shell/FocusFilterBus.h"
 #include "VumoNotch/shell/NotchSurfaceLink.h"
 #include "VumoNotch/shell/PillActions.h"
 #include "VumoNotch/shell/StatusItem.h"
@@ -300,6 +302,11 @@ struct AppDelegate::Parts {
     // The keys our own windows answer, and the status item; the item's menu acts through `actions`.
     std::unique_ptr<ApplicationKeys> keys;
     std::unique_ptr<StatusItem> statusItem;
+    // The Focus filter's last choice, and the bus object that brings new ones. Its link to the Focus
+    // service owns nothing and goes before the service does.
+    FocusFilterBridge focusFilter{defaults};
+    std::shared_ptr<services::FocusService> focusFilterTarget{&focus, [](services::FocusService*) {}};
+    std::unique_ptr<FocusFilterBus> focusFilterBus;
 };
 
 AppDelegate::AppDelegate(const kit::DevelopmentSwitches& switches) : m_switches(switches) {}
@@ -384,6 +391,20 @@ void AppDelegate::applicationDidFinishLaunching() {
         p.surface.get(), [](NotchSurfaceLink* link, const std::string& identifier, const QImage& frame) {
             link->storeMirroredFrame(identifier, frame);
         });
+
+    // The Focus filter's name and symbol are in the Focus service before it starts. What restoring
+    // them publishes is dropped: the service's first state at start carries them, and that state
+    // must stay the one the bridge takes as the launch's, which makes no pill.
+    p.focusFilter.restore(p.focusFilterTarget);
+    p.focus.states().drain();
+    p.focusFilterBus =
+        std::make_unique<FocusFilterBus>([filter = &p.focusFilter](const FocusFilterChoice& choice) {
+            filter->apply(choice.name(), choice.symbol());
+        });
+    if (const QString problem = p.focusFilterBus->publish(QDBusConnection::sessionBus());
+        !problem.isEmpty()) {
+        p.log.write(QStringLiteral("focus filter: ") + problem);
+    }
 
     p.bridge->start();
 

@@ -154,6 +154,28 @@ TEST_F(JsonPreferencesDomainTest, AWriteKeepsWhatAnotherProcessWroteMeanwhile) {
     EXPECT_EQ(reread.value("mine"), PreferenceValue(2));
 }
 
+TEST_F(JsonPreferencesDomainTest, ARemovedKeyLeavesTheFileAndTheOthersStay) {
+    JsonPreferencesDomain mine(path());
+    JsonPreferencesDomain theirs(path());
+    mine.setValue("gone", "soon");
+    mine.setValue("kept", 1);
+    theirs.setValue("theirs", 2);
+    // As with a write: what another process wrote meanwhile must not be lost.
+    mine.removeValue("gone");
+    EXPECT_FALSE(mine.value("gone"));
+    JsonPreferencesDomain reread(path());
+    EXPECT_FALSE(reread.value("gone"));
+    EXPECT_EQ(reread.value("kept"), PreferenceValue(1));
+    EXPECT_EQ(reread.value("theirs"), PreferenceValue(2));
+    EXPECT_FALSE(fileText().contains("\"gone\"")) << fileText().constData();
+
+    // Removing what is not there writes nothing: a missing file stays missing.
+    QFile::remove(path());
+    JsonPreferencesDomain empty(path());
+    empty.removeValue("kept");
+    EXPECT_FALSE(QFile::exists(path()));
+}
+
 TEST_F(JsonPreferencesDomainTest, ChangesWrittenByOthersAreSeenWithoutAWrite) {
     JsonPreferencesDomain domain(path());
     SettingsStore store(domain);

@@ -16,6 +16,13 @@ void InMemoryPreferencesDomain::setValue(std::string_view key, const PreferenceV
     m_entries.insert_or_assign(std::string(key), value);
 }
 
+void InMemoryPreferencesDomain::removeValue(std::string_view key) {
+    std::lock_guard lock(m_mutex);
+    if (const auto it = m_entries.find(key); it != m_entries.end()) {
+        m_entries.erase(it);
+    }
+}
+
 PreferenceMap InMemoryPreferencesDomain::entries() const {
     std::lock_guard lock(m_mutex);
     return m_entries;

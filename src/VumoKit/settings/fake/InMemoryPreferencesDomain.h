@@ -14,6 +14,7 @@ public:
 
     std::optional<PreferenceValue> value(std::string_view key) const override;
     void setValue(std::string_view key, const PreferenceValue& value) override;
+    void removeValue(std::string_view key) override;
 
     PreferenceMap entries() const;
 

@@ -46,6 +46,18 @@ void JsonPreferencesDomain::setValue(std::string_view key, const kit::Preference
     std::lock_guard lock(m_mutex);
     refreshFromDisk();
     m_document.setValue(key, value);
+    writeDocument();
+}
+
+void JsonPreferencesDomain::removeValue(std::string_view key) {
+    std::lock_guard lock(m_mutex);
+    refreshFromDisk();
+    if (m_document.removeValue(key)) {
+        writeDocument();
+    }
+}
+
+void JsonPreferencesDomain::writeDocument() {
     if (m_diskUnreadable && m_diskBytes &&
         !writeFileAtomically(m_filePath + QStringLiteral(".bak"), *m_diskBytes)) {
         qCWarning(platformLog)

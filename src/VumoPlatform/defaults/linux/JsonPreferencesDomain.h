@@ -30,10 +30,12 @@ public:
 
     std::optional<kit::PreferenceValue> value(std::string_view key) const override;
     void setValue(std::string_view key, const kit::PreferenceValue& value) override;
+    void removeValue(std::string_view key) override;
 
 private:
     // Callers hold m_mutex.
     void refreshFromDisk();
+    void writeDocument();
     void onFolderChanged();
 
     const QString m_filePath;

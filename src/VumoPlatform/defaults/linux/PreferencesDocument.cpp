@@ -456,6 +456,15 @@ void PreferencesDocument::setValue(std::string_view key, const PreferenceValue& 
     m_entries.insert_or_assign(std::string(key), Entry{std::move(json), value});
 }
 
+bool PreferencesDocument::removeValue(std::string_view key) {
+    const auto it = m_entries.find(key);
+    if (it == m_entries.end()) {
+        return false;
+    }
+    m_entries.erase(it);
+    return true;
+}
+
 std::string PreferencesDocument::toJson() const {
     if (m_entries.empty()) {
         return "{}\n";

@@ -24,6 +24,8 @@ public:
     std::optional<kit::PreferenceValue> value(std::string_view key) const;
     // A double that is not finite has no JSON form; it is written as null.
     void setValue(std::string_view key, const kit::PreferenceValue& value);
+    // False when the key was not there.
+    bool removeValue(std::string_view key);
 
     // One entry per line, keys in ascending order.
     std::string toJson() const;
