@@ -14,6 +14,7 @@
 #include "VumoNotch/shell/AppActions.h"
 #include "VumoNotch/shell/AppTick.h"
 #include "VumoNotch/shell/CloudSyncBackend.h"
+#include "VumoNotch/shell/DevelopmentSwitchHost.h"
 #include "VumoNotch/shell/NotchSurfaceLink.h"
 #include "VumoNotch/shell/PillActions.h"
 #include "VumoNotch/shell/StoreTask.h"
@@ -273,6 +274,9 @@ struct AppDelegate::Parts {
     // Drags out of the Tray: the Tray announces them, every notch refuses them meanwhile.
     std::shared_ptr<TrayDragState> trayDrag = std::make_shared<TrayDragState>();
     kit::Subscription trayDragWatch;
+
+    // The developer's switches, applied last.
+    std::unique_ptr<DevelopmentSwitchHost> development;
 };
 
 AppDelegate::AppDelegate(const kit::DevelopmentSwitches& switches) : m_switches(switches) {}
@@ -411,6 +415,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     startSyncedStore();
 
     std::fputs((p.notchController->geometryReport() + "\n").c_str(), stdout);
+
+    applyDevelopmentSwitches();
 }
 
 // Other devices' pushes are heard through the cloud database's LISTEN, which the coordinator's server
@@ -450,6 +456,18 @@ void AppDelegate::startSyncedStore() {
     };
     // A task of its own on the main thread: the launch goes on, and the first panels show, first.
     platform::postTo(this, [&p] { p.storeTask->start(p.settings->syncEnabled()); });
+}
+
+// The store task runs later on the main thread, so its hook is in place before it can call it.
+void AppDelegate::applyDevelopmentSwitches() {
+    auto& p = *m;
+    p.development = std::make_unique<DevelopmentSwitchHost>(
+        p.switches, DevelopmentSwitchHost::Environment{
+                        *p.notchController, *p.screens, p.scheduler, p.log, p.profile, p.clock, p.secrets,
+                        QString::fromStdString(p.settings->cloudDatabaseURL()),
+                        QStringLiteral("iCloud.app.tolvane.notch"), QStringLiteral("VumoNotch")});
+    p.storeTask->afterSeeding = [&p] { p.development->seedTrayAfterStoreOpened(); };
+    p.development->apply();
 }
 
 void AppDelegate::applicationWillTerminate() {

@@ -25,6 +25,7 @@ public:
 
 private:
     void startSyncedStore();
+    void applyDevelopmentSwitches();
 
     struct Parts;
     kit::DevelopmentSwitches m_switches;
