@@ -345,7 +345,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     p.bridge = std::make_unique<ActivityBridge>(
         *p.coordinator, *p.settings, *p.surface,
         ActivityBridge::Services{p.audio, p.battery, p.brightness, p.keyboardBacklight, p.eventTap, p.focus,
-                                 p.bluetooth, p.calendar, p.idle, p.media.get()},
+                                 p.bluetooth, p.calendar, p.idle, p.media.get(), p.mirrored.get()},
         ActivityBridge::Environment{p.clock, p.scheduler, p.sounds, p.log, p.profile, p.switches});
     p.bridge->onNowPlayingChange = platform::weakCallback(
         p.surface.get(), [](NotchSurfaceLink* link, const services::NowPlayingState& state) {
