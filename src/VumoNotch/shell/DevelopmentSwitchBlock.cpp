@@ -39,6 +39,26 @@ QList<QUrl> fileURLs(const QStringList& paths) {
     return urls;
 }
 
+// The seeding value as paths, split at every ':', empty pieces left out.
+QStringList seedPaths(const std::string& value) {
+    return decodedPath(value).split(u':', Qt::SkipEmptyParts);
+}
+
+// Seconds as the shortest decimal that reads back the same, whole numbers keeping ".0"; "unavailable"
+// when the desktop cannot tell.
+QString secondsText(std::optional<double> seconds) {
+    if (!seconds) {
+        return QStringLiteral("unavailable");
+    }
+    std::array<char, 64> buffer{};
+    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), *seconds);
+    std::string text(buffer.data(), error == std::errc{} ? end : buffer.data());
+    if (std::isfinite(*seconds) && text.find_first_of(".e") == std::string::npos) {
+        text += ".0";
+    }
+    return QString::fromStdString(text);
+}
+
 } // namespace
 
 DevelopmentSwitchBlock::DevelopmentSwitchBlock(kit::DevelopmentSwitches switches, Environment environment,
@@ -200,23 +220,6 @@ void DevelopmentSwitchBlock::seedTrayAfterStoreOpened() {
             }
             block->m_env.diag(QStringLiteral("seeded tray: %1 files").arg(count));
         }));
-}
-
-QStringList DevelopmentSwitchBlock::seedPaths(const std::string& value) {
-    return decodedPath(value).split(u':', Qt::SkipEmptyParts);
-}
-
-QString DevelopmentSwitchBlock::secondsText(std::optional<double> seconds) {
-    if (!seconds) {
-        return QStringLiteral("unavailable");
-    }
-    std::array<char, 64> buffer{};
-    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), *seconds);
-    std::string text(buffer.data(), error == std::errc{} ? end : buffer.data());
-    if (std::isfinite(*seconds) && text.find_first_of(".e") == std::string::npos) {
-        text += ".0";
-    }
-    return QString::fromStdString(text);
 }
 
 void DevelopmentSwitchBlock::later(kit::TimeInterval delay,

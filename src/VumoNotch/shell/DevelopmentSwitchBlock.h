@@ -7,7 +7,6 @@
 
 #include <QObject>
 #include <QString>
-#include <QStringList>
 #include <QUrl>
 
 #include <functional>
@@ -64,11 +63,6 @@ public:
     void apply();
     // The Tray seeding that waits for the synced store to open; called once it has.
     void seedTrayAfterStoreOpened();
-
-    // The seeding value as paths, split at every ':', empty pieces left out.
-    static QStringList seedPaths(const std::string& value);
-    // Seconds as the shortest decimal that reads back the same, whole numbers keeping ".0".
-    static QString secondsText(std::optional<double> seconds);
 
 private:
     void stageWeatherDemo();
