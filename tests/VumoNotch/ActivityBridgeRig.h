@@ -6,6 +6,7 @@
 #include "VumoKit/settings/SettingsStore.h"
 #include "VumoKit/settings/fake/InMemoryPreferencesDomain.h"
 #include "VumoNotch/bridge/ActivityBridge.h"
+#include "VumoPlatform/accessibility/fake/FakeAccessibilityApi.h"
 #include "VumoPlatform/audio/fake/FakeAudioHardware.h"
 #include "VumoPlatform/bluetooth/fake/FakeBluetoothStack.h"
 #include "VumoPlatform/calendar/EventStore.h"
@@ -18,6 +19,7 @@
 #include "VumoPlatform/power/fake/FakePowerSource.h"
 #include "VumoPlatform/runtime/fake/ManualScheduler.h"
 #include "VumoPlatform/runtime/fake/ManualSerialQueue.h"
+#include "VumoPlatform/screencapture/fake/FakeScreenCapture.h"
 #include "VumoPlatform/sound/fake/RecordingSystemSounds.h"
 
 #include <QCoreApplication>
@@ -139,12 +141,16 @@ struct ActivityBridgeRig {
         bluetooth = std::make_unique<services::BluetoothService>(bluetoothStack, scheduler);
         calendar = std::make_unique<services::CalendarService>(eventStore, clock, scheduler);
         idle = std::make_unique<services::IdleService>(assertions, locks, scheduler, clock);
+        mirrored = std::make_unique<services::MirroredActivityService>(
+            accessibility, screenCapture, scheduler, std::make_unique<platform::ManualSerialQueue>());
 
         bridge = std::make_unique<ActivityBridge>(
             coordinator, settings, surface,
             ActivityBridge::Services{*audio, *battery, *brightness, *keyboard, *eventTap, *focus, *bluetooth,
-                                     *calendar, *idle, withMedia ? &media : nullptr},
-            ActivityBridge::Environment{clock, scheduler, sounds, log, services::BuildProfile(sandboxed),
+                                     *calendar, *idle, withMedia ? &media : nullptr, mirrored.get()},
+            ActivityBridge::Environment{clock, scheduler, sounds, log,
+                                        capabilities ? services::BuildProfile(sandboxed, *capabilities)
+                                                     : services::BuildProfile(sandboxed),
                                         switches});
         bridge->onNowPlayingChange = [this](const services::NowPlayingState& s) {
             nowPlayingCalls.push_back(s);
@@ -199,6 +205,10 @@ struct ActivityBridgeRig {
     bool withMedia = true;
     bool sandboxed = false;
     kit::DevelopmentSwitches switches;
+    // None: the edition's own features.
+    std::optional<services::Capability> capabilities;
+    platform::FakeAccessibilityApi accessibility;
+    platform::FakeScreenCapture screenCapture;
 
     std::unique_ptr<services::AudioService> audio;
     std::unique_ptr<services::BatteryService> battery;
@@ -209,6 +219,7 @@ struct ActivityBridgeRig {
     std::unique_ptr<services::BluetoothService> bluetooth;
     std::unique_ptr<services::CalendarService> calendar;
     std::unique_ptr<services::IdleService> idle;
+    std::unique_ptr<services::MirroredActivityService> mirrored;
     std::unique_ptr<ActivityBridge> bridge;
 
     RecordingSurface surface{coordinator};

@@ -51,6 +51,8 @@ struct Launch {
                {defaults, scheduler, clock, notifications, &log, folder}),
           task({sync, deviceName, defaults, clock, notifications, scheduler, shortcuts, log, folder}) {
         library.names = std::move(available);
+        task.onRepository = [this](sync::RudaRepository&) { steps << QStringLiteral("repository"); };
+        task.afterSeeding = [this] { steps << QStringLiteral("after seeding"); };
         task.start(true);
         test::waitUntil([&] { return logText().contains(QStringLiteral("sync: ")); });
     }
@@ -72,6 +74,7 @@ struct Launch {
     services::ShortcutsService shortcuts;
     sync::SyncCoordinator sync;
     app::StoreTask task;
+    QStringList steps; // the hooks the task called, in order
 };
 
 TEST(StoreTask, ImportsSeedsOnceAndNeverAddsToAListThatHasEntries) {
@@ -92,6 +95,7 @@ TEST(StoreTask, ImportsSeedsOnceAndNeverAddsToAListThatHasEntries) {
             "iCloud entitlement"));
         EXPECT_TRUE(first.logText().contains("migrated todos=0 notes=1 shortcuts=0 total=1"));
         EXPECT_EQ(first.task.repository()->deviceID(), QStringLiteral("Alpha"));
+        EXPECT_EQ(first.steps, (QStringList{"repository", "after seeding"}));
         EXPECT_EQ(first.task.repository()->noteText(), QStringLiteral("groceries"));
         ASSERT_TRUE(test::waitUntil([&] {
             return first.logText().contains("seeded 4 shortcut(s) from 7 available");
@@ -156,6 +160,7 @@ TEST(StoreTask, WithoutAStoreOnlyTheSyncLineIsWritten) {
     EXPECT_FALSE(launch.ready(200));
     launch.scheduler.advance(10);
     EXPECT_EQ(launch.log.recentLines(100).size(), 1) << launch.logText().toStdString();
+    EXPECT_TRUE(launch.steps.isEmpty()) << launch.steps.join(u' ').toStdString();
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <string>
 
 int main(int argc, char* argv[]) {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
@@ -30,11 +32,13 @@ int main(int argc, char* argv[]) {
     }
 
     // Read once here; whoever honours a switch is handed its value.
-    const vumo::kit::DevelopmentSwitches switches{.noBluetooth = qEnvironmentVariableIsSet("VUMO_NO_BT"),
-                                                  .trace = qEnvironmentVariableIsSet("VUMO_TRACE"),
-                                                  .demo = qEnvironmentVariableIsSet("VUMO_DEMO"),
-                                                  .buddyDebug =
-                                                      qEnvironmentVariableIsSet("VUMO_BUDDY_DEBUG")};
+    const auto switches =
+        vumo::kit::DevelopmentSwitches::read([](const char* name) -> std::optional<std::string> {
+            if (!qEnvironmentVariableIsSet(name)) {
+                return std::nullopt;
+            }
+            return qgetenv(name).toStdString();
+        });
     vumo::app::AppDelegate delegate(switches);
     vumo::app::TerminationSignals termination([](int) { QCoreApplication::quit(); });
     delegate.applicationDidFinishLaunching();

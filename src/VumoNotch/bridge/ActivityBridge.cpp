@@ -7,6 +7,7 @@
 #include "VumoNotch/bridge/CalendarPill.h"
 #include "VumoNotch/bridge/FocusPill.h"
 #include "VumoNotch/bridge/IdlePills.h"
+#include "VumoNotch/bridge/MirroredPill.h"
 #include "VumoNotch/bridge/NowPlayingPill.h"
 #include "VumoNotch/bridge/SoundPill.h"
 #include "VumoPlatform/runtime/MainThread.h"
@@ -99,6 +100,7 @@ void ActivityBridge::start() {
     consume(s.bluetooth.events(), &ActivityBridge::handleBluetooth);
 
     startBluetoothWhenIdle();
+    startMirroredActivities();
 }
 
 void ActivityBridge::stop() {
@@ -122,6 +124,7 @@ void ActivityBridge::stop() {
     s.calendar.stop();
     s.idle.stopKeepAwake();
     s.idle.stop();
+    stopMirroredActivities();
 }
 
 // The low-battery warnings follow the user's thresholds, given in percent.
@@ -361,6 +364,95 @@ void ActivityBridge::handleMedia(const services::NowPlayingState& state) {
 
 void ActivityBridge::startEventTap() {
     m_keys.start();
+}
+
+void ActivityBridge::startMirroredActivities() {
+    services::MirroredActivityService* service = m_services.mirrored;
+    if (!m_settings.mirroredActivitiesEnabled() || service == nullptr) {
+        return;
+    }
+    if (!m_env.profile.has(services::Capability::mirroredActivities) || !service->hasAccessibility()) {
+        return;
+    }
+    if (!m_mirroredObserving) {
+        m_mirroredObserving = true;
+        consume(service->events(), &ActivityBridge::handleMirrored);
+    }
+    service->start();
+    trace(QStringLiteral("mirrored activities started, capture=%1").arg(yesNo(service->canCapture())));
+}
+
+// The service reports every activity it knew as gone while stopping; those reports find nothing left.
+void ActivityBridge::stopMirroredActivities() {
+    if (m_services.mirrored != nullptr) {
+        m_services.mirrored->stop();
+    }
+    stopMirroredReassert();
+    m_mirroredActivities.clear();
+    clearMirroredPills();
+}
+
+void ActivityBridge::handleMirrored(const services::MirroredActivityEvent& event) {
+    if (const auto* gone = std::get_if<services::MirroredActivityDisappeared>(&event)) {
+        m_mirroredActivities.erase(gone->identifier);
+        // While others remain, the vanished activity's pill runs out by itself.
+        if (m_mirroredActivities.empty()) {
+            stopMirroredReassert();
+            clearMirroredPills();
+        }
+        return;
+    }
+    const auto* appeared = std::get_if<services::MirroredActivityAppeared>(&event);
+    const auto* changed = std::get_if<services::MirroredActivityChanged>(&event);
+    const services::MirroredActivity& activity = appeared ? appeared->activity : changed->activity;
+    auto [it, added] = m_mirroredActivities.try_emplace(
+        activity.identifier, MirroredEntry{kit::Uuid::random(), m_env.clock.now(), activity});
+    if (!added) {
+        it->second.activity = activity;
+    }
+    emitPayload(mirroredPayload(it->second));
+    startMirroredReassert();
+}
+
+kit::ActivityPayload ActivityBridge::mirroredPayload(const MirroredEntry& entry) const {
+    return kit::ActivityPayload(entry.payloadID, mirroredPill(entry.activity, m_settings), entry.createdAt);
+}
+
+// The leftmost activity is the one whose pixels are streamed; re-submitting it every two seconds
+// keeps its pill up for as long as it exists.
+void ActivityBridge::startMirroredReassert() {
+    if (m_mirroredReassert != 0) {
+        return;
+    }
+    m_mirroredReassert = m_env.scheduler.scheduleRepeating(
+        mirroredReassertInterval, platform::weakCallback(this, [](ActivityBridge* bridge) {
+            std::vector<const MirroredEntry*> entries;
+            for (const auto& [identifier, entry] : bridge->m_mirroredActivities) {
+                entries.push_back(&entry);
+            }
+            if (entries.empty()) {
+                return;
+            }
+            std::stable_sort(entries.begin(), entries.end(),
+                             [](const MirroredEntry* a, const MirroredEntry* b) {
+                                 return a->activity.frame.minX() < b->activity.frame.minX();
+                             });
+            bridge->emitPayload(bridge->mirroredPayload(*entries.front()));
+        }));
+}
+
+void ActivityBridge::stopMirroredReassert() {
+    m_env.scheduler.cancel(std::exchange(m_mirroredReassert, 0));
+}
+
+// Shown or waiting, they go at once.
+void ActivityBridge::clearMirroredPills() {
+    const auto& current = m_coordinator.current();
+    const bool wasShown = current && current->kind() == ActivityKind::mirroredActivity;
+    m_coordinator.clear(ActivityKind::mirroredActivity);
+    if (wasShown) {
+        m_surface.showCurrent();
+    }
 }
 
 } // namespace vumo::app

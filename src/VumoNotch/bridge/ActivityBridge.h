@@ -22,6 +22,7 @@
 #include "VumoServices/focus/FocusService.h"
 #include "VumoServices/idle/IdleService.h"
 #include "VumoServices/keyboard/KeyboardBacklightService.h"
+#include "VumoServices/mirrored/MirroredActivityService.h"
 #include "VumoServices/nowplaying/NowPlayingSource.h"
 #include "VumoServices/profile/BuildProfile.h"
 
@@ -29,6 +30,7 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -57,6 +59,8 @@ public:
         services::CalendarService& calendar;
         services::IdleService& idle;
         services::NowPlayingSource* media = nullptr; // none when the helper is missing
+        // The phone's live activities in the menu bar; none mirrors nothing.
+        services::MirroredActivityService* mirrored = nullptr;
     };
 
     struct Environment {
@@ -108,6 +112,15 @@ public:
     // now.
     void startEventTap();
 
+    // Mirrored live activities, when the setting is on, the edition offers them and the process may
+    // read other applications' menu-bar items. The consumer of the service's reports is made once
+    // and reused. Both are called by start() and stop(), and when the setting changes.
+    void startMirroredActivities();
+    // Stops the service and the reassertion, forgets every activity and clears their pills at once.
+    void stopMirroredActivities();
+
+    static constexpr kit::TimeInterval mirroredReassertInterval = 2.0;
+
 private:
     template <typename T, typename Handler>
     void consume(platform::NewestStream<T>& stream, Handler handler);
@@ -128,6 +141,19 @@ private:
     void handleLock(services::ScreenLockEvent event);
     void handleMedia(const services::NowPlayingState& state);
 
+    // One live activity: every payload made for it shares its id and creation time, so each
+    // re-submission replaces the pill in place and restarts its time.
+    struct MirroredEntry {
+        kit::Uuid payloadID;
+        kit::Date createdAt;
+        services::MirroredActivity activity;
+    };
+    void handleMirrored(const services::MirroredActivityEvent& event);
+    kit::ActivityPayload mirroredPayload(const MirroredEntry& entry) const;
+    void startMirroredReassert();
+    void stopMirroredReassert();
+    void clearMirroredPills();
+
     kit::ActivityCoordinator& m_coordinator;
     kit::SettingsStore& m_settings;
     ActivitySurface& m_surface;
@@ -145,6 +171,10 @@ private:
     services::NowPlayingState m_nowPlaying;
     bool m_focusIsActive = false;
     kit::Subscription m_settingsObservation;
+
+    std::map<std::string, MirroredEntry> m_mirroredActivities; // by the activity's identifier
+    platform::Scheduler::TimerId m_mirroredReassert = 0;
+    bool m_mirroredObserving = false;
 };
 
 } // namespace vumo::app

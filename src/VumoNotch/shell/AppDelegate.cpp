@@ -15,6 +15,7 @@
 #include "VumoNotch/shell/ApplicationKeys.h"
 #include "VumoNotch/shell/CloudSyncBackend.h"
 #include "VumoNotch/shell/DesktopUpdatePresenter.h"
+#include "VumoNotch/shell/DevelopmentSwitchHost.h"
 #include "VumoNotch/shell/DiagnosticsBuilder.h"
 #include "VumoNotch/shell/DiagnosticsExport.h"
 #include "VumoNotch/shell/DiagnosticsExportDesktop.h"
@@ -307,6 +308,8 @@ struct AppDelegate::Parts {
     FocusFilterBridge focusFilter{defaults};
     std::shared_ptr<services::FocusService> focusFilterTarget{&focus, [](services::FocusService*) {}};
     std::unique_ptr<FocusFilterBus> focusFilterBus;
+    // The developer's switches, applied last.
+    std::unique_ptr<DevelopmentSwitchHost> development;
 };
 
 AppDelegate::AppDelegate(const kit::DevelopmentSwitches& switches) : m_switches(switches) {}
@@ -381,7 +384,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     p.bridge = std::make_unique<ActivityBridge>(
         *p.coordinator, *p.settings, *p.surface,
         ActivityBridge::Services{p.audio, p.battery, p.brightness, p.keyboardBacklight, p.eventTap, p.focus,
-                                 p.bluetooth, p.calendar, p.idle, p.media.get()},
+                                 p.bluetooth, p.calendar, p.idle, p.media.get(), p.mirrored.get()},
         ActivityBridge::Environment{p.clock, p.scheduler, p.sounds, p.log, p.profile, p.switches});
     p.bridge->onNowPlayingChange = platform::weakCallback(
         p.surface.get(), [](NotchSurfaceLink* link, const services::NowPlayingState& state) {
@@ -495,6 +498,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     p.diagnosticsExport->onEnd = [&p] { p.permissions->activation().release(); };
 
     std::fputs((p.notchController->geometryReport() + "\n").c_str(), stdout);
+
+    applyDevelopmentSwitches();
 }
 
 // What the menus reach beyond the notch and the bridge: permissions, the diagnostics export and
@@ -567,6 +572,18 @@ void AppDelegate::startSyncedStore() {
     };
     // A task of its own on the main thread: the launch goes on, and the first panels show, first.
     platform::postTo(this, [&p] { p.storeTask->start(p.settings->syncEnabled()); });
+}
+
+// The store task runs later on the main thread, so its hook is in place before it can call it.
+void AppDelegate::applyDevelopmentSwitches() {
+    auto& p = *m;
+    p.development = std::make_unique<DevelopmentSwitchHost>(
+        p.switches, DevelopmentSwitchHost::Environment{
+                        *p.notchController, *p.screens, p.scheduler, p.log, p.profile, p.clock, p.secrets,
+                        QString::fromStdString(p.settings->cloudDatabaseURL()),
+                        QStringLiteral("iCloud.app.tolvane.notch"), QStringLiteral("VumoNotch")});
+    p.storeTask->afterSeeding = [&p] { p.development->seedTrayAfterStoreOpened(); };
+    p.development->apply();
 }
 
 void AppDelegate::applicationWillTerminate() {

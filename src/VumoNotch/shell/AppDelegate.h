@@ -26,6 +26,7 @@ public:
 private:
     void startSyncedStore();
     void connectMenuHooks();
+    void applyDevelopmentSwitches();
 
     struct Parts;
     kit::DevelopmentSwitches m_switches;

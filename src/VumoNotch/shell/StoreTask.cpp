@@ -77,6 +77,9 @@ void StoreTask::deviceNamed(QString deviceName) {
         onRepository(*m_repository);
     }
     seedShortcutsIfNeeded();
+    if (afterSeeding) {
+        afterSeeding();
+    }
     m_environment.scheduler.scheduleOnce(deduplicationDelay, [this, alive = std::weak_ptr(m_alive)] {
         if (!alive.expired()) {
             removeDuplicates();

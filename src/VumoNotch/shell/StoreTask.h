@@ -63,6 +63,8 @@ public:
     sync::RudaRepository* repository() const { return m_repository.get(); }
     // Called once the repository exists.
     std::function<void(sync::RudaRepository&)> onRepository;
+    // Called once the repository was handed over and the Shortcuts seeding has begun.
+    std::function<void()> afterSeeding;
 
 private:
     void storeOpened();

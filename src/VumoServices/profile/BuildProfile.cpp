@@ -27,4 +27,7 @@ BuildProfile BuildProfile::detect(const std::filesystem::path& root) {
 BuildProfile::BuildProfile(bool isSandboxed)
     : m_isSandboxed(isSandboxed), m_capabilities(isSandboxed ? sandboxedCapabilities : directCapabilities) {}
 
+BuildProfile::BuildProfile(bool isSandboxed, Capability capabilities)
+    : m_isSandboxed(isSandboxed), m_capabilities(capabilities) {}
+
 } // namespace vumo::services

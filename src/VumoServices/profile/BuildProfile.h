@@ -14,6 +14,8 @@ public:
     static BuildProfile detect(const std::filesystem::path& root = "/");
 
     explicit BuildProfile(bool isSandboxed);
+    // An edition with a feature set of its own, for features no shipped edition offers yet.
+    BuildProfile(bool isSandboxed, Capability capabilities);
 
     bool isSandboxed() const { return m_isSandboxed; }
     Capability capabilities() const { return m_capabilities; }

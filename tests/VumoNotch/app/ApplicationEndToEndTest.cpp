@@ -8,15 +8,18 @@
 #include "support/EdsCalendars.h"
 #include "support/GeoClueStandIn.h"
 #include "support/HttpTestServer.h"
+#include "support/OcrText.h"
 #include "support/WaitUntil.h"
 
 #include <QDBusObjectPath>
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -136,8 +139,8 @@ protected:
     }
 
     // Starts VumoNotch with the long pill durations and the given further user defaults (JSON members)
-    // and waits until its notches are on screen and its monitors run.
-    void launch(const QByteArray& defaults = {}) {
+    // and environment, and waits until its notches are on screen and its monitors run.
+    void launch(const QByteArray& defaults = {}, const QProcessEnvironment& extra = {}) {
         const QString path = vumo::platform::JsonPreferencesDomain::standardFilePath();
         QDir().mkpath(QFileInfo(path).absolutePath());
         QFile file(path);
@@ -149,6 +152,7 @@ protected:
         env.insert("VUMO_TRACE", "1");
         // The software scene graph: the same pixels on every machine, and no GL driver in the way.
         env.insert("QT_QUICK_BACKEND", "software");
+        env.insert(extra);
         app.setProcessEnvironment(env);
         app.start(qEnvironmentVariable("VUMO_BUILD_DIR") + "/bin/VumoNotch", {});
         ASSERT_TRUE(app.waitForStarted(5000));
@@ -382,6 +386,54 @@ TEST_F(ApplicationEndToEnd, TheWeatherIsAskedForAtLaunchAndAFailureIsTraced) {
         return output().contains("weather fetch failed: VumoWeatherError 503 \u2014 ");
     })) << output().toStdString();
     EXPECT_FALSE(logged("weather fetch failed")) << "the trace goes to standard error only";
+}
+
+TEST_F(ApplicationEndToEnd, TheSeedingSwitchCopiesFilesOntoTheTrayAndTheOpenSwitchShowsIt) {
+    QTemporaryDir seed;
+    for (const char* name : {"apple.txt", "lemon.txt"}) {
+        QFile file(seed.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("fruit");
+    }
+    QProcessEnvironment switches;
+    switches.insert("VUMO_SEED_TRAY", seed.path());
+    switches.insert("VUMO_OPEN", "tray");
+    ASSERT_NO_FATAL_FAILURE(launch({}, switches));
+
+    // The folder's two files, then the folder itself, then once more when the synced store is open.
+    for (const char* line : {"seeded tray with 2 item(s)", "seeded 1 tray item(s)", "seeded tray: 1 files"}) {
+        EXPECT_TRUE(waitUntil([&] { return logged(line); })) << line << "\n"
+                                                             << logLines().join('\n').toStdString();
+    }
+    QStringList copies;
+    for (QDirIterator it(qEnvironmentVariable("XDG_DATA_HOME") + "/Vumo/Tray", {"*.txt"}, QDir::Files,
+                         QDirIterator::Subdirectories);
+         it.hasNext();) {
+        copies << it.next().section('/', -1);
+    }
+    copies.sort();
+    EXPECT_EQ(copies,
+              QStringList({"apple.txt", "apple.txt", "apple.txt", "lemon.txt", "lemon.txt", "lemon.txt"}));
+    EXPECT_TRUE(QFile::exists(seed.filePath("apple.txt"))) << "copied, not moved";
+
+    // The drawer under the pointer opens on the Tray: the lit tab capsule at its top reads "Tray".
+    const int centre = centres().front();
+    QString read;
+    EXPECT_TRUE(waitUntil([&] {
+        const QImage shot = session.screenshot("seeded-tray-open");
+        int left = shot.width(), right = -1;
+        for (int x = std::max(0, centre - 500); x < std::min(shot.width(), centre + 500); ++x) {
+            const QRgb p = shot.pixel(x, 8);
+            if (qRed(p) >= 0x18 && qRed(p) <= 0x30 && qGreen(p) >= 0x16 && qBlue(p) >= 0x14) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+        read = right > left
+                   ? vumo::test::foldedText(vumo::test::ocrText(shot, QRect(left, 2, right - left, 22)))
+                   : QString();
+        return read.contains("tray");
+    })) << read.toStdString();
 }
 
 class ApplicationShutdown : public ApplicationEndToEnd, public ::testing::WithParamInterface<int> {};

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "VumoKit/support/DevelopmentSwitches.h"
+#include "VumoServices/profile/BuildProfile.h"
+
+#include <QRectF>
+#include <QString>
+
+#include <memory>
+
+class QWidget;
+
+namespace vumo::kit {
+class ClockSource;
+}
+
+namespace vumo::platform {
+class CloudDatabase;
+class DiagnosticsLog;
+class InputIdleTime;
+class PostgresRecordServer;
+class Scheduler;
+class ScreenSource;
+class SecretStore;
+} // namespace vumo::platform
+
+namespace vumo::services {
+class CloudKitProbe;
+}
+
+namespace vumo::app {
+
+class DevelopmentSwitchBlock;
+class NotchWindowController;
+
+// The developer's switches on this desktop: the switch block over the X server's idle count, a
+// cloud probe on the configured database, the default browser and a plain window as the weather
+// demonstration's stage. What a switch needs is made only when that switch is on.
+class DevelopmentSwitchHost {
+public:
+    struct Environment {
+        NotchWindowController& controller;
+        const platform::ScreenSource& screens;
+        platform::Scheduler& scheduler;
+        const platform::DiagnosticsLog& log;
+        services::BuildProfile profile;
+        const kit::ClockSource& clock;
+        platform::SecretStore& secrets;
+        // The synced records' cloud database, empty when none is configured.
+        QString cloudDatabaseURL;
+        QString containerID;
+        QString applicationName;
+    };
+
+    // Everything in the environment must outlive the host.
+    DevelopmentSwitchHost(const kit::DevelopmentSwitches& switches, Environment environment);
+    ~DevelopmentSwitchHost();
+    DevelopmentSwitchHost(const DevelopmentSwitchHost&) = delete;
+    DevelopmentSwitchHost& operator=(const DevelopmentSwitchHost&) = delete;
+
+    // The switches the end of the launch applies.
+    void apply();
+    // The Tray seeding that waits for the synced store.
+    void seedTrayAfterStoreOpened();
+
+private:
+    void stage(const QRectF& frame);
+
+    std::unique_ptr<platform::InputIdleTime> m_idleTime;
+    std::unique_ptr<platform::PostgresRecordServer> m_probeServer;
+    std::unique_ptr<platform::CloudDatabase> m_probeDatabase;
+    std::unique_ptr<services::CloudKitProbe> m_cloudProbe;
+    std::unique_ptr<QWidget> m_demoStage;
+    // Goes first: its answers still on their way find it gone.
+    std::unique_ptr<DevelopmentSwitchBlock> m_block;
+};
+
+} // namespace vumo::app

@@ -1,0 +1,342 @@
+#include "DeskRig.h"
+
+#include "VumoNotch/core/surface/fake/FakePanelFactory.h"
+#include "VumoNotch/shell/DevelopmentSwitchBlock.h"
+#include "VumoPlatform/cloud/fake/FakeCloudDatabase.h"
+#include "VumoPlatform/idle/fake/FakeInputIdleTime.h"
+#include "VumoPlatform/input/fake/FakeGlobalClickMonitor.h"
+#include "VumoPlatform/screens/fake/FakeScreenSource.h"
+#include "VumoServices/cloudprobe/CloudKitProbe.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace vumo;
+using namespace vumo::app;
+using kit::NotchState;
+using kit::RudaTab;
+
+namespace {
+
+platform::ScreenFacts screen(std::uint32_t id, double x) {
+    return platform::FakeScreenSource::plainScreen(id, {{x, 0}, {1512, 982}});
+}
+
+// Two screens side by side, the pointer on the second; the block over the real window controller
+// with the test's scheduler, and its lines kept in order.
+struct DevelopmentSwitchBlockTest : DeskRig {
+    DevelopmentSwitchBlockTest() {
+        settings.setShowOn(kit::ScreenPolicy::allScreens);
+        screens.list = {screen(1, 0), screen(2, 1512)};
+        screens.pointer = {2000, 500};
+        controller = std::make_unique<NotchWindowController>(
+            context(), backends(), dataFolder.path(), screens, factory, clicks, [] { return std::string(); });
+        controller->setApplicationServices(&calendar, &audio);
+    }
+
+    DevelopmentSwitchBlock& make(kit::DevelopmentSwitches switches) {
+        block = std::make_unique<DevelopmentSwitchBlock>(
+            std::move(switches),
+            DevelopmentSwitchBlock::Environment{
+                *controller, screens, scheduler, [this](const QString& line) { lines.push_back(line); },
+                profile, &idle, &probe,
+                [this](const platform::ScreenFacts& facts) { staged.push_back(facts); },
+                [this](const QUrl& url) { opened.push_back(url); }});
+        return *block;
+    }
+    NotchViewModel& model(std::uint32_t id) { return *controller->model(id); }
+    // A folder of its own under the test's data folder, holding the given files.
+    QString folderWith(const QString& name, const QStringList& files) {
+        const QString path = dataFolder.filePath(QStringLiteral("seed/") + name);
+        QDir().mkpath(path);
+        for (const QString& file : files) {
+            QFile out(path + u'/' + file);
+            out.open(QIODevice::WriteOnly);
+            out.write("seed");
+        }
+        return path;
+    }
+
+    platform::FakeScreenSource screens;
+    FakePanelFactory factory;
+    platform::FakeGlobalClickMonitor clicks;
+    std::unique_ptr<NotchWindowController> controller;
+    platform::FakeInputIdleTime idle;
+    platform::FakeCloudDatabase cloud;
+    services::CloudKitProbe probe{"iCloud.app.tolvane.notch", cloud, clock};
+    std::unique_ptr<DevelopmentSwitchBlock> block;
+    QStringList lines;
+    std::vector<platform::ScreenFacts> staged;
+    std::vector<QUrl> opened;
+};
+
+TEST_F(DevelopmentSwitchBlockTest, WithoutSwitchesNothingHappensNowOrLater) {
+    make({}).apply();
+    scheduler.advance(20);
+    settleTray();
+    EXPECT_TRUE(lines.isEmpty()) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(staged.empty());
+    EXPECT_EQ(scheduler.activeCount(), 0u);
+    for (const std::uint32_t id : {1u, 2u}) {
+        EXPECT_EQ(model(id).state(), NotchState::closed());
+        EXPECT_FALSE(model(id).hoverPinned);
+    }
+    EXPECT_TRUE(controller->trayStore().items().empty());
+    EXPECT_EQ(eventStore.accessRequests, 0);
+}
+
+TEST_F(DevelopmentSwitchBlockTest, OpenClicksTheNotchUnderThePointerAfterOneSecondAndOnlyTrayPicksTheTray) {
+    const struct {
+        const char* value;
+        NotchState expected;
+    } rows[] = {
+        {"tray", NotchState::open(RudaTab::tray)},
+        {"", NotchState::open(RudaTab::ruda)},
+        {"Tray", NotchState::open(RudaTab::ruda)},
+        {"tray ", NotchState::open(RudaTab::ruda)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.value);
+        for (const std::uint32_t id : {1u, 2u}) {
+            model(id).send(kit::NotchEvent::forceClose());
+        }
+        make({.open = row.value}).apply();
+        scheduler.advance(DevelopmentSwitchBlock::openDelay - 0.01);
+        EXPECT_EQ(model(2).state(), NotchState::closed());
+        scheduler.advance(0.01);
+        EXPECT_EQ(model(2).state(), row.expected);
+        EXPECT_EQ(model(1).state(), NotchState::closed()) << "only the notch under the pointer opens";
+    }
+}
+
+TEST_F(DevelopmentSwitchBlockTest, HoverPinsEveryNotchAfterTwoAndAHalfSecondsSoLeavingChangesNothing) {
+    make({.hover = true}).apply();
+    scheduler.advance(DevelopmentSwitchBlock::hoverDelay - 0.01);
+    EXPECT_FALSE(model(1).isHovering());
+    EXPECT_FALSE(model(2).hoverPinned);
+    scheduler.advance(0.01);
+    for (const std::uint32_t id : {1u, 2u}) {
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(model(id).hoverPinned);
+        EXPECT_TRUE(model(id).isHovering());
+        model(id).send(kit::NotchEvent::hoverEnded());
+        EXPECT_TRUE(model(id).isHovering());
+    }
+}
+
+// Access was already given, so asking leads to the place where the user changes it.
+TEST_F(DevelopmentSwitchBlockTest, CalendarAccessIsAskedForOnceByTheNotchUnderThePointer) {
+    std::vector<std::uint32_t> asked;
+    for (const std::uint32_t id : {1u, 2u}) {
+        model(id).onOpenCalendarSettings = [&asked, id] { asked.push_back(id); };
+    }
+    make({.requestCalendar = true}).apply();
+    scheduler.advance(DevelopmentSwitchBlock::calendarRequestDelay - 0.01);
+    EXPECT_TRUE(asked.empty());
+    scheduler.advance(0.01);
+    EXPECT_EQ(asked, std::vector<std::uint32_t>{2});
+    scheduler.advance(10);
+    EXPECT_EQ(asked.size(), 1u);
+}
+
+TEST_F(DevelopmentSwitchBlockTest, WithoutAScreenTheSwitchesFindNoNotchAndNoStage) {
+    screens.list.clear();
+    controller->rebuild();
+    ASSERT_TRUE(controller->displays().empty());
+    make({.demo = true,
+          .demoValue = "weather",
+          .requestCalendar = true,
+          .hover = true,
+          .open = std::string("tray")})
+        .apply();
+    scheduler.advance(20);
+    EXPECT_TRUE(staged.empty());
+    EXPECT_EQ(controller->weatherProvider().place().name(), QStringLiteral("New Delhi"));
+}
+
+TEST_F(DevelopmentSwitchBlockTest,
+       TheWeatherDemoStagesTheNotchedScreenFixesNewDelhiClicksAt4AndOpensTheCreditsAt14) {
+    platform::ScreenFacts notched = screen(2, 1512);
+    notched.safeAreaTopInset = 32;
+    screens.list = {screen(1, 0), notched};
+    screens.pointer = {100, 500};
+    controller->rebuild();
+    ASSERT_TRUE(model(2).hasHardwareNotch());
+
+    make({.demo = true, .demoValue = "weather"}).apply();
+    ASSERT_EQ(staged.size(), 1u);
+    EXPECT_EQ(staged[0], notched);
+    const auto& place = controller->weatherProvider().place();
+    EXPECT_FALSE(place.isCurrent());
+    EXPECT_DOUBLE_EQ(place.latitude(), 28.6139);
+    EXPECT_DOUBLE_EQ(place.longitude(), 77.209);
+    EXPECT_EQ(place.name(), QStringLiteral("New Delhi"));
+
+    QCoreApplication::sendPostedEvents();
+    ASSERT_GE(weather.pendingWeather(), 1u);
+    weather.answerWeather(platform::WeatherService::Weather{30, 29, QStringLiteral("Haze"),
+                                                            QStringLiteral("sun.haze.fill"), true, 33, 24});
+    ASSERT_EQ(weather.pendingAttribution(), 1u);
+    weather.answerAttribution(
+        platform::WeatherService::Attribution{QUrl(QStringLiteral("https://weather.test/credits")), {}});
+
+    scheduler.advance(DevelopmentSwitchBlock::demoClickDelay - 0.01);
+    EXPECT_EQ(model(2).state(), NotchState::closed());
+    scheduler.advance(0.01);
+    EXPECT_EQ(model(2).state(), NotchState::open(RudaTab::ruda)) << "the notched screen's, not the pointer's";
+    EXPECT_EQ(model(1).state(), NotchState::closed());
+
+    scheduler.advance(DevelopmentSwitchBlock::attributionDelay - DevelopmentSwitchBlock::demoClickDelay -
+                      0.01);
+    EXPECT_TRUE(opened.empty());
+    scheduler.advance(0.01);
+    EXPECT_EQ(opened, std::vector<QUrl>{QUrl(QStringLiteral("https://weather.test/credits"))});
+}
+
+TEST_F(DevelopmentSwitchBlockTest, WithoutANotchedScreenTheDemoUsesTheMainScreenAndThePointersNotch) {
+    make({.demo = true, .demoValue = "weather"}).apply();
+    ASSERT_EQ(staged.size(), 1u);
+    EXPECT_EQ(staged[0], screens.list.front());
+    scheduler.advance(20);
+    EXPECT_EQ(model(2).state(), NotchState::open(RudaTab::ruda));
+    EXPECT_TRUE(opened.empty()) << "no attribution arrived, so there is nothing to open";
+
+    SCOPED_TRACE("another demo value stages nothing");
+    staged.clear();
+    make({.demo = true, .demoValue = "battery"}).apply();
+    EXPECT_TRUE(staged.empty());
+}
+
+TEST_F(DevelopmentSwitchBlockTest, TheIdleProbeWritesTheSecondsNowAndAgainAfterOneAndAHalf) {
+    const struct {
+        bool sandboxed;
+        std::optional<double> first;
+        std::optional<double> second;
+        const char* firstLine;
+        const char* secondLine;
+    } rows[] = {
+        {false, 12.25, 13.75, "idle probe: sandboxed=false secondsSinceInput=12.25",
+         "idle probe: again=13.75 (should have moved by ~1.5)"},
+        {true, 3, 0.001, "idle probe: sandboxed=true secondsSinceInput=3.0",
+         "idle probe: again=0.001 (should have moved by ~1.5)"},
+        {false, 0.1 + 0.2, std::nullopt, "idle probe: sandboxed=false secondsSinceInput=0.30000000000000004",
+         "idle probe: again=unavailable (should have moved by ~1.5)"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.firstLine);
+        lines.clear();
+        profile = services::BuildProfile(row.sandboxed);
+        idle.seconds = row.first;
+        make({.idleProbe = true}).apply();
+        EXPECT_EQ(lines, QStringList{row.firstLine});
+        idle.seconds = row.second;
+        scheduler.advance(DevelopmentSwitchBlock::idleProbeDelay - 0.01);
+        EXPECT_EQ(lines.size(), 1);
+        scheduler.advance(0.01);
+        EXPECT_EQ(lines, (QStringList{row.firstLine, row.secondLine}));
+    }
+}
+
+TEST_F(DevelopmentSwitchBlockTest, TheCloudProbeWritesItsSummaryAndDetail) {
+    cloud.accountAnswer = std::int64_t{platform::CloudDatabase::noAccount};
+    make({.cloudKitProbe = true}).apply();
+    EXPECT_EQ(lines,
+              QStringList{QStringLiteral(
+                  "cloudkit: \u274C CloudKit unreachable \u2014 iCloud account is no account \u2014 iCloud "
+                  "account is no account")});
+    EXPECT_EQ(cloud.containers, std::vector<std::string>{"iCloud.app.tolvane.notch"});
+}
+
+TEST_F(DevelopmentSwitchBlockTest, TheSeedingPassesCopyWhatTheirValueNamesAndCountIt) {
+    const QString two =
+        folderWith(QStringLiteral("two"), {QStringLiteral("a.txt"), QStringLiteral(".hidden")});
+    const QString empty = folderWith(QStringLiteral("empty"), {});
+    const QString a = file(QStringLiteral("a.pdf"));
+    const QString b = file(QStringLiteral("b.png"));
+    const struct {
+        const char* name;
+        QString value;
+        QStringList launchLines;
+        QString storeLine;
+        std::size_t items;
+    } rows[] = {
+        // The folder's two entries, then the folder itself twice.
+        {"a folder", two, {"seeded tray with 2 item(s)", "seeded 1 tray item(s)"}, "seeded tray: 1 files", 4},
+        {"an empty folder", empty, {"seeded 1 tray item(s)"}, "seeded tray: 1 files", 2},
+        {"two files", a + u':' + b, {"seeded 2 tray item(s)"}, "seeded tray: 2 files", 4},
+        // The store's line counts the paths, the others what arrived.
+        {"empty pieces and a missing file",
+         QStringLiteral("::") + a + QStringLiteral("::") + dataFolder.filePath(QStringLiteral("gone")) + u':',
+         {"seeded 1 tray item(s)"},
+         "seeded tray: 2 files",
+         2},
+        // Not the working folder.
+        {"nothing", QString(), {"seeded 0 tray item(s)"}, "seeded tray: 0 files", 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        controller->trayStore().removeAll();
+        settleTray();
+        lines.clear();
+
+        make({.seedTray = row.value.toStdString()}).apply();
+        settleTray();
+        EXPECT_EQ(lines, row.launchLines);
+        block->seedTrayAfterStoreOpened();
+        settleTray();
+        EXPECT_EQ(lines, row.launchLines + QStringList{row.storeLine});
+
+        const auto& items = controller->trayStore().items();
+        EXPECT_EQ(items.size(), row.items);
+        for (const std::uint32_t id : {1u, 2u}) {
+            EXPECT_EQ(model(id).trayItems(), items) << id;
+        }
+    }
+}
+
+TEST_F(DevelopmentSwitchBlockTest, SeedingCopiesAndKeepsTheOriginals) {
+    const QString folder = folderWith(QStringLiteral("kept"), {QStringLiteral("one.txt")});
+    make({.seedTray = folder.toStdString()}).apply();
+    settleTray();
+    ASSERT_EQ(controller->trayStore().items().size(), 2u);
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/one.txt")));
+    for (const auto& item : controller->trayStore().items()) {
+        EXPECT_TRUE(QFileInfo::exists(item.storedPath)) << item.storedPath.toStdString();
+        EXPECT_TRUE(item.storedPath.startsWith(dataFolder.filePath(QStringLiteral("Tray/"))));
+    }
+}
+
+TEST_F(DevelopmentSwitchBlockTest, ActionsStillWaitingWhenTheBlockGoesDoNothing) {
+    idle.seconds = 1;
+    make({.idleProbe = true, .hover = true, .open = std::string("tray")}).apply();
+    block.reset();
+    lines.clear();
+    scheduler.advance(20);
+    EXPECT_TRUE(lines.isEmpty());
+    EXPECT_EQ(model(2).state(), NotchState::closed());
+    EXPECT_FALSE(model(1).hoverPinned);
+}
+
+TEST(DevelopmentSwitches, AVariableCountsAsSetWhateverItsValueAndValuesAreKept) {
+    const std::map<std::string, std::string> environment = {
+        {"VUMO_NO_BT", ""},          {"VUMO_DEMO", "weather"}, {"VUMO_IDLE_PROBE", "0"},
+        {"VUMO_SEED_TRAY", "/a:/b"}, {"VUMO_OPEN", ""},        {"VUMO_HOVER", "no"},
+    };
+    const auto switches = kit::DevelopmentSwitches::read([&](const char* name) -> std::optional<std::string> {
+        const auto found = environment.find(name);
+        return found == environment.end() ? std::nullopt : std::optional(found->second);
+    });
+    EXPECT_EQ(switches, (kit::DevelopmentSwitches{.noBluetooth = true,
+                                                  .demo = true,
+                                                  .demoValue = "weather",
+                                                  .idleProbe = true,
+                                                  .seedTray = std::string("/a:/b"),
+                                                  .hover = true,
+                                                  .open = std::string()}));
+}
+
+} // namespace
