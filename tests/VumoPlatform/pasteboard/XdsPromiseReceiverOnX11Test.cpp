@@ -151,6 +151,12 @@ TEST_F(XdsPromiseReceiverOnX11, TheSourcesAnswerDecides) {
 }
 
 TEST_F(XdsPromiseReceiverOnX11, AnUnsafeNameIsCutSoTheFileStaysInTheFolder) {
+    // The drop folder sits inside a folder of the test's own, so that nothing else can have put an
+    // "x" beside it.
+    QTemporaryDir outer;
+    ASSERT_TRUE(outer.isValid());
+    const QDir drops(outer.filePath("drops"));
+    ASSERT_TRUE(drops.mkpath("."));
     const struct {
         const char* proposed;
         const char* written;
@@ -159,12 +165,12 @@ TEST_F(XdsPromiseReceiverOnX11, AnUnsafeNameIsCutSoTheFileStaysInTheFolder) {
         Source source(row.proposed, "S", "hello");
         ASSERT_NE(source.window(), 0U);
         const auto result =
-            XdsPromiseReceiver(m_connection.get(), source.window()).receive(m_folder.path(), 5000);
+            XdsPromiseReceiver(m_connection.get(), source.window()).receive(drops.path(), 5000);
         EXPECT_EQ(result.status, Status::saved) << row.proposed;
-        EXPECT_EQ(result.path, m_folder.filePath(QString::fromUtf8(row.written))) << row.proposed;
-        EXPECT_TRUE(folderEntries().contains(QString::fromUtf8(row.written))) << row.proposed;
+        EXPECT_EQ(result.path, drops.filePath(QString::fromUtf8(row.written))) << row.proposed;
+        EXPECT_TRUE(drops.entryList(QDir::Files).contains(QString::fromUtf8(row.written))) << row.proposed;
     }
-    EXPECT_FALSE(QFileInfo::exists(QFileInfo(m_folder.path()).dir().filePath("x")));
+    EXPECT_EQ(QDir(outer.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"drops"});
 }
 
 TEST_F(XdsPromiseReceiverOnX11, ASilentSourceIsGivenUpAtTheTimeLimit) {
