@@ -17,6 +17,7 @@
 #include "VumoNotch/shell/DevelopmentSwitchHost.h"
 #include "VumoNotch/shell/NotchSurfaceLink.h"
 #include "VumoNotch/shell/PillActions.h"
+#include "VumoNotch/shell/SampleActivities.h"
 #include "VumoNotch/shell/StatusItem.h"
 #include "VumoNotch/shell/StatusMenu.h"
 #include "VumoNotch/shell/StoreTask.h"
@@ -394,6 +395,9 @@ void AppDelegate::applicationDidFinishLaunching() {
         p.surface.get(), [](NotchSurfaceLink* link, const std::string& identifier, const QImage& frame) {
             link->storeMirroredFrame(identifier, frame);
         });
+    if (p.switches.demo) {
+        installSyntheticMirroredFrame();
+    }
 
     // The Focus filter's name and symbol are in the Focus service before it starts. What restoring
     // them publishes is dropped: the service's first state at start carries them, and that state
@@ -581,9 +585,18 @@ void AppDelegate::applyDevelopmentSwitches() {
         p.switches, DevelopmentSwitchHost::Environment{
                         *p.notchController, *p.screens, p.scheduler, p.log, p.profile, p.clock, p.secrets,
                         QString::fromStdString(p.settings->cloudDatabaseURL()),
-                        QStringLiteral("iCloud.app.tolvane.notch"), QStringLiteral("VumoNotch")});
+                        QStringLiteral("iCloud.app.tolvane.notch"), QStringLiteral("VumoNotch"),
+                        *p.coordinator, *p.surface});
     p.storeTask->afterSeeding = [&p] { p.development->seedTrayAfterStoreOpened(); };
     p.development->apply();
+}
+
+// Every notch gets the synthetic phone live activity as a captured frame, so the mirrored pill can
+// be shown without a phone.
+void AppDelegate::installSyntheticMirroredFrame() {
+    if (const auto strip = SampleActivities::syntheticStrip(2)) {
+        m->surface->storeMirroredFrame(SampleActivities::demoSourceID, *strip);
+    }
 }
 
 void AppDelegate::applicationWillTerminate() {

@@ -31,6 +31,8 @@ private:
     struct Parts;
     kit::DevelopmentSwitches m_switches;
     std::unique_ptr<Parts> m;
+
+    void installSyntheticMirroredFrame();
 };
 
 } // namespace vumo::app

@@ -83,6 +83,9 @@ DevelopmentSwitchHost::DevelopmentSwitchHost(const kit::DevelopmentSwitches& swi
                           }
                       },
                       [](const QUrl& url) { QDesktopServices::openUrl(url); },
+                      environment.coordinator,
+                      environment.surface,
+                      environment.clock,
                   });
 }
 

@@ -11,8 +11,9 @@
 class QWidget;
 
 namespace vumo::kit {
+class ActivityCoordinator;
 class ClockSource;
-}
+} // namespace vumo::kit
 
 namespace vumo::platform {
 class CloudDatabase;
@@ -30,6 +31,7 @@ class CloudKitProbe;
 
 namespace vumo::app {
 
+class ActivitySurface;
 class DevelopmentSwitchBlock;
 class NotchWindowController;
 
@@ -50,6 +52,9 @@ public:
         QString cloudDatabaseURL;
         QString containerID;
         QString applicationName;
+        // Where the sample pill goes.
+        kit::ActivityCoordinator& coordinator;
+        ActivitySurface& surface;
     };
 
     // Everything in the environment must outlive the host.

@@ -436,6 +436,57 @@ TEST_F(ApplicationEndToEnd, TheSeedingSwitchCopiesFilesOntoTheTrayAndTheOpenSwit
     })) << read.toStdString();
 }
 
+// The demonstration's battery sample on every notch: the sage bolt and its share. The
+// battery itself runs down all the while, so no real battery pill can stand in for it.
+TEST_F(ApplicationEndToEnd, TheDemoSwitchNamingAKindShowsThatKindsSamplePill) {
+    QProcessEnvironment switches;
+    switches.insert("VUMO_DEMO", "battery");
+    ASSERT_NO_FATAL_FAILURE(launch({}, switches));
+
+    QString read;
+    EXPECT_TRUE(waitUntil([&] {
+        const QImage shot = session.screenshot("demo-battery");
+        const auto notches = centres();
+        if (!std::all_of(notches.begin(), notches.end(),
+                         [&](int centre) { return showsSageGlyph(shot, centre); })) {
+            return false;
+        }
+        const int centre = notches.front();
+        read = vumo::test::foldedText(vumo::test::ocrText(shot, QRect(centre - 200, 2, 400, 36)));
+        return read.contains("64%");
+    })) << read.toStdString()
+        << "\n"
+        << logLines().join('\n').toStdString();
+    EXPECT_FALSE(logged("emit battery")) << "the pill comes from the switch, not from the battery";
+}
+
+// Any demonstration value gives every notch the synthetic phone live activity, which the mirrored
+// sample's pill shows: a light capsule holding the green outline.
+TEST_F(ApplicationEndToEnd, TheDemoSwitchGivesTheMirroredPillItsSyntheticPicture) {
+    QProcessEnvironment switches;
+    switches.insert("VUMO_DEMO", "mirroredActivity");
+    ASSERT_NO_FATAL_FAILURE(launch({}, switches));
+
+    const auto near = [](QRgb p, int r, int g, int b, int tolerance) {
+        return std::abs(qRed(p) - r) < tolerance && std::abs(qGreen(p) - g) < tolerance &&
+               std::abs(qBlue(p) - b) < tolerance;
+    };
+    EXPECT_TRUE(waitUntil([&] {
+        const QImage shot = session.screenshot("demo-mirrored");
+        const int centre = centres().front();
+        int capsule = 0, green = 0, bar = 0;
+        for (int y = 2; y < 40; ++y) {
+            for (int x = centre - 200; x < centre + 200; ++x) {
+                const QRgb p = shot.pixel(x, y);
+                capsule += near(p, 237, 237, 237, 10) ? 1 : 0;
+                green += near(p, 33, 158, 89, 40) ? 1 : 0;
+                bar += near(p, 38, 38, 38, 8) ? 1 : 0;
+            }
+        }
+        return capsule > 200 && green > 10 && bar > 50;
+    })) << logLines().join('\n').toStdString();
+}
+
 class ApplicationShutdown : public ApplicationEndToEnd, public ::testing::WithParamInterface<int> {};
 
 // The process ids of the application's children running `program`.
