@@ -11,10 +11,7 @@ static_assert(int(DemoPlayer::Ruda) == int(DemoScript::Scene::ruda));
 
 DemoPlayer::DemoPlayer(QObject* parent) : QObject(parent) {}
 
-DemoPlayer::~DemoPlayer() {
-    // The script cancels its timer on the scheduler it was given, which may be the one owned here.
-    m_demo.reset();
-}
+DemoPlayer::~DemoPlayer() = default;
 
 void DemoPlayer::setScript(Script script) {
     if (script == m_script) {

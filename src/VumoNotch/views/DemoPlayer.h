@@ -85,6 +85,7 @@ private:
     bool m_complete = false;
     int m_shownBeat = 0;
     std::unique_ptr<platform::QtScheduler> m_ownScheduler;
+    // After the scheduler it may play on, so that it is destroyed first and cancels its timer there.
     std::unique_ptr<DemoScript> m_demo;
 };
 
