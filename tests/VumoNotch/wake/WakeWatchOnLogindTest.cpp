@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 using vumo::test::DBusMock;
 using vumo::test::waitUntil;
 
@@ -19,14 +21,20 @@ TEST(WakeWatchOnLogind, OnlyTheReturnFromSleepCountsAsAWake) {
     const auto watch = vumo::app::watchWake(QDBusConnection::systemBus(), [&] { ++wakes; });
     ASSERT_TRUE(watch->isConnected());
 
+    // Hears every PrepareForSleep, so the test knows when all it sent has been delivered.
+    int heard = 0;
+    vumo::dbus::SignalConnection all(
+        QDBusConnection::systemBus(), QStringLiteral("org.freedesktop.login1"),
+        QStringLiteral("/org/freedesktop/login1"), QStringLiteral("org.freedesktop.login1.Manager"),
+        QStringLiteral("PrepareForSleep"), {}, [&](const QDBusMessage&) { ++heard; });
+    ASSERT_TRUE(all.isConnected());
+
     const QString path = QStringLiteral("/org/freedesktop/login1");
     const QString manager = QStringLiteral("org.freedesktop.login1.Manager");
-    ASSERT_TRUE(logind->emitSignal(path, manager, "PrepareForSleep", "b", {true}));
-    ASSERT_TRUE(logind->emitSignal(path, manager, "PrepareForSleep", "b", {false}));
-    ASSERT_TRUE(waitUntil([&] { return wakes >= 1; }));
-    // Signals arrive in order: had going to sleep counted, the count would already be 2.
-    EXPECT_EQ(wakes, 1);
-    ASSERT_TRUE(logind->emitSignal(path, manager, "PrepareForSleep", "b", {false}));
-    ASSERT_TRUE(waitUntil([&] { return wakes >= 2; }));
+    for (const bool sleeping : {true, false, true, false}) {
+        ASSERT_TRUE(logind->emitSignal(path, manager, "PrepareForSleep", "b", {sleeping}));
+    }
+    ASSERT_TRUE(waitUntil([&] { return heard >= 4; }));
+    QCoreApplication::processEvents();
     EXPECT_EQ(wakes, 2);
 }
