@@ -323,7 +323,13 @@ struct AppDelegate::Parts {
 
 AppDelegate::AppDelegate(const kit::DevelopmentSwitches& switches) : m_switches(switches) {}
 
-AppDelegate::~AppDelegate() = default;
+// The director goes before the notches that read it: they let go of it first.
+AppDelegate::~AppDelegate() {
+    if (m && m->buddyDirector) {
+        m->actions->setBuddyDirector(nullptr, nullptr);
+        m->notchController->setBuddyDirector(nullptr);
+    }
+}
 
 void AppDelegate::applicationDidFinishLaunching() {
     m = std::make_unique<Parts>(m_switches);
