@@ -1,5 +1,6 @@
 #include "VumoNotch/shell/AppDelegate.h"
 
+#include "VumoDBus/SignalConnection.h"
 #include "VumoKit/activity/ActivityCoordinator.h"
 #include "VumoKit/settings/SettingsStore.h"
 #include "VumoKit/support/ClockSource.h"
@@ -8,11 +9,13 @@
 #include "VumoNotch/bridge/ActivityBridge.h"
 #include "VumoNotch/bridge/TrayPill.h"
 #include "VumoNotch/core/artwork/ArtworkCache.h"
+#include "VumoNotch/core/buddy/LiveBuddyDirector.h"
 #include "VumoNotch/core/surface/NotchWindowController.h"
 #include "VumoNotch/core/surface/TrayDragState.h"
 #include "VumoNotch/shell/AppActions.h"
 #include "VumoNotch/shell/AppTick.h"
 #include "VumoNotch/shell/ApplicationKeys.h"
+#include "VumoNotch/shell/BuddyTick.h"
 #include "VumoNotch/shell/CloudSyncBackend.h"
 #include "VumoNotch/shell/DevelopmentSwitchHost.h"
 #include "VumoNotch/shell/NotchSurfaceLink.h"
@@ -21,6 +24,7 @@
 #include "VumoNotch/shell/StatusItem.h"
 #include "VumoNotch/shell/StatusMenu.h"
 #include "VumoNotch/shell/StoreTask.h"
+#include "VumoNotch/shell/WakeWatch.h"
 #include "VumoNotch/shell/XdsFileFetcher.h"
 #include "VumoNotch/shell/diagnostics/DiagnosticsBuilder.h"
 #include "VumoNotch/shell/diagnostics/DiagnosticsExport.h"
@@ -52,6 +56,7 @@
 #include "VumoPlatform/haptics/linux/NoHapticFeedback.h"
 #include "VumoPlatform/idle/linux/LinuxDisplaySleepAssertions.h"
 #include "VumoPlatform/idle/linux/LinuxScreenLockNotifications.h"
+#include "VumoPlatform/idle/linux/XScreenSaverInputIdleTime.h"
 #include "VumoPlatform/input/linux/X11GlobalClickMonitor.h"
 #include "VumoPlatform/input/linux/XFixesDragPasteboardWatch.h"
 #include "VumoPlatform/input/linux/XInputDragMonitor.h"
@@ -311,11 +316,21 @@ struct AppDelegate::Parts {
     std::unique_ptr<FocusFilterBus> focusFilterBus;
     // The developer's switches, applied last.
     std::unique_ptr<DevelopmentSwitchHost> development;
+    // The buddy's live state: the tick, the notch's context menu and the machine's wake drive it.
+    std::unique_ptr<platform::XScreenSaverInputIdleTime> inputIdle;
+    std::unique_ptr<LiveBuddyDirector> buddyDirector;
+    std::unique_ptr<dbus::SignalConnection> wakeWatch;
 };
 
 AppDelegate::AppDelegate(const kit::DevelopmentSwitches& switches) : m_switches(switches) {}
 
-AppDelegate::~AppDelegate() = default;
+// The director goes before the notches that read it: they let go of it first.
+AppDelegate::~AppDelegate() {
+    if (m && m->buddyDirector) {
+        m->actions->setBuddyDirector(nullptr, nullptr);
+        m->notchController->setBuddyDirector(nullptr);
+    }
+}
 
 void AppDelegate::applicationDidFinishLaunching() {
     m = std::make_unique<Parts>(m_switches);
@@ -453,6 +468,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     p.notchController->weatherProvider().start();
 
     p.notchController->attachBuddies(*p.panelFactory, p.menuBars);
+    startBuddyDirector();
     // Files dropped on the notch, or a file action's results, show as a pill that opens the Tray.
     p.notchController->setDiagnosticsLog(&p.log);
     p.notchController->onFilesDropped = [&p](const std::vector<services::TrayItem>& added) {
@@ -482,8 +498,12 @@ void AppDelegate::applicationDidFinishLaunching() {
             controller->pollClipboard(settings->clipboardEnabled(), int(settings->clipboardMaxItems()),
                                       settings->clipboardPersists());
         });
-    p.tick->addDuty(AppTick::Slot::buddy,
-                    [controller = p.notchController.get()] { controller->refreshBuddies(); });
+    p.tick->addDuty(AppTick::Slot::buddy, [&p] {
+        tickBuddy(*p.buddyDirector, {[&p] { return p.notchController->everyNotchRests(); },
+                                     [&p] { return p.idle.isScreenLocked(); }, p.inputIdle.get(), *p.settings,
+                                     [&p] { return p.bridge->buddyMood(); }, p.clock});
+        p.notchController->refreshBuddies();
+    });
     p.tick->start(p.scheduler);
 
     startSyncedStore();
@@ -586,7 +606,7 @@ void AppDelegate::applyDevelopmentSwitches() {
                         *p.notchController, *p.screens, p.scheduler, p.log, p.profile, p.clock, p.secrets,
                         QString::fromStdString(p.settings->cloudDatabaseURL()),
                         QStringLiteral("iCloud.app.tolvane.notch"), QStringLiteral("VumoNotch"),
-                        *p.coordinator, *p.surface});
+                        *p.coordinator, *p.surface, p.inputIdle.get()});
     p.storeTask->afterSeeding = [&p] { p.development->seedTrayAfterStoreOpened(); };
     p.development->apply();
 }
@@ -597,6 +617,19 @@ void AppDelegate::installSyntheticMirroredFrame() {
     if (const auto strip = SampleActivities::syntheticStrip(2)) {
         m->surface->storeMirroredFrame(SampleActivities::demoSourceID, *strip);
     }
+}
+
+// The director is made once; the controller hands it to every notch and redraws the buddies on each
+// change it reports.
+void AppDelegate::startBuddyDirector() {
+    auto& p = *m;
+    p.buddyDirector = std::make_unique<LiveBuddyDirector>(*p.settings, p.clock, [](const char* name) {
+        return qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name).toStdString()) : std::nullopt;
+    });
+    p.notchController->setBuddyDirector(p.buddyDirector.get());
+    p.actions->setBuddyDirector(p.buddyDirector.get(), &p.clock);
+    p.inputIdle = std::make_unique<platform::XScreenSaverInputIdleTime>();
+    p.wakeWatch = watchWake(QDBusConnection::systemBus(), [&p] { p.buddyDirector->wake(p.clock.now()); });
 }
 
 void AppDelegate::applicationWillTerminate() {

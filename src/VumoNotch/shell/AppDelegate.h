@@ -27,6 +27,7 @@ private:
     void startSyncedStore();
     void connectMenuHooks();
     void applyDevelopmentSwitches();
+    void startBuddyDirector();
 
     struct Parts;
     kit::DevelopmentSwitches m_switches;

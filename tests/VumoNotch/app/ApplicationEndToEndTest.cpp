@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <map>
 #include <optional>
 #include <sys/types.h>
 
@@ -485,6 +486,84 @@ TEST_F(ApplicationEndToEnd, TheDemoSwitchGivesTheMirroredPillItsSyntheticPicture
         }
         return capsule > 200 && green > 10 && bar > 50;
     })) << logLines().join('\n').toStdString();
+}
+
+// The windows of the application on screen now, each with its frame.
+std::map<QString, QRect> visibleWindows(X11Session& session) {
+    std::map<QString, QRect> result;
+    const auto ids = session.run("/usr/bin/xdotool", {"search", "--onlyvisible", "--class", "VumoNotch"});
+    for (const auto& id : ids.split('\n', Qt::SkipEmptyParts)) {
+        const auto shell = session.run("/usr/bin/xdotool", {"getwindowgeometry", "--shell", id});
+        static const QRegularExpression field(R"((X|Y|WIDTH|HEIGHT)=(-?\d+))");
+        std::map<QString, int> values;
+        for (auto it = field.globalMatch(shell); it.hasNext();) {
+            const auto m = it.next();
+            values[m.captured(1)] = m.captured(2).toInt();
+        }
+        result[id] = QRect(values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]);
+    }
+    return result;
+}
+
+TEST_F(ApplicationEndToEnd, APomodoroSkippedToItsBreakFromTheNotchMenuRaisesTheBuddysSign) {
+    ASSERT_NO_FATAL_FAILURE(launch(R"("buddyEnabled": false)"));
+    const int centre = centres().at(0);
+    // Right-clicks the notch and returns the menu's frame once it shows.
+    const auto openMenu = [&]() -> std::optional<QRect> {
+        const auto before = visibleWindows(session);
+        session.run("/usr/bin/xdotool", {"mousemove", QString::number(centre), "3", "click", "3"});
+        std::optional<QRect> menu;
+        waitUntil([&] {
+            for (const auto& [id, frame] : visibleWindows(session)) {
+                if (!before.count(id)) {
+                    menu = frame;
+                }
+            }
+            return menu.has_value();
+        });
+        return menu;
+    };
+    const auto signWindow = [&]() -> std::optional<QRect> {
+        for (const auto& [id, frame] : visibleWindows(session)) {
+            if (frame.size() == QSize(236, 208)) {
+                return frame;
+            }
+        }
+        return std::nullopt;
+    };
+    ASSERT_FALSE(signWindow()) << "no buddy without a sign while the buddy is off";
+    const auto resting = visibleWindows(session).size();
+
+    // "Start Pomodoro" follows the Desk and keep-awake entries.
+    ASSERT_TRUE(openMenu()) << "no menu";
+    session.run("/usr/bin/xdotool", {"key", "Down", "Down", "Down", "Return"});
+    // Now the summary, which the keyboard passes over, then "Pause" and "Skip to Next".
+    ASSERT_TRUE(waitUntil([&] { return visibleWindows(session).size() == resting; }));
+    ASSERT_TRUE(openMenu()) << "no menu";
+    session.run("/usr/bin/xdotool", {"key", "Down", "Down", "Down", "Down", "Return"});
+
+    std::optional<QRect> sign;
+    ASSERT_TRUE(waitUntil([&] { return (sign = signWindow()).has_value(); }))
+        << logLines().join('\n').toStdString();
+    // Hanging from the screen's top edge, under the resting notch.
+    EXPECT_LE(std::abs(sign->top()), 10) << sign->y();
+    EXPECT_TRUE(sign->left() < centre && sign->right() > centre) << sign->x() << " for a notch at " << centre;
+
+    const auto menu = openMenu();
+    ASSERT_TRUE(menu) << "no menu";
+    QString read;
+    EXPECT_TRUE(waitUntil([&] {
+        // The summary is disabled, drawn pale: every pixel off the menu's background becomes ink.
+        QImage shot = session.screenshot("pomodoro-menu").convertToFormat(QImage::Format_RGB32);
+        for (int y = menu->top(); y <= std::min(menu->bottom(), shot.height() - 1); ++y) {
+            for (int x = menu->left(); x <= std::min(menu->right(), shot.width() - 1); ++x) {
+                shot.setPixel(x, y, qGray(shot.pixel(x, y)) < 225 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+            }
+        }
+        read = vumo::test::foldedText(vumo::test::ocrText(shot, *menu));
+        return read.contains("short break") && read.contains("left");
+    })) << read.toStdString();
+    session.run("/usr/bin/xdotool", {"key", "Escape"});
 }
 
 class ApplicationShutdown : public ApplicationEndToEnd, public ::testing::WithParamInterface<int> {};
