@@ -6,6 +6,7 @@
 #include "VumoPlatform/cloud/linux/UnconfiguredCloudDatabase.h"
 #include "VumoPlatform/diagnostics/DiagnosticsLog.h"
 #include "VumoPlatform/screens/ScreenCoordinates.h"
+#include "VumoPlatform/support/Xcb.h"
 #include "VumoServices/cloudprobe/CloudKitProbe.h"
 
 #include <QDesktopServices>
@@ -15,9 +16,6 @@
 #include <QWidget>
 
 #include <xcb/xcb.h>
-
-#include <cstdlib>
-#include <cstring>
 
 namespace vumo::app {
 
@@ -30,13 +28,7 @@ void showOnAllWorkspaces(QWidget& window) {
     if (!c) {
         return;
     }
-    const auto atom = [c](const char* name) {
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-            c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
-        const xcb_atom_t value = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-        std::free(reply);
-        return value;
-    };
+    const auto atom = [c](const char* name) { return platform::xcb::atom(c, name); };
     const auto id = static_cast<xcb_window_t>(window.winId());
     const xcb_atom_t sticky = atom("_NET_WM_STATE_STICKY");
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 32, 1, &sticky);

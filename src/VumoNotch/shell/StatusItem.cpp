@@ -2,6 +2,7 @@
 
 #include "VumoNotch/support/Logging.h"
 #include "VumoPlatform/support/QtText.h"
+#include "VumoPlatform/support/Xcb.h"
 #include "VumoUI/symbols/SymbolCatalogue.h"
 
 #include <QCursor>
@@ -26,9 +27,6 @@
 
 #include <xcb/xcb.h>
 
-#include <cstdlib>
-#include <cstring>
-
 namespace vumo::app {
 
 namespace {
@@ -45,18 +43,7 @@ bool systemTrayOwned() {
     if (connection == nullptr) {
         return false;
     }
-    static constexpr char name[] = "_NET_SYSTEM_TRAY_S0";
-    xcb_intern_atom_reply_t* atom =
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr);
-    if (atom == nullptr) {
-        return false;
-    }
-    xcb_get_selection_owner_reply_t* owner =
-        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, atom->atom), nullptr);
-    const bool owned = owner != nullptr && owner->owner != XCB_NONE;
-    std::free(owner);
-    std::free(atom);
-    return owned;
+    return platform::xcb::selectionOwned(connection, "_NET_SYSTEM_TRAY_S0");
 }
 
 QPixmap drawSymbol(int side) {

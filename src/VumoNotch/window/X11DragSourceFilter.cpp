@@ -1,36 +1,22 @@
 #include "VumoNotch/window/X11DragSourceFilter.h"
 
+#include "VumoPlatform/support/Xcb.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 
 #include <xcb/xcb.h>
 
-#include <cstdlib>
-#include <cstring>
-
 namespace vumo::app {
-
-namespace {
-
-std::uint32_t atom(xcb_connection_t* connection, const char* name) {
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
-        nullptr);
-    const std::uint32_t value = reply ? reply->atom : std::uint32_t{XCB_ATOM_NONE};
-    std::free(reply);
-    return value;
-}
-
-} // namespace
 
 X11DragSourceFilter::X11DragSourceFilter(std::uint32_t target) : m_target(target) {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     if (x11 == nullptr) {
         return;
     }
-    m_enter = atom(x11->connection(), "XdndEnter");
-    m_position = atom(x11->connection(), "XdndPosition");
-    m_drop = atom(x11->connection(), "XdndDrop");
+    m_enter = platform::xcb::atom(x11->connection(), "XdndEnter");
+    m_position = platform::xcb::atom(x11->connection(), "XdndPosition");
+    m_drop = platform::xcb::atom(x11->connection(), "XdndDrop");
     QCoreApplication::instance()->installNativeEventFilter(this);
 }
 

@@ -1,5 +1,7 @@
 #include "VumoNotch/window/X11WindowTraits.h"
 
+#include "VumoPlatform/support/Xcb.h"
+
 #include <QGuiApplication>
 #include <QWindow>
 
@@ -9,7 +11,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -22,13 +23,8 @@ xcb_connection_t* connection() {
     return x11 != nullptr ? x11->connection() : nullptr;
 }
 
-xcb_atom_t atom(xcb_connection_t* c, const char* name) {
-    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
-                              nullptr),
-        &std::free);
-    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-}
+using platform::xcb::atom;
+using platform::xcb::Reply;
 
 std::vector<xcb_rectangle_t> rectangles(const QWindow& window, const QRegion& region) {
     const double ratio = window.devicePixelRatio();
@@ -76,16 +72,8 @@ xcb_window_t rootWindow(xcb_connection_t* c) {
 
 // The 32-bit items of a window's property, of whatever type it was written with.
 std::vector<std::uint32_t> property32(xcb_connection_t* c, xcb_window_t window, xcb_atom_t name) {
-    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
-        xcb_get_property_reply(c, xcb_get_property(c, 0, window, name, XCB_GET_PROPERTY_TYPE_ANY, 0, 64),
-                               nullptr),
-        &std::free);
-    if (!reply || reply->format != 32) {
-        return {};
-    }
-    const auto* items = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
-    const int count = xcb_get_property_value_length(reply.get()) / 4;
-    return std::vector<std::uint32_t>(items, items + count);
+    const auto found = platform::xcb::property(c, window, name, 64);
+    return found ? found->items32() : std::vector<std::uint32_t>{};
 }
 
 } // namespace
@@ -114,10 +102,7 @@ bool X11WindowTraits::compositingManagerRunning() {
         return false;
     }
     const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(defaultScreenNumber());
-    std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
-        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom(c, name.constData())), nullptr),
-        &std::free);
-    return owner && owner->owner != XCB_WINDOW_NONE;
+    return platform::xcb::selectionOwned(c, name.constData());
 }
 
 void X11WindowTraits::setInputShape(QWindow& window, const QRegion& region) {
@@ -143,8 +128,8 @@ std::optional<std::uint32_t> X11WindowTraits::keyboardFocus() {
     if (c == nullptr) {
         return std::nullopt;
     }
-    std::unique_ptr<xcb_get_input_focus_reply_t, decltype(&std::free)> reply(
-        xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr), &std::free);
+    const Reply<xcb_get_input_focus_reply_t> reply(
+        xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     if (!reply) {
         return std::nullopt;
     }
@@ -156,10 +141,8 @@ void X11WindowTraits::giveKeyboardFocus(std::uint32_t window) {
     if (c == nullptr) {
         return;
     }
-    std::unique_ptr<xcb_generic_error_t, decltype(&std::free)> error(
-        xcb_request_check(
-            c, xcb_set_input_focus_checked(c, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME)),
-        &std::free);
+    const Reply<xcb_generic_error_t> error(xcb_request_check(
+        c, xcb_set_input_focus_checked(c, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME)));
     if (error) {
         xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_CURRENT_TIME);
         xcb_flush(c);
@@ -174,11 +157,9 @@ void X11WindowTraits::stackBelow(QWindow& window, const QWindow& sibling) {
     const std::uint32_t values[] = {static_cast<std::uint32_t>(sibling.winId()), XCB_STACK_MODE_BELOW};
     // Under a reparenting window manager the two are no siblings and the server refuses; the
     // manager's own stacking of the two "above" windows stands then.
-    std::unique_ptr<xcb_generic_error_t, decltype(&std::free)> error(
-        xcb_request_check(c, xcb_configure_window_checked(
-                                 c, static_cast<xcb_window_t>(window.winId()),
-                                 XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values)),
-        &std::free);
+    const Reply<xcb_generic_error_t> error(xcb_request_check(
+        c, xcb_configure_window_checked(c, static_cast<xcb_window_t>(window.winId()),
+                                        XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values)));
 }
 
 std::optional<QRect> X11WindowTraits::activeFullScreenFrame() {
@@ -197,11 +178,10 @@ std::optional<QRect> X11WindowTraits::activeFullScreenFrame() {
     if (std::find(states.begin(), states.end(), fullScreen) == states.end()) {
         return std::nullopt;
     }
-    std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
-        xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr), &std::free);
-    std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> origin(
-        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, root, 0, 0), nullptr),
-        &std::free);
+    const Reply<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
+    const Reply<xcb_translate_coordinates_reply_t> origin(
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, root, 0, 0), nullptr));
     if (!geometry || !origin) {
         return std::nullopt; // gone meanwhile
     }

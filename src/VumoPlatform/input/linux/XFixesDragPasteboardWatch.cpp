@@ -1,6 +1,7 @@
 #include "VumoPlatform/input/linux/XFixesDragPasteboardWatch.h"
 
 #include "VumoPlatform/support/Logging.h"
+#include "VumoPlatform/support/Xcb.h"
 
 #include <QGuiApplication>
 
@@ -8,7 +9,6 @@
 #include <xcb/xfixes.h>
 
 #include <cstdlib>
-#include <cstring>
 
 namespace vumo::platform {
 
@@ -27,17 +27,13 @@ XFixesDragPasteboardWatch::XFixesDragPasteboardWatch() : m_connection(xcb_connec
     std::free(xcb_xfixes_query_version_reply(
         m_connection,
         xcb_xfixes_query_version(m_connection, XCB_XFIXES_MAJOR_VERSION, XCB_XFIXES_MINOR_VERSION), nullptr));
-    const char* name = "XdndSelection";
-    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
-        m_connection, xcb_intern_atom(m_connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
-        nullptr);
-    if (!atom) {
+    const xcb_atom_t selection = xcb::atom(m_connection, "XdndSelection");
+    if (selection == XCB_ATOM_NONE) {
         return;
     }
     m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
-    xcb_xfixes_select_selection_input(m_connection, m_root, atom->atom,
+    xcb_xfixes_select_selection_input(m_connection, m_root, selection,
                                       XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER);
-    std::free(atom);
     xcb_flush(m_connection);
     m_watching = true;
 }

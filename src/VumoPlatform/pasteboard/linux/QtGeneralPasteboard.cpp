@@ -1,5 +1,7 @@
 #include "VumoPlatform/pasteboard/linux/QtGeneralPasteboard.h"
 
+#include "VumoPlatform/support/Xcb.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QBuffer>
 #include <QClipboard>
@@ -11,9 +13,6 @@
 #include <QWindow>
 
 #include <xcb/xcb.h>
-
-#include <cstdlib>
-#include <cstring>
 
 namespace vumo::platform {
 
@@ -166,14 +165,10 @@ void QtGeneralPasteboard::catchUpWithServerTime() {
         m_stampWindow = std::make_unique<QWindow>();
         m_stampWindow->create();
     }
-    static constexpr char name[] = "_VUMO_CLIPBOARD_STAMP";
-    xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr);
-    if (!reply) {
+    const xcb_atom_t atom = xcb::atom(connection, "_VUMO_CLIPBOARD_STAMP");
+    if (atom == XCB_ATOM_NONE) {
         return;
     }
-    const xcb_atom_t atom = reply->atom;
-    std::free(reply);
     const auto window = static_cast<xcb_window_t>(m_stampWindow->winId());
     StampWatcher watcher(window, atom);
     qGuiApp->installNativeEventFilter(&watcher);

@@ -1,6 +1,7 @@
 #include "VumoPlatform/pasteboard/linux/XdsPromiseReceiver.h"
 
 #include "VumoPlatform/pasteboard/DropFileName.h"
+#include "VumoPlatform/support/Xcb.h"
 
 #include <QFileInfo>
 #include <QSysInfo>
@@ -11,7 +12,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -21,11 +21,7 @@ namespace {
 
 using Status = XdsPromiseReceiver::Result::Status;
 
-struct FreeReply {
-    void operator()(void* reply) const { std::free(reply); }
-};
-template <typename T>
-using Reply = std::unique_ptr<T, FreeReply>;
+using xcb::Reply;
 
 struct Disconnect {
     void operator()(xcb_connection_t* connection) const { xcb_disconnect(connection); }
@@ -34,30 +30,18 @@ struct Disconnect {
 // Longer than any plain name may be, so an overlong one is seen as such and not cut to fit.
 constexpr std::uint32_t longestReadWords = 1024;
 
-xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
-    const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
-        nullptr));
-    return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-}
-
 // A property's bytes, whatever its type; none when it is missing, not 8-bit text or too long.
 std::optional<QByteArray> readText(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
                                    bool remove) {
-    const Reply<xcb_get_property_reply_t> reply(
-        xcb_get_property_reply(connection,
-                               xcb_get_property(connection, remove ? 1 : 0, window, property,
-                                                XCB_GET_PROPERTY_TYPE_ANY, 0, longestReadWords),
-                               nullptr));
-    if (!reply || reply->type == XCB_ATOM_NONE || reply->format != 8 || reply->bytes_after > 0) {
+    const auto found = xcb::property(connection, window, property, longestReadWords, remove);
+    if (!found || found->format != 8 || !found->complete) {
         return std::nullopt;
     }
-    return QByteArray(static_cast<const char*>(xcb_get_property_value(reply.get())),
-                      xcb_get_property_value_length(reply.get()));
+    return found->value;
 }
 
 std::optional<QString> proposedName(xcb_connection_t* connection, xcb_window_t source) {
-    const auto proposed = readText(connection, source, atom(connection, "XdndDirectSave0"), false);
+    const auto proposed = readText(connection, source, xcb::atom(connection, "XdndDirectSave0"), false);
     // Outside input: cut to a plain name of the folder, whatever the source proposed.
     return proposed ? std::optional(DropFileName::plainName(QString::fromUtf8(*proposed))) : std::nullopt;
 }
@@ -124,9 +108,9 @@ XdsPromiseReceiver::Result XdsPromiseReceiver::receive(const QString& folder, in
     uri.setHost(QSysInfo::machineHostName());
     const QByteArray encoded = uri.toEncoded();
 
-    const xcb_atom_t directSave = atom(connection, "XdndDirectSave0");
-    const xcb_atom_t selection = atom(connection, "XdndSelection");
-    const xcb_atom_t textPlain = atom(connection, "text/plain");
+    const xcb_atom_t directSave = xcb::atom(connection, "XdndDirectSave0");
+    const xcb_atom_t selection = xcb::atom(connection, "XdndSelection");
+    const xcb_atom_t textPlain = xcb::atom(connection, "text/plain");
     xcb_generic_error_t* failure = xcb_request_check(
         connection,
         xcb_change_property_checked(connection, XCB_PROP_MODE_REPLACE, m_sourceWindow, directSave, textPlain,

@@ -6,6 +6,7 @@
 #include "VumoPlatform/workspace/linux/LinuxApplicationCatalog.h"
 
 #include "VumoPlatform/support/Logging.h"
+#include "VumoPlatform/support/Xcb.h"
 
 #include <QDir>
 #include <QFile>
@@ -195,21 +196,8 @@ bool userProcessRuns(const QString& program) {
 }
 
 QByteArray windowProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property) {
-    const auto cookie = xcb_get_property(connection, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 256);
-    std::unique_ptr<xcb_get_property_reply_t, decltype(&free)> reply(
-        xcb_get_property_reply(connection, cookie, nullptr), &free);
-    if (!reply) {
-        return {};
-    }
-    return QByteArray(static_cast<const char*>(xcb_get_property_value(reply.get())),
-                      xcb_get_property_value_length(reply.get()));
-}
-
-xcb_atom_t atomNamed(xcb_connection_t* connection, const char* name) {
-    const auto cookie = xcb_intern_atom(connection, 1, static_cast<uint16_t>(strlen(name)), name);
-    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> reply(
-        xcb_intern_atom_reply(connection, cookie, nullptr), &free);
-    return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+    const auto found = xcb::property(connection, window, property, 256);
+    return found ? found->value : QByteArray();
 }
 
 // A top-level window (a child of a root window, or a client a window manager lists) whose WM_CLASS
@@ -223,8 +211,8 @@ bool windowNamed(const QStringList& names) {
     if (xcb_connection_has_error(connection.get())) {
         return false;
     }
-    const xcb_atom_t applicationId = atomNamed(connection.get(), "_GTK_APPLICATION_ID");
-    const xcb_atom_t clientList = atomNamed(connection.get(), "_NET_CLIENT_LIST");
+    const xcb_atom_t applicationId = xcb::atom(connection.get(), "_GTK_APPLICATION_ID");
+    const xcb_atom_t clientList = xcb::atom(connection.get(), "_NET_CLIENT_LIST");
     const auto matches = [&](const QByteArray& value) {
         for (const QByteArray& part : value.split('\0')) {
             if (!part.isEmpty() && names.contains(QString::fromUtf8(part), Qt::CaseInsensitive)) {
@@ -245,9 +233,10 @@ bool windowNamed(const QStringList& names) {
             windows.assign(children, children + xcb_query_tree_children_length(tree.get()));
         }
         if (clientList != XCB_ATOM_NONE) {
-            const QByteArray clients = windowProperty(connection.get(), root, clientList);
-            const auto* ids = reinterpret_cast<const xcb_window_t*>(clients.constData());
-            windows.insert(windows.end(), ids, ids + clients.size() / qsizetype(sizeof(xcb_window_t)));
+            if (const auto clients = xcb::property(connection.get(), root, clientList, 256)) {
+                const std::vector<std::uint32_t> ids = clients->items32();
+                windows.insert(windows.end(), ids.begin(), ids.end());
+            }
         }
         for (const xcb_window_t window : windows) {
             if (matches(windowProperty(connection.get(), window, XCB_ATOM_WM_CLASS)) ||

@@ -3,6 +3,7 @@
 
 #include "VumoPlatform/workspace/linux/X11FrontmostApplication.h"
 
+#include "VumoPlatform/support/Xcb.h"
 #include "VumoPlatform/workspace/WindowClassMatch.h"
 
 #include <QByteArray>
@@ -10,40 +11,16 @@
 
 #include <xcb/xcb.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 
 namespace vumo::platform {
 
 namespace {
 
-template <typename T>
-using XcbReply = std::unique_ptr<T, decltype(&std::free)>;
-
-xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
-    const XcbReply<xcb_intern_atom_reply_t> reply(
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, std::strlen(name), name), nullptr),
-        &std::free);
-    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-}
-
 // The raw bytes of a window property, whatever its type; none when the window lacks it.
 std::optional<QByteArray> property(xcb_connection_t* connection, xcb_window_t window, const char* name) {
-    const xcb_atom_t name_atom = atom(connection, name);
-    if (name_atom == XCB_ATOM_NONE) {
-        return std::nullopt;
-    }
-    const XcbReply<xcb_get_property_reply_t> reply(
-        xcb_get_property_reply(
-            connection,
-            xcb_get_property(connection, 0, window, name_atom, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024), nullptr),
-        &std::free);
-    if (!reply || reply->type == XCB_ATOM_NONE) {
-        return std::nullopt;
-    }
-    const int length = xcb_get_property_value_length(reply.get());
-    return QByteArray(static_cast<const char*>(xcb_get_property_value(reply.get())), length);
+    const auto found = xcb::property(connection, window, xcb::atom(connection, name), 1024);
+    return found ? std::optional(found->value) : std::nullopt;
 }
 
 std::vector<DesktopEntryName> installedEntries() {
