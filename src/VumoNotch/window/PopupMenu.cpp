@@ -41,4 +41,8 @@ void popUpMenu(const NotchMenu& menu, QWindow& parent, QPoint globalPosition) {
     popup->popup(globalPosition);
 }
 
+bool menuShowing() {
+    return QApplication::activePopupWidget() != nullptr;
+}
+
 } // namespace vumo::app

@@ -13,4 +13,8 @@ namespace vumo::app {
 // widgets application; without it nothing is shown.
 void popUpMenu(const NotchMenu& menu, QWindow& parent, QPoint globalPosition);
 
+// Whether a menu is up. Our windows then stay where they are in the stack: raising one would put it
+// over the menu, since without a window manager nothing keeps menus on top.
+bool menuShowing();
+
 } // namespace vumo::app

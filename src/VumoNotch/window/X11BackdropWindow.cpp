@@ -1,5 +1,6 @@
 #include "VumoNotch/window/X11BackdropWindow.h"
 
+#include "VumoNotch/window/PopupMenu.h"
 #include "VumoNotch/window/X11WindowTraits.h"
 #include "VumoPlatform/screens/ScreenCoordinates.h"
 
@@ -53,7 +54,9 @@ void X11BackdropWindow::orderFront() {
         return;
     }
     show();
-    raise();
+    if (!menuShowing()) {
+        raise();
+    }
 }
 
 void X11BackdropWindow::orderOut() {

@@ -87,7 +87,9 @@ void X11NotchWindow::setInteractiveRect(const kit::Rect& rect) {
 
 void X11NotchWindow::orderFront() {
     show();
-    raise();
+    if (!menuShowing()) {
+        raise();
+    }
 }
 
 void X11NotchWindow::orderOut() {
@@ -101,7 +103,9 @@ void X11NotchWindow::makeKeyAndOrderFront() {
     }
     setFlag(Qt::WindowDoesNotAcceptFocus, false);
     show();
-    raise();
+    if (!menuShowing()) {
+        raise();
+    }
     requestActivate();
 }
 

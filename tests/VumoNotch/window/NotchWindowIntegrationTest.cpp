@@ -226,6 +226,29 @@ TEST_P(NotchWindows, HoverGrowsTheClosedNotchClickOpensTheDrawerEscapeAndOutside
     EXPECT_TRUE(waitUntil([&] { return session.recordedClicks().contains("200,700"); }));
 }
 
+// The notch's menu over the open drawer: the drawer re-stacks itself as the pointer moves, and the
+// menu must stay above it to be seen and chosen.
+TEST_P(NotchWindows, TheMenuOverTheOpenDrawerStaysOnTopAndActs) {
+    start();
+    controller->setContextMenuProvider([this]() -> std::optional<NotchMenu> {
+        return NotchMenu{
+            NotchMenuEntry::item("Close Desk", [this] { model().send(NotchEvent::forceClose()); })};
+    });
+    session.click(756, 4);
+    ASSERT_TRUE(waitUntil([&] { return model().state().isOpen(); }));
+    const int y = static_cast<int>(content().height) / 2;
+    ASSERT_TRUE(screenshotShows("drawer-before-menu", [&](const QImage& shot) {
+        return isBlack(shot.pixel(756, y)) && isBlack(shot.pixel(800, y + 12));
+    }));
+    session.run("/usr/bin/xdotool", {"mousemove", "756", QString::number(y), "click", "3"});
+    // The menu opens at the pointer, light over the black drawer, which stays open around it.
+    EXPECT_TRUE(screenshotShows("drawer-menu", [&](const QImage& shot) {
+        return isBlack(shot.pixel(656, y)) && !isBlack(shot.pixel(800, y + 12));
+    }));
+    session.click(800, y + 12);
+    EXPECT_TRUE(waitUntil([&] { return !model().state().isOpen(); }));
+}
+
 TEST_P(NotchWindows, WithExpandOnHoverTheDrawerFollowsThePointer) {
     start(R"({"expandOnHover": true, "preventCloseOnMouseLeave": false})");
     const int h = static_cast<int>(content().height);
