@@ -121,4 +121,10 @@ void AppActions::checkForUpdates() {
     }
 }
 
+void AppActions::showOnboarding() {
+    if (hooks.showOnboarding) {
+        hooks.showOnboarding();
+    }
+}
+
 } // namespace vumo::app

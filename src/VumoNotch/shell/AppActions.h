@@ -63,6 +63,8 @@ public:
         std::function<bool()> updatesAvailable;
         std::function<bool()> canCheckForUpdates;
         std::function<void()> checkForUpdates;
+        // Brings onboarding's window forward, opening it when it is not there.
+        std::function<void()> showOnboarding;
     };
     Hooks hooks;
 
@@ -81,6 +83,7 @@ public:
     bool updatesAvailable() const;
     bool canCheckForUpdates() const;
     void checkForUpdates();
+    void showOnboarding();
 
 private:
     NotchWindowController& m_controller;

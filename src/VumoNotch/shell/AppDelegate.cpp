@@ -28,6 +28,7 @@
 #include "VumoNotch/shell/StatusMenu.h"
 #include "VumoNotch/shell/StoreTask.h"
 #include "VumoNotch/shell/XdsFileFetcher.h"
+#include "VumoNotch/shell/onboarding/OnboardingFlow.h"
 #include "VumoNotch/shell/permissions/DesktopPermissions.h"
 #include "VumoNotch/window/X11MenuBarVisibility.h"
 #include "VumoNotch/window/X11NotchPanelFactory.h"
@@ -310,6 +311,9 @@ struct AppDelegate::Parts {
     std::unique_ptr<FocusFilterBus> focusFilterBus;
     // The developer's switches, applied last.
     std::unique_ptr<DevelopmentSwitchHost> development;
+    // Onboarding, and the notice that shows it from elsewhere in the application.
+    std::shared_ptr<OnboardingFlow> onboarding;
+    kit::Subscription showWelcomeWatch;
 };
 
 AppDelegate::AppDelegate(const kit::DevelopmentSwitches& switches) : m_switches(switches) {}
@@ -499,6 +503,7 @@ void AppDelegate::applicationDidFinishLaunching() {
 
     std::fputs((p.notchController->geometryReport() + "\n").c_str(), stdout);
 
+    startOnboarding();
     applyDevelopmentSwitches();
 }
 
@@ -572,6 +577,35 @@ void AppDelegate::startSyncedStore() {
     };
     // A task of its own on the main thread: the launch goes on, and the first panels show, first.
     platform::postTo(this, [&p] { p.storeTask->start(p.settings->syncEnabled()); });
+}
+
+// Onboarding opens by itself until it was finished once. Its window is not built here yet: until a
+// factory is given, showing it does nothing, and nothing is recorded.
+void AppDelegate::startOnboarding() {
+    auto& p = *m;
+    p.onboarding = std::make_shared<OnboardingFlow>(
+        OnboardingFlow::Environment{
+            p.defaults, p.scheduler, p.permissions->activation(),
+            [&p] {
+                PermissionStates& states = p.permissions->states();
+                return OnboardingModel::Permissions{
+                    available(p.profile),
+                    [&states](Permission permission) { return states.state(permission); },
+                    [&states](Permission permission, std::function<void(bool)> completion) {
+                        states.request(permission, std::move(completion));
+                    }};
+            },
+            &OnboardingFlow::environmentStartStep},
+        OnboardingWindowFactory{});
+    p.actions->hooks.showOnboarding = [flow = std::weak_ptr<OnboardingFlow>(p.onboarding)] {
+        if (const auto strong = flow.lock()) {
+            strong->showOnboarding();
+        }
+    };
+    p.showWelcomeWatch = p.notifications.observe<OnboardingFlow>(
+        std::string(OnboardingFlow::showWelcomeNotification), p.onboarding,
+        [](OnboardingFlow& flow) { flow.showOnboarding(); });
+    p.onboarding->showOnboardingIfNeeded();
 }
 
 // The store task runs later on the main thread, so its hook is in place before it can call it.

@@ -27,6 +27,7 @@ private:
     void startSyncedStore();
     void connectMenuHooks();
     void applyDevelopmentSwitches();
+    void startOnboarding();
 
     struct Parts;
     kit::DevelopmentSwitches m_switches;
