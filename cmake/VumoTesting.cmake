@@ -5,14 +5,13 @@ include(GoogleTest)
 set(VUMO_TEST_ENV_SCRIPT ${CMAKE_SOURCE_DIR}/tests/harness/vumo-test-env)
 set(VUMO_LSAN_SUPPRESSIONS ${CMAKE_SOURCE_DIR}/tests/lsan.supp)
 
-# vumo_add_tests(<target> LABEL <tier> SOURCES <files...> [LINK <libs...>] [QT] [SERIAL] [WITH <peers...>])
+# vumo_add_tests(<target> LABEL <tier> SOURCES <files...> [LINK <libs...>] [QT|WIDGETS] [WITH <peers...>])
 #   QT    the tests get a QGuiApplication on the offscreen platform from the shared test main
-#   SERIAL  the tests run alone, never beside other tests
 #   WIDGETS like QT, with a QApplication, for tests that show widgets
 #   WITH  peers started around every test process by tests/harness/vumo-test-env (dbus, pulse, x11, eds, postgres, keyring);
 #         with x11 the tests run Qt on that display (xcb), otherwise offscreen
 function(vumo_add_tests target)
-    cmake_parse_arguments(ARG "QT;SERIAL;WIDGETS" "LABEL" "SOURCES;LINK;WITH" ${ARGN})
+    cmake_parse_arguments(ARG "QT;WIDGETS" "LABEL" "SOURCES;LINK;WITH" ${ARGN})
     if(NOT ARG_LABEL MATCHES "^(unit|integration|ui)$")
         message(FATAL_ERROR "${target}: LABEL must be unit, integration or ui")
     endif()
@@ -46,16 +45,10 @@ function(vumo_add_tests target)
         list(JOIN ARG_WITH "," _with)
         set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "${VUMO_TEST_ENV_SCRIPT};--with=${_with};--")
     endif()
-    # SERIAL: the tests run alone, for those whose real input (drags by xdotool) needs a machine
-    # that is not busy with other tests.
-    set(_serial)
-    if(ARG_SERIAL)
-        set(_serial RUN_SERIAL TRUE)
-    endif()
     gtest_discover_tests(${target}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 120 ${_serial})
+        PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 120)
     # Discovery would spread a list-valued property over several arguments, so the environment is set
     # by a script that ctest runs once the discovered tests are known.
     set(_env_script ${CMAKE_CURRENT_BINARY_DIR}/${target}_environment.cmake)

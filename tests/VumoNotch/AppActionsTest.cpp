@@ -1,6 +1,7 @@
 #include "ActivityBridgeRig.h"
 #include "NotchSurfaceFixture.h"
 
+#include "VumoNotch/core/buddy/LiveBuddyDirector.h"
 #include "VumoNotch/core/surface/NotchWindowController.h"
 #include "VumoNotch/core/surface/fake/FakePanelFactory.h"
 #include "VumoNotch/shell/AppActions.h"
@@ -354,4 +355,67 @@ TEST_F(AppActionsTest, TheSandboxedEditionNeverReplacesTheSystemHUDs) {
     actions->toggleSuppression();
     EXPECT_FALSE(rig.settings.suppressSystemHUD());
     EXPECT_FALSE(rig.tapSystem.hasTap());
+}
+
+TEST_F(AppActionsTest, TheContextMenuRunsThePomodoroOfTheBuddysDirector) {
+    start({screen(1)});
+    LiveBuddyDirector director(rig.settings, rig.clock, [](const char*) { return std::nullopt; });
+    actions->setBuddyDirector(&director, &rig.clock);
+    const auto shown = [this] {
+        std::vector<std::string> result;
+        for (const auto& entry : rightClick()) {
+            result.push_back(entry.separator ? "-" : entry.title + (entry.enabled ? "" : " (off)"));
+        }
+        return result;
+    };
+
+    EXPECT_EQ(shown(),
+              (std::vector<std::string>{"Open Desk", "Keep Awake", "Start Pomodoro", "-", "Quit VumoNotch"}));
+    choose(rightClick(), "Start Pomodoro");
+    rig.clock.advance(65);
+    EXPECT_EQ(shown(),
+              (std::vector<std::string>{"Open Desk", "Keep Awake", "Focus \u2014 23:55 left (off)", "Pause",
+                                        "Skip to Next", "Stop Pomodoro", "-", "Quit VumoNotch"}));
+
+    choose(rightClick(), "Pause");
+    rig.clock.advance(600);
+    EXPECT_EQ(shown()[2], "Focus \u2014 paused at 23:55 (off)");
+    EXPECT_EQ(shown()[3], "Resume");
+
+    // Skipping from the menu raises the break's sign and runs the break from the moment it is chosen.
+    choose(rightClick(), "Skip to Next");
+    ASSERT_TRUE(director.nudge());
+    EXPECT_EQ(director.nudge()->text, "Break time");
+    EXPECT_EQ(director.pomodoro().endsAt(), rig.clock.now() + 5 * 60);
+    EXPECT_EQ(shown()[2], "Short break \u2014 5:00 left (off)");
+
+    choose(rightClick(), "Stop Pomodoro");
+    EXPECT_EQ(director.pomodoro().phase(), kit::PomodoroPhase::idle);
+    EXPECT_EQ(shown()[2], "Start Pomodoro");
+}
+
+TEST_F(AppActionsTest, TheBuddyMayHoldUpASignOnlyWhileEveryNotchRests) {
+    start({screen(1), screen(2)});
+    EXPECT_TRUE(controller->everyNotchRests());
+    controller->model(2)->send(kit::NotchEvent::click());
+    EXPECT_FALSE(controller->everyNotchRests());
+    controller->model(2)->send(kit::NotchEvent::forceClose());
+    EXPECT_TRUE(controller->everyNotchRests());
+}
+
+TEST_F(AppActionsTest, TheBuddysDirectorReachesEveryNotchIncludingOnesMadeLater) {
+    start({screen(1)});
+    LiveBuddyDirector director(rig.settings, rig.clock, [](const char*) { return std::nullopt; });
+    int told = 0;
+    QObject::connect(controller->model(1), &NotchViewModel::buddyDirectorChanged, [&] { ++told; });
+    controller->setBuddyDirector(&director);
+    EXPECT_EQ(controller->model(1)->buddyDirector(), &director);
+    EXPECT_EQ(told, 1);
+
+    screens.list.push_back(screen(2));
+    controller->rebuild();
+    ASSERT_NE(controller->model(2), nullptr);
+    EXPECT_EQ(controller->model(2)->buddyDirector(), &director);
+    controller->setBuddyDirector(nullptr);
+    EXPECT_EQ(controller->model(1)->buddyDirector(), nullptr);
 }

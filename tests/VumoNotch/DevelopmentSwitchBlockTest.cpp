@@ -1,7 +1,9 @@
 #include "DeskRig.h"
 
+#include "VumoKit/activity/ActivityCoordinator.h"
 #include "VumoNotch/core/surface/fake/FakePanelFactory.h"
 #include "VumoNotch/shell/DevelopmentSwitchBlock.h"
+#include "VumoNotch/shell/NotchSurfaceLink.h"
 #include "VumoPlatform/cloud/fake/FakeCloudDatabase.h"
 #include "VumoPlatform/idle/fake/FakeInputIdleTime.h"
 #include "VumoPlatform/input/fake/FakeGlobalClickMonitor.h"
@@ -22,12 +24,18 @@ using kit::RudaTab;
 
 namespace {
 
+struct NoPillActions final : PillActions {
+    void openURL(const kit::Url&) override {}
+    void pressMenuExtra(const std::string&) override {}
+};
+
 platform::ScreenFacts screen(std::uint32_t id, double x) {
     return platform::FakeScreenSource::plainScreen(id, {{x, 0}, {1512, 982}});
 }
 
 // Two screens side by side, the pointer on the second; the block over the real window controller
-// with the test's scheduler, and its lines kept in order.
+// with the test's scheduler, pills reaching the notches through the real link, and its lines kept in
+// order.
 struct DevelopmentSwitchBlockTest : DeskRig {
     DevelopmentSwitchBlockTest() {
         settings.setShowOn(kit::ScreenPolicy::allScreens);
@@ -36,6 +44,7 @@ struct DevelopmentSwitchBlockTest : DeskRig {
         controller = std::make_unique<NotchWindowController>(
             context(), backends(), dataFolder.path(), screens, factory, clicks, [] { return std::string(); });
         controller->setApplicationServices(&calendar, &audio);
+        link = std::make_unique<NotchSurfaceLink>(*controller, coordinator, pillActions, nullptr);
     }
 
     DevelopmentSwitchBlock& make(kit::DevelopmentSwitches switches) {
@@ -45,7 +54,7 @@ struct DevelopmentSwitchBlockTest : DeskRig {
                 *controller, screens, scheduler, [this](const QString& line) { lines.push_back(line); },
                 profile, &idle, &probe,
                 [this](const platform::ScreenFacts& facts) { staged.push_back(facts); },
-                [this](const QUrl& url) { opened.push_back(url); }});
+                [this](const QUrl& url) { opened.push_back(url); }, coordinator, *link, clock});
         return *block;
     }
     NotchViewModel& model(std::uint32_t id) { return *controller->model(id); }
@@ -65,6 +74,9 @@ struct DevelopmentSwitchBlockTest : DeskRig {
     FakePanelFactory factory;
     platform::FakeGlobalClickMonitor clicks;
     std::unique_ptr<NotchWindowController> controller;
+    kit::ActivityCoordinator coordinator{clock};
+    NoPillActions pillActions;
+    std::unique_ptr<NotchSurfaceLink> link;
     platform::FakeInputIdleTime idle;
     platform::FakeCloudDatabase cloud;
     services::CloudKitProbe probe{"iCloud.app.tolvane.notch", cloud, clock};
@@ -184,11 +196,15 @@ TEST_F(DevelopmentSwitchBlockTest,
     weather.answerAttribution(
         platform::WeatherService::Attribution{QUrl(QStringLiteral("https://weather.test/credits")), {}});
 
+    // "weather" also names a kind: its sample pill is up on every notch before the click.
     scheduler.advance(DevelopmentSwitchBlock::demoClickDelay - 0.01);
-    EXPECT_EQ(model(2).state(), NotchState::closed());
+    ASSERT_TRUE(coordinator.current().has_value());
+    const NotchState samplePill = NotchState::activity(*coordinator.current());
+    EXPECT_EQ(coordinator.current()->kind(), kit::ActivityKind::weather);
+    EXPECT_EQ(model(2).state(), samplePill);
     scheduler.advance(0.01);
     EXPECT_EQ(model(2).state(), NotchState::open(RudaTab::ruda)) << "the notched screen's, not the pointer's";
-    EXPECT_EQ(model(1).state(), NotchState::closed());
+    EXPECT_EQ(model(1).state(), samplePill);
 
     scheduler.advance(DevelopmentSwitchBlock::attributionDelay - DevelopmentSwitchBlock::demoClickDelay -
                       0.01);
@@ -209,6 +225,67 @@ TEST_F(DevelopmentSwitchBlockTest, WithoutANotchedScreenTheDemoUsesTheMainScreen
     staged.clear();
     make({.demo = true, .demoValue = "battery"}).apply();
     EXPECT_TRUE(staged.empty());
+}
+
+// The sample's looks on a pill of its own: it interrupts, stays ten minutes and does nothing when
+// clicked, and it is made when the launch reaches the switch.
+TEST_F(DevelopmentSwitchBlockTest, ADemoValueNamingAKindShowsThatKindsSamplePillOnEveryNotchAfterOneSecond) {
+    const struct {
+        const char* value;
+        kit::ActivityKind kind;
+        kit::ActivityGlyph leading;
+        std::optional<std::string> title;
+        std::optional<std::string> subtitle;
+        kit::ActivityTrailing trailing;
+    } rows[] = {
+        {"battery", kit::ActivityKind::battery, kit::glyph::SymbolTinted{"bolt.fill", kit::TintName::sage},
+         "Charging", "1 hr 12 min to full", kit::trailing::Percent{0.64}},
+        {"sound", kit::ActivityKind::sound, kit::glyph::Symbol{"speaker.wave.2.fill"}, "MacBook Air Speakers",
+         std::nullopt, kit::trailing::Bar{0.62}},
+        {"weather", kit::ActivityKind::weather, kit::glyph::Symbol{"cloud.sun.fill"}, "Weather", std::nullopt,
+         kit::trailing::None{}},
+        {"mirroredActivity", kit::ActivityKind::mirroredActivity,
+         kit::glyph::Mirrored{"com.example.demo.liveActivity", 128.0 / 24.0}, "Live Activity", std::nullopt,
+         kit::trailing::None{}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.value);
+        const kit::Date launched = clock.now();
+        coordinator.dismissCurrent();
+        link->showCurrent();
+        make({.demo = true, .demoValue = row.value}).apply();
+        scheduler.advance(DevelopmentSwitchBlock::samplePillDelay - 0.01);
+        EXPECT_FALSE(coordinator.current().has_value());
+        EXPECT_EQ(model(1).state(), NotchState::closed());
+
+        scheduler.advance(0.01);
+        ASSERT_TRUE(coordinator.current().has_value());
+        const kit::ActivityPayload& shown = *coordinator.current();
+        EXPECT_EQ(shown.kind(), row.kind);
+        EXPECT_EQ(shown.priority(), kit::ActivityPriority::interrupt);
+        EXPECT_EQ(shown.dedupeKey(), row.value) << "the kind's name";
+        EXPECT_EQ(shown.leading(), row.leading);
+        EXPECT_EQ(shown.title(), row.title);
+        EXPECT_EQ(shown.subtitle(), row.subtitle);
+        EXPECT_EQ(shown.trailing(), row.trailing);
+        EXPECT_EQ(shown.duration(), DevelopmentSwitchBlock::samplePillDuration);
+        EXPECT_FALSE(shown.interaction().has_value());
+        EXPECT_EQ(shown.createdAt(), launched);
+        for (const std::uint32_t id : {1u, 2u}) {
+            EXPECT_EQ(model(id).state(), NotchState::activity(shown)) << id;
+        }
+    }
+}
+
+TEST_F(DevelopmentSwitchBlockTest, ADemoValueNamingNoKindShowsNoPill) {
+    for (const char* value : {"", "Battery", "battery ", "demo", "airpods"}) {
+        SCOPED_TRACE(value);
+        make({.demo = true, .demoValue = value}).apply();
+        EXPECT_EQ(scheduler.activeCount(), 0u);
+        scheduler.advance(5);
+        EXPECT_FALSE(coordinator.current().has_value());
+        EXPECT_EQ(model(2).state(), NotchState::closed());
+    }
 }
 
 TEST_F(DevelopmentSwitchBlockTest, TheIdleProbeWritesTheSecondsNowAndAgainAfterOneAndAHalf) {
@@ -312,7 +389,9 @@ TEST_F(DevelopmentSwitchBlockTest, SeedingCopiesAndKeepsTheOriginals) {
 
 TEST_F(DevelopmentSwitchBlockTest, ActionsStillWaitingWhenTheBlockGoesDoNothing) {
     idle.seconds = 1;
-    make({.idleProbe = true, .hover = true, .open = std::string("tray")}).apply();
+    make(
+        {.demo = true, .demoValue = "battery", .idleProbe = true, .hover = true, .open = std::string("tray")})
+        .apply();
     block.reset();
     lines.clear();
     scheduler.advance(20);

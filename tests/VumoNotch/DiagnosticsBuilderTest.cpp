@@ -2,7 +2,7 @@
 #include "NotchSurfaceFixture.h"
 
 #include "VumoNotch/core/surface/fake/FakePanelFactory.h"
-#include "VumoNotch/shell/DiagnosticsBuilder.h"
+#include "VumoNotch/shell/diagnostics/DiagnosticsBuilder.h"
 #include "VumoPlatform/input/fake/FakeGlobalClickMonitor.h"
 #include "VumoPlatform/screens/fake/FakeScreenSource.h"
 #include "VumoSync/coordinator/SyncBackend.h"

@@ -1,5 +1,5 @@
-#include "VumoNotch/shell/DiagnosticsExport.h"
-#include "VumoNotch/shell/DiagnosticsExportDesktop.h"
+#include "VumoNotch/shell/diagnostics/DiagnosticsExport.h"
+#include "VumoNotch/shell/diagnostics/DiagnosticsExportDesktop.h"
 
 #include <QDir>
 #include <QFile>

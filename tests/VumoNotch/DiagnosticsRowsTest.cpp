@@ -1,4 +1,4 @@
-#include "VumoNotch/shell/DiagnosticsRows.h"
+#include "VumoNotch/shell/diagnostics/DiagnosticsRows.h"
 
 #include <QDir>
 #include <QFile>

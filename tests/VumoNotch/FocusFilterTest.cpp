@@ -1,5 +1,5 @@
-#include "VumoNotch/shell/FocusFilterBridge.h"
-#include "VumoNotch/shell/FocusFilterChoice.h"
+#include "VumoNotch/shell/focus/FocusFilterBridge.h"
+#include "VumoNotch/shell/focus/FocusFilterChoice.h"
 
 #include "VumoKit/settings/fake/InMemoryPreferencesDomain.h"
 #include "VumoPlatform/focus/fake/FakeDoNotDisturbSource.h"

@@ -3,6 +3,7 @@
 #include "VumoKit/settings/SettingsStore.h"
 #include "VumoNotch/bridge/ActivityBridge.h"
 #include "VumoNotch/core/surface/NotchWindowController.h"
+#include "VumoNotch/shell/PomodoroMenu.h"
 #include "VumoNotch/shell/StatusMenu.h"
 #include "VumoServices/eventtap/EventTapService.h"
 #include "VumoServices/idle/IdleService.h"
@@ -43,6 +44,9 @@ NotchMenu AppActions::notchContextMenu() {
         NotchMenuEntry::item(keepingAwake ? "Allow Sleep" : "Keep Awake", [this] { toggleKeepAwake(); });
     keepAwake.checked = keepingAwake;
     menu.push_back(std::move(keepAwake));
+    if (m_buddyDirector && m_clock) {
+        appendPomodoroEntries(menu, *m_buddyDirector, *m_clock);
+    }
     if (updatesAvailable()) {
         NotchMenuEntry updates =
             NotchMenuEntry::item(std::string(StatusMenu::checkForUpdates), [this] { checkForUpdates(); });
@@ -125,6 +129,11 @@ void AppActions::showOnboarding() {
     if (hooks.showOnboarding) {
         hooks.showOnboarding();
     }
+}
+
+void AppActions::setBuddyDirector(LiveBuddyDirector* director, const kit::ClockSource* clock) {
+    m_buddyDirector = director;
+    m_clock = clock;
 }
 
 } // namespace vumo::app

@@ -8,8 +8,9 @@
 #include <string>
 
 namespace vumo::kit {
+class ClockSource;
 class SettingsStore;
-}
+} // namespace vumo::kit
 
 namespace vumo::services {
 class EventTapService;
@@ -19,6 +20,7 @@ class IdleService;
 namespace vumo::app {
 
 class ActivityBridge;
+class LiveBuddyDirector;
 class NotchWindowController;
 
 // The commands the application's menus offer, and the notch's context menu built from them. Every
@@ -85,12 +87,18 @@ public:
     void checkForUpdates();
     void showOnboarding();
 
+    // The pomodoro's entries join the notch's context menu once the buddy's director is given; both
+    // must outlive the actions.
+    void setBuddyDirector(LiveBuddyDirector* director, const kit::ClockSource* clock);
+
 private:
     NotchWindowController& m_controller;
     ActivityBridge& m_bridge;
     const services::IdleService& m_idle;
     std::function<void()> m_quit;
     MenuContext m_menus;
+    LiveBuddyDirector* m_buddyDirector = nullptr;
+    const kit::ClockSource* m_clock = nullptr;
 };
 
 } // namespace vumo::app

@@ -1,5 +1,6 @@
 #include "VumoNotch/shell/AppDelegate.h"
 
+#include "VumoDBus/SignalConnection.h"
 #include "VumoKit/activity/ActivityCoordinator.h"
 #include "VumoKit/settings/SettingsStore.h"
 #include "VumoKit/support/ClockSource.h"
@@ -8,28 +9,32 @@
 #include "VumoNotch/bridge/ActivityBridge.h"
 #include "VumoNotch/bridge/TrayPill.h"
 #include "VumoNotch/core/artwork/ArtworkCache.h"
+#include "VumoNotch/core/buddy/LiveBuddyDirector.h"
 #include "VumoNotch/core/surface/NotchWindowController.h"
 #include "VumoNotch/core/surface/TrayDragState.h"
 #include "VumoNotch/shell/AppActions.h"
 #include "VumoNotch/shell/AppTick.h"
 #include "VumoNotch/shell/ApplicationKeys.h"
+#include "VumoNotch/shell/BuddyTick.h"
 #include "VumoNotch/shell/CloudSyncBackend.h"
-#include "VumoNotch/shell/DesktopUpdatePresenter.h"
 #include "VumoNotch/shell/DevelopmentSwitchHost.h"
-#include "VumoNotch/shell/DiagnosticsBuilder.h"
-#include "VumoNotch/shell/DiagnosticsExport.h"
-#include "VumoNotch/shell/DiagnosticsExportDesktop.h"
-#include "VumoNotch/shell/DiagnosticsRows.h"
-#include "VumoNotch/shell/FocusFilterBridge.h"
-#include "VumoNotch/shell/FocusFilterBus.h"
 #include "VumoNotch/shell/NotchSurfaceLink.h"
 #include "VumoNotch/shell/PillActions.h"
+#include "VumoNotch/shell/SampleActivities.h"
 #include "VumoNotch/shell/StatusItem.h"
 #include "VumoNotch/shell/StatusMenu.h"
 #include "VumoNotch/shell/StoreTask.h"
+#include "VumoNotch/shell/WakeWatch.h"
 #include "VumoNotch/shell/XdsFileFetcher.h"
 #include "VumoNotch/shell/onboarding/OnboardingFlow.h"
+#include "VumoNotch/shell/diagnostics/DiagnosticsBuilder.h"
+#include "VumoNotch/shell/diagnostics/DiagnosticsExport.h"
+#include "VumoNotch/shell/diagnostics/DiagnosticsExportDesktop.h"
+#include "VumoNotch/shell/diagnostics/DiagnosticsRows.h"
+#include "VumoNotch/shell/focus/FocusFilterBridge.h"
+#include "VumoNotch/shell/focus/FocusFilterBus.h"
 #include "VumoNotch/shell/permissions/DesktopPermissions.h"
+#include "VumoNotch/shell/updates/DesktopUpdatePresenter.h"
 #include "VumoNotch/window/X11MenuBarVisibility.h"
 #include "VumoNotch/window/X11NotchPanelFactory.h"
 #include "VumoPlatform/accessibility/linux/LinuxAccessibilityApi.h"
@@ -52,6 +57,7 @@
 #include "VumoPlatform/haptics/linux/NoHapticFeedback.h"
 #include "VumoPlatform/idle/linux/LinuxDisplaySleepAssertions.h"
 #include "VumoPlatform/idle/linux/LinuxScreenLockNotifications.h"
+#include "VumoPlatform/idle/linux/XScreenSaverInputIdleTime.h"
 #include "VumoPlatform/input/linux/X11GlobalClickMonitor.h"
 #include "VumoPlatform/input/linux/XFixesDragPasteboardWatch.h"
 #include "VumoPlatform/input/linux/XInputDragMonitor.h"
@@ -314,11 +320,21 @@ struct AppDelegate::Parts {
     // Onboarding, and the notice that shows it from elsewhere in the application.
     std::shared_ptr<OnboardingFlow> onboarding;
     kit::Subscription showWelcomeWatch;
+    // The buddy's live state: the tick, the notch's context menu and the machine's wake drive it.
+    std::unique_ptr<platform::XScreenSaverInputIdleTime> inputIdle;
+    std::unique_ptr<LiveBuddyDirector> buddyDirector;
+    std::unique_ptr<dbus::SignalConnection> wakeWatch;
 };
 
 AppDelegate::AppDelegate(const kit::DevelopmentSwitches& switches) : m_switches(switches) {}
 
-AppDelegate::~AppDelegate() = default;
+// The director goes before the notches that read it: they let go of it first.
+AppDelegate::~AppDelegate() {
+    if (m && m->buddyDirector) {
+        m->actions->setBuddyDirector(nullptr, nullptr);
+        m->notchController->setBuddyDirector(nullptr);
+    }
+}
 
 void AppDelegate::applicationDidFinishLaunching() {
     m = std::make_unique<Parts>(m_switches);
@@ -398,6 +414,9 @@ void AppDelegate::applicationDidFinishLaunching() {
         p.surface.get(), [](NotchSurfaceLink* link, const std::string& identifier, const QImage& frame) {
             link->storeMirroredFrame(identifier, frame);
         });
+    if (p.switches.demo) {
+        installSyntheticMirroredFrame();
+    }
 
     // The Focus filter's name and symbol are in the Focus service before it starts. What restoring
     // them publishes is dropped: the service's first state at start carries them, and that state
@@ -453,6 +472,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     p.notchController->weatherProvider().start();
 
     p.notchController->attachBuddies(*p.panelFactory, p.menuBars);
+    startBuddyDirector();
     // Files dropped on the notch, or a file action's results, show as a pill that opens the Tray.
     p.notchController->setDiagnosticsLog(&p.log);
     p.notchController->onFilesDropped = [&p](const std::vector<services::TrayItem>& added) {
@@ -482,8 +502,12 @@ void AppDelegate::applicationDidFinishLaunching() {
             controller->pollClipboard(settings->clipboardEnabled(), int(settings->clipboardMaxItems()),
                                       settings->clipboardPersists());
         });
-    p.tick->addDuty(AppTick::Slot::buddy,
-                    [controller = p.notchController.get()] { controller->refreshBuddies(); });
+    p.tick->addDuty(AppTick::Slot::buddy, [&p] {
+        tickBuddy(*p.buddyDirector, {[&p] { return p.notchController->everyNotchRests(); },
+                                     [&p] { return p.idle.isScreenLocked(); }, p.inputIdle.get(), *p.settings,
+                                     [&p] { return p.bridge->buddyMood(); }, p.clock});
+        p.notchController->refreshBuddies();
+    });
     p.tick->start(p.scheduler);
 
     startSyncedStore();
@@ -615,9 +639,31 @@ void AppDelegate::applyDevelopmentSwitches() {
         p.switches, DevelopmentSwitchHost::Environment{
                         *p.notchController, *p.screens, p.scheduler, p.log, p.profile, p.clock, p.secrets,
                         QString::fromStdString(p.settings->cloudDatabaseURL()),
-                        QStringLiteral("iCloud.app.tolvane.notch"), QStringLiteral("VumoNotch")});
+                        QStringLiteral("iCloud.app.tolvane.notch"), QStringLiteral("VumoNotch"),
+                        *p.coordinator, *p.surface, p.inputIdle.get()});
     p.storeTask->afterSeeding = [&p] { p.development->seedTrayAfterStoreOpened(); };
     p.development->apply();
+}
+
+// Every notch gets the synthetic phone live activity as a captured frame, so the mirrored pill can
+// be shown without a phone.
+void AppDelegate::installSyntheticMirroredFrame() {
+    if (const auto strip = SampleActivities::syntheticStrip(2)) {
+        m->surface->storeMirroredFrame(SampleActivities::demoSourceID, *strip);
+    }
+}
+
+// The director is made once; the controller hands it to every notch and redraws the buddies on each
+// change it reports.
+void AppDelegate::startBuddyDirector() {
+    auto& p = *m;
+    p.buddyDirector = std::make_unique<LiveBuddyDirector>(*p.settings, p.clock, [](const char* name) {
+        return qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name).toStdString()) : std::nullopt;
+    });
+    p.notchController->setBuddyDirector(p.buddyDirector.get());
+    p.actions->setBuddyDirector(p.buddyDirector.get(), &p.clock);
+    p.inputIdle = std::make_unique<platform::XScreenSaverInputIdleTime>();
+    p.wakeWatch = watchWake(QDBusConnection::systemBus(), [&p] { p.buddyDirector->wake(p.clock.now()); });
 }
 
 void AppDelegate::applicationWillTerminate() {

@@ -28,10 +28,13 @@ private:
     void connectMenuHooks();
     void applyDevelopmentSwitches();
     void startOnboarding();
+    void startBuddyDirector();
 
     struct Parts;
     kit::DevelopmentSwitches m_switches;
     std::unique_ptr<Parts> m;
+
+    void installSyntheticMirroredFrame();
 };
 
 } // namespace vumo::app

@@ -1,6 +1,10 @@
 #include "VumoNotch/shell/DevelopmentSwitchBlock.h"
 
+#include "VumoKit/activity/ActivityCoordinator.h"
+#include "VumoKit/support/ClockSource.h"
+#include "VumoNotch/bridge/ActivitySurface.h"
 #include "VumoNotch/core/surface/NotchWindowController.h"
+#include "VumoNotch/shell/SampleActivities.h"
 #include "VumoPlatform/idle/InputIdleTime.h"
 #include "VumoPlatform/runtime/MainThread.h"
 #include "VumoPlatform/runtime/Scheduler.h"
@@ -74,6 +78,9 @@ void DevelopmentSwitchBlock::apply() {
     }
     if (m_switches.idleProbe) {
         probeIdleTime();
+    }
+    if (const auto kind = kit::fromRawValue<kit::ActivityKind>(m_switches.demoValue)) {
+        showSamplePill(*kind);
     }
     if (m_switches.seedTray) {
         seedTrayFromFolder();
@@ -167,6 +174,26 @@ void DevelopmentSwitchBlock::probeIdleTime() {
     later(idleProbeDelay, [read](DevelopmentSwitchBlock& block) {
         block.m_env.diag(
             QStringLiteral("idle probe: again=%1 (should have moved by ~1.5)").arg(secondsText(read())));
+    });
+}
+
+// The sample's looks on a pill of its own that stays up and interrupts whatever shows; the pill is
+// shown even when the coordinator queues it.
+void DevelopmentSwitchBlock::showSamplePill(kit::ActivityKind kind) {
+    const kit::Date now = m_env.clock.now();
+    const kit::ActivityPayload sample = SampleActivities::make(kind, now);
+    const kit::ActivityPayload pill(kit::Uuid::random(),
+                                    kit::ActivityPayloadFields{.kind = kind,
+                                                               .priority = kit::ActivityPriority::interrupt,
+                                                               .leading = sample.leading(),
+                                                               .title = sample.title(),
+                                                               .subtitle = sample.subtitle(),
+                                                               .trailing = sample.trailing(),
+                                                               .duration = samplePillDuration},
+                                    now);
+    later(samplePillDelay, [pill](DevelopmentSwitchBlock& block) {
+        block.m_env.coordinator.submit(pill);
+        block.m_env.surface.present(pill);
     });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "VumoKit/activity/ActivityKind.h"
 #include "VumoKit/support/Date.h"
 #include "VumoKit/support/DevelopmentSwitches.h"
 #include "VumoPlatform/screens/ScreenFacts.h"
@@ -21,14 +22,20 @@ namespace vumo::services {
 class CloudKitProbe;
 }
 
+namespace vumo::kit {
+class ActivityCoordinator;
+class ClockSource;
+} // namespace vumo::kit
+
 namespace vumo::app {
 
+class ActivitySurface;
 class NotchWindowController;
 
 // What the developer's switches do once the application runs: stage the weather demonstration,
 // probe the cloud container and the idle time, copy files onto the Tray, ask for calendar access,
-// pin the hover state and open the Desk. Actions that wait run on the scheduler and do nothing once
-// the block is gone. Lines go to the diagnostics log. Main thread.
+// show a sample pill, pin the hover state and open the Desk. Actions that wait run on the scheduler and do
+// nothing once the block is gone. Lines go to the diagnostics log. Main thread.
 class DevelopmentSwitchBlock final : public QObject {
 public:
     static constexpr kit::TimeInterval demoClickDelay = 4;
@@ -37,6 +44,8 @@ public:
     static constexpr kit::TimeInterval calendarRequestDelay = 1.5;
     static constexpr kit::TimeInterval hoverDelay = 2.5;
     static constexpr kit::TimeInterval openDelay = 1;
+    static constexpr kit::TimeInterval samplePillDelay = 1;
+    static constexpr kit::TimeInterval samplePillDuration = 600;
 
     struct Environment {
         NotchWindowController& controller;
@@ -53,6 +62,10 @@ public:
         std::function<void(const platform::ScreenFacts& screen)> stage;
         // The desktop's default handler for a web address.
         std::function<void(const QUrl& url)> openURL;
+        // The sample pill's way onto every notch, and its creation time.
+        kit::ActivityCoordinator& coordinator;
+        ActivitySurface& surface;
+        const kit::ClockSource& clock;
     };
 
     // Everything in the environment must outlive the block.
@@ -68,6 +81,7 @@ private:
     void stageWeatherDemo();
     void probeCloud();
     void probeIdleTime();
+    void showSamplePill(kit::ActivityKind kind);
     void seedTrayFromFolder();
     void seedTrayFromPaths();
     void later(kit::TimeInterval delay, std::function<void(DevelopmentSwitchBlock&)> action);

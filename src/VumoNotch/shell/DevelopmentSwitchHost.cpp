@@ -5,7 +5,6 @@
 #include "VumoPlatform/cloud/linux/PostgresRecordServer.h"
 #include "VumoPlatform/cloud/linux/UnconfiguredCloudDatabase.h"
 #include "VumoPlatform/diagnostics/DiagnosticsLog.h"
-#include "VumoPlatform/idle/linux/XScreenSaverInputIdleTime.h"
 #include "VumoPlatform/screens/ScreenCoordinates.h"
 #include "VumoServices/cloudprobe/CloudKitProbe.h"
 
@@ -51,9 +50,6 @@ void showOnAllWorkspaces(QWidget& window) {
 
 DevelopmentSwitchHost::DevelopmentSwitchHost(const kit::DevelopmentSwitches& switches,
                                              Environment environment) {
-    if (switches.idleProbe) {
-        m_idleTime = std::make_unique<platform::XScreenSaverInputIdleTime>();
-    }
     if (switches.cloudKitProbe) {
         const QString address = environment.cloudDatabaseURL.trimmed();
         if (address.isEmpty()) {
@@ -74,7 +70,7 @@ DevelopmentSwitchHost::DevelopmentSwitchHost(const kit::DevelopmentSwitches& swi
                       environment.scheduler,
                       [log = &environment.log](const QString& line) { log->write(line); },
                       environment.profile,
-                      m_idleTime.get(),
+                      environment.idleTime,
                       m_cloudProbe.get(),
                       [this](const platform::ScreenFacts& screen) {
                           const QScreen* primary = QGuiApplication::primaryScreen();
@@ -83,6 +79,9 @@ DevelopmentSwitchHost::DevelopmentSwitchHost(const kit::DevelopmentSwitches& swi
                           }
                       },
                       [](const QUrl& url) { QDesktopServices::openUrl(url); },
+                      environment.coordinator,
+                      environment.surface,
+                      environment.clock,
                   });
 }
 

@@ -11,8 +11,9 @@
 class QWidget;
 
 namespace vumo::kit {
+class ActivityCoordinator;
 class ClockSource;
-}
+} // namespace vumo::kit
 
 namespace vumo::platform {
 class CloudDatabase;
@@ -30,12 +31,13 @@ class CloudKitProbe;
 
 namespace vumo::app {
 
+class ActivitySurface;
 class DevelopmentSwitchBlock;
 class NotchWindowController;
 
-// The developer's switches on this desktop: the switch block over the X server's idle count, a
-// cloud probe on the configured database, the default browser and a plain window as the weather
-// demonstration's stage. What a switch needs is made only when that switch is on.
+// The developer's switches on this desktop: the switch block over the input idle count, a cloud probe on the
+// configured database, the default browser and a plain window as the weather demonstration's stage. What a
+// switch needs is made only when that switch is on.
 class DevelopmentSwitchHost {
 public:
     struct Environment {
@@ -50,6 +52,11 @@ public:
         QString cloudDatabaseURL;
         QString containerID;
         QString applicationName;
+        // Where the sample pill goes.
+        kit::ActivityCoordinator& coordinator;
+        ActivitySurface& surface;
+        // The seconds since the last input, for the idle probe; none when the desktop cannot tell.
+        const platform::InputIdleTime* idleTime = nullptr;
     };
 
     // Everything in the environment must outlive the host.
@@ -66,7 +73,6 @@ public:
 private:
     void stage(const QRectF& frame);
 
-    std::unique_ptr<platform::InputIdleTime> m_idleTime;
     std::unique_ptr<platform::PostgresRecordServer> m_probeServer;
     std::unique_ptr<platform::CloudDatabase> m_probeDatabase;
     std::unique_ptr<services::CloudKitProbe> m_cloudProbe;

@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <map>
 #include <optional>
 #include <sys/types.h>
 
@@ -434,6 +435,135 @@ TEST_F(ApplicationEndToEnd, TheSeedingSwitchCopiesFilesOntoTheTrayAndTheOpenSwit
                    : QString();
         return read.contains("tray");
     })) << read.toStdString();
+}
+
+// The demonstration's battery sample on every notch: the sage bolt and its share. The
+// battery itself runs down all the while, so no real battery pill can stand in for it.
+TEST_F(ApplicationEndToEnd, TheDemoSwitchNamingAKindShowsThatKindsSamplePill) {
+    QProcessEnvironment switches;
+    switches.insert("VUMO_DEMO", "battery");
+    ASSERT_NO_FATAL_FAILURE(launch({}, switches));
+
+    QString read;
+    EXPECT_TRUE(waitUntil([&] {
+        const QImage shot = session.screenshot("demo-battery");
+        const auto notches = centres();
+        if (!std::all_of(notches.begin(), notches.end(),
+                         [&](int centre) { return showsSageGlyph(shot, centre); })) {
+            return false;
+        }
+        const int centre = notches.front();
+        read = vumo::test::foldedText(vumo::test::ocrText(shot, QRect(centre - 200, 2, 400, 36)));
+        return read.contains("64%");
+    })) << read.toStdString()
+        << "\n"
+        << logLines().join('\n').toStdString();
+    EXPECT_FALSE(logged("emit battery")) << "the pill comes from the switch, not from the battery";
+}
+
+// Any demonstration value gives every notch the synthetic phone live activity, which the mirrored
+// sample's pill shows: a light capsule holding the green outline.
+TEST_F(ApplicationEndToEnd, TheDemoSwitchGivesTheMirroredPillItsSyntheticPicture) {
+    QProcessEnvironment switches;
+    switches.insert("VUMO_DEMO", "mirroredActivity");
+    ASSERT_NO_FATAL_FAILURE(launch({}, switches));
+
+    const auto near = [](QRgb p, int r, int g, int b, int tolerance) {
+        return std::abs(qRed(p) - r) < tolerance && std::abs(qGreen(p) - g) < tolerance &&
+               std::abs(qBlue(p) - b) < tolerance;
+    };
+    EXPECT_TRUE(waitUntil([&] {
+        const QImage shot = session.screenshot("demo-mirrored");
+        const int centre = centres().front();
+        int capsule = 0, green = 0, bar = 0;
+        for (int y = 2; y < 40; ++y) {
+            for (int x = centre - 200; x < centre + 200; ++x) {
+                const QRgb p = shot.pixel(x, y);
+                capsule += near(p, 237, 237, 237, 10) ? 1 : 0;
+                green += near(p, 33, 158, 89, 40) ? 1 : 0;
+                bar += near(p, 38, 38, 38, 8) ? 1 : 0;
+            }
+        }
+        return capsule > 200 && green > 10 && bar > 50;
+    })) << logLines().join('\n').toStdString();
+}
+
+// The windows of the application on screen now, each with its frame.
+std::map<QString, QRect> visibleWindows(X11Session& session) {
+    std::map<QString, QRect> result;
+    const auto ids = session.run("/usr/bin/xdotool", {"search", "--onlyvisible", "--class", "VumoNotch"});
+    for (const auto& id : ids.split('\n', Qt::SkipEmptyParts)) {
+        const auto shell = session.run("/usr/bin/xdotool", {"getwindowgeometry", "--shell", id});
+        static const QRegularExpression field(R"((X|Y|WIDTH|HEIGHT)=(-?\d+))");
+        std::map<QString, int> values;
+        for (auto it = field.globalMatch(shell); it.hasNext();) {
+            const auto m = it.next();
+            values[m.captured(1)] = m.captured(2).toInt();
+        }
+        result[id] = QRect(values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]);
+    }
+    return result;
+}
+
+TEST_F(ApplicationEndToEnd, APomodoroSkippedToItsBreakFromTheNotchMenuRaisesTheBuddysSign) {
+    ASSERT_NO_FATAL_FAILURE(launch(R"("buddyEnabled": false)"));
+    const int centre = centres().at(0);
+    // Right-clicks the notch and returns the menu's frame once it shows.
+    const auto openMenu = [&]() -> std::optional<QRect> {
+        const auto before = visibleWindows(session);
+        session.run("/usr/bin/xdotool", {"mousemove", QString::number(centre), "3", "click", "3"});
+        std::optional<QRect> menu;
+        waitUntil([&] {
+            for (const auto& [id, frame] : visibleWindows(session)) {
+                if (!before.count(id)) {
+                    menu = frame;
+                }
+            }
+            return menu.has_value();
+        });
+        return menu;
+    };
+    const auto signWindow = [&]() -> std::optional<QRect> {
+        for (const auto& [id, frame] : visibleWindows(session)) {
+            if (frame.size() == QSize(236, 208)) {
+                return frame;
+            }
+        }
+        return std::nullopt;
+    };
+    ASSERT_FALSE(signWindow()) << "no buddy without a sign while the buddy is off";
+    const auto resting = visibleWindows(session).size();
+
+    // "Start Pomodoro" follows the Desk and keep-awake entries.
+    ASSERT_TRUE(openMenu()) << "no menu";
+    session.run("/usr/bin/xdotool", {"key", "Down", "Down", "Down", "Return"});
+    // Now the summary, which the keyboard passes over, then "Pause" and "Skip to Next".
+    ASSERT_TRUE(waitUntil([&] { return visibleWindows(session).size() == resting; }));
+    ASSERT_TRUE(openMenu()) << "no menu";
+    session.run("/usr/bin/xdotool", {"key", "Down", "Down", "Down", "Down", "Return"});
+
+    std::optional<QRect> sign;
+    ASSERT_TRUE(waitUntil([&] { return (sign = signWindow()).has_value(); }))
+        << logLines().join('\n').toStdString();
+    // Hanging from the screen's top edge, under the resting notch.
+    EXPECT_LE(std::abs(sign->top()), 10) << sign->y();
+    EXPECT_TRUE(sign->left() < centre && sign->right() > centre) << sign->x() << " for a notch at " << centre;
+
+    const auto menu = openMenu();
+    ASSERT_TRUE(menu) << "no menu";
+    QString read;
+    EXPECT_TRUE(waitUntil([&] {
+        // The summary is disabled, drawn pale: every pixel off the menu's background becomes ink.
+        QImage shot = session.screenshot("pomodoro-menu").convertToFormat(QImage::Format_RGB32);
+        for (int y = menu->top(); y <= std::min(menu->bottom(), shot.height() - 1); ++y) {
+            for (int x = menu->left(); x <= std::min(menu->right(), shot.width() - 1); ++x) {
+                shot.setPixel(x, y, qGray(shot.pixel(x, y)) < 225 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+            }
+        }
+        read = vumo::test::foldedText(vumo::test::ocrText(shot, *menu));
+        return read.contains("short break") && read.contains("left");
+    })) << read.toStdString();
+    session.run("/usr/bin/xdotool", {"key", "Escape"});
 }
 
 class ApplicationShutdown : public ApplicationEndToEnd, public ::testing::WithParamInterface<int> {};

@@ -2,8 +2,8 @@
 #include "support/RunTool.h"
 #include "support/WaitUntil.h"
 
-#include "VumoNotch/shell/DiagnosticsExport.h"
-#include "VumoNotch/shell/DiagnosticsExportDesktop.h"
+#include "VumoNotch/shell/diagnostics/DiagnosticsExport.h"
+#include "VumoNotch/shell/diagnostics/DiagnosticsExportDesktop.h"
 
 #include <QApplication>
 #include <QDesktopServices>

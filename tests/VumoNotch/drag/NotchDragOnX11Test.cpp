@@ -138,18 +138,15 @@ protected:
         QThread::msleep(300);
     }
 
-    // Lets go of the button, with Alt held until the source saw the drop end when `alt`.
+    // Lets go of the button, with Alt pressed first when `alt`; Alt stays down until releaseAlt().
     void release(bool alt = false) {
         if (alt) {
             session.run("/usr/bin/xdotool", {"keydown", "alt"});
             QThread::msleep(200);
         }
         session.run("/usr/bin/xdotool", {"mouseup", "1"});
-        if (alt) {
-            EXPECT_TRUE(waitUntil([&] { return sourceOutput().contains("dropped"); }));
-            session.run("/usr/bin/xdotool", {"keyup", "alt"});
-        }
     }
+    void releaseAlt() { session.run("/usr/bin/xdotool", {"keyup", "alt"}); }
 
     QString output() {
         stdoutText += QString::fromUtf8(app.readAllStandardOutput());
@@ -162,8 +159,9 @@ protected:
         return sourceText;
     }
 
-    // Over the Tray's lane, the first of the lanes drawn across the armed notch.
-    int shelfX() { return centre() - 270; }
+    // Over the Tray's lane, the first of the lanes that share the armed notch's 704 points: 320 left of
+    // the centre is well inside it for up to ten lanes (a picture offers eight).
+    int shelfX() { return centre() - 320; }
 
     // The notch's state the application traced last.
     QString lastState() {
@@ -298,12 +296,17 @@ TEST_P(NotchDrags, DropsOfFilesPicturesAndDirectSavesLandInTheTray) {
             << sourceOutput().toStdString();
         EXPECT_TRUE(waitUntil([&] { return countLogged("drag armed=false") > disarmed; }));
         if (!row.arrives.isEmpty()) {
+            // A source may report the drop before the notch has taken it, so Alt stays down until the
+            // file has arrived.
             EXPECT_TRUE(waitUntil([&] { return trayFiles().contains(row.arrives); }))
                 << trayFiles().keys().join(',').toStdString() << "\n"
                 << sourceOutput().toStdString();
             if (!row.content.isEmpty()) {
                 EXPECT_EQ(contents(trayFiles().value(row.arrives)), row.content);
             }
+        }
+        if (row.alt) {
+            releaseAlt();
         }
         source.terminate();
         source.waitForFinished(5000);

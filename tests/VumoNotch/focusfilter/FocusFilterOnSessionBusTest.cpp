@@ -1,6 +1,6 @@
 // The Focus filter's object on the test's private session bus, called as a user's script would:
 // through gdbus, which marshals the values itself.
-#include "VumoNotch/shell/FocusFilterBus.h"
+#include "VumoNotch/shell/focus/FocusFilterBus.h"
 
 #include "support/WaitUntil.h"
 

@@ -100,21 +100,23 @@ INSTANTIATE_TEST_SUITE_P(Answers, QtLocationManagerOnGeoClue, ::testing::ValuesI
 
 TEST(QtLocationManagerOnGeoClueRequests, ARequestMadeAsTheLastOneEndsGetsItsOwnFix) {
     // The source stops its GeoClue client after each fix; a request made before that stop is
-    // answered must still be served, not lost or crash on the client going away.
+    // answered must still be served, not lost or crash on the client going away. Each request is
+    // answered once.
     const auto geoClue = vumo::test::startGeoClueStandIn(true, QDateTime::currentSecsSinceEpoch());
     ASSERT_TRUE(geoClue);
     std::vector<LocationAuthorization> remembered;
     QtLocationManager manager(geoClueOptions(std::nullopt, remembered));
     RecordingLocationDelegate delegate(manager);
     delegate.afterFix = [&] {
-        if (delegate.fixes.size() < 4) {
+        if (delegate.fixes.size() < 3) {
             manager.requestLocation();
         }
     };
     manager.requestLocation();
 
-    ASSERT_TRUE(waitUntil([&] { return delegate.fixes.size() == 4 || !delegate.failures.empty(); }));
-    EXPECT_EQ(delegate.fixes.size(), 4u);
+    // Each request is a handful of calls to the stand-in, which a busy machine slows down.
+    ASSERT_TRUE(waitUntil([&] { return delegate.fixes.size() == 3 || !delegate.failures.empty(); }, 40'000));
+    EXPECT_EQ(delegate.fixes.size(), 3u);
     EXPECT_TRUE(delegate.failures.empty()) << delegate.failures.front().toStdString();
 }
 

@@ -395,6 +395,11 @@ void NotchViewModel::setWeatherProvider(services::WeatherProvider* provider) {
     emit weatherProviderChanged();
 }
 
+void NotchViewModel::setBuddyDirector(BuddyDirector* director) {
+    m_buddyDirector = director;
+    emit buddyDirectorChanged();
+}
+
 void NotchViewModel::setHoveredLane(std::optional<int> lane) {
     if (lane == m_hoveredLane) {
         return;

@@ -61,6 +61,7 @@ struct NotchMetrics;
 
 namespace vumo::app {
 
+class BuddyDirector;
 class NotchPanel;
 
 // The services the Desk and the drop road reach through a model; any may be missing, and each must
@@ -184,6 +185,9 @@ public:
     const std::vector<kit::DropLane>& dragLanes() const { return m_dragLanes; }
     std::optional<int> hoveredLane() const { return m_hoveredLane; }
     void setHoveredLane(std::optional<int> lane);
+    // The buddy's live state, read by the pomodoro widget; every assignment is told, even of the same one.
+    BuddyDirector* buddyDirector() const { return m_buddyDirector; }
+    void setBuddyDirector(BuddyDirector* director);
 
     NotchPanel* panel() const { return m_panel.data(); }
     void setPanel(NotchPanel* panel) { m_panel = panel; }
@@ -249,6 +253,7 @@ signals:
     void dragURLsChanged();
     void dragLanesChanged();
     void hoveredLaneChanged();
+    void buddyDirectorChanged();
 
 private:
     void updateHoverHint(const kit::NotchEvent& event);
@@ -289,6 +294,7 @@ private:
     kit::Size m_contentSize;
     // Pill widths follow the content padding.
     kit::Subscription settingsChanges;
+    BuddyDirector* m_buddyDirector = nullptr;
 };
 
 } // namespace vumo::app

@@ -245,6 +245,7 @@ void NotchWindowController::addDisplay(std::uint32_t id, const services::NotchGe
         model->setAudioDevices(m_audio->outputDevices());
     }
     model->setWeatherProvider(&weatherProvider());
+    model->setBuddyDirector(m_buddyDirector);
     model->setTimers(m_timerStore.timers());
 
     const auto updateInteractiveRect = [](NotchViewModel& m, NotchPanel& p) {
@@ -481,6 +482,9 @@ void NotchWindowController::attachBuddies(BuddyPanelFactory& factory, const Menu
 void NotchWindowController::setBuddyDirector(BuddyDirector* director) {
     m_buddyDirectorWatch.reset();
     m_buddyDirector = director;
+    for (auto& display : table) {
+        display.model->setBuddyDirector(director);
+    }
     if (director) {
         m_buddyDirectorWatch = director->observeChange([guard = QPointer<NotchWindowController>(this)] {
             if (guard) {
@@ -499,6 +503,11 @@ void NotchWindowController::refreshBuddies() {
         m_buddies->refresh(display.id, *display.model, display.panel->window(),
                            {m_buddyDirector, m_dragArmed});
     }
+}
+
+bool NotchWindowController::everyNotchRests() const {
+    return std::all_of(table.begin(), table.end(),
+                       [](const Display& display) { return display.model->state().isResting(); });
 }
 
 bool NotchWindowController::buddyVisible(const NotchViewModel& model) const {

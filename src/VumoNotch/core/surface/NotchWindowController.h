@@ -179,6 +179,8 @@ public:
     void refreshBuddies();
     bool buddyVisible(const NotchViewModel& model) const;
     BuddyPanelWindow* buddyWindow(std::uint32_t displayID) const;
+    // Closed, or showing ambient now-playing media, on every display: the buddy may hold up a sign.
+    bool everyNotchRests() const;
     // A file drag is armed over the notches; the buddies stay out of its way meanwhile.
     bool dragArmed() const { return m_dragArmed; }
 

@@ -1,11 +1,7 @@
 #include "VumoNotch/shell/permissions/CameraAccess.h"
 
 #include "VumoNotch/support/Logging.h"
-
-#include <QCoreApplication>
-#include <QFileInfo>
-#include <QLibrary>
-#include <QStringList>
+#include "VumoPlatform/runtime/ModuleEntry.h"
 
 namespace vumo::app {
 
@@ -13,32 +9,15 @@ namespace {
 
 using Entry = int (*)();
 
-const QString moduleName = QStringLiteral("libvumocamera.so");
-
-// Beside the application as the build and an installation lay it out, then where this build wrote it.
 Entry loadEntry() {
-    QStringList paths;
-    if (QCoreApplication::instance()) {
-        paths << QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/vumonotch/") + moduleName;
+    QString failure;
+    const auto entry = reinterpret_cast<Entry>(platform::resolveModuleEntry(
+        QStringLiteral("libvumocamera.so"), QStringLiteral(VUMO_CAMERA_MODULE_BUILD_PATH), cameraModuleEntry,
+        &failure));
+    if (!entry) {
+        qCWarning(notchLog) << "The camera module could not be loaded; no camera is offered:" << failure;
     }
-    paths << QStringLiteral(VUMO_CAMERA_MODULE_BUILD_PATH);
-    QStringList failures;
-    for (const QString& path : paths) {
-        if (!QFileInfo::exists(path)) {
-            continue;
-        }
-        QLibrary library(path);
-        // The media backend registers types with GLib, which cannot be undone: it is never unloaded.
-        library.setLoadHints(QLibrary::PreventUnloadHint);
-        if (const auto entry = reinterpret_cast<Entry>(library.resolve(cameraModuleEntry))) {
-            return entry;
-        }
-        failures << library.errorString();
-    }
-    qCWarning(notchLog) << "The camera module could not be loaded; no camera is offered:"
-                        << (failures.isEmpty() ? QStringLiteral("%1 is missing").arg(moduleName)
-                                               : failures.join(QStringLiteral("; ")));
-    return nullptr;
+    return entry;
 }
 
 } // namespace

@@ -145,6 +145,11 @@ void QtLocationManager::request(Purpose purpose) {
 }
 
 void QtLocationManager::positionUpdated(const QGeoPositionInfo& info) {
+    // The GeoClue source reports a fix both when GeoClue announces it and when its start is confirmed;
+    // a request is answered once, and what comes after it answers nothing.
+    if (!m_requesting) {
+        return;
+    }
     if (!info.coordinate().isValid()) {
         requestFailed(QGeoPositionInfoSource::UnknownSourceError);
         return;

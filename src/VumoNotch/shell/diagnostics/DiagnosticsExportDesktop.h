@@ -1,6 +1,6 @@
 #pragma once
 
-#include "VumoNotch/shell/DiagnosticsExport.h"
+#include "VumoNotch/shell/diagnostics/DiagnosticsExport.h"
 
 namespace vumo::app {
 

@@ -1,4 +1,4 @@
-#include "VumoNotch/shell/FocusFilterBridge.h"
+#include "VumoNotch/shell/focus/FocusFilterBridge.h"
 
 #include "VumoKit/settings/PreferencesDomain.h"
 #include "VumoServices/focus/FocusService.h"

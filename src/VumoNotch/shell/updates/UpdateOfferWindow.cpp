@@ -1,4 +1,4 @@
-#include "VumoNotch/shell/UpdateOfferWindow.h"
+#include "VumoNotch/shell/updates/UpdateOfferWindow.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
-#include "VumoNotch/shell/DesktopUpdatePresenter.h"
+#include "VumoNotch/shell/updates/DesktopUpdatePresenter.h"
 
-#include "VumoNotch/shell/UpdateOfferWindow.h"
+#include "VumoNotch/shell/updates/UpdateOfferWindow.h"
 
 #include <QDesktopServices>
 #include <QMessageBox>

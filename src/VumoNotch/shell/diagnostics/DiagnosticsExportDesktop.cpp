@@ -1,4 +1,4 @@
-#include "VumoNotch/shell/DiagnosticsExportDesktop.h"
+#include "VumoNotch/shell/diagnostics/DiagnosticsExportDesktop.h"
 
 #include "VumoNotch/support/Logging.h"
 

@@ -1,10 +1,10 @@
-#include "VumoNotch/shell/DiagnosticsBuilder.h"
+#include "VumoNotch/shell/diagnostics/DiagnosticsBuilder.h"
 
 #include "VumoKit/settings/SettingsStore.h"
 #include "VumoKit/support/ClockSource.h"
 #include "VumoNotch/bridge/ActivityBridge.h"
 #include "VumoNotch/core/surface/NotchWindowController.h"
-#include "VumoNotch/shell/DiagnosticsRows.h"
+#include "VumoNotch/shell/diagnostics/DiagnosticsRows.h"
 #include "VumoPlatform/diagnostics/DiagnosticsLog.h"
 #include "VumoServices/brightness/BrightnessService.h"
 #include "VumoServices/eventtap/EventTapService.h"

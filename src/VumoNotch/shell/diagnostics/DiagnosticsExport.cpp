@@ -1,4 +1,4 @@
-#include "VumoNotch/shell/DiagnosticsExport.h"
+#include "VumoNotch/shell/diagnostics/DiagnosticsExport.h"
 
 namespace vumo::app {
 

@@ -1,4 +1,4 @@
-#include "VumoNotch/shell/FocusFilterChoice.h"
+#include "VumoNotch/shell/focus/FocusFilterChoice.h"
 
 #include <QMetaType>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "VumoNotch/shell/UpdateOfferWindow.h"
+#include "VumoNotch/shell/updates/UpdateOfferWindow.h"
 #include "VumoServices/updates/UpdatePresenter.h"
 
 #include <QPointer>

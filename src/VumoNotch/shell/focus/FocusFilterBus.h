@@ -1,6 +1,6 @@
 #pragma once
 
-#include "VumoNotch/shell/FocusFilterChoice.h"
+#include "VumoNotch/shell/focus/FocusFilterChoice.h"
 
 #include <QDBusConnection>
 #include <QDBusVirtualObject>

@@ -1,4 +1,4 @@
-#include "VumoNotch/shell/FocusFilterBus.h"
+#include "VumoNotch/shell/focus/FocusFilterBus.h"
 
 #include "VumoDBus/Values.h"
 
