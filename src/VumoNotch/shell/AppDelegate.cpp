@@ -26,13 +26,14 @@
 #include "VumoNotch/shell/StoreTask.h"
 #include "VumoNotch/shell/WakeWatch.h"
 #include "VumoNotch/shell/XdsFileFetcher.h"
-#include "VumoNotch/shell/onboarding/OnboardingFlow.h"
 #include "VumoNotch/shell/diagnostics/DiagnosticsBuilder.h"
 #include "VumoNotch/shell/diagnostics/DiagnosticsExport.h"
 #include "VumoNotch/shell/diagnostics/DiagnosticsExportDesktop.h"
 #include "VumoNotch/shell/diagnostics/DiagnosticsRows.h"
 #include "VumoNotch/shell/focus/FocusFilterBridge.h"
 #include "VumoNotch/shell/focus/FocusFilterBus.h"
+#include "VumoNotch/shell/onboarding/OnboardingFlow.h"
+#include "VumoNotch/shell/onboarding/QuickOnboardingWindow.h"
 #include "VumoNotch/shell/permissions/DesktopPermissions.h"
 #include "VumoNotch/shell/updates/DesktopUpdatePresenter.h"
 #include "VumoNotch/window/X11MenuBarVisibility.h"
@@ -620,7 +621,10 @@ void AppDelegate::startOnboarding() {
                     }};
             },
             &OnboardingFlow::environmentStartStep},
-        OnboardingWindowFactory{});
+        QuickOnboardingWindow::factory(
+            {p.clock, p.reduceMotion, p.artworkCache},
+            [&p](Permission permission) { return p.permissions->canOpenSettings(permission); },
+            [&p](Permission permission) { p.permissions->openSettings(permission); }));
     p.actions->hooks.showOnboarding = [flow = std::weak_ptr<OnboardingFlow>(p.onboarding)] {
         if (const auto strong = flow.lock()) {
             strong->showOnboarding();
