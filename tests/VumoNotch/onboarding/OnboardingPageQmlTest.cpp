@@ -19,6 +19,7 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -336,6 +337,61 @@ TEST_F(OnboardingPageView, TheMediaStepCarriesItsNote) {
     const QPointF bottom = note->mapToScene(QPointF(-11, note->height() - 2));
     EXPECT_TRUE(near(image.pixel(top.toPoint()), tokens::Ink::x600.toQColor(), 6));
     EXPECT_TRUE(near(image.pixel(bottom.toPoint()), tokens::Ink::x600.toQColor(), 6));
+}
+
+} // namespace
+} // namespace vumo::app
+
+namespace vumo::app {
+namespace {
+
+// The real window, offscreen: its page loads without a warning, it keeps its size, it sits in the
+// middle of the screen, and only the user's closing is reported as such.
+TEST(QuickOnboardingWindowTest, OpensFixedAndCentredAndReportsOnlyTheUsersClosing) {
+    test::QmlScene warnings; // fails the test on any QML or Qt warning while it lives
+    kit::ManualClock clock;
+    kit::FixedReduceMotion reduceMotion(true);
+    platform::ThreadSerialQueue artworkQueue{"artwork"};
+    ArtworkCache artworkCache{artworkQueue};
+    ScriptedPermissions permissions;
+    OnboardingModel model(permissions.access());
+    int finished = 0;
+    auto window = QuickOnboardingWindow::factory(
+        {clock, reduceMotion, artworkCache}, [](Permission) { return false; },
+        [](Permission) {})(model, [&finished] { ++finished; });
+    auto& quick = static_cast<QuickOnboardingWindow&>(*window);
+    int closedByUser = 0;
+    window->onClosedByUser = [&closedByUser] { ++closedByUser; };
+
+    window->bringForward();
+    QQuickView& view = quick.view();
+    ASSERT_EQ(view.status(), QQuickView::Ready);
+    EXPECT_TRUE(view.isVisible());
+    EXPECT_EQ(view.size(), QSize(700, 620));
+    EXPECT_EQ(view.minimumSize(), QSize(700, 620));
+    EXPECT_EQ(view.maximumSize(), QSize(700, 620));
+    EXPECT_TRUE(view.title().isEmpty());
+    EXPECT_EQ(QRect(view.position(), view.size()).center(), view.screen()->availableGeometry().center());
+    EXPECT_EQ(view.rootObject()->size(), QSizeF(700, 620));
+
+    window->close();
+    EXPECT_FALSE(view.isVisible());
+    EXPECT_EQ(closedByUser, 0);
+
+    window->bringForward();
+    QCloseEvent close;
+    QCoreApplication::sendEvent(&view, &close);
+    EXPECT_EQ(closedByUser, 1);
+    EXPECT_FALSE(view.isVisible());
+
+    // Showing it again brings back the same page.
+    model.setStep(OnboardingModel::Step::ruda);
+    window->bringForward();
+    EXPECT_TRUE(view.isVisible());
+    quick.page().finish();
+    EXPECT_EQ(finished, 1);
+    window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace

@@ -73,7 +73,7 @@ QQuickView& QuickOnboardingWindow::view() {
 
 void QuickOnboardingWindow::bringForward() {
     m_view->show();
-    m_view->raise();
+    // Asking for activation is what has an X11 window manager raise a window that is already shown.
     m_view->requestActivate();
 }
 
