@@ -91,10 +91,6 @@ QVariantMap OnboardingPage::pressSpring() {
     return springFor(0.2, 0.7);
 }
 
-QVariantMap OnboardingPage::stepSpring() {
-    return springFor(0.38, 0.86);
-}
-
 void OnboardingPage::refresh() {
     m_model.refreshPermissions();
 }

@@ -27,7 +27,6 @@ class OnboardingPage final : public QObject {
     Q_PROPERTY(QVariantMap stuck READ stuck NOTIFY stuckChanged)
     Q_PROPERTY(QVariantMap dotSpring READ dotSpring CONSTANT)
     Q_PROPERTY(QVariantMap pressSpring READ pressSpring CONSTANT)
-    Q_PROPERTY(QVariantMap stepSpring READ stepSpring CONSTANT)
 
 public:
     struct Actions {
@@ -47,7 +46,6 @@ public:
     QVariantMap stuck() const;
     static QVariantMap dotSpring();
     static QVariantMap pressSpring();
-    static QVariantMap stepSpring();
 
     // The two permissions worth asking for at once, among those offered.
     static bool listed(Permission permission);
