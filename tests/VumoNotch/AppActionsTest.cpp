@@ -180,6 +180,7 @@ struct HookRecorder {
         actions.hooks.updatesAvailable = [this] { return updatesAvailable; };
         actions.hooks.canCheckForUpdates = [this] { return canCheck; };
         actions.hooks.checkForUpdates = [this] { calls.push_back("check for updates"); };
+        actions.hooks.showOnboarding = [this] { calls.push_back("welcome"); };
     }
 
     std::set<std::string> openable{"Privacy_Bluetooth", "Privacy_Accessibility"};
@@ -215,6 +216,7 @@ TEST_P(StatusMenuEditionTest, OffersWhatTheEditionCanDoAndEachEntryReachesItsPar
     entryTitled(menu, "Bluetooth Settings…").action();
     entryTitled(menu, "Enable Bluetooth Access…").action();
     entryTitled(menu, "Export Diagnostics…").action();
+    entryTitled(menu, "Welcome to VumoNotch…").action();
     // The sandboxed edition has no entry for it, and the command itself refuses.
     actions->requestInputMonitoring();
     EXPECT_EQ(hooks.calls, c.calls);
@@ -229,22 +231,24 @@ INSTANTIATE_TEST_SUITE_P(
                           {"Permissions", "[", "Enable Bluetooth Access…", "Enable Input Monitoring…",
                            "Accessibility…", "Input Monitoring… (off)", "Bluetooth Settings…",
                            "File Access… (off)", "-", "Replace System HUDs", "]", "-", "Export Diagnostics…",
-                           "Check for Updates…", "Toggle Desk", "-", "Quit VumoNotch"},
-                          {"open Privacy_Bluetooth", "bluetooth", "export", "input monitoring"}},
+                           "Check for Updates…", "Toggle Desk", "-", "Welcome to VumoNotch…", "-",
+                           "Quit VumoNotch"},
+                          {"open Privacy_Bluetooth", "bluetooth", "export", "welcome", "input monitoring"}},
         StatusMenuEdition{"DirectWithoutUpdates",
                           false,
                           false,
                           {"Permissions", "[", "Enable Bluetooth Access…", "Enable Input Monitoring…",
                            "Accessibility…", "Input Monitoring… (off)", "Bluetooth Settings…",
                            "File Access… (off)", "-", "Replace System HUDs", "]", "-", "Export Diagnostics…",
-                           "Toggle Desk", "-", "Quit VumoNotch"},
-                          {"open Privacy_Bluetooth", "bluetooth", "export", "input monitoring"}},
+                           "Toggle Desk", "-", "Welcome to VumoNotch…", "-", "Quit VumoNotch"},
+                          {"open Privacy_Bluetooth", "bluetooth", "export", "welcome", "input monitoring"}},
         StatusMenuEdition{"Sandboxed",
                           true,
                           false,
                           {"Permissions", "[", "Enable Bluetooth Access…", "Bluetooth Settings…", "]", "-",
-                           "Export Diagnostics…", "Toggle Desk", "-", "Quit VumoNotch"},
-                          {"open Privacy_Bluetooth", "bluetooth", "export"}}),
+                           "Export Diagnostics…", "Toggle Desk", "-", "Welcome to VumoNotch…", "-",
+                           "Quit VumoNotch"},
+                          {"open Privacy_Bluetooth", "bluetooth", "export", "welcome"}}),
     [](const ::testing::TestParamInfo<StatusMenuEdition>& info) { return std::string(info.param.name); });
 
 TEST_F(AppActionsTest, TheStatusMenusEntriesDoNothingWhileTheirPartsAreUnconnected) {
@@ -262,6 +266,7 @@ TEST_F(AppActionsTest, TheStatusMenusEntriesDoNothingWhileTheirPartsAreUnconnect
         }
     }
     entryTitled(menu, "Export Diagnostics…").action();
+    entryTitled(menu, "Welcome to VumoNotch…").action();
     EXPECT_EQ(titles(rightClick()),
               (std::vector<std::string>{"Open Desk", "Keep Awake", "-", "Quit VumoNotch"}));
 }

@@ -125,6 +125,12 @@ void AppActions::checkForUpdates() {
     }
 }
 
+void AppActions::showOnboarding() {
+    if (hooks.showOnboarding) {
+        hooks.showOnboarding();
+    }
+}
+
 void AppActions::setBuddyDirector(LiveBuddyDirector* director, const kit::ClockSource* clock) {
     m_buddyDirector = director;
     m_clock = clock;

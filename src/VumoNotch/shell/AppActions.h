@@ -65,6 +65,8 @@ public:
         std::function<bool()> updatesAvailable;
         std::function<bool()> canCheckForUpdates;
         std::function<void()> checkForUpdates;
+        // Brings onboarding's window forward, opening it when it is not there.
+        std::function<void()> showOnboarding;
     };
     Hooks hooks;
 
@@ -83,6 +85,7 @@ public:
     bool updatesAvailable() const;
     bool canCheckForUpdates() const;
     void checkForUpdates();
+    void showOnboarding();
 
     // The pomodoro's entries join the notch's context menu once the buddy's director is given; both
     // must outlive the actions.

@@ -32,6 +32,8 @@
 #include "VumoNotch/shell/diagnostics/DiagnosticsRows.h"
 #include "VumoNotch/shell/focus/FocusFilterBridge.h"
 #include "VumoNotch/shell/focus/FocusFilterBus.h"
+#include "VumoNotch/shell/onboarding/OnboardingFlow.h"
+#include "VumoNotch/shell/onboarding/QuickOnboardingWindow.h"
 #include "VumoNotch/shell/permissions/DesktopPermissions.h"
 #include "VumoNotch/shell/updates/DesktopUpdatePresenter.h"
 #include "VumoNotch/window/X11MenuBarVisibility.h"
@@ -316,6 +318,9 @@ struct AppDelegate::Parts {
     std::unique_ptr<FocusFilterBus> focusFilterBus;
     // The developer's switches, applied last.
     std::unique_ptr<DevelopmentSwitchHost> development;
+    // Onboarding, and the notice that shows it from elsewhere in the application.
+    std::shared_ptr<OnboardingFlow> onboarding;
+    kit::Subscription showWelcomeWatch;
     // The buddy's live state: the tick, the notch's context menu and the machine's wake drive it.
     std::unique_ptr<platform::XScreenSaverInputIdleTime> inputIdle;
     std::unique_ptr<LiveBuddyDirector> buddyDirector;
@@ -523,6 +528,7 @@ void AppDelegate::applicationDidFinishLaunching() {
 
     std::fputs((p.notchController->geometryReport() + "\n").c_str(), stdout);
 
+    startOnboarding();
     applyDevelopmentSwitches();
 }
 
@@ -596,6 +602,38 @@ void AppDelegate::startSyncedStore() {
     };
     // A task of its own on the main thread: the launch goes on, and the first panels show, first.
     platform::postTo(this, [&p] { p.storeTask->start(p.settings->syncEnabled()); });
+}
+
+// Onboarding opens by itself until it was finished once. Its window is not built here yet: until a
+// factory is given, showing it does nothing, and nothing is recorded.
+void AppDelegate::startOnboarding() {
+    auto& p = *m;
+    p.onboarding = std::make_shared<OnboardingFlow>(
+        OnboardingFlow::Environment{
+            p.defaults, p.scheduler, p.permissions->activation(),
+            [&p] {
+                PermissionStates& states = p.permissions->states();
+                return OnboardingModel::Permissions{
+                    available(p.profile),
+                    [&states](Permission permission) { return states.state(permission); },
+                    [&states](Permission permission, std::function<void(bool)> completion) {
+                        states.request(permission, std::move(completion));
+                    }};
+            },
+            &OnboardingFlow::environmentStartStep},
+        QuickOnboardingWindow::factory(
+            {p.clock, p.reduceMotion, p.artworkCache},
+            [&p](Permission permission) { return p.permissions->canOpenSettings(permission); },
+            [&p](Permission permission) { p.permissions->openSettings(permission); }));
+    p.actions->hooks.showOnboarding = [flow = std::weak_ptr<OnboardingFlow>(p.onboarding)] {
+        if (const auto strong = flow.lock()) {
+            strong->showOnboarding();
+        }
+    };
+    p.showWelcomeWatch = p.notifications.observe<OnboardingFlow>(
+        std::string(OnboardingFlow::showWelcomeNotification), p.onboarding,
+        [](OnboardingFlow& flow) { flow.showOnboarding(); });
+    p.onboarding->showOnboardingIfNeeded();
 }
 
 // The store task runs later on the main thread, so its hook is in place before it can call it.

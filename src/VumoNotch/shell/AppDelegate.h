@@ -27,6 +27,7 @@ private:
     void startSyncedStore();
     void connectMenuHooks();
     void applyDevelopmentSwitches();
+    void startOnboarding();
     void startBuddyDirector();
 
     struct Parts;

@@ -9,7 +9,8 @@ namespace vumo::app {
 
 class AppActions;
 
-// The status item's menu: the Permissions submenu, diagnostics, updates, the Desk and quitting. The
+// The status item's menu: the Permissions submenu, diagnostics, updates, the Desk, onboarding and
+// quitting. The
 // sandboxed edition leaves out what it cannot do. Built once, when the item is created; the check
 // mark of "Replace System HUDs" is read again each time the menu shows.
 struct StatusMenu {
@@ -27,6 +28,7 @@ struct StatusMenu {
         "settings, "
         "then choose \u201cReplace System HUDs\u201d again.";
     static constexpr std::string_view accessibilityAnchor = "Privacy_Accessibility";
+    static constexpr std::string_view welcome = "Welcome to VumoNotch\u2026";
 
     // The settings pages of each edition, in the menu's order.
     static std::span<const Pane> panes(bool sandboxed);

@@ -146,7 +146,9 @@ protected:
         QDir().mkpath(QFileInfo(path).absolutePath());
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("{" + QByteArray(longPills) + (defaults.isEmpty() ? "" : ", " + defaults) + "}");
+        // Onboarding was finished at an earlier launch, so that its window stays out of the pictures.
+        file.write("{" + QByteArray(longPills) + R"(, "hasCompletedOnboarding": true)" +
+                   (defaults.isEmpty() ? "" : ", " + defaults) + "}");
         file.close();
 
         auto env = QProcessEnvironment::systemEnvironment();

@@ -36,7 +36,8 @@ protected:
         QDir().mkpath(QFileInfo(path).absolutePath());
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("{" + defaults + "}");
+        // Onboarding was finished at an earlier launch.
+        file.write(R"({"hasCompletedOnboarding": true)" + (defaults.isEmpty() ? "" : ", " + defaults) + "}");
         file.close();
 
         auto env = QProcessEnvironment::systemEnvironment();

@@ -96,7 +96,7 @@ protected:
         QDir().mkpath(QFileInfo(path).absolutePath());
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("{}");
+        file.write(R"({"hasCompletedOnboarding": true})"); // onboarding finished earlier
         file.close();
         auto env = QProcessEnvironment::systemEnvironment();
         env.insert("VUMO_TRACE", "1");

@@ -40,7 +40,7 @@ protected:
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         // The pill stays up long enough to be hovered and read on a loaded machine.
-        file.write(R"({"focusDuration": 15.0})");
+        file.write(R"({"focusDuration": 15.0, "hasCompletedOnboarding": true})");
     }
 
     void TearDown() override { quit(); }

@@ -1,0 +1,123 @@
+// The VumoNotch executable's onboarding window on a private X display: it comes by itself at the
+// first launch, fixed and centred; going through its steps and pressing Return on the last finishes
+// it for good, which the settings file and the next launch show.
+
+#include "VumoPlatform/defaults/linux/JsonPreferencesDomain.h"
+#include "support/WaitUntil.h"
+#include "support/X11Session.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRect>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+using vumo::test::waitUntil;
+using vumo::test::X11Session;
+
+namespace {
+
+class OnboardingWindowOnX11 : public ::testing::Test {
+protected:
+    void TearDown() override { quit(); }
+
+    void launch(const QByteArray& defaults) {
+        const QString path = vumo::platform::JsonPreferencesDomain::standardFilePath();
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(defaults);
+        file.close();
+        relaunch();
+    }
+
+    // Starts VumoNotch over the settings as they are and waits until its notch is on screen.
+    void relaunch() {
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QUICK_BACKEND", "software");
+        app.setProcessEnvironment(env);
+        app.setProcessChannelMode(QProcess::MergedChannels);
+        app.start(qEnvironmentVariable("VUMO_BUILD_DIR") + "/bin/VumoNotch", {});
+        ASSERT_TRUE(app.waitForStarted(5000));
+        ASSERT_TRUE(waitUntil([&] { return QString::fromUtf8(app.peek(1 << 20)).contains("centreX="); }));
+    }
+
+    void quit() {
+        if (app.state() != QProcess::NotRunning) {
+            app.terminate();
+            app.waitForFinished(10000);
+        }
+    }
+
+    // The application's visible window of the onboarding's size, with its place on screen.
+    std::optional<std::pair<QString, QRect>> onboardingWindow() {
+        QProcess search;
+        search.start("/usr/bin/xdotool", {"search", "--onlyvisible", "--class", "VumoNotch"});
+        search.waitForFinished(5000);
+        for (const QString& id :
+             QString::fromUtf8(search.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
+            const QRect frame = geometry({"-id", id});
+            if (frame.size() == QSize(700, 620)) {
+                return std::pair{id, frame};
+            }
+        }
+        return std::nullopt;
+    }
+
+    QRect geometry(const QStringList& which) {
+        const QString info = session.run("/usr/bin/xwininfo", which);
+        const auto number = [&](const char* label) {
+            const QRegularExpression line(QString(label) + R"(:\s+(-?\d+))");
+            return line.match(info).captured(1).toInt();
+        };
+        return {number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"),
+                number("Height")};
+    }
+
+    static QJsonObject savedSettings() {
+        QFile file(vumo::platform::JsonPreferencesDomain::standardFilePath());
+        return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object()
+                                              : QJsonObject();
+    }
+
+    X11Session session;
+    QProcess app;
+};
+
+TEST_F(OnboardingWindowOnX11, FirstLaunchOpensItCentredAndFinishingItKeepsItAwayFromTheNextLaunch) {
+    ASSERT_NO_FATAL_FAILURE(launch("{}"));
+    std::optional<std::pair<QString, QRect>> window;
+    ASSERT_TRUE(waitUntil([&] { return (window = onboardingWindow()).has_value(); }))
+        << QString::fromUtf8(app.readAll()).toStdString();
+    const QRect screen = geometry({"-root"});
+    EXPECT_LE(std::abs(window->second.center().x() - screen.center().x()), 1);
+    EXPECT_LE(std::abs(window->second.center().y() - screen.center().y()), 1);
+
+    // Continue through the four steps, to the right of the footer, then Return on the last.
+    const QPoint primary = window->second.topLeft() + QPoint(630, 584);
+    for (int step = 0; step < 4; ++step) {
+        session.click(primary.x(), primary.y());
+        QTest::qWait(150); // a click is handled between X events; let it land before the next
+    }
+    EXPECT_FALSE(savedSettings().value("hasCompletedOnboarding").toBool());
+    session.run("/usr/bin/xdotool", {"key", "--window", window->first, "Return"});
+    ASSERT_TRUE(waitUntil([&] { return savedSettings().value("hasCompletedOnboarding").toBool(); }))
+        << QString::fromUtf8(app.readAll()).toStdString();
+    EXPECT_TRUE(waitUntil([&] { return !onboardingWindow().has_value(); }));
+
+    quit();
+    ASSERT_NO_FATAL_FAILURE(relaunch());
+    // Onboarding would come 0.8 s after launch; give it well over that.
+    QTest::qWait(2500);
+    EXPECT_FALSE(onboardingWindow().has_value());
+}
+
+} // namespace
