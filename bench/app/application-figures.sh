@@ -27,6 +27,11 @@ ms() { echo "$1 $2" | awk "{ printf \"%.1f\", (\$2 - \$1) * 1000 }"; }
 trace="$VUMO_TEST_RUNTIME/trace.log"
 : >"$trace"
 
+# A user past the first launch: onboarding was completed and does not open.
+settings="$XDG_CONFIG_HOME/Vumo/defaults.json"
+mkdir -p "$(dirname "$settings")"
+echo "{\"hasCompletedOnboarding\": true}" >"$settings"
+
 # Every line the application writes to standard error, stamped when it arrives.
 start=$(now)
 VUMO_TRACE=1 "$build/bin/VumoNotch" >/dev/null 2> >(while IFS= read -r line; do echo "$(now) $line"; done >>"$trace") &
@@ -124,9 +129,7 @@ echo "resident memory while a 3000 px cover plays: $(awk "/VmRSS/ { printf \"%.1
 # Again with the buddy switched on: it hangs below the resting notch and breathes.
 kill -TERM $player $app 2>/dev/null || true
 wait $app 2>/dev/null || true
-settings="$XDG_CONFIG_HOME/Vumo/defaults.json"
-mkdir -p "$(dirname "$settings")"
-echo "{\"buddyEnabled\": true}" >"$settings"
+echo "{\"hasCompletedOnboarding\": true, \"buddyEnabled\": true}" >"$settings"
 VUMO_TRACE=1 "$build/bin/VumoNotch" >/dev/null 2>>"$trace" &
 app=$!
 trap "kill -TERM $app 2>/dev/null || true; wait $app 2>/dev/null || true" EXIT
