@@ -3,6 +3,8 @@
 // it for good, which the settings file and the next launch show.
 
 #include "VumoPlatform/defaults/linux/JsonPreferencesDomain.h"
+#include "support/DBusMock.h"
+#include "support/OcrText.h"
 #include "support/WaitUntil.h"
 #include "support/X11Session.h"
 
@@ -20,6 +22,7 @@
 
 #include <optional>
 
+using vumo::test::DBusMock;
 using vumo::test::waitUntil;
 using vumo::test::X11Session;
 
@@ -29,19 +32,22 @@ class OnboardingWindowOnX11 : public ::testing::Test {
 protected:
     void TearDown() override { quit(); }
 
-    void launch(const QByteArray& defaults) {
+    void launch(const QByteArray& defaults, const QString& startStep = {}) {
         const QString path = vumo::platform::JsonPreferencesDomain::standardFilePath();
         QDir().mkpath(QFileInfo(path).absolutePath());
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(defaults);
         file.close();
-        relaunch();
+        relaunch(startStep);
     }
 
     // Starts VumoNotch over the settings as they are and waits until its notch is on screen.
-    void relaunch() {
+    void relaunch(const QString& startStep = {}) {
         auto env = QProcessEnvironment::systemEnvironment();
+        if (!startStep.isEmpty()) {
+            env.insert("VUMO_ONBOARDING", startStep);
+        }
         env.insert("QT_QUICK_BACKEND", "software");
         app.setProcessEnvironment(env);
         app.setProcessChannelMode(QProcess::MergedChannels);
@@ -118,6 +124,59 @@ TEST_F(OnboardingWindowOnX11, FirstLaunchOpensItCentredAndFinishingItKeepsItAway
     // Onboarding would come 0.8 s after launch; give it well over that.
     QTest::qWait(2500);
     EXPECT_FALSE(onboardingWindow().has_value());
+}
+
+// The permissions step with no BlueZ on the system bus: asking for Bluetooth gets no answer, so the
+// help box comes once the request gives up; with BlueZ started meanwhile, asking again turns it on.
+TEST_F(OnboardingWindowOnX11, ABluetoothRequestNobodyAnswersBringsTheHelpAndBlueZLaterTurnsTheRowOn) {
+    ASSERT_NO_FATAL_FAILURE(launch("{}", "3"));
+    std::optional<std::pair<QString, QRect>> window;
+    ASSERT_TRUE(waitUntil([&] { return (window = onboardingWindow()).has_value(); }))
+        << QString::fromUtf8(app.readAll()).toStdString();
+    const QPoint page = window->second.topLeft();
+    // The second row, Bluetooth's: its texts, and its right end with the button or the state. Below the
+    // rows the help comes.
+    const QRect bluetoothRow(page + QPoint(48, 222), QSize(604, 64));
+    const QRect rowTexts(bluetoothRow.topLeft(), QSize(460, 64));
+    const QRect rowEnd(bluetoothRow.topLeft() + QPoint(460, 0), QSize(144, 64));
+    const QRect belowRows(page + QPoint(48, 290), QSize(604, 240));
+    const auto read = [&](const QString& shot, const QRect& area) {
+        return vumo::test::foldedText(vumo::test::ocrText(session.screenshot(shot), area));
+    };
+    // The row's light button, wherever its text puts it.
+    const auto rowButton = [&]() -> std::optional<QPoint> {
+        const QImage shot = session.screenshot("onboarding-permissions");
+        QRect lit;
+        for (int y = bluetoothRow.top(); y <= bluetoothRow.bottom(); ++y) {
+            for (int x = rowEnd.left(); x <= rowEnd.right(); ++x) {
+                if (qGray(shot.pixel(x, y)) > 200) {
+                    lit |= QRect(x, y, 1, 1);
+                }
+            }
+        }
+        return lit.width() > 20 ? std::optional(lit.center()) : std::nullopt;
+    };
+    std::optional<QPoint> button;
+    ASSERT_TRUE(waitUntil([&] { return (button = rowButton()).has_value(); }));
+    ASSERT_TRUE(read("onboarding-bluetooth-row", rowTexts).contains("bluetooth"));
+
+    session.click(button->x(), button->y());
+    QString text;
+    EXPECT_TRUE(waitUntil([&] {
+        return (text = read("onboarding-stuck", belowRows)).contains("didn't take");
+    })) << text.toStdString();
+
+    QString error;
+    const auto bluez = DBusMock::startTemplate("bluez5", DBusMock::Bus::system, "org.bluez", {}, &error);
+    ASSERT_TRUE(bluez) << error.toStdString();
+    ASSERT_EQ(bluez->call("/", "org.bluez.Mock", "AddAdapter", {QString("hci0"), QString("laptop")}).type(),
+              QDBusMessage::ReplyMessage);
+    session.click(button->x(), button->y());
+    // The button gives way to the state.
+    EXPECT_TRUE(waitUntil([&] {
+        text = read("onboarding-bluetooth-on", rowEnd);
+        return !rowButton() && text.contains("on");
+    })) << text.toStdString();
 }
 
 } // namespace
