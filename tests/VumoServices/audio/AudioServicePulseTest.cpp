@@ -142,7 +142,8 @@ TEST_F(AudioServiceOnPulse, ARestartingServerShowsNoEmptyStateAndTheFreshOneFoll
     ASSERT_TRUE(waitForState([](const AudioState& s) { return near(s.volume, 0.42); }));
     states.clear();
     stopServer();
-    EXPECT_FALSE(service->setDefaultOutput(1)) << "no server";
+    // The server's exit reaches the client's own thread a moment after its pid file goes.
+    EXPECT_TRUE(waitUntil([&] { return !service->setDefaultOutput(1); })) << "no server";
     EXPECT_EQ(service->currentState().deviceName, "NullA") << "the last facts hold";
 
     startServer();
