@@ -2,6 +2,7 @@
 // session's StatusNotifierWatcher whenever one is there (before launch, after it, after a restart),
 // and its menu is read and chosen from over dbusmenu. What a choice did is read from the screen, the
 // settings file and the process's exit.
+#include "support/OcrText.h"
 #include "support/WaitUntil.h"
 #include "support/X11Session.h"
 
@@ -21,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -250,6 +252,43 @@ TEST_F(StatusItemOnDBus, ItsMenuListsTheCommandsAndEachChoiceActs) {
     EXPECT_EQ(shown.find("Replace System HUDs")->properties.value("toggle-state").toInt(), 1);
 
     EXPECT_TRUE(quitsCleanly(item)) << output().toStdString();
+}
+
+// Onboarding, finished at an earlier launch, comes back from the status menu on its first step.
+TEST_F(StatusItemOnDBus, WelcomeOpensOnboardingAgainOnItsFirstStep) {
+    Watcher watcher;
+    ASSERT_TRUE(watcher.waitReady()) << watcher.output().toStdString();
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_TRUE(waitUntil([&] { return !watcher.registered().isEmpty(); })) << output().toStdString();
+    const auto onboarding = [&]() -> std::optional<QRect> {
+        const QString ids =
+            session.run("/usr/bin/xdotool", {"search", "--onlyvisible", "--class", "VumoNotch"});
+        for (const QString& id : ids.split('\n', Qt::SkipEmptyParts)) {
+            const QString shell = session.run("/usr/bin/xdotool", {"getwindowgeometry", "--shell", id});
+            static const QRegularExpression field(R"((X|Y|WIDTH|HEIGHT)=(-?\d+))");
+            std::map<QString, int> values;
+            for (auto it = field.globalMatch(shell); it.hasNext();) {
+                const auto match = it.next();
+                values[match.captured(1)] = match.captured(2).toInt();
+            }
+            if (values["WIDTH"] == 700 && values["HEIGHT"] == 620) {
+                return QRect(values["X"], values["Y"], 700, 620);
+            }
+        }
+        return std::nullopt;
+    };
+    ASSERT_FALSE(onboarding()) << "finished at an earlier launch";
+
+    click(watcher.registered().first(), "Welcome to VumoNotch\u2026");
+    std::optional<QRect> window;
+    ASSERT_TRUE(waitUntil([&] { return (window = onboarding()).has_value(); })) << output().toStdString();
+    // The first step's title, below the demo.
+    const QRect title(window->topLeft() + QPoint(40, 280), QSize(620, 60));
+    QString read;
+    EXPECT_TRUE(waitUntil([&] {
+        read = vumo::test::foldedText(vumo::test::ocrText(session.screenshot("status-welcome"), title));
+        return read.contains("put to work");
+    })) << read.toStdString();
 }
 
 TEST_F(StatusItemOnDBus, TheItemAppearsWhenAWatcherStartsAfterLaunchAndAgainAfterItRestarts) {
