@@ -17,8 +17,6 @@
 
 #include <gmock/gmock.h>
 
-#include <algorithm>
-#include <cstring>
 #include <thread>
 
 using namespace vumo;
@@ -192,18 +190,6 @@ TEST(FileManagerRevealer, WithoutAWorkingFileManagerTheFolderOpens) {
             EXPECT_EQ(fileManager->methodCalls(fileManagerPath, QStringLiteral("ShowItems")).size(), 1);
         }
     }
-}
-
-int main(int argc, char** argv) {
-    // Listing the tests runs without the test's peers, so without a display.
-    const bool listing = std::any_of(
-        argv, argv + argc, [](const char* arg) { return std::strcmp(arg, "--gtest_list_tests") == 0; });
-    ::testing::InitGoogleMock(&argc, argv);
-    if (listing || !qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication application(argc, argv);
-    return RUN_ALL_TESTS();
 }
 
 #include "DiagnosticsExportOnX11Test.moc"
