@@ -32,7 +32,8 @@ public:
     virtual void clearContents() = 0;
     virtual void writeText(const QString& text) = 0;
     virtual void writeImage(const QImage& image) = 0;
-    virtual void writeFile(const QString& path) = 0;
+    // Local files, in order, as file managers paste them: a copy of each.
+    virtual void writeFiles(const QStringList& paths) = 0;
 };
 
 } // namespace vumo::platform

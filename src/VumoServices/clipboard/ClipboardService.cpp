@@ -211,7 +211,7 @@ void ClipboardService::restore(const Clip& clip) {
         break;
     case Clip::Kind::file:
         if (clip.storedPath) {
-            m_pasteboard.writeFile(*clip.storedPath);
+            m_pasteboard.writeFiles({*clip.storedPath});
         }
         break;
     }

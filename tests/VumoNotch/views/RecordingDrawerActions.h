@@ -14,6 +14,14 @@ struct RecordingDrawerActions final : DrawerActions {
     void openSettings() override { calls << QStringLiteral("openSettings"); }
     void undoPipeline() override { calls << QStringLiteral("undoPipeline"); }
     void pasteIntoTray() override { calls << QStringLiteral("pasteIntoTray"); }
+    void removeTrayItems(const std::vector<services::TrayItem>& items) override {
+        QStringList names;
+        for (const services::TrayItem& item : items) {
+            names << item.displayName;
+        }
+        calls << QStringLiteral("removeTrayItems:") + names.join(QLatin1Char(','));
+    }
+    void clearTray() override { calls << QStringLiteral("clearTray"); }
 
     QStringList calls;
 };

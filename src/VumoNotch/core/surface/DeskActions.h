@@ -71,9 +71,8 @@ public:
     Q_INVOKABLE void undoPipeline() override;
     // Adds what the clipboard holds; once something came in, the Tray tab shows.
     Q_INVOKABLE void pasteIntoTray() override;
-    // Removes each item in the given order; an empty list does nothing.
-    void removeTrayItems(const std::vector<services::TrayItem>& items);
-    Q_INVOKABLE void clearTray();
+    void removeTrayItems(const std::vector<services::TrayItem>& items) override;
+    Q_INVOKABLE void clearTray() override;
 
     // Media.
     void mediaCommand(const services::MediaCommand& command);

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "VumoServices/tray/TrayItem.h"
+
 #include <QString>
+
+#include <vector>
 
 namespace vumo::app {
 
@@ -17,6 +21,10 @@ public:
     virtual void undoPipeline() = 0;
     // Adds what the clipboard holds to the Tray.
     virtual void pasteIntoTray() = 0;
+    // Takes the items off the Tray, in the given order; an empty list does nothing.
+    virtual void removeTrayItems(const std::vector<services::TrayItem>& items) = 0;
+    // Empties the Tray.
+    virtual void clearTray() = 0;
 };
 
 } // namespace vumo::app

@@ -43,8 +43,8 @@ public:
     void clearContents() override { copy({}); }
     void writeText(const QString& text) override { copy({{QStringLiteral("text/plain")}, {}, text, {}}); }
     void writeImage(const QImage& image) override { copy({{QStringLiteral("image/png")}, {}, {}, image}); }
-    void writeFile(const QString& path) override {
-        copy({{QStringLiteral("text/uri-list")}, {path}, {}, {}});
+    void writeFiles(const QStringList& paths) override {
+        copy({{QStringLiteral("text/uri-list")}, paths, {}, {}});
     }
 
 private:

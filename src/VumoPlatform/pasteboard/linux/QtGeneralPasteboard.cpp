@@ -199,12 +199,17 @@ void QtGeneralPasteboard::writeImage(const QImage& image) {
     replaceContent(data);
 }
 
-void QtGeneralPasteboard::writeFile(const QString& path) {
-    const QUrl url = QUrl::fromLocalFile(path);
+void QtGeneralPasteboard::writeFiles(const QStringList& paths) {
+    QList<QUrl> urls;
+    QByteArray copied = "copy";
+    for (const QString& path : paths) {
+        urls.append(QUrl::fromLocalFile(path));
+        copied += '\n' + urls.back().toEncoded();
+    }
     auto* data = new QMimeData;
-    data->setUrls({url});
-    // File managers paste a copy of the file from this.
-    data->setData(QStringLiteral("x-special/gnome-copied-files"), "copy\n" + url.toEncoded());
+    data->setUrls(urls);
+    // File managers paste a copy of the files from this.
+    data->setData(QStringLiteral("x-special/gnome-copied-files"), copied);
     replaceContent(data);
 }
 

@@ -31,7 +31,7 @@ public:
     void clearContents() override;
     void writeText(const QString& text) override;
     void writeImage(const QImage& image) override;
-    void writeFile(const QString& path) override;
+    void writeFiles(const QStringList& paths) override;
 
 private:
     void changed();
