@@ -310,9 +310,9 @@ TEST_F(OnboardingPageView, ARequestThatChangesNothingBringsTheHelpBoxUntilItIsDi
     const QImage image = scene.grab("onboarding-stuck-help");
     const QString text = test::foldedText(test::ocrText(image, sceneRect(help, -2)));
     for (const char* line :
-         {"That didn't take", "Open Input Monitoring in your desktop's settings.",
-          "Click + and add VumoNotch from your installed applications.",
-          "Turn it on. If the switch won't move, quit VumoNotch first.", "Open Input Monitoring"}) {
+         {"That didn't take", "Input Monitoring works in an X11 session, not under Wayland.",
+          "Log out, and on the login screen choose an X11 session, such as GNOME on Xorg.",
+          "Come back to this step and click Continue again.", "Open Input Monitoring"}) {
         EXPECT_TRUE(text.contains(test::foldedText(line))) << line << "\nread: " << text.toStdString();
     }
 

@@ -14,11 +14,45 @@ Rectangle {
     signal dismissed
     signal openSettings
 
-    function steps(title) {
-        return ["Open " + title + " in your desktop's settings.",
-                "If VumoNotch is already listed, select it and click \u2212 to remove it.",
-                "Click + and add VumoNotch from your installed applications.",
-                "Turn it on. If the switch won't move, quit VumoNotch first."]
+    // What turns each permission on by hand on a Linux desktop, by the permission's name.
+    function steps(entry) {
+        const again = "Come back to this step and click Continue again."
+        switch (entry.name) {
+        case "inputMonitoring":
+            return ["Input Monitoring works in an X11 session, not under Wayland.",
+                    "Log out, and on the login screen choose an X11 session, such as GNOME on Xorg.",
+                    "Log back in and start VumoNotch.",
+                    again]
+        case "accessibility":
+            return ["Open Keyboard Shortcuts in your desktop's settings.",
+                    "If another app uses the volume, brightness or media keys, remove its shortcut.",
+                    "Quit any other app that takes over those keys, then quit VumoNotch and start it again.",
+                    again]
+        case "screenRecording":
+            return ["Screen Recording works in an X11 session, not under Wayland.",
+                    "Log out, and on the login screen choose an X11 session, such as GNOME on Xorg.",
+                    "Log back in and start VumoNotch.",
+                    again]
+        case "bluetooth":
+            return ["Open Bluetooth in your desktop's settings.",
+                    "If Bluetooth is off, turn it on.",
+                    "If there is no Bluetooth page, install BlueZ from your distribution and start its bluetooth service.",
+                    again]
+        case "calendar":
+            return ["Open Online Accounts in your desktop's settings.",
+                    "Add the account that holds your calendar, with Calendar turned on.",
+                    "If your desktop has no calendar service, install evolution-data-server.",
+                    again]
+        case "camera":
+            return ["Open Camera in your desktop's settings.",
+                    "If camera access is off there, turn it on.",
+                    "Quit any other app that is using the camera, and check that it is plugged in.",
+                    again]
+        }
+        return ["Open " + entry.title + " in your desktop's settings.",
+                "Turn it on.",
+                "Quit VumoNotch and start it again.",
+                again]
     }
 
     implicitHeight: content.implicitHeight + 26
@@ -77,7 +111,7 @@ Rectangle {
             spacing: 5
 
             Repeater {
-                model: help.steps(help.entry.title)
+                model: help.steps(help.entry)
 
                 delegate: Row {
                     required property int index
