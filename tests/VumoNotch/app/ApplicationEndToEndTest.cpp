@@ -2,12 +2,12 @@
 // bus mocks. What it shows is read from the screen; which pill it presented, from its diagnostics log.
 #include "support/X11Session.h"
 
-#include "VumoPlatform/defaults/linux/JsonPreferencesDomain.h"
 #include "VumoPlatform/files/TemporaryFolder.h"
 #include "support/DBusMock.h"
 #include "support/EdsCalendars.h"
 #include "support/GeoClueStandIn.h"
 #include "support/HttpTestServer.h"
+#include "support/NotchApplication.h"
 #include "support/OcrText.h"
 #include "support/WaitUntil.h"
 
@@ -30,6 +30,7 @@
 #include <sys/types.h>
 
 using vumo::test::DBusMock;
+using vumo::test::NotchApplication;
 using vumo::test::waitUntil;
 using vumo::test::X11Session;
 
@@ -124,13 +125,6 @@ protected:
         pactl({"set-sink-volume", "@DEFAULT_SINK@", "30%"});
     }
 
-    void TearDown() override {
-        if (app.state() != QProcess::NotRunning) {
-            app.terminate();
-            app.waitForFinished(10000);
-        }
-    }
-
     void setDisplayDevice(uint state, double percentage) {
         const auto reply =
             upower->call("/org/freedesktop/UPower", "org.freedesktop.DBus.Mock", "SetupDisplayDevice",
@@ -142,24 +136,7 @@ protected:
     // Starts VumoNotch with the long pill durations and the given further user defaults (JSON members)
     // and environment, and waits until its notches are on screen and its monitors run.
     void launch(const QByteArray& defaults = {}, const QProcessEnvironment& extra = {}) {
-        const QString path = vumo::platform::JsonPreferencesDomain::standardFilePath();
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        // Onboarding was finished at an earlier launch, so that its window stays out of the pictures.
-        file.write("{" + QByteArray(longPills) + R"(, "hasCompletedOnboarding": true)" +
-                   (defaults.isEmpty() ? "" : ", " + defaults) + "}");
-        file.close();
-
-        auto env = QProcessEnvironment::systemEnvironment();
-        env.insert("VUMO_TRACE", "1");
-        // The software scene graph: the same pixels on every machine, and no GL driver in the way.
-        env.insert("QT_QUICK_BACKEND", "software");
-        env.insert(extra);
-        app.setProcessEnvironment(env);
-        app.start(qEnvironmentVariable("VUMO_BUILD_DIR") + "/bin/VumoNotch", {});
-        ASSERT_TRUE(app.waitForStarted(5000));
-        ASSERT_TRUE(waitUntil([&] { return !centres().empty(); })) << output().toStdString();
+        ASSERT_TRUE(app.launch(QByteArray(longPills) + (defaults.isEmpty() ? "" : ", " + defaults), extra));
         ASSERT_TRUE(waitUntil([&] { return logged("event tap start("); }));
         ASSERT_TRUE(waitUntil([&] {
             return session.run("/usr/bin/xdotool", {"search", "--onlyvisible", "--class", "VumoNotch"})
@@ -167,22 +144,8 @@ protected:
         }));
     }
 
-    QString output() {
-        stdoutText += QString::fromUtf8(app.readAllStandardOutput());
-        stderrText += QString::fromUtf8(app.readAllStandardError());
-        return stdoutText + stderrText;
-    }
-
-    // The centre of every notch, from the geometry report the application prints at launch.
-    std::vector<int> centres() {
-        output();
-        std::vector<int> result;
-        static const QRegularExpression centre(R"(centreX=(\d+(\.\d+)?))");
-        for (auto it = centre.globalMatch(stdoutText); it.hasNext();) {
-            result.push_back(qRound(it.next().captured(1).toDouble()));
-        }
-        return result;
-    }
+    QString output() { return app.output(); }
+    std::vector<int> centres() { return app.centres(); }
 
     // The centre of every notch window on screen now, as the X server places them: unlike the launch
     // report, this follows screens added while the application runs.
@@ -203,15 +166,9 @@ protected:
         return result;
     }
 
-    QStringList logLines() {
-        QFile log(vumo::platform::privateTemporaryFolder().value_or(QString()) + "/vumo-diagnostics.log");
-        if (!log.open(QIODevice::ReadOnly)) {
-            return {};
-        }
-        return QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts);
-    }
-    bool logged(const QString& text) { return logLines().filter(text).size() > 0; }
-    qsizetype countLogged(const QString& text) { return logLines().filter(text).size(); }
+    static QStringList logLines() { return NotchApplication::logLines(); }
+    static bool logged(const QString& text) { return NotchApplication::logged(text); }
+    static qsizetype countLogged(const QString& text) { return NotchApplication::countLogged(text); }
 
     QString pactl(const QStringList& arguments) { return session.run("/usr/bin/pactl", arguments); }
     // The default sink's volume in percent, as pactl reports it.
@@ -250,9 +207,7 @@ protected:
     std::unique_ptr<DBusMock> upower;
     std::unique_ptr<DBusMock> profiles;
     std::unique_ptr<DBusMock> bluez;
-    QProcess app;
-    QString stdoutText;
-    QString stderrText;
+    NotchApplication app;
 };
 
 TEST_F(ApplicationEndToEnd, AVolumeChangeAndAnInterceptedVolumeKeyShowTheNewLevelOnEveryNotch) {
@@ -279,9 +234,9 @@ TEST_F(ApplicationEndToEnd, AVolumeChangeAndAnInterceptedVolumeKeyShowTheNewLeve
 
     // Worker threads carry the tail of their queue's label (names hold 15 characters).
     QStringList threads;
-    for (const auto& task : QDir(QStringLiteral("/proc/%1/task").arg(app.processId()))
+    for (const auto& task : QDir(QStringLiteral("/proc/%1/task").arg(app.process().processId()))
                                 .entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile comm(QStringLiteral("/proc/%1/task/%2/comm").arg(app.processId()).arg(task));
+        QFile comm(QStringLiteral("/proc/%1/task/%2/comm").arg(app.process().processId()).arg(task));
         if (comm.open(QIODevice::ReadOnly)) {
             threads << QString::fromUtf8(comm.readAll()).trimmed();
         }
@@ -608,7 +563,7 @@ TEST_P(ApplicationShutdown, TheSignalRunsTheShutdownAndTheProcessExitsCleanly) {
     ASSERT_TRUE(saver->addMethod(saverPath, saverInterface, "Inhibit", "ss", "u", "ret = 7"));
     ASSERT_TRUE(saver->addMethod(saverPath, saverInterface, "UnInhibit", "u", "", ""));
     ASSERT_NO_FATAL_FAILURE(launch());
-    const pid_t pid = static_cast<pid_t>(app.processId());
+    const pid_t pid = static_cast<pid_t>(app.process().processId());
 
     // Keep awake, chosen from the notch's context menu: its second entry.
     const auto windows = [&] {
@@ -633,9 +588,9 @@ TEST_P(ApplicationShutdown, TheSignalRunsTheShutdownAndTheProcessExitsCleanly) {
     ASSERT_TRUE(waitUntil([&] { return pactl({"list", "clients"}).contains(client); }));
 
     ::kill(pid, GetParam());
-    ASSERT_TRUE(app.waitForFinished(10000));
-    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit) << output().toStdString();
-    EXPECT_EQ(app.exitCode(), 0) << output().toStdString();
+    ASSERT_TRUE(app.process().waitForFinished(10000));
+    EXPECT_EQ(app.process().exitStatus(), QProcess::NormalExit) << output().toStdString();
+    EXPECT_EQ(app.process().exitCode(), 0) << output().toStdString();
     for (pid_t helper : helpers) {
         EXPECT_TRUE(waitUntil([&] { return !running(helper); })) << "helper " << helper;
     }

@@ -1,20 +1,17 @@
 // The VumoNotch executable opening its synced store: first with no cloud database configured, then
 // against a private PostgreSQL whose password the user put into the private keyring with the
 // README's `secret-tool` line. What it did is read from its diagnostics log.
+#include "support/NotchApplication.h"
 #include "support/RunTool.h"
 #include "support/WaitUntil.h"
 #include "support/X11Session.h"
 
-#include "VumoPlatform/defaults/linux/JsonPreferencesDomain.h"
-#include "VumoPlatform/files/TemporaryFolder.h"
-
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 
 #include <gtest/gtest.h>
 
+using vumo::test::NotchApplication;
 using vumo::test::waitUntil;
 
 namespace {
@@ -22,44 +19,23 @@ namespace {
 const QString password = QStringLiteral("gose ✓ 9");
 
 QString logText() {
-    QFile log(vumo::platform::privateTemporaryFolder().value_or(QString()) + "/vumo-diagnostics.log");
-    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+    return NotchApplication::logText();
 }
 
 class ApplicationSync : public ::testing::Test {
 protected:
-    void TearDown() override { quit(); }
-
     // Starts VumoNotch with `defaults` (JSON members) as its settings, and waits for its sync line.
     void launch(const QByteArray& defaults) {
-        const QString path = vumo::platform::JsonPreferencesDomain::standardFilePath();
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        // Onboarding was finished at an earlier launch.
-        file.write(R"({"hasCompletedOnboarding": true)" + (defaults.isEmpty() ? "" : ", " + defaults) + "}");
-        file.close();
-
-        auto env = QProcessEnvironment::systemEnvironment();
-        env.insert("VUMO_TRACE", "1");
-        env.insert("QT_QUICK_BACKEND", "software");
-        app.setProcessEnvironment(env);
         const auto before = logText().count("sync: ");
-        app.start(qEnvironmentVariable("VUMO_BUILD_DIR") + "/bin/VumoNotch", {});
-        ASSERT_TRUE(app.waitForStarted(5000));
+        ASSERT_TRUE(app.launch(defaults));
         ASSERT_TRUE(waitUntil([&] { return logText().count("sync: ") > before; }, 30000))
-            << logText().toStdString() << app.readAllStandardError().toStdString();
+            << logText().toStdString() << app.output().toStdString();
     }
 
-    void quit() {
-        if (app.state() != QProcess::NotRunning) {
-            app.terminate();
-            app.waitForFinished(10000);
-        }
-    }
+    void quit() { app.quit(); }
 
     vumo::test::X11Session session;
-    QProcess app;
+    NotchApplication app;
 };
 
 TEST_F(ApplicationSync, OpensTheStoreOnThisComputerAloneAndThenMirroredToTheConfiguredDatabase) {

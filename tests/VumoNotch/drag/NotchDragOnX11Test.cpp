@@ -4,7 +4,8 @@
 // clipboard's picture. Run once without and once with a compositing manager.
 #include "support/X11Session.h"
 
-#include "VumoPlatform/defaults/linux/JsonPreferencesDomain.h"
+#include "support/NotchApplication.h"
+
 #include "VumoPlatform/files/TemporaryFolder.h"
 #include "support/WaitUntil.h"
 
@@ -14,7 +15,6 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <vector>
 
+using vumo::test::NotchApplication;
 using vumo::test::waitUntil;
 using vumo::test::X11Session;
 
@@ -82,29 +83,16 @@ protected:
     }
 
     void TearDown() override {
-        for (QProcess* process : {&source, &app}) {
-            if (process->state() != QProcess::NotRunning) {
-                process->terminate();
-                process->waitForFinished(10000);
-            }
+        if (source.state() != QProcess::NotRunning) {
+            source.terminate();
+            source.waitForFinished(10000);
         }
+        app.quit();
         QDir(trayFolder()).removeRecursively();
     }
 
     void launch() {
-        const QString path = vumo::platform::JsonPreferencesDomain::standardFilePath();
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(R"({"hasCompletedOnboarding": true})"); // onboarding finished earlier
-        file.close();
-        auto env = QProcessEnvironment::systemEnvironment();
-        env.insert("VUMO_TRACE", "1");
-        env.insert("QT_QUICK_BACKEND", "software");
-        app.setProcessEnvironment(env);
-        app.start(qEnvironmentVariable("VUMO_BUILD_DIR") + "/bin/VumoNotch", {});
-        ASSERT_TRUE(app.waitForStarted(5000));
-        ASSERT_TRUE(waitUntil([&] { return centre() > 0; })) << output().toStdString();
+        ASSERT_TRUE(app.launch());
         ASSERT_TRUE(waitUntil([&] { return logged("drag monitors installed: 2"); }))
             << logLines().join('\n').toStdString();
     }
@@ -148,11 +136,7 @@ protected:
     }
     void releaseAlt() { session.run("/usr/bin/xdotool", {"keyup", "alt"}); }
 
-    QString output() {
-        stdoutText += QString::fromUtf8(app.readAllStandardOutput());
-        stdoutText += QString::fromUtf8(app.readAllStandardError());
-        return stdoutText;
-    }
+    QString output() { return app.output(); }
     QString sourceOutput() {
         sourceText += QString::fromUtf8(source.readAllStandardOutput());
         sourceText += QString::fromUtf8(source.readAllStandardError());
@@ -163,38 +147,18 @@ protected:
     // the centre is well inside it for up to ten lanes (a picture offers eight).
     int shelfX() { return centre() - 320; }
 
-    // The notch's state the application traced last.
-    QString lastState() {
-        static const QRegularExpression state(R"(vumo\.notch: state (\w+))");
-        QString last;
-        for (auto it = state.globalMatch(output()); it.hasNext();) {
-            last = it.next().captured(1);
-        }
-        return last;
-    }
-
-    int centre() {
-        static const QRegularExpression centreX(R"(centreX=(\d+(\.\d+)?))");
-        return qRound(centreX.match(output()).captured(1).toDouble());
-    }
-
-    QStringList logLines() {
-        QFile log(vumo::platform::privateTemporaryFolder().value_or(QString()) + "/vumo-diagnostics.log");
-        if (!log.open(QIODevice::ReadOnly)) {
-            return {};
-        }
-        return QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts);
-    }
-    bool logged(const QString& text) { return !logLines().filter(text).isEmpty(); }
-    qsizetype countLogged(const QString& text) { return logLines().filter(text).size(); }
+    QString lastState() { return app.lastState(); }
+    int centre() { return app.centre(); }
+    static QStringList logLines() { return NotchApplication::logLines(); }
+    static bool logged(const QString& text) { return NotchApplication::logged(text); }
+    static qsizetype countLogged(const QString& text) { return NotchApplication::countLogged(text); }
 
     QString shotName(const QString& name) const { return name + (GetParam() ? "-composited" : "-plain"); }
 
     X11Session session;
     QTemporaryDir files;
-    QProcess app;
+    NotchApplication app;
     QProcess source;
-    QString stdoutText;
     QString sourceText;
 };
 
@@ -321,7 +285,7 @@ TEST_P(NotchDrags, DropsOfFilesPicturesAndDirectSavesLandInTheTray) {
     // Nothing was written beside the drops' scratch folders.
     EXPECT_FALSE(QFileInfo::exists(scratchRoot + "/escape.txt"));
     EXPECT_FALSE(QFileInfo::exists(scratchRoot + "/VumoDrops/escape.txt"));
-    EXPECT_EQ(app.state(), QProcess::Running);
+    EXPECT_EQ(app.process().state(), QProcess::Running);
 }
 
 TEST_P(NotchDrags, ThePasteKeyInTheOpenDrawerAddsTheClipboardsPictureAndShowsTheTray) {

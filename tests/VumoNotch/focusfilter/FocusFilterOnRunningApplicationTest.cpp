@@ -4,23 +4,20 @@
 #include "support/X11Session.h"
 
 #include "VumoPlatform/defaults/linux/JsonPreferencesDomain.h"
-#include "VumoPlatform/files/TemporaryFolder.h"
+#include "support/NotchApplication.h"
 #include "support/OcrText.h"
 #include "support/RunTool.h"
 #include "support/WaitUntil.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QProcess>
-#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
 using vumo::kit::PreferenceValue;
 using vumo::platform::JsonPreferencesDomain;
+using vumo::test::NotchApplication;
 using vumo::test::waitUntil;
 using vumo::test::X11Session;
 
@@ -35,12 +32,8 @@ protected:
         // the application watches too.
         qputenv("GSETTINGS_BACKEND", "keyfile");
         ASSERT_TRUE(setBanners(true));
-        const QString path = JsonPreferencesDomain::standardFilePath();
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         // The pill stays up long enough to be hovered and read on a loaded machine.
-        file.write(R"({"focusDuration": 15.0, "hasCompletedOnboarding": true})");
+        ASSERT_NO_FATAL_FAILURE(NotchApplication::writeSettings(R"("focusDuration": 15.0)"));
     }
 
     void TearDown() override { quit(); }
@@ -51,15 +44,9 @@ protected:
             .succeeded();
     }
 
+    // Starts VumoNotch over the settings as they are and waits until it serves its bus name.
     void launch() {
-        stdoutText.clear();
-        auto env = QProcessEnvironment::systemEnvironment();
-        env.insert("VUMO_TRACE", "1");
-        env.insert("QT_QUICK_BACKEND", "software");
-        app.setProcessEnvironment(env);
-        app.start(qEnvironmentVariable("VUMO_BUILD_DIR") + "/bin/VumoNotch", {});
-        ASSERT_TRUE(app.waitForStarted(5000));
-        ASSERT_TRUE(waitUntil([&] { return centre().has_value(); })) << stdoutText.toStdString();
+        ASSERT_TRUE(app.start());
         ASSERT_TRUE(waitUntil(
             [&] { return QDBusConnection::sessionBus().interface()->isServiceRegistered(busName).value(); }));
         ASSERT_TRUE(waitUntil([&] {
@@ -68,30 +55,14 @@ protected:
         }));
     }
 
-    void quit() {
-        if (app.state() != QProcess::NotRunning) {
-            app.terminate();
-            app.waitForFinished(10000);
-        }
-    }
-
-    // The notch's centre, from the geometry report the application prints at launch.
-    std::optional<int> centre() {
-        stdoutText += QString::fromUtf8(app.readAllStandardOutput());
-        static const QRegularExpression centreX(R"(centreX=(\d+(\.\d+)?))");
-        const auto match = centreX.match(stdoutText);
-        return match.hasMatch() ? std::optional(qRound(match.captured(1).toDouble())) : std::nullopt;
-    }
-
-    static QString logText() {
-        QFile log(vumo::platform::privateTemporaryFolder().value_or(QString()) + "/vumo-diagnostics.log");
-        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
-    }
+    void quit() { app.quit(); }
+    int centre() { return app.centre(); }
+    static QString logText() { return NotchApplication::logText(); }
     static qsizetype focusPills() { return logText().count("emit focus prio=queued \u2192 present"); }
 
     // Hovers the notch, which opens the pill up to its title and subtitle, and reads them.
     bool showsPill(const QString& words, const QString& name) {
-        const int x = *centre();
+        const int x = centre();
         session.moveMouse(x, 4);
         QString read;
         const bool shown = waitUntil([&] {
@@ -107,8 +78,7 @@ protected:
     }
 
     X11Session session;
-    QProcess app;
-    QString stdoutText;
+    NotchApplication app;
 };
 
 TEST_F(FocusFilterOnRunningApplication, TheAppliedNameIsStoredShownWhenAFocusTurnsOnAndKeptAcrossARestart) {

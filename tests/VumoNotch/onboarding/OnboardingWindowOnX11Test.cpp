@@ -2,16 +2,12 @@
 // first launch, fixed and centred; going through its steps and pressing Return on the last finishes
 // it for good, which the settings file and the next launch show.
 
-#include "VumoPlatform/defaults/linux/JsonPreferencesDomain.h"
 #include "support/DBusMock.h"
+#include "support/NotchApplication.h"
 #include "support/OcrText.h"
 #include "support/WaitUntil.h"
 #include "support/X11Session.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRect>
@@ -23,6 +19,7 @@
 #include <optional>
 
 using vumo::test::DBusMock;
+using vumo::test::NotchApplication;
 using vumo::test::waitUntil;
 using vumo::test::X11Session;
 
@@ -30,38 +27,23 @@ namespace {
 
 class OnboardingWindowOnX11 : public ::testing::Test {
 protected:
-    void TearDown() override { quit(); }
-
-    void launch(const QByteArray& defaults, const QString& startStep = {}) {
-        const QString path = vumo::platform::JsonPreferencesDomain::standardFilePath();
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(defaults);
-        file.close();
+    // Starts VumoNotch over a settings file holding exactly `settings`.
+    void launch(const QByteArray& settings, const QString& startStep = {}) {
+        ASSERT_NO_FATAL_FAILURE(NotchApplication::writeSettingsFile(settings));
         relaunch(startStep);
     }
 
     // Starts VumoNotch over the settings as they are and waits until its notch is on screen.
     void relaunch(const QString& startStep = {}) {
-        auto env = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment extra;
         if (!startStep.isEmpty()) {
-            env.insert("VUMO_ONBOARDING", startStep);
+            extra.insert("VUMO_ONBOARDING", startStep);
         }
-        env.insert("QT_QUICK_BACKEND", "software");
-        app.setProcessEnvironment(env);
-        app.setProcessChannelMode(QProcess::MergedChannels);
-        app.start(qEnvironmentVariable("VUMO_BUILD_DIR") + "/bin/VumoNotch", {});
-        ASSERT_TRUE(app.waitForStarted(5000));
-        ASSERT_TRUE(waitUntil([&] { return QString::fromUtf8(app.peek(1 << 20)).contains("centreX="); }));
+        ASSERT_TRUE(app.start(extra));
     }
 
-    void quit() {
-        if (app.state() != QProcess::NotRunning) {
-            app.terminate();
-            app.waitForFinished(10000);
-        }
-    }
+    void quit() { app.quit(); }
+    QString output() { return app.output(); }
 
     // The application's visible window of the onboarding's size, with its place on screen.
     std::optional<std::pair<QString, QRect>> onboardingWindow() {
@@ -88,21 +70,17 @@ protected:
                 number("Height")};
     }
 
-    static QJsonObject savedSettings() {
-        QFile file(vumo::platform::JsonPreferencesDomain::standardFilePath());
-        return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object()
-                                              : QJsonObject();
-    }
+    static QJsonObject savedSettings() { return NotchApplication::savedSettings(); }
 
     X11Session session;
-    QProcess app;
+    NotchApplication app;
 };
 
 TEST_F(OnboardingWindowOnX11, FirstLaunchOpensItCentredAndFinishingItKeepsItAwayFromTheNextLaunch) {
     ASSERT_NO_FATAL_FAILURE(launch("{}"));
     std::optional<std::pair<QString, QRect>> window;
     ASSERT_TRUE(waitUntil([&] { return (window = onboardingWindow()).has_value(); }))
-        << QString::fromUtf8(app.readAll()).toStdString();
+        << output().toStdString();
     const QRect screen = geometry({"-root"});
     EXPECT_LE(std::abs(window->second.center().x() - screen.center().x()), 1);
     EXPECT_LE(std::abs(window->second.center().y() - screen.center().y()), 1);
@@ -116,7 +94,7 @@ TEST_F(OnboardingWindowOnX11, FirstLaunchOpensItCentredAndFinishingItKeepsItAway
     EXPECT_FALSE(savedSettings().value("hasCompletedOnboarding").toBool());
     session.run("/usr/bin/xdotool", {"key", "--window", window->first, "Return"});
     ASSERT_TRUE(waitUntil([&] { return savedSettings().value("hasCompletedOnboarding").toBool(); }))
-        << QString::fromUtf8(app.readAll()).toStdString();
+        << output().toStdString();
     EXPECT_TRUE(waitUntil([&] { return !onboardingWindow().has_value(); }));
 
     quit();
@@ -132,7 +110,7 @@ TEST_F(OnboardingWindowOnX11, ABluetoothRequestNobodyAnswersBringsTheHelpAndBlue
     ASSERT_NO_FATAL_FAILURE(launch("{}", "3"));
     std::optional<std::pair<QString, QRect>> window;
     ASSERT_TRUE(waitUntil([&] { return (window = onboardingWindow()).has_value(); }))
-        << QString::fromUtf8(app.readAll()).toStdString();
+        << output().toStdString();
     const QPoint page = window->second.topLeft();
     // The second row, Bluetooth's: its texts, and its right end with the button or the state. Below the
     // rows the help comes.

@@ -2,19 +2,15 @@
 // session's StatusNotifierWatcher whenever one is there (before launch, after it, after a restart),
 // and its menu is read and chosen from over dbusmenu. What a choice did is read from the screen, the
 // settings file and the process's exit.
+#include "support/NotchApplication.h"
 #include "support/OcrText.h"
 #include "support/WaitUntil.h"
 #include "support/X11Session.h"
-
-#include "VumoPlatform/defaults/linux/JsonPreferencesDomain.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -27,6 +23,7 @@
 #include <optional>
 #include <vector>
 
+using vumo::test::NotchApplication;
 using vumo::test::waitUntil;
 using vumo::test::X11Session;
 
@@ -119,49 +116,17 @@ private:
 
 class StatusItemOnDBus : public ::testing::Test {
 protected:
-    void TearDown() override {
-        if (app.state() != QProcess::NotRunning) {
-            app.terminate();
-            app.waitForFinished(10000);
-        }
-    }
-
     // Starts VumoNotch and waits until its notches are on screen.
-    void launch() {
-        const QString path = vumo::platform::JsonPreferencesDomain::standardFilePath();
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(R"({"hasCompletedOnboarding": true})"); // onboarding finished earlier
-        file.close();
+    void launch() { ASSERT_TRUE(app.launch()); }
 
-        auto env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QUICK_BACKEND", "software");
-        app.setProcessEnvironment(env);
-        app.start(qEnvironmentVariable("VUMO_BUILD_DIR") + "/bin/VumoNotch", {});
-        ASSERT_TRUE(app.waitForStarted(5000));
-        ASSERT_TRUE(waitUntil([&] { return centre().has_value(); })) << output().toStdString();
-    }
-
-    QString output() {
-        stdoutText += QString::fromUtf8(app.readAllStandardOutput());
-        stderrText += QString::fromUtf8(app.readAllStandardError());
-        return stdoutText + stderrText;
-    }
-
-    // The first notch's centre, from the geometry report printed at launch.
-    std::optional<int> centre() {
-        output();
-        static const QRegularExpression centreX(R"(centreX=(\d+(\.\d+)?))");
-        const auto match = centreX.match(stdoutText);
-        return match.hasMatch() ? std::optional(qRound(match.captured(1).toDouble())) : std::nullopt;
-    }
+    QString output() { return app.output(); }
+    int centre() { return app.centre(); }
 
     // How far down the black notch reaches at its centre, over the white background.
     int notchDepth(const QString& name) {
         const QImage shot = session.screenshot(name);
         int y = 0;
-        while (y < shot.height() && qGray(shot.pixel(*centre(), y)) < 0x30) {
+        while (y < shot.height() && qGray(shot.pixel(centre(), y)) < 0x30) {
             ++y;
         }
         return y;
@@ -194,21 +159,17 @@ protected:
         ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
     }
 
-    static QJsonObject savedSettings() {
-        QFile file(vumo::platform::JsonPreferencesDomain::standardFilePath());
-        return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object()
-                                              : QJsonObject();
-    }
+    static QJsonObject savedSettings() { return NotchApplication::savedSettings(); }
 
     bool quitsCleanly(const QString& item) {
         click(item, "Quit VumoNotch");
-        return app.waitForFinished(15000) && app.exitStatus() == QProcess::NormalExit && app.exitCode() == 0;
+        QProcess& process = app.process();
+        return process.waitForFinished(15000) && process.exitStatus() == QProcess::NormalExit &&
+               process.exitCode() == 0;
     }
 
     X11Session session;
-    QProcess app;
-    QString stdoutText;
-    QString stderrText;
+    NotchApplication app;
 };
 
 TEST_F(StatusItemOnDBus, ItsMenuListsTheCommandsAndEachChoiceActs) {
