@@ -12,8 +12,9 @@
 
 namespace vumo::app {
 
-RudaPresenter::RudaPresenter(NotchViewModel& model, DrawerActions& actions, QObject* parent)
-    : QObject(parent), m_model(model), m_actions(actions) {
+RudaPresenter::RudaPresenter(NotchViewModel& model, DrawerActions& actions,
+                             std::unique_ptr<DeskWidgets> widgets, QObject* parent)
+    : QObject(parent), m_model(model), m_actions(actions), m_widgets(std::move(widgets)) {
     for (const auto signal : {&NotchViewModel::stateChanged, &NotchViewModel::contentSizeChanged,
                               &NotchViewModel::geometryChanged, &NotchViewModel::layoutChanged,
                               &NotchViewModel::trayItemsChanged, &NotchViewModel::servicesChanged}) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "VumoNotch/views/DeskWidgets.h"
 #include "VumoNotch/views/PipelineBannerContent.h"
 #include "VumoNotch/views/RudaContent.h"
 
@@ -7,6 +8,8 @@
 #include <QObject>
 #include <QString>
 #include <QVariantList>
+
+#include <memory>
 
 namespace vumo::app {
 
@@ -32,10 +35,13 @@ class RudaPresenter : public QObject {
     Q_PROPERTY(bool badgeVisible READ badgeVisible NOTIFY badgeVisibleChanged)
     Q_PROPERTY(bool trayAvailable READ trayAvailable NOTIFY trayAvailableChanged)
     Q_PROPERTY(vumo::app::PipelineBannerContent banner READ banner NOTIFY bannerChanged)
+    // The Desk widgets' presenters and views; null when the drawer has none.
+    Q_PROPERTY(QObject* widgets READ widgets CONSTANT)
 
 public:
     // `model` and `actions` must outlive the presenter.
-    RudaPresenter(NotchViewModel& model, DrawerActions& actions, QObject* parent = nullptr);
+    RudaPresenter(NotchViewModel& model, DrawerActions& actions,
+                  std::unique_ptr<DeskWidgets> widgets = nullptr, QObject* parent = nullptr);
 
     const RudaContent& content() const { return m_content; }
 
@@ -49,6 +55,7 @@ public:
     bool badgeVisible() const { return m_content.badgeVisible; }
     bool trayAvailable() const { return m_content.trayAvailable; }
     const PipelineBannerContent& banner() const { return m_banner; }
+    QObject* widgets() const { return m_widgets.get(); }
 
     Q_INVOKABLE void selectTab(const QString& tab);
     Q_INVOKABLE void close();
@@ -77,6 +84,7 @@ private:
     PipelineBannerContent m_banner;
     bool m_refreshed = false;
     QMetaObject::Connection m_runnerState;
+    std::unique_ptr<DeskWidgets> m_widgets;
 };
 
 } // namespace vumo::app

@@ -1,5 +1,6 @@
 #include "VumoNotch/window/X11NotchPanelFactory.h"
 
+#include "VumoNotch/core/surface/DeskActions.h"
 #include "VumoNotch/views/DropLanesPresenter.h"
 #include "VumoNotch/views/NotchRootPresenter.h"
 #include "VumoNotch/views/NotchViews.h"
@@ -18,10 +19,12 @@ X11NotchPanelFactory::X11NotchPanelFactory(const kit::ClockSource& clock,
 }
 
 std::unique_ptr<NotchPanelWindow> X11NotchPanelFactory::makePanelWindow(NotchViewModel& model,
-                                                                        DrawerActions& actions) {
+                                                                        DeskActions& actions) {
+    auto ruda = std::make_unique<RudaPresenter>(model, actions,
+                                                std::make_unique<DeskWidgets>(m_widgetKinds, model, actions));
     return std::make_unique<X11NotchWindow>(engine, escapeGrab, std::make_unique<NotchRootPresenter>(model),
-                                            std::make_unique<DropLanesPresenter>(model),
-                                            std::make_unique<RudaPresenter>(model, actions), &m_drops);
+                                            std::make_unique<DropLanesPresenter>(model), std::move(ruda),
+                                            &m_drops);
 }
 
 std::unique_ptr<NotchBackdropWindow> X11NotchPanelFactory::makeBackdropWindow() {

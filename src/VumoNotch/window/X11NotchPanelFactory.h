@@ -2,6 +2,7 @@
 
 #include "VumoNotch/core/buddy/BuddyPanelFactory.h"
 #include "VumoNotch/core/surface/NotchPanelFactory.h"
+#include "VumoNotch/views/DeskWidgets.h"
 #include "VumoNotch/window/X11DropSupport.h"
 #include "VumoNotch/window/X11EscapeKeyGrab.h"
 
@@ -17,7 +18,7 @@ class ReduceMotionSetting;
 namespace vumo::app {
 
 class ArtworkCache;
-class DrawerActions;
+class DeskActions;
 class NotchViewModel;
 
 // The real windows of every screen's notch on X11: a notch window showing the notch's root view
@@ -33,8 +34,10 @@ public:
 
     // Notch windows made from now on take file drags with these parts.
     void setDropSupport(X11DropSupport drops) { m_drops = std::move(drops); }
+    // The Desk widgets that notch windows made from now on can show.
+    void setDeskWidgetKinds(DeskWidgetKinds kinds) { m_widgetKinds = std::move(kinds); }
 
-    std::unique_ptr<NotchPanelWindow> makePanelWindow(NotchViewModel& model, DrawerActions& actions) override;
+    std::unique_ptr<NotchPanelWindow> makePanelWindow(NotchViewModel& model, DeskActions& actions) override;
     std::unique_ptr<NotchBackdropWindow> makeBackdropWindow() override;
     std::unique_ptr<BuddyPanelWindow> makeBuddyWindow() override;
 
@@ -44,6 +47,7 @@ private:
     const kit::ReduceMotionSetting& m_reduceMotion;
     bool m_outlinedBuddies;
     X11DropSupport m_drops;
+    DeskWidgetKinds m_widgetKinds;
 };
 
 } // namespace vumo::app

@@ -7,7 +7,7 @@
 
 namespace vumo::app {
 
-class DrawerActions;
+class DeskActions;
 class NotchViewModel;
 
 // Makes the real windows of a screen's notch; the window layer implements it.
@@ -17,7 +17,7 @@ public:
     // A new, not yet shown window whose views are bound to `model` and whose drawer acts through
     // `actions`; both outlive it.
     virtual std::unique_ptr<NotchPanelWindow> makePanelWindow(NotchViewModel& model,
-                                                              DrawerActions& actions) = 0;
+                                                              DeskActions& actions) = 0;
     // A new, hidden glow window.
     virtual std::unique_ptr<NotchBackdropWindow> makeBackdropWindow() = 0;
 };

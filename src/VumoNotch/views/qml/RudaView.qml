@@ -110,11 +110,23 @@ Item {
                             width: modelData.width
                             height: parent.height
 
-                            // The widget's place; it keeps within its cell.
-                            Item {
-                                objectName: "widget-" + parent.modelData.id
+                            // The widget, bound to its presenter; it keeps within its cell.
+                            Loader {
+                                id: widget
+
+                                readonly property QtObject widgets: ruda.presenter.widgets
+                                readonly property string widgetID: parent.modelData.id
+
+                                objectName: "widget-" + widgetID
                                 anchors.fill: parent
                                 clip: true
+
+                                Component.onCompleted: {
+                                    const presenter = widgets ? widgets.presenter(widgetID) : null
+                                    if (presenter) {
+                                        setSource(widgets.view(widgetID), {"presenter": presenter})
+                                    }
+                                }
                             }
 
                             Rectangle {

@@ -15,7 +15,7 @@ namespace vumo::app {
 class FakePanelFactory final : public NotchPanelFactory {
 public:
     std::unique_ptr<NotchPanelWindow> makePanelWindow(NotchViewModel& model,
-                                                      DrawerActions& /*actions*/) override {
+                                                      DeskActions& /*actions*/) override {
         auto window = std::make_unique<RecordingPanelWindow>();
         window->onCall = [this, n = windows.size()](const std::string& call) {
             journal.push_back("panel " + std::to_string(n) + " " + call);
