@@ -17,6 +17,7 @@
 #include "VumoNotch/shell/ApplicationKeys.h"
 #include "VumoNotch/shell/BuddyTick.h"
 #include "VumoNotch/shell/CloudSyncBackend.h"
+#include "VumoNotch/shell/DeskWidgetCatalog.h"
 #include "VumoNotch/shell/DevelopmentSwitchHost.h"
 #include "VumoNotch/shell/NotchSurfaceLink.h"
 #include "VumoNotch/shell/PillActions.h"
@@ -362,6 +363,8 @@ void AppDelegate::applicationDidFinishLaunching() {
              return std::make_unique<platform::XdndDropPasteboard>(data, x11 ? x11->connection() : nullptr,
                                                                    sourceWindow, dropTime);
          }});
+    p.panelFactory->setDeskWidgetKinds(
+        deskWidgetKinds({p.clock, p.scheduler, p.artworkCache, p.applicationCatalog}));
     p.dragMonitor = std::make_unique<platform::XInputDragMonitor>();
     p.dragWatch = std::make_unique<platform::XFixesDragPasteboardWatch>();
     p.shortcutsFolder =
