@@ -154,6 +154,19 @@ TEST_F(TrayDragHandleTest, WithNothingToDragOrNoSupportTheGestureStaysAClick) {
     EXPECT_EQ(clicks.size(), 2);
 }
 
+TEST_F(TrayDragHandleTest, NoSecondDragStartsWhileOneRuns) {
+    bool second = true;
+    session.during = [&] {
+        log.push_back("run");
+        second = support.drag({QStringLiteral("/tray/C/c.txt")}, DragOperation::move);
+    };
+    press();
+    moveBy({10, 0});
+    EXPECT_FALSE(second);
+    EXPECT_EQ(session.drags.size(), 1u);
+    EXPECT_EQ(log, (std::vector<std::string>{"true", "run", "false"}));
+}
+
 TEST_F(TrayDragHandleTest, OnlyALeftPressCounts) {
     press(origin, Qt::RightButton);
     release(origin, {}, Qt::RightButton);
