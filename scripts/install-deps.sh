@@ -72,6 +72,8 @@ TEST_PACKAGES=(
   postgresql-15 gnome-keyring
   # reading the drawn texts back in the ui tests
   tesseract-ocr tesseract-ocr-eng
+  # a file manager to drag Tray files into
+  pcmanfm
 )
 if [ "${1:-}" = "--tests" ]; then
   PACKAGES+=("${TEST_PACKAGES[@]}")
