@@ -50,15 +50,15 @@ void FileManagerRevealer::reveal(const QStringList& paths) {
     // The bus itself answers an error when the name has no owner and none can be started for it, so
     // that case and a failing file manager both end in the folders.
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, replyTimeoutMs));
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
-                     [paths](QDBusPendingCallWatcher* reply) {
-                         if (reply->isError()) {
-                             qCInfo(platformLog, "the file manager did not show the files (%s); opening their folders",
-                                    qPrintable(reply->error().name()));
-                             openFolders(paths);
-                         }
-                         reply->deleteLater();
-                     });
+    QObject::connect(
+        watcher, &QDBusPendingCallWatcher::finished, watcher, [paths](QDBusPendingCallWatcher* reply) {
+            if (reply->isError()) {
+                qCInfo(platformLog, "the file manager did not show the files (%s); opening their folders",
+                       qPrintable(reply->error().name()));
+                openFolders(paths);
+            }
+            reply->deleteLater();
+        });
 }
 
 } // namespace vumo::platform
