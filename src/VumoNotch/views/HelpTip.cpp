@@ -2,11 +2,12 @@
 
 #include "VumoNotch/views/HelpTipWindow.h"
 
+#include <QQuickItem>
 #include <QQuickWindow>
 
 namespace vumo::app {
 
-HelpTip::HelpTip(QQuickItem* parent) : QQuickItem(parent) {}
+HelpTip::HelpTip(QObject* parent) : QObject(parent) {}
 
 HelpTip::~HelpTip() {
     HelpTipWindow::shared().withdraw(this);
@@ -30,24 +31,30 @@ void HelpTip::setShown(bool shown) {
     sync();
 }
 
-void HelpTip::itemChange(ItemChange change, const ItemChangeData& data) {
-    QQuickItem::itemChange(change, data);
-    if (change == ItemSceneChange) {
-        disconnect(m_windowShown);
-        if (data.window != nullptr) {
-            m_windowShown = connect(data.window, &QWindow::visibleChanged, this, &HelpTip::sync);
-            HelpTipWindow::watch(data.window);
-        }
-        sync();
-    } else if (change == ItemVisibleHasChanged) {
-        sync();
+void HelpTip::componentComplete() {
+    m_item = qobject_cast<QQuickItem*>(parent());
+    if (m_item == nullptr) {
+        return;
     }
+    // Emitted for the item's own visibility and for any ancestor's.
+    connect(m_item, &QQuickItem::visibleChanged, this, &HelpTip::sync);
+    connect(m_item, &QQuickItem::windowChanged, this, &HelpTip::followWindow);
+    followWindow();
+}
+
+void HelpTip::followWindow() {
+    disconnect(m_windowShown);
+    if (QQuickWindow* window = m_item != nullptr ? m_item->window() : nullptr) {
+        m_windowShown = connect(window, &QWindow::visibleChanged, this, &HelpTip::sync);
+        HelpTipWindow::watch(window);
+    }
+    sync();
 }
 
 void HelpTip::sync() {
-    QQuickWindow* hovered = window();
-    if (m_shown && !m_text.isEmpty() && isVisible() && hovered != nullptr && hovered->isVisible()) {
-        HelpTipWindow::shared().request(this, m_text, hovered);
+    QQuickWindow* window = m_item != nullptr ? m_item->window() : nullptr;
+    if (m_shown && !m_text.isEmpty() && window != nullptr && m_item->isVisible() && window->isVisible()) {
+        HelpTipWindow::shared().request(this, m_text, window);
     } else {
         HelpTipWindow::shared().withdraw(this);
     }

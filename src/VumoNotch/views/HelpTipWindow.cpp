@@ -137,7 +137,7 @@ void HelpTipWindow::request(const QObject* owner, const QString& text, QWindow* 
             m_text = text;
             if (isShowing()) {
                 m_box->setText(text);
-                m_window->resize(m_box->size().toSize());
+                place();
             }
         }
         return;
@@ -172,18 +172,23 @@ void HelpTipWindow::open() {
     }
     ensureWindow();
     m_box->setText(m_text);
+    m_pointer = PointerWatch::instance().position();
+    place();
+    m_window->show();
+}
+
+void HelpTipWindow::place() {
     const QSize size = m_box->size().toSize();
-    const QPoint at = PointerWatch::instance().position();
-    QScreen* screen = QGuiApplication::screenAt(at);
+    QScreen* screen = QGuiApplication::screenAt(m_pointer);
     if (screen == nullptr) {
         screen = m_hovered != nullptr ? m_hovered->screen() : QGuiApplication::primaryScreen();
     }
-    QPoint corner = at + pointerOffset;
+    QPoint corner = m_pointer + pointerOffset;
     if (screen != nullptr) {
         const QRect area = screen->geometry();
         // Past the bottom edge the tip goes above the pointer instead.
         if (corner.y() + size.height() > area.bottom() + 1) {
-            corner.setY(at.y() - size.height() - 4);
+            corner.setY(m_pointer.y() - size.height() - 4);
         }
         corner.setX(
             std::clamp(corner.x(), area.left(), std::max(area.left(), area.right() + 1 - size.width())));
@@ -192,7 +197,6 @@ void HelpTipWindow::open() {
         m_window->setScreen(screen);
     }
     m_window->setGeometry(QRect(corner, size));
-    m_window->show();
 }
 
 void HelpTipWindow::hide() {

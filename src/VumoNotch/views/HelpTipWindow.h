@@ -50,6 +50,8 @@ public:
 
 private:
     void open();
+    // Below and right of where the pointer was when the tip opened, within that screen.
+    void place();
     void hide();
     void ensureWindow();
 
@@ -60,6 +62,7 @@ private:
     const QObject* m_owner = nullptr;
     QString m_text;
     QPointer<QWindow> m_hovered;
+    QPoint m_pointer;
     platform::Scheduler::TimerId m_rest = 0;
 };
 

@@ -64,11 +64,11 @@ public:
         return root;
     }
 
-    QQuickItem* item(const char* name) { return root->findChild<QQuickItem*>(name); }
+    QObject* item(const char* name) { return root->findChild<QObject*>(name); }
 
     // Rests the pointer on the middle of the named button; returns where that is on the screen.
     QPoint hover(const char* name) {
-        QQuickItem* button = item(name);
+        auto* button = qobject_cast<QQuickItem*>(item(name));
         const QPoint local = button->mapToScene({button->width() / 2, button->height() / 2}).toPoint();
         // The window's first move only enters it; the hover starts with the next.
         QTest::mouseMove(root->window(), local - QPoint(1, 0));
@@ -129,7 +129,8 @@ TEST_F(HelpTips, HideAtOnceWhenTheirItemStopsAskingOrGoesAway) {
     } rows[] = {
         {"pointer leaves", [](HelpTips& t) { t.leave(); }},
         {"text empties", [](HelpTips& t) { t.item("firstTip")->setProperty("text", QString()); }},
-        {"item hides", [](HelpTips& t) { t.item("first")->setVisible(false); }},
+        {"item hides", [](HelpTips& t) { t.item("first")->setProperty("visible", false); }},
+        {"its parent hides", [](HelpTips& t) { t.root->setVisible(false); }},
         {"item goes away", [](HelpTips& t) { delete t.item("first"); }},
         {"window hides", [](HelpTips& t) { t.root->window()->hide(); }},
     };
@@ -169,6 +170,23 @@ TEST_F(HelpTips, ShareOneWindowAndChangeTextInPlace) {
     item("firstTip")->setProperty("text", "Open the settings of the notch");
     EXPECT_TRUE(showing());
     EXPECT_GT(tip->width(), wide);
+}
+
+TEST_F(HelpTips, TakeNoRoomInARow) {
+    scene = std::make_unique<test::QmlScene>();
+    installNotchViews(scene->engine(), clock, reduceMotion, artworkCache);
+    QQuickItem* row = scene->load(R"(
+import QtQuick
+import VumoNotch
+Row {
+    spacing: 10
+    Rectangle { width: 10; height: 10; HelpTip { text: "First" } }
+    HelpTip { text: "Row" }
+    Rectangle { objectName: "second"; width: 10; height: 10 }
+})",
+                                  QSize(100, 20));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->findChild<QQuickItem*>("second")->x(), 20);
 }
 
 TEST_F(HelpTips, StayOnThePointersScreen) {
