@@ -1,5 +1,6 @@
 #include "VumoNotch/shell/diagnostics/DiagnosticsExport.h"
 #include "VumoNotch/shell/diagnostics/DiagnosticsExportDesktop.h"
+#include "VumoPlatform/workspace/fake/RecordingFileRevealer.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,11 +47,6 @@ struct RecordingWriter final : DiagnosticsExport::Writer {
     }
 };
 
-struct RecordingRevealer final : DiagnosticsExport::Revealer {
-    QStringList revealed;
-    void reveal(const QString& path) override { revealed << path; }
-};
-
 struct DiagnosticsExportTest : ::testing::Test {
     DiagnosticsExportTest() {
         exporter.onBegin = [this] { events.push_back("begin"); };
@@ -69,7 +65,7 @@ struct DiagnosticsExportTest : ::testing::Test {
 
     ScriptedDialogs dialogs;
     RecordingWriter writer;
-    RecordingRevealer revealer;
+    platform::RecordingFileRevealer revealer;
     int builds = 0;
     std::vector<std::string> events;
     DiagnosticsExport exporter{[this] { return report(); }, dialogs, writer, revealer};
@@ -95,7 +91,7 @@ TEST_F(DiagnosticsExportTest, WritesTheReportOfTheMomentItWasChosenAndShowsTheFi
     EXPECT_TRUE(writer.writes[0].second.contains("D\xC3\xA9"
                                                  "bian"))
         << "written as UTF-8";
-    EXPECT_EQ(revealer.revealed, QStringList{*dialogs.answer});
+    EXPECT_EQ(revealer.revealed, QList<QStringList>{{*dialogs.answer}});
     EXPECT_TRUE(dialogs.failures.empty());
     EXPECT_EQ(events, (std::vector<std::string>{"begin", "end"}));
 }
@@ -129,7 +125,7 @@ TEST_F(DiagnosticsExportTest, AFailedWriteIsShownAndNothingIsRevealed) {
     // The next attempt is a fresh one.
     writer.failure.reset();
     exporter.exportDiagnostics();
-    EXPECT_EQ(revealer.revealed, QStringList{*dialogs.answer});
+    EXPECT_EQ(revealer.revealed, QList<QStringList>{{*dialogs.answer}});
 }
 
 TEST_F(DiagnosticsExportTest, ChoosingTheCommandAgainWhileTheDialogIsOpenDoesNothing) {

@@ -83,6 +83,7 @@
 #include "VumoPlatform/sound/linux/CanberraSystemSounds.h"
 #include "VumoPlatform/support/QtText.h"
 #include "VumoPlatform/weather/linux/OpenMeteoWeatherService.h"
+#include "VumoPlatform/workspace/linux/FileManagerRevealer.h"
 #include "VumoPlatform/workspace/linux/LinuxApplicationCatalog.h"
 #include "VumoPlatform/workspace/linux/X11FrontmostApplication.h"
 #include "VumoServices/audio/AudioService.h"
@@ -301,7 +302,7 @@ struct AppDelegate::Parts {
     std::unique_ptr<DiagnosticsBuilder> diagnostics;
     QtExportDialogs exportDialogs;
     SaveFileWriter exportWriter;
-    FileManagerRevealer fileManager;
+    platform::FileManagerRevealer fileManager;
     std::unique_ptr<DiagnosticsExport> diagnosticsExport;
     // The privacy permissions, their prompts and settings pages; the application's activation.
     std::unique_ptr<DesktopPermissions> permissions;

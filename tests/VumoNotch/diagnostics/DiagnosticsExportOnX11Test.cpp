@@ -4,6 +4,7 @@
 
 #include "VumoNotch/shell/diagnostics/DiagnosticsExport.h"
 #include "VumoNotch/shell/diagnostics/DiagnosticsExportDesktop.h"
+#include "VumoPlatform/workspace/linux/FileManagerRevealer.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -98,7 +99,7 @@ struct DiagnosticsExportOnX11 : ::testing::Test {
     QTemporaryDir folder;
     app::QtExportDialogs dialogs;
     app::SaveFileWriter writer;
-    app::FileManagerRevealer revealer;
+    platform::FileManagerRevealer revealer;
     app::DiagnosticsExport exporter{sampleReport, dialogs, writer, revealer};
     int ends = 0;
     QTimer unanswered;
@@ -183,7 +184,7 @@ TEST(FileManagerRevealer, WithoutAWorkingFileManagerTheFolderOpens) {
                                                       "name='org.freedesktop.DBus.Error.Failed')")));
         }
         OpenedUrls opened;
-        app::FileManagerRevealer().reveal(file);
+        platform::FileManagerRevealer().reveal({file});
         ASSERT_TRUE(test::waitUntil([&] { return !opened.urls.isEmpty(); })) << failingFileManager;
         EXPECT_EQ(opened.urls, QList<QUrl>{QUrl::fromLocalFile(folder.path())}) << failingFileManager;
         if (fileManager) {

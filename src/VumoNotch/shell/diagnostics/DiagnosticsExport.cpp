@@ -3,7 +3,7 @@
 namespace vumo::app {
 
 DiagnosticsExport::DiagnosticsExport(std::function<services::DiagnosticsReport()> build, Dialogs& dialogs,
-                                     Writer& writer, Revealer& revealer)
+                                     Writer& writer, platform::FileRevealer& revealer)
     : m_build(std::move(build)), m_dialogs(dialogs), m_writer(writer), m_revealer(revealer) {}
 
 void DiagnosticsExport::exportDiagnostics() {
@@ -23,7 +23,7 @@ void DiagnosticsExport::exportDiagnostics() {
         if (const std::optional<QString> failure = m_writer.write(*path, text)) {
             m_dialogs.showWriteFailure(*path, *failure);
         } else {
-            m_revealer.reveal(*path);
+            m_revealer.reveal({*path});
         }
     }
     if (onEnd) {

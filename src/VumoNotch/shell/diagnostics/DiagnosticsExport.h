@@ -1,5 +1,6 @@
 #pragma once
 
+#include "VumoPlatform/workspace/FileRevealer.h"
 #include "VumoServices/diagnostics/DiagnosticsReport.h"
 
 #include <QByteArray>
@@ -34,16 +35,9 @@ public:
         virtual std::optional<QString> write(const QString& path, const QByteArray& bytes) = 0;
     };
 
-    class Revealer {
-    public:
-        virtual ~Revealer() = default;
-        // Shows the file selected in the file manager; returns at once.
-        virtual void reveal(const QString& path) = 0;
-    };
-
     // Everything given must outlive the export.
     DiagnosticsExport(std::function<services::DiagnosticsReport()> build, Dialogs& dialogs, Writer& writer,
-                      Revealer& revealer);
+                      platform::FileRevealer& revealer);
 
     // Told when the dialog is about to show and when the export is over, whatever its outcome, so
     // the application can be brought forward meanwhile; either may be unset.
@@ -57,7 +51,7 @@ private:
     std::function<services::DiagnosticsReport()> m_build;
     Dialogs& m_dialogs;
     Writer& m_writer;
-    Revealer& m_revealer;
+    platform::FileRevealer& m_revealer;
     bool m_running = false;
 };
 

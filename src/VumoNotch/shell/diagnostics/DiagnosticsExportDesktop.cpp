@@ -1,18 +1,11 @@
 #include "VumoNotch/shell/diagnostics/DiagnosticsExportDesktop.h"
 
-#include "VumoNotch/support/Logging.h"
-
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QSaveFile>
 #include <QStandardPaths>
-#include <QUrl>
 
 namespace vumo::app {
 
@@ -21,13 +14,6 @@ namespace {
 QString startFolder() {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
-}
-
-void openContainingFolder(const QString& path) {
-    const QString folder = QFileInfo(path).absolutePath();
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder))) {
-        qCWarning(notchLog, "could not open the folder %s", qPrintable(folder));
-    }
 }
 
 } // namespace
@@ -72,28 +58,6 @@ std::optional<QString> SaveFileWriter::write(const QString& path, const QByteArr
         return file.errorString();
     }
     return std::nullopt;
-}
-
-void FileManagerRevealer::reveal(const QString& path) {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) {
-        openContainingFolder(path);
-        return;
-    }
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
-    call << QStringList{QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded)}
-         << QString();
-    // The file manager may be started by the bus to answer, which takes a moment.
-    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, replyTimeoutMs));
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
-                     [path](QDBusPendingCallWatcher* reply) {
-                         if (reply->isError()) {
-                             openContainingFolder(path);
-                         }
-                         reply->deleteLater();
-                     });
 }
 
 } // namespace vumo::app

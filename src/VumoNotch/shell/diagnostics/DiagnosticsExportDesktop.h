@@ -4,8 +4,8 @@
 
 namespace vumo::app {
 
-// The desktop's side of the diagnostics export: Qt's save dialog and alert, an all-or-nothing file
-// write, and the file manager on the session bus. Main thread only.
+// The desktop's side of the diagnostics export: Qt's save dialog and alert, and an all-or-nothing file
+// write. Main thread only.
 
 // A modal save dialog for plain text, and a warning box.
 class QtExportDialogs final : public DiagnosticsExport::Dialogs {
@@ -18,15 +18,6 @@ public:
 class SaveFileWriter final : public DiagnosticsExport::Writer {
 public:
     std::optional<QString> write(const QString& path, const QByteArray& bytes) override;
-};
-
-// Asks the desktop's file manager (org.freedesktop.FileManager1) to show the file selected; when
-// none answers, opens the folder that holds it instead.
-class FileManagerRevealer final : public DiagnosticsExport::Revealer {
-public:
-    static constexpr int replyTimeoutMs = 5000;
-
-    void reveal(const QString& path) override;
 };
 
 } // namespace vumo::app
