@@ -1,6 +1,6 @@
+#include "VumoNotch/core/tray/TrayPreview.h"
 #include "VumoNotch/core/tray/PreviewKind.h"
 #include "VumoNotch/core/tray/PreviewLoading.h"
-#include "VumoNotch/core/tray/TrayPreview.h"
 #include "VumoPlatform/runtime/fake/ManualSerialQueue.h"
 #include "support/RunTool.h"
 
@@ -144,27 +144,29 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
         runToolOrFail(QStringLiteral("/usr/bin/convert"),
-                      {QStringLiteral("-size"), QStringLiteral("4000x3000"), QStringLiteral("gradient:red-blue"),
-                       path("photo.jpg")});
+                      {QStringLiteral("-size"), QStringLiteral("4000x3000"),
+                       QStringLiteral("gradient:red-blue"), path("photo.jpg")});
         // Taken on its side: the camera's orientation tag says to turn it a quarter.
         runToolOrFail(QStringLiteral("/usr/bin/convert"),
-                      {QStringLiteral("-size"), QStringLiteral("1200x600"), QStringLiteral("xc:green"), path("sideways.jpg")});
-        runToolOrFail(QStringLiteral("/usr/bin/exiftool"), {QStringLiteral("-q"), QStringLiteral("-overwrite_original"),
-                                                            QStringLiteral("-Orientation#=6"), path("sideways.jpg")});
-        runToolOrFail(QStringLiteral("/usr/bin/convert"),
-                      {QStringLiteral("-size"), QStringLiteral("100x50"), QStringLiteral("xc:orange"), path("small.png")});
+                      {QStringLiteral("-size"), QStringLiteral("1200x600"), QStringLiteral("xc:green"),
+                       path("sideways.jpg")});
+        runToolOrFail(QStringLiteral("/usr/bin/exiftool"),
+                      {QStringLiteral("-q"), QStringLiteral("-overwrite_original"),
+                       QStringLiteral("-Orientation#=6"), path("sideways.jpg")});
+        runToolOrFail(QStringLiteral("/usr/bin/convert"), {QStringLiteral("-size"), QStringLiteral("100x50"),
+                                                           QStringLiteral("xc:orange"), path("small.png")});
         for (int page = 1; page <= 3; ++page) {
             runToolOrFail(QStringLiteral("/usr/bin/convert"),
                           {QStringLiteral("-size"), QStringLiteral("600x800"), QStringLiteral("xc:white"),
                            path(QStringLiteral("page%1.png").arg(page))});
         }
         runToolOrFail(QStringLiteral("/usr/bin/img2pdf"),
-                      {path("page1.png"), path("page2.png"), path("page3.png"), QStringLiteral("-o"), path("pages.pdf")});
+                      {path("page1.png"), path("page2.png"), path("page3.png"), QStringLiteral("-o"),
+                       path("pages.pdf")});
         runToolOrFail(QStringLiteral("/usr/bin/qpdf"),
-                      {QStringLiteral("--encrypt"), QStringLiteral("secret"), QStringLiteral("owner"), QStringLiteral("256"),
-                       QStringLiteral("--"), path("pages.pdf"), path("locked.pdf")});
-        runToolOrFail(QStringLiteral("/usr/bin/python3"),
-                      {QStringLiteral("-c"), QStringLiteral(R"(
+                      {QStringLiteral("--encrypt"), QStringLiteral("secret"), QStringLiteral("owner"),
+                       QStringLiteral("256"), QStringLiteral("--"), path("pages.pdf"), path("locked.pdf")});
+        runToolOrFail(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral(R"(
 import os, sys
 d = sys.argv[1]
 open(os.path.join(d, 'notes.txt'), 'wb').write('Grüße\n'.encode() + b'bad \xff byte\n')
@@ -177,7 +179,7 @@ for name in ('one', 'two', '.three'):
 os.mkfifo(os.path.join(d, 'pipe.txt'))
 os.symlink(os.path.join(d, 'pipe.txt'), os.path.join(d, 'link-to-pipe.txt'))
 )"),
-                       m_dir.path()});
+                                                           m_dir.path()});
     }
 
     QString path(const QString& name) const { return m_dir.filePath(name); }

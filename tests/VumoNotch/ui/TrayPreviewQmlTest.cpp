@@ -24,7 +24,8 @@ using test::ocrText;
 using test::runToolOrFail;
 
 bool near(QRgb pixel, QColor color, int tolerance = 12) {
-    return std::abs(qRed(pixel) - color.red()) <= tolerance && std::abs(qGreen(pixel) - color.green()) <= tolerance &&
+    return std::abs(qRed(pixel) - color.red()) <= tolerance &&
+           std::abs(qGreen(pixel) - color.green()) <= tolerance &&
            std::abs(qBlue(pixel) - color.blue()) <= tolerance;
 }
 
@@ -46,16 +47,17 @@ protected:
             runToolOrFail(QStringLiteral("/usr/bin/convert"), arguments);
         };
         // Red on the left, blue on the right, twice as wide as high.
-        convert({QStringLiteral("-size"), QStringLiteral("400x400"), QStringLiteral("xc:red"), QStringLiteral("-size"),
-                 QStringLiteral("400x400"), QStringLiteral("xc:blue"), QStringLiteral("+append"), path("halves.png")});
-        convert({QStringLiteral("-size"), QStringLiteral("1240x1754"), QStringLiteral("xc:white"), QStringLiteral("-font"),
-                 QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"), QStringLiteral("-pointsize"),
-                 QStringLiteral("90"), QStringLiteral("-fill"), QStringLiteral("black"), QStringLiteral("-draw"),
+        convert({QStringLiteral("-size"), QStringLiteral("400x400"), QStringLiteral("xc:red"),
+                 QStringLiteral("-size"), QStringLiteral("400x400"), QStringLiteral("xc:blue"),
+                 QStringLiteral("+append"), path("halves.png")});
+        convert({QStringLiteral("-size"), QStringLiteral("1240x1754"), QStringLiteral("xc:white"),
+                 QStringLiteral("-font"), QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"),
+                 QStringLiteral("-pointsize"), QStringLiteral("90"), QStringLiteral("-fill"),
+                 QStringLiteral("black"), QStringLiteral("-draw"),
                  QStringLiteral("text 100,250 'Quarterly report'"), path("page.png")});
-        runToolOrFail(QStringLiteral("/usr/bin/img2pdf"), {path("page.png"), path("page.png"), QStringLiteral("-o"),
-                                                           path("report.pdf")});
-        runToolOrFail(QStringLiteral("/usr/bin/python3"),
-                      {QStringLiteral("-c"), QStringLiteral(R"(
+        runToolOrFail(QStringLiteral("/usr/bin/img2pdf"),
+                      {path("page.png"), path("page.png"), QStringLiteral("-o"), path("report.pdf")});
+        runToolOrFail(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral(R"(
 import os, sys
 d = sys.argv[1]
 open(os.path.join(d, 'notes.txt'), 'w').write('Remember the milk\nand the bread\n')
@@ -64,7 +66,7 @@ for name in ('a', 'b'):
     open(os.path.join(d, 'Holiday', name), 'w').write(name)
 os.mkfifo(os.path.join(d, 'pipe'))
 )"),
-                       dir.path()});
+                                                           dir.path()});
         root = scene.load("import VumoNotch\nTrayPreview { preview: testPreview }", QSize(720, 540));
     }
 
@@ -80,7 +82,9 @@ os.mkfifo(os.path.join(d, 'pipe'))
         return scene.grab(QStringLiteral("tray-preview-") + QString::fromUtf8(name));
     }
 
-    std::string read(const QImage& shot, const QRect& area) { return foldedText(ocrText(shot, area)).toStdString(); }
+    std::string read(const QImage& shot, const QRect& area) {
+        return foldedText(ocrText(shot, area)).toStdString();
+    }
 
     QTemporaryDir dir;
     kit::ManualClock clock;
