@@ -16,8 +16,7 @@
 
 namespace vumo::app {
 
-// Takes the preview's keys before the view does, and turns the window manager's close into hiding,
-// so the window and its engine stay for the next preview.
+// Takes the preview's keys before the view does; a close lets go of what the window showed.
 class PreviewWindow::View final : public QQuickView {
 public:
     View(QQmlEngine* engine, TrayPreview& preview) : QQuickView(engine, nullptr), m_preview(preview) {}
@@ -33,10 +32,10 @@ protected:
     }
 
     bool event(QEvent* event) override {
+        // The close is let through, since the application's own quit closes windows the same way;
+        // showing again makes the window anew.
         if (event->type() == QEvent::Close) {
-            event->ignore();
             m_preview.close();
-            return true;
         }
         return QQuickView::event(event);
     }

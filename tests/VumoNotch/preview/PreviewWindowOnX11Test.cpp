@@ -13,12 +13,39 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
 
 namespace vumo::app {
 namespace {
 
 using test::runToolOrFail;
 using test::waitUntil;
+
+// What a window manager sends when the user clicks a window's close button.
+void closeAsTheWindowManagerDoes(const QWindow& window) {
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const auto atom = [&](const char* name) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr);
+        const xcb_atom_t value = reply != nullptr ? reply->atom : XCB_ATOM_NONE;
+        std::free(reply);
+        return value;
+    };
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = xcb_window_t(window.winId());
+    message.type = atom("WM_PROTOCOLS");
+    message.data.data32[0] = atom("WM_DELETE_WINDOW");
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(connection, 0, message.window, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(connection);
+    xcb_disconnect(connection);
+}
 
 bool near(QRgb pixel, QColor color) {
     return std::abs(qRed(pixel) - color.red()) <= 12 && std::abs(qGreen(pixel) - color.green()) <= 12 &&
@@ -93,13 +120,14 @@ TEST_F(PreviewWindowOnX11, ArrowsPageEscapeClosesAndShowingAgainBringsItBack) {
     key("Escape");
     EXPECT_TRUE(waitUntil([&] { return !view.isVisible(); }));
 
-    // Shown again, it takes the keyboard again; the window manager's close only hides it.
+    // Shown again, it takes the keyboard again; after the window manager's close it comes back too.
     window.show(files.mid(2), 0);
     ASSERT_TRUE(waitUntil([&] { return view.isExposed() && view.isActive(); }));
     EXPECT_EQ(view.title(), QStringLiteral("blue.png"));
     EXPECT_TRUE(showsColour(Qt::blue));
-    view.close();
+    closeAsTheWindowManagerDoes(view);
     EXPECT_TRUE(waitUntil([&] { return !view.isVisible(); }));
+    EXPECT_EQ(window.preview().kind(), QStringLiteral("placeholder")) << "what it showed is let go";
     window.show(files, 1);
     EXPECT_TRUE(waitUntil([&] { return view.isExposed(); }));
     EXPECT_TRUE(showsColour(Qt::green));
