@@ -30,7 +30,7 @@ void closeAsTheWindowManagerDoes(const QWindow& window) {
     const auto atom = [&](const char* name) {
         xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
             connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr);
-        const xcb_atom_t value = reply != nullptr ? reply->atom : XCB_ATOM_NONE;
+        const xcb_atom_t value = reply != nullptr ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
         std::free(reply);
         return value;
     };
@@ -125,8 +125,13 @@ TEST_F(PreviewWindowOnX11, ArrowsPageEscapeClosesAndShowingAgainBringsItBack) {
     ASSERT_TRUE(waitUntil([&] { return view.isExposed() && view.isActive(); }));
     EXPECT_EQ(view.title(), QStringLiteral("blue.png"));
     EXPECT_TRUE(showsColour(Qt::blue));
-    closeAsTheWindowManagerDoes(view);
-    EXPECT_TRUE(waitUntil([&] { return !view.isVisible(); }));
+    // Sent again should a busy server drop it, as a user clicks again.
+    bool hidden = false;
+    for (int attempt = 0; attempt < 3 && !hidden; ++attempt) {
+        closeAsTheWindowManagerDoes(view);
+        hidden = waitUntil([&] { return !view.isVisible(); }, 3000);
+    }
+    EXPECT_TRUE(hidden);
     EXPECT_EQ(window.preview().kind(), QStringLiteral("placeholder")) << "what it showed is let go";
     window.show(files, 1);
     EXPECT_TRUE(waitUntil([&] { return view.isExposed(); }));

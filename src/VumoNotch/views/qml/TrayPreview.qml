@@ -13,6 +13,14 @@ Rectangle {
 
     color: Vumo.ink.x950
 
+    // Each file starts at its top.
+    Connections {
+        target: root.preview
+        function onCurrentChanged() {
+            textView.contentY = 0
+        }
+    }
+
     PreviewPictureItem {
         objectName: "previewPicture"
         anchors.fill: parent
@@ -75,6 +83,8 @@ Rectangle {
     }
 
     Flickable {
+        id: textView
+
         objectName: "previewText"
         anchors.fill: parent
         anchors.margins: 12
