@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VumoPlatform/archives/Archiver.h"
+#include "VumoPlatform/codecs/PdfPages.h"
 #include "VumoPlatform/documents/PdfTextReader.h"
 #include "VumoPlatform/images/ImageCodec.h"
 
@@ -23,10 +24,12 @@ struct CodecModule {
     std::unique_ptr<ImageCodec> (*makeImageCodec)() = nullptr;
     std::unique_ptr<Archiver> (*makeArchiver)() = nullptr;
     std::unique_ptr<PdfTextReader> (*makePdfTextReader)() = nullptr;
+    // None for a file that is no readable PDF, is locked or has no pages.
+    std::unique_ptr<PdfPages> (*openPdfPages)(const QString& path) = nullptr;
 };
 
 // Changes whenever the table does, so that a module of another build is refused.
-inline constexpr int codecModuleVersion = 1;
+inline constexpr int codecModuleVersion = 2;
 // The module's one exported function: `extern "C" const CodecModule* vumoCodecModule()`.
 inline constexpr char codecModuleEntry[] = "vumoCodecModule";
 

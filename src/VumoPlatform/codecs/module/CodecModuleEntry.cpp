@@ -2,6 +2,7 @@
 #include "VumoPlatform/codecs/CodecModule.h"
 #include "VumoPlatform/codecs/module/LibArchiveArchiver.h"
 #include "VumoPlatform/codecs/module/PopplerFirstPage.h"
+#include "VumoPlatform/codecs/module/PopplerPdfPages.h"
 #include "VumoPlatform/codecs/module/PopplerPdfTextReader.h"
 #include "VumoPlatform/codecs/module/VipsImageCodec.h"
 #include "VumoPlatform/codecs/module/VipsThumbnail.h"
@@ -18,6 +19,7 @@ extern "C" __attribute__((visibility("default"))) const CodecModule* vumoCodecMo
         .makePdfTextReader = []() -> std::unique_ptr<PdfTextReader> {
             return std::make_unique<PopplerPdfTextReader>();
         },
+        .openPdfPages = openPopplerPdfPages,
     };
     return &module;
 }
