@@ -100,7 +100,7 @@ private:
         std::string sinkName;
         DefaultOutputAnswer answer;
     };
-    std::deque<DefaultWrite> m_defaultWrites; // loop thread: default-sink writes in flight, in order
+    std::deque<DefaultWrite> m_defaultWrites; // with the loop locked: default-sink writes in flight, in order
     std::map<std::uint32_t, Sink> m_arriving; // loop thread: a new connection's sinks, before it settles
 
     mutable std::mutex m_mutex; // guards the cache below
