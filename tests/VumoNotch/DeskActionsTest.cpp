@@ -290,6 +290,8 @@ const ActionRow rows[] = {
      },
      [](DeskActionsTest& t) {
          EXPECT_EQ(t.audioHardware.defaultOutputDevice(), 9u);
+         // The list is read back once the server's answer reaches the main thread.
+         QCoreApplication::sendPostedEvents();
          ASSERT_EQ(t.model->audioDevices().size(), 2u);
          EXPECT_TRUE(t.model->audioDevices()[1].isDefault);
      },
@@ -368,6 +370,56 @@ TEST_F(DeskHeaderTest, TheCalendarWidgetReachesTheModelAndItsSettingsHookWhateve
     event.start = kit::Date::fromSecondsSinceReferenceDate(60);
     desk.openCalendarEvent(event);
     EXPECT_EQ(opened, std::vector<QString>{QStringLiteral("ical://ekevent/60")});
+}
+
+TEST_F(DeskHeaderTest, ChoosingAnOutputReadsTheListBackOnceOnTheServersAnswerOrASecondLater) {
+    using Answer = platform::FakeAudioHardware::DefaultWriteAnswer;
+    struct Row {
+        const char* name;
+        bool sent;
+        Answer answer;
+        platform::AudioDeviceId defaultAfter;
+    };
+    const Row rows[] = {
+        {"accepted", true, Answer::accept, 9},
+        {"refused", true, Answer::refuse, 7},
+        {"never answered", true, Answer::none, 7},
+        {"not sent", false, Answer::accept, 7},
+    };
+    model->setServices(all());
+    platform::AudioDeviceId plug = 20;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        audioHardware.changeDefault(7);
+        audioHardware.setAcceptsDefaultWrites(row.sent);
+        audioHardware.setDefaultWriteAnswer(row.answer);
+        model->setAudioDevices(audio.outputDevices());
+        const auto before = model->audioDevices();
+        // Plugged in while the drawer is open: only a re-read shows it.
+        platform::FakeAudioHardware::Device plugged;
+        plugged.id = ++plug;
+        plugged.name = "Dock";
+        audioHardware.addDevice(plugged);
+        const auto reread = [&] { return model->audioDevices().size() == before.size() + 1; };
+
+        desk.selectAudioDevice(before.at(1));
+        EXPECT_EQ(reread(), !row.sent) << "a request that went out waits for its answer";
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(reread(), !row.sent || row.answer != Answer::none);
+        scheduler.advance(DeskActions::audioAnswerWait - 0.01);
+        EXPECT_EQ(reread(), !row.sent || row.answer != Answer::none);
+        scheduler.advance(0.02);
+        ASSERT_TRUE(reread());
+        for (const auto& device : model->audioDevices()) {
+            EXPECT_EQ(device.isDefault, device.id == row.defaultAfter) << device.name;
+        }
+
+        // Read once only: a later change waits for the next opening or choice.
+        audioHardware.changeDefault(plug);
+        QCoreApplication::sendPostedEvents();
+        scheduler.advance(2 * DeskActions::audioAnswerWait);
+        EXPECT_FALSE(model->audioDevices().back().isDefault);
+    }
 }
 
 } // namespace

@@ -194,6 +194,36 @@ TEST_F(AudioServiceTest, SetDefaultOutputReportsTheHardwaresAnswerAndTheRunningS
     EXPECT_FALSE(service->setDefaultOutput(1));
 }
 
+TEST_F(AudioServiceTest, SetDefaultOutputPassesTheServersAnswerOnOnceTheDefaultFollows) {
+    using Answer = FakeAudioHardware::DefaultWriteAnswer;
+    struct Row {
+        const char* name;
+        Answer answer;
+        std::vector<bool> heard;
+        vumo::platform::AudioDeviceId defaultAfter;
+    };
+    const std::vector<Row> rows{
+        {"accepted", Answer::accept, {true}, 2},
+        {"refused", Answer::refuse, {false}, 1},
+        {"unanswered", Answer::none, {}, 1},
+    };
+    for (const Row& row : rows) {
+        hardware.changeDefault(1);
+        hardware.setDefaultWriteAnswer(row.answer);
+        std::vector<bool> heard;
+        vumo::platform::AudioDeviceId defaultWhenHeard = 0;
+        EXPECT_TRUE(service->setDefaultOutput(2, [&](bool accepted) {
+            heard.push_back(accepted);
+            defaultWhenHeard = hardware.defaultOutputDevice();
+        })) << row.name;
+        EXPECT_EQ(heard, row.heard) << row.name;
+        EXPECT_EQ(hardware.defaultOutputDevice(), row.defaultAfter) << row.name;
+        if (!heard.empty()) {
+            EXPECT_EQ(defaultWhenHeard, row.defaultAfter) << row.name;
+        }
+    }
+}
+
 TEST(AudioState, DecibelsNeverGoBelowMinusSixty) {
     const std::vector<std::pair<double, double>> cases{
         {0, -60}, {-0.5, -60}, {0.0001, -60}, {1, 0}, {0.5, -6.0206}};

@@ -25,13 +25,18 @@ public:
     enum class ServerState { connecting, ready, gone };
     using Listener = std::function<void()>;
     using ListenerId = std::uint64_t;
+    // The server's answer to a default-output request: whether it made the device the default.
+    using DefaultOutputAnswer = std::function<void(bool accepted)>;
 
     virtual ~AudioHardware() = default;
 
     // 0 when there is none or it cannot be read.
     virtual AudioDeviceId defaultOutputDevice() const = 0;
-    // Whether the request was accepted; the change itself is announced to defaultOutput listeners.
-    virtual bool setDefaultOutputDevice(AudioDeviceId device) = 0;
+    // Whether the request went to the server; the change itself is announced to defaultOutput
+    // listeners. Once sent, `answer` (when set) runs once with the server's answer, on a thread of the
+    // hardware's choosing; an accepted device is the default output by then. A connection lost first
+    // counts as a refusal.
+    virtual bool setDefaultOutputDevice(AudioDeviceId device, DefaultOutputAnswer answer) = 0;
 
     // Devices in the system's order.
     virtual std::vector<AudioDeviceId> devices() const = 0;

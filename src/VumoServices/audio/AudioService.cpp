@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace vumo::services {
 
@@ -127,8 +128,9 @@ std::vector<AudioOutputDevice> AudioService::outputDevices() const {
     return list;
 }
 
-bool AudioService::setDefaultOutput(platform::AudioDeviceId device) {
-    return m_hardware.setDefaultOutputDevice(device);
+bool AudioService::setDefaultOutput(platform::AudioDeviceId device,
+                                    platform::AudioHardware::DefaultOutputAnswer answer) {
+    return m_hardware.setDefaultOutputDevice(device, std::move(answer));
 }
 
 } // namespace vumo::services

@@ -39,7 +39,10 @@ public:
     // Clamped to 0...1 (not a number writes 0); the new state arrives through the volume listener.
     void setVolume(double volume);
     std::vector<AudioOutputDevice> outputDevices() const;
-    bool setDefaultOutput(platform::AudioDeviceId device);
+    // Whether the request went to the server; `answer` then runs once with the server's answer, on the
+    // hardware's thread, the accepted device already the default.
+    bool setDefaultOutput(platform::AudioDeviceId device,
+                          platform::AudioHardware::DefaultOutputAnswer answer = {});
 
 private:
     struct Block {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -122,6 +123,23 @@ TEST_F(AudioServiceOnPulse, VolumeAndDefaultWrittenByTheServiceReachTheServer) {
     pactl({"set-sink-volume", "nullB", "150%"});
     EXPECT_TRUE(waitForState([](const AudioState& s) { return s.deviceName == "NullB" && s.volume == 1.0; }))
         << "amplification reads as full volume";
+}
+
+TEST_F(AudioServiceOnPulse, TheServersAnswerToADefaultRequestFindsTheCacheFollowingAlready) {
+    const auto nullB = device("NullB");
+    ASSERT_TRUE(nullB);
+    std::atomic<int> answers{0};
+    std::atomic<bool> accepted{false};
+    std::atomic<vumo::platform::AudioDeviceId> defaultWhenHeard{0};
+    ASSERT_TRUE(service->setDefaultOutput(nullB->id, [&](bool answer) {
+        defaultWhenHeard = hardware->defaultOutputDevice();
+        accepted = answer;
+        ++answers;
+    }));
+    ASSERT_TRUE(waitUntil([&] { return answers.load() == 1; }));
+    EXPECT_TRUE(accepted.load());
+    EXPECT_EQ(defaultWhenHeard.load(), nullB->id);
+    EXPECT_EQ(pactl({"get-default-sink"}), "nullB");
 }
 
 TEST_F(AudioServiceOnPulse, PlayingASoundPublishesNothing) {

@@ -5,6 +5,8 @@
 #include "VumoKit/support/NotificationCenter.h"
 #include "VumoNotch/core/surface/NotchPanel.h"
 #include "VumoNotch/core/surface/NotchViewModel.h"
+#include "VumoPlatform/runtime/MainThread.h"
+#include "VumoPlatform/runtime/Scheduler.h"
 #include "VumoServices/audio/AudioService.h"
 #include "VumoServices/clipboard/ClipboardService.h"
 #include "VumoServices/pipelines/PipelineRunner.h"
@@ -234,12 +236,38 @@ void DeskActions::clearClipboard() {
 }
 
 void DeskActions::selectAudioDevice(const services::AudioOutputDevice& device) {
-    // The list is read back whether or not the switch took.
+    // The list is read back whether or not the switch took: once, on the server's answer or, when
+    // none comes, after a while, so the check mark shows what the server made of the request.
+    struct Reread {
+        bool done = false;
+        platform::Scheduler::TimerId fallback = 0;
+    };
+    auto reread = std::make_shared<Reread>();
+    platform::Scheduler& scheduler = m_model.scheduler();
+    const auto refresh = [model = QPointer<NotchViewModel>(&m_model), reread, &scheduler] {
+        if (!model || reread->done) {
+            return;
+        }
+        reread->done = true;
+        scheduler.cancel(reread->fallback);
+        // Read at completion: the model may hold another service by now.
+        services::AudioService* audio = model->services().audio;
+        model->setAudioDevices(audio ? audio->outputDevices() : std::vector<services::AudioOutputDevice>());
+    };
+
     services::AudioService* audio = m_model.services().audio;
-    if (audio) {
-        audio->setDefaultOutput(device.id);
+    // The answer comes on the audio thread, perhaps after these actions are gone; the refresh checks
+    // its model on the main thread.
+    const bool sent = audio && audio->setDefaultOutput(device.id, [refresh](bool) {
+        platform::postTo(QCoreApplication::instance(), refresh);
+    });
+    if (!sent) {
+        refresh();
+        return;
     }
-    m_model.setAudioDevices(audio ? audio->outputDevices() : std::vector<services::AudioOutputDevice>());
+    if (!reread->done) {
+        reread->fallback = scheduler.scheduleOnce(audioAnswerWait, refresh);
+    }
 }
 
 } // namespace vumo::app

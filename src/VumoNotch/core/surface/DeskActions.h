@@ -117,7 +117,9 @@ public:
     void removeClip(const services::Clip& clip);
     Q_INVOKABLE void clearClipboard();
 
-    // Audio output.
+    // Audio output. The device list is read again when the server answers, or after `audioAnswerWait`
+    // seconds without an answer.
+    static constexpr double audioAnswerWait = 1.0;
     void selectAudioDevice(const services::AudioOutputDevice& device);
 
 private:

@@ -153,6 +153,7 @@ public:
     const services::NotchGeometry& geometry() const { return m_geometry; }
     void setGeometry(const services::NotchGeometry& geometry);
     kit::SettingsStore& settings() const { return context.settings; }
+    platform::Scheduler& scheduler() const { return context.scheduler; }
     const services::NowPlayingState& nowPlaying() const { return m_nowPlaying; }
     void setNowPlaying(const services::NowPlayingState& nowPlaying);
     // The latest captured picture of each mirrored live activity, by source id.

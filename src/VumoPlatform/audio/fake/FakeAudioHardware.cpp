@@ -52,11 +52,20 @@ void FakeAudioHardware::changeServerState(ServerState state) {
     m_listeners.notify(Property::serverState);
 }
 
-bool FakeAudioHardware::setDefaultOutputDevice(AudioDeviceId device) {
+bool FakeAudioHardware::setDefaultOutputDevice(AudioDeviceId device, DefaultOutputAnswer answer) {
     if (!m_acceptsDefaultWrites || !find(device)) {
         return false;
     }
-    changeDefault(device);
+    if (m_defaultWriteAnswer == DefaultWriteAnswer::none) {
+        return true;
+    }
+    const bool accepted = m_defaultWriteAnswer == DefaultWriteAnswer::accept;
+    if (accepted) {
+        changeDefault(device);
+    }
+    if (answer) {
+        answer(accepted);
+    }
     return true;
 }
 

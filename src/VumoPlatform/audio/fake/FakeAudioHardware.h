@@ -29,13 +29,17 @@ public:
 
     // Every volume written through the interface, in order.
     const std::vector<std::pair<AudioDeviceId, double>>& volumeWrites() const { return m_volumeWrites; }
+    // Whether a default-output request is sent at all.
     void setAcceptsDefaultWrites(bool accepts) { m_acceptsDefaultWrites = accepts; }
+    // What the server makes of a sent request; it answers at once, or never.
+    enum class DefaultWriteAnswer { accept, refuse, none };
+    void setDefaultWriteAnswer(DefaultWriteAnswer answer) { m_defaultWriteAnswer = answer; }
     std::size_t listenerCount() const { return m_listeners.count(); }
     std::size_t listenerCountOn(AudioDeviceId device) const { return m_listeners.countOn(device); }
 
     ServerState serverState() const override { return m_serverState; }
     AudioDeviceId defaultOutputDevice() const override { return m_default; }
-    bool setDefaultOutputDevice(AudioDeviceId device) override;
+    bool setDefaultOutputDevice(AudioDeviceId device, DefaultOutputAnswer answer) override;
     std::vector<AudioDeviceId> devices() const override;
     std::optional<double> volume(AudioDeviceId device) const override;
     void setVolume(AudioDeviceId device, double volume) override;
@@ -56,6 +60,7 @@ private:
     AudioDeviceId m_default = 0;
     ServerState m_serverState = ServerState::ready;
     bool m_acceptsDefaultWrites = true;
+    DefaultWriteAnswer m_defaultWriteAnswer = DefaultWriteAnswer::accept;
     std::vector<std::pair<AudioDeviceId, double>> m_volumeWrites;
     AudioListeners m_listeners;
 };

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace vumo::platform {
 
@@ -141,6 +142,12 @@ void PulseAudioHardware::onContextState(pa_context* context, void* self) {
 void PulseAudioHardware::disconnected() {
     m_volumeWrites.clear();
     m_arriving.clear();
+    // A server gone before answering took nothing.
+    for (auto pending = std::exchange(m_defaultWrites, {}); auto& write : pending) {
+        if (write.answer) {
+            write.answer(false);
+        }
+    }
     bool wasReady = false;
     {
         std::lock_guard lock(m_mutex);
@@ -328,6 +335,27 @@ void PulseAudioHardware::onVolumeWritten(pa_context* context, int, void* self) {
     }
 }
 
+void PulseAudioHardware::onDefaultWritten(pa_context*, int success, void* self) {
+    auto* hw = static_cast<PulseAudioHardware*>(self);
+    if (hw->m_defaultWrites.empty()) {
+        return;
+    }
+    DefaultWrite write = std::move(hw->m_defaultWrites.front());
+    hw->m_defaultWrites.pop_front();
+    // The cache names the new default before anyone hears the answer; the server's own change event
+    // follows and finds nothing new.
+    if (success) {
+        {
+            std::lock_guard lock(hw->m_mutex);
+            hw->m_defaultSinkName = write.sinkName;
+        }
+        hw->announceDefault();
+    }
+    if (write.answer) {
+        write.answer(success != 0);
+    }
+}
+
 template <typename F>
 bool PulseAudioHardware::withReadyContext(F send) {
     const bool onLoopThread = pa_threaded_mainloop_in_thread(m_loop) != 0;
@@ -379,7 +407,7 @@ AudioDeviceId PulseAudioHardware::defaultOutputDevice() const {
     return defaultDeviceLocked();
 }
 
-bool PulseAudioHardware::setDefaultOutputDevice(AudioDeviceId device) {
+bool PulseAudioHardware::setDefaultOutputDevice(AudioDeviceId device, DefaultOutputAnswer answer) {
     std::string sinkName;
     {
         std::lock_guard lock(m_mutex);
@@ -389,11 +417,17 @@ bool PulseAudioHardware::setDefaultOutputDevice(AudioDeviceId device) {
         }
         sinkName = sink->name;
     }
-    return withReadyContext([&](pa_context* context) {
-        if (auto* op = pa_context_set_default_sink(context, sinkName.c_str(), nullptr, nullptr)) {
+    bool sent = false;
+    const bool ready = withReadyContext([&](pa_context* context) {
+        m_defaultWrites.push_back({sinkName, std::move(answer)});
+        if (auto* op = pa_context_set_default_sink(context, sinkName.c_str(), &onDefaultWritten, this)) {
             pa_operation_unref(op);
+            sent = true;
+        } else {
+            m_defaultWrites.pop_back();
         }
     });
+    return ready && sent;
 }
 
 std::vector<AudioDeviceId> PulseAudioHardware::devices() const {

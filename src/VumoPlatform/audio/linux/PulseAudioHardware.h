@@ -32,7 +32,7 @@ public:
 
     ServerState serverState() const override;
     AudioDeviceId defaultOutputDevice() const override;
-    bool setDefaultOutputDevice(AudioDeviceId device) override;
+    bool setDefaultOutputDevice(AudioDeviceId device, DefaultOutputAnswer answer) override;
     std::vector<AudioDeviceId> devices() const override;
     std::optional<double> volume(AudioDeviceId device) const override;
     void setVolume(AudioDeviceId device, double volume) override;
@@ -80,6 +80,7 @@ private:
     static void onFirstServerInfo(pa_context* context, const pa_server_info* info, void* self);
     static void onGone(pa_mainloop_api* api, pa_time_event* event, const struct timeval* tv, void* self);
     static void onVolumeWritten(pa_context* context, int success, void* self);
+    static void onDefaultWritten(pa_context* context, int success, void* self);
     static void onRetry(pa_mainloop_api* api, pa_time_event* event, const struct timeval* tv, void* self);
 
     // Runs `send` with the loop locked when the context is ready; false otherwise.
@@ -95,6 +96,11 @@ private:
     pa_time_event* m_goneTimer = nullptr; // loop thread
     std::chrono::milliseconds m_goneAfter;
     std::deque<std::uint32_t> m_volumeWrites; // sink indices of the volume writes in flight, in order
+    struct DefaultWrite {
+        std::string sinkName;
+        DefaultOutputAnswer answer;
+    };
+    std::deque<DefaultWrite> m_defaultWrites; // with the loop locked: default-sink writes in flight, in order
     std::map<std::uint32_t, Sink> m_arriving; // loop thread: a new connection's sinks, before it settles
 
     mutable std::mutex m_mutex; // guards the cache below
