@@ -13,6 +13,9 @@ bool TrayDragSupport::drag(const QStringList& paths, DragOperation offered) {
     m_running = true;
     const bool moved = m_source.drag(paths, offered);
     m_running = false;
+    if (moved && m_onMovedOut) {
+        m_onMovedOut(paths);
+    }
     return moved;
 }
 

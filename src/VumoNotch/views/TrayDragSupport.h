@@ -3,6 +3,9 @@
 #include "VumoNotch/core/tray/TrayDragSource.h"
 
 #include <QObject>
+#include <QStringList>
+
+#include <functional>
 
 namespace vumo::app {
 
@@ -20,9 +23,16 @@ public:
     // the receiver ended a move drag as a move. No second drag starts while one runs.
     bool drag(const QStringList& paths, DragOperation offered);
 
+    // Told the paths of every drag that ended as a move, also when the handle it started from went
+    // away meanwhile (the drawer closed during the drag).
+    void setOnMovedOut(std::function<void(const QStringList& paths)> onMovedOut) {
+        m_onMovedOut = std::move(onMovedOut);
+    }
+
 private:
     TrayDragSource m_source;
     bool m_running = false;
+    std::function<void(const QStringList&)> m_onMovedOut;
 };
 
 } // namespace vumo::app

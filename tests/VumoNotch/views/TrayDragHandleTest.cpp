@@ -20,7 +20,8 @@ namespace {
 const QPointF origin(20, 20);
 
 // A handle over a window's corner, dragging through a recording session; `log` gets "true" and
-// "false" as the notches are told, "run" as the session runs and "moved" as the handle says so.
+// "false" as the notches are told, "run" as the session runs, "movedOut" as the support tells the
+// application and "moved" as the handle says so.
 struct TrayDragHandleTest : ::testing::Test {
     TrayDragHandleTest() {
         window.resize(200, 100);
@@ -33,6 +34,10 @@ struct TrayDragHandleTest : ::testing::Test {
             TrayDragState::changedNotification, state,
             [this](TrayDragState& s) { log.push_back(s.sourcing() ? "true" : "false"); });
         QObject::connect(&handle, &TrayDragHandle::moved, [this] { log.push_back("moved"); });
+        support.setOnMovedOut([this](const QStringList& paths) {
+            log.push_back("movedOut");
+            movedOut.push_back(paths);
+        });
     }
 
     void send(QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::KeyboardModifiers modifiers = {}) {
@@ -60,6 +65,7 @@ struct TrayDragHandleTest : ::testing::Test {
     TrayDragSupport support{session, *state, centre};
     kit::Subscription watch;
     std::vector<std::string> log;
+    std::vector<QStringList> movedOut;
     QSignalSpy clicks{&handle, &TrayDragHandle::clicked};
 };
 
@@ -131,6 +137,7 @@ TEST_F(TrayDragHandleTest, AltInvertsTheDefaultAndOnlyAMoveOfferedAndEndedAsOneI
         EXPECT_EQ(session.drags.front().paths, handle.paths());
         std::vector<std::string> expected{"true", "run", "false"};
         if (row.moved) {
+            expected.push_back("movedOut");
             expected.push_back("moved");
         }
         EXPECT_EQ(log, expected);
@@ -165,6 +172,24 @@ TEST_F(TrayDragHandleTest, NoSecondDragStartsWhileOneRuns) {
     EXPECT_FALSE(second);
     EXPECT_EQ(session.drags.size(), 1u);
     EXPECT_EQ(log, (std::vector<std::string>{"true", "run", "false"}));
+}
+
+// The drawer may close while a drag runs, taking the chip and its handle with it; the move must
+// still reach the application, or the moved file's item would stay behind.
+TEST_F(TrayDragHandleTest, AMoveIsToldEvenWhenItsHandleWentAwayDuringTheDrag) {
+    auto* doomed = new TrayDragHandle(window.contentItem());
+    doomed->setSize(QSizeF(200, 100));
+    doomed->setZ(1);
+    doomed->setPaths({QStringLiteral("/tray/D/d.txt")});
+    doomed->setCopyByDefault(false);
+    doomed->setSupport(&support);
+    session.outcome = DragOperation::move;
+    session.during = [&] { delete doomed; };
+    press();
+    moveBy({10, 0});
+    ASSERT_EQ(session.drags.size(), 1u);
+    EXPECT_EQ(movedOut, std::vector<QStringList>{{QStringLiteral("/tray/D/d.txt")}});
+    EXPECT_EQ(log, (std::vector<std::string>{"true", "false", "movedOut"}));
 }
 
 TEST_F(TrayDragHandleTest, OnlyALeftPressCounts) {
