@@ -6,11 +6,13 @@
 #include "VumoKit/support/ReduceMotionSetting.h"
 #include "VumoNotch/core/artwork/ArtworkCache.h"
 #include "VumoNotch/core/tray/TrayPreview.h"
+#include "VumoNotch/views/NotchViews.h"
 #include "VumoNotch/window/PreviewWindow.h"
 #include "VumoPlatform/runtime/ThreadSerialQueue.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTimer>
@@ -44,7 +46,9 @@ int main(int argc, char** argv) {
 
     QElapsedTimer clock;
     clock.start();
-    vumo::app::PreviewWindow window({wallClock, motion, artworkCache, worker});
+    QQmlEngine engine;
+    vumo::app::installNotchViews(engine, wallClock, motion, artworkCache);
+    vumo::app::PreviewWindow window({engine, worker});
     std::printf("window made in %.1f ms\n", double(clock.nsecsElapsed()) / 1e6);
     vumo::app::TrayPreview& preview = window.preview();
     QQuickView& view = window.view();

@@ -2,7 +2,6 @@
 
 #include "VumoNotch/core/tray/TrayPreview.h"
 #include "VumoNotch/support/Logging.h"
-#include "VumoNotch/views/NotchViews.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -45,24 +44,9 @@ private:
 };
 
 PreviewWindow::PreviewWindow(Environment environment)
-    : m_engine(std::make_unique<QQmlEngine>()),
+    : m_engine(environment.engine),
       m_preview(std::make_unique<TrayPreview>(static_cast<PreviewSurface&>(*this), environment.worker,
-                                              openPdfWithCodecModule)) {
-    installNotchViews(*m_engine, environment.clock, environment.reduceMotion, environment.artworkCache);
-    m_view = std::make_unique<View>(m_engine.get(), *m_preview);
-    m_view->setColor(QColor(0x0B, 0x0A, 0x09));
-    m_view->setResizeMode(QQuickView::SizeRootObjectToView);
-    m_view->resize(size);
-    m_view->setInitialProperties({{"preview", QVariant::fromValue(static_cast<QObject*>(m_preview.get()))}});
-    m_view->setSource(QUrl(QStringLiteral("qrc:/VumoNotch/TrayPreview.qml")));
-    if (m_view->status() != QQuickView::Ready) {
-        for (const QQmlError& error : m_view->errors()) {
-            qCWarning(notchLog, "preview window: %s", qPrintable(error.toString()));
-        }
-    }
-    QObject::connect(m_preview.get(), &TrayPreview::currentChanged, m_view.get(),
-                     [this] { m_view->setTitle(m_preview->title()); });
-}
+                                              openPdfWithCodecModule)) {}
 
 PreviewWindow::~PreviewWindow() {
     // The view's items go before the preview they read.
@@ -74,14 +58,32 @@ void PreviewWindow::show(const QList<QUrl>& urls, int startIndex) {
 }
 
 QQuickView& PreviewWindow::view() {
+    if (m_view) {
+        return *m_view;
+    }
+    m_view = std::make_unique<View>(&m_engine, *m_preview);
+    m_view->setColor(QColor(0x0B, 0x0A, 0x09));
+    m_view->setResizeMode(QQuickView::SizeRootObjectToView);
+    m_view->resize(size);
+    m_view->setInitialProperties({{"preview", QVariant::fromValue(static_cast<QObject*>(m_preview.get()))}});
+    m_view->setSource(QUrl(QStringLiteral("qrc:/VumoNotch/TrayPreview.qml")));
+    if (m_view->status() != QQuickView::Ready) {
+        for (const QQmlError& error : m_view->errors()) {
+            qCWarning(notchLog, "preview window: %s", qPrintable(error.toString()));
+        }
+    }
+    m_view->setTitle(m_preview->title());
+    QObject::connect(m_preview.get(), &TrayPreview::currentChanged, m_view.get(),
+                     [this] { m_view->setTitle(m_preview->title()); });
     return *m_view;
 }
 
 bool PreviewWindow::isShown() const {
-    return m_view->isVisible();
+    return m_view && m_view->isVisible();
 }
 
 void PreviewWindow::bringForward() {
+    view();
     if (!m_placed) {
         m_placed = true;
         QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
@@ -101,11 +103,17 @@ void PreviewWindow::bringForward() {
 }
 
 void PreviewWindow::hide() {
-    m_view->hide();
+    if (m_view) {
+        m_view->hide();
+    }
 }
 
 QSize PreviewWindow::pictureBox() const {
-    return m_view->size() * m_view->devicePixelRatio();
+    if (m_view) {
+        return m_view->size() * m_view->devicePixelRatio();
+    }
+    const QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+    return size * (screen != nullptr ? screen->devicePixelRatio() : 1.0);
 }
 
 } // namespace vumo::app

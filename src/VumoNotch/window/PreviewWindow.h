@@ -10,32 +10,26 @@
 class QQmlEngine;
 class QQuickView;
 
-namespace vumo::kit {
-class ClockSource;
-class ReduceMotionSetting;
-} // namespace vumo::kit
-
 namespace vumo::platform {
 class SerialQueue;
 }
 
 namespace vumo::app {
 
-class ArtworkCache;
 class TrayPreview;
 
 // The Tray's preview window: an ordinary decorated window, dark, about 720 × 540, centred on the
-// screen under the pointer the first time it shows. Files are read on `worker`. Closing it hides it.
-// Main thread.
+// screen under the pointer the first time it shows. Files are read on `worker`. The window itself is
+// made when first shown, in the notches' QML engine, so a session that previews nothing pays for
+// none of it. Main thread.
 class PreviewWindow final : public PreviewPanel, private PreviewSurface {
 public:
     static constexpr QSize size{720, 540};
 
     // Everything must outlive the window.
     struct Environment {
-        const kit::ClockSource& clock;
-        const kit::ReduceMotionSetting& reduceMotion;
-        ArtworkCache& artworkCache;
+        // Has the notch's views installed.
+        QQmlEngine& engine;
         platform::SerialQueue& worker;
     };
 
@@ -44,6 +38,7 @@ public:
 
     void show(const QList<QUrl>& urls, int startIndex) override;
 
+    // Made on first use.
     QQuickView& view();
     TrayPreview& preview() { return *m_preview; }
 
@@ -55,7 +50,7 @@ private:
     void hide() override;
     QSize pictureBox() const override;
 
-    std::unique_ptr<QQmlEngine> m_engine;
+    QQmlEngine& m_engine;
     std::unique_ptr<TrayPreview> m_preview;
     std::unique_ptr<View> m_view;
     bool m_placed = false;

@@ -2,12 +2,14 @@
 #include "VumoKit/fake/ManualClock.h"
 #include "VumoNotch/core/artwork/ArtworkCache.h"
 #include "VumoNotch/core/tray/TrayPreview.h"
+#include "VumoNotch/views/NotchViews.h"
 #include "VumoNotch/window/PreviewWindow.h"
 #include "VumoPlatform/runtime/ThreadSerialQueue.h"
 #include "support/RunTool.h"
 #include "support/WaitUntil.h"
 
 #include <QGuiApplication>
+#include <QQmlEngine>
 #include <QQuickView>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -57,6 +59,8 @@ bool near(QRgb pixel, QColor color) {
 class PreviewWindowOnX11 : public testing::Test {
 protected:
     PreviewWindowOnX11() : reduceMotion(true) {
+        // Before the window is first shown, which makes its view.
+        installNotchViews(engine, clock, reduceMotion, artworkCache);
         for (const char* colour : {"red", "lime", "blue"}) {
             const QString file = dir.filePath(QString::fromLatin1(colour) + QStringLiteral(".png"));
             runToolOrFail(QStringLiteral("/usr/bin/convert"),
@@ -85,7 +89,8 @@ protected:
     platform::ThreadSerialQueue artworkQueue{"artwork"};
     ArtworkCache artworkCache{artworkQueue};
     platform::ThreadSerialQueue worker{"preview"};
-    PreviewWindow window{{clock, reduceMotion, artworkCache, worker}};
+    QQmlEngine engine;
+    PreviewWindow window{{engine, worker}};
 };
 
 TEST_F(PreviewWindowOnX11, ArrowsPageEscapeClosesAndShowingAgainBringsItBack) {
