@@ -25,6 +25,7 @@
 #include "VumoNotch/shell/StatusItem.h"
 #include "VumoNotch/shell/StatusMenu.h"
 #include "VumoNotch/shell/StoreTask.h"
+#include "VumoNotch/shell/TrayViewServices.h"
 #include "VumoNotch/shell/WakeWatch.h"
 #include "VumoNotch/shell/XdsFileFetcher.h"
 #include "VumoNotch/shell/diagnostics/DiagnosticsBuilder.h"
@@ -243,6 +244,11 @@ struct AppDelegate::Parts {
     kit::NotificationCenter notifications{[](std::function<void()> notice) {
         platform::postTo(QCoreApplication::instance(), std::move(notice));
     }};
+    // Drags out of the Tray: the Tray announces them, every notch refuses them meanwhile.
+    std::shared_ptr<TrayDragState> trayDrag = std::make_shared<TrayDragState>();
+    kit::Subscription trayDragWatch;
+    // Dragging out of the Tray and previewing its files; they outlive the notch windows that use them.
+    std::unique_ptr<TrayViewServices> trayViews;
     std::unique_ptr<NotchWindowController> notchController;
 
     // The system monitors over their Linux backends.
@@ -294,9 +300,6 @@ struct AppDelegate::Parts {
     std::unique_ptr<StoreTask> storeTask;
     kit::Subscription cloudAddressWatch;
 
-    // Drags out of the Tray: the Tray announces them, every notch refuses them meanwhile.
-    std::shared_ptr<TrayDragState> trayDrag = std::make_shared<TrayDragState>();
-    kit::Subscription trayDragWatch;
 
     // The diagnostics report and its export, over everything above.
     std::unique_ptr<DiagnosticsBuilder> diagnostics;
@@ -378,6 +381,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     p.weatherService = std::make_unique<platform::OpenMeteoWeatherService>(
         QUrl(QString::fromStdString(p.settings->weatherServiceURL())),
         QUrl(QString::fromStdString(p.settings->weatherAttributionURL())));
+    p.trayViews = std::make_unique<TrayViewServices>(p.panelFactory->qmlEngine(), p.scheduler, *p.trayDrag,
+                                                     p.notifications);
     p.notchController = std::make_unique<NotchWindowController>(
         NotchModelContext{*p.settings, p.clock, p.scheduler, p.haptics, p.metrics, p.profile},
         SharedServiceBackends{*p.shortcutsFolder,
@@ -489,6 +494,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     p.notchController->setDragMonitor(p.dragMonitor.get());
     p.notchController->setDragPasteboardWatch(p.dragWatch.get());
     p.notchController->startDragMonitors();
+    p.trayViews->takeMovesOff(p.notchController->trayStore());
     p.trayDragWatch =
         p.notifications.observe<TrayDragState>(TrayDragState::changedNotification, p.trayDrag,
                                                [controller = p.notchController.get()](TrayDragState& drag) {

@@ -37,6 +37,9 @@ public:
     // The Desk widgets that notch windows made from now on can show.
     void setDeskWidgetKinds(DeskWidgetKinds kinds) { m_widgetKinds = std::move(kinds); }
 
+    // The QML engine every notch window shares, with the notch's views installed.
+    QQmlEngine& qmlEngine() { return engine; }
+
     std::unique_ptr<NotchPanelWindow> makePanelWindow(NotchViewModel& model, DeskActions& actions) override;
     std::unique_ptr<NotchBackdropWindow> makeBackdropWindow() override;
     std::unique_ptr<BuddyPanelWindow> makeBuddyWindow() override;
