@@ -4,6 +4,7 @@
 #include "VumoNotch/views/NotchRootPresenter.h"
 #include "VumoNotch/views/NotchViews.h"
 #include "VumoNotch/views/RudaPresenter.h"
+#include "VumoNotch/views/TrayShelfPresenter.h"
 #include "VumoNotch/window/X11BackdropWindow.h"
 #include "VumoNotch/window/X11BuddyWindow.h"
 #include "VumoNotch/window/X11NotchWindow.h"
@@ -21,7 +22,8 @@ std::unique_ptr<NotchPanelWindow> X11NotchPanelFactory::makePanelWindow(NotchVie
                                                                         DrawerActions& actions) {
     return std::make_unique<X11NotchWindow>(engine, escapeGrab, std::make_unique<NotchRootPresenter>(model),
                                             std::make_unique<DropLanesPresenter>(model),
-                                            std::make_unique<RudaPresenter>(model, actions), &m_drops);
+                                            std::make_unique<RudaPresenter>(model, actions), &m_drops,
+                                            std::make_unique<TrayShelfPresenter>(model, actions, m_trayShelf));
 }
 
 std::unique_ptr<NotchBackdropWindow> X11NotchPanelFactory::makeBackdropWindow() {

@@ -2,6 +2,7 @@
 
 #include "VumoNotch/core/buddy/BuddyPanelFactory.h"
 #include "VumoNotch/core/surface/NotchPanelFactory.h"
+#include "VumoNotch/core/tray/TrayShelfEnvironment.h"
 #include "VumoNotch/window/X11DropSupport.h"
 #include "VumoNotch/window/X11EscapeKeyGrab.h"
 
@@ -33,6 +34,8 @@ public:
 
     // Notch windows made from now on take file drags with these parts.
     void setDropSupport(X11DropSupport drops) { m_drops = std::move(drops); }
+    // Notch windows made from now on give their Tray shelf these parts.
+    void setTrayShelfEnvironment(TrayShelfEnvironment environment) { m_trayShelf = std::move(environment); }
 
     std::unique_ptr<NotchPanelWindow> makePanelWindow(NotchViewModel& model, DrawerActions& actions) override;
     std::unique_ptr<NotchBackdropWindow> makeBackdropWindow() override;
@@ -44,6 +47,7 @@ private:
     const kit::ReduceMotionSetting& m_reduceMotion;
     bool m_outlinedBuddies;
     X11DropSupport m_drops;
+    TrayShelfEnvironment m_trayShelf;
 };
 
 } // namespace vumo::app
