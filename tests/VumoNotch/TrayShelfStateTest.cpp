@@ -1,6 +1,6 @@
+#include "VumoNotch/core/tray/TrayShelfState.h"
 #include "VumoNotch/core/tray/TrayChipClick.h"
 #include "VumoNotch/core/tray/TrayChipTexts.h"
-#include "VumoNotch/core/tray/TrayShelfState.h"
 
 #include <gtest/gtest.h>
 
@@ -54,27 +54,29 @@ TEST(TrayShelfState, FollowsTheModesThroughAScenario) {
         const char* selected; // in Tray order
     };
     const Step steps[] = {
-        {"the shelf appears over a list that changed before: nothing pruned", [&] { state.show(c.items("abcde")); },
-         false, ""},
+        {"the shelf appears over a list that changed before: nothing pruned",
+         [&] { state.show(c.items("abcde")); }, false, ""},
         {"Select", [&] { state.startSelecting(); }, true, ""},
         {"a click chooses", [&] { state.select(c['b']); }, true, "b"},
         {"another click chooses", [&] { state.select(c['d']); }, true, "bd"},
         {"a click again unchooses", [&] { state.select(c['b']); }, true, "d"},
         {"All", [&] { state.toggleAll(); }, true, "abcde"},
         {"None, once all are chosen", [&] { state.toggleAll(); }, true, ""},
-        {"choose three", [&] { state.select(c['a']), state.select(c['c']), state.select(c['e']); }, true, "ace"},
+        {"choose three", [&] { state.select(c['a']), state.select(c['c']), state.select(c['e']); }, true,
+         "ace"},
         {"Remove empties the selection and keeps selecting",
          [&] { EXPECT_EQ(names(state.takeSelectedItems()), "ace"); }, true, ""},
         {"the Tray follows the removal", [&] { state.setItems(c.items("bd")); }, true, ""},
         {"Done", [&] { state.endSelecting(); }, false, ""},
-        {"Ctrl-click while browsing starts selecting with that item",
-         [&] { state.select(c['d']); }, true, "d"},
+        {"Ctrl-click while browsing starts selecting with that item", [&] { state.select(c['d']); }, true,
+         "d"},
         {"a chip's own removal forgets it", [&] { state.forget(c.items("d")); }, true, ""},
         {"new items arrive", [&] { state.setItems(c.items("eabd")); }, true, ""},
         {"choose two", [&] { state.select(c['a']), state.select(c['d']); }, true, "ad"},
         {"a reorder keeps what is still there", [&] { state.setItems(c.items("deab")); }, true, "da"},
         {"an item leaves: it leaves the selection", [&] { state.setItems(c.items("deb")); }, true, "d"},
-        {"a changed item under the same ids prunes nothing", [&] {
+        {"a changed item under the same ids prunes nothing",
+         [&] {
              auto items = c.items("deb");
              items[0].displayName = QStringLiteral("d");
              items[0].byteSize = 7;
@@ -82,14 +84,16 @@ TEST(TrayShelfState, FollowsTheModesThroughAScenario) {
          },
          true, "d"},
         {"fewer than two items end selecting", [&] { state.setItems(c.items("d")); }, false, ""},
-        {"Select, then the last items go", [&] {
+        {"Select, then the last items go",
+         [&] {
              state.setItems(c.items("ab"));
              state.select(c['a']);
              state.select(c['b']);
              state.setItems({});
          },
          false, ""},
-        {"the shelf appears again while selecting: it browses", [&] {
+        {"the shelf appears again while selecting: it browses",
+         [&] {
              state.setItems(c.items("abc"));
              state.select(c['a']);
              state.show(c.items("abc"));
@@ -113,8 +117,8 @@ TEST(TrayShelfState, DragItemsCarryTheSelectionOnlyFromAChosenChipOfSeveral) {
         const char* carried;
     };
     const Row rows[] = {
-        {"", 'b', "b"},      {"b", 'b', "b"},     {"bd", 'd', "bd"},
-        {"bd", 'a', "a"},    {"ebd", 'e', "bde"}, {"abcde", 'c', "abcde"},
+        {"", 'b', "b"},   {"b", 'b', "b"},     {"bd", 'd', "bd"},
+        {"bd", 'a', "a"}, {"ebd", 'e', "bde"}, {"abcde", 'c', "abcde"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.selected) + " dragging " + row.dragged);
@@ -144,7 +148,8 @@ TEST(TrayShelfState, HeaderTextsHintsAndButtonsFollowCountAndSetting) {
         h.showsAllChip = several;
         return h;
     };
-    const auto selecting = [](const char* count, bool accented, const char* hint, const char* toggle, bool enabled) {
+    const auto selecting = [](const char* count, bool accented, const char* hint, const char* toggle,
+                              bool enabled) {
         TrayShelfHeader h;
         h.selecting = true;
         h.count = QString::fromUtf8(count);
@@ -160,12 +165,16 @@ TEST(TrayShelfState, HeaderTextsHintsAndButtonsFollowCountAndSetting) {
         {"abcde", false, "", false, browsing("5 items", "drag out to move", true)},
         {"abc", true, "", true, selecting("Select items", false, "click the ones you want", "All", false)},
         {"abc", true, "", false, selecting("Select items", false, "click the ones you want", "All", false)},
-        {"abc", true, "b", true, selecting("1 selected", true, "drag any one out to copy them all", "All", true)},
-        {"abc", true, "ac", false, selecting("2 selected", true, "drag any one out to move them all", "All", true)},
-        {"abc", true, "abc", true, selecting("3 selected", true, "drag any one out to copy them all", "None", true)},
+        {"abc", true, "b", true,
+         selecting("1 selected", true, "drag any one out to copy them all", "All", true)},
+        {"abc", true, "ac", false,
+         selecting("2 selected", true, "drag any one out to move them all", "All", true)},
+        {"abc", true, "abc", true,
+         selecting("3 selected", true, "drag any one out to copy them all", "None", true)},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(std::string(row.items) + " selected " + row.selected + (row.copyByDefault ? " copy" : " move"));
+        SCOPED_TRACE(std::string(row.items) + " selected " + row.selected +
+                     (row.copyByDefault ? " copy" : " move"));
         TrayShelfState state;
         state.show(c.items(row.items));
         if (row.selecting) {

@@ -60,7 +60,8 @@ QStringList folderNames(const std::vector<TrayItem>& items) {
 class PrivateTrash {
 public:
     explicit PrivateTrash(const QString& root)
-        : m_home(qgetenv("HOME")), m_data(qgetenv("XDG_DATA_HOME")), m_hadData(qEnvironmentVariableIsSet("XDG_DATA_HOME")) {
+        : m_home(qgetenv("HOME")), m_data(qgetenv("XDG_DATA_HOME")),
+          m_hadData(qEnvironmentVariableIsSet("XDG_DATA_HOME")) {
         QDir().mkpath(root + QStringLiteral("/data"));
         qputenv("HOME", QFile::encodeName(root));
         qputenv("XDG_DATA_HOME", QFile::encodeName(root + QStringLiteral("/data")));
@@ -506,7 +507,11 @@ TEST_F(TrayStoreTest, RemovedFilesGoToTheTrashAndTheirFoldersGo) {
         std::size_t left;
     };
     const Row rows[] = {
-        {"remove", [this](const auto& added) { store->remove(added[1]); }, false, {QStringLiteral("first.txt")}, 1},
+        {"remove",
+         [this](const auto& added) { store->remove(added[1]); },
+         false,
+         {QStringLiteral("first.txt")},
+         1},
         {"remove a file already gone", [this](const auto& added) { store->remove(added[1]); }, true, {}, 1},
         {"clear",
          [this](const auto&) { store->removeAll(); },
@@ -533,9 +538,9 @@ TEST_F(TrayStoreTest, RemovedFilesGoToTheTrashAndTheirFoldersGo) {
         settle();
         QDir(QFileInfo(trash.filesFolder()).path()).removeRecursively();
         writeFile(source(QStringLiteral("folder/inner.txt")), "inner");
-        const auto added =
-            add({QUrl::fromLocalFile(source(QStringLiteral("folder"))), sourceFile(QStringLiteral("first.txt"), "1st")},
-                true);
+        const auto added = add({QUrl::fromLocalFile(source(QStringLiteral("folder"))),
+                                sourceFile(QStringLiteral("first.txt"), "1st")},
+                               true);
         ASSERT_EQ(added.size(), 2u);
         if (row.fileGoneBefore) {
             ASSERT_TRUE(QFile::remove(added[1].storedPath));

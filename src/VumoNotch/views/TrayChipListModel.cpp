@@ -57,7 +57,8 @@ QHash<int, QByteArray> TrayChipListModel::roleNames() const {
 
 void TrayChipListModel::update(const std::vector<TrayChipRow>& rows) {
     const auto wanted = [&rows](const kit::Uuid& id) {
-        return std::any_of(rows.begin(), rows.end(), [&](const TrayChipRow& row) { return row.item.id == id; });
+        return std::any_of(rows.begin(), rows.end(),
+                           [&](const TrayChipRow& row) { return row.item.id == id; });
     };
     for (int i = rowCount() - 1; i >= 0; --i) {
         if (!wanted(m_rows[static_cast<std::size_t>(i)].chip.item.id)) {
@@ -98,7 +99,8 @@ void TrayChipListModel::update(const std::vector<TrayChipRow>& rows) {
         note(was.subtitle() != next.item.subtitle(), subtitleRole);
         note(was.storedPath != next.item.storedPath, storedPathRole);
         note(was.isDirectory != next.item.isDirectory, isDirectoryRole);
-        note(was.fromOtherDevice.value_or(false) != next.item.fromOtherDevice.value_or(false), fromOtherDeviceRole);
+        note(was.fromOtherDevice.value_or(false) != next.item.fromOtherDevice.value_or(false),
+             fromOtherDeviceRole);
         note(current.selected != next.selected, selectedRole);
         note(current.dragPaths != next.dragPaths, dragPathsRole);
         note(current.help != next.help, helpRole);

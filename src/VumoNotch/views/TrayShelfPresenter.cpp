@@ -44,8 +44,8 @@ QList<QUrl> urlsOf(const std::vector<services::TrayItem>& items) {
 TrayShelfPresenter::TrayShelfPresenter(NotchViewModel& model, DrawerActions& actions,
                                        const TrayShelfEnvironment& environment, QObject* parent)
     : QObject(parent), m_model(model), m_actions(actions), m_environment(environment) {
-    for (const auto signal :
-         {&NotchViewModel::stateChanged, &NotchViewModel::trayItemsChanged, &NotchViewModel::servicesChanged}) {
+    for (const auto signal : {&NotchViewModel::stateChanged, &NotchViewModel::trayItemsChanged,
+                              &NotchViewModel::servicesChanged}) {
         connect(&model, signal, this, &TrayShelfPresenter::refresh);
     }
     m_settings = model.settings().observeRevision([this](std::int64_t) { refresh(); });
@@ -190,7 +190,8 @@ NotchMenu TrayShelfPresenter::chipMenu(const services::TrayItem& item) {
     const auto n = static_cast<qsizetype>(actedOn.size());
     // The menu may outlive this shelf (a window closing under an open menu).
     const QPointer<TrayShelfPresenter> self(this);
-    const auto entry = [&](const QString& title, void (TrayShelfPresenter::*action)(const std::vector<services::TrayItem>&)) {
+    const auto entry = [&](const QString& title,
+                           void (TrayShelfPresenter::*action)(const std::vector<services::TrayItem>&)) {
         return NotchMenuEntry::item(title.toStdString(), [self, action, actedOn] {
             if (self) {
                 ((*self).*action)(actedOn);
@@ -213,9 +214,10 @@ void TrayShelfPresenter::chipAppeared(const QString& itemId) {
     if (!ticket) {
         return;
     }
-    store->thumbnail(*item, thumbnailSize, this, [this, id = item->id, ticket = *ticket](const QImage& picture) {
-        m_chips.setPicture(id, ticket, picture);
-    });
+    store->thumbnail(*item, thumbnailSize, this,
+                     [this, id = item->id, ticket = *ticket](const QImage& picture) {
+                         m_chips.setPicture(id, ticket, picture);
+                     });
 }
 
 void TrayShelfPresenter::chipDisappeared(const QString& itemId) {
@@ -261,8 +263,9 @@ void TrayShelfPresenter::publish() {
     rows.reserve(m_state.items().size());
     for (const services::TrayItem& item : m_state.items()) {
         const bool selected = m_state.isSelected(item.id);
-        rows.push_back({item, selected, pathsOf(m_state.dragItems(item)),
-                        TrayChipTexts::help(item.displayName, m_state.selecting(), selected, m_copyByDefault)});
+        rows.push_back(
+            {item, selected, pathsOf(m_state.dragItems(item)),
+             TrayChipTexts::help(item.displayName, m_state.selecting(), selected, m_copyByDefault)});
     }
     m_chips.update(rows);
     QStringList allPaths = pathsOf(m_state.items());
@@ -286,8 +289,8 @@ std::optional<services::TrayItem> TrayShelfPresenter::itemNamed(const QString& i
         return std::nullopt;
     }
     const auto& items = m_state.items();
-    const auto found =
-        std::find_if(items.begin(), items.end(), [&](const services::TrayItem& item) { return item.id == *id; });
+    const auto found = std::find_if(items.begin(), items.end(),
+                                    [&](const services::TrayItem& item) { return item.id == *id; });
     return found == items.end() ? std::nullopt : std::optional(*found);
 }
 

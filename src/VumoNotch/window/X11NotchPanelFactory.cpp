@@ -20,10 +20,10 @@ X11NotchPanelFactory::X11NotchPanelFactory(const kit::ClockSource& clock,
 
 std::unique_ptr<NotchPanelWindow> X11NotchPanelFactory::makePanelWindow(NotchViewModel& model,
                                                                         DrawerActions& actions) {
-    return std::make_unique<X11NotchWindow>(engine, escapeGrab, std::make_unique<NotchRootPresenter>(model),
-                                            std::make_unique<DropLanesPresenter>(model),
-                                            std::make_unique<RudaPresenter>(model, actions), &m_drops,
-                                            std::make_unique<TrayShelfPresenter>(model, actions, m_trayShelf));
+    return std::make_unique<X11NotchWindow>(
+        engine, escapeGrab, std::make_unique<NotchRootPresenter>(model),
+        std::make_unique<DropLanesPresenter>(model), std::make_unique<RudaPresenter>(model, actions),
+        &m_drops, std::make_unique<TrayShelfPresenter>(model, actions, m_trayShelf));
 }
 
 std::unique_ptr<NotchBackdropWindow> X11NotchPanelFactory::makeBackdropWindow() {

@@ -289,10 +289,11 @@ void TrayStore::deleteFolders(const std::vector<TrayItem>& items) {
     m_queue.async([doomed = std::move(doomed)] {
         for (const auto& [folder, stored] : doomed) {
             std::error_code error;
-            const bool present =
-                !stored.isEmpty() && fs::symlink_status(toPath(stored), error).type() != fs::file_type::not_found;
+            const bool present = !stored.isEmpty() &&
+                                 fs::symlink_status(toPath(stored), error).type() != fs::file_type::not_found;
             if (present && !QFile::moveToTrash(stored)) {
-                qCWarning(servicesLog, "could not put %s in the trash; its Tray folder stays", qPrintable(stored));
+                qCWarning(servicesLog, "could not put %s in the trash; its Tray folder stays",
+                          qPrintable(stored));
                 continue;
             }
             fs::remove_all(folder, error);

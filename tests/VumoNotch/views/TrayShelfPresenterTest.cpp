@@ -197,28 +197,28 @@ TEST_F(TrayShelfPresenterTest, ActionsReachTheirServicesWithTheItemsActedOn) {
          "b@0", "", "", "", ""},
         {"a Ctrl-click selects instead", "", [this](auto& p) { p.chipClicked(id('b'), Qt::ControlModifier); },
          "", "", "", "", ""},
-        {"Quick Look shows the selection in Tray order", "db", [](auto& p) { p.quickLookSelection(); }, "b,d@0",
+        {"Quick Look shows the selection in Tray order", "db", [](auto& p) { p.quickLookSelection(); },
+         "b,d@0", "", "", "", ""},
+        {"Copy writes the selection's stored files", "db", [](auto& p) { p.copySelection(); }, "", "b,d", "",
+         "", ""},
+        {"Copy with nothing chosen leaves the clipboard alone", "-", [](auto& p) { p.copySelection(); }, "",
          "", "", "", ""},
-        {"Copy writes the selection's stored files", "db", [](auto& p) { p.copySelection(); }, "", "b,d", "", "",
-         ""},
-        {"Copy with nothing chosen leaves the clipboard alone", "-", [](auto& p) { p.copySelection(); }, "", "",
-         "", "", ""},
         {"Remove asks the drawer for the selection", "ca", [](auto& p) { p.removeSelection(); }, "", "", "",
          "removeTrayItems:a,c", ""},
-        {"the hover × removes its own item alone", "ab", [this](auto& p) { p.removeChip(id('a')); }, "", "", "",
-         "removeTrayItems:a", ""},
+        {"the hover × removes its own item alone", "ab", [this](auto& p) { p.removeChip(id('a')); }, "", "",
+         "", "removeTrayItems:a", ""},
         {"Paste", "", [](auto& p) { p.paste(); }, "", "", "", "pasteIntoTray", ""},
         {"Clear", "", [](auto& p) { p.clear(); }, "", "", "", "clearTray", ""},
         {"a chip moved out of a selection hands on the selection", "bc",
          [this](auto& p) { p.chipMoved(id('c')); }, "", "", "", "", "b,c"},
-        {"a chip outside the selection moves alone", "bc", [this](auto& p) { p.chipMoved(id('a')); }, "", "", "",
-         "", "a"},
-        {"the all-items chip previews everything", "", [](auto& p) { p.allChipClicked(); }, "a,b,c,d@0", "", "",
-         "", ""},
-        {"the all-items chip hands every item on when moved", "", [](auto& p) { p.allChipMoved(); }, "", "", "",
-         "", "a,b,c,d"},
-        {"a stale id does nothing", "", [](auto& p) { p.chipClicked(QStringLiteral("nonsense"), 0); }, "", "", "",
-         "", ""},
+        {"a chip outside the selection moves alone", "bc", [this](auto& p) { p.chipMoved(id('a')); }, "", "",
+         "", "", "a"},
+        {"the all-items chip previews everything", "", [](auto& p) { p.allChipClicked(); }, "a,b,c,d@0", "",
+         "", "", ""},
+        {"the all-items chip hands every item on when moved", "", [](auto& p) { p.allChipMoved(); }, "", "",
+         "", "", "a,b,c,d"},
+        {"a stale id does nothing", "", [](auto& p) { p.chipClicked(QStringLiteral("nonsense"), 0); }, "", "",
+         "", "", ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -320,7 +320,9 @@ TEST_F(TrayShelfPresenterTest, PicturesArriveOnlyForChipsStillOnScreen) {
     }
     model->setTrayItems(list);
     openTray();
-    const auto picture = [this](char name) { return role(name, TrayChipListModel::thumbnailRole).value<QImage>(); };
+    const auto picture = [this](char name) {
+        return role(name, TrayChipListModel::thumbnailRole).value<QImage>();
+    };
 
     presenter->chipAppeared(id('a'));
     presenter->chipAppeared(id('b'));

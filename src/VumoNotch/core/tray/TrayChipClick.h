@@ -14,7 +14,8 @@ enum class TrayChipClick {
 // A click that ended without a drag on an item chip: while selecting every click selects, and Ctrl
 // starts a selection; otherwise it previews.
 inline TrayChipClick routeChipClick(bool selecting, Qt::KeyboardModifiers modifiers) {
-    return selecting || modifiers.testFlag(Qt::ControlModifier) ? TrayChipClick::select : TrayChipClick::preview;
+    return selecting || modifiers.testFlag(Qt::ControlModifier) ? TrayChipClick::select
+                                                                : TrayChipClick::preview;
 }
 
 } // namespace vumo::app

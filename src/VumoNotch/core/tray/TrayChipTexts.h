@@ -10,10 +10,12 @@ struct TrayChipTexts {
     // Item chip.
     static QString help(const QString& name, bool selecting, bool selected, bool copyByDefault) {
         if (selecting) {
-            return name + (selected ? QStringLiteral(u" — click to deselect") : QStringLiteral(u" — click to select"));
+            return name + (selected ? QStringLiteral(u" — click to deselect")
+                                    : QStringLiteral(u" — click to select"));
         }
-        return name + (copyByDefault ? QStringLiteral(u" — click to preview; drag out to copy, Alt-drag to move")
-                                     : QStringLiteral(u" — click to preview; drag out to move, Alt-drag to copy"));
+        return name + (copyByDefault
+                           ? QStringLiteral(u" — click to preview; drag out to copy, Alt-drag to move")
+                           : QStringLiteral(u" — click to preview; drag out to move, Alt-drag to copy"));
     }
     static QString otherDeviceHelp() {
         return QStringLiteral("Pasted from another of your devices via a shared clipboard");

@@ -28,7 +28,8 @@ void TrayShelfState::setItems(std::vector<services::TrayItem> items) {
         return;
     }
     std::erase_if(m_selection, [this](const kit::Uuid& id) {
-        return std::none_of(m_items.begin(), m_items.end(), [&](const services::TrayItem& item) { return item.id == id; });
+        return std::none_of(m_items.begin(), m_items.end(),
+                            [&](const services::TrayItem& item) { return item.id == id; });
     });
     if (m_items.size() < 2) {
         endSelecting();

@@ -8,8 +8,9 @@ namespace vumo::app {
 struct TrayShelfTexts {
     static QString emptyTitle() { return QStringLiteral(u"Drop files here — or press Ctrl+V"); }
     static QString emptyDetail() {
-        return QStringLiteral(u"Park files, copied text or images; open where they need to go, then drag them "
-                              u"back out.");
+        return QStringLiteral(
+            u"Park files, copied text or images; open where they need to go, then drag them "
+            u"back out.");
     }
     static QString separator() { return QStringLiteral(u"·"); }
 
