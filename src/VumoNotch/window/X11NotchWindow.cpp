@@ -214,6 +214,18 @@ void X11NotchWindow::setLevel(Level level) {
 
 bool X11NotchWindow::event(QEvent* event) {
     const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+        // The views see the press first: a chip pops up its own menu in place of the notch's.
+        m_viewMenuShown = false;
+        const QPoint globalPosition = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+        const bool handled = QQuickWindow::event(event);
+        if (!m_viewMenuShown && m_contextMenuProvider) {
+            if (const auto menu = m_contextMenuProvider()) {
+                popUpMenu(*menu, *this, globalPosition);
+            }
+        }
+        return handled;
+    }
     if (!m_intake || (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::DragLeave &&
                       type != QEvent::Drop)) {
         return QQuickWindow::event(event);
@@ -249,18 +261,6 @@ bool X11NotchWindow::event(QEvent* event) {
     // Qt tells of no drag's end: a drop is its end.
     m_intake->dragEnded();
     return true;
-}
-
-void X11NotchWindow::mousePressEvent(QMouseEvent* event) {
-    m_viewMenuShown = false;
-    const QPoint globalPosition = event->globalPosition().toPoint();
-    const bool right = event->button() == Qt::RightButton;
-    QQuickWindow::mousePressEvent(event);
-    if (right && !m_viewMenuShown && m_contextMenuProvider) {
-        if (const auto menu = m_contextMenuProvider()) {
-            popUpMenu(*menu, *this, globalPosition);
-        }
-    }
 }
 
 void X11NotchWindow::resizeEvent(QResizeEvent* event) {

@@ -61,13 +61,11 @@ public:
     QRegion inputRegion(int windowWidth) const;
 
 protected:
-    // File drags go to the drop intake before the views see them.
+    // File drags go to the drop intake before the views see them. A right mouse-down goes to the
+    // views; unless one of them popped up a menu of its own, the notch's context menu follows.
     bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
-    // A right mouse-down goes to the views; unless one of them popped up a menu of its own, the
-    // notch's context menu follows.
-    void mousePressEvent(QMouseEvent* event) override;
     // Scrolling over the notch drives its swipes and goes nowhere else.
     void wheelEvent(QWheelEvent* event) override;
 

@@ -313,6 +313,14 @@ TEST_F(TrayShelfView, AHoveredChipGrowsLightsItsBorderAndOffersRemoval) {
     EXPECT_GT(countNear(shot, QRect(tile.left() - 2, tile.top() + 20, 2, 28), soft, 24), 10);
     EXPECT_FALSE(within("trayChip-right.png", "removeButton")->isVisible()) << "only the hovered chip";
 
+    // A right click asks for the chip's menu where it happened.
+    std::vector<QPoint> menus;
+    presenter->setMenuPopper([&](const NotchMenu&, QPoint at) { menus.push_back(at); });
+    QTest::mousePress(root->window(), Qt::RightButton, {}, tile.center() + QPoint(0, 10));
+    QTest::mouseRelease(root->window(), Qt::RightButton, {}, tile.center() + QPoint(0, 10));
+    ASSERT_EQ(menus.size(), 1u);
+    EXPECT_EQ(menus[0], root->window()->mapToGlobal(tile.center() + QPoint(0, 10)));
+
     // The × removes that item alone.
     QTest::mouseClick(root->window(), Qt::LeftButton, {}, sceneRect(remove).center());
     EXPECT_EQ(actions.calls, QStringList{QStringLiteral("removeTrayItems:left.png")});
@@ -358,6 +366,14 @@ TEST_F(TrayShelfView, TheDrawersTrayTabHoldsTheShelf) {
     EXPECT_TRUE(near(shot.pixel(sceneRect(within("trayChip-kept.png", "chipTile")).center()),
                      QColor(0xc0, 0x40, 0x80), 12))
         << "its picture arrived";
+
+    // A right click on the chip asks for the chip's menu.
+    std::vector<QPoint> menus;
+    presenter->setMenuPopper([&](const NotchMenu&, QPoint at) { menus.push_back(at); });
+    const QPoint inTile = sceneRect(within("trayChip-kept.png", "chipTile")).center();
+    QTest::mousePress(root->window(), Qt::RightButton, {}, inTile);
+    QTest::mouseRelease(root->window(), Qt::RightButton, {}, inTile);
+    EXPECT_EQ(menus.size(), 1u);
 
     model->send(NotchEvent::selectTab(RudaTab::ruda));
     ASSERT_TRUE(test::waitUntil([&] { return item("trayChip-kept.png") == nullptr; }));
