@@ -11,12 +11,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -53,6 +55,40 @@ QStringList folderNames(const std::vector<TrayItem>& items) {
     names.sort();
     return names;
 }
+
+// Points the desktop's trash (and the home folder it is judged against) into `root` while it lives.
+class PrivateTrash {
+public:
+    explicit PrivateTrash(const QString& root)
+        : m_home(qgetenv("HOME")), m_data(qgetenv("XDG_DATA_HOME")),
+          m_hadData(qEnvironmentVariableIsSet("XDG_DATA_HOME")) {
+        QDir().mkpath(root + QStringLiteral("/data"));
+        qputenv("HOME", QFile::encodeName(root));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(root + QStringLiteral("/data")));
+        m_files = root + QStringLiteral("/data/Trash/files");
+    }
+    ~PrivateTrash() {
+        qputenv("HOME", m_home);
+        if (m_hadData) {
+            qputenv("XDG_DATA_HOME", m_data);
+        } else {
+            qunsetenv("XDG_DATA_HOME");
+        }
+    }
+    // What the trash holds, sorted.
+    QStringList files() const {
+        auto names = QDir(m_files).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        names.sort();
+        return names;
+    }
+    QString filesFolder() const { return m_files; }
+
+private:
+    QByteArray m_home;
+    QByteArray m_data;
+    bool m_hadData;
+    QString m_files;
+};
 
 class TrayStoreTest : public ::testing::Test {
 protected:
@@ -92,6 +128,8 @@ protected:
     }
 
     QTemporaryDir dir;
+    // Removed files go to the trash: never the user's own.
+    PrivateTrash trash{dir.filePath(QStringLiteral("home"))};
     QString trayFolder = dir.filePath(QStringLiteral("data/Vumo/Tray"));
     QString pasteFolder = dir.path();
     platform::ManualSerialQueue queue;
@@ -456,6 +494,87 @@ TEST_F(TrayStoreTest, DeletionNeverLeavesTheItemsOwnFolderInTheTray) {
     settle();
     EXPECT_EQ(readFile(precious), "keep me");
     EXPECT_FALSE(QFileInfo::exists(ownFolder));
+}
+
+// A file moved into the Tray may be its only copy: removal, clearing and eviction put it in the trash
+// and then delete the rest of its folder.
+TEST_F(TrayStoreTest, RemovedFilesGoToTheTrashAndTheirFoldersGo) {
+    struct Row {
+        const char* name;
+        std::function<void(const std::vector<TrayItem>&)> drop;
+        bool fileGoneBefore;
+        QStringList trashed;
+        std::size_t left;
+    };
+    const Row rows[] = {
+        {"remove",
+         [this](const auto& added) { store->remove(added[1]); },
+         false,
+         {QStringLiteral("first.txt")},
+         1},
+        {"remove a file already gone", [this](const auto& added) { store->remove(added[1]); }, true, {}, 1},
+        {"clear",
+         [this](const auto&) { store->removeAll(); },
+         false,
+         {QStringLiteral("first.txt"), QStringLiteral("folder")},
+         0},
+        {"eviction",
+         [this](const auto&) {
+             settings.setTrayMaxItems(5);
+             QList<QUrl> newer;
+             for (int i = 0; i < 5; ++i) {
+                 newer << sourceFile(QStringLiteral("newer%1").arg(i));
+             }
+             add(newer);
+             settings.setTrayMaxItems(50);
+         },
+         false,
+         {QStringLiteral("first.txt"), QStringLiteral("folder")},
+         5},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        store->removeAll();
+        settle();
+        QDir(QFileInfo(trash.filesFolder()).path()).removeRecursively();
+        writeFile(source(QStringLiteral("folder/inner.txt")), "inner");
+        const auto added = add({QUrl::fromLocalFile(source(QStringLiteral("folder"))),
+                                sourceFile(QStringLiteral("first.txt"), "1st")},
+                               true);
+        ASSERT_EQ(added.size(), 2u);
+        if (row.fileGoneBefore) {
+            ASSERT_TRUE(QFile::remove(added[1].storedPath));
+        }
+
+        row.drop(added);
+        settle();
+        EXPECT_EQ(trash.files(), row.trashed);
+        if (row.trashed.contains(QStringLiteral("first.txt"))) {
+            EXPECT_EQ(readFile(trash.filesFolder() + QStringLiteral("/first.txt")), "1st");
+        }
+        if (row.trashed.contains(QStringLiteral("folder"))) {
+            EXPECT_EQ(readFile(trash.filesFolder() + QStringLiteral("/folder/inner.txt")), "inner");
+        }
+        EXPECT_EQ(store->items().size(), row.left);
+        EXPECT_EQ(itemFolders(), folderNames(store->items())) << "the removed items' folders are gone";
+    }
+}
+
+TEST_F(TrayStoreTest, ThumbnailsComeThroughTheStore) {
+    const QString picture = source(QStringLiteral("red.png"));
+    QDir().mkpath(QFileInfo(picture).path());
+    QImage red(30, 30, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(picture, "PNG"));
+    const auto added = add({QUrl::fromLocalFile(picture)});
+    ASSERT_EQ(added.size(), 1u);
+
+    QImage delivered;
+    QObject receiver;
+    store->thumbnail(added[0], 56, &receiver, [&](const QImage& image) { delivered = image; });
+    settle();
+    ASSERT_FALSE(delivered.isNull());
+    EXPECT_EQ(delivered.pixelColor(delivered.width() / 2, delivered.height() / 2), QColor(Qt::red));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "VumoNotch/views/NotchRootPresenter.h"
 #include "VumoNotch/views/NotchViews.h"
 #include "VumoNotch/views/RudaPresenter.h"
+#include "VumoNotch/views/TrayShelfPresenter.h"
 #include "VumoNotch/window/X11BackdropWindow.h"
 #include "VumoNotch/window/X11BuddyWindow.h"
 #include "VumoNotch/window/X11NotchWindow.h"
@@ -22,9 +23,10 @@ std::unique_ptr<NotchPanelWindow> X11NotchPanelFactory::makePanelWindow(NotchVie
                                                                         DeskActions& actions) {
     auto ruda = std::make_unique<RudaPresenter>(model, actions,
                                                 std::make_unique<DeskWidgets>(m_widgetKinds, model, actions));
-    return std::make_unique<X11NotchWindow>(engine, escapeGrab, std::make_unique<NotchRootPresenter>(model),
-                                            std::make_unique<DropLanesPresenter>(model), std::move(ruda),
-                                            &m_drops);
+    return std::make_unique<X11NotchWindow>(
+        engine, escapeGrab, std::make_unique<NotchRootPresenter>(model),
+        std::make_unique<DropLanesPresenter>(model), std::move(ruda), &m_drops,
+        std::make_unique<TrayShelfPresenter>(model, actions, m_trayShelf));
 }
 
 std::unique_ptr<NotchBackdropWindow> X11NotchPanelFactory::makeBackdropWindow() {

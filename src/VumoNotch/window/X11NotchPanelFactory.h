@@ -2,6 +2,7 @@
 
 #include "VumoNotch/core/buddy/BuddyPanelFactory.h"
 #include "VumoNotch/core/surface/NotchPanelFactory.h"
+#include "VumoNotch/core/tray/TrayShelfEnvironment.h"
 #include "VumoNotch/views/DeskWidgets.h"
 #include "VumoNotch/window/X11DropSupport.h"
 #include "VumoNotch/window/X11EscapeKeyGrab.h"
@@ -36,6 +37,8 @@ public:
     void setDropSupport(X11DropSupport drops) { m_drops = std::move(drops); }
     // The Desk widgets that notch windows made from now on can show.
     void setDeskWidgetKinds(DeskWidgetKinds kinds) { m_widgetKinds = std::move(kinds); }
+    // Notch windows made from now on give their Tray shelf these parts.
+    void setTrayShelfEnvironment(TrayShelfEnvironment environment) { m_trayShelf = std::move(environment); }
 
     // The QML engine every notch window shares, with the notch's views installed.
     QQmlEngine& qmlEngine() { return engine; }
@@ -51,6 +54,7 @@ private:
     bool m_outlinedBuddies;
     X11DropSupport m_drops;
     DeskWidgetKinds m_widgetKinds;
+    TrayShelfEnvironment m_trayShelf;
 };
 
 } // namespace vumo::app

@@ -5,6 +5,7 @@
 #include "VumoNotch/views/DropLanesPresenter.h"
 #include "VumoNotch/views/NotchRootPresenter.h"
 #include "VumoNotch/views/RudaPresenter.h"
+#include "VumoNotch/views/TrayShelfPresenter.h"
 #include "VumoNotch/window/PopupMenu.h"
 #include "VumoNotch/window/WindowContent.h"
 #include "VumoNotch/window/X11DragSourceFilter.h"
@@ -29,9 +30,10 @@ namespace vumo::app {
 X11NotchWindow::X11NotchWindow(QQmlEngine& engine, X11EscapeKeyGrab& escapeGrab,
                                std::unique_ptr<NotchRootPresenter> presenter,
                                std::unique_ptr<DropLanesPresenter> dropLanes,
-                               std::unique_ptr<RudaPresenter> ruda, const X11DropSupport* drops)
+                               std::unique_ptr<RudaPresenter> ruda, const X11DropSupport* drops,
+                               std::unique_ptr<TrayShelfPresenter> shelf)
     : m_escapeGrab(escapeGrab), m_presenter(std::move(presenter)), m_dropLanes(std::move(dropLanes)),
-      m_ruda(std::move(ruda)) {
+      m_ruda(std::move(ruda)), m_shelf(std::move(shelf)) {
     setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
     QSurfaceFormat format = this->format();
     format.setAlphaBufferSize(8);
@@ -45,11 +47,19 @@ X11NotchWindow::X11NotchWindow(QQmlEngine& engine, X11EscapeKeyGrab& escapeGrab,
         m_dragSource = std::make_unique<X11DragSourceFilter>(static_cast<std::uint32_t>(winId()));
     }
 
+    if (m_shelf) {
+        m_shelf->setMenuPopper([this](const NotchMenu& menu, QPoint globalPosition) {
+            m_viewMenuShown = true;
+            popUpMenu(menu, *this, globalPosition);
+        });
+    }
+
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/VumoNotch/NotchRootView.qml")));
     m_root = component.createWithInitialProperties(
         {{"presenter", QVariant::fromValue(m_presenter.get())},
          {"dropLanesPresenter", QVariant::fromValue(static_cast<QObject*>(m_dropLanes.get()))},
-         {"rudaPresenter", QVariant::fromValue(static_cast<QObject*>(m_ruda.get()))}});
+         {"rudaPresenter", QVariant::fromValue(static_cast<QObject*>(m_ruda.get()))},
+         {"trayShelfPresenter", QVariant::fromValue(static_cast<QObject*>(m_shelf.get()))}});
     if (!fillWindowWith(*this, m_root)) {
         qCWarning(notchLog, "the notch's root view did not load: %s", qPrintable(component.errorString()));
     }
@@ -204,6 +214,18 @@ void X11NotchWindow::setLevel(Level level) {
 
 bool X11NotchWindow::event(QEvent* event) {
     const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+        // The views see the press first: a chip pops up its own menu in place of the notch's.
+        m_viewMenuShown = false;
+        const QPoint globalPosition = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+        const bool handled = QQuickWindow::event(event);
+        if (!m_viewMenuShown && m_contextMenuProvider) {
+            if (const auto menu = m_contextMenuProvider()) {
+                popUpMenu(*menu, *this, globalPosition);
+            }
+        }
+        return handled;
+    }
     if (!m_intake || (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::DragLeave &&
                       type != QEvent::Drop)) {
         return QQuickWindow::event(event);
@@ -239,15 +261,6 @@ bool X11NotchWindow::event(QEvent* event) {
     // Qt tells of no drag's end: a drop is its end.
     m_intake->dragEnded();
     return true;
-}
-
-void X11NotchWindow::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::RightButton && m_contextMenuProvider) {
-        if (const auto menu = m_contextMenuProvider()) {
-            popUpMenu(*menu, *this, event->globalPosition().toPoint());
-        }
-    }
-    QQuickWindow::mousePressEvent(event);
 }
 
 void X11NotchWindow::resizeEvent(QResizeEvent* event) {

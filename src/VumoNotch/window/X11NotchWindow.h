@@ -17,6 +17,7 @@ class DropIntake;
 class DropLanesPresenter;
 class NotchRootPresenter;
 class RudaPresenter;
+class TrayShelfPresenter;
 class X11DragSourceFilter;
 class X11EscapeKeyGrab;
 
@@ -28,11 +29,13 @@ class X11NotchWindow final : public QQuickWindow, public NotchPanelWindow {
     Q_OBJECT
 public:
     // `engine` and `escapeGrab` must outlive the window. Without a drawer or lanes presenter the
-    // notch shows nothing in that state; without drop support it takes no file drags.
+    // notch shows nothing in that state; without drop support it takes no file drags; without a
+    // shelf the Tray tab stays empty.
     X11NotchWindow(QQmlEngine& engine, X11EscapeKeyGrab& escapeGrab,
                    std::unique_ptr<NotchRootPresenter> presenter,
                    std::unique_ptr<DropLanesPresenter> dropLanes = nullptr,
-                   std::unique_ptr<RudaPresenter> ruda = nullptr, const X11DropSupport* drops = nullptr);
+                   std::unique_ptr<RudaPresenter> ruda = nullptr, const X11DropSupport* drops = nullptr,
+                   std::unique_ptr<TrayShelfPresenter> shelf = nullptr);
     ~X11NotchWindow() override;
 
     void setFrame(const kit::Rect& frame) override;
@@ -58,12 +61,11 @@ public:
     QRegion inputRegion(int windowWidth) const;
 
 protected:
-    // File drags go to the drop intake before the views see them.
+    // File drags go to the drop intake before the views see them. A right mouse-down goes to the
+    // views; unless one of them popped up a menu of its own, the notch's context menu follows.
     bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
-    // A right mouse-down pops up the context menu, then goes on to the views.
-    void mousePressEvent(QMouseEvent* event) override;
     // Scrolling over the notch drives its swipes and goes nowhere else.
     void wheelEvent(QWheelEvent* event) override;
 
@@ -85,6 +87,9 @@ private:
     NotchMenuProvider m_contextMenuProvider;
     std::unique_ptr<DropLanesPresenter> m_dropLanes;
     std::unique_ptr<RudaPresenter> m_ruda;
+    std::unique_ptr<TrayShelfPresenter> m_shelf;
+    // A view popped up its own menu while the current press was delivered.
+    bool m_viewMenuShown = false;
     // Takes the file drags; none without drop support.
     std::unique_ptr<DropIntake> m_intake;
     std::unique_ptr<X11DragSourceFilter> m_dragSource;

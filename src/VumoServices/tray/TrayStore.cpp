@@ -3,6 +3,7 @@
 #include "VumoPlatform/files/AtomicFile.h"
 #include "VumoPlatform/files/TemporaryFolder.h"
 #include "VumoPlatform/support/QtText.h"
+#include "VumoServices/support/Logging.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -253,6 +254,11 @@ void TrayStore::removeAll() {
     save();
 }
 
+void TrayStore::thumbnail(const TrayItem& item, double sizeInPoints, QObject* receiver,
+                          TrayThumbnails::Completion completion) {
+    m_thumbnails.thumbnail(item, sizeInPoints, receiver, std::move(completion));
+}
+
 std::size_t TrayStore::maxItems() const {
     constexpr double fallback = 50;
     const double limit = m_settings.trayMaxItems();
@@ -261,22 +267,36 @@ std::size_t TrayStore::maxItems() const {
 }
 
 void TrayStore::deleteFolders(const std::vector<TrayItem>& items) {
-    std::vector<fs::path> folders;
+    struct Doomed {
+        fs::path folder;
+        QString storedPath;
+    };
+    std::vector<Doomed> doomed;
     for (const auto& item : items) {
         // Built from the id alone, never from a path the index held, and only ever a direct child.
         const QFileInfo folder(m_index.itemFolder(item.id));
         if (QDir::cleanPath(folder.path()) == m_index.folder() &&
             folder.fileName() == platform::toQString(item.id.toString())) {
-            folders.push_back(toPath(folder.filePath()));
+            // The stored copy is trashed only from inside its own folder.
+            const QString stored = QDir::cleanPath(item.storedPath);
+            const bool inside = QFileInfo(stored).path() == QDir::cleanPath(folder.filePath());
+            doomed.push_back({toPath(folder.filePath()), inside ? stored : QString()});
         }
     }
-    if (folders.empty()) {
+    if (doomed.empty()) {
         return;
     }
-    m_queue.async([folders = std::move(folders)] {
-        for (const auto& folder : folders) {
-            std::error_code ignored;
-            fs::remove_all(folder, ignored);
+    m_queue.async([doomed = std::move(doomed)] {
+        for (const auto& [folder, stored] : doomed) {
+            std::error_code error;
+            const bool present = !stored.isEmpty() &&
+                                 fs::symlink_status(toPath(stored), error).type() != fs::file_type::not_found;
+            if (present && !QFile::moveToTrash(stored)) {
+                qCWarning(servicesLog, "could not put %s in the trash; its Tray folder stays",
+                          qPrintable(stored));
+                continue;
+            }
+            fs::remove_all(folder, error);
         }
     });
 }

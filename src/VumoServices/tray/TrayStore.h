@@ -8,6 +8,7 @@
 #include "VumoPlatform/runtime/SerialQueue.h"
 #include "VumoServices/tray/TrayIndex.h"
 #include "VumoServices/tray/TrayItem.h"
+#include "VumoServices/tray/TrayThumbnails.h"
 
 #include <QList>
 #include <QString>
@@ -56,8 +57,16 @@ public:
     // text as "Pasted <stamp>.txt", each moved in. Items pasted from another device are marked so.
     // The completion gets the new items (none when nothing usable was pasted).
     void addFromPasteboard(const platform::Pasteboard& pasteboard, Completion completion = {});
+    // Removal, clearing and eviction put the item's file in the desktop's trash and delete the
+    // rest of its folder, on the queue: a file moved into the Tray may be its only copy. A file that
+    // cannot be put there keeps its folder.
     void remove(const TrayItem& item);
     void removeAll();
+
+    // The item's picture at `sizeInPoints`, on the main thread, unless `receiver` or the store is
+    // gone by then.
+    void thumbnail(const TrayItem& item, double sizeInPoints, QObject* receiver,
+                   TrayThumbnails::Completion completion);
 
     // Called with the whole list after every write of the index, whether or not the write succeeded.
     void setOnChange(ChangeCallback onChange) { m_onChange = std::move(onChange); }
@@ -84,6 +93,7 @@ private:
     const kit::SettingsStore& m_settings;
     const kit::ClockSource& m_clock;
     TrayIndex m_index;
+    TrayThumbnails m_thumbnails{m_index, m_queue};
     std::optional<QString> m_pasteFolder;
     std::vector<TrayItem> m_items;
     ChangeCallback m_onChange;

@@ -7,6 +7,8 @@
 #include "VumoKit/support/ClockSource.h"
 #include "VumoNotch/core/artwork/ArtworkCache.h"
 #include "VumoNotch/core/surface/NotchWindowController.h"
+#include "VumoNotch/core/tray/PreviewPanel.h"
+#include "VumoNotch/core/tray/TrayShelfEnvironment.h"
 #include "VumoNotch/window/X11NotchPanelFactory.h"
 #include "VumoNotch/window/X11NotchWindow.h"
 #include "VumoPlatform/defaults/linux/JsonPreferencesDomain.h"
@@ -17,6 +19,7 @@
 #include "VumoPlatform/screens/linux/QtScreenSource.h"
 #include "VumoPlatform/support/QtBytes.h"
 #include "VumoServices/profile/BuildProfile.h"
+#include "VumoServices/tray/TrayIndex.h"
 #include "VumoUI/activity/ActivityMetrics.h"
 #include "VumoUI/text/FontTextMeasurer.h"
 
@@ -24,6 +27,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QQuickItem>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -54,6 +58,20 @@ bool isTrack(QRgb p) {
 }
 bool isRed(QRgb p) {
     return qRed(p) > 0xD0 && qGreen(p) < 0x40 && qBlue(p) < 0x40;
+}
+
+// The item named `name` among the visual descendants of `item` (a repeater's items are no QObject
+// children of the view).
+QQuickItem* findItem(QQuickItem* item, const QString& name) {
+    if (item == nullptr || item->objectName() == name) {
+        return item;
+    }
+    for (QQuickItem* child : item->childItems()) {
+        if (QQuickItem* found = findItem(child, name)) {
+            return found;
+        }
+    }
+    return nullptr;
 }
 
 kit::ImageData redPicture() {
@@ -91,7 +109,8 @@ protected:
     }
 
     // Starts the surface with the given defaults file (none: every setting at its default).
-    void start(const QByteArray& defaultsFile = {}) {
+    // A factory made beforehand stays.
+    void start(const QByteArray& defaultsFile = {}, bool newFactory = true) {
         const QString path = platform::JsonPreferencesDomain::standardFilePath();
         if (!defaultsFile.isEmpty()) {
             QDir().mkpath(QFileInfo(path).absolutePath());
@@ -101,7 +120,9 @@ protected:
         }
         domain = std::make_unique<platform::JsonPreferencesDomain>(path);
         settings = std::make_unique<kit::SettingsStore>(*domain);
-        factory = std::make_unique<X11NotchPanelFactory>(clock, reduceMotion, artworkCache);
+        if (newFactory) {
+            factory = std::make_unique<X11NotchPanelFactory>(clock, reduceMotion, artworkCache);
+        }
         const NotchModelContext context{*settings, clock, scheduler, haptics, metrics, profile};
         controller = std::make_unique<NotchWindowController>(context, backends(), dataFolder.path(), screens,
                                                              *factory, clicks, [] { return std::string(); });
@@ -247,6 +268,61 @@ TEST_P(NotchWindows, TheMenuOverTheOpenDrawerStaysOnTopAndActs) {
     }));
     session.click(800, y + 12);
     EXPECT_TRUE(waitUntil([&] { return !model().state().isOpen(); }));
+}
+
+// A right click on a Tray chip opens the chip's own menu in place of the notch's.
+TEST_P(NotchWindows, ARightClickOnATrayChipOpensTheChipsMenu) {
+    struct RecordingPreview final : PreviewPanel {
+        void show(const QList<QUrl>& urls, int) override { shown << urls; }
+        QList<QUrl> shown;
+    };
+    RecordingPreview preview;
+    const QString trayFolder = dataFolder.filePath(QStringLiteral("Tray"));
+    services::TrayItem item;
+    item.id = kit::Uuid::random();
+    item.displayName = QStringLiteral("kept.txt");
+    item.storedPath =
+        trayFolder + QLatin1Char('/') + QString::fromStdString(item.id.toString()) + "/kept.txt";
+    item.utTypeIdentifier = QStringLiteral("text/plain");
+    QDir().mkpath(QFileInfo(item.storedPath).path());
+    QFile kept(item.storedPath);
+    ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+    kept.write("kept");
+    kept.close();
+    ASSERT_TRUE(services::TrayIndex(trayFolder).save({item}));
+
+    TrayShelfEnvironment environment;
+    environment.preview = &preview;
+    factory = std::make_unique<X11NotchPanelFactory>(clock, reduceMotion, artworkCache);
+    factory->setTrayShelfEnvironment(environment);
+    start({}, false);
+    controller->setContextMenuProvider([this]() -> std::optional<NotchMenu> {
+        return NotchMenu{
+            NotchMenuEntry::item("Close Desk", [this] { model().send(NotchEvent::forceClose()); })};
+    });
+    session.click(756, 4);
+    ASSERT_TRUE(waitUntil([&] { return model().state().isOpen(); }));
+    model().send(NotchEvent::selectTab(kit::RudaTab::tray));
+    QQuickItem* chip = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        chip = findItem(window(0)->contentItem(), QStringLiteral("trayChip-kept.txt"));
+        return chip != nullptr && chip->isVisible();
+    }));
+    const QPoint at = window(0)->mapToGlobal(chip->mapToScene({chip->width() / 2, 30}).toPoint());
+    // The drawer has finished opening: black between the chip and the drop placeholder.
+    ASSERT_TRUE(screenshotShows("tray-chip-before-menu", [&](const QImage& shot) {
+        return isBlack(shot.pixel(at.x() + 44, at.y() + 12));
+    }));
+    session.run("/usr/bin/xdotool",
+                {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "3"});
+    ASSERT_TRUE(screenshotShows("tray-chip-menu", [&](const QImage& shot) {
+        return !isBlack(shot.pixel(at.x() + 44, at.y() + 12));
+    }));
+    // Its first entry previews the chip's file; the notch's own menu never came.
+    session.click(at.x() + 44, at.y() + 12);
+    ASSERT_TRUE(waitUntil([&] { return !preview.shown.isEmpty(); }));
+    EXPECT_EQ(preview.shown, QList<QUrl>{QUrl::fromLocalFile(item.storedPath)});
+    EXPECT_TRUE(model().state().isOpen());
 }
 
 TEST_P(NotchWindows, WithExpandOnHoverTheDrawerFollowsThePointer) {

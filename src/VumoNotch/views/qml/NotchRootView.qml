@@ -13,6 +13,8 @@ Item {
     // shows nothing.
     property QtObject rudaPresenter: null
     property QtObject dropLanesPresenter: null
+    // The Tray's TrayShelfPresenter, shown in the open drawer's Tray tab.
+    property QtObject trayShelfPresenter: null
 
     readonly property var motion: Vumo.respectingReduceMotion(Vumo.motion[presenter.motion] ?? Vumo.motion.close)
 
@@ -51,6 +53,7 @@ Item {
             presenter: root.presenter
             rudaPresenter: root.rudaPresenter
             dropLanesPresenter: root.dropLanesPresenter
+            trayShelfPresenter: root.trayShelfPresenter
             motion: root.motion
         }
         ContentSlot {
@@ -58,6 +61,7 @@ Item {
             presenter: root.presenter
             rudaPresenter: root.rudaPresenter
             dropLanesPresenter: root.dropLanesPresenter
+            trayShelfPresenter: root.trayShelfPresenter
             motion: root.motion
         }
     }
@@ -95,6 +99,7 @@ Item {
         property QtObject presenter
         property QtObject rudaPresenter
         property QtObject dropLanesPresenter
+        property QtObject trayShelfPresenter
         property var motion
 
         anchors.fill: parent
@@ -151,6 +156,7 @@ Item {
 
             RudaView {
                 presenter: slot.rudaPresenter
+                shelf: slot.trayShelfPresenter
             }
         }
 

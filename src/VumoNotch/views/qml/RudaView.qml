@@ -10,6 +10,8 @@ Item {
 
     // A RudaPresenter.
     required property QtObject presenter
+    // The Tray's TrayShelfPresenter; without one the Tray tab shows no shelf.
+    property QtObject shelf: null
 
     Column {
         anchors.fill: parent
@@ -166,11 +168,17 @@ Item {
                     onUndo: ruda.presenter.undoPipeline()
                 }
 
-                // The shelf's place.
-                Item {
+                // The shelf is made afresh each time the tab comes up, as its chips ask for their
+                // pictures once per appearance.
+                Loader {
                     objectName: "trayShelf"
                     width: parent.width
                     height: Math.max(0, parent.height - y)
+                    active: ruda.shelf !== null && ruda.presenter.tab === "tray" && ruda.presenter.trayAvailable
+
+                    sourceComponent: TrayShelf {
+                        presenter: ruda.shelf
+                    }
                 }
             }
         }
