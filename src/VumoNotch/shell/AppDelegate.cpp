@@ -247,6 +247,8 @@ struct AppDelegate::Parts {
     // Drags out of the Tray: the Tray announces them, every notch refuses them meanwhile.
     std::shared_ptr<TrayDragState> trayDrag = std::make_shared<TrayDragState>();
     kit::Subscription trayDragWatch;
+    // Shows files in the desktop's file manager, for the Tray and the diagnostics export.
+    platform::FileManagerRevealer fileManager;
     // Dragging out of the Tray and previewing its files; they outlive the notch windows that use them.
     std::unique_ptr<TrayViewServices> trayViews;
     std::unique_ptr<NotchWindowController> notchController;
@@ -300,12 +302,10 @@ struct AppDelegate::Parts {
     std::unique_ptr<StoreTask> storeTask;
     kit::Subscription cloudAddressWatch;
 
-
     // The diagnostics report and its export, over everything above.
     std::unique_ptr<DiagnosticsBuilder> diagnostics;
     QtExportDialogs exportDialogs;
     SaveFileWriter exportWriter;
-    platform::FileManagerRevealer fileManager;
     std::unique_ptr<DiagnosticsExport> diagnosticsExport;
     // The privacy permissions, their prompts and settings pages; the application's activation.
     std::unique_ptr<DesktopPermissions> permissions;
@@ -383,6 +383,8 @@ void AppDelegate::applicationDidFinishLaunching() {
         QUrl(QString::fromStdString(p.settings->weatherAttributionURL())));
     p.trayViews = std::make_unique<TrayViewServices>(p.panelFactory->qmlEngine(), p.scheduler, *p.trayDrag,
                                                      p.notifications);
+    p.panelFactory->setTrayShelfEnvironment(
+        {&p.trayViews->preview(), p.pasteboard.get(), &p.fileManager, &p.trayViews->dragSupport()});
     p.notchController = std::make_unique<NotchWindowController>(
         NotchModelContext{*p.settings, p.clock, p.scheduler, p.haptics, p.metrics, p.profile},
         SharedServiceBackends{*p.shortcutsFolder,
