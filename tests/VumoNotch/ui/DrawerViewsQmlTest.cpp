@@ -5,11 +5,13 @@
 #include "VumoNotch/core/artwork/ArtworkCache.h"
 #include "VumoNotch/views/DropLanesContent.h"
 #include "VumoNotch/views/DropLanesPresenter.h"
+#include "VumoNotch/views/HelpTipWindow.h"
 #include "VumoNotch/views/NotchRootPresenter.h"
 #include "VumoNotch/views/NotchViews.h"
 #include "VumoNotch/views/PipelineBannerContent.h"
 #include "VumoNotch/views/RudaPresenter.h"
 #include "VumoPlatform/runtime/ThreadSerialQueue.h"
+#include "VumoPlatform/runtime/fake/ManualScheduler.h"
 #include "VumoServices/pipelines/PipelineRunner.h"
 #include "VumoUI/tokens/Vumo.h"
 #include "support/OcrText.h"
@@ -522,6 +524,32 @@ TEST_F(DrawerInRootView, DeskCellsFillTheRowWithHairlinesBetween) {
     QTest::mouseClick(root->window(), Qt::LeftButton, {}, centreOf("settingsButton"));
     QTest::mouseClick(root->window(), Qt::LeftButton, {}, centreOf("closeButton"));
     EXPECT_EQ(actions.calls, QStringList({"openSettings", "close"}));
+}
+
+TEST_F(DrawerInRootView, HeaderButtonsShowTheirHelpInATipWindowOfTheirOwn) {
+    ASSERT_NE(root, nullptr);
+    ASSERT_NE(open(), nullptr);
+    kit::ManualClock tipClock;
+    platform::ManualScheduler tipTimers(tipClock);
+    HelpTipWindow tips(tipTimers);
+    const struct {
+        const char* button;
+        const char* text;
+    } rows[] = {{"settingsButton", "Settings"}, {"closeButton", "Close"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.button);
+        const QPoint at = centreOf(row.button);
+        // The window's first move may only enter it; the hover starts with the next.
+        QTest::mouseMove(root->window(), at - QPoint(1, 0));
+        QTest::mouseMove(root->window(), at);
+        tipTimers.advance(HelpTipWindow::restSeconds);
+        ASSERT_TRUE(tips.isShowing());
+        EXPECT_NE(tips.window(), root->window());
+        const QImage shot = tips.window()->grabWindow();
+        EXPECT_EQ(readIn(shot, shot.rect()), folded(row.text));
+        QTest::mouseMove(root->window(), at + QPoint(0, 60));
+        EXPECT_FALSE(tips.isShowing());
+    }
 }
 
 TEST_F(DrawerInRootView, DragWithTwoLanesShowsThemWithTheHoveredOneLit) {

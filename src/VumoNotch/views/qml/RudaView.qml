@@ -249,8 +249,9 @@ Item {
             onTapped: headerButton.clicked()
         }
 
-        ToolTip.text: tip
-        ToolTip.visible: hover.hovered
-        ToolTip.delay: 600
+        HelpTip {
+            text: headerButton.tip
+            shown: hover.hovered
+        }
     }
 }
