@@ -9,6 +9,7 @@
 #include "VumoNotch/bridge/ActivityBridge.h"
 #include "VumoNotch/bridge/TrayPill.h"
 #include "VumoNotch/core/artwork/ArtworkCache.h"
+#include "VumoNotch/core/artwork/ArtworkTint.h"
 #include "VumoNotch/core/buddy/LiveBuddyDirector.h"
 #include "VumoNotch/core/surface/NotchWindowController.h"
 #include "VumoNotch/core/surface/TrayDragState.h"
@@ -209,6 +210,7 @@ struct AppDelegate::Parts {
     platform::NoHapticFeedback haptics;
     platform::ThreadSerialQueue artworkQueue{"app.tolvane.notch.artwork"};
     ArtworkCache artworkCache{artworkQueue};
+    ArtworkTint artworkTint;
     std::unique_ptr<platform::QtScreenSource> screens;
     std::unique_ptr<X11NotchPanelFactory> panelFactory;
     X11MenuBarVisibility menuBars;
@@ -364,7 +366,9 @@ void AppDelegate::applicationDidFinishLaunching() {
                                                                    sourceWindow, dropTime);
          }});
     p.panelFactory->setDeskWidgetKinds(
-        deskWidgetKinds({p.clock, p.scheduler, p.artworkCache, p.applicationCatalog}));
+        deskWidgetKinds({p.clock, p.scheduler, p.artworkCache, p.applicationCatalog, p.artworkTint}));
+    p.panelFactory->setMediaCardMaker(mediaCardMaker({p.clock, p.scheduler, p.artworkCache,
+                                                      p.applicationCatalog, p.artworkTint}));
     p.dragMonitor = std::make_unique<platform::XInputDragMonitor>();
     p.dragWatch = std::make_unique<platform::XFixesDragPasteboardWatch>();
     p.shortcutsFolder =

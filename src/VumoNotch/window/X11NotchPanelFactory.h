@@ -36,6 +36,9 @@ public:
     void setDropSupport(X11DropSupport drops) { m_drops = std::move(drops); }
     // The Desk widgets that notch windows made from now on can show.
     void setDeskWidgetKinds(DeskWidgetKinds kinds) { m_widgetKinds = std::move(kinds); }
+    // The expanded now-playing card of notch windows made from now on; without one the card's
+    // state shows the bare outline.
+    void setMediaCardMaker(PresenterMaker maker) { m_mediaCardMaker = std::move(maker); }
 
     std::unique_ptr<NotchPanelWindow> makePanelWindow(NotchViewModel& model, DeskActions& actions) override;
     std::unique_ptr<NotchBackdropWindow> makeBackdropWindow() override;
@@ -48,6 +51,7 @@ private:
     bool m_outlinedBuddies;
     X11DropSupport m_drops;
     DeskWidgetKinds m_widgetKinds;
+    PresenterMaker m_mediaCardMaker;
 };
 
 } // namespace vumo::app

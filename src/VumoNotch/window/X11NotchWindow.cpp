@@ -29,9 +29,10 @@ namespace vumo::app {
 X11NotchWindow::X11NotchWindow(QQmlEngine& engine, X11EscapeKeyGrab& escapeGrab,
                                std::unique_ptr<NotchRootPresenter> presenter,
                                std::unique_ptr<DropLanesPresenter> dropLanes,
-                               std::unique_ptr<RudaPresenter> ruda, const X11DropSupport* drops)
+                               std::unique_ptr<RudaPresenter> ruda, const X11DropSupport* drops,
+                               std::unique_ptr<QObject> mediaCard)
     : m_escapeGrab(escapeGrab), m_presenter(std::move(presenter)), m_dropLanes(std::move(dropLanes)),
-      m_ruda(std::move(ruda)) {
+      m_ruda(std::move(ruda)), m_mediaCard(std::move(mediaCard)) {
     setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
     QSurfaceFormat format = this->format();
     format.setAlphaBufferSize(8);
@@ -49,7 +50,8 @@ X11NotchWindow::X11NotchWindow(QQmlEngine& engine, X11EscapeKeyGrab& escapeGrab,
     m_root = component.createWithInitialProperties(
         {{"presenter", QVariant::fromValue(m_presenter.get())},
          {"dropLanesPresenter", QVariant::fromValue(static_cast<QObject*>(m_dropLanes.get()))},
-         {"rudaPresenter", QVariant::fromValue(static_cast<QObject*>(m_ruda.get()))}});
+         {"rudaPresenter", QVariant::fromValue(static_cast<QObject*>(m_ruda.get()))},
+         {"mediaCardPresenter", QVariant::fromValue(m_mediaCard.get())}});
     if (!fillWindowWith(*this, m_root)) {
         qCWarning(notchLog, "the notch's root view did not load: %s", qPrintable(component.errorString()));
     }

@@ -28,11 +28,13 @@ class X11NotchWindow final : public QQuickWindow, public NotchPanelWindow {
     Q_OBJECT
 public:
     // `engine` and `escapeGrab` must outlive the window. Without a drawer or lanes presenter the
-    // notch shows nothing in that state; without drop support it takes no file drags.
+    // notch shows nothing in that state; without drop support it takes no file drags; without a
+    // media card presenter the expanded now-playing state shows the bare outline.
     X11NotchWindow(QQmlEngine& engine, X11EscapeKeyGrab& escapeGrab,
                    std::unique_ptr<NotchRootPresenter> presenter,
                    std::unique_ptr<DropLanesPresenter> dropLanes = nullptr,
-                   std::unique_ptr<RudaPresenter> ruda = nullptr, const X11DropSupport* drops = nullptr);
+                   std::unique_ptr<RudaPresenter> ruda = nullptr, const X11DropSupport* drops = nullptr,
+                   std::unique_ptr<QObject> mediaCard = nullptr);
     ~X11NotchWindow() override;
 
     void setFrame(const kit::Rect& frame) override;
@@ -85,6 +87,7 @@ private:
     NotchMenuProvider m_contextMenuProvider;
     std::unique_ptr<DropLanesPresenter> m_dropLanes;
     std::unique_ptr<RudaPresenter> m_ruda;
+    std::unique_ptr<QObject> m_mediaCard;
     // Takes the file drags; none without drop support.
     std::unique_ptr<DropIntake> m_intake;
     std::unique_ptr<X11DragSourceFilter> m_dragSource;

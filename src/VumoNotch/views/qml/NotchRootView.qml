@@ -13,6 +13,8 @@ Item {
     // shows nothing.
     property QtObject rudaPresenter: null
     property QtObject dropLanesPresenter: null
+    // The expanded now-playing card's MediaCardPresenter; without one that state shows the outline.
+    property QtObject mediaCardPresenter: null
 
     readonly property var motion: Vumo.respectingReduceMotion(Vumo.motion[presenter.motion] ?? Vumo.motion.close)
 
@@ -51,6 +53,7 @@ Item {
             presenter: root.presenter
             rudaPresenter: root.rudaPresenter
             dropLanesPresenter: root.dropLanesPresenter
+            mediaCardPresenter: root.mediaCardPresenter
             motion: root.motion
         }
         ContentSlot {
@@ -58,6 +61,7 @@ Item {
             presenter: root.presenter
             rudaPresenter: root.rudaPresenter
             dropLanesPresenter: root.dropLanesPresenter
+            mediaCardPresenter: root.mediaCardPresenter
             motion: root.motion
         }
     }
@@ -95,6 +99,7 @@ Item {
         property QtObject presenter
         property QtObject rudaPresenter
         property QtObject dropLanesPresenter
+        property QtObject mediaCardPresenter
         property var motion
 
         anchors.fill: parent
@@ -115,8 +120,8 @@ Item {
                 case "dropHint": return dropHint
                 case "ruda": return slot.rudaPresenter ? rudaView : null
                 case "dropLanes": return slot.dropLanesPresenter ? dropLanesView : null
+                case "mediaCard": return slot.mediaCardPresenter ? mediaCardView : null
                 }
-                // The media card comes with its own view.
                 return null
             }
         }
@@ -151,6 +156,14 @@ Item {
 
             RudaView {
                 presenter: slot.rudaPresenter
+            }
+        }
+
+        Component {
+            id: mediaCardView
+
+            MediaExpandedCard {
+                presenter: slot.mediaCardPresenter
             }
         }
 
