@@ -367,8 +367,8 @@ void AppDelegate::applicationDidFinishLaunching() {
          }});
     p.panelFactory->setDeskWidgetKinds(
         deskWidgetKinds({p.clock, p.scheduler, p.artworkCache, p.applicationCatalog, p.artworkTint}));
-    p.panelFactory->setMediaCardMaker(mediaCardMaker({p.clock, p.scheduler, p.artworkCache,
-                                                      p.applicationCatalog, p.artworkTint}));
+    p.panelFactory->setMediaCardMaker(
+        mediaCardMaker({p.clock, p.scheduler, p.artworkCache, p.applicationCatalog, p.artworkTint}));
     p.dragMonitor = std::make_unique<platform::XInputDragMonitor>();
     p.dragWatch = std::make_unique<platform::XFixesDragPasteboardWatch>();
     p.shortcutsFolder =

@@ -10,13 +10,13 @@ DeskWidgetKinds deskWidgetKinds(const DeskWidgetServices& services) {
     // One entry per widget, each in a block of its own.
 
     // The media player, or the launch prompt while nothing with a title plays.
-    kinds.emplace(QStringLiteral("media"),
-                  DeskWidgetKind{QStringLiteral("MediaWidget.qml"),
-                                 [services](NotchViewModel& model,
-                                            DeskActions& actions) -> std::unique_ptr<QObject> {
-                                     return std::make_unique<MediaWidgetPresenter>(
-                                         model, actions, services.clock, services.scheduler, services.tint);
-                                 }});
+    kinds.emplace(
+        QStringLiteral("media"),
+        DeskWidgetKind{QStringLiteral("MediaWidget.qml"),
+                       [services](NotchViewModel& model, DeskActions& actions) -> std::unique_ptr<QObject> {
+                           return std::make_unique<MediaWidgetPresenter>(model, actions, services.clock,
+                                                                         services.scheduler, services.tint);
+                       }});
     return kinds;
 }
 

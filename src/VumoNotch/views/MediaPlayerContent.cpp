@@ -29,7 +29,8 @@ void setArtist(MediaPlayerContent& c, const std::optional<QString>& artist) {
 
 MediaPlayerContent MediaPlayerContent::widget(const services::NowPlayingState& state, double position,
                                               bool scrubbing, kit::MediaWidgetStyle style,
-                                              kit::MediaBarStyle barStyle, const std::optional<QColor>& tint) {
+                                              kit::MediaBarStyle barStyle,
+                                              const std::optional<QColor>& tint) {
     MediaPlayerContent c;
     c.hasTitle = state.title.has_value();
     c.title = state.title.value_or(QString());
@@ -51,8 +52,8 @@ MediaPlayerContent MediaPlayerContent::widget(const services::NowPlayingState& s
 }
 
 MediaPlayerContent MediaPlayerContent::card(const services::NowPlayingState& state,
-                                            const std::optional<kit::ActivityPayload>& payload, double position,
-                                            bool scrubbing) {
+                                            const std::optional<kit::ActivityPayload>& payload,
+                                            double position, bool scrubbing) {
     MediaPlayerContent c;
     std::optional<QString> title = state.title;
     std::optional<QString> artist = state.artist;

@@ -14,7 +14,8 @@ constexpr kit::TimeInterval tickInterval = 0.5;
 } // namespace
 
 MediaPresenter::MediaPresenter(NotchViewModel& model, DeskActions& actions, const kit::ClockSource& clock,
-                               platform::Scheduler& scheduler, ScrubMachine::Guard takesDrags, QObject* parent)
+                               platform::Scheduler& scheduler, ScrubMachine::Guard takesDrags,
+                               QObject* parent)
     : QObject(parent), m_model(model), m_scrub(scheduler, takesDrags, [this] { refresh(); }),
       m_actions(actions), m_clock(clock, scheduler, tickInterval) {
     connect(&m_model, &NotchViewModel::nowPlayingChanged, this, [this] { recordChanged(); });

@@ -4,8 +4,8 @@
 
 namespace vumo::app {
 
-ViewClock::ViewClock(const kit::ClockSource& clock, platform::Scheduler& scheduler, kit::TimeInterval interval,
-                     QObject* parent)
+ViewClock::ViewClock(const kit::ClockSource& clock, platform::Scheduler& scheduler,
+                     kit::TimeInterval interval, QObject* parent)
     : QObject(parent), m_clock(clock), m_scheduler(scheduler), m_interval(interval), m_now(clock.now()) {}
 
 ViewClock::~ViewClock() {

@@ -24,7 +24,8 @@ std::unique_ptr<NotchPanelWindow> X11NotchPanelFactory::makePanelWindow(NotchVie
                                                 std::make_unique<DeskWidgets>(m_widgetKinds, model, actions));
     return std::make_unique<X11NotchWindow>(engine, escapeGrab, std::make_unique<NotchRootPresenter>(model),
                                             std::make_unique<DropLanesPresenter>(model), std::move(ruda),
-                                            &m_drops, m_mediaCardMaker ? m_mediaCardMaker(model, actions) : nullptr);
+                                            &m_drops,
+                                            m_mediaCardMaker ? m_mediaCardMaker(model, actions) : nullptr);
 }
 
 std::unique_ptr<NotchBackdropWindow> X11NotchPanelFactory::makeBackdropWindow() {
