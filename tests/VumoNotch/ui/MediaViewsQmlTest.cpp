@@ -6,12 +6,14 @@
 #include "VumoNotch/core/surface/DeskActions.h"
 #include "VumoNotch/views/MediaCardPresenter.h"
 #include "VumoNotch/views/MediaWidgetPresenter.h"
+#include "VumoNotch/views/NotchRootPresenter.h"
 #include "VumoNotch/views/NotchViews.h"
 #include "VumoPlatform/runtime/fake/ManualSerialQueue.h"
 #include "VumoPlatform/support/QtBytes.h"
 #include "VumoUI/tokens/Vumo.h"
 #include "support/QmlScene.h"
 #include "support/RunTool.h"
+#include "support/WaitUntil.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -129,6 +131,7 @@ struct MediaViews : NotchSurfaceFixture {
     DeskActions actions{*model, DeskEnvironment{notifications, clock, clipboardContent}};
     std::unique_ptr<MediaWidgetPresenter> widget;
     std::unique_ptr<MediaCardPresenter> card;
+    std::unique_ptr<NotchRootPresenter> rootPresenter;
     std::vector<services::MediaCommand> sent;
     // Last, so that its views go before the presenters they are bound to.
     test::QmlScene scene;
@@ -261,6 +264,43 @@ TEST_F(MediaViews, TheCardShowsItsSkipsOnlyWithKnownTiming) {
             runOf(shot, track.center().y(), track.left(), track.right(), tokens::Stone::x200.toQColor());
         EXPECT_NEAR(run, row.skips ? track.width() / 4.0 : 0, 2);
     }
+}
+
+TEST_F(MediaViews, TheNotchShowsTheCardWhileTheMediaActivityIsExpanded) {
+    model->setNowPlaying(record());
+    rootPresenter = std::make_unique<NotchRootPresenter>(*model);
+    NotchRootPresenter& root = *rootPresenter;
+    card = std::make_unique<MediaCardPresenter>(*model, actions, clock, scheduler);
+    scene.engine().rootContext()->setContextProperty("rootPresenter", &root);
+    scene.engine().rootContext()->setContextProperty("mediaPresenter", card.get());
+    QQuickItem* view = scene.load(
+        "import VumoNotch\nNotchRootView { presenter: rootPresenter; mediaCardPresenter: mediaPresenter }",
+        QSize(900, 260));
+    ASSERT_NE(view, nullptr);
+    kit::ActivityPayloadFields fields;
+    fields.kind = kit::ActivityKind::nowPlaying;
+    model->send(
+        kit::NotchEvent::activityArrived(kit::ActivityPayload(kit::Uuid::random(), fields, clock.now())));
+    model->send(kit::NotchEvent::hoverBegan());
+    ASSERT_EQ(root.view(), QStringLiteral("mediaCard"));
+    QQuickItem* toggle = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] {
+        toggle = findItem(view, QStringLiteral("cardToggle"));
+        QQuickItem* surface = view->childItems().value(0);
+        return toggle != nullptr && toggle->isVisible() && surface->width() == root.surfaceWidth() &&
+               surface->height() == root.surfaceHeight();
+    }));
+    scene.grab("media-card-in-notch");
+    // Inside the outline, which is as large as the model says.
+    const QRect outline = sceneRect(view->childItems().value(0));
+    EXPECT_EQ(outline.size(), QSize(qRound(root.surfaceWidth()), qRound(root.surfaceHeight())));
+    EXPECT_GE(root.surfaceHeight(), model->currentContentSize().height);
+    EXPECT_TRUE(outline.contains(sceneRect(findItem(view, QStringLiteral("cardTitle")))));
+    EXPECT_TRUE(outline.contains(sceneRect(findItem(view, QStringLiteral("cardNext")))));
+    // A button sends its command and is no click on the notch, which would open the Desk.
+    QTest::mouseClick(view->window(), Qt::LeftButton, {}, sceneRect(toggle).center());
+    EXPECT_EQ(sent, std::vector{services::MediaCommand::toggle()});
+    EXPECT_EQ(model->state().tag(), kit::NotchState::Tag::activityExpanded);
 }
 
 } // namespace
