@@ -180,4 +180,36 @@ TEST_F(MediaWidgetOnMpv, TheWidgetShowsThePlayerAndItsControlsReachIt) {
     EXPECT_TRUE(waitUntil([&] { return readDrawer("media-widget-next").contains("beta song"); }, 10000));
 }
 
+TEST_F(MediaWidgetOnMpv, TheExpandedCardsSkipsMoveThePlayer) {
+    ASSERT_TRUE(waitUntil([&] { return app.lastState() == "activity"; }, 10000))
+        << app.lastState().toStdString();
+    // The pointer over the now-playing pill expands it into the card; a new report from the player
+    // brings the pill back, so each skip is taken from a fresh expansion.
+    const auto skip = [&](int offset, const char* name) {
+        session.moveMouse(app.centre(), 400);
+        ASSERT_TRUE(waitUntil([&] { return app.lastState() == "activity"; }, 5000));
+        session.moveMouse(app.centre(), 10);
+        std::optional<QRect> track;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                if (app.lastState() != "activityExpanded") {
+                    return false;
+                }
+                const QString text = readDrawer(name);
+                track = findBar(shot, drawerArea());
+                return track && text.contains("alpha song") && text.contains("--") == false;
+            },
+            10000))
+            << app.lastState().toStdString();
+        // The transport row sits under the times, centred on the card; the skips beside play.
+        const double before = playerPosition();
+        session.click(track->center().x() + offset, track->top() + 45);
+        ASSERT_TRUE(waitUntil([&] { return std::abs(playerPosition() - before) > 5; }, 5000));
+        const double moved = playerPosition() - before;
+        EXPECT_NEAR(moved, offset > 0 ? 15 : -15, 1.5) << name;
+    };
+    skip(38, "media-card-forward");
+    skip(-38, "media-card-back");
+}
+
 } // namespace
