@@ -1,6 +1,7 @@
 #include "VumoNotch/shell/DeskWidgetCatalog.h"
 
 #include "VumoNotch/views/MediaCardPresenter.h"
+#include "VumoNotch/views/MediaLaunchPromptModel.h"
 #include "VumoNotch/views/MediaWidgetPresenter.h"
 
 namespace vumo::app {

@@ -5,6 +5,7 @@
 #include "VumoNotch/core/artwork/ArtworkTint.h"
 #include "VumoNotch/core/surface/DeskActions.h"
 #include "VumoNotch/views/MediaCardPresenter.h"
+#include "VumoNotch/views/MediaLaunchPromptModel.h"
 #include "VumoNotch/views/MediaWidgetPresenter.h"
 #include "VumoNotch/views/NotchRootPresenter.h"
 #include "VumoNotch/views/NotchViews.h"
@@ -95,7 +96,9 @@ struct MediaViews : NotchSurfaceFixture {
     QQuickItem* loadWidget(QSize size = {330, 150}) {
         // One presenter for every load, as in a notch window, where it outlives its views.
         if (!widget) {
-            widget = std::make_unique<MediaWidgetPresenter>(*model, actions, clock, scheduler, tint);
+            widget = std::make_unique<MediaWidgetPresenter>(
+                *model, actions, clock, scheduler, tint,
+                std::make_unique<MediaLaunchPromptModel>(applications));
         }
         scene.engine().rootContext()->setContextProperty("mediaPresenter", widget.get());
         QQuickItem* ground = scene.load("import QtQuick\nimport VumoNotch\nRectangle { color: \"black\"\n"
@@ -301,6 +304,30 @@ TEST_F(MediaViews, TheNotchShowsTheCardWhileTheMediaActivityIsExpanded) {
     QTest::mouseClick(view->window(), Qt::LeftButton, {}, sceneRect(toggle).center());
     EXPECT_EQ(sent, std::vector{services::MediaCommand::toggle()});
     EXPECT_EQ(model->state().tag(), kit::NotchState::Tag::activityExpanded);
+}
+
+TEST_F(MediaViews, ARecordWithoutATitleShowsAFreshLaunchPrompt) {
+    applications.applications = {
+        {QStringLiteral("mpv"), QStringLiteral("mpv"), QStringLiteral("/apps/mpv.desktop")}};
+    NowPlayingState untitled = record();
+    untitled.title.reset();
+    model->setNowPlaying(untitled);
+    QQuickItem* ground = loadWidget();
+    ASSERT_NE(ground, nullptr);
+    scene.grab("media-prompt");
+    const auto tiles = [&] { return widget->launchPrompt()->property("apps").toList().size(); };
+    ASSERT_NE(findItem(ground, QStringLiteral("mediaPrompt")), nullptr);
+    EXPECT_EQ(findItem(ground, QStringLiteral("mediaTitle")), nullptr);
+    EXPECT_EQ(tiles(), 1);
+
+    // The player replaces it once the record has a title; a prompt shown again looks afresh.
+    applications.applications.clear();
+    model->setNowPlaying(record());
+    EXPECT_EQ(findItem(ground, QStringLiteral("mediaPrompt")), nullptr);
+    EXPECT_NE(findItem(ground, QStringLiteral("mediaTitle")), nullptr);
+    model->setNowPlaying(untitled);
+    ASSERT_NE(findItem(ground, QStringLiteral("mediaPrompt")), nullptr);
+    EXPECT_EQ(tiles(), 0);
 }
 
 } // namespace

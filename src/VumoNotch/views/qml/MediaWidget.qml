@@ -23,7 +23,23 @@ WidgetFrame {
         Loader {
             anchors.fill: parent
             active: !widget.media.hasTitle
-            sourceComponent: WidgetEmptyState {
+            // A fresh prompt each time it shows, so it looks for players again.
+            sourceComponent: widget.presenter.launchPrompt ? launchPrompt : nothingPlaying
+        }
+
+        Component {
+            id: launchPrompt
+
+            MediaLaunchPrompt {
+                objectName: "mediaPrompt"
+                model: widget.presenter.launchPrompt
+            }
+        }
+
+        Component {
+            id: nothingPlaying
+
+            WidgetEmptyState {
                 objectName: "mediaPrompt"
                 symbol: "music.note"
                 message: "Nothing playing"
