@@ -9,6 +9,7 @@
 #include "VumoNotch/bridge/ActivityBridge.h"
 #include "VumoNotch/bridge/TrayPill.h"
 #include "VumoNotch/core/artwork/ArtworkCache.h"
+#include "VumoNotch/core/artwork/ArtworkTint.h"
 #include "VumoNotch/core/buddy/LiveBuddyDirector.h"
 #include "VumoNotch/core/surface/NotchWindowController.h"
 #include "VumoNotch/core/surface/TrayDragState.h"
@@ -211,6 +212,7 @@ struct AppDelegate::Parts {
     platform::NoHapticFeedback haptics;
     platform::ThreadSerialQueue artworkQueue{"app.tolvane.notch.artwork"};
     ArtworkCache artworkCache{artworkQueue};
+    ArtworkTint artworkTint;
     std::unique_ptr<platform::QtScreenSource> screens;
     std::unique_ptr<X11NotchPanelFactory> panelFactory;
     X11MenuBarVisibility menuBars;
@@ -367,8 +369,10 @@ void AppDelegate::applicationDidFinishLaunching() {
              return std::make_unique<platform::XdndDropPasteboard>(data, x11 ? x11->connection() : nullptr,
                                                                    sourceWindow, dropTime);
          }});
-    p.panelFactory->setDeskWidgetKinds(
-        deskWidgetKinds({p.clock, p.scheduler, p.artworkCache, p.applicationCatalog}));
+    const DeskWidgetServices widgetServices{p.clock, p.scheduler, p.artworkCache, p.applicationCatalog,
+                                            p.artworkTint};
+    p.panelFactory->setDeskWidgetKinds(deskWidgetKinds(widgetServices));
+    p.panelFactory->setMediaCardMaker(mediaCardMaker(widgetServices));
     p.dragMonitor = std::make_unique<platform::XInputDragMonitor>();
     p.dragWatch = std::make_unique<platform::XFixesDragPasteboardWatch>();
     p.shortcutsFolder =

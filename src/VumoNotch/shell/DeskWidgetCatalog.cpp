@@ -1,13 +1,25 @@
 #include "VumoNotch/shell/DeskWidgetCatalog.h"
 
 #include "VumoNotch/views/AudioDeviceWidgetPresenter.h"
+#include "VumoNotch/views/MediaCardPresenter.h"
+#include "VumoNotch/views/MediaLaunchPromptModel.h"
+#include "VumoNotch/views/MediaWidgetPresenter.h"
 
 namespace vumo::app {
 
 DeskWidgetKinds deskWidgetKinds(const DeskWidgetServices& services) {
     DeskWidgetKinds kinds;
     // One entry per widget, each in a block of its own.
-    Q_UNUSED(services);
+    // The media player, or the launch prompt while nothing with a title plays.
+    kinds.emplace(
+        QStringLiteral("media"),
+        DeskWidgetKind{QStringLiteral("MediaWidget.qml"),
+                       [services](NotchViewModel& model, DeskActions& actions) -> std::unique_ptr<QObject> {
+                           return std::make_unique<MediaWidgetPresenter>(
+                               model, actions, services.clock, services.scheduler, services.tint,
+                               std::make_unique<MediaLaunchPromptModel>(services.applications));
+                       }});
+
     // The sound outputs.
     kinds.emplace(QStringLiteral("audioDevice"),
                   DeskWidgetKind{QStringLiteral("AudioDeviceWidget.qml"),
@@ -15,6 +27,12 @@ DeskWidgetKinds deskWidgetKinds(const DeskWidgetServices& services) {
                                      return std::make_unique<AudioDeviceWidgetPresenter>(model, actions);
                                  }});
     return kinds;
+}
+
+PresenterMaker mediaCardMaker(const DeskWidgetServices& services) {
+    return [services](NotchViewModel& model, DeskActions& actions) -> std::unique_ptr<QObject> {
+        return std::make_unique<MediaCardPresenter>(model, actions, services.clock, services.scheduler);
+    };
 }
 
 } // namespace vumo::app

@@ -13,6 +13,7 @@ class Scheduler;
 namespace vumo::app {
 
 class ArtworkCache;
+class ArtworkTint;
 
 // What the Desk widgets' presenters are made with besides their notch's model and actions; each
 // outlives every notch.
@@ -21,9 +22,14 @@ struct DeskWidgetServices {
     platform::Scheduler& scheduler;
     ArtworkCache& artwork;
     platform::ApplicationCatalog& applications;
+    // The accent colour of album art, one cache for the application.
+    ArtworkTint& tint;
 };
 
 // Every kind of Desk widget the application can show, by widget id.
 DeskWidgetKinds deskWidgetKinds(const DeskWidgetServices& services);
+
+// Makes the presenter of a notch's expanded now-playing card.
+PresenterMaker mediaCardMaker(const DeskWidgetServices& services);
 
 } // namespace vumo::app

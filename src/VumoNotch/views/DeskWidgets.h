@@ -13,12 +13,15 @@ namespace vumo::app {
 class DeskActions;
 class NotchViewModel;
 
+// Makes a view's presenter for one notch, from its model and actions.
+using PresenterMaker = std::function<std::unique_ptr<QObject>(NotchViewModel&, DeskActions&)>;
+
 // How one kind of Desk widget is shown: its QML view and the presenter the view binds to as its
 // `presenter` property. The presenter reads the notch's model and acts through its Desk actions.
 struct DeskWidgetKind {
     // A file of the VumoNotch QML module, such as "MediaWidget.qml".
     QString view;
-    std::function<std::unique_ptr<QObject>(NotchViewModel&, DeskActions&)> makePresenter;
+    PresenterMaker makePresenter;
 };
 
 // Widget kinds by the widget's raw id ("media", "audioDevice", …).

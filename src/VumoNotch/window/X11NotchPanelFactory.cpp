@@ -23,10 +23,11 @@ std::unique_ptr<NotchPanelWindow> X11NotchPanelFactory::makePanelWindow(NotchVie
                                                                         DeskActions& actions) {
     auto ruda = std::make_unique<RudaPresenter>(model, actions,
                                                 std::make_unique<DeskWidgets>(m_widgetKinds, model, actions));
-    return std::make_unique<X11NotchWindow>(
-        engine, escapeGrab, std::make_unique<NotchRootPresenter>(model),
-        std::make_unique<DropLanesPresenter>(model), std::move(ruda), &m_drops,
-        std::make_unique<TrayShelfPresenter>(model, actions, m_trayShelf));
+    return std::make_unique<X11NotchWindow>(engine, escapeGrab, std::make_unique<NotchRootPresenter>(model),
+                                            std::make_unique<DropLanesPresenter>(model), std::move(ruda),
+                                            &m_drops,
+                                            std::make_unique<TrayShelfPresenter>(model, actions, m_trayShelf),
+                                            m_mediaCardMaker ? m_mediaCardMaker(model, actions) : nullptr);
 }
 
 std::unique_ptr<NotchBackdropWindow> X11NotchPanelFactory::makeBackdropWindow() {

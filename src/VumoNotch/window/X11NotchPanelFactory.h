@@ -42,6 +42,9 @@ public:
 
     // The QML engine every notch window shares, with the notch's views installed.
     QQmlEngine& qmlEngine() { return engine; }
+    // The expanded now-playing card of notch windows made from now on; without one the card's
+    // state shows the bare outline.
+    void setMediaCardMaker(PresenterMaker maker) { m_mediaCardMaker = std::move(maker); }
 
     std::unique_ptr<NotchPanelWindow> makePanelWindow(NotchViewModel& model, DeskActions& actions) override;
     std::unique_ptr<NotchBackdropWindow> makeBackdropWindow() override;
@@ -55,6 +58,7 @@ private:
     X11DropSupport m_drops;
     DeskWidgetKinds m_widgetKinds;
     TrayShelfEnvironment m_trayShelf;
+    PresenterMaker m_mediaCardMaker;
 };
 
 } // namespace vumo::app

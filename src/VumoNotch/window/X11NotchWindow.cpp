@@ -31,9 +31,9 @@ X11NotchWindow::X11NotchWindow(QQmlEngine& engine, X11EscapeKeyGrab& escapeGrab,
                                std::unique_ptr<NotchRootPresenter> presenter,
                                std::unique_ptr<DropLanesPresenter> dropLanes,
                                std::unique_ptr<RudaPresenter> ruda, const X11DropSupport* drops,
-                               std::unique_ptr<TrayShelfPresenter> shelf)
+                               std::unique_ptr<TrayShelfPresenter> shelf, std::unique_ptr<QObject> mediaCard)
     : m_escapeGrab(escapeGrab), m_presenter(std::move(presenter)), m_dropLanes(std::move(dropLanes)),
-      m_ruda(std::move(ruda)), m_shelf(std::move(shelf)) {
+      m_ruda(std::move(ruda)), m_shelf(std::move(shelf)), m_mediaCard(std::move(mediaCard)) {
     setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
     QSurfaceFormat format = this->format();
     format.setAlphaBufferSize(8);
@@ -59,7 +59,8 @@ X11NotchWindow::X11NotchWindow(QQmlEngine& engine, X11EscapeKeyGrab& escapeGrab,
         {{"presenter", QVariant::fromValue(m_presenter.get())},
          {"dropLanesPresenter", QVariant::fromValue(static_cast<QObject*>(m_dropLanes.get()))},
          {"rudaPresenter", QVariant::fromValue(static_cast<QObject*>(m_ruda.get()))},
-         {"trayShelfPresenter", QVariant::fromValue(static_cast<QObject*>(m_shelf.get()))}});
+         {"trayShelfPresenter", QVariant::fromValue(static_cast<QObject*>(m_shelf.get()))},
+         {"mediaCardPresenter", QVariant::fromValue(m_mediaCard.get())}});
     if (!fillWindowWith(*this, m_root)) {
         qCWarning(notchLog, "the notch's root view did not load: %s", qPrintable(component.errorString()));
     }

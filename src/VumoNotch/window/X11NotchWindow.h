@@ -30,12 +30,14 @@ class X11NotchWindow final : public QQuickWindow, public NotchPanelWindow {
 public:
     // `engine` and `escapeGrab` must outlive the window. Without a drawer or lanes presenter the
     // notch shows nothing in that state; without drop support it takes no file drags; without a
-    // shelf the Tray tab stays empty.
+    // shelf the Tray tab stays empty; without a media card presenter the expanded now-playing state
+    // shows the bare outline.
     X11NotchWindow(QQmlEngine& engine, X11EscapeKeyGrab& escapeGrab,
                    std::unique_ptr<NotchRootPresenter> presenter,
                    std::unique_ptr<DropLanesPresenter> dropLanes = nullptr,
                    std::unique_ptr<RudaPresenter> ruda = nullptr, const X11DropSupport* drops = nullptr,
-                   std::unique_ptr<TrayShelfPresenter> shelf = nullptr);
+                   std::unique_ptr<TrayShelfPresenter> shelf = nullptr,
+                   std::unique_ptr<QObject> mediaCard = nullptr);
     ~X11NotchWindow() override;
 
     void setFrame(const kit::Rect& frame) override;
@@ -90,6 +92,7 @@ private:
     std::unique_ptr<TrayShelfPresenter> m_shelf;
     // A view popped up its own menu while the current press was delivered.
     bool m_viewMenuShown = false;
+    std::unique_ptr<QObject> m_mediaCard;
     // Takes the file drags; none without drop support.
     std::unique_ptr<DropIntake> m_intake;
     std::unique_ptr<X11DragSourceFilter> m_dragSource;

@@ -223,8 +223,9 @@ TEST_F(NotchViews, AmbientAndPillArtIsDecodedOnceOffTheMainThreadForTheLargestVi
     const QImage shot = scene.grab("art-shared");
     EXPECT_TRUE(near(shot.pixel(artX, 13), QColor(Qt::green)));
     EXPECT_TRUE(near(shot.pixel(17, 26 + 24), QColor(Qt::green)));
-    // Decoded for the expanded pill's 34 pt square at this screen's pixel ratio, not at full size.
-    EXPECT_EQ(artworkCache.image(ArtworkCache::cacheKey(cover))->size(), QSize(34, 34));
+    // Decoded for the largest square any view draws (the media widget's 104 pt) at this screen's
+    // pixel ratio, not at full size.
+    EXPECT_EQ(artworkCache.image(ArtworkCache::cacheKey(cover))->size(), QSize(104, 104));
 }
 
 TEST_F(NotchViews, ArtworkViewDropsTheAnswerForArtItNoLongerShows) {

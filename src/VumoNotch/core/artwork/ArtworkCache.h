@@ -32,8 +32,8 @@ class ArtworkCache {
 public:
     static constexpr std::size_t countLimit = 12;
     static constexpr std::int64_t costLimit = 24 * 1024 * 1024;
-    // The largest square of album art any view draws, in points: the expanded pill's.
-    static constexpr double largestPointSize = 34;
+    // The largest square of album art any view draws, in points: the media widget's artwork layout.
+    static constexpr double largestPointSize = 104;
 
     using Ready = std::function<void(const QImage&)>;
 

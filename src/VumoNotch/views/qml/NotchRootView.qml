@@ -15,6 +15,8 @@ Item {
     property QtObject dropLanesPresenter: null
     // The Tray's TrayShelfPresenter, shown in the open drawer's Tray tab.
     property QtObject trayShelfPresenter: null
+    // The expanded now-playing card's MediaCardPresenter; without one that state shows the outline.
+    property QtObject mediaCardPresenter: null
 
     readonly property var motion: Vumo.respectingReduceMotion(Vumo.motion[presenter.motion] ?? Vumo.motion.close)
 
@@ -54,6 +56,7 @@ Item {
             rudaPresenter: root.rudaPresenter
             dropLanesPresenter: root.dropLanesPresenter
             trayShelfPresenter: root.trayShelfPresenter
+            mediaCardPresenter: root.mediaCardPresenter
             motion: root.motion
         }
         ContentSlot {
@@ -62,6 +65,7 @@ Item {
             rudaPresenter: root.rudaPresenter
             dropLanesPresenter: root.dropLanesPresenter
             trayShelfPresenter: root.trayShelfPresenter
+            mediaCardPresenter: root.mediaCardPresenter
             motion: root.motion
         }
     }
@@ -100,6 +104,7 @@ Item {
         property QtObject rudaPresenter
         property QtObject dropLanesPresenter
         property QtObject trayShelfPresenter
+        property QtObject mediaCardPresenter
         property var motion
 
         anchors.fill: parent
@@ -120,8 +125,8 @@ Item {
                 case "dropHint": return dropHint
                 case "ruda": return slot.rudaPresenter ? rudaView : null
                 case "dropLanes": return slot.dropLanesPresenter ? dropLanesView : null
+                case "mediaCard": return slot.mediaCardPresenter ? mediaCardView : null
                 }
-                // The media card comes with its own view.
                 return null
             }
         }
@@ -157,6 +162,14 @@ Item {
             RudaView {
                 presenter: slot.rudaPresenter
                 shelf: slot.trayShelfPresenter
+            }
+        }
+
+        Component {
+            id: mediaCardView
+
+            MediaExpandedCard {
+                presenter: slot.mediaCardPresenter
             }
         }
 

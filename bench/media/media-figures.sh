@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# CPU and wake-ups of the optimised VumoNotch while mpv plays a tagged two-minute tone, on a virtual
+# display among private peers (Xvfb, PulseAudio, D-Bus): with the drawer closed (the now-playing pill),
+# with the drawer open on the media widget, and with the expanded now-playing card shown.
+# Usage: bench/media/media-figures.sh <release build folder>
+set -euo pipefail
+build="$(cd "${1:-build/release}" && pwd)"
+here="$(cd "$(dirname "$0")" && pwd)"
+[ -x "$build/bin/VumoNotch" ] || { echo "media-figures: $build/bin/VumoNotch is missing" >&2; exit 1; }
+MEDIA_SECONDS="${MEDIA_SECONDS:-30}"
+mpris=""
+for path in /etc/mpv/scripts/mpris.so /usr/lib/mpv-mpris/mpris.so /usr/lib/x86_64-linux-gnu/mpv/scripts/mpris.so; do
+    [ -f "$path" ] && { mpris="$path"; break; }
+done
+[ -n "$mpris" ] || { echo "media-figures: mpv-mpris is missing" >&2; exit 1; }
+export build MEDIA_SECONDS mpris
+
+exec "$here/../../tests/harness/vumo-test-env" --with=dbus,pulse,x11 -- bash -c '
+set -euo pipefail
+now() { date +%s.%N; }
+trace="$VUMO_TEST_RUNTIME/trace.log"
+: >"$trace"
+
+# Past the first launch, with the media widget on the Desk.
+settings="$XDG_CONFIG_HOME/Vumo/defaults.json"
+mkdir -p "$(dirname "$settings")"
+echo "{\"hasCompletedOnboarding\": true, \"enabledWidgets\": [\"media\"]}" >"$settings"
+
+# A 440 Hz tone of 120 s whose INFO chunk names its title and artist.
+tone="$VUMO_TEST_RUNTIME/tone.wav"
+/usr/bin/python3 - "$tone" <<"PY"
+import math, struct, sys
+rate = 8000
+def chunk(name, body):
+    return name + struct.pack("<I", len(body)) + body + (b"\0" if len(body) % 2 else b"")
+samples = bytes(int(128 + 60 * math.sin(2 * math.pi * 440 * i / rate)) for i in range(rate * 120))
+info = b"INFO" + chunk(b"INAM", b"Bench Tone\0") + chunk(b"IART", b"Bench Band\0")
+body = b"WAVE" + chunk(b"fmt ", struct.pack("<HHIIHH", 1, 1, rate, rate, 1, 8)) + chunk(b"LIST", info) + chunk(b"data", samples)
+open(sys.argv[1], "wb").write(chunk(b"RIFF", body))
+PY
+
+VUMO_TRACE=1 "$build/bin/VumoNotch" >/dev/null 2>>"$trace" &
+app=$!
+trap "kill -TERM $app 2>/dev/null || true; wait $app 2>/dev/null || true" EXIT
+until xdotool search --onlyvisible --class VumoNotch >/dev/null 2>&1; do
+    kill -0 $app 2>/dev/null || { echo "VumoNotch ended early"; exit 1; }
+    sleep 0.01
+done
+eval "$(xdotool getwindowgeometry --shell "$(xdotool search --onlyvisible --class VumoNotch | head -1)")"
+centre=$((X + WIDTH / 2))
+xdotool mousemove "$centre" 600
+
+threads() {
+    for task in /proc/$app/task/*; do
+        echo "${task##*/} $(cut -d " " -f 1 "$task/schedstat" 2>/dev/null || echo 0) $(awk "/^voluntary_ctxt_switches/ { print \$2 }" "$task/status" 2>/dev/null || echo 0)"
+    done
+}
+measure() { # what, seconds
+    local before t0 t1
+    before=$(threads); t0=$(now)
+    sleep "$2"
+    t1=$(now)
+    { echo "$before"; echo "--"; threads; } | awk -v what="$1" -v d="$(echo "$t0 $t1" | awk "{ print \$2 - \$1 }")" "
+        /^--/ { after = 1; next }
+        !after { cpu[\$1] = \$2; woken[\$1] = \$3; next }
+        { c += \$2 - cpu[\$1]; w += \$3 - woken[\$1] }
+        END { printf \"CPU over %.0f s %s: %.2f s (%.2f %% of one core), %.0f wake-ups a second\n\", d, what, c / 1e9, c / 1e9 / d * 100, w / d }"
+}
+lastState() { grep -o "state [a-zA-Z]*" "$trace" | tail -1 | cut -d " " -f 2; }
+waitForState() { # state
+    for _ in $(seq 1000); do
+        [ "$(lastState)" = "$1" ] && return 0
+        sleep 0.01
+    done
+    echo "the notch never reached $1 (last: $(lastState))"; exit 1
+}
+
+/usr/bin/mpv --no-config --ao=null --vo=null --idle=no --script="$mpris" "$tone" </dev/null >/dev/null 2>&1 &
+player=$!
+trap "kill -TERM $player $app 2>/dev/null || true; wait $app 2>/dev/null || true" EXIT
+waitForState activity
+sleep 3
+measure "playing, drawer closed" "$MEDIA_SECONDS"
+
+xdotool mousemove "$centre" 4 click 1
+waitForState open
+sleep 2
+measure "playing, drawer open on the media widget" "$MEDIA_SECONDS"
+
+# Escape closes the drawer; the pointer back over the pill expands it into the card.
+xdotool mousemove "$centre" 600
+xdotool key Escape
+waitForState activity
+sleep 1
+xdotool mousemove "$centre" 10
+waitForState activityExpanded
+sleep 2
+measure "playing, expanded card shown" "$MEDIA_SECONDS"
+[ "$(lastState)" = activityExpanded ] || echo "(the card closed during the measurement: $(lastState))"
+'

@@ -1,0 +1,215 @@
+#include "support/NotchApplication.h"
+#include "support/OcrText.h"
+#include "support/RunTool.h"
+#include "support/WaitUntil.h"
+#include "support/X11Session.h"
+
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+
+namespace {
+
+using vumo::test::NotchApplication;
+using vumo::test::waitUntil;
+using vumo::test::X11Session;
+
+// A 30 s, 440 Hz WAV whose INFO chunk carries the title and artist players show, written by Python.
+constexpr const char* toneWriter = R"(
+import math, struct, sys
+path, title, artist = sys.argv[1], sys.argv[2].encode() + b"\0", sys.argv[3].encode() + b"\0"
+rate = 8000
+def chunk(name, body):
+    return name + struct.pack("<I", len(body)) + body + (b"\0" if len(body) % 2 else b"")
+samples = bytes(int(128 + 60 * math.sin(2 * math.pi * 440 * i / rate)) for i in range(rate * 30))
+info = b"INFO" + chunk(b"INAM", title) + chunk(b"IART", artist)
+body = b"WAVE" + chunk(b"fmt ", struct.pack("<HHIIHH", 1, 1, rate, rate, 1, 8)) + chunk(b"LIST", info) + chunk(b"data", samples)
+open(path, "wb").write(chunk(b"RIFF", body))
+)";
+
+QString playerctl(const QStringList& arguments) {
+    return vumo::test::runTool(QStringLiteral("/usr/bin/playerctl"), arguments).output.trimmed();
+}
+
+double playerPosition() {
+    bool ok = false;
+    const double value = playerctl({"position"}).toDouble(&ok);
+    return ok ? value : NAN;
+}
+
+QString mprisPlugin() {
+    for (const char* path : {"/usr/lib/mpv-mpris/mpris.so", "/usr/lib/x86_64-linux-gnu/mpv/scripts/mpris.so",
+                             "/etc/mpv/scripts/mpris.so"}) {
+        if (QFileInfo::exists(path)) {
+            return path;
+        }
+    }
+    return {};
+}
+
+bool near(QRgb pixel, int r, int g, int b, int tolerance) {
+    return std::abs(qRed(pixel) - r) <= tolerance && std::abs(qGreen(pixel) - g) <= tolerance &&
+           std::abs(qBlue(pixel) - b) <= tolerance;
+}
+
+// The progress bar in `area` of the shot: the longest row run of groove colour, widened leftwards
+// over the fill.
+std::optional<QRect> findBar(const QImage& shot, const QRect& area) {
+    std::optional<QRect> best;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        int x = area.left();
+        while (x <= area.right()) {
+            if (!near(shot.pixel(x, y), 0x2E, 0x2A, 0x27, 6)) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x <= area.right() && near(shot.pixel(x, y), 0x2E, 0x2A, 0x27, 6)) {
+                ++x;
+            }
+            int left = start;
+            while (left > area.left() && near(shot.pixel(left - 1, y), 0xCF, 0xC8, 0xBF, 20)) {
+                --left;
+            }
+            if (x - start >= 60 && (!best || x - left > best->width())) {
+                best = QRect(left, y, x - left, 1);
+            }
+        }
+    }
+    return best;
+}
+
+// The elapsed text read off the widget, in seconds.
+std::optional<int> elapsedSeconds(const QString& text) {
+    static const QRegularExpression time(R"((\d+)\s*[:.]\s*(\d\d))");
+    const auto match = time.match(text);
+    if (!match.hasMatch()) {
+        return std::nullopt;
+    }
+    return match.captured(1).toInt() * 60 + match.captured(2).toInt();
+}
+
+class MediaWidgetOnMpv : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(mprisPlugin().isEmpty()) << "mpv-mpris is not installed";
+        for (const auto& [file, title, artist] : {std::tuple{"a.wav", "Alpha Song", "Test Band"},
+                                                  std::tuple{"b.wav", "Beta Song", "Other Band"}}) {
+            vumo::test::runToolOrFail("/usr/bin/python3",
+                                      {"-c", toneWriter, dir.filePath(file), title, artist});
+        }
+        mpv.setStandardInputFile(QProcess::nullDevice());
+        mpv.setStandardOutputFile(QProcess::nullDevice());
+        mpv.setStandardErrorFile(QProcess::nullDevice());
+        mpv.start("/usr/bin/mpv",
+                  {"--no-config", "--ao=null", "--vo=null", "--idle=no", "--script=" + mprisPlugin(),
+                   dir.filePath("a.wav"), dir.filePath("b.wav")});
+        ASSERT_TRUE(mpv.waitForStarted());
+        ASSERT_TRUE(waitUntil([] { return playerctl({"status"}) == "Playing"; }, 10000));
+        ASSERT_TRUE(app.launch(R"("enabledWidgets": ["media"], "mediaWidgetStyle": "stacked")"));
+    }
+
+    void TearDown() override {
+        app.quit();
+        mpv.terminate();
+        mpv.waitForFinished(5000);
+    }
+
+    // The drawer as drawn now: its words, and where its bar is.
+    QString readDrawer(const QString& name) {
+        shot = session.screenshot(name);
+        return vumo::test::foldedText(vumo::test::ocrText(shot, drawerArea()));
+    }
+    QRect drawerArea() { return QRect(app.centre() - 330, 0, 660, 260).intersected(shot.rect()); }
+
+    QTemporaryDir dir;
+    QProcess mpv;
+    X11Session session;
+    NotchApplication app;
+    QImage shot;
+};
+
+TEST_F(MediaWidgetOnMpv, TheWidgetShowsThePlayerAndItsControlsReachIt) {
+    session.click(app.centre(), 4);
+    QString text;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            text = readDrawer("media-widget");
+            return text.contains("alpha song") && text.contains("test band");
+        },
+        15000))
+        << text.toStdString();
+
+    const auto bar = findBar(shot, drawerArea());
+    ASSERT_TRUE(bar) << "no progress bar on screen";
+    // The elapsed time, left of the bar, runs on.
+    const QRect elapsedArea(bar->left() - 60, bar->top() - 10, 58, 20);
+    const auto elapsed = [&](const QString& name) {
+        readDrawer(name);
+        return elapsedSeconds(vumo::test::ocrText(shot, elapsedArea));
+    };
+    const auto first = elapsed("media-widget-elapsed");
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const auto later = elapsed("media-widget-later");
+            return later && *later >= *first + 2;
+        },
+        10000));
+
+    // The stacked layout centres the transport under the bar, 29 points below its middle.
+    const QPoint toggle(bar->center().x(), bar->top() + 29);
+    session.click(toggle.x(), toggle.y());
+    EXPECT_TRUE(waitUntil([] { return playerctl({"status"}) == "Paused"; }, 5000));
+    session.click(toggle.x(), toggle.y());
+    EXPECT_TRUE(waitUntil([] { return playerctl({"status"}) == "Playing"; }, 5000));
+
+    // Half way along the 30 s track.
+    session.click(bar->left() + bar->width() / 2, bar->top());
+    EXPECT_TRUE(waitUntil([] { return std::abs(playerPosition() - 15) < 2; }, 5000)) << playerPosition();
+
+    session.click(toggle.x() + 48, toggle.y());
+    EXPECT_TRUE(waitUntil([] { return playerctl({"metadata", "title"}) == "Beta Song"; }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return readDrawer("media-widget-next").contains("beta song"); }, 10000));
+}
+
+TEST_F(MediaWidgetOnMpv, TheExpandedCardsSkipsMoveThePlayer) {
+    ASSERT_TRUE(waitUntil([&] { return app.lastState() == "activity"; }, 10000))
+        << app.lastState().toStdString();
+    // The pointer over the now-playing pill expands it into the card; a new report from the player
+    // brings the pill back, so each skip is taken from a fresh expansion.
+    const auto skip = [&](int offset, const char* name) {
+        session.moveMouse(app.centre(), 400);
+        ASSERT_TRUE(waitUntil([&] { return app.lastState() == "activity"; }, 5000));
+        session.moveMouse(app.centre(), 10);
+        std::optional<QRect> track;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                if (app.lastState() != "activityExpanded") {
+                    return false;
+                }
+                const QString text = readDrawer(name);
+                track = findBar(shot, drawerArea());
+                return track && text.contains("alpha song") && text.contains("--") == false;
+            },
+            10000))
+            << app.lastState().toStdString();
+        // The transport row sits under the times, centred on the card; the skips beside play.
+        const double before = playerPosition();
+        session.click(track->center().x() + offset, track->top() + 45);
+        ASSERT_TRUE(waitUntil([&] { return std::abs(playerPosition() - before) > 5; }, 5000));
+        const double moved = playerPosition() - before;
+        EXPECT_NEAR(moved, offset > 0 ? 15 : -15, 1.5) << name;
+    };
+    skip(38, "media-card-forward");
+    skip(-38, "media-card-back");
+}
+
+} // namespace
