@@ -168,12 +168,14 @@ TEST_F(MediaWidgetOnMpv, TheWidgetShowsThePlayerAndItsControlsReachIt) {
     const QPoint toggle(bar->center().x(), bar->top() + 29);
     session.click(toggle.x(), toggle.y());
     EXPECT_TRUE(waitUntil([] { return playerctl({"status"}) == "Paused"; }, 5000));
-    session.click(toggle.x(), toggle.y());
-    EXPECT_TRUE(waitUntil([] { return playerctl({"status"}) == "Playing"; }, 5000));
 
-    // Half way along the 30 s track.
+    // Half way along the 30 s track, while paused, so that a slow machine reads the position the
+    // click asked for.
     session.click(bar->left() + bar->width() / 2, bar->top());
     EXPECT_TRUE(waitUntil([] { return std::abs(playerPosition() - 15) < 2; }, 5000)) << playerPosition();
+
+    session.click(toggle.x(), toggle.y());
+    EXPECT_TRUE(waitUntil([] { return playerctl({"status"}) == "Playing"; }, 5000));
 
     session.click(toggle.x() + 48, toggle.y());
     EXPECT_TRUE(waitUntil([] { return playerctl({"metadata", "title"}) == "Beta Song"; }, 5000));

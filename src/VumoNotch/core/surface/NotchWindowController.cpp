@@ -724,6 +724,7 @@ void NotchWindowController::setDragArmed(bool armed) {
 }
 
 void NotchWindowController::setSourcingDrag(bool sourcing) {
+    diagnose(QStringLiteral("tray drag sourcing=%1").arg(sourcing ? u"true" : u"false"));
     for (auto& display : table) {
         display.panel->window().setSourcingDrag(sourcing);
     }
