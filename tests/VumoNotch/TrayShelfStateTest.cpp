@@ -239,9 +239,9 @@ TEST(TrayChipTexts, HelpTextsAndMenuTitlesFollowTheChipsState) {
         const char* remove;
     };
     const MenuRow menus[] = {
-        {1, "Quick Look", "Copy", "Remove"},
-        {2, "Quick Look 2 Items", "Copy 2 Items", "Remove 2 Items"},
-        {12, "Quick Look 12 Items", "Copy 12 Items", "Remove 12 Items"},
+        {1, "Preview", "Copy", "Remove"},
+        {2, "Preview 2 Items", "Copy 2 Items", "Remove 2 Items"},
+        {12, "Preview 12 Items", "Copy 12 Items", "Remove 12 Items"},
     };
     for (const MenuRow& row : menus) {
         SCOPED_TRACE(row.n);

@@ -108,9 +108,18 @@ bool X11EscapeKeyGrab::nativeEventFilter(const QByteArray& eventType, void* mess
     }
     if (type == XCB_KEY_PRESS) {
         std::erase_if(m_holders, [](const QPointer<QWindow>& w) { return w.isNull(); });
-        if (!m_holders.empty()) {
+        // Another window of ours that has the keyboard, such as the preview, is where the user
+        // pressed it; the grab must not take it away from that window.
+        QWindow* focused = QGuiApplication::focusWindow();
+        const bool focusedHolds =
+            std::any_of(m_holders.begin(), m_holders.end(),
+                        [&](const QPointer<QWindow>& w) { return w.data() == focused; });
+        QWindow* target = focused != nullptr && !focusedHolds ? focused
+                          : m_holders.empty()                 ? nullptr
+                                                              : m_holders.back().data();
+        if (target != nullptr) {
             QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-            QCoreApplication::sendEvent(m_holders.back().data(), &press);
+            QCoreApplication::sendEvent(target, &press);
         }
     }
     return true;

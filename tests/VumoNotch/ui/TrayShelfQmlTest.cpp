@@ -267,9 +267,8 @@ TEST_F(TrayShelfView, SelectingMarksEveryChipAndAccentsTheChosen) {
 
     EXPECT_FALSE(item("allChip")->isVisible());
     EXPECT_EQ(item("trayCount")->property("text").toString(), QStringLiteral("1 selected"));
-    EXPECT_TRUE(
-        words(test::ocrText(shot, sceneRect(item("trayHeader"))))
-            .ends_with(" selected drag any one out to copy them all all quick look copy remove done"));
+    EXPECT_TRUE(words(test::ocrText(shot, sceneRect(item("trayHeader"))))
+                    .ends_with(" selected drag any one out to copy them all all preview copy remove done"));
     EXPECT_GT(countNear(shot, sceneRect(item("trayCount")), tokens::Accent::x400.toQColor(), 30), 5);
     EXPECT_GT(countNear(shot, sceneRect(item("removeButton")), tokens::Semantic::oxblood.toQColor(), 30), 3);
 

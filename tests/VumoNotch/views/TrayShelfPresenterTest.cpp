@@ -264,13 +264,13 @@ TEST_F(TrayShelfPresenterTest, TheChipMenuActsOnWhatADragWouldCarry) {
     presenter->showChipMenu(id('c'), QPointF(40.6, 12.2));
     ASSERT_EQ(popped.size(), 1u);
     EXPECT_EQ(popped[0].at, QPoint(41, 12));
-    EXPECT_EQ(titles(popped[0].menu), "Quick Look|Show in Folder|Copy|—|Remove|");
+    EXPECT_EQ(titles(popped[0].menu), "Preview|Show in Folder|Copy|—|Remove|");
 
     presenter->chipClicked(id('d'), Qt::ControlModifier);
     presenter->chipClicked(id('b'), Qt::ControlModifier);
     presenter->chipClicked(id('a'), Qt::ControlModifier);
     const NotchMenu menu = presenter->chipMenu(catalogue.at('b'));
-    EXPECT_EQ(titles(menu), "Quick Look 3 Items|Show in Folder|Copy 3 Items|—|Remove 3 Items|");
+    EXPECT_EQ(titles(menu), "Preview 3 Items|Show in Folder|Copy 3 Items|—|Remove 3 Items|");
     for (const NotchMenuEntry& entry : menu) {
         if (entry.action) {
             entry.action();

@@ -21,7 +21,7 @@ struct TrayChipTexts {
         return QStringLiteral("Pasted from another of your devices via a shared clipboard");
     }
     static QString menuQuickLook(qsizetype n) {
-        return n < 2 ? QStringLiteral("Quick Look") : QStringLiteral("Quick Look %1 Items").arg(n);
+        return n < 2 ? QStringLiteral("Preview") : QStringLiteral("Preview %1 Items").arg(n);
     }
     static QString menuReveal() { return QStringLiteral("Show in Folder"); }
     static QString menuCopy(qsizetype n) {

@@ -43,7 +43,7 @@ struct TrayShelfTexts {
     }
     static QString all() { return QStringLiteral("All"); }
     static QString none() { return QStringLiteral("None"); }
-    static QString quickLook() { return QStringLiteral("Quick Look"); }
+    static QString quickLook() { return QStringLiteral("Preview"); }
     static QString copy() { return QStringLiteral("Copy"); }
     static QString remove() { return QStringLiteral("Remove"); }
     static QString done() { return QStringLiteral("Done"); }
