@@ -155,11 +155,17 @@ TEST_F(MediaWidgetOnMpv, TheWidgetShowsThePlayerAndItsControlsReachIt) {
         readDrawer(name);
         return elapsedSeconds(vumo::test::ocrText(shot, elapsedArea));
     };
-    const auto first = elapsed("media-widget-elapsed");
-    ASSERT_TRUE(first);
+    // The small digits are sometimes misread ("0:00" as "6:68"), so only readings within the 30 s
+    // track count.
+    const auto reading = [&](const QString& name) {
+        const auto seconds = elapsed(name);
+        return seconds && *seconds <= 30 ? seconds : std::nullopt;
+    };
+    std::optional<int> first;
+    ASSERT_TRUE(waitUntil([&] { return (first = reading("media-widget-elapsed")).has_value(); }));
     ASSERT_TRUE(waitUntil(
         [&] {
-            const auto later = elapsed("media-widget-later");
+            const auto later = reading("media-widget-later");
             return later && *later >= *first + 2;
         },
         10000));

@@ -23,6 +23,7 @@
 namespace vumo::app {
 namespace {
 
+using test::runTool;
 using test::runToolOrFail;
 using test::waitUntil;
 
@@ -78,6 +79,14 @@ protected:
         });
     }
 
+    // Whether the X server, not only Qt, has given the window the keyboard: xdotool's keys go where
+    // the server says.
+    bool hasKeyboard(const QWindow& window) {
+        const QString focused =
+            runTool(QStringLiteral("/usr/bin/xdotool"), {QStringLiteral("getwindowfocus")}).output.trimmed();
+        return window.isActive() && focused.toULongLong() == window.winId();
+    }
+
     void key(const char* name) {
         runToolOrFail(QStringLiteral("/usr/bin/xdotool"), {QStringLiteral("key"), QString::fromLatin1(name)});
     }
@@ -96,7 +105,8 @@ protected:
 TEST_F(PreviewWindowOnX11, ArrowsPageEscapeClosesAndShowingAgainBringsItBack) {
     window.show(files, 0);
     QQuickView& view = window.view();
-    ASSERT_TRUE(waitUntil([&] { return view.isExposed() && view.isActive(); })) << "shown with the keyboard";
+    ASSERT_TRUE(waitUntil([&] { return view.isExposed() && hasKeyboard(view); }))
+        << "shown with the keyboard";
     EXPECT_EQ(view.title(), QStringLiteral("red.png (1 of 3)"));
     EXPECT_EQ(view.size(), PreviewWindow::size);
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
@@ -127,7 +137,7 @@ TEST_F(PreviewWindowOnX11, ArrowsPageEscapeClosesAndShowingAgainBringsItBack) {
 
     // Shown again, it takes the keyboard again; after the window manager's close it comes back too.
     window.show(files.mid(2), 0);
-    ASSERT_TRUE(waitUntil([&] { return view.isExposed() && view.isActive(); }));
+    ASSERT_TRUE(waitUntil([&] { return view.isExposed() && hasKeyboard(view); }));
     EXPECT_EQ(view.title(), QStringLiteral("blue.png"));
     EXPECT_TRUE(showsColour(Qt::blue));
     // Sent again should a busy server drop it, as a user clicks again.
