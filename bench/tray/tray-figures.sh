@@ -3,7 +3,8 @@
 # the drawer's Tray tab: the switch to the tab to the first frame with every chip laid out; the time
 # until every chip shows its picture with none cached yet and again with all cached, with the main
 # thread's longest stall meanwhile, which should stay near the 1 ms of the timer that measures it;
-# and resident memory after the pictures against before the tab.
+# and resident memory after the pictures against before the tab. For comparison, the same pictures
+# made one after another by vipsthumbnail and pdftoppm.
 # Usage: bench/tray/tray-figures.sh <release build folder>
 set -euo pipefail
 build="$(cd "${1:-build/release}" && pwd)"
@@ -46,3 +47,16 @@ done
 
 # Oldest first, so the Tray lists them newest first as a user would have added them.
 "$run" "$work/run" "$files"/*.jpg "$files"/*.png "$files"/*.pdf "$files"/*.txt "$files"/project-*
+
+# The command-line tools on the same files, one at a time as the Tray's queue makes them, at the
+# chips' 112 pixels.
+mkdir -p "$work/tools"
+start=$(date +%s.%N)
+for file in "$files"/*.jpg "$files"/*.png; do
+    /usr/bin/vipsthumbnail "$file" --size 112 -o "$work/tools/%s.png"
+done
+for file in "$files"/*.pdf; do
+    /usr/bin/pdftoppm -png -singlefile -f 1 -scale-to 112 "$file" "$work/tools/$(basename "$file" .pdf)"
+done
+end=$(date +%s.%N)
+echo "$start $end" | awk '{ printf "vipsthumbnail and pdftoppm, one file after another: %.1f ms\n", ($2 - $1) * 1000 }'
