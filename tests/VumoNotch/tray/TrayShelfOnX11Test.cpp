@@ -128,7 +128,10 @@ protected:
         session.run("/usr/bin/xdotool", {"key", "ctrl+v"});
         ASSERT_TRUE(waitUntil([&] { return trayNames().size() == paths.size(); }))
             << trayNames().join(',').toStdString();
-        ASSERT_NO_FATAL_FAILURE(locateTiles(paths.size(), "tray-shelf"));
+        // Named after the test: the tests of this program run side by side.
+        ASSERT_NO_FATAL_FAILURE(
+            locateTiles(paths.size(), QStringLiteral("tray-shelf-") +
+                                          ::testing::UnitTest::GetInstance()->current_test_info()->name()));
     }
 
     void locateTiles(qsizetype count, const QString& shot) {

@@ -164,39 +164,50 @@ Item {
             }
         }
 
-        Flickable {
+        // Only the chips in view and a little beyond are made, so a full Tray opens without a stall and
+        // a chip scrolled away lets go of its picture; it asks again when it comes back.
+        ListView {
             objectName: "trayRow"
             width: parent.width
             height: Math.max(0, parent.height - header.height - parent.spacing)
-            contentWidth: Math.max(width, row.width + 8)
-            contentHeight: height
-            flickableDirection: Flickable.HorizontalFlick
+            orientation: ListView.Horizontal
+            leftMargin: 4
+            rightMargin: 4
+            spacing: 12
             boundsBehavior: Flickable.StopAtBounds
             clip: true
+            model: trayShelf.presenter.chips
 
-            Row {
-                id: row
-
-                x: 4
-                y: 6
-                spacing: 12
+            // The list's spacing does not reach its header and footer, so they carry it.
+            header: Item {
+                width: allChip.visible ? allChip.width + 12 : 0
+                height: allChip.height + 6
 
                 TrayAllChip {
+                    id: allChip
+
                     objectName: "allChip"
+                    y: 6
                     visible: trayShelf.presenter.showsAllChip
                     shelf: trayShelf.presenter
                 }
+            }
 
-                Repeater {
-                    model: trayShelf.presenter.chips
+            delegate: TrayChip {
+                y: 6
+                shelf: trayShelf.presenter
+            }
 
-                    delegate: TrayChip {
-                        shelf: trayShelf.presenter
-                    }
-                }
+            footer: Item {
+                width: dropMore.width + 12
+                height: dropMore.height + 6
 
                 MoreDropZone {
+                    id: dropMore
+
                     objectName: "dropMore"
+                    x: 12
+                    y: 6
                     title: trayShelf.presenter.dropMoreTitle
                     help: trayShelf.presenter.dropMoreHelp
                 }
