@@ -21,8 +21,9 @@ Rectangle {
         }
     }
 
-    PreviewPictureItem {
+    FittedPicture {
         objectName: "previewPicture"
+        enlarges: false
         anchors.fill: parent
         anchors.margins: 12
         visible: root.kind === "image"
@@ -58,9 +59,10 @@ Rectangle {
                 }
             }
 
-            PreviewPictureItem {
+            FittedPicture {
                 id: picture
 
+                enlarges: false
                 objectName: "previewPage"
                 anchors.fill: parent
                 anchors.leftMargin: 12
@@ -114,7 +116,8 @@ Rectangle {
         spacing: 6
         visible: root.kind === "folder" || root.kind === "other" || root.kind === "placeholder"
 
-        PreviewPictureItem {
+        FittedPicture {
+            enlarges: false
             anchors.horizontalCenter: parent.horizontalCenter
             width: 128
             height: 128
