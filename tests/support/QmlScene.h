@@ -48,4 +48,8 @@ private:
     QtMessageHandler m_previousHandler = nullptr;
 };
 
+// The item named `name` among `item` and its visual descendants (a repeater's or a list's items
+// are no QObject children of the view); null when there is none.
+QQuickItem* findItem(QQuickItem* item, const QString& name);
+
 } // namespace vumo::test

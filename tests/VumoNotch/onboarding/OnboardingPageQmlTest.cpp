@@ -57,17 +57,7 @@ struct ScriptedPermissions {
     }
 };
 
-QQuickItem* findItem(QQuickItem* item, const QString& name) {
-    if (item == nullptr || item->objectName() == name) {
-        return item;
-    }
-    for (QQuickItem* child : item->childItems()) {
-        if (QQuickItem* found = findItem(child, name)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
+using test::findItem;
 
 // Every visible item of that name, in the order they were made.
 std::vector<QQuickItem*> visibleItems(QQuickItem* item, const QString& name) {

@@ -59,19 +59,7 @@ QRect litBounds(const QImage& shot, const QRect& area) {
     return bounds;
 }
 
-// The item named `name` among the visual descendants of `item` (a repeater's items are no QObject
-// children of the view).
-QQuickItem* findItem(QQuickItem* item, const QString& name) {
-    if (item == nullptr || item->objectName() == name) {
-        return item;
-    }
-    for (QQuickItem* child : item->childItems()) {
-        if (QQuickItem* found = findItem(child, name)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
+using test::findItem;
 
 // Where `item` and its descendants draw text, their symbols left out.
 QRect textArea(QQuickItem* item) {

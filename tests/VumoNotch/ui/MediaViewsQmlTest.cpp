@@ -39,17 +39,7 @@ bool near(QRgb pixel, QColor color, int tolerance = 10) {
            std::abs(qBlue(pixel) - color.blue()) <= tolerance;
 }
 
-QQuickItem* findItem(QQuickItem* item, const QString& name) {
-    if (item == nullptr || item->objectName() == name) {
-        return item;
-    }
-    for (QQuickItem* child : item->childItems()) {
-        if (QQuickItem* found = findItem(child, name)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
+using test::findItem;
 
 QRect sceneRect(QQuickItem* item) {
     return item->mapRectToScene(item->boundingRect()).toAlignedRect();

@@ -66,17 +66,7 @@ bool lit(QRgb pixel) {
     return qRed(pixel) > 40 || qGreen(pixel) > 40 || qBlue(pixel) > 40;
 }
 
-QQuickItem* findItem(QQuickItem* item, const QString& name) {
-    if (item == nullptr || item->objectName() == name) {
-        return item;
-    }
-    for (QQuickItem* child : item->childItems()) {
-        if (QQuickItem* found = findItem(child, name)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
+using test::findItem;
 
 const char* qmlName(Scene scene) {
     switch (scene) {

@@ -56,17 +56,7 @@ int countNear(const QImage& shot, const QRect& area, QColor color, int tolerance
     return count;
 }
 
-QQuickItem* findItem(QQuickItem* item, const QString& name) {
-    if (item == nullptr || item->objectName() == name) {
-        return item;
-    }
-    for (QQuickItem* child : item->childItems()) {
-        if (QQuickItem* found = findItem(child, name)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
+using test::findItem;
 
 QRect sceneRect(const QQuickItem* item) {
     return item != nullptr ? item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).toAlignedRect()

@@ -1,4 +1,5 @@
 #include "VumoNotch/FakeServiceBackends.h"
+#include "support/QmlScene.h"
 #include "support/WaitUntil.h"
 #include "support/X11Session.h"
 
@@ -60,19 +61,7 @@ bool isRed(QRgb p) {
     return qRed(p) > 0xD0 && qGreen(p) < 0x40 && qBlue(p) < 0x40;
 }
 
-// The item named `name` among the visual descendants of `item` (a repeater's items are no QObject
-// children of the view).
-QQuickItem* findItem(QQuickItem* item, const QString& name) {
-    if (item == nullptr || item->objectName() == name) {
-        return item;
-    }
-    for (QQuickItem* child : item->childItems()) {
-        if (QQuickItem* found = findItem(child, name)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
+using test::findItem;
 
 kit::ImageData redPicture() {
     QImage image(120, 120, QImage::Format_ARGB32);
