@@ -1,9 +1,10 @@
 // Fills a Tray with the files given, opens the drawer on its Desk in the notch's own views (offscreen,
 // software drawing) and switches to the Tray tab, printing: the time from the switch to the first
-// frame with every chip laid out, the time until every chip shows the picture the store made for it
-// (cold: none cached yet; warm: the tab shown again over the cached pictures), the main thread's
-// longest stall meanwhile (the longest gap between ticks of a 1 ms timer), how many pictures each
-// chip received and whether the warm pass rewrote any cached picture, and resident memory before the
+// frame with the chips in view laid out (the row makes no others), the time until each of them shows
+// the picture the store made for it (cold: none cached yet; warm: the tab shown again over the cached
+// pictures), the main thread's longest stall meanwhile (the longest gap between ticks of a 1 ms
+// timer), how many chips got a picture and how many each, whether the warm pass rewrote any cached
+// picture, and resident memory before the
 // tab and after its pictures. Usage: vumo-tray-run <work folder> <files...>
 #include "VumoKit/activity/RudaTab.h"
 #include "VumoKit/notch/NotchEvent.h"
@@ -229,13 +230,14 @@ int main(int argc, char** argv) {
         lastTick = now;
     });
 
+    // The row makes only the chips in view and a little beyond; those are the ones waited for.
     const auto laidOut = [&] {
         std::vector<QQuickItem*> found;
         collectChips(root, found);
-        if (static_cast<int>(found.size()) != expected) {
+        if (found.empty()) {
             return false;
         }
-        // A Row places its children when it is polished, just before the frame is drawn.
+        // The list places its items when it is polished, just before the frame is drawn.
         QList<qreal> lefts;
         for (QQuickItem* chip : found) {
             if (chip->width() <= 0 || lefts.contains(chip->x())) {
@@ -246,12 +248,12 @@ int main(int argc, char** argv) {
         return true;
     };
     const auto allPictures = [&] {
-        for (int row = 0; row < chips.rowCount(); ++row) {
-            if (chips.index(row).data(app::TrayChipListModel::thumbnailRole).value<QImage>().isNull()) {
-                return false;
-            }
-        }
-        return chips.rowCount() == expected;
+        std::vector<QQuickItem*> found;
+        collectChips(root, found);
+        return !found.empty() && std::all_of(found.begin(), found.end(), [](QQuickItem* chip) {
+            const QQuickItem* picture = findNamed(chip, QStringLiteral("chipPicture"));
+            return picture != nullptr && picture->property("hasImage").toBool();
+        });
     };
 
     // What the next drawn frame is waited for to show, and what follows it.
@@ -293,8 +295,9 @@ int main(int argc, char** argv) {
         request();
     };
     const auto pictureCounts = [&] {
-        const auto [fewest, most] = std::minmax_element(pictures.begin(), pictures.end());
-        return QStringLiteral("pictures per chip %1..%2").arg(*fewest).arg(*most);
+        const auto given = std::count_if(pictures.begin(), pictures.end(), [](int n) { return n > 0; });
+        const int most = *std::max_element(pictures.begin(), pictures.end());
+        return QStringLiteral("%1 chips given a picture, at most %2 each").arg(given).arg(most);
     };
     const auto showTray = [&] { model.send(kit::NotchEvent::selectTab(kit::RudaTab::tray)); };
     const auto showDesk = [&] { model.send(kit::NotchEvent::selectTab(kit::RudaTab::ruda)); };
@@ -313,14 +316,17 @@ int main(int argc, char** argv) {
         auto firstFrame = std::make_shared<double>(0);
         waitFor(laidOut, [&, name, firstFrame] {
             *firstFrame = ms();
-            std::printf(
-                "%s: Tray tab to first frame with all %d chips laid out: %.1f ms (stall so far %.1f ms); "
-                "resident %.1f MB\n",
-                name, expected, *firstFrame, double(longestGap) / 1e6, residentMegabytes());
+            std::vector<QQuickItem*> made;
+            collectChips(root, made);
+            std::printf("%s: Tray tab (%d items) to first frame with the %zu chips in view laid out: %.1f ms "
+                        "(stall so far %.1f ms); resident %.1f MB\n",
+                        name, expected, made.size(), *firstFrame, double(longestGap) / 1e6,
+                        residentMegabytes());
             waitFor(allPictures, [&, name] {
                 const double all = ms();
                 ticks.stop();
-                std::printf("%s: every chip's picture drawn after %.1f ms; longest main-thread stall %.1f ms "
+                std::printf("%s: every chip in view drawn with its picture after %.1f ms; longest "
+                            "main-thread stall %.1f ms "
                             "(1 ms timer); %s\n",
                             name, all, double(longestGap) / 1e6, qPrintable(pictureCounts()));
                 int placeholders = 0;

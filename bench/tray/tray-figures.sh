@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Figures of a full Tray (50 items: photos of a few megapixels, scanned PDFs, text files, folders) in
-# the drawer's Tray tab: the switch to the tab to the first frame with every chip laid out; the time
-# until every chip shows its picture with none cached yet and again with all cached, with the main
-# thread's longest stall meanwhile, which should stay near the 1 ms of the timer that measures it;
+# the drawer's Tray tab: the switch to the tab to the first frame with the chips in view laid out;
+# the time until each of them shows its picture with none cached yet and again with all cached, with
+# the main thread's longest stall meanwhile, which should stay near the 1 ms of the timer that
+# measures it;
 # and resident memory after the pictures against before the tab. For comparison, the same pictures
 # made one after another by vipsthumbnail and pdftoppm.
 # Usage: bench/tray/tray-figures.sh <release build folder>
