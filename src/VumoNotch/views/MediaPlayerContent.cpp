@@ -13,10 +13,12 @@ namespace vumo::app {
 
 namespace {
 
-ActivityPillContent artworkOf(std::optional<QByteArray> bytes) {
+// Takes the bytes by reference: GCC 12 at -O3 warns, wrongly, that a moved-in optional QByteArray may
+// be used uninitialised. The copy shares the bytes.
+ActivityPillContent artworkOf(const std::optional<QByteArray>& bytes) {
     ActivityPillContent art;
     art.glyph = ActivityPillContent::Glyph::artwork;
-    art.artworkData = std::move(bytes);
+    art.artworkData = bytes;
     return art;
 }
 
@@ -70,7 +72,7 @@ MediaPlayerContent MediaPlayerContent::card(const services::NowPlayingState& sta
     c.title = title.value_or(QString());
     setArtist(c, artist);
     c.isPlaying = state.isPlaying;
-    c.artwork = artworkOf(std::move(art));
+    c.artwork = artworkOf(art);
     const bool known = MediaTiming::hasKnownTiming(state);
     const double span = MediaTiming::span(state.duration);
     c.elapsedText = MediaTiming::timeText(position);
