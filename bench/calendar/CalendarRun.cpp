@@ -6,9 +6,9 @@
 #include <libecal/libecal.h>
 
 #include "VumoPlatform/calendar/linux/EdsEventStore.h"
+#include "support/StallMeter.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTimer>
 
 #include <algorithm>
@@ -66,18 +66,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    QElapsedTimer clock;
-    clock.start();
-    qint64 lastTick = 0;
-    qint64 longestGap = 0;
-    QTimer ticks;
-    ticks.setTimerType(Qt::PreciseTimer);
-    ticks.setInterval(1);
-    QObject::connect(&ticks, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        longestGap = std::max(longestGap, now - lastTick);
-        lastTick = now;
-    });
+    vumo::bench::StallMeter stalls;
 
     vumo::platform::EdsEventStore store;
     const vumo::platform::EventStore::Query query{
@@ -86,9 +75,9 @@ int main(int argc, char** argv) {
     size_t events = 0;
     int round = 0;
     std::function<void()> next = [&] {
-        const qint64 began = clock.nsecsElapsed();
+        const qint64 began = stalls.nowNs();
         store.fetch(query, [&, began](vumo::platform::EventStore::Snapshot snapshot) {
-            seconds[round] = double(clock.nsecsElapsed() - began) / 1e9;
+            seconds[round] = double(stalls.nowNs() - began) / 1e9;
             events = snapshot.events.size();
             if (++round < 2) {
                 next();
@@ -98,15 +87,14 @@ int main(int argc, char** argv) {
         });
     };
     QTimer::singleShot(0, [&] {
-        lastTick = clock.nsecsElapsed();
-        ticks.start();
+        stalls.start();
         next();
     });
     app.exec();
-    ticks.stop();
+    stalls.stop();
 
     std::printf("%zu events in the window; first fetch (opening the calendar) %.3f s; second fetch %.3f s; "
                 "longest main-thread gap %.1f ms (1 ms timer)\n",
-                events, seconds[0], seconds[1], double(longestGap) / 1e6);
+                events, seconds[0], seconds[1], stalls.longestMs());
     return events == 0 ? fail("the window held no events") : 0;
 }

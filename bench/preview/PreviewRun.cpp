@@ -9,8 +9,8 @@
 #include "VumoNotch/views/NotchViews.h"
 #include "VumoNotch/window/PreviewWindow.h"
 #include "VumoPlatform/runtime/ThreadSerialQueue.h"
+#include "support/StallMeter.h"
 
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -44,25 +44,13 @@ int main(int argc, char** argv) {
     vumo::app::ArtworkCache artworkCache(artworkQueue);
     vumo::platform::ThreadSerialQueue worker("preview");
 
-    QElapsedTimer clock;
-    clock.start();
+    vumo::bench::StallMeter stalls;
     QQmlEngine engine;
     vumo::app::installNotchViews(engine, wallClock, motion, artworkCache);
     vumo::app::PreviewWindow window({engine, worker});
-    std::printf("window made in %.1f ms\n", double(clock.nsecsElapsed()) / 1e6);
+    std::printf("window made in %.1f ms\n", double(stalls.nowNs()) / 1e6);
     vumo::app::TrayPreview& preview = window.preview();
     QQuickView& view = window.view();
-
-    qint64 lastTick = 0;
-    qint64 longestGap = 0;
-    QTimer ticks;
-    ticks.setTimerType(Qt::PreciseTimer);
-    ticks.setInterval(1);
-    QObject::connect(&ticks, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        longestGap = std::max(longestGap, now - lastTick);
-        lastTick = now;
-    });
 
     int next = 1;
     qint64 began = 0;
@@ -71,16 +59,14 @@ int main(int argc, char** argv) {
     std::function<void()> done;
     const auto report = [&](const QString& what) {
         std::printf("%s: first picture after %.1f ms; longest main-thread stall %.1f ms (1 ms timer)\n",
-                    qPrintable(what), double(clock.nsecsElapsed() - began) / 1e6, double(longestGap) / 1e6);
+                    qPrintable(what), double(stalls.nowNs() - began) / 1e6, stalls.longestMs());
     };
     const auto start = [&](std::function<void()> request, std::function<bool()> shown,
                            std::function<void()> then) {
-        ticks.stop();
+        stalls.stop();
         QCoreApplication::processEvents();
-        began = clock.nsecsElapsed();
-        lastTick = began;
-        longestGap = 0;
-        ticks.start();
+        began = stalls.nowNs();
+        stalls.start();
         ready = std::move(shown);
         done = std::move(then);
         request();

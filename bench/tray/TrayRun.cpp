@@ -31,10 +31,10 @@
 #include "VumoServices/tray/TrayThumbnails.h"
 #include "VumoUI/activity/ActivityMetrics.h"
 #include "VumoUI/text/FontTextMeasurer.h"
+#include "support/StallMeter.h"
 
 #include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -217,18 +217,7 @@ int main(int argc, char** argv) {
             }
         });
 
-    QElapsedTimer clock;
-    clock.start();
-    qint64 lastTick = 0;
-    qint64 longestGap = 0;
-    QTimer ticks;
-    ticks.setTimerType(Qt::PreciseTimer);
-    ticks.setInterval(1);
-    QObject::connect(&ticks, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        longestGap = std::max(longestGap, now - lastTick);
-        lastTick = now;
-    });
+    vumo::bench::StallMeter stalls;
 
     // The row makes only the chips in view and a little beyond; those are the ones waited for.
     const auto laidOut = [&] {
@@ -283,15 +272,13 @@ int main(int argc, char** argv) {
         done = std::move(then);
         view.update();
     };
-    const auto ms = [&] { return double(clock.nsecsElapsed() - began) / 1e6; };
+    const auto ms = [&] { return double(stalls.nowNs() - began) / 1e6; };
     const auto startTiming = [&](const std::function<void()>& request) {
-        ticks.stop();
+        stalls.stop();
         QCoreApplication::processEvents();
-        began = clock.nsecsElapsed();
-        lastTick = began;
-        longestGap = 0;
+        began = stalls.nowNs();
         std::fill(pictures.begin(), pictures.end(), 0);
-        ticks.start();
+        stalls.start();
         request();
     };
     const auto pictureCounts = [&] {
@@ -320,15 +307,14 @@ int main(int argc, char** argv) {
             collectChips(root, made);
             std::printf("%s: Tray tab (%d items) to first frame with the %zu chips in view laid out: %.1f ms "
                         "(stall so far %.1f ms); resident %.1f MB\n",
-                        name, expected, made.size(), *firstFrame, double(longestGap) / 1e6,
-                        residentMegabytes());
+                        name, expected, made.size(), *firstFrame, stalls.longestMs(), residentMegabytes());
             waitFor(allPictures, [&, name] {
                 const double all = ms();
-                ticks.stop();
+                stalls.stop();
                 std::printf("%s: every chip in view drawn with its picture after %.1f ms; longest "
                             "main-thread stall %.1f ms "
                             "(1 ms timer); %s\n",
-                            name, all, double(longestGap) / 1e6, qPrintable(pictureCounts()));
+                            name, all, stalls.longestMs(), qPrintable(pictureCounts()));
                 int placeholders = 0;
                 std::vector<QQuickItem*> found;
                 collectChips(root, found);
