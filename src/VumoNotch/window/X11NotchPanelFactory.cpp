@@ -23,11 +23,18 @@ std::unique_ptr<NotchPanelWindow> X11NotchPanelFactory::makePanelWindow(NotchVie
                                                                         DeskActions& actions) {
     auto ruda = std::make_unique<RudaPresenter>(model, actions,
                                                 std::make_unique<DeskWidgets>(m_widgetKinds, model, actions));
-    return std::make_unique<X11NotchWindow>(engine, escapeGrab, std::make_unique<NotchRootPresenter>(model),
-                                            std::make_unique<DropLanesPresenter>(model), std::move(ruda),
-                                            &m_drops,
-                                            std::make_unique<TrayShelfPresenter>(model, actions, m_trayShelf),
-                                            m_mediaCardMaker ? m_mediaCardMaker(model, actions) : nullptr);
+    auto window = std::make_unique<X11NotchWindow>(
+        engine, escapeGrab, std::make_unique<NotchRootPresenter>(model),
+        std::make_unique<DropLanesPresenter>(model), std::move(ruda), &m_drops,
+        std::make_unique<TrayShelfPresenter>(model, actions, m_trayShelf),
+        m_mediaCardMaker ? m_mediaCardMaker(model, actions) : nullptr);
+    // Held weakly: the actions and the window are torn down separately.
+    actions.setMenuPopper([shown = QPointer<X11NotchWindow>(window.get())](const NotchMenu& menu, QPoint at) {
+        if (shown) {
+            shown->popUpViewMenu(menu, at);
+        }
+    });
+    return window;
 }
 
 std::unique_ptr<NotchBackdropWindow> X11NotchPanelFactory::makeBackdropWindow() {

@@ -48,10 +48,8 @@ X11NotchWindow::X11NotchWindow(QQmlEngine& engine, X11EscapeKeyGrab& escapeGrab,
     }
 
     if (m_shelf) {
-        m_shelf->setMenuPopper([this](const NotchMenu& menu, QPoint globalPosition) {
-            m_viewMenuShown = true;
-            popUpMenu(menu, *this, globalPosition);
-        });
+        m_shelf->setMenuPopper(
+            [this](const NotchMenu& menu, QPoint globalPosition) { popUpViewMenu(menu, globalPosition); });
     }
 
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/VumoNotch/NotchRootView.qml")));
@@ -135,6 +133,11 @@ void X11NotchWindow::setTakesEscape(bool takes) {
     } else {
         m_escapeGrab.release(*this);
     }
+}
+
+void X11NotchWindow::popUpViewMenu(const NotchMenu& menu, QPoint globalPosition) {
+    m_viewMenuShown = true;
+    popUpMenu(menu, *this, globalPosition);
 }
 
 bool X11NotchWindow::hasTextFocus() const {

@@ -57,6 +57,9 @@ public:
     void setDropRect(const kit::Rect& rect) override;
     void setLevel(Level level) override;
 
+    // A menu of one of the drawer's views, in place of the notch's own context menu.
+    void popUpViewMenu(const NotchMenu& menu, QPoint globalPosition);
+
     // The part of the window that takes the pointer, in its own coordinates.
     QRegion inputRegion() const;
     // The same for the window at another width.

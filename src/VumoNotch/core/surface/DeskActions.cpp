@@ -29,6 +29,12 @@ std::optional<std::string> toStd(const std::optional<QString>& text) {
 DeskActions::DeskActions(NotchViewModel& model, const DeskEnvironment& environment, QObject* parent)
     : QObject(parent), m_model(model), m_environment(environment) {}
 
+void DeskActions::popUpMenu(const NotchMenu& menu, QPoint globalPosition) {
+    if (m_menuPopper && !menu.empty()) {
+        m_menuPopper(menu, globalPosition);
+    }
+}
+
 void DeskActions::selectTab(const QString& tab) {
     if (const auto value = kit::fromRawValue<kit::RudaTab>(tab.toStdString())) {
         m_model.send(kit::NotchEvent::selectTab(*value));

@@ -11,12 +11,15 @@
 #include "VumoSync/repository/Snapshots.h"
 
 #include "VumoNotch/core/surface/DrawerActions.h"
-#include <QImage>
+#include "VumoNotch/core/surface/NotchMenu.h"
 
+#include <QImage>
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 namespace vumo::kit {
@@ -58,8 +61,15 @@ class DeskActions final : public QObject, public DrawerActions {
     Q_OBJECT
 
 public:
+    // Pops a menu up at a point in Qt's screen coordinates.
+    using MenuPopper = std::function<void(const NotchMenu& menu, QPoint globalPosition)>;
+
     // The model must outlive the actions.
     DeskActions(NotchViewModel& model, const DeskEnvironment& environment, QObject* parent = nullptr);
+
+    // Where the widgets' menus go, set by the notch's window; without one a menu shows nowhere.
+    void setMenuPopper(MenuPopper popper) { m_menuPopper = std::move(popper); }
+    void popUpMenu(const NotchMenu& menu, QPoint globalPosition);
 
     // Header: "ruda" (the Desk) or "tray"; anything else is ignored.
     Q_INVOKABLE void selectTab(const QString& tab) override;
@@ -127,6 +137,7 @@ private:
 
     NotchViewModel& m_model;
     DeskEnvironment m_environment;
+    MenuPopper m_menuPopper;
 };
 
 } // namespace vumo::app
