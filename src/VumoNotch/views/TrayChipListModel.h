@@ -1,8 +1,8 @@
 #pragma once
 
+#include "VumoNotch/views/KeyedListModel.h"
 #include "VumoServices/tray/TrayItem.h"
 
-#include <QAbstractListModel>
 #include <QImage>
 #include <QStringList>
 
@@ -22,11 +22,19 @@ struct TrayChipRow {
     friend bool operator==(const TrayChipRow&, const TrayChipRow&) = default;
 };
 
+namespace detail {
+struct TrayChipStored {
+    TrayChipRow chip;
+    QImage picture;
+    std::uint64_t ticket = 0;
+};
+} // namespace detail
+
 // The shelf's chips, one row per Tray item, keyed by the item's id: an item that stays keeps its
 // row (and so its delegate, with its hover and picture) while others come, go or move around it. A
 // row's picture is kept here, since it is asked for once per appearance of the chip. Main thread
 // only.
-class TrayChipListModel final : public QAbstractListModel {
+class TrayChipListModel final : public KeyedListModel<detail::TrayChipStored, TrayChipRow> {
     Q_OBJECT
 public:
     enum Role {
@@ -42,14 +50,10 @@ public:
         thumbnailRole,
     };
 
-    using QAbstractListModel::QAbstractListModel;
+    using KeyedListModel::KeyedListModel;
 
-    int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
-
-    // Brings the rows to `rows` with inserts, removals, moves and changes of single rows.
-    void update(const std::vector<TrayChipRow>& rows);
 
     // The row of an item, -1 when there is none.
     int rowOf(const kit::Uuid& id) const;
@@ -63,16 +67,14 @@ public:
     // The chip went away: its picture and any pending ask go.
     void dropPicture(const kit::Uuid& id);
 
-private:
-    struct Row {
-        TrayChipRow chip;
-        QImage picture;
-        std::uint64_t ticket = 0;
-    };
+protected:
+    bool sameKey(const detail::TrayChipStored& kept, const TrayChipRow& row) const override;
+    detail::TrayChipStored make(const TrayChipRow& row) override;
+    QList<int> refresh(detail::TrayChipStored& kept, const TrayChipRow& row) override;
 
+private:
     void changed(int row, const QList<int>& roles);
 
-    std::vector<Row> m_rows;
     std::uint64_t m_nextTicket = 1;
 };
 
