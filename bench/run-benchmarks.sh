@@ -10,6 +10,7 @@ for exe in "$build"/bench/*Bench; do
     "$exe" --benchmark_counters_tabular=true
 done
 for script in "$here"/*/*.sh; do
+    [ "$(basename "$(dirname "$script")")" = support ] && continue
     echo "== $(basename "$script")"
     bash "$script" "$build"
 done

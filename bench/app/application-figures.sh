@@ -13,17 +13,15 @@ here="$(cd "$(dirname "$0")" && pwd)"
 [ -x "$build/bin/VumoNotch" ] || { echo "application-figures: $build/bin/VumoNotch is missing" >&2; exit 1; }
 IDLE_SECONDS="${IDLE_SECONDS:-60}"
 MEDIA_SECONDS="${MEDIA_SECONDS:-30}"
-mpris=""
-for path in /etc/mpv/scripts/mpris.so /usr/lib/mpv-mpris/mpris.so /usr/lib/x86_64-linux-gnu/mpv/scripts/mpris.so; do
-    [ -f "$path" ] && { mpris="$path"; break; }
-done
+figures="$here/../support/figures.sh"
+. "$figures"
+mpris="$(mprisPlugin)"
 [ -n "$mpris" ] || { echo "application-figures: mpv-mpris is missing" >&2; exit 1; }
-export build IDLE_SECONDS MEDIA_SECONDS mpris
+export build IDLE_SECONDS MEDIA_SECONDS mpris figures
 
 exec "$here/../../tests/harness/vumo-test-env" --with=dbus,pulse,x11,eds -- bash -c '
 set -euo pipefail
-now() { date +%s.%N; }
-ms() { echo "$1 $2" | awk "{ printf \"%.1f\", (\$2 - \$1) * 1000 }"; }
+. "$figures"
 trace="$VUMO_TEST_RUNTIME/trace.log"
 : >"$trace"
 
@@ -38,31 +36,10 @@ VUMO_TRACE=1 "$build/bin/VumoNotch" >/dev/null 2> >(while IFS= read -r line; do 
 app=$!
 trap "kill -TERM $app 2>/dev/null || true; wait $app 2>/dev/null || true" EXIT
 
-until xdotool search --onlyvisible --class VumoNotch >/dev/null 2>&1; do
-    kill -0 $app 2>/dev/null || { echo "VumoNotch ended early"; exit 1; }
-    sleep 0.01
-done
+waitForWindow
 shown=$(now)
 echo "start to first panel shown: $(ms "$start" "$shown") ms"
 
-# Per thread: its id, CPU time in nanoseconds and the times it went to sleep and was woken.
-threads() {
-    for task in /proc/$app/task/*; do
-        echo "${task##*/} $(cut -d " " -f 1 "$task/schedstat" 2>/dev/null || echo 0) $(awk "/^voluntary_ctxt_switches/ { print \$2 }" "$task/status" 2>/dev/null || echo 0)"
-    done
-}
-# Threads that end during the measurement take their counts with them; new ones start from nothing.
-measure() { # what, seconds
-    local before t0 t1
-    before=$(threads); t0=$(now)
-    sleep "$2"
-    t1=$(now)
-    { echo "$before"; echo "--"; threads; } | awk -v what="$1" -v d="$(echo "$t0 $t1" | awk "{ print \$2 - \$1 }")" "
-        /^--/ { after = 1; next }
-        !after { cpu[\$1] = \$2; woken[\$1] = \$3; next }
-        { c += \$2 - cpu[\$1]; w += \$3 - woken[\$1] }
-        END { printf \"CPU over %.0f s %s: %.2f s (%.2f %% of one core), %.0f wake-ups a second\n\", d, what, c / 1e9, c / 1e9 / d * 100, w / d }"
-}
 # Waits up to 10 s for the player to report the status.
 waitForStatus() { # Playing or Paused
     for _ in $(seq 1000); do
@@ -75,7 +52,7 @@ waitForStatus() { # Playing or Paused
 # Let the launch settle (Bluetooth joins after 3 s), then measure a quiet minute.
 sleep 4
 measure idle "$IDLE_SECONDS"
-echo "resident memory: $(awk "/VmRSS/ { printf \"%.1f MiB\", \$2 / 1024 }" /proc/$app/status)"
+echo "resident memory: $(residentMemory)"
 
 # Each change waits for the previous pill to close, so every one is a fresh presentation.
 latencies=()
@@ -124,7 +101,7 @@ player=$!
 trap "kill -TERM $player $app 2>/dev/null || true; wait $app 2>/dev/null || true" EXIT
 waitForStatus Playing
 sleep 5
-echo "resident memory while a 3000 px cover plays: $(awk "/VmRSS/ { printf \"%.1f MiB\", \$2 / 1024 }" /proc/$app/status)"
+echo "resident memory while a 3000 px cover plays: $(residentMemory)"
 
 # Again with the buddy switched on: it hangs below the resting notch and breathes.
 kill -TERM $player $app 2>/dev/null || true
@@ -133,7 +110,7 @@ echo "{\"hasCompletedOnboarding\": true, \"buddyEnabled\": true}" >"$settings"
 VUMO_TRACE=1 "$build/bin/VumoNotch" >/dev/null 2>>"$trace" &
 app=$!
 trap "kill -TERM $app 2>/dev/null || true; wait $app 2>/dev/null || true" EXIT
-until xdotool search --onlyvisible --class VumoNotch >/dev/null 2>&1; do sleep 0.01; done
+waitForWindow
 sleep 4
 measure "idle, buddy shown" "$IDLE_SECONDS"
 '

@@ -8,16 +8,15 @@ build="$(cd "${1:-build/release}" && pwd)"
 here="$(cd "$(dirname "$0")" && pwd)"
 [ -x "$build/bin/VumoNotch" ] || { echo "media-figures: $build/bin/VumoNotch is missing" >&2; exit 1; }
 MEDIA_SECONDS="${MEDIA_SECONDS:-30}"
-mpris=""
-for path in /etc/mpv/scripts/mpris.so /usr/lib/mpv-mpris/mpris.so /usr/lib/x86_64-linux-gnu/mpv/scripts/mpris.so; do
-    [ -f "$path" ] && { mpris="$path"; break; }
-done
+figures="$here/../support/figures.sh"
+. "$figures"
+mpris="$(mprisPlugin)"
 [ -n "$mpris" ] || { echo "media-figures: mpv-mpris is missing" >&2; exit 1; }
-export build MEDIA_SECONDS mpris
+export build MEDIA_SECONDS mpris figures
 
 exec "$here/../../tests/harness/vumo-test-env" --with=dbus,pulse,x11 -- bash -c '
 set -euo pipefail
-now() { date +%s.%N; }
+. "$figures"
 trace="$VUMO_TEST_RUNTIME/trace.log"
 : >"$trace"
 
@@ -42,38 +41,10 @@ PY
 VUMO_TRACE=1 "$build/bin/VumoNotch" >/dev/null 2>>"$trace" &
 app=$!
 trap "kill -TERM $app 2>/dev/null || true; wait $app 2>/dev/null || true" EXIT
-until xdotool search --onlyvisible --class VumoNotch >/dev/null 2>&1; do
-    kill -0 $app 2>/dev/null || { echo "VumoNotch ended early"; exit 1; }
-    sleep 0.01
-done
+waitForWindow
 eval "$(xdotool getwindowgeometry --shell "$(xdotool search --onlyvisible --class VumoNotch | head -1)")"
 centre=$((X + WIDTH / 2))
 xdotool mousemove "$centre" 600
-
-threads() {
-    for task in /proc/$app/task/*; do
-        echo "${task##*/} $(cut -d " " -f 1 "$task/schedstat" 2>/dev/null || echo 0) $(awk "/^voluntary_ctxt_switches/ { print \$2 }" "$task/status" 2>/dev/null || echo 0)"
-    done
-}
-measure() { # what, seconds
-    local before t0 t1
-    before=$(threads); t0=$(now)
-    sleep "$2"
-    t1=$(now)
-    { echo "$before"; echo "--"; threads; } | awk -v what="$1" -v d="$(echo "$t0 $t1" | awk "{ print \$2 - \$1 }")" "
-        /^--/ { after = 1; next }
-        !after { cpu[\$1] = \$2; woken[\$1] = \$3; next }
-        { c += \$2 - cpu[\$1]; w += \$3 - woken[\$1] }
-        END { printf \"CPU over %.0f s %s: %.2f s (%.2f %% of one core), %.0f wake-ups a second\n\", d, what, c / 1e9, c / 1e9 / d * 100, w / d }"
-}
-lastState() { grep -o "state [a-zA-Z]*" "$trace" | tail -1 | cut -d " " -f 2; }
-waitForState() { # state
-    for _ in $(seq 1000); do
-        [ "$(lastState)" = "$1" ] && return 0
-        sleep 0.01
-    done
-    echo "the notch never reached $1 (last: $(lastState))"; exit 1
-}
 
 /usr/bin/mpv --no-config --ao=null --vo=null --idle=no --script="$mpris" "$tone" </dev/null >/dev/null 2>&1 &
 player=$!

@@ -1,0 +1,57 @@
+# Shell helpers shared by the figure scripts that drive the real VumoNotch under vumo-test-env.
+# Source it inside the environment; `app` must hold the application's process id and `trace` the
+# file its standard error goes to.
+
+now() { date +%s.%N; }
+# Milliseconds from one `now` to another.
+ms() { echo "$1 $2" | awk "{ printf \"%.1f\", (\$2 - \$1) * 1000 }"; }
+
+# The mpv-mpris plugin's path; empty when it is not installed.
+mprisPlugin() {
+    local path
+    for path in /etc/mpv/scripts/mpris.so /usr/lib/mpv-mpris/mpris.so /usr/lib/x86_64-linux-gnu/mpv/scripts/mpris.so; do
+        [ -f "$path" ] && { echo "$path"; return 0; }
+    done
+}
+
+# Waits for the first notch window; fails when the application ends first.
+waitForWindow() {
+    until xdotool search --onlyvisible --class VumoNotch >/dev/null 2>&1; do
+        kill -0 "$app" 2>/dev/null || { echo "VumoNotch ended early"; exit 1; }
+        sleep 0.01
+    done
+}
+
+# Per thread: its id, CPU time in nanoseconds and the times it went to sleep and was woken.
+threads() {
+    for task in /proc/$app/task/*; do
+        echo "${task##*/} $(cut -d " " -f 1 "$task/schedstat" 2>/dev/null || echo 0) $(awk "/^voluntary_ctxt_switches/ { print \$2 }" "$task/status" 2>/dev/null || echo 0)"
+    done
+}
+
+# CPU and wake-ups over `seconds`. Threads that end during the measurement take their counts with
+# them; new ones start from nothing.
+measure() { # what, seconds
+    local before t0 t1
+    before=$(threads); t0=$(now)
+    sleep "$2"
+    t1=$(now)
+    { echo "$before"; echo "--"; threads; } | awk -v what="$1" -v d="$(echo "$t0 $t1" | awk "{ print \$2 - \$1 }")" "
+        /^--/ { after = 1; next }
+        !after { cpu[\$1] = \$2; woken[\$1] = \$3; next }
+        { c += \$2 - cpu[\$1]; w += \$3 - woken[\$1] }
+        END { printf \"CPU over %.0f s %s: %.2f s (%.2f %% of one core), %.0f wake-ups a second\n\", d, what, c / 1e9, c / 1e9 / d * 100, w / d }"
+}
+
+residentMemory() { awk "/VmRSS/ { printf \"%.1f MiB\", \$2 / 1024 }" /proc/$app/status; }
+
+# The notch's last state as its trace reports it.
+lastState() { grep -o "state [a-zA-Z]*" "$trace" | tail -1 | cut -d " " -f 2; }
+# Waits up to 10 s for the notch to reach a state.
+waitForState() { # state
+    for _ in $(seq 1000); do
+        [ "$(lastState)" = "$1" ] && return 0
+        sleep 0.01
+    done
+    echo "the notch never reached $1 (last: $(lastState))"; exit 1
+}
