@@ -106,11 +106,7 @@ echo "resident memory while a 3000 px cover plays: $(residentMemory)"
 # Again with the buddy switched on: it hangs below the resting notch and breathes.
 kill -TERM $player $app 2>/dev/null || true
 wait $app 2>/dev/null || true
-echo "{\"hasCompletedOnboarding\": true, \"buddyEnabled\": true}" >"$settings"
-VUMO_TRACE=1 "$build/bin/VumoNotch" >/dev/null 2>>"$trace" &
-app=$!
-trap "kill -TERM $app 2>/dev/null || true; wait $app 2>/dev/null || true" EXIT
-waitForWindow
+startApp "\"buddyEnabled\": true"
 sleep 4
 measure "idle, buddy shown" "$IDLE_SECONDS"
 '

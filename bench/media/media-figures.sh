@@ -20,11 +20,6 @@ set -euo pipefail
 trace="$VUMO_TEST_RUNTIME/trace.log"
 : >"$trace"
 
-# Past the first launch, with the media widget on the Desk.
-settings="$XDG_CONFIG_HOME/Vumo/defaults.json"
-mkdir -p "$(dirname "$settings")"
-echo "{\"hasCompletedOnboarding\": true, \"enabledWidgets\": [\"media\"]}" >"$settings"
-
 # A 440 Hz tone of 120 s whose INFO chunk names its title and artist.
 tone="$VUMO_TEST_RUNTIME/tone.wav"
 /usr/bin/python3 - "$tone" <<"PY"
@@ -38,12 +33,9 @@ body = b"WAVE" + chunk(b"fmt ", struct.pack("<HHIIHH", 1, 1, rate, rate, 1, 8)) 
 open(sys.argv[1], "wb").write(chunk(b"RIFF", body))
 PY
 
-VUMO_TRACE=1 "$build/bin/VumoNotch" >/dev/null 2>>"$trace" &
-app=$!
-trap "kill -TERM $app 2>/dev/null || true; wait $app 2>/dev/null || true" EXIT
-waitForWindow
-eval "$(xdotool getwindowgeometry --shell "$(xdotool search --onlyvisible --class VumoNotch | head -1)")"
-centre=$((X + WIDTH / 2))
+# Past the first launch, with the media widget on the Desk.
+startApp "\"enabledWidgets\": [\"media\"]"
+centre=$(notchCentre)
 xdotool mousemove "$centre" 600
 
 /usr/bin/mpv --no-config --ao=null --vo=null --idle=no --script="$mpris" "$tone" </dev/null >/dev/null 2>&1 &

@@ -22,6 +22,26 @@ waitForWindow() {
     done
 }
 
+# Starts "$build/bin/VumoNotch" as a user past the first launch, with these members added to its
+# settings (JSON, may be empty) and its standard error going to $trace; sets `app`, stops the
+# application when the script exits, and waits for its first window.
+startApp() { # settings members
+    local settings="$XDG_CONFIG_HOME/Vumo/defaults.json"
+    mkdir -p "$(dirname "$settings")"
+    echo "{\"hasCompletedOnboarding\": true${1:+, $1}}" >"$settings"
+    VUMO_TRACE=1 "$build/bin/VumoNotch" >/dev/null 2>>"$trace" &
+    app=$!
+    trap "kill -TERM $app 2>/dev/null || true; wait $app 2>/dev/null || true" EXIT
+    waitForWindow
+}
+
+# The x coordinate of the middle of the first notch window.
+notchCentre() {
+    local X WIDTH
+    eval "$(xdotool getwindowgeometry --shell "$(xdotool search --onlyvisible --class VumoNotch | head -1)")"
+    echo $((X + WIDTH / 2))
+}
+
 # Per thread: its id, CPU time in nanoseconds and the times it went to sleep and was woken.
 threads() {
     for task in /proc/$app/task/*; do
