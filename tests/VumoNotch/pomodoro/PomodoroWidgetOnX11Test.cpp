@@ -136,6 +136,7 @@ TEST_F(PomodoroWidgetOnX11, StartFocusRunsTheClockPauseHoldsItAndStopReturnsToSt
                                  std::abs(button.width() - start.width()) <= 2;
                       }))
         << text.toStdString() << " / " << buttonText.toStdString();
+    EXPECT_FALSE(app.output().contains("PomodoroWidget.qml")) << app.output().toStdString();
 }
 
 } // namespace
