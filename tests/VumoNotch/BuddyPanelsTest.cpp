@@ -6,6 +6,7 @@
 #include "VumoNotch/core/buddy/BuddyPanels.h"
 #include "VumoNotch/core/buddy/MenuBarVisibility.h"
 #include "VumoNotch/core/buddy/fake/FakeBuddyFactory.h"
+#include "VumoNotch/core/buddy/fake/ManualBuddyDirector.h"
 #include "VumoNotch/core/surface/fake/FakePanelFactory.h"
 #include "VumoPlatform/input/fake/FakeGlobalClickMonitor.h"
 #include "VumoPlatform/screens/fake/FakeScreenSource.h"
@@ -29,24 +30,7 @@ struct CoveredScreens final : MenuBarVisibility {
     std::vector<kit::Rect> covered;
 };
 
-// A director whose mood and sign the test sets; each change is reported.
-struct ManualDirector final : BuddyDirector {
-    kit::BuddyMood mood() const override { return m_mood; }
-    std::optional<kit::BuddyNudge> nudge() const override { return m_nudge; }
-    kit::Subscription observeChange(std::function<void()> slot) override {
-        return m_changed.connect(std::move(slot));
-    }
-    void set(kit::BuddyMood mood, std::optional<kit::BuddyNudge> nudge) {
-        m_mood = mood;
-        m_nudge = std::move(nudge);
-        m_changed.send();
-    }
-
-private:
-    kit::BuddyMood m_mood = kit::BuddyMood::idle;
-    std::optional<kit::BuddyNudge> m_nudge;
-    kit::Signal<> m_changed;
-};
+using ManualDirector = ManualBuddyDirector;
 
 const kit::BuddyNudge waterSign{"drop.fill", "Drink some water", 6};
 

@@ -235,7 +235,8 @@ TEST_F(LiveBuddyDirectorTest, WakingDropsEverySignAndGivesOverdueRemindersAFullI
     EXPECT_EQ(changes, 4);
     EXPECT_FALSE(director().nudge());
     EXPECT_FALSE(director().pending());
-    play({{301, "", false}, {359, "", false}, {360, water, true}});
+    // The five-minute break ended in the sleep: the first tick moves the clock on into focus.
+    play({{301, "", true}, {359, "", false}, {360, water, true}});
 }
 
 TEST_F(LiveBuddyDirectorTest, APreviewShowsAtOnceWhateverTheSwitchesSay) {
@@ -370,7 +371,7 @@ TEST_F(LiveBuddyDirectorTest, TheMoodVariableOverridesTheReportedMoodOnEveryTick
     }
 }
 
-TEST_F(LiveBuddyDirectorTest, ATickTellsOnlyOfAChangedSignOrMood) {
+TEST_F(LiveBuddyDirectorTest, ATickTellsOnlyOfAChangedSignMoodOrClock) {
     settings.setPomodoroWorkMinutes(5);
     director().startPomodoro(time(0));
     director().skipPomodoroPhase(time(0)); // a five-minute short break, its sign up until 9
@@ -379,8 +380,9 @@ TEST_F(LiveBuddyDirectorTest, ATickTellsOnlyOfAChangedSignOrMood) {
           {2, breakTime, true, false, false, BuddyMood::listening},
           {3, breakTime, false, false, false, BuddyMood::listening},
           {9, "", true, false, false, BuddyMood::listening},
-          // The break ends and work begins: nothing the buddy shows changes.
-          {300, "", false, false, false, BuddyMood::listening}});
+          // The break ends and work begins: no sign, but the clock's readers must hear of it.
+          {300, "", true, false, false, BuddyMood::listening},
+          {301, "", false, false, false, BuddyMood::listening}});
     EXPECT_EQ(director().pomodoro().phase(), PomodoroPhase::work);
 }
 
@@ -395,7 +397,9 @@ TEST_F(LiveBuddyDirectorTest, ChangedLengthsApplyFromTheNextPhase) {
     director().startPomodoro(time(0));
     settings.setPomodoroWorkMinutes(10);
     settings.setPomodoroShortBreakMinutes(2);
-    play({{1, "", false}});
+    // The new lengths reach the clock, and its readers, on the next tick and only then.
+    play({{1, "", true}, {2, "", false}});
+    EXPECT_EQ(director().pomodoro().config(), (kit::PomodoroConfig{10, 2, 15, 4}));
     EXPECT_EQ(director().pomodoro().endsAt(), time(300));
     play({{300, breakTime, true}});
     EXPECT_EQ(director().pomodoro().endsAt(), time(420));

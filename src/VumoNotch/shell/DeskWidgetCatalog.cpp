@@ -4,6 +4,7 @@
 #include "VumoNotch/views/MediaCardPresenter.h"
 #include "VumoNotch/views/MediaLaunchPromptModel.h"
 #include "VumoNotch/views/MediaWidgetPresenter.h"
+#include "VumoNotch/views/PomodoroWidgetPresenter.h"
 
 namespace vumo::app {
 
@@ -25,6 +26,14 @@ DeskWidgetKinds deskWidgetKinds(const DeskWidgetServices& services) {
                   DeskWidgetKind{QStringLiteral("AudioDeviceWidget.qml"),
                                  [](NotchViewModel& model, DeskActions& actions) {
                                      return std::make_unique<AudioDeviceWidgetPresenter>(model, actions);
+                                 }});
+
+    // The pomodoro clock of the buddy director.
+    kinds.emplace(QStringLiteral("pomodoro"),
+                  DeskWidgetKind{QStringLiteral("PomodoroWidget.qml"),
+                                 [services](NotchViewModel& model, DeskActions&) -> std::unique_ptr<QObject> {
+                                     return std::make_unique<PomodoroWidgetPresenter>(model, services.clock,
+                                                                                      services.scheduler);
                                  }});
     return kinds;
 }

@@ -8,6 +8,7 @@
 #include "VumoKit/support/ClockSource.h"
 #include "VumoNotch/core/artwork/ArtworkCache.h"
 #include "VumoNotch/core/buddy/BuddyDirector.h"
+#include "VumoNotch/core/buddy/fake/ManualBuddyDirector.h"
 #include "VumoNotch/core/surface/NotchWindowController.h"
 #include "VumoNotch/window/X11BuddyWindow.h"
 #include "VumoNotch/window/X11MenuBarVisibility.h"
@@ -66,18 +67,6 @@ QStringList stackingOrder(X11Session& session) {
     }
     return ids;
 }
-
-// A director that holds up the sign it is given.
-struct SignDirector final : BuddyDirector {
-    kit::BuddyMood mood() const override { return kit::BuddyMood::idle; }
-    std::optional<kit::BuddyNudge> nudge() const override { return sign; }
-    kit::Subscription observeChange(std::function<void()> slot) override {
-        return changed.connect(std::move(slot));
-    }
-
-    std::optional<kit::BuddyNudge> sign;
-    kit::Signal<> changed;
-};
 
 // The notch surface with its buddies on the test's X server: the real controller and window layer
 // over a white window that records clicks and covers the screen. The parameter says whether a
@@ -213,10 +202,9 @@ TEST_P(BuddyWindows, TheDebugSwitchOutlinesTheDrawing) {
 TEST_P(BuddyWindows, ASignGrowsTheWindowAndHangsBelowTheCharacter) {
     start(false);
     const QRect small = buddy()->geometry();
-    SignDirector director;
+    ManualBuddyDirector director;
     controller->setBuddyDirector(&director);
-    director.sign = kit::BuddyNudge{"drop.fill", "Drink some water", 6};
-    director.changed.send();
+    director.set(kit::BuddyMood::idle, kit::BuddyNudge{"drop.fill", "Drink some water", 6});
     const QRect large = buddy()->geometry();
     EXPECT_EQ(large.size(), QSize(236, 208));
     EXPECT_EQ(large.top(), small.top());

@@ -39,6 +39,7 @@ kit::BuddyMood LiveBuddyDirector::effectiveMood(kit::BuddyMood reported) const {
 void LiveBuddyDirector::tick(kit::Date now, bool busy, bool away, kit::BuddyMood mood) {
     const auto nudgeBefore = m_nudge;
     const auto moodBefore = m_mood;
+    const kit::PomodoroEngine pomodoroBefore = m_pomodoro;
 
     m_mood = effectiveMood(mood);
 
@@ -81,7 +82,9 @@ void LiveBuddyDirector::tick(kit::Date now, bool busy, bool away, kit::BuddyMood
         m_pending.reset();
     }
 
-    if (m_nudge != nudgeBefore || m_mood != moodBefore) {
+    // A phase that ends into focus raises no sign, and new lengths none either; the clock's
+    // readers still need to hear of them.
+    if (m_nudge != nudgeBefore || m_mood != moodBefore || m_pomodoro != pomodoroBefore) {
         m_changed.send();
     }
 }

@@ -19,7 +19,7 @@ namespace vumo::app {
 // The buddy's live state: the sign it holds, its mood, the pomodoro clock and the reminders' fire
 // times. It keeps no timer: the application's tick, the menus and the wake observer drive it, each
 // passing the current time. Observers are told only at the end of an operation that may have changed
-// what the buddy shows. Main thread only.
+// what the buddy or the pomodoro clock shows. Main thread only.
 class LiveBuddyDirector final : public BuddyDirector {
 public:
     // The value of an environment variable, or none when it is not set.
@@ -38,7 +38,7 @@ public:
     std::optional<kit::BuddyNudge> nudge() const override { return m_nudge; }
     [[nodiscard]] kit::Subscription observeChange(std::function<void()> slot) override;
 
-    const kit::PomodoroEngine& pomodoro() const { return m_pomodoro; }
+    const kit::PomodoroEngine& pomodoro() const override { return m_pomodoro; }
     const kit::ReminderScheduler& scheduler() const { return m_scheduler; }
     // A sign held back while a notch is busy.
     const std::optional<kit::BuddyNudge>& pending() const { return m_pending; }
@@ -49,10 +49,10 @@ public:
     // The machine woke from sleep: reminders overdue meanwhile wait a full interval, and the signs go.
     void wake(kit::Date now);
 
-    void startPomodoro(kit::Date now);
-    void stopPomodoro();
-    void skipPomodoroPhase(kit::Date now);
-    void togglePomodoroPause(kit::Date now);
+    void startPomodoro(kit::Date now) override;
+    void stopPomodoro() override;
+    void skipPomodoroPhase(kit::Date now) override;
+    void togglePomodoroPause(kit::Date now) override;
     // "Focus — 12:05 left", "Short break — paused at 3:00"; none while the clock is idle.
     std::optional<std::string> pomodoroSummary(kit::Date now) const;
 
