@@ -28,7 +28,11 @@ PomodoroWidgetPresenter::~PomodoroWidgetPresenter() = default;
 void PomodoroWidgetPresenter::follow() {
     m_watch.reset();
     if (BuddyDirector* director = m_model.buddyDirector()) {
-        m_watch = director->observeChange([this] { refresh(); });
+        m_watch = director->observeChange([this] {
+            // A clock just started shows its whole length, not a second more from a stale reading.
+            m_viewClock.readNow();
+            refresh();
+        });
     }
     refresh();
 }

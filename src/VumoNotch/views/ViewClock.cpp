@@ -25,6 +25,10 @@ void ViewClock::setShown(bool shown) {
     tick();
 }
 
+void ViewClock::readNow() {
+    m_now = m_clock.now();
+}
+
 void ViewClock::tick() {
     m_now = m_clock.now();
     emit ticked();

@@ -27,6 +27,8 @@ public:
     bool isRunning() const { return m_timer != 0; }
     // Showing the view reads the time at once and starts the ticks; hiding it stops them.
     void setShown(bool shown);
+    // Reads the time now, between ticks: what the user just did is shown at the time it was done.
+    void readNow();
 
 signals:
     // now() was read again.

@@ -76,7 +76,7 @@ TEST_F(PomodoroWidgetPresenterTest, EachButtonGivesTheDirectorTheTimeOfTheTap) {
         expected.push_back({tap.call, tap.timed ? std::optional(clock.now()) : std::nullopt});
     }
     EXPECT_EQ(director.calls, expected);
-    EXPECT_EQ(presenter->viewClock().now(), shownAt);
+    EXPECT_NE(expected.front().now, shownAt);
 }
 
 TEST_F(PomodoroWidgetPresenterTest, ItRedrawsOnEveryChangeOfTheDirectorsClockAndTwiceASecond) {
@@ -85,13 +85,15 @@ TEST_F(PomodoroWidgetPresenterTest, ItRedrawsOnEveryChangeOfTheDirectorsClockAnd
     auto presenter = shown();
     QSignalSpy changes(presenter.get(), &PomodoroWidgetPresenter::contentChanged);
 
+    // Between two ticks: the clock just started shows its whole length, not a second more.
+    clock.advance(0.4);
     presenter->start();
     ASSERT_EQ(changes.count(), 1);
     EXPECT_TRUE(presenter->content().running);
     EXPECT_EQ(presenter->content().timeText, QStringLiteral("25:00"));
     EXPECT_EQ(presenter->content().caption, QStringLiteral("Block 1 of 4"));
 
-    scheduler.advance(1);
+    scheduler.advance(1.5);
     EXPECT_EQ(presenter->content().timeText, QStringLiteral("24:59"));
 
     presenter->togglePause();
