@@ -21,10 +21,21 @@ VumoTimer running(double total, double elapsed, kit::Date now = start) {
 
 TEST(TimerDisplayTest, TimeTextTakesTheCeilingBeforeChoosingBetweenMinutesAndHours) {
     const std::pair<double, const char*> rows[] = {
-        {300, "5:00"},         {299.2, "5:00"},    {59, "0:59"},        {61.2, "1:02"},
-        {0.4, "0:01"},         {0, "0:00"},        {3599, "59:59"},     {3599.5, "1:00:00"},
-        {3600, "1:00:00"},     {5025, "1:23:45"},  {86399, "23:59:59"}, {90000, "25:00:00"},
-        {-1, "0:00"},          {nan, "0:00"},      {-inf, "0:00"},
+        {300, "5:00"},
+        {299.2, "5:00"},
+        {59, "0:59"},
+        {61.2, "1:02"},
+        {0.4, "0:01"},
+        {0, "0:00"},
+        {3599, "59:59"},
+        {3599.5, "1:00:00"},
+        {3600, "1:00:00"},
+        {5025, "1:23:45"},
+        {86399, "23:59:59"},
+        {90000, "25:00:00"},
+        {-1, "0:00"},
+        {nan, "0:00"},
+        {-inf, "0:00"},
         // Saturates at 2^63 − 1 s instead of overflowing.
         {inf, "2562047788015215:30:07"},
     };
@@ -60,7 +71,8 @@ TEST(TimerDisplayTest, TheRingFillsWithTheTimeGoneAndStandsStillWhilePaused) {
 
 TEST(TimerDisplayTest, PresetChipsReadMinutesOrHoursAndLightOnlyForTheirExactLength) {
     const std::pair<double, const char*> texts[] = {
-        {60, "1m"}, {300, "5m"}, {600, "10m"}, {90, "1m"}, {3599, "59m"}, {3600, "1h"}, {5400, "1h"}, {7200, "2h"},
+        {60, "1m"},    {300, "5m"},  {600, "10m"}, {90, "1m"},
+        {3599, "59m"}, {3600, "1h"}, {5400, "1h"}, {7200, "2h"},
     };
     for (const auto& [preset, text] : texts) {
         EXPECT_EQ(TimerDisplay::presetText(preset).toStdString(), text) << preset;

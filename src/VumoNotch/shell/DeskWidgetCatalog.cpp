@@ -4,6 +4,7 @@
 #include "VumoNotch/views/MediaCardPresenter.h"
 #include "VumoNotch/views/MediaLaunchPromptModel.h"
 #include "VumoNotch/views/MediaWidgetPresenter.h"
+#include "VumoNotch/views/TimerWidgetPresenter.h"
 
 namespace vumo::app {
 
@@ -25,6 +26,15 @@ DeskWidgetKinds deskWidgetKinds(const DeskWidgetServices& services) {
                   DeskWidgetKind{QStringLiteral("AudioDeviceWidget.qml"),
                                  [](NotchViewModel& model, DeskActions& actions) {
                                      return std::make_unique<AudioDeviceWidgetPresenter>(model, actions);
+                                 }});
+
+    // The countdowns, and the choice of a new one's length while there is none.
+    kinds.emplace(QStringLiteral("timer"),
+                  DeskWidgetKind{QStringLiteral("TimerWidget.qml"),
+                                 [services](NotchViewModel& model, DeskActions& actions) {
+                                     return std::make_unique<TimerWidgetPresenter>(
+                                         model, actions, services.clock, services.scheduler,
+                                         services.haptics);
                                  }});
     return kinds;
 }

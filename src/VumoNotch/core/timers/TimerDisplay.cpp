@@ -12,7 +12,9 @@ namespace vumo::app {
 QString TimerDisplay::timeText(kit::TimeInterval remaining) {
     // The ceiling first: 3599.5 s is a whole hour on the display.
     const std::int64_t s = remaining > 0 ? kit::saturatingInt64(std::ceil(remaining)) : 0;
-    const auto two = [](std::int64_t value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); };
+    const auto two = [](std::int64_t value) {
+        return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+    };
     if (s < 3600) {
         return QStringLiteral("%1:%2").arg(s / 60).arg(two(s % 60));
     }
