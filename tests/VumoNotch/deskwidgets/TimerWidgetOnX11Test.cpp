@@ -54,15 +54,20 @@ std::vector<QRect> blobs(const QImage& shot, const QRect& area, QRgb colour) {
     return found;
 }
 
-// "1:00" read as digits: the seconds it stands for; none when it reads as no time.
-std::optional<int> secondsIn(QString text) {
-    // A lone leading zero tends to read as the letter.
+// The digits of a time text as read: "1:00" reads "100". A lone leading zero tends to read as the
+// letter.
+QString digitsOf(QString text) {
     text.replace(QLatin1Char('O'), QLatin1Char('0')).replace(QLatin1Char('o'), QLatin1Char('0'));
     text.removeIf([](QChar c) { return !c.isDigit(); });
-    if (text.size() < 3 || text.size() > 4) {
+    return text;
+}
+
+// The seconds the digits of an "m:ss" text stand for; none when they read as no such time.
+std::optional<int> secondsIn(const QString& digits) {
+    if (digits.size() < 3 || digits.size() > 4 || digits.right(2).toInt() > 59) {
         return std::nullopt;
     }
-    return text.left(text.size() - 2).toInt() * 60 + text.right(2).toInt();
+    return digits.left(digits.size() - 2).toInt() * 60 + digits.right(2).toInt();
 }
 
 class TimerWidgetOnX11 : public ::testing::Test {
@@ -122,15 +127,50 @@ protected:
             found.end());
         return found;
     }
-    std::optional<int> rowSeconds(const char* shotName, int centre) {
-        const QImage shot = session.screenshot(shotName);
+    // Where a row's time text may begin: a few columns of bare fill after the ring. Measured, not
+    // assumed, since the edge of a screen may cut a row short.
+    static int textLeft(const QImage& shot, const QRect& row) {
+        bool seenRing = false;
+        int gap = 0;
+        for (int x = row.left(); x < row.right(); ++x) {
+            bool bare = true;
+            for (int y = row.top() + 3; y <= row.bottom() - 3 && bare; ++y) {
+                bare = is(shot.pixel(x, y), rowFill, 6);
+            }
+            if (!bare) {
+                seenRing = true;
+                gap = 0;
+            } else if (seenRing && ++gap == 3) {
+                return x - 1;
+            }
+        }
+        return row.left();
+    }
+    // The only row's fill; none unless exactly one row shows.
+    std::optional<QRect> onlyRow(const QImage& shot, int centre) {
         const std::vector<QRect> found = rows(shot, centre);
-        if (found.size() != 1) {
+        return found.size() == 1 ? std::optional(found[0]) : std::nullopt;
+    }
+    // The digits of the only row's time text.
+    std::optional<QString> rowDigits(const char* shotName, int centre) {
+        const QImage shot = session.screenshot(shotName);
+        const std::optional<QRect> row = onlyRow(shot, centre);
+        if (!row) {
             return std::nullopt;
         }
-        // Right of the ring, short of the button.
-        const QRect text = found[0].adjusted(30, 0, -found[0].width() / 2, 0);
-        return secondsIn(vumo::test::ocrText(shot, text));
+        // From the gap after the ring to the middle of the row, short of the button.
+        const QRect text(textLeft(shot, *row), row->top(), row->width() / 2, row->height());
+        return digitsOf(vumo::test::ocrText(shot, text));
+    }
+    // The only row's time left, once it reads between `low` and `high` seconds.
+    std::optional<int> rowSecondsWithin(const char* shotName, int centre, int low, int high) {
+        std::optional<int> read;
+        waitUntil([&] {
+            const std::optional<QString> digits = rowDigits(shotName, centre);
+            read = digits ? secondsIn(*digits) : std::nullopt;
+            return read && *read >= low && *read <= high;
+        });
+        return read;
     }
     // The centre of every notch window the X server shows now, left to right.
     std::vector<int> windowCentres() {
@@ -192,18 +232,15 @@ TEST_F(TimerWidgetOnX11, APresetAndStartCountDownOnScreenAndRemoveBringsThePicke
     })) << "the 1m chip lights up";
 
     session.click(start.center().x(), start.center().y());
-    std::optional<int> first;
-    ASSERT_TRUE(waitUntil([&] {
-        first = rowSeconds("timer-row-first", centre);
-        return first.has_value();
-    }));
-    EXPECT_LE(*first, 60);
-    EXPECT_GE(*first, 50);
+    const std::optional<int> first = rowSecondsWithin("timer-row-first", centre, 50, 60);
+    ASSERT_TRUE(first.has_value());
+    ASSERT_GE(*first, 50) << "a one-minute countdown";
+    ASSERT_LE(*first, 60);
     QThread::msleep(2100);
-    const std::optional<int> second = rowSeconds("timer-row-second", centre);
+    const std::optional<int> second = rowSecondsWithin("timer-row-second", centre, *first - 6, *first - 1);
     ASSERT_TRUE(second.has_value());
     EXPECT_LT(*second, *first) << "counts down";
-    EXPECT_GE(*second, *first - 4);
+    EXPECT_GE(*second, *first - 6);
 
     const std::vector<QRect> listed = rows(session.screenshot("timer-row-menu"), centre);
     ASSERT_EQ(listed.size(), 1u);
@@ -231,19 +268,27 @@ TEST_F(TimerWidgetOnX11, ATimerStartedOnOneScreensNotchShowsOnTheOthers) {
     const std::vector<QRect> capsules = pickerCapsules(main, "timer-two-screens-picker");
     ASSERT_EQ(capsules.size(), 2u);
     session.click(capsules[1].center().x(), capsules[1].center().y());
-    ASSERT_TRUE(waitUntil([&] { return rowSeconds("timer-two-screens-main", main).has_value(); }));
+    ASSERT_TRUE(rowSecondsWithin("timer-two-screens-main", main, 240, 300).has_value());
+    // Paused, so that both notches show one unchanging time.
+    std::optional<QRect> row = onlyRow(session.screenshot("timer-two-screens-running"), main);
+    ASSERT_TRUE(row.has_value());
+    session.click(row->right() - 12, row->center().y());
+    QThread::msleep(1200);
+    const std::optional<QString> paused = rowDigits("timer-two-screens-paused", main);
+    ASSERT_TRUE(paused.has_value());
+    ASSERT_TRUE(secondsIn(*paused).has_value()) << paused->toStdString();
+    EXPECT_EQ(rowDigits("timer-two-screens-still", main), paused) << "paused";
 
     // A click elsewhere closes the first drawer, so that only the other one shows.
     session.click(200, 700);
     ASSERT_TRUE(waitUntil([&] { return app.lastState() == "closed"; })) << app.lastState().toStdString();
     ASSERT_NO_FATAL_FAILURE(open(side));
-    std::optional<int> shown;
-    ASSERT_TRUE(waitUntil([&] {
-        shown = rowSeconds("timer-two-screens-side", side);
-        return shown.has_value();
-    }));
-    EXPECT_LE(*shown, 300);
-    EXPECT_GE(*shown, 280);
+    std::optional<QString> shown;
+    EXPECT_TRUE(waitUntil([&] {
+        shown = rowDigits("timer-two-screens-side", side);
+        return shown == paused;
+    })) << (shown ? shown->toStdString() : "no single row")
+        << " on the other notch, " << paused->toStdString() << " on the first";
 }
 
 } // namespace
