@@ -128,3 +128,28 @@ TEST_F(NotchWindowControllerServicesTest, EachScreenHasDeskActionsForItsOwnModel
 }
 
 } // namespace
+
+TEST_F(NotchWindowControllerServicesTest, ATimerChangedOnOneScreenShowsOnEveryScreen) {
+    attach(2);
+    NotchViewModel& first = *controller->model(1);
+    NotchViewModel& second = *controller->model(2);
+    const auto shared = [&] { return controller->timerStore().timers(); };
+
+    controller->deskActions(1)->addTimer(60);
+    ASSERT_EQ(shared().size(), 1u);
+    EXPECT_EQ(second.timers(), shared()) << "the other screen leaves its picker";
+
+    clock.advance(10);
+    controller->deskActions(2)->toggleTimer(shared()[0]);
+    ASSERT_FALSE(shared()[0].isRunning());
+    EXPECT_EQ(first.timers(), shared()) << "paused on both";
+
+    controller->deskActions(2)->addTimer(30);
+    controller->deskActions(1)->removeTimer(shared()[0]);
+    ASSERT_EQ(shared().size(), 1u);
+    EXPECT_EQ(first.timers(), shared());
+    EXPECT_EQ(second.timers(), shared()) << "a removed timer goes from every screen";
+
+    attach(3);
+    EXPECT_EQ(controller->model(3)->timers(), shared()) << "a new screen starts with the timers";
+}

@@ -370,7 +370,9 @@ void AppDelegate::applicationDidFinishLaunching() {
                                                                    sourceWindow, dropTime);
          }});
     const DeskWidgetServices widgetServices{p.clock, p.scheduler, p.artworkCache, p.applicationCatalog,
-                                            p.artworkTint};
+                                            p.artworkTint,
+                                            // The timer widget's wheels tick through the same haptics.
+                                            p.haptics};
     p.panelFactory->setDeskWidgetKinds(deskWidgetKinds(widgetServices));
     p.panelFactory->setMediaCardMaker(mediaCardMaker(widgetServices));
     p.dragMonitor = std::make_unique<platform::XInputDragMonitor>();

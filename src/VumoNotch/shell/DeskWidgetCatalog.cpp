@@ -5,6 +5,7 @@
 #include "VumoNotch/views/MediaLaunchPromptModel.h"
 #include "VumoNotch/views/MediaWidgetPresenter.h"
 #include "VumoNotch/views/PomodoroWidgetPresenter.h"
+#include "VumoNotch/views/TimerWidgetPresenter.h"
 
 namespace vumo::app {
 
@@ -26,6 +27,15 @@ DeskWidgetKinds deskWidgetKinds(const DeskWidgetServices& services) {
                   DeskWidgetKind{QStringLiteral("AudioDeviceWidget.qml"),
                                  [](NotchViewModel& model, DeskActions& actions) {
                                      return std::make_unique<AudioDeviceWidgetPresenter>(model, actions);
+                                 }});
+
+    // The countdowns, and the choice of a new one's length while there is none.
+    kinds.emplace(QStringLiteral("timer"),
+                  DeskWidgetKind{QStringLiteral("TimerWidget.qml"),
+                                 [services](NotchViewModel& model, DeskActions& actions) {
+                                     return std::make_unique<TimerWidgetPresenter>(
+                                         model, actions, services.clock, services.scheduler,
+                                         services.haptics);
                                  }});
 
     // The pomodoro clock of the buddy director.

@@ -7,6 +7,7 @@ class ClockSource;
 }
 namespace vumo::platform {
 class ApplicationCatalog;
+class HapticFeedback;
 class Scheduler;
 } // namespace vumo::platform
 
@@ -24,6 +25,8 @@ struct DeskWidgetServices {
     platform::ApplicationCatalog& applications;
     // The accent colour of album art, one cache for the application.
     ArtworkTint& tint;
+    // The ticks of the timer widget's wheels.
+    platform::HapticFeedback& haptics;
 };
 
 // Every kind of Desk widget the application can show, by widget id.

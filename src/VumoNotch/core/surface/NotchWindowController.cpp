@@ -112,6 +112,12 @@ NotchWindowController::NotchWindowController(const NotchModelContext& context,
             display.model->setTrayItems(items);
         }
     });
+    // Every screen shows the shared countdowns, whichever screen changed them.
+    m_timerStore.setOnChange([this](const std::vector<services::VumoTimer>& timers) {
+        for (auto& display : table) {
+            display.model->setTimers(timers);
+        }
+    });
     // A copied picture lands a while after the poll that saw it, so the models follow the service.
     m_clipboardService.setOnChange([this](const std::vector<services::Clip>&) { refreshClips(); });
     screenSource.setChangeHandler([guard = QPointer<NotchWindowController>(this)] {
