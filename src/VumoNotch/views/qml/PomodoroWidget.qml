@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import VumoUI
 import VumoNotch
@@ -22,29 +21,39 @@ WidgetFrame {
     Component.onCompleted: presenter.setShown(visible)
     Component.onDestruction: presenter.setShown(false)
 
-    // One of the three buttons of a running clock: a symbol on a capsule as wide as its slot.
-    component IconButton: Button {
+    // A plain button whose label is the whole look: its content on a capsule as wide as its slot.
+    component Capsule: Rectangle {
+        id: capsule
+
+        property bool filled: false
+        signal clicked()
+
+        Layout.fillWidth: true
+        implicitHeight: 5 + 5 + 13
+        radius: height / 2
+        color: filled ? Vumo.accent.x500 : Vumo.ink.x800
+        Accessible.role: Accessible.Button
+        Accessible.onPressAction: capsule.clicked()
+
+        TapHandler {
+            onTapped: capsule.clicked()
+        }
+    }
+
+    // One of the three buttons of a running clock: a symbol on a capsule.
+    component IconButton: Capsule {
         id: button
 
         property string symbol
-        property bool filled: false
 
-        Layout.fillWidth: true
         Layout.preferredWidth: 1
-        topPadding: 5
-        bottomPadding: 5
-        leftPadding: 0
-        rightPadding: 0
 
-        contentItem: Symbol {
+        Symbol {
+            anchors.centerIn: parent
             name: button.symbol
             size: 10
             font.weight: Font.DemiBold
             color: button.filled ? Vumo.accent.on : Vumo.stone.x200
-        }
-        background: Rectangle {
-            radius: height / 2
-            color: button.filled ? Vumo.accent.x500 : Vumo.ink.x800
         }
     }
 
@@ -135,12 +144,22 @@ WidgetFrame {
                 Layout.fillHeight: true
             }
 
-            SmallAccentButton {
+            Capsule {
                 objectName: "startFocusButton"
-                Layout.fillWidth: true
                 visible: !widget.pomodoro.running
-                text: "Start focus"
+                filled: true
+                Accessible.name: startFocus.text
                 onClicked: widget.presenter.start()
+
+                Text {
+                    id: startFocus
+
+                    anchors.centerIn: parent
+                    text: "Start focus"
+                    font.pixelSize: 11
+                    font.weight: Font.DemiBold
+                    color: Vumo.accent.on
+                }
             }
 
             RowLayout {
