@@ -82,7 +82,7 @@ QString NotchApplication::output() {
 
 std::vector<int> NotchApplication::centres() {
     output();
-    static const QRegularExpression centreX(QStringLiteral(R"(centreX=(\d+(\.\d+)?))"));
+    static const QRegularExpression centreX(QStringLiteral(R"(centreX=(-?\d+(\.\d+)?))"));
     std::vector<int> found;
     for (auto it = centreX.globalMatch(m_stdout); it.hasNext();) {
         found.push_back(qRound(it.next().captured(1).toDouble()));
