@@ -4,6 +4,7 @@
 #include "VumoNotch/views/MediaCardPresenter.h"
 #include "VumoNotch/views/MediaLaunchPromptModel.h"
 #include "VumoNotch/views/MediaWidgetPresenter.h"
+#include "VumoNotch/views/TodoWidgetPresenter.h"
 
 namespace vumo::app {
 
@@ -26,6 +27,13 @@ DeskWidgetKinds deskWidgetKinds(const DeskWidgetServices& services) {
                                  [](NotchViewModel& model, DeskActions& actions) {
                                      return std::make_unique<AudioDeviceWidgetPresenter>(model, actions);
                                  }});
+
+    // The synced to-dos.
+    kinds.emplace(
+        QStringLiteral("todos"),
+        DeskWidgetKind{QStringLiteral("TodoWidget.qml"), [](NotchViewModel& model, DeskActions& actions) {
+                           return std::make_unique<TodoWidgetPresenter>(model, actions);
+                       }});
     return kinds;
 }
 
