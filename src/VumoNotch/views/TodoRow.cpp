@@ -3,6 +3,8 @@
 #include "VumoNotch/core/todos/TodoRules.h"
 #include "VumoPlatform/support/QtText.h"
 
+#include <utility>
+
 namespace vumo::app {
 
 TodoRow::TodoRow(const sync::TodoSnapshot& todo, TodoRowHost& host, QObject* parent)
@@ -28,9 +30,10 @@ void TodoRow::setEditing(bool editing) {
         m_editing = true;
         m_titleAtBegin = m_todo.title;
         setDraft(m_todo.title);
+        // Focused before the editor appears, so it opens with the keyboard in it.
+        const bool focusing = !std::exchange(m_editorFocused, true);
         emit isEditingChanged();
-        if (!m_editorFocused) {
-            m_editorFocused = true;
+        if (focusing) {
             emit editorFocusedChanged();
         }
         return;
@@ -40,6 +43,8 @@ void TodoRow::setEditing(bool editing) {
     m_editing = false;
     commit();
     emit isEditingChanged();
+    // The title takes the editor's place.
+    setEditorFocused(false);
 }
 
 void TodoRow::setDraft(const QString& draft) {
