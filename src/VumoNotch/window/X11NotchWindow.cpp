@@ -149,7 +149,11 @@ bool X11NotchWindow::hasTextFocus() const {
 }
 
 void X11NotchWindow::clearTextFocus() {
-    contentItem()->forceActiveFocus();
+    // The root already has focus, so focusing it would leave a field deeper down holding the keys:
+    // the field itself lets go, and its focus scope takes over.
+    if (hasTextFocus()) {
+        activeFocusItem()->setFocus(false);
+    }
 }
 
 void X11NotchWindow::setTextFocusHandler(std::function<void(bool)> handler) {

@@ -34,7 +34,7 @@ public:
     virtual void setTakesEscape(bool takes) = 0;
     // A text field of the notch's views holds the keyboard.
     virtual bool hasTextFocus() const = 0;
-    // The text field gives the keyboard up; the window keeps it.
+    // The text field that holds the keyboard lets it go.
     virtual void clearTextFocus() = 0;
     // Told whether a text field holds the keyboard each time that changes, one turn of the event
     // loop later, so focus passing from one field straight to another is no change.
