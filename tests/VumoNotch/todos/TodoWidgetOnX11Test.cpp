@@ -129,7 +129,7 @@ TEST_F(TodoWidgetOnX11, AddsTicksRenamesAndDeletesAToDo) {
     type(" early");
     key("Escape");
     EXPECT_TRUE(waitUntil([&] { return stored() == "Buy milk today early|1"; })) << stored().toStdString();
-    EXPECT_TRUE(app.lastState().contains("open")) << app.lastState().toStdString();
+    EXPECT_EQ(app.lastState(), "open");
     // With no field focused the notch hands the keyboard back; nothing typed went astray.
     EXPECT_TRUE(waitUntil([&] { return session.keyRecorderHasFocus(); }));
     const QStringList astray = session.recordedKeys().filter(QRegularExpression("^[a-zA-Z]$"));
@@ -143,6 +143,10 @@ TEST_F(TodoWidgetOnX11, AddsTicksRenamesAndDeletesAToDo) {
     EXPECT_TRUE(waitUntil([&] { return stored().isEmpty(); })) << stored().toStdString();
     EXPECT_TRUE(shows("new task nothing to do add one above", "todo-deleted"))
         << screen("todo-deleted").toStdString();
+
+    // With no field in use, Escape closes the drawer.
+    key("Escape");
+    EXPECT_TRUE(waitUntil([&] { return app.lastState() != "open"; })) << app.lastState().toStdString();
 }
 
 } // namespace

@@ -279,6 +279,10 @@ TEST_F(TodoWidgetQml, EditingShowsTheEditorAndReturnCommitsWithoutALineBreak) {
 
     QTest::keyClick(root->window(), Qt::Key_End);
     type(" back");
+    // Return before "back": a line break there would leave two spaces in the title.
+    for (int step = 0; step < 4; ++step) {
+        QTest::keyClick(root->window(), Qt::Key_Left);
+    }
     QTest::keyClick(root->window(), Qt::Key_Return);
     EXPECT_EQ(titleOf(ana), "Call Ana back");
     EXPECT_EQ(presenter.editingID(), std::nullopt);

@@ -44,14 +44,15 @@ Item {
             width: 14
             height: 14
 
+            // The hover animates the ring; the done state never does: its disc, of the ring's size
+            // and in the done ring's colour, covers it at once.
             Rectangle {
                 objectName: "checkRing"
                 anchors.fill: parent
                 radius: width / 2
                 color: "transparent"
                 border.width: 1.2
-                border.color: rowView.row.isDone ? Vumo.accent.x500
-                                                 : rowView.hovered ? Vumo.stone.x400 : Vumo.ink.x600
+                border.color: rowView.hovered ? Vumo.stone.x400 : Vumo.ink.x600
                 Behavior on border.color { ColorAnimation { duration: rowView.motion.duration; easing: rowView.motion.easing } }
             }
             Rectangle {
