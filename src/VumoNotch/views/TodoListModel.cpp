@@ -36,7 +36,8 @@ bool TodoListModel::sameKey(const std::unique_ptr<TodoRow, detail::DeleteLater>&
 }
 
 std::unique_ptr<TodoRow, detail::DeleteLater> TodoListModel::make(const sync::TodoSnapshot& todo) {
-    return std::unique_ptr<TodoRow, detail::DeleteLater>(new TodoRow(todo, m_host));
+    // Owned by the model as well, so rows still waiting to be deleted go with it.
+    return std::unique_ptr<TodoRow, detail::DeleteLater>(new TodoRow(todo, m_host, this));
 }
 
 QList<int> TodoListModel::refresh(std::unique_ptr<TodoRow, detail::DeleteLater>& kept,
