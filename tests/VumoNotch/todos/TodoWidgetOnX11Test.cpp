@@ -147,6 +147,8 @@ TEST_F(TodoWidgetOnX11, AddsTicksRenamesAndDeletesAToDo) {
     // With no field in use, Escape closes the drawer.
     key("Escape");
     EXPECT_TRUE(waitUntil([&] { return app.lastState() != "open"; })) << app.lastState().toStdString();
+    // Rows came, changed and went without a word from their views.
+    EXPECT_FALSE(app.output().contains("qrc:/VumoNotch/Todo")) << app.output().toStdString();
 }
 
 } // namespace

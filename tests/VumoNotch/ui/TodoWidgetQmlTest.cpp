@@ -221,6 +221,13 @@ TEST_F(TodoWidgetQml, AHoveredRowLightsUpAndOffersItsStarAndDelete) {
         << "the hover background";
     EXPECT_LE(distance(brightest(shot, sceneRect(in(row, "checkBox"))), tokens::Stone::x400.toQColor()), 12)
         << "the ring under the pointer";
+
+    // The row goes, and its view with it, quietly.
+    click(in(row, "deleteButton"));
+    ASSERT_EQ(repository.todos().size(), 1u);
+    EXPECT_EQ(repository.todos()[0].title, "Call Ana");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(rows().size(), 1);
 }
 
 TEST_F(TodoWidgetQml, TheListFadesOutOverItsLowestPart) {

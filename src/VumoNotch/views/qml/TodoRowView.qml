@@ -9,12 +9,16 @@ Item {
     id: rowView
     objectName: "todoRow"
 
+    // Null once the to-do has left the list, while the list still tears this delegate down.
     required property QtObject row
 
-    readonly property bool editing: row.isEditing
+    readonly property bool editing: row ? row.isEditing : false
+    readonly property bool isDone: row ? row.isDone : false
+    readonly property bool isFavorite: row ? row.isFavorite : false
+    readonly property string titleText: row ? row.title : ""
     readonly property bool hovered: hover.hovered
     readonly property var motion: Vumo.respectingReduceMotion(Vumo.motion.hover)
-    readonly property bool starShown: !editing && (row.isFavorite || hovered)
+    readonly property bool starShown: !editing && (isFavorite || hovered)
     readonly property bool deleteShown: !editing && hovered
 
     implicitHeight: Math.max(20, editing ? editorLoader.height : title.implicitHeight) + 10
@@ -59,7 +63,7 @@ Item {
                 objectName: "checkDisc"
                 anchors.fill: parent
                 radius: width / 2
-                visible: rowView.row.isDone
+                visible: rowView.isDone
                 color: Vumo.accent.x500
 
                 Symbol {
@@ -93,12 +97,12 @@ Item {
         width: Math.max(0, rowView.titleRight - x)
         anchors.verticalCenter: parent.verticalCenter
         visible: !rowView.editing
-        text: rowView.row.title
+        text: rowView.titleText
         elide: Text.ElideRight
         maximumLineCount: 1
         font.pixelSize: 13
-        font.strikeout: rowView.row.isDone
-        color: rowView.row.isDone ? Vumo.stone.x400 : Vumo.stone.x100
+        font.strikeout: rowView.isDone
+        color: rowView.isDone ? Vumo.stone.x400 : Vumo.stone.x100
 
         HoverHandler {
             id: titleHover
@@ -107,7 +111,7 @@ Item {
             onTapped: rowView.row.beginEdit()
         }
         HelpTip {
-            text: rowView.row.title
+            text: rowView.titleText
             shown: titleHover.hovered && !rowView.editing
         }
     }
@@ -144,8 +148,14 @@ Item {
                 color: Vumo.stone.x100
                 selectionColor: Vumo.ink.x600
                 selectedTextColor: Vumo.stone.x100
-                onTextChanged: rowView.row.draft = text
-                onActiveFocusChanged: rowView.row.editorFocused = activeFocus
+                onTextChanged: {
+                    if (rowView.row)
+                        rowView.row.draft = text
+                }
+                onActiveFocusChanged: {
+                    if (rowView.row)
+                        rowView.row.editorFocused = activeFocus
+                }
                 onCursorRectangleChanged: {
                     if (cursorRectangle.y < flick.contentY)
                         flick.contentY = cursorRectangle.y
@@ -184,9 +194,9 @@ Item {
 
         Symbol {
             anchors.centerIn: parent
-            name: rowView.row.isFavorite ? "star.fill" : "star"
+            name: rowView.isFavorite ? "star.fill" : "star"
             size: 10
-            color: rowView.row.isFavorite ? Vumo.accent.x500 : Vumo.stone.x400
+            color: rowView.isFavorite ? Vumo.accent.x500 : Vumo.stone.x400
         }
         TapHandler {
             onTapped: rowView.row.favorite()
