@@ -130,6 +130,21 @@ TEST_F(NotchPanelTest, KeyboardFocusIsTakenAndGivenUpOnlyOnChange) {
     EXPECT_EQ(window->calls, (std::vector<std::string>{"makeKeyAndOrderFront", "resignKey"}));
 }
 
+TEST_F(NotchPanelTest, HoldsTheKeyboardWhileATextFieldHasIt) {
+    window->setTextFocus(true);
+    EXPECT_TRUE(window->key);
+    EXPECT_TRUE(panel->keyboardFocusRequested());
+    window->setTextFocus(false);
+    EXPECT_FALSE(window->key);
+
+    // A drawer that closes gives the keyboard back; the field's loss of it that follows asks nothing.
+    window->setTextFocus(true);
+    panel->requestKeyboardFocus(false);
+    window->setTextFocus(false);
+    EXPECT_EQ(window->calls, (std::vector<std::string>{"makeKeyAndOrderFront", "resignKey",
+                                                       "makeKeyAndOrderFront", "resignKey"}));
+}
+
 TEST(NotchBackdropTest, DrawsOnlyWhenTheSizeBottomRadiusOrScaleChanges) {
     GlowPictureCache cache;
     auto owned = std::make_unique<RecordingBackdropWindow>();

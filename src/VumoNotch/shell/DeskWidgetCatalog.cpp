@@ -6,6 +6,7 @@
 #include "VumoNotch/views/MediaWidgetPresenter.h"
 #include "VumoNotch/views/PomodoroWidgetPresenter.h"
 #include "VumoNotch/views/TimerWidgetPresenter.h"
+#include "VumoNotch/views/TodoWidgetPresenter.h"
 
 namespace vumo::app {
 
@@ -28,6 +29,13 @@ DeskWidgetKinds deskWidgetKinds(const DeskWidgetServices& services) {
                                  [](NotchViewModel& model, DeskActions& actions) {
                                      return std::make_unique<AudioDeviceWidgetPresenter>(model, actions);
                                  }});
+
+    // The synced to-dos.
+    kinds.emplace(
+        QStringLiteral("todos"),
+        DeskWidgetKind{QStringLiteral("TodoWidget.qml"), [](NotchViewModel& model, DeskActions& actions) {
+                           return std::make_unique<TodoWidgetPresenter>(model, actions);
+                       }});
 
     // The countdowns, and the choice of a new one's length while there is none.
     kinds.emplace(QStringLiteral("timer"),

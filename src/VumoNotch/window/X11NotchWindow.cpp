@@ -63,6 +63,9 @@ X11NotchWindow::X11NotchWindow(QQmlEngine& engine, X11EscapeKeyGrab& escapeGrab,
         qCWarning(notchLog, "the notch's root view did not load: %s", qPrintable(component.errorString()));
     }
     connect(m_presenter.get(), &NotchRootPresenter::contentChanged, this, &X11NotchWindow::updateShapes);
+    // A field takes focus on a press even while the window does not have the keyboard; the panel
+    // hears of it and asks for the keyboard, so what the user types next reaches the field.
+    connect(this, &QQuickWindow::activeFocusItemChanged, this, &X11NotchWindow::checkTextFocusSoon);
     updateShapes();
 }
 
@@ -146,7 +149,37 @@ bool X11NotchWindow::hasTextFocus() const {
 }
 
 void X11NotchWindow::clearTextFocus() {
-    contentItem()->forceActiveFocus();
+    // The root already has focus, so focusing it would leave a field deeper down holding the keys:
+    // the field itself lets go, and its focus scope takes over.
+    if (hasTextFocus()) {
+        activeFocusItem()->setFocus(false);
+    }
+}
+
+void X11NotchWindow::setTextFocusHandler(std::function<void(bool)> handler) {
+    m_textFocusHandler = std::move(handler);
+}
+
+void X11NotchWindow::checkTextFocusSoon() {
+    if (m_textFocusCheckPending) {
+        return;
+    }
+    m_textFocusCheckPending = true;
+    // Focus passing from one field to another goes through no field at all for a moment.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_textFocusCheckPending = false;
+            const bool focused = hasTextFocus();
+            if (focused == m_reportedTextFocus) {
+                return;
+            }
+            m_reportedTextFocus = focused;
+            if (m_textFocusHandler) {
+                m_textFocusHandler(focused);
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 QRegion X11NotchWindow::inputRegion() const {

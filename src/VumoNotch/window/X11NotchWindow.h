@@ -6,6 +6,7 @@
 #include <QQuickWindow>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -49,6 +50,7 @@ public:
     void setTakesEscape(bool takes) override;
     bool hasTextFocus() const override;
     void clearTextFocus() override;
+    void setTextFocusHandler(std::function<void(bool)> handler) override;
     const QWindow* qtWindow() const override { return this; }
     void setContextMenuProvider(NotchMenuProvider provider) override;
     void setDragHandlers(NotchDragHandlers handlers) override;
@@ -76,6 +78,8 @@ protected:
 
 private:
     void updateShapes();
+    // Reports text focus once the focus change under way has settled.
+    void checkTextFocusSoon();
     // X11 reports no motion when the window moves or resizes under a still pointer, and Qt Quick
     // would go on deciding hover from where the pointer was in the old frame: tell the views where
     // it really is now.
@@ -87,6 +91,9 @@ private:
     std::unique_ptr<NotchRootPresenter> m_presenter;
     QObject* m_root = nullptr;
     std::optional<kit::Rect> m_interactiveRect;
+    std::function<void(bool)> m_textFocusHandler;
+    bool m_textFocusCheckPending = false;
+    bool m_reportedTextFocus = false;
     // The window that had the keyboard before this one took it, to hand it back.
     std::optional<std::uint32_t> m_previousFocus;
     NotchMenuProvider m_contextMenuProvider;

@@ -15,9 +15,14 @@ constexpr double canvasBottomMargin = 6;
 NotchPanel::NotchPanel(std::unique_ptr<NotchPanelWindow> window, std::unique_ptr<NotchBackdrop> backdrop,
                        QObject* parent)
     : QObject(parent), m_window(std::move(window)), m_backdrop(std::move(backdrop)),
-      m_drawnBottomRadius(ui::Vumo::Radius::notchBottomClosed) {}
+      m_drawnBottomRadius(ui::Vumo::Radius::notchBottomClosed) {
+    // Typing needs the keyboard, which the notch otherwise leaves to the user's window.
+    m_window->setTextFocusHandler([this](bool hasTextFocus) { requestKeyboardFocus(hasTextFocus); });
+}
 
-NotchPanel::~NotchPanel() = default;
+NotchPanel::~NotchPanel() {
+    m_window->setTextFocusHandler({});
+}
 
 kit::Rect NotchPanel::frameFor(kit::Size canvas, const kit::Rect& screenFrame, double notchCenterX) {
     const double width = std::min(screenFrame.width(), canvas.width);

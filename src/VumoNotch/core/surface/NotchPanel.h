@@ -43,7 +43,8 @@ public:
     void setDrawnCanvas(kit::Size canvas) { m_drawnCanvas = canvas; }
 
     bool keyboardFocusRequested() const { return m_keyboardFocusRequested; }
-    // Takes or gives up keyboard focus when the request changes.
+    // Takes or gives up keyboard focus when the request changes. The panel also asks for it
+    // itself while a text field of its views holds the keyboard, and gives it up when none does.
     void requestKeyboardFocus(bool requested);
     // Takes Escape, without the keyboard, or lets it go when this changes.
     void takeEscape(bool takes);

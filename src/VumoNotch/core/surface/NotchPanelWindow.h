@@ -4,6 +4,8 @@
 #include "VumoNotch/core/surface/NotchDragHandlers.h"
 #include "VumoNotch/core/surface/NotchMenu.h"
 
+#include <functional>
+
 class QWindow;
 
 namespace vumo::app {
@@ -32,8 +34,11 @@ public:
     virtual void setTakesEscape(bool takes) = 0;
     // A text field of the notch's views holds the keyboard.
     virtual bool hasTextFocus() const = 0;
-    // The text field gives the keyboard up; the window keeps it.
+    // The text field that holds the keyboard lets it go.
     virtual void clearTextFocus() = 0;
+    // Told whether a text field holds the keyboard each time that changes, one turn of the event
+    // loop later, so focus passing from one field straight to another is no change.
+    virtual void setTextFocusHandler(std::function<void(bool hasTextFocus)> handler) = 0;
     // The Qt window that receives this notch's key events.
     virtual const QWindow* qtWindow() const = 0;
     // Asked for a fresh menu on every right mouse-down on the notch; the menu pops up at the pointer.

@@ -10,7 +10,7 @@ namespace vumo::app {
 
 // A notch window that keeps what it was told: the last frame and interactive rectangle, whether it
 // is shown, may take the keyboard or takes Escape, its drag settings and handlers, and every call in
-// order.
+// order. A test plays a text field taking the keyboard with setTextFocus().
 class RecordingPanelWindow final : public NotchPanelWindow {
 public:
     void setFrame(const kit::Rect& f) override {
@@ -46,6 +46,17 @@ public:
         record("clearTextFocus");
     }
 
+    void setTextFocusHandler(std::function<void(bool)> handler) override {
+        textFocusHandler = std::move(handler);
+    }
+    // A text field of the views takes or gives up the keyboard, as the real window reports it.
+    void setTextFocus(bool focused) {
+        textFocus = focused;
+        if (textFocusHandler) {
+            textFocusHandler(focused);
+        }
+    }
+
     const QWindow* qtWindow() const override { return keyWindow; }
     void setContextMenuProvider(NotchMenuProvider provider) override {
         contextMenuProvider = std::move(provider);
@@ -62,6 +73,7 @@ public:
 
     kit::Rect frame;
     bool textFocus = false;
+    std::function<void(bool)> textFocusHandler;
     const QWindow* keyWindow = nullptr;
     kit::Rect interactiveRect;
     NotchMenuProvider contextMenuProvider;

@@ -1,0 +1,154 @@
+// The to-do widget of the real executable, alone on its Desk, on the test's X server: to-dos typed into
+// its composer, ticked, renamed and deleted with the pointer and keys as xdotool gives them, checked
+// in the store file of the private data folder (with the sqlite3 tool) and on screen (OCR).
+#include "support/NotchApplication.h"
+#include "support/OcrText.h"
+#include "support/RunTool.h"
+#include "support/WaitUntil.h"
+#include "support/X11Session.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+
+using vumo::test::NotchApplication;
+using vumo::test::waitUntil;
+using vumo::test::X11Session;
+
+namespace {
+
+// Letters, digits and single spaces: small symbols and punctuation do not read reliably.
+QString words(const QString& text) {
+    QString kept;
+    for (const QChar c : text) {
+        kept += c.isLetterOrNumber() ? c : QLatin1Char(' ');
+    }
+    return kept.simplified();
+}
+
+int brightness(QRgb pixel) {
+    return std::max({qRed(pixel), qGreen(pixel), qBlue(pixel)});
+}
+
+class TodoWidgetOnX11 : public ::testing::Test {
+protected:
+    static QString store() {
+        return qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Vumo/Vumo.store");
+    }
+    // "title|isDone" per stored to-do, one a line.
+    static QString stored() {
+        const auto result = vumo::test::runTool(
+            "/usr/bin/sqlite3", {store(), "SELECT title, isDone FROM SyncedTodo ORDER BY title"});
+        return result.output.trimmed();
+    }
+
+    void xdotool(const QStringList& arguments) { session.run("/usr/bin/xdotool", arguments); }
+    void type(const QString& text) { xdotool({"type", "--delay", "20", text}); }
+    void key(const QString& name) { xdotool({"key", name}); }
+
+    // The drawer below its header, where the widget is.
+    QRect drawer() { return {app.centre() - 270, 34, 540, 150}; }
+    // The composer's "plus": the leftmost drawn pixel of the drawer's first lines.
+    std::optional<QPoint> findComposer(const QImage& shot) {
+        const QRect area = drawer();
+        for (int x = area.left(); x <= area.right(); ++x) {
+            for (int y = area.top(); y < area.top() + 26; ++y) {
+                if (brightness(shot.pixel(x, y)) > 80) {
+                    return QPoint(x + 3, y + 3);
+                }
+            }
+        }
+        return std::nullopt;
+    }
+    // The middle of the first title line below the composer.
+    std::optional<int> findFirstRow(const QImage& shot) {
+        for (int y = plus.y() + 14; y < drawer().bottom(); ++y) {
+            for (int x = plus.x() + 25; x < plus.x() + 200; ++x) {
+                if (brightness(shot.pixel(x, y)) > 150) {
+                    return y + 5;
+                }
+            }
+        }
+        return std::nullopt;
+    }
+    // Reads the widget's text: the composer, the rows and the counter.
+    QString screen(const char* shotName) {
+        const QImage shot = session.screenshot(QString::fromUtf8(shotName));
+        return words(vumo::test::foldedText(vumo::test::ocrText(shot, drawer())));
+    }
+    bool shows(const QString& text, const char* shotName) {
+        return waitUntil([&] { return screen(shotName) == text; });
+    }
+
+    X11Session session;
+    NotchApplication app;
+    QPoint plus;
+};
+
+TEST_F(TodoWidgetOnX11, AddsTicksRenamesAndDeletesAToDo) {
+    ASSERT_TRUE(app.launch(R"("enabledWidgets": ["todos"], "widgetOrder": ["todos"])"));
+    // The user's editor has the keyboard, as it would while the notch is opened.
+    session.startKeyRecorder(0, 700, 400, 200);
+    ASSERT_TRUE(waitUntil([&] { return session.keyRecorderHasFocus(); }));
+    session.click(app.centre(), 4);
+    ASSERT_TRUE(shows("new task nothing to do add one above", "todo-opened"))
+        << screen("todo-opened").toStdString();
+    const auto composer = findComposer(session.screenshot("todo-opened"));
+    ASSERT_TRUE(composer);
+    plus = *composer;
+
+    // The notch takes the keyboard for the field clicked, though it never takes it on its own.
+    session.click(plus.x() + 60, plus.y());
+    type("Buy milk");
+    key("Return");
+    ASSERT_TRUE(waitUntil([&] { return stored() == "Buy milk|0"; })) << stored().toStdString();
+    EXPECT_TRUE(shows("new task buy milk 1 left", "todo-added")) << screen("todo-added").toStdString();
+
+    const auto row = findFirstRow(session.screenshot("todo-added"));
+    ASSERT_TRUE(row);
+    session.click(plus.x(), *row);
+    EXPECT_TRUE(waitUntil([&] { return stored() == "Buy milk|1"; })) << stored().toStdString();
+    // Done: struck through, and no counter.
+    EXPECT_TRUE(waitUntil([&] { return !screen("todo-ticked").contains("left"); }));
+
+    session.click(plus.x() + 60, *row);
+    key("End");
+    type(" today");
+    key("Return");
+    EXPECT_TRUE(waitUntil([&] { return stored() == "Buy milk today|1"; })) << stored().toStdString();
+
+    // Escape ends the edit, which commits it, and leaves the drawer open.
+    session.click(plus.x() + 60, *row);
+    key("End");
+    type(" early");
+    key("Escape");
+    EXPECT_TRUE(waitUntil([&] { return stored() == "Buy milk today early|1"; })) << stored().toStdString();
+    EXPECT_EQ(app.lastState(), "open");
+    // With no field focused the notch hands the keyboard back; nothing typed went astray.
+    EXPECT_TRUE(waitUntil([&] { return session.keyRecorderHasFocus(); }));
+    const QStringList astray = session.recordedKeys().filter(QRegularExpression("^[a-zA-Z]$"));
+    EXPECT_TRUE(astray.isEmpty()) << astray.join(' ').toStdString();
+
+    xdotool({"mousemove", QString::number(plus.x() + 60), QString::number(*row), "click", "3"});
+    ASSERT_TRUE(waitUntil([&] { return screen("todo-menu").contains("delete"); }, 5000));
+    key("Down");
+    key("Down");
+    key("Return");
+    EXPECT_TRUE(waitUntil([&] { return stored().isEmpty(); })) << stored().toStdString();
+    EXPECT_TRUE(shows("new task nothing to do add one above", "todo-deleted"))
+        << screen("todo-deleted").toStdString();
+
+    // With no field in use, Escape closes the drawer.
+    key("Escape");
+    EXPECT_TRUE(waitUntil([&] { return app.lastState() != "open"; })) << app.lastState().toStdString();
+    // Rows came, changed and went without a word from their views.
+    EXPECT_FALSE(app.output().contains("qrc:/VumoNotch/Todo")) << app.output().toStdString();
+}
+
+} // namespace

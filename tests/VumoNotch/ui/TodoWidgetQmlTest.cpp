@@ -1,0 +1,314 @@
+#include "VumoNotch/NotchSurfaceFixture.h"
+
+#include "VumoKit/fake/FixedReduceMotion.h"
+#include "VumoNotch/core/artwork/ArtworkCache.h"
+#include "VumoNotch/core/surface/DeskActions.h"
+#include "VumoNotch/views/HelpTipWindow.h"
+#include "VumoNotch/views/NotchViews.h"
+#include "VumoNotch/views/TodoWidgetPresenter.h"
+#include "VumoPlatform/runtime/ThreadSerialQueue.h"
+#include "VumoSync/fake/MemoryRecordStore.h"
+#include "VumoSync/repository/RudaRepository.h"
+#include "VumoSync/store/ModelContext.h"
+#include "VumoUI/tokens/Vumo.h"
+#include "support/OcrText.h"
+#include "support/QmlScene.h"
+#include "support/WaitUntil.h"
+
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace vumo::app {
+namespace {
+
+namespace tokens = ui::Vumo;
+using test::findItem;
+
+constexpr const char* widgetScene = R"(
+import QtQuick
+import VumoNotch
+Rectangle {
+    color: "black"
+    TodoWidget { anchors.fill: parent; presenter: todoPresenter }
+})";
+
+int distance(QRgb pixel, QColor color) {
+    return std::max({std::abs(qRed(pixel) - color.red()), std::abs(qGreen(pixel) - color.green()),
+                     std::abs(qBlue(pixel) - color.blue())});
+}
+
+// The brightest pixel of an area: the full stroke of a thin ring among its softened edges.
+QRgb brightest(const QImage& image, const QRect& area) {
+    QRgb best = qRgb(0, 0, 0);
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (qGray(image.pixel(x, y)) > qGray(best)) {
+                best = image.pixel(x, y);
+            }
+        }
+    }
+    return best;
+}
+
+QList<QQuickItem*> named(QQuickItem* item, const QString& name) {
+    QList<QQuickItem*> found;
+    if (item->objectName() == name && item->isVisible()) {
+        found.append(item);
+    }
+    for (QQuickItem* child : item->childItems()) {
+        found += named(child, name);
+    }
+    return found;
+}
+
+std::string read(const QImage& shot, const QRect& area) {
+    return test::foldedText(test::ocrText(shot, area)).toStdString();
+}
+
+class TodoWidgetQml : public NotchSurfaceFixture {
+public:
+    TodoWidgetQml() : reduceMotion(true) {
+        NotchServices services;
+        services.repository = &repository;
+        model->setServices(services);
+    }
+
+    QQuickItem* load(QSize size = {260, 190}) {
+        installNotchViews(scene.engine(), clock, reduceMotion, artworkCache);
+        scene.engine().rootContext()->setContextProperty("todoPresenter", &presenter);
+        root = scene.load(widgetScene, size);
+        return root;
+    }
+    kit::Uuid add(const QString& title) {
+        clock.advance(60);
+        repository.addTodo(title);
+        return repository.todos().front().id;
+    }
+    // Visible rows, top to bottom.
+    QList<QQuickItem*> rows() const {
+        // The list lays its delegates out when it is polished, before the next frame.
+        findItem(root, "todoList")->ensurePolished();
+        QList<QQuickItem*> found = named(root, "todoRow");
+        std::sort(found.begin(), found.end(),
+                  [](QQuickItem* a, QQuickItem* b) { return a->mapToScene({}).y() < b->mapToScene({}).y(); });
+        return found;
+    }
+    QRect sceneRect(QQuickItem* item) const {
+        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).toAlignedRect();
+    }
+    QQuickItem* in(QQuickItem* row, const char* name) const { return findItem(row, QString::fromUtf8(name)); }
+    QRect titleArea(QQuickItem* row) const { return sceneRect(in(row, "todoTitle")); }
+    void hover(QPoint at) {
+        // The window's first move may only enter it; the hover starts with the next.
+        QTest::mouseMove(root->window(), at - QPoint(1, 0));
+        QTest::mouseMove(root->window(), at);
+    }
+    void type(const char* text) {
+        for (const char* c = text; *c != '\0'; ++c) {
+            QTest::keyClick(root->window(), *c);
+        }
+    }
+    // Runs the event loop until the row's fill has animated to `colour`.
+    bool fillSettles(QQuickItem* row, const QColor& colour) {
+        QQuickItem* fill = in(row, "rowBackground");
+        return test::waitUntil([&] { return fill->property("color").value<QColor>() == colour; });
+    }
+    void click(QQuickItem* item) {
+        QTest::mouseClick(root->window(), Qt::LeftButton, {}, sceneRect(item).center());
+    }
+    QString titleOf(kit::Uuid id) const {
+        for (const sync::TodoSnapshot& todo : repository.todos()) {
+            if (todo.id == id) {
+                return todo.title;
+            }
+        }
+        return {};
+    }
+
+    std::shared_ptr<sync::MemoryRecordStore> records = std::make_shared<sync::MemoryRecordStore>();
+    sync::RudaRepository repository{
+        std::make_shared<sync::ModelContext>(std::make_shared<sync::ModelContainer>(records)),
+        QStringLiteral("Alpha"), clock, notifications};
+    std::unique_ptr<NotchViewModel> model = makeModel();
+    DeskActions actions{*model, DeskEnvironment{notifications, clock, clipboardContent}};
+    TodoWidgetPresenter presenter{*model, actions};
+    platform::ManualScheduler tipTimers{clock};
+    HelpTipWindow tips{tipTimers};
+    kit::FixedReduceMotion reduceMotion;
+    platform::ThreadSerialQueue artworkQueue{"artwork"};
+    ArtworkCache artworkCache{artworkQueue};
+    test::QmlScene scene;
+    QQuickItem* root = nullptr;
+};
+
+TEST_F(TodoWidgetQml, WithNothingToDoShowsTheComposerAndTheEmptyState) {
+    ASSERT_NE(load(), nullptr);
+    EXPECT_FALSE(findItem(root, "todoList")->isVisible());
+    EXPECT_FALSE(findItem(root, "todoCounter")->isVisible());
+    const QImage shot = scene.grab("todo-empty");
+    EXPECT_EQ(read(shot, sceneRect(findItem(root, "composerField"))), "new task");
+    // Below its symbol.
+    const QRect message = sceneRect(findItem(root, "todoEmptyState")).adjusted(0, 28, 0, 0);
+    EXPECT_EQ(read(shot, message), "nothing to do add one above.");
+}
+
+TEST_F(TodoWidgetQml, ListsInOrderWithTheCounterAndDrawsDoneAndFavouriteRows) {
+    const kit::Uuid milk = add(QStringLiteral("Buy milk"));
+    const kit::Uuid ana = add(QStringLiteral("Call Ana"));
+    add(QStringLiteral("Water plants"));
+    actions.favoriteTodo(milk);
+    ASSERT_NE(load(), nullptr);
+
+    QImage shot = scene.grab("todo-listed");
+    QList<QQuickItem*> shown = rows();
+    ASSERT_EQ(shown.size(), 3);
+    EXPECT_EQ(read(shot, titleArea(shown[0])), "buy milk");
+    EXPECT_EQ(read(shot, titleArea(shown[1])), "water plants");
+    EXPECT_EQ(read(shot, titleArea(shown[2])), "call ana");
+    EXPECT_EQ(read(shot, sceneRect(findItem(root, "todoCounter"))), "3 left");
+    // At rest only the favourite shows its star, and every ring is the dim one.
+    EXPECT_TRUE(in(shown[0], "favoriteButton")->isVisible());
+    EXPECT_FALSE(in(shown[1], "favoriteButton")->isVisible());
+    EXPECT_FALSE(in(shown[0], "deleteButton")->isVisible());
+    EXPECT_LE(distance(brightest(shot, sceneRect(in(shown[1], "checkBox"))), tokens::Ink::x600.toQColor()),
+              12);
+
+    actions.toggleTodo(ana);
+    shown = rows();
+    ASSERT_EQ(shown.size(), 3);
+    shot = scene.grab("todo-done");
+    EXPECT_EQ(read(shot, sceneRect(findItem(root, "todoCounter"))), "2 left");
+    QQuickItem* done = shown[2];
+    EXPECT_TRUE(in(done, "checkDisc")->isVisible());
+    const QRect box = sceneRect(in(done, "checkBox"));
+    EXPECT_LE(distance(shot.pixel(box.center() + QPoint(-4, 4)), tokens::Accent::x500.toQColor()), 4)
+        << "the done disc";
+    // The title is grey and struck through: a grey line across its middle, left of the text's end.
+    const QRect title = titleArea(done);
+    int struck = 0;
+    for (int x = title.left(); x < title.left() + 30; ++x) {
+        for (int y = title.center().y() - 2; y <= title.center().y() + 2; ++y) {
+            struck += distance(shot.pixel(x, y), tokens::Stone::x400.toQColor()) <= 10 ? 1 : 0;
+        }
+    }
+    EXPECT_GE(struck, 20) << "a strike-through line";
+
+    for (const auto& todo : std::vector<sync::TodoSnapshot>(repository.todos())) {
+        if (!todo.isDone) {
+            actions.toggleTodo(todo.id);
+        }
+    }
+    EXPECT_FALSE(findItem(root, "todoCounter")->isVisible()) << "no counter with everything done";
+}
+
+TEST_F(TodoWidgetQml, AHoveredRowLightsUpAndOffersItsStarAndDelete) {
+    add(QStringLiteral("Buy milk"));
+    add(QStringLiteral("Call Ana"));
+    ASSERT_NE(load(), nullptr);
+    QQuickItem* row = rows().at(1);
+    hover(sceneRect(row).center());
+    ASSERT_TRUE(fillSettles(row, tokens::Ink::x850.toQColor()));
+    ASSERT_TRUE(test::waitUntil([&] { return in(row, "deleteButton")->opacity() == 1; }));
+    EXPECT_TRUE(in(row, "favoriteButton")->isVisible());
+    EXPECT_FALSE(in(rows().at(0), "deleteButton")->isVisible());
+
+    const QImage shot = scene.grab("todo-hovered");
+    const QRect area = sceneRect(row);
+    EXPECT_LE(distance(shot.pixel(area.left() + 4, area.center().y()), tokens::Ink::x850.toQColor()), 3)
+        << "the hover background";
+    EXPECT_LE(distance(brightest(shot, sceneRect(in(row, "checkBox"))), tokens::Stone::x400.toQColor()), 12)
+        << "the ring under the pointer";
+
+    // The row goes, and its view with it, quietly.
+    click(in(row, "deleteButton"));
+    ASSERT_EQ(repository.todos().size(), 1u);
+    EXPECT_EQ(repository.todos()[0].title, "Call Ana");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(rows().size(), 1);
+}
+
+TEST_F(TodoWidgetQml, TheListFadesOutOverItsLowestPart) {
+    for (int index = 0; index < 12; ++index) {
+        add(QStringLiteral("Task %1").arg(index));
+    }
+    ASSERT_NE(load(), nullptr);
+    QQuickItem* list = findItem(root, "todoList");
+    const QRect listArea = sceneRect(list);
+    // The row under the list's bottom edge, hovered so it has a fill to fade.
+    QQuickItem* cut = nullptr;
+    for (QQuickItem* row : rows()) {
+        const QRect area = sceneRect(row);
+        if (area.top() < listArea.bottom() - 4 && area.bottom() > listArea.bottom()) {
+            cut = row;
+        }
+    }
+    ASSERT_NE(cut, nullptr);
+    hover({listArea.left() + 4, std::max(sceneRect(cut).top() + 2, listArea.bottom() - 20)});
+    ASSERT_TRUE(fillSettles(cut, tokens::Ink::x850.toQColor()));
+    const QImage shot = scene.grab("todo-fade");
+    const int fade = sceneRect(findItem(root, "listFade")).height();
+    ASSERT_GE(fade, 6);
+    const int x = listArea.left() + 4;
+    const QColor fill = tokens::Ink::x850.toQColor();
+    EXPECT_LE(distance(shot.pixel(x, listArea.bottom() - fade - 1), fill), 3) << "above the fade";
+    const QRgb middle = shot.pixel(x, listArea.bottom() - fade / 2);
+    EXPECT_LT(qGray(middle), qGray(fill.rgb()) - 3) << "half faded";
+    EXPECT_GT(qGray(middle), 2) << "half faded";
+    EXPECT_LE(distance(shot.pixel(x, listArea.bottom()), tokens::Ink::x1000.toQColor()), 3)
+        << "gone at the edge";
+}
+
+TEST_F(TodoWidgetQml, EditingShowsTheEditorAndReturnCommitsWithoutALineBreak) {
+    add(QStringLiteral("Buy milk"));
+    const kit::Uuid ana = add(QStringLiteral("Call Ana"));
+    ASSERT_NE(load(), nullptr);
+    root->window()->requestActivate();
+    QQuickItem* row = rows().at(0);
+    click(in(row, "todoTitle"));
+    ASSERT_EQ(presenter.editingID(), ana);
+
+    auto* editor = findItem(row, "todoEditor");
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->hasActiveFocus());
+    hover(sceneRect(row).center());
+    ASSERT_TRUE(fillSettles(row, tokens::Ink::x900.toQColor()));
+    EXPECT_FALSE(in(row, "deleteButton")->isVisible()) << "no buttons while editing";
+    EXPECT_FALSE(in(row, "favoriteButton")->isVisible());
+    const QImage shot = scene.grab("todo-editing");
+    const QRect area = sceneRect(row);
+    EXPECT_LE(distance(shot.pixel(area.left() + 4, area.center().y()), tokens::Ink::x900.toQColor()), 4)
+        << "the editing background";
+    // The caret may read as one more letter.
+    EXPECT_EQ(read(shot, sceneRect(editor)).rfind("call ana", 0), 0u);
+
+    QTest::keyClick(root->window(), Qt::Key_End);
+    type(" back");
+    // Return before "back": a line break there would leave two spaces in the title.
+    for (int step = 0; step < 4; ++step) {
+        QTest::keyClick(root->window(), Qt::Key_Left);
+    }
+    QTest::keyClick(root->window(), Qt::Key_Return);
+    EXPECT_EQ(titleOf(ana), "Call Ana back");
+    EXPECT_EQ(presenter.editingID(), std::nullopt);
+    EXPECT_TRUE(in(rows().at(0), "todoTitle")->isVisible());
+}
+
+TEST_F(TodoWidgetQml, TheComposerAddsOnReturnAndStaysReady) {
+    ASSERT_NE(load(), nullptr);
+    root->window()->requestActivate();
+    click(findItem(root, "composer"));
+    ASSERT_TRUE(presenter.fieldFocused());
+    type("Buy milk");
+    QTest::keyClick(root->window(), Qt::Key_Return);
+    ASSERT_EQ(repository.todos().size(), 1u);
+    EXPECT_EQ(repository.todos()[0].title, "Buy milk");
+    EXPECT_EQ(presenter.draft(), "");
+    EXPECT_TRUE(findItem(root, "composerField")->hasActiveFocus());
+    EXPECT_EQ(rows().size(), 1);
+}
+
+} // namespace
+} // namespace vumo::app
