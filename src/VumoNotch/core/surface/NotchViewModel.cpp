@@ -91,8 +91,8 @@ void NotchViewModel::send(const kit::NotchEvent& event) {
         }
         resizeWindow(next);
         if (NotchPanel* panel = m_panel.data()) {
-            // Nothing in the drawer types yet: it takes only Escape, and the user's window keeps
-            // the keyboard.
+            // The open drawer takes Escape without the keyboard, which stays with the user's window
+            // until one of the drawer's text fields is used.
             panel->takeEscape(next.isOpen());
             if (!next.isOpen()) {
                 panel->requestKeyboardFocus(false);
