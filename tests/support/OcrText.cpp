@@ -91,4 +91,8 @@ QString foldedText(const QString& text) {
     return text.simplified().toLower();
 }
 
+std::string readFolded(const QImage& shot, const QRect& area) {
+    return foldedText(ocrText(shot, area)).toStdString();
+}
+
 } // namespace vumo::test

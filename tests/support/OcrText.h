@@ -4,6 +4,8 @@
 #include <QRect>
 #include <QString>
 
+#include <string>
+
 namespace vumo::test {
 
 // Reads the text drawn in `area` of `shot` with tesseract. The crop is made dark on light whichever
@@ -15,5 +17,8 @@ QString ocrText(const QImage& shot, const QRect& area);
 // What two texts are compared by when one of them was read back: lower case, every run of white space
 // (line breaks too) one space, nothing at either end.
 QString foldedText(const QString& text);
+
+// The folded text read in `area`, for comparing with a folded expectation in a test's message.
+std::string readFolded(const QImage& shot, const QRect& area);
 
 } // namespace vumo::test

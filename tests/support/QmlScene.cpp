@@ -1,5 +1,8 @@
 #include "support/QmlScene.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include <QDir>
 #include <QEventLoop>
 #include <QQmlComponent>
@@ -117,6 +120,34 @@ QQuickItem* findItem(QQuickItem* item, const QString& name) {
         }
     }
     return nullptr;
+}
+
+QList<QQuickItem*> findItems(QQuickItem* item, const QString& name, bool visibleOnly) {
+    QList<QQuickItem*> found;
+    if (item == nullptr) {
+        return found;
+    }
+    if (item->objectName() == name && (!visibleOnly || item->isVisible())) {
+        found.append(item);
+    }
+    for (QQuickItem* child : item->childItems()) {
+        found += findItems(child, name, visibleOnly);
+    }
+    return found;
+}
+
+QRect sceneRect(const QQuickItem* item) {
+    return item != nullptr ? item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).toAlignedRect()
+                           : QRect();
+}
+
+int channelDistance(QRgb pixel, QColor color) {
+    return std::max({std::abs(qRed(pixel) - color.red()), std::abs(qGreen(pixel) - color.green()),
+                     std::abs(qBlue(pixel) - color.blue())});
+}
+
+bool isNear(QRgb pixel, QColor color, int tolerance) {
+    return channelDistance(pixel, color) <= tolerance;
 }
 
 } // namespace vumo::test

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QColor>
 #include <QImage>
+#include <QList>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -51,5 +54,14 @@ private:
 // The item named `name` among `item` and its visual descendants (a repeater's or a list's items
 // are no QObject children of the view); null when there is none.
 QQuickItem* findItem(QQuickItem* item, const QString& name);
+// Every item so named, in depth-first order; with `visibleOnly`, those hidden are left out.
+QList<QQuickItem*> findItems(QQuickItem* item, const QString& name, bool visibleOnly = false);
+// Where an item lies in its window, in whole pixels covering it; empty for no item.
+QRect sceneRect(const QQuickItem* item);
+
+// Whether each colour channel of `pixel` lies within `tolerance` of the colour's.
+bool isNear(QRgb pixel, QColor color, int tolerance);
+// The largest difference of one colour channel between the two.
+int channelDistance(QRgb pixel, QColor color);
 
 } // namespace vumo::test

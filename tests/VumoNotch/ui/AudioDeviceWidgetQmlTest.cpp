@@ -32,27 +32,6 @@ Rectangle {
     AudioDeviceWidget { anchors.fill: parent; presenter: devicePresenter }
 })";
 
-bool near(QRgb pixel, QColor color, int tolerance = 6) {
-    return std::abs(qRed(pixel) - color.red()) <= tolerance &&
-           std::abs(qGreen(pixel) - color.green()) <= tolerance &&
-           std::abs(qBlue(pixel) - color.blue()) <= tolerance;
-}
-
-QList<QQuickItem*> named(QQuickItem* item, const QString& name) {
-    QList<QQuickItem*> found;
-    if (item->objectName() == name) {
-        found.append(item);
-    }
-    for (QQuickItem* child : item->childItems()) {
-        found += named(child, name);
-    }
-    return found;
-}
-
-std::string read(const QImage& shot, const QRect& area) {
-    return test::foldedText(test::ocrText(shot, area)).toStdString();
-}
-
 class AudioDeviceWidgetQml : public NotchSurfaceFixture {
 public:
     AudioDeviceWidgetQml() : reduceMotion(true) {}
@@ -65,7 +44,7 @@ public:
         return root;
     }
 
-    QList<QQuickItem*> rows() const { return named(root, "deviceRow"); }
+    QList<QQuickItem*> rows() const { return test::findItems(root, "deviceRow"); }
     QPoint centreOf(QQuickItem* item) const {
         return item->mapToScene({item->width() / 2, item->height() / 2}).toPoint();
     }
@@ -90,9 +69,10 @@ public:
 TEST_F(AudioDeviceWidgetQml, AnEmptyListShowsTheEmptyStateAndNoList) {
     ASSERT_NE(load({}), nullptr);
     EXPECT_TRUE(rows().isEmpty());
-    EXPECT_FALSE(named(root, "deviceList").at(0)->isVisible());
+    EXPECT_FALSE(test::findItems(root, "deviceList").at(0)->isVisible());
     const QImage shot = scene.grab("audio-devices-empty");
-    EXPECT_EQ(read(shot, shot.rect().adjusted(0, 40, 0, 0)), "no outputs found nothing to switch to.");
+    EXPECT_EQ(test::readFolded(shot, shot.rect().adjusted(0, 40, 0, 0)),
+              "no outputs found nothing to switch to.");
 }
 
 TEST_F(AudioDeviceWidgetQml, RowsMarkTheCurrentOutputAndAHoveredOtherRowLightsUpWithItsHelp) {
@@ -102,7 +82,7 @@ TEST_F(AudioDeviceWidgetQml, RowsMarkTheCurrentOutputAndAHoveredOtherRowLightsUp
               nullptr);
     const QList<QQuickItem*> shown = rows();
     ASSERT_EQ(shown.size(), 3);
-    const QList<QQuickItem*> checks = named(root, "currentCheck");
+    const QList<QQuickItem*> checks = test::findItems(root, "currentCheck");
     ASSERT_EQ(checks.size(), 3);
     for (int index = 0; index < 3; ++index) {
         EXPECT_EQ(checks[index]->isVisible(), index == 1) << index;
@@ -113,9 +93,9 @@ TEST_F(AudioDeviceWidgetQml, RowsMarkTheCurrentOutputAndAHoveredOtherRowLightsUp
     const auto nameArea = [&](QQuickItem* row) {
         return row->mapRectToScene(QRectF(26, 0, row->width() - 50, row->height())).toAlignedRect();
     };
-    EXPECT_EQ(read(shot, nameArea(shown[0])), "speakers");
-    EXPECT_EQ(read(shot, nameArea(shown[1])), "headphones");
-    const std::string longName = read(shot, nameArea(shown[2]));
+    EXPECT_EQ(test::readFolded(shot, nameArea(shown[0])), "speakers");
+    EXPECT_EQ(test::readFolded(shot, nameArea(shown[1])), "headphones");
+    const std::string longName = test::readFolded(shot, nameArea(shown[2]));
     EXPECT_EQ(longName.rfind("a very long", 0), 0u) << longName;
     EXPECT_LT(longName.size(), 40u) << "cut, on one line: " << longName;
 
@@ -123,7 +103,7 @@ TEST_F(AudioDeviceWidgetQml, RowsMarkTheCurrentOutputAndAHoveredOtherRowLightsUp
     const auto hasColour = [&](const QImage& image, const QRect& area, QColor colour) {
         for (int y = area.top(); y <= area.bottom(); ++y) {
             for (int x = area.left(); x <= area.right(); ++x) {
-                if (near(image.pixel(x, y), colour)) {
+                if (test::isNear(image.pixel(x, y), colour, 6)) {
                     return true;
                 }
             }
@@ -143,20 +123,21 @@ TEST_F(AudioDeviceWidgetQml, RowsMarkTheCurrentOutputAndAHoveredOtherRowLightsUp
     };
     hover(centreOf(shown[0]));
     QImage hovered = scene.grab("audio-devices-hover-other");
-    EXPECT_TRUE(near(hovered.pixel(corner(shown[0])), hoverFill));
+    EXPECT_TRUE(test::isNear(hovered.pixel(corner(shown[0])), hoverFill, 6));
     tipTimers.advance(HelpTipWindow::restSeconds);
     ASSERT_TRUE(tips.isShowing());
     QImage tip = tips.window()->grabWindow();
-    EXPECT_EQ(read(tip, tip.rect()), "switch to speakers");
+    EXPECT_EQ(test::readFolded(tip, tip.rect()), "switch to speakers");
 
     hover(centreOf(shown[1]));
     hovered = scene.grab("audio-devices-hover-current");
-    EXPECT_FALSE(near(hovered.pixel(corner(shown[1])), hoverFill)) << "the current row stays clear";
-    EXPECT_FALSE(near(hovered.pixel(corner(shown[0])), hoverFill));
+    EXPECT_FALSE(test::isNear(hovered.pixel(corner(shown[1])), hoverFill, 6))
+        << "the current row stays clear";
+    EXPECT_FALSE(test::isNear(hovered.pixel(corner(shown[0])), hoverFill, 6));
     tipTimers.advance(HelpTipWindow::restSeconds);
     ASSERT_TRUE(tips.isShowing());
     tip = tips.window()->grabWindow();
-    EXPECT_EQ(read(tip, tip.rect()), "headphones — current output");
+    EXPECT_EQ(test::readFolded(tip, tip.rect()), "headphones — current output");
 }
 
 TEST_F(AudioDeviceWidgetQml, MoreRowsThanFitScroll) {
@@ -165,7 +146,7 @@ TEST_F(AudioDeviceWidgetQml, MoreRowsThanFitScroll) {
         many.push_back({id, "Output " + std::to_string(id), Transport::usb, id == 1});
     }
     ASSERT_NE(load(many, {220, 90}), nullptr);
-    auto* list = named(root, "deviceList").at(0);
+    auto* list = test::findItems(root, "deviceList").at(0);
     scene.grab("audio-devices-many");
     EXPECT_GT(list->property("contentHeight").toDouble(), list->height());
     EXPECT_EQ(rows().size(), 12);

@@ -35,12 +35,6 @@ using test::ocrText;
 using test::waitUntil;
 namespace tokens = ui::Vumo;
 
-bool near(QRgb pixel, QColor color, int tolerance = 8) {
-    return std::abs(qRed(pixel) - color.red()) <= tolerance &&
-           std::abs(qGreen(pixel) - color.green()) <= tolerance &&
-           std::abs(qBlue(pixel) - color.blue()) <= tolerance && qAlpha(pixel) > 250;
-}
-
 // Lighter than the black surface: a drawn line, glyph or fill.
 bool lit(QRgb pixel) {
     return qAlpha(pixel) > 100 && (qRed(pixel) > 40 || qGreen(pixel) > 40 || qBlue(pixel) > 40);
@@ -88,7 +82,7 @@ std::string folded(const QString& text) {
 bool anyNear(const QImage& shot, const QRect& area, QColor color) {
     for (int y = area.top(); y <= area.bottom(); ++y) {
         for (int x = area.left(); x <= area.right(); ++x) {
-            if (near(shot.pixel(x, y), color, 10)) {
+            if (test::isNear(shot.pixel(x, y), color, 10)) {
                 return true;
             }
         }
@@ -150,16 +144,16 @@ TEST_F(DrawerViews, FrameAndEmptyStateLoadAndPlaceTheirContent) {
                     QSize(200, 100));
         ASSERT_NE(frame, nullptr);
         const QImage shot = scene.grab(row.name);
-        EXPECT_TRUE(near(shot.pixel(row.inside), QColor(Qt::red)));
-        EXPECT_TRUE(near(shot.pixel(row.outside), QColor(Qt::black)));
+        EXPECT_TRUE(test::isNear(shot.pixel(row.inside), QColor(Qt::red), 8));
+        EXPECT_TRUE(test::isNear(shot.pixel(row.outside), QColor(Qt::black), 8));
         // Nothing in the top-trailing corner without an accessory.
-        EXPECT_TRUE(near(shot.pixel(197, 2), QColor(Qt::black)));
+        EXPECT_TRUE(test::isNear(shot.pixel(197, 2), QColor(Qt::black), 8));
     }
     // A content without a size of its own fills the frame.
     onBlack("WidgetFrame { anchors.fill: parent; Rectangle { color: \"red\" } }", QSize(200, 100));
     const QImage filled = scene.grab("widget-frame-fill");
-    EXPECT_TRUE(near(filled.pixel(2, 2), QColor(Qt::red)));
-    EXPECT_TRUE(near(filled.pixel(197, 97), QColor(Qt::red)));
+    EXPECT_TRUE(test::isNear(filled.pixel(2, 2), QColor(Qt::red), 8));
+    EXPECT_TRUE(test::isNear(filled.pixel(197, 97), QColor(Qt::red), 8));
 }
 
 TEST_F(DrawerViews, EmptyStateKeepsNoRoomForAMissingDetailOrButtonAndWrapsLongTexts) {
@@ -217,19 +211,19 @@ TEST_F(DrawerViews, LitLaneIsFilledWhileTheRestingShelfIsOutlinedInDashes) {
     }
     EXPECT_GT(dashes, 30);
     EXPECT_GT(gaps, 20);
-    EXPECT_TRUE(near(shot.pixel(20, 40), QColor(Qt::black)));
-    EXPECT_TRUE(near(shot.pixel(220, 40), tokens::Ink::x800.toQColor()));
+    EXPECT_TRUE(test::isNear(shot.pixel(20, 40), QColor(Qt::black), 8));
+    EXPECT_TRUE(test::isNear(shot.pixel(220, 40), tokens::Ink::x800.toQColor(), 8));
 
     lanes->setProperty("lanes", laneCells(both, 0));
     ASSERT_TRUE(waitUntil([&] {
         shot = scene.grab("lanes-shelf-lit");
-        return near(shot.pixel(20, 40), tokens::Accent::x500.toQColor());
+        return test::isNear(shot.pixel(20, 40), tokens::Accent::x500.toQColor(), 8);
     }));
     // The fill reaches the edge where the dashes were; the scale takes it a little past the inset.
     for (int y = 20; y < 130; ++y) {
-        ASSERT_TRUE(near(shot.pixel(4, y), tokens::Accent::x500.toQColor())) << y;
+        ASSERT_TRUE(test::isNear(shot.pixel(4, y), tokens::Accent::x500.toQColor(), 8)) << y;
     }
-    EXPECT_TRUE(near(shot.pixel(220, 40), tokens::Ink::x800.toQColor()));
+    EXPECT_TRUE(test::isNear(shot.pixel(220, 40), tokens::Ink::x800.toQColor(), 8));
 }
 
 // Two lanes get 19 pt symbols and 11 pt titles in the lightest stone; three or more get 15 pt and
@@ -338,9 +332,9 @@ TEST_F(DrawerViews, BannerShowsEachRunStateAndNothingAtRest) {
     // The 90 pt bar after 10 pt of padding, half filled with the accent.
     EXPECT_EQ(barStart.x(), 10);
     EXPECT_EQ(bar->width(), 90);
-    EXPECT_TRUE(near(shot.pixel(10 + 20, mid), tokens::Accent::x500.toQColor()));
-    EXPECT_TRUE(near(shot.pixel(10 + 80, mid), tokens::Ink::x700.toQColor()));
-    EXPECT_TRUE(near(shot.pixel(5, mid), tokens::Ink::x850.toQColor()));
+    EXPECT_TRUE(test::isNear(shot.pixel(10 + 20, mid), tokens::Accent::x500.toQColor(), 8));
+    EXPECT_TRUE(test::isNear(shot.pixel(10 + 80, mid), tokens::Ink::x700.toQColor(), 8));
+    EXPECT_TRUE(test::isNear(shot.pixel(5, mid), tokens::Ink::x850.toQColor(), 8));
 
     banner->setProperty("content", bannerOf(result({QUrl::fromLocalFile("/tmp/pack.zip")})));
     shot = scene.grab("banner-finished");
@@ -442,7 +436,7 @@ TEST_F(DrawerInRootView, TrayBadgeShowsWhileTheDeskHasTrayItemsBehindIt) {
         const auto* badge = findItem(root, "trayBadge");
         ASSERT_NE(badge, nullptr);
         const QPoint at = badge->mapToScene({2.5, 2.5}).toPoint();
-        EXPECT_EQ(near(shot.pixel(at), tokens::Accent::x500.toQColor(), 12), step.badge)
+        EXPECT_EQ(test::isNear(shot.pixel(at), tokens::Accent::x500.toQColor(), 12), step.badge)
             << at.x() << "," << at.y() << " " << std::hex << shot.pixel(at);
     }
     // The Tray button asks for its tab.
@@ -459,8 +453,8 @@ TEST_F(DrawerInRootView, EmptyDeskOffersToChooseWidgets) {
     const QPoint button = centreOf("emptyStateAction");
     ASSERT_GE(button.x(), 0);
     // The capsule's accent beside its title, in the middle of the drawer.
-    EXPECT_TRUE(near(shot.pixel(button + QPoint(0, -6)), tokens::Accent::x500.toQColor(), 12) ||
-                near(shot.pixel(button + QPoint(-35, 0)), tokens::Accent::x500.toQColor(), 12));
+    EXPECT_TRUE(test::isNear(shot.pixel(button + QPoint(0, -6)), tokens::Accent::x500.toQColor(), 12) ||
+                test::isNear(shot.pixel(button + QPoint(-35, 0)), tokens::Accent::x500.toQColor(), 12));
     EXPECT_NEAR(button.x(), 650, 2);
     QTest::mouseClick(root->window(), Qt::LeftButton, {}, button);
     EXPECT_EQ(actions.calls, QStringList({"openSettings"}));
@@ -504,10 +498,10 @@ TEST_F(DrawerInRootView, DeskCellsFillTheRowWithHairlinesBetween) {
     const QPointF next = second->mapToScene({0, second->height() / 2});
     EXPECT_NEAR(next.x() - start.x(), cells[0].width + 22, 0.5);
     // The hairline in the middle of the gap; none before the first cell.
-    EXPECT_TRUE(near(shot.pixel(QPoint(static_cast<int>(next.x()) - 11, static_cast<int>(next.y()))),
-                     tokens::Ink::x700.toQColor(), 4));
-    EXPECT_TRUE(near(shot.pixel(QPoint(static_cast<int>(start.x()) - 11, static_cast<int>(next.y()))),
-                     QColor(Qt::black), 4));
+    EXPECT_TRUE(test::isNear(shot.pixel(QPoint(static_cast<int>(next.x()) - 11, static_cast<int>(next.y()))),
+                             tokens::Ink::x700.toQColor(), 4));
+    EXPECT_TRUE(test::isNear(shot.pixel(QPoint(static_cast<int>(start.x()) - 11, static_cast<int>(next.y()))),
+                             QColor(Qt::black), 4));
     // The settings and close buttons go to the actions.
     QTest::mouseClick(root->window(), Qt::LeftButton, {}, centreOf("settingsButton"));
     QTest::mouseClick(root->window(), Qt::LeftButton, {}, centreOf("closeButton"));
@@ -554,11 +548,11 @@ TEST_F(DrawerInRootView, DragWithTwoLanesShowsThemWithTheHoveredOneLit) {
     QTest::qWait(300);
     const QImage shot = scene.grab("root-drop-lanes");
     const QPoint inside = shelf->mapToScene({20, shelf->height() / 2}).toPoint();
-    EXPECT_TRUE(near(shot.pixel(inside), tokens::Accent::x500.toQColor()));
+    EXPECT_TRUE(test::isNear(shot.pixel(inside), tokens::Accent::x500.toQColor(), 8));
     auto* airDrop = findItem(root, "lane1");
     ASSERT_NE(airDrop, nullptr);
-    EXPECT_TRUE(near(shot.pixel(airDrop->mapToScene({20, airDrop->height() / 2}).toPoint()),
-                     tokens::Ink::x800.toQColor()));
+    EXPECT_TRUE(test::isNear(shot.pixel(airDrop->mapToScene({20, airDrop->height() / 2}).toPoint()),
+                             tokens::Ink::x800.toQColor(), 8));
 }
 
 } // namespace

@@ -33,23 +33,13 @@ namespace tokens = ui::Vumo;
 
 const QColor coverColour(200, 40, 90);
 
-bool near(QRgb pixel, QColor color, int tolerance = 10) {
-    return std::abs(qRed(pixel) - color.red()) <= tolerance &&
-           std::abs(qGreen(pixel) - color.green()) <= tolerance &&
-           std::abs(qBlue(pixel) - color.blue()) <= tolerance;
-}
-
 using test::findItem;
-
-QRect sceneRect(QQuickItem* item) {
-    return item->mapRectToScene(item->boundingRect()).toAlignedRect();
-}
 
 // How far from `left` row `y` is near `colour`, up to `right`; the capsule's softened first pixels
 // count when the run reaches past them, and 0 when it does not start there.
 int runOf(const QImage& shot, int y, int left, int right, QColor colour) {
     int x = left + 2;
-    while (x < right && near(shot.pixel(x, y), colour, 14)) {
+    while (x < right && test::isNear(shot.pixel(x, y), colour, 14)) {
         ++x;
     }
     return x == left + 2 ? 0 : x - left;
@@ -152,14 +142,14 @@ TEST_F(MediaViews, EveryLayoutDrawsInEveryBarStyle) {
             EXPECT_GT(bar->width(), 80);
             // Only the minimal layout leaves out the art and the times. The bar, tinted by the art,
             // is left out of the search.
-            const QRect barRect = sceneRect(bar);
+            const QRect barRect = test::sceneRect(bar);
             bool coverShown = false;
             for (int y = 0; y < shot.height() && !coverShown; y += 2) {
                 if (y >= barRect.top() && y <= barRect.bottom()) {
                     continue;
                 }
                 for (int x = 0; x < shot.width() && !coverShown; x += 2) {
-                    coverShown = near(shot.pixel(x, y), coverColour, 6);
+                    coverShown = test::isNear(shot.pixel(x, y), coverColour, 6);
                 }
             }
             const bool minimal = style == kit::MediaWidgetStyle::minimal;
@@ -174,7 +164,7 @@ TEST_F(MediaViews, TheFillReachesItsFractionAndPaintsItsStyle) {
     model->setNowPlaying(record(50));
     QQuickItem* ground = loadWidget();
     ASSERT_NE(ground, nullptr);
-    const QRect bar = sceneRect(findItem(ground, QStringLiteral("mediaBar")));
+    const QRect bar = test::sceneRect(findItem(ground, QStringLiteral("mediaBar")));
     const int y = bar.center().y();
     // A quarter of the way through a 200 s track, in stone.
     QImage shot = scene.grab("media-fill-quarter");
@@ -193,8 +183,9 @@ TEST_F(MediaViews, TheFillReachesItsFractionAndPaintsItsStyle) {
     EXPECT_NEAR(qRed(leading), 0.75 * artTint.red() + 0.25 * groove.red(), 4);
     EXPECT_NEAR(qGreen(leading), 0.75 * artTint.green() + 0.25 * groove.green(), 4);
     EXPECT_NEAR(qBlue(leading), 0.75 * artTint.blue() + 0.25 * groove.blue(), 4);
-    EXPECT_TRUE(near(trailing, artTint, 8));
-    EXPECT_TRUE(near(shot.pixel(bar.left() + bar.width() / 2 + 4, y), tokens::Ink::x700.toQColor(), 4));
+    EXPECT_TRUE(test::isNear(trailing, artTint, 8));
+    EXPECT_TRUE(
+        test::isNear(shot.pixel(bar.left() + bar.width() / 2 + 4, y), tokens::Ink::x700.toQColor(), 4));
 
     // While scrubbing, the accent in every style, up to the dragged point; then the style again.
     widget->scrub(bar.width() * 0.75, bar.width());
@@ -204,7 +195,7 @@ TEST_F(MediaViews, TheFillReachesItsFractionAndPaintsItsStyle) {
     widget->endScrub();
     scheduler.advance(0.6);
     shot = scene.grab("media-fill-after-hold");
-    EXPECT_FALSE(near(shot.pixel(bar.left() + 3, y), tokens::Accent::x400.toQColor(), 14));
+    EXPECT_FALSE(test::isNear(shot.pixel(bar.left() + 3, y), tokens::Accent::x400.toQColor(), 14));
     EXPECT_EQ(sent, std::vector{services::MediaCommand::seek(150)});
 }
 
@@ -213,7 +204,7 @@ TEST_F(MediaViews, APressOnTheBarSeeksWithoutReachingTheNotchBelow) {
     QQuickItem* ground = loadWidget();
     ASSERT_NE(ground, nullptr);
     QQuickItem* bar = findItem(ground, QStringLiteral("mediaBar"));
-    const QRect rect = sceneRect(bar);
+    const QRect rect = test::sceneRect(bar);
     QQuickWindow* window = ground->window();
     const QPoint middle(rect.left() + rect.width() / 2, rect.center().y());
     QTest::mousePress(window, Qt::LeftButton, {}, middle);
@@ -223,7 +214,7 @@ TEST_F(MediaViews, APressOnTheBarSeeksWithoutReachingTheNotchBelow) {
     ASSERT_NE(seek, nullptr);
     EXPECT_NEAR(seek->seconds, 100, 2);
     QTest::mouseClick(window, Qt::LeftButton, {},
-                      sceneRect(findItem(ground, QStringLiteral("mediaToggle"))).center());
+                      test::sceneRect(findItem(ground, QStringLiteral("mediaToggle"))).center());
     EXPECT_EQ(sent.back(), services::MediaCommand::toggle());
 }
 
@@ -251,8 +242,9 @@ TEST_F(MediaViews, TheCardShowsItsSkipsOnlyWithKnownTiming) {
         EXPECT_EQ(findItem(ground, QStringLiteral("cardBack"))->isVisible(), row.skips);
         EXPECT_EQ(findItem(ground, QStringLiteral("cardForward"))->isVisible(), row.skips);
         // Below the band clear of the camera.
-        EXPECT_GE(sceneRect(findItem(ground, QStringLiteral("cardTitle"))).top(), model->openHeaderHeight());
-        const QRect track = sceneRect(findItem(ground, QStringLiteral("cardTrack")));
+        EXPECT_GE(test::sceneRect(findItem(ground, QStringLiteral("cardTitle"))).top(),
+                  model->openHeaderHeight());
+        const QRect track = test::sceneRect(findItem(ground, QStringLiteral("cardTrack")));
         const int run =
             runOf(shot, track.center().y(), track.left(), track.right(), tokens::Stone::x200.toQColor());
         EXPECT_NEAR(run, row.skips ? track.width() / 4.0 : 0, 2);
@@ -285,13 +277,13 @@ TEST_F(MediaViews, TheNotchShowsTheCardWhileTheMediaActivityIsExpanded) {
     }));
     scene.grab("media-card-in-notch");
     // Inside the outline, which is as large as the model says.
-    const QRect outline = sceneRect(view->childItems().value(0));
+    const QRect outline = test::sceneRect(view->childItems().value(0));
     EXPECT_EQ(outline.size(), QSize(qRound(root.surfaceWidth()), qRound(root.surfaceHeight())));
     EXPECT_GE(root.surfaceHeight(), model->currentContentSize().height);
-    EXPECT_TRUE(outline.contains(sceneRect(findItem(view, QStringLiteral("cardTitle")))));
-    EXPECT_TRUE(outline.contains(sceneRect(findItem(view, QStringLiteral("cardNext")))));
+    EXPECT_TRUE(outline.contains(test::sceneRect(findItem(view, QStringLiteral("cardTitle")))));
+    EXPECT_TRUE(outline.contains(test::sceneRect(findItem(view, QStringLiteral("cardNext")))));
     // A button sends its command and is no click on the notch, which would open the Desk.
-    QTest::mouseClick(view->window(), Qt::LeftButton, {}, sceneRect(toggle).center());
+    QTest::mouseClick(view->window(), Qt::LeftButton, {}, test::sceneRect(toggle).center());
     EXPECT_EQ(sent, std::vector{services::MediaCommand::toggle()});
     EXPECT_EQ(model->state().tag(), kit::NotchState::Tag::activityExpanded);
 }

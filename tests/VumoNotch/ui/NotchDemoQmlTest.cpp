@@ -47,14 +47,8 @@ bool anyPixel(const QImage& shot, const QRect& area, const std::function<bool(QR
     return false;
 }
 
-bool near(QRgb pixel, QColor color, int tolerance) {
-    return std::abs(qRed(pixel) - color.red()) <= tolerance &&
-           std::abs(qGreen(pixel) - color.green()) <= tolerance &&
-           std::abs(qBlue(pixel) - color.blue()) <= tolerance;
-}
-
 bool accent(QRgb pixel) {
-    return near(pixel, tokens::Accent::x500.toQColor(), 40);
+    return test::isNear(pixel, tokens::Accent::x500.toQColor(), 40);
 }
 
 // The artwork's warm grey: red well above blue.
@@ -191,8 +185,9 @@ TEST_F(NotchDemoView, EachSceneDrawsTheNotchWhereItsBeatPutsItWithThatBeatsConte
         case Content::drawer:
             // The artwork tile at the top leading corner, the list's rows at the top trailing one.
             EXPECT_TRUE(artwork(shot.pixel(left + 14 + 15, top + 24 + 20)));
-            EXPECT_TRUE(anyPixel(shot, QRect(right - 14 - 46, top + 24, 46, 40),
-                                 [](QRgb pixel) { return near(pixel, tokens::Ink::x800.toQColor(), 4); }));
+            EXPECT_TRUE(anyPixel(shot, QRect(right - 14 - 46, top + 24, 46, 40), [](QRgb pixel) {
+                return test::isNear(pixel, tokens::Ink::x800.toQColor(), 4);
+            }));
             break;
         }
     }
@@ -206,8 +201,8 @@ TEST_F(NotchDemoView, FrameIsRoundedAndOutlined) {
     const QImage shot = scene.grab("notch-demo-frame");
     EXPECT_EQ(qAlpha(shot.pixel(1, 1)), 0);
     EXPECT_EQ(qAlpha(shot.pixel(frameWidth - 2, 208)), 0);
-    EXPECT_TRUE(near(shot.pixel(0, 105), tokens::Ink::x700.toQColor(), 6));
-    EXPECT_TRUE(near(shot.pixel(200, 209), tokens::Ink::x700.toQColor(), 6));
+    EXPECT_TRUE(test::isNear(shot.pixel(0, 105), tokens::Ink::x700.toQColor(), 6));
+    EXPECT_TRUE(test::isNear(shot.pixel(200, 209), tokens::Ink::x700.toQColor(), 6));
     // The screen top darkens downward.
     EXPECT_GT(qRed(shot.pixel(20, 5)), qRed(shot.pixel(20, 200)));
 }

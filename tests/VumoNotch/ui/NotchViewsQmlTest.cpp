@@ -48,12 +48,6 @@ kit::ActivityPayload payload(kit::ActivityKind kind, kit::ActivityGlyph leading,
                                 std::move(trailing), 1.5, std::nullopt, kit::Date());
 }
 
-bool near(QRgb pixel, QColor color, int tolerance = 6) {
-    return std::abs(qRed(pixel) - color.red()) <= tolerance &&
-           std::abs(qGreen(pixel) - color.green()) <= tolerance &&
-           std::abs(qBlue(pixel) - color.blue()) <= tolerance && qAlpha(pixel) > 250;
-}
-
 class NotchViews : public testing::Test {
 protected:
     NotchViews() { installNotchViews(scene.engine(), clock, reduceMotion, artworkCache); }
@@ -82,8 +76,8 @@ TEST_F(NotchViews, SoundPillDrawsItsLevelBarFromTheRightEnd) {
     const QImage shot = scene.grab("pill-sound-bar");
     // The 92 pt track ends at the pill's right end, vertically centred; its first half is filled.
     const int y = 16;
-    EXPECT_TRUE(near(shot.pixel(409 - 92 + 20, y), ui::Vumo::Stone::x100.toQColor()));
-    EXPECT_TRUE(near(shot.pixel(409 - 20, y), ui::Vumo::Ink::x700.toQColor()));
+    EXPECT_TRUE(test::isNear(shot.pixel(409 - 92 + 20, y), ui::Vumo::Stone::x100.toQColor(), 6));
+    EXPECT_TRUE(test::isNear(shot.pixel(409 - 20, y), ui::Vumo::Ink::x700.toQColor(), 6));
     // Nothing in front of the cutout.
     EXPECT_EQ(qAlpha(shot.pixel(204, y)), 0);
 }
@@ -102,14 +96,14 @@ TEST_F(NotchViews, ExpandedNowPlayingPillShowsArtTextTransportAndWaveform) {
     ASSERT_EQ(artworkCache.count(), 1u);
     const QImage shot = scene.grab("pill-now-playing-expanded");
     // The 34 pt square starts at the pill's left end, vertically centred.
-    EXPECT_TRUE(near(shot.pixel(17, 24), QColor(Qt::red)));
+    EXPECT_TRUE(test::isNear(shot.pixel(17, 24), QColor(Qt::red), 6));
 }
 
 TEST_F(NotchViews, ArtworkViewShowsThePlaceholderWithoutArt) {
     QQuickItem* art = scene.load("import VumoNotch\nArtworkView { size: 40 }", QSize(40, 40));
     ASSERT_NE(art, nullptr);
     const QImage shot = scene.grab("artwork-placeholder");
-    EXPECT_TRUE(near(shot.pixel(4, 20), ui::Vumo::Ink::x800.toQColor()));
+    EXPECT_TRUE(test::isNear(shot.pixel(4, 20), ui::Vumo::Ink::x800.toQColor(), 6));
     EXPECT_EQ(artworkCache.count(), 0u);
 }
 
@@ -130,7 +124,7 @@ TEST_F(NotchViews, AmbientMediaViewGrowsItsRowsWhenExpanded) {
     const QImage shot = scene.grab("ambient-media-expanded");
     // The art sits against the cutout: the right end of the 46 pt box left of it.
     const int left = static_cast<int>((ambient->width() - (46 + 185 + 46)) / 2);
-    EXPECT_TRUE(near(shot.pixel(left + 46 - 13, 13), QColor(Qt::green)));
+    EXPECT_TRUE(test::isNear(shot.pixel(left + 46 - 13, 13), QColor(Qt::green), 6));
 }
 
 TEST_F(NotchViews, WaveformAndTransportLoadPlayingAndPaused) {
@@ -163,7 +157,7 @@ TEST_F(NotchViews, ArtworkThatIsNoPictureIsNotCachedAndKeepsThePlaceholder) {
     decodeArtwork();
     ASSERT_EQ(artworkCache.count(), 1u);
     const QImage shot = scene.grab("artwork-not-a-picture");
-    EXPECT_TRUE(near(shot.pixel(4, 20), ui::Vumo::Ink::x800.toQColor()));
+    EXPECT_TRUE(test::isNear(shot.pixel(4, 20), ui::Vumo::Ink::x800.toQColor(), 6));
 }
 
 TEST_F(NotchViews, ProgressRingGrowsClockwiseFromTheTop) {
@@ -216,13 +210,14 @@ TEST_F(NotchViews, AmbientAndPillArtIsDecodedOnceOffTheMainThreadForTheLargestVi
 
     // Placeholders until the queue has decoded; nothing was decoded while the views asked.
     EXPECT_EQ(artworkCache.decodeCount(), 0);
-    EXPECT_TRUE(near(scene.grab("art-pending").pixel(artX - 10, 13), ui::Vumo::Ink::x800.toQColor()));
+    EXPECT_TRUE(
+        test::isNear(scene.grab("art-pending").pixel(artX - 10, 13), ui::Vumo::Ink::x800.toQColor(), 6));
 
     decodeArtwork();
     EXPECT_EQ(artworkCache.decodeCount(), 1);
     const QImage shot = scene.grab("art-shared");
-    EXPECT_TRUE(near(shot.pixel(artX, 13), QColor(Qt::green)));
-    EXPECT_TRUE(near(shot.pixel(17, 26 + 24), QColor(Qt::green)));
+    EXPECT_TRUE(test::isNear(shot.pixel(artX, 13), QColor(Qt::green), 6));
+    EXPECT_TRUE(test::isNear(shot.pixel(17, 26 + 24), QColor(Qt::green), 6));
     // Decoded for the largest square any view draws (the media widget's 104 pt) at this screen's
     // pixel ratio, not at full size.
     EXPECT_EQ(artworkCache.image(ArtworkCache::cacheKey(cover))->size(), QSize(104, 104));
@@ -242,7 +237,7 @@ TEST_F(NotchViews, ArtworkViewDropsTheAnswerForArtItNoLongerShows) {
     art->setProperty("content", artContent(blue));
     decodeArtwork();
     EXPECT_EQ(artworkCache.count(), 2u);
-    EXPECT_TRUE(near(scene.grab("artwork-current").pixel(20, 20), QColor(Qt::blue)));
+    EXPECT_TRUE(test::isNear(scene.grab("artwork-current").pixel(20, 20), QColor(Qt::blue), 6));
 }
 
 TEST_F(NotchViews, WaveformTimerRunsOnlyWhilePlayingAndVisible) {

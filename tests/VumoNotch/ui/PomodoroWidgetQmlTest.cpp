@@ -33,27 +33,6 @@ Rectangle {
     PomodoroWidget { anchors.fill: parent; presenter: pomodoroPresenter }
 })";
 
-bool near(QRgb pixel, QColor color, int tolerance = 12) {
-    return std::abs(qRed(pixel) - color.red()) <= tolerance &&
-           std::abs(qGreen(pixel) - color.green()) <= tolerance &&
-           std::abs(qBlue(pixel) - color.blue()) <= tolerance;
-}
-
-QList<QQuickItem*> named(QQuickItem* item, const QString& name) {
-    QList<QQuickItem*> found;
-    if (item->objectName() == name) {
-        found.append(item);
-    }
-    for (QQuickItem* child : item->childItems()) {
-        found += named(child, name);
-    }
-    return found;
-}
-
-QRect sceneRect(QQuickItem* item) {
-    return item->mapRectToScene(item->boundingRect()).toAlignedRect();
-}
-
 // The letters and digits read in the item's rectangle, in lower case: tesseract's reading of a
 // colon or a middle dot varies.
 std::string read(const QImage& shot, const QRect& area) {
@@ -66,7 +45,7 @@ std::string read(const QImage& shot, const QRect& area) {
     return kept;
 }
 std::string read(const QImage& shot, QQuickItem* item) {
-    return read(shot, sceneRect(item).adjusted(-2, -2, 2, 2));
+    return read(shot, test::sceneRect(item).adjusted(-2, -2, 2, 2));
 }
 
 // The widget on black over a director the test steers, in a four-cell Desk slot.
@@ -103,11 +82,11 @@ struct PomodoroWidgetQml : NotchSurfaceFixture {
     // Lit or unlit, one letter per mark: '#' for the accent, '.' for the ink, '?' for anything else.
     std::string marks(const QImage& shot) const {
         std::string text;
-        for (QQuickItem* mark : named(root, QStringLiteral("pomodoroMark"))) {
-            const QRgb pixel = shot.pixel(sceneRect(mark).center());
-            text += near(pixel, tokens::Accent::x500.toQColor()) ? '#'
-                    : near(pixel, tokens::Ink::x700.toQColor())  ? '.'
-                                                                 : '?';
+        for (QQuickItem* mark : test::findItems(root, QStringLiteral("pomodoroMark"))) {
+            const QRgb pixel = shot.pixel(test::sceneRect(mark).center());
+            text += test::isNear(pixel, tokens::Accent::x500.toQColor(), 12) ? '#'
+                    : test::isNear(pixel, tokens::Ink::x700.toQColor(), 12)  ? '.'
+                                                                             : '?';
         }
         return text;
     }
@@ -129,12 +108,12 @@ TEST_F(PomodoroWidgetQml, IdleOffersStartFocusUnderTheConfiguredLengthsAndAnEmpt
     EXPECT_EQ(read(shot, item("pomodoroTime")), "2500");
     EXPECT_EQ(read(shot, item("pomodoroCaption")), "25minfocus5minbreak");
     // Inside the capsule's round ends.
-    const QRect button = sceneRect(item("startFocusButton"));
+    const QRect button = test::sceneRect(item("startFocusButton"));
     EXPECT_EQ(read(shot, button.adjusted(button.height(), 1, -button.height(), -1)), "startfocus");
     EXPECT_FALSE(item("pomodoroControls")->isVisible());
     EXPECT_EQ(marks(shot), "....");
     for (const double degrees : {2.0, 90.0, 180.0, 270.0}) {
-        EXPECT_TRUE(near(ringAt(shot, degrees), tokens::Ink::x700.toQColor())) << degrees;
+        EXPECT_TRUE(test::isNear(ringAt(shot, degrees), tokens::Ink::x700.toQColor(), 12)) << degrees;
     }
     // The button spans the widget.
     EXPECT_NEAR(item("startFocusButton")->width(), root->width(), 1);
@@ -154,19 +133,19 @@ TEST_F(PomodoroWidgetQml, AFocusBlockRunsItsArcFromTheTopWithTheSetsMarksAndThre
     const QColor accent = tokens::Accent::x500.toQColor();
     const QColor track = tokens::Ink::x700.toQColor();
     for (const double degrees : {8.0, 45.0, 82.0}) {
-        EXPECT_TRUE(near(ringAt(shot, degrees), accent)) << degrees;
+        EXPECT_TRUE(test::isNear(ringAt(shot, degrees), accent, 12)) << degrees;
     }
     for (const double degrees : {120.0, 180.0, 270.0, 340.0}) {
-        EXPECT_TRUE(near(ringAt(shot, degrees), track)) << degrees;
+        EXPECT_TRUE(test::isNear(ringAt(shot, degrees), track, 12)) << degrees;
     }
     // The first button is filled with the accent, the others with ink.
     const auto fill = [&](const char* name) {
-        const QRect button = sceneRect(item(name));
+        const QRect button = test::sceneRect(item(name));
         return shot.pixel(button.left() + 6, button.center().y());
     };
-    EXPECT_TRUE(near(fill("pomodoroPauseButton"), accent));
-    EXPECT_TRUE(near(fill("pomodoroSkipButton"), tokens::Ink::x800.toQColor()));
-    EXPECT_TRUE(near(fill("pomodoroStopButton"), tokens::Ink::x800.toQColor()));
+    EXPECT_TRUE(test::isNear(fill("pomodoroPauseButton"), accent, 12));
+    EXPECT_TRUE(test::isNear(fill("pomodoroSkipButton"), tokens::Ink::x800.toQColor(), 12));
+    EXPECT_TRUE(test::isNear(fill("pomodoroStopButton"), tokens::Ink::x800.toQColor(), 12));
     EXPECT_NEAR(item("pomodoroPauseButton")->width(), item("pomodoroStopButton")->width(), 1);
 }
 
@@ -191,8 +170,8 @@ TEST_F(PomodoroWidgetQml, ALongBreakLightsTheWholeSetAndShowsTheCup) {
     EXPECT_EQ(read(shot, item("pomodoroTime")), "1200");
     EXPECT_EQ(marks(shot), "####");
     // A fifth of fifteen minutes: the arc ends at 72°.
-    EXPECT_TRUE(near(ringAt(shot, 60), tokens::Accent::x500.toQColor()));
-    EXPECT_TRUE(near(ringAt(shot, 90), tokens::Ink::x700.toQColor()));
+    EXPECT_TRUE(test::isNear(ringAt(shot, 60), tokens::Accent::x500.toQColor(), 12));
+    EXPECT_TRUE(test::isNear(ringAt(shot, 90), tokens::Ink::x700.toQColor(), 12));
 
     presenter.stop();
     const QImage stopped = scene.grab("pomodoro-stopped");

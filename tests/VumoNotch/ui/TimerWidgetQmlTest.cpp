@@ -35,12 +35,6 @@ Rectangle {
     TimerWidget { anchors.fill: parent; presenter: timerPresenter }
 })";
 
-bool near(QRgb pixel, QColor color, int tolerance = 8) {
-    return std::abs(qRed(pixel) - color.red()) <= tolerance &&
-           std::abs(qGreen(pixel) - color.green()) <= tolerance &&
-           std::abs(qBlue(pixel) - color.blue()) <= tolerance;
-}
-
 int brightest(const QImage& shot, const QRect& area) {
     int most = 0;
     for (int y = area.top(); y <= area.bottom(); ++y) {
@@ -50,17 +44,6 @@ int brightest(const QImage& shot, const QRect& area) {
         }
     }
     return most;
-}
-
-QList<QQuickItem*> named(QQuickItem* item, const QString& name) {
-    QList<QQuickItem*> found;
-    if (item->objectName() == name) {
-        found.append(item);
-    }
-    for (QQuickItem* child : item->childItems()) {
-        found += named(child, name);
-    }
-    return found;
 }
 
 class TimerWidgetQml : public NotchSurfaceFixture {
@@ -128,9 +111,9 @@ TEST_F(TimerWidgetQml, ThePickerShowsTheChoiceOnItsWheelsBandedAndFadedAndAPrese
     EXPECT_EQ(area.height(), 78);
     // The band: its fill left of the hours' digits, across the centre row only.
     const QPoint inBand(area.left() + 4, area.center().y());
-    EXPECT_TRUE(near(shot.pixel(inBand), tokens::Ink::x800.toQColor()))
+    EXPECT_TRUE(test::isNear(shot.pixel(inBand), tokens::Ink::x800.toQColor(), 8))
         << QColor(shot.pixel(inBand)).name().toStdString();
-    EXPECT_FALSE(near(shot.pixel(inBand.x(), area.top() + 13), tokens::Ink::x800.toQColor()));
+    EXPECT_FALSE(test::isNear(shot.pixel(inBand.x(), area.top() + 13), tokens::Ink::x800.toQColor(), 8));
     // The centre row is drawn bright; the rows above and below are dim and fade into the edges.
     const auto band = [&](int top, int height) { return QRect(area.left(), top, area.width(), height); };
     const int centre = brightest(shot, band(area.top() + 26, 26));
@@ -146,10 +129,12 @@ TEST_F(TimerWidgetQml, ThePickerShowsTheChoiceOnItsWheelsBandedAndFadedAndAPrese
     };
     EXPECT_EQ(numberOf("hoursWheel") + numberOf("minutesWheel") + numberOf("secondsWheel"), "050");
 
-    const QList<QQuickItem*> chips = named(root, "presetChip");
+    const QList<QQuickItem*> chips = test::findItems(root, "presetChip");
     ASSERT_EQ(chips.size(), 3);
-    EXPECT_TRUE(near(shot.pixel(rectOf(chips[1]).center() + QPoint(0, 5)), tokens::Accent::x500.toQColor()));
-    EXPECT_TRUE(near(shot.pixel(rectOf(chips[0]).center() + QPoint(0, 5)), tokens::Ink::x800.toQColor()));
+    EXPECT_TRUE(test::isNear(shot.pixel(rectOf(chips[1]).center() + QPoint(0, 5)),
+                             tokens::Accent::x500.toQColor(), 8));
+    EXPECT_TRUE(
+        test::isNear(shot.pixel(rectOf(chips[0]).center() + QPoint(0, 5)), tokens::Ink::x800.toQColor(), 8));
 
     QTest::mouseClick(root->window(), Qt::LeftButton, {}, centreOf(chips[2]));
     EXPECT_EQ(presenter.duration(), 600);
@@ -159,7 +144,8 @@ TEST_F(TimerWidgetQml, ThePickerShowsTheChoiceOnItsWheelsBandedAndFadedAndAPrese
     ASSERT_NE(centred, nullptr);
     EXPECT_EQ(rectOf(centred).top(), area.top() + 26) << "turned at once, without animation";
     shot = scene.grab("timer-picker-ten-minutes");
-    EXPECT_TRUE(near(shot.pixel(rectOf(chips[2]).center() + QPoint(0, 5)), tokens::Accent::x500.toQColor()));
+    EXPECT_TRUE(test::isNear(shot.pixel(rectOf(chips[2]).center() + QPoint(0, 5)),
+                             tokens::Accent::x500.toQColor(), 8));
 }
 
 TEST_F(TimerWidgetQml, DraggingTheMinutesWheelUpTwoRowsWritesTwoMinutesMore) {
@@ -192,10 +178,10 @@ TEST_F(TimerWidgetQml, RowsShowTheirRingFromTheTopTheirTimeAndButtonAndRemoveRet
     actions.addTimer(3725);
     actions.toggleTimer(timers.timers()[2]);
     scheduler.advance(15);
-    ASSERT_TRUE(test::waitUntil([&] { return named(root, "timerRow").size() == 3; }, 3000));
+    ASSERT_TRUE(test::waitUntil([&] { return test::findItems(root, "timerRow").size() == 3; }, 3000));
 
     const QImage shot = scene.grab("timer-list");
-    const QList<QQuickItem*> rows = named(root, "timerRow");
+    const QList<QQuickItem*> rows = test::findItems(root, "timerRow");
     std::vector<std::string> texts;
     for (QQuickItem* row : rows) {
         texts.push_back(read(shot, rectOf(findItem(row, "timeText")).adjusted(-2, -2, 2, 2)));
@@ -212,12 +198,12 @@ TEST_F(TimerWidgetQml, RowsShowTheirRingFromTheTopTheirTimeAndButtonAndRemoveRet
     };
     const QColor accent = tokens::Accent::x500.toQColor();
     const QColor track = tokens::Ink::x700.toQColor();
-    EXPECT_TRUE(near(shot.pixel(onCircle(30)), accent, 40));
-    EXPECT_TRUE(near(shot.pixel(onCircle(60)), accent, 40));
-    EXPECT_TRUE(near(shot.pixel(onCircle(200)), track, 12));
-    EXPECT_TRUE(near(shot.pixel(onCircle(330)), track, 12));
+    EXPECT_TRUE(test::isNear(shot.pixel(onCircle(30)), accent, 40));
+    EXPECT_TRUE(test::isNear(shot.pixel(onCircle(60)), accent, 40));
+    EXPECT_TRUE(test::isNear(shot.pixel(onCircle(200)), track, 12));
+    EXPECT_TRUE(test::isNear(shot.pixel(onCircle(330)), track, 12));
     const QRect pausedRing = rectOf(findItem(rows[2], "ring"));
-    EXPECT_TRUE(near(shot.pixel(pausedRing.center().x(), pausedRing.top() + 1), track, 12))
+    EXPECT_TRUE(test::isNear(shot.pixel(pausedRing.center().x(), pausedRing.top() + 1), track, 12))
         << "paused at once: empty";
 
     const auto symbol = [&](QQuickItem* row) {

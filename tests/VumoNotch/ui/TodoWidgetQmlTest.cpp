@@ -35,11 +35,6 @@ Rectangle {
     TodoWidget { anchors.fill: parent; presenter: todoPresenter }
 })";
 
-int distance(QRgb pixel, QColor color) {
-    return std::max({std::abs(qRed(pixel) - color.red()), std::abs(qGreen(pixel) - color.green()),
-                     std::abs(qBlue(pixel) - color.blue())});
-}
-
 // The brightest pixel of an area: the full stroke of a thin ring among its softened edges.
 QRgb brightest(const QImage& image, const QRect& area) {
     QRgb best = qRgb(0, 0, 0);
@@ -51,21 +46,6 @@ QRgb brightest(const QImage& image, const QRect& area) {
         }
     }
     return best;
-}
-
-QList<QQuickItem*> named(QQuickItem* item, const QString& name) {
-    QList<QQuickItem*> found;
-    if (item->objectName() == name && item->isVisible()) {
-        found.append(item);
-    }
-    for (QQuickItem* child : item->childItems()) {
-        found += named(child, name);
-    }
-    return found;
-}
-
-std::string read(const QImage& shot, const QRect& area) {
-    return test::foldedText(test::ocrText(shot, area)).toStdString();
 }
 
 class TodoWidgetQml : public NotchSurfaceFixture {
@@ -91,16 +71,13 @@ public:
     QList<QQuickItem*> rows() const {
         // The list lays its delegates out when it is polished, before the next frame.
         findItem(root, "todoList")->ensurePolished();
-        QList<QQuickItem*> found = named(root, "todoRow");
+        QList<QQuickItem*> found = test::findItems(root, "todoRow", true);
         std::sort(found.begin(), found.end(),
                   [](QQuickItem* a, QQuickItem* b) { return a->mapToScene({}).y() < b->mapToScene({}).y(); });
         return found;
     }
-    QRect sceneRect(QQuickItem* item) const {
-        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).toAlignedRect();
-    }
     QQuickItem* in(QQuickItem* row, const char* name) const { return findItem(row, QString::fromUtf8(name)); }
-    QRect titleArea(QQuickItem* row) const { return sceneRect(in(row, "todoTitle")); }
+    QRect titleArea(QQuickItem* row) const { return test::sceneRect(in(row, "todoTitle")); }
     void hover(QPoint at) {
         // The window's first move may only enter it; the hover starts with the next.
         QTest::mouseMove(root->window(), at - QPoint(1, 0));
@@ -117,7 +94,7 @@ public:
         return test::waitUntil([&] { return fill->property("color").value<QColor>() == colour; });
     }
     void click(QQuickItem* item) {
-        QTest::mouseClick(root->window(), Qt::LeftButton, {}, sceneRect(item).center());
+        QTest::mouseClick(root->window(), Qt::LeftButton, {}, test::sceneRect(item).center());
     }
     QString titleOf(kit::Uuid id) const {
         for (const sync::TodoSnapshot& todo : repository.todos()) {
@@ -149,10 +126,10 @@ TEST_F(TodoWidgetQml, WithNothingToDoShowsTheComposerAndTheEmptyState) {
     EXPECT_FALSE(findItem(root, "todoList")->isVisible());
     EXPECT_FALSE(findItem(root, "todoCounter")->isVisible());
     const QImage shot = scene.grab("todo-empty");
-    EXPECT_EQ(read(shot, sceneRect(findItem(root, "composerField"))), "new task");
+    EXPECT_EQ(test::readFolded(shot, test::sceneRect(findItem(root, "composerField"))), "new task");
     // Below its symbol.
-    const QRect message = sceneRect(findItem(root, "todoEmptyState")).adjusted(0, 28, 0, 0);
-    EXPECT_EQ(read(shot, message), "nothing to do add one above.");
+    const QRect message = test::sceneRect(findItem(root, "todoEmptyState")).adjusted(0, 28, 0, 0);
+    EXPECT_EQ(test::readFolded(shot, message), "nothing to do add one above.");
 }
 
 TEST_F(TodoWidgetQml, ListsInOrderWithTheCounterAndDrawsDoneAndFavouriteRows) {
@@ -165,33 +142,35 @@ TEST_F(TodoWidgetQml, ListsInOrderWithTheCounterAndDrawsDoneAndFavouriteRows) {
     QImage shot = scene.grab("todo-listed");
     QList<QQuickItem*> shown = rows();
     ASSERT_EQ(shown.size(), 3);
-    EXPECT_EQ(read(shot, titleArea(shown[0])), "buy milk");
-    EXPECT_EQ(read(shot, titleArea(shown[1])), "water plants");
-    EXPECT_EQ(read(shot, titleArea(shown[2])), "call ana");
-    EXPECT_EQ(read(shot, sceneRect(findItem(root, "todoCounter"))), "3 left");
+    EXPECT_EQ(test::readFolded(shot, titleArea(shown[0])), "buy milk");
+    EXPECT_EQ(test::readFolded(shot, titleArea(shown[1])), "water plants");
+    EXPECT_EQ(test::readFolded(shot, titleArea(shown[2])), "call ana");
+    EXPECT_EQ(test::readFolded(shot, test::sceneRect(findItem(root, "todoCounter"))), "3 left");
     // At rest only the favourite shows its star, and every ring is the dim one.
     EXPECT_TRUE(in(shown[0], "favoriteButton")->isVisible());
     EXPECT_FALSE(in(shown[1], "favoriteButton")->isVisible());
     EXPECT_FALSE(in(shown[0], "deleteButton")->isVisible());
-    EXPECT_LE(distance(brightest(shot, sceneRect(in(shown[1], "checkBox"))), tokens::Ink::x600.toQColor()),
+    EXPECT_LE(test::channelDistance(brightest(shot, test::sceneRect(in(shown[1], "checkBox"))),
+                                    tokens::Ink::x600.toQColor()),
               12);
 
     actions.toggleTodo(ana);
     shown = rows();
     ASSERT_EQ(shown.size(), 3);
     shot = scene.grab("todo-done");
-    EXPECT_EQ(read(shot, sceneRect(findItem(root, "todoCounter"))), "2 left");
+    EXPECT_EQ(test::readFolded(shot, test::sceneRect(findItem(root, "todoCounter"))), "2 left");
     QQuickItem* done = shown[2];
     EXPECT_TRUE(in(done, "checkDisc")->isVisible());
-    const QRect box = sceneRect(in(done, "checkBox"));
-    EXPECT_LE(distance(shot.pixel(box.center() + QPoint(-4, 4)), tokens::Accent::x500.toQColor()), 4)
+    const QRect box = test::sceneRect(in(done, "checkBox"));
+    EXPECT_LE(
+        test::channelDistance(shot.pixel(box.center() + QPoint(-4, 4)), tokens::Accent::x500.toQColor()), 4)
         << "the done disc";
     // The title is grey and struck through: a grey line across its middle, left of the text's end.
     const QRect title = titleArea(done);
     int struck = 0;
     for (int x = title.left(); x < title.left() + 30; ++x) {
         for (int y = title.center().y() - 2; y <= title.center().y() + 2; ++y) {
-            struck += distance(shot.pixel(x, y), tokens::Stone::x400.toQColor()) <= 10 ? 1 : 0;
+            struck += test::channelDistance(shot.pixel(x, y), tokens::Stone::x400.toQColor()) <= 10 ? 1 : 0;
         }
     }
     EXPECT_GE(struck, 20) << "a strike-through line";
@@ -209,17 +188,21 @@ TEST_F(TodoWidgetQml, AHoveredRowLightsUpAndOffersItsStarAndDelete) {
     add(QStringLiteral("Call Ana"));
     ASSERT_NE(load(), nullptr);
     QQuickItem* row = rows().at(1);
-    hover(sceneRect(row).center());
+    hover(test::sceneRect(row).center());
     ASSERT_TRUE(fillSettles(row, tokens::Ink::x850.toQColor()));
     ASSERT_TRUE(test::waitUntil([&] { return in(row, "deleteButton")->opacity() == 1; }));
     EXPECT_TRUE(in(row, "favoriteButton")->isVisible());
     EXPECT_FALSE(in(rows().at(0), "deleteButton")->isVisible());
 
     const QImage shot = scene.grab("todo-hovered");
-    const QRect area = sceneRect(row);
-    EXPECT_LE(distance(shot.pixel(area.left() + 4, area.center().y()), tokens::Ink::x850.toQColor()), 3)
+    const QRect area = test::sceneRect(row);
+    EXPECT_LE(
+        test::channelDistance(shot.pixel(area.left() + 4, area.center().y()), tokens::Ink::x850.toQColor()),
+        3)
         << "the hover background";
-    EXPECT_LE(distance(brightest(shot, sceneRect(in(row, "checkBox"))), tokens::Stone::x400.toQColor()), 12)
+    EXPECT_LE(test::channelDistance(brightest(shot, test::sceneRect(in(row, "checkBox"))),
+                                    tokens::Stone::x400.toQColor()),
+              12)
         << "the ring under the pointer";
 
     // The row goes, and its view with it, quietly.
@@ -236,28 +219,29 @@ TEST_F(TodoWidgetQml, TheListFadesOutOverItsLowestPart) {
     }
     ASSERT_NE(load(), nullptr);
     QQuickItem* list = findItem(root, "todoList");
-    const QRect listArea = sceneRect(list);
+    const QRect listArea = test::sceneRect(list);
     // The row under the list's bottom edge, hovered so it has a fill to fade.
     QQuickItem* cut = nullptr;
     for (QQuickItem* row : rows()) {
-        const QRect area = sceneRect(row);
+        const QRect area = test::sceneRect(row);
         if (area.top() < listArea.bottom() - 4 && area.bottom() > listArea.bottom()) {
             cut = row;
         }
     }
     ASSERT_NE(cut, nullptr);
-    hover({listArea.left() + 4, std::max(sceneRect(cut).top() + 2, listArea.bottom() - 20)});
+    hover({listArea.left() + 4, std::max(test::sceneRect(cut).top() + 2, listArea.bottom() - 20)});
     ASSERT_TRUE(fillSettles(cut, tokens::Ink::x850.toQColor()));
     const QImage shot = scene.grab("todo-fade");
-    const int fade = sceneRect(findItem(root, "listFade")).height();
+    const int fade = test::sceneRect(findItem(root, "listFade")).height();
     ASSERT_GE(fade, 6);
     const int x = listArea.left() + 4;
     const QColor fill = tokens::Ink::x850.toQColor();
-    EXPECT_LE(distance(shot.pixel(x, listArea.bottom() - fade - 1), fill), 3) << "above the fade";
+    EXPECT_LE(test::channelDistance(shot.pixel(x, listArea.bottom() - fade - 1), fill), 3)
+        << "above the fade";
     const QRgb middle = shot.pixel(x, listArea.bottom() - fade / 2);
     EXPECT_LT(qGray(middle), qGray(fill.rgb()) - 3) << "half faded";
     EXPECT_GT(qGray(middle), 2) << "half faded";
-    EXPECT_LE(distance(shot.pixel(x, listArea.bottom()), tokens::Ink::x1000.toQColor()), 3)
+    EXPECT_LE(test::channelDistance(shot.pixel(x, listArea.bottom()), tokens::Ink::x1000.toQColor()), 3)
         << "gone at the edge";
 }
 
@@ -273,16 +257,18 @@ TEST_F(TodoWidgetQml, EditingShowsTheEditorAndReturnCommitsWithoutALineBreak) {
     auto* editor = findItem(row, "todoEditor");
     ASSERT_NE(editor, nullptr);
     EXPECT_TRUE(editor->hasActiveFocus());
-    hover(sceneRect(row).center());
+    hover(test::sceneRect(row).center());
     ASSERT_TRUE(fillSettles(row, tokens::Ink::x900.toQColor()));
     EXPECT_FALSE(in(row, "deleteButton")->isVisible()) << "no buttons while editing";
     EXPECT_FALSE(in(row, "favoriteButton")->isVisible());
     const QImage shot = scene.grab("todo-editing");
-    const QRect area = sceneRect(row);
-    EXPECT_LE(distance(shot.pixel(area.left() + 4, area.center().y()), tokens::Ink::x900.toQColor()), 4)
+    const QRect area = test::sceneRect(row);
+    EXPECT_LE(
+        test::channelDistance(shot.pixel(area.left() + 4, area.center().y()), tokens::Ink::x900.toQColor()),
+        4)
         << "the editing background";
     // The caret may read as one more letter.
-    EXPECT_EQ(read(shot, sceneRect(editor)).rfind("call ana", 0), 0u);
+    EXPECT_EQ(test::readFolded(shot, test::sceneRect(editor)).rfind("call ana", 0), 0u);
 
     QTest::keyClick(root->window(), Qt::Key_End);
     type(" back");

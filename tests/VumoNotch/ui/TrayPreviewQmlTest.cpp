@@ -23,12 +23,6 @@ using test::foldedText;
 using test::ocrText;
 using test::runToolOrFail;
 
-bool near(QRgb pixel, QColor color, int tolerance = 12) {
-    return std::abs(qRed(pixel) - color.red()) <= tolerance &&
-           std::abs(qGreen(pixel) - color.green()) <= tolerance &&
-           std::abs(qBlue(pixel) - color.blue()) <= tolerance;
-}
-
 class ShownSurface final : public PreviewSurface {
 public:
     bool isShown() const override { return true; }
@@ -102,12 +96,13 @@ TEST_F(TrayPreviewView, AnImageIsFittedWholeAndCentredOnTheDarkGround) {
     ASSERT_NE(root, nullptr);
     const QImage shot = showing("halves.png");
     // 800 × 400 fitted into 696 × 516: 348 high, centred.
-    EXPECT_TRUE(near(shot.pixel(100, 270), QColor(Qt::red)));
-    EXPECT_TRUE(near(shot.pixel(620, 270), QColor(Qt::blue)));
+    EXPECT_TRUE(test::isNear(shot.pixel(100, 270), QColor(Qt::red), 12));
+    EXPECT_TRUE(test::isNear(shot.pixel(620, 270), QColor(Qt::blue), 12));
     const QColor ground(0x0B, 0x0A, 0x09);
-    EXPECT_TRUE(near(shot.pixel(360, 60), ground, 3));
-    EXPECT_TRUE(near(shot.pixel(360, 480), ground, 3));
-    EXPECT_TRUE(near(shot.pixel(360, 110), QColor(Qt::red)) || near(shot.pixel(360, 110), QColor(Qt::blue)));
+    EXPECT_TRUE(test::isNear(shot.pixel(360, 60), ground, 3));
+    EXPECT_TRUE(test::isNear(shot.pixel(360, 480), ground, 3));
+    EXPECT_TRUE(test::isNear(shot.pixel(360, 110), QColor(Qt::red), 12) ||
+                test::isNear(shot.pixel(360, 110), QColor(Qt::blue), 12));
 }
 
 TEST_F(TrayPreviewView, APdfShowsItsPagesOneUnderAnother) {
@@ -115,8 +110,8 @@ TEST_F(TrayPreviewView, APdfShowsItsPagesOneUnderAnother) {
     QImage shot = showing("report.pdf");
     ASSERT_EQ(preview.kind(), QStringLiteral("pdf"));
     // The first page fills the width below a 12 px margin, on white paper.
-    EXPECT_TRUE(near(shot.pixel(360, 500), QColor(Qt::white)));
-    EXPECT_TRUE(near(shot.pixel(5, 300), QColor(0x0B, 0x0A, 0x09), 3));
+    EXPECT_TRUE(test::isNear(shot.pixel(360, 500), QColor(Qt::white), 12));
+    EXPECT_TRUE(test::isNear(shot.pixel(5, 300), QColor(0x0B, 0x0A, 0x09), 3));
     EXPECT_EQ(read(shot, QRect(12, 12, 696, 200)), "quarterly report");
 }
 
@@ -130,7 +125,7 @@ TEST_F(TrayPreviewView, AFolderAndAFifoShowTheirNames) {
     ASSERT_NE(root, nullptr);
     QImage shot = showing("Holiday");
     EXPECT_EQ(read(shot, QRect(0, 290, 720, 80)), "holiday 2 items folder");
-    EXPECT_TRUE(near(shot.pixel(360, 230), QColor(0xD6, 0xCF, 0xC2), 30)) << "the folder symbol";
+    EXPECT_TRUE(test::isNear(shot.pixel(360, 230), QColor(0xD6, 0xCF, 0xC2), 30)) << "the folder symbol";
     shot = showing("pipe");
     EXPECT_EQ(preview.kind(), QStringLiteral("placeholder"));
     EXPECT_EQ(read(shot, QRect(0, 300, 720, 100)), "pipe");

@@ -33,12 +33,6 @@ using kit::RudaTab;
 using services::TrayItem;
 namespace tokens = ui::Vumo;
 
-bool near(QRgb pixel, QColor color, int tolerance = 10) {
-    return std::abs(qRed(pixel) - color.red()) <= tolerance &&
-           std::abs(qGreen(pixel) - color.green()) <= tolerance &&
-           std::abs(qBlue(pixel) - color.blue()) <= tolerance;
-}
-
 // `color` at `alpha` over black.
 QColor overBlack(QColor color, double alpha) {
     return QColor::fromRgbF(static_cast<float>(color.redF() * alpha),
@@ -50,18 +44,13 @@ int countNear(const QImage& shot, const QRect& area, QColor color, int tolerance
     int count = 0;
     for (int y = area.top(); y <= area.bottom(); ++y) {
         for (int x = area.left(); x <= area.right(); ++x) {
-            count += near(shot.pixel(x, y), color, tolerance) ? 1 : 0;
+            count += test::isNear(shot.pixel(x, y), color, tolerance) ? 1 : 0;
         }
     }
     return count;
 }
 
 using test::findItem;
-
-QRect sceneRect(const QQuickItem* item) {
-    return item != nullptr ? item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).toAlignedRect()
-                           : QRect();
-}
 
 // Only letters and digits count: small punctuation does not read back reliably.
 std::string words(const QString& text) {
@@ -159,16 +148,16 @@ TEST_F(TrayShelfView, AnEmptyTrayShowsOnlyTheDashedHint) {
     int dashes = 0;
     bool inDash = false;
     for (int x = 20; x < 620; ++x) {
-        const bool on = near(shot.pixel(x, 4), line, 14);
+        const bool on = test::isNear(shot.pixel(x, 4), line, 14);
         dashes += on && !inDash ? 1 : 0;
         inDash = on;
     }
     EXPECT_GE(dashes, 600 / 9 - 2) << "one dash every 9 pt";
     EXPECT_EQ(countNear(shot, QRect(20, 10, 600, 2), line, 14), 0) << "the inside is not filled";
 
-    EXPECT_EQ(words(test::ocrText(shot, sceneRect(item("trayEmptyTitle")))),
+    EXPECT_EQ(words(test::ocrText(shot, test::sceneRect(item("trayEmptyTitle")))),
               "drop files here or press ctrlv");
-    EXPECT_EQ(words(test::ocrText(shot, sceneRect(item("trayEmptyDetail")))),
+    EXPECT_EQ(words(test::ocrText(shot, test::sceneRect(item("trayEmptyDetail")))),
               "park files copied text or images open where they need to go then drag them back out");
 }
 
@@ -179,23 +168,23 @@ TEST_F(TrayShelfView, OneItemShowsItsPictureUnderACountAndNoSelectOrAllChip) {
 
     // A lone "1" reads back as a letter; the text itself is checked as drawn.
     EXPECT_EQ(item("trayCount")->property("text").toString(), QStringLiteral("1 item"));
-    EXPECT_TRUE(words(test::ocrText(shot, sceneRect(item("trayHeader"))))
+    EXPECT_TRUE(words(test::ocrText(shot, test::sceneRect(item("trayHeader"))))
                     .ends_with("item drag out to copy paste clear"));
     EXPECT_FALSE(item("selectButton")->isVisible());
     EXPECT_FALSE(item("allChip")->isVisible());
     ASSERT_NE(item("trayChip-Red.png"), nullptr);
 
     // The picture, fitted inside the 68 pt tile with 3 pt to spare, on the tile's dark fill.
-    const QRect tile = sceneRect(within("trayChip-Red.png", "chipTile"));
+    const QRect tile = test::sceneRect(within("trayChip-Red.png", "chipTile"));
     EXPECT_EQ(tile.size(), QSize(68, 68));
-    EXPECT_TRUE(near(shot.pixel(tile.center()), QColor(0xe0, 0x20, 0x20), 12));
-    EXPECT_TRUE(near(shot.pixel(tile.left() + 34, tile.top() + 5), tokens::Ink::x800.toQColor(), 6))
+    EXPECT_TRUE(test::isNear(shot.pixel(tile.center()), QColor(0xe0, 0x20, 0x20), 12));
+    EXPECT_TRUE(test::isNear(shot.pixel(tile.left() + 34, tile.top() + 5), tokens::Ink::x800.toQColor(), 6))
         << "a wide picture leaves the tile's fill above it";
-    EXPECT_TRUE(near(shot.pixel(tile.left(), tile.center().y()), tokens::Ink::x600.toQColor(), 14))
+    EXPECT_TRUE(test::isNear(shot.pixel(tile.left(), tile.center().y()), tokens::Ink::x600.toQColor(), 14))
         << "border";
     EXPECT_EQ(countNear(shot, tile, tokens::Accent::x500.toQColor()), 0) << "no marks while browsing";
 
-    const QRect name = sceneRect(within("trayChip-Red.png", "chipName"));
+    const QRect name = test::sceneRect(within("trayChip-Red.png", "chipName"));
     EXPECT_EQ(words(test::ocrText(shot, name)), "redpng");
 }
 
@@ -207,14 +196,14 @@ TEST_F(TrayShelfView, SeveralItemsAreHeadedByTheAllChipsStackedCards) {
     ASSERT_NE(load(), nullptr);
     const QImage shot = scene.grab("tray-three");
 
-    EXPECT_EQ(words(test::ocrText(shot, sceneRect(item("trayHeader")))),
+    EXPECT_EQ(words(test::ocrText(shot, test::sceneRect(item("trayHeader")))),
               "3 items drag out to copy select paste clear");
     ASSERT_TRUE(item("allChip")->isVisible());
-    EXPECT_EQ(QString::fromStdString(words(test::ocrText(shot, sceneRect(item("allChipLabel")))))
+    EXPECT_EQ(QString::fromStdString(words(test::ocrText(shot, test::sceneRect(item("allChipLabel")))))
                   .remove(QLatin1Char(' ')),
               QStringLiteral("all3"));
 
-    const QRect stack = sceneRect(item("allChipStack"));
+    const QRect stack = test::sceneRect(item("allChipStack"));
     ASSERT_EQ(stack.size(), QSize(72, 70));
     // Three cards turned -6°, 0° and +6°: the turned ones reach past the straight card's corners.
     const int straightLeft = stack.center().x() - 31;
@@ -226,14 +215,14 @@ TEST_F(TrayShelfView, SeveralItemsAreHeadedByTheAllChipsStackedCards) {
               10)
         << "the stack symbol";
     // The row: the all-items chip, the three chips newest first, then the drop placeholder.
-    const int allRight = sceneRect(item("allChip")).right();
+    const int allRight = test::sceneRect(item("allChip")).right();
     int previous = allRight;
     for (const char* name : {"e0e020.png", "20e040.png", "2040e0.png"}) {
-        const QRect chip = sceneRect(item(QStringLiteral("trayChip-") + QLatin1String(name)));
+        const QRect chip = test::sceneRect(item(QStringLiteral("trayChip-") + QLatin1String(name)));
         EXPECT_EQ(chip.left() - previous - 1, 12) << name;
         previous = chip.right();
     }
-    EXPECT_GT(sceneRect(item("dropMore")).left(), previous);
+    EXPECT_GT(test::sceneRect(item("dropMore")).left(), previous);
 
     // Two items: two cards.
     store.remove(store.items().front());
@@ -257,33 +246,35 @@ TEST_F(TrayShelfView, SelectingMarksEveryChipAndAccentsTheChosen) {
 
     EXPECT_FALSE(item("allChip")->isVisible());
     EXPECT_EQ(item("trayCount")->property("text").toString(), QStringLiteral("1 selected"));
-    EXPECT_TRUE(words(test::ocrText(shot, sceneRect(item("trayHeader"))))
+    EXPECT_TRUE(words(test::ocrText(shot, test::sceneRect(item("trayHeader"))))
                     .ends_with(" selected drag any one out to copy them all all preview copy remove done"));
-    EXPECT_GT(countNear(shot, sceneRect(item("trayCount")), tokens::Accent::x400.toQColor(), 30), 5);
-    EXPECT_GT(countNear(shot, sceneRect(item("removeButton")), tokens::Semantic::oxblood.toQColor(), 30), 3);
+    EXPECT_GT(countNear(shot, test::sceneRect(item("trayCount")), tokens::Accent::x400.toQColor(), 30), 5);
+    EXPECT_GT(
+        countNear(shot, test::sceneRect(item("removeButton")), tokens::Semantic::oxblood.toQColor(), 30), 3);
 
-    const QRect chosen = sceneRect(within("trayChip-two.png", "chipTile"));
+    const QRect chosen = test::sceneRect(within("trayChip-two.png", "chipTile"));
     const QRect badge(chosen.left() + 3, chosen.top() + 3, 15, 15);
     // The accent is as light as the ring's stroke: the chosen mark is told by its filled disc.
     EXPECT_GT(countNear(shot, badge, tokens::Accent::x500.toQColor(), 14), 70) << "the accent disc";
     EXPECT_GT(countNear(shot, badge, QColor(Qt::black), 6), 3) << "the check in it";
-    EXPECT_TRUE(near(shot.pixel(chosen.left() + 1, chosen.center().y()), tokens::Accent::x500.toQColor(), 14))
+    EXPECT_TRUE(
+        test::isNear(shot.pixel(chosen.left() + 1, chosen.center().y()), tokens::Accent::x500.toQColor(), 14))
         << "a 2 pt accent border";
 
-    const QRect other = sceneRect(within("trayChip-one.png", "chipTile"));
+    const QRect other = test::sceneRect(within("trayChip-one.png", "chipTile"));
     const QRect ring(other.left() + 3, other.top() + 3, 15, 15);
     const int stroke = countNear(shot, ring, tokens::Stone::x100.toQColor(), 40);
     EXPECT_GT(stroke, 10) << "the ring";
     EXPECT_LT(stroke, 70) << "not a filled disc";
     EXPECT_LT(qGray(shot.pixel(ring.center())), 0x48) << "dimmed inside";
-    EXPECT_TRUE(near(shot.pixel(other.left(), other.center().y()), tokens::Ink::x600.toQColor(), 14));
+    EXPECT_TRUE(test::isNear(shot.pixel(other.left(), other.center().y()), tokens::Ink::x600.toQColor(), 14));
 }
 
 TEST_F(TrayShelfView, AHoveredChipGrowsLightsItsBorderAndOffersRemoval) {
     addPicture(QStringLiteral("left.png"), QStringLiteral("#a0a0a0"));
     addPicture(QStringLiteral("right.png"), QStringLiteral("#a0a0a0"));
     ASSERT_NE(load(), nullptr);
-    const QRect tile = sceneRect(within("trayChip-left.png", "chipTileArea"));
+    const QRect tile = test::sceneRect(within("trayChip-left.png", "chipTileArea"));
     EXPECT_FALSE(within("trayChip-left.png", "removeButton")->isVisible());
 
     // The window's first move may only enter it; the hover starts with the next.
@@ -295,8 +286,8 @@ TEST_F(TrayShelfView, AHoveredChipGrowsLightsItsBorderAndOffersRemoval) {
 
     QQuickItem* remove = within("trayChip-left.png", "removeButton");
     ASSERT_TRUE(remove->isVisible());
-    EXPECT_EQ(sceneRect(remove), QRect(tile.right() - 3 - 14 + 1, tile.top() + 3, 14, 14));
-    EXPECT_GT(countNear(shot, sceneRect(remove), tokens::Stone::x100.toQColor(), 40), 3) << "the cross";
+    EXPECT_EQ(test::sceneRect(remove), QRect(tile.right() - 3 - 14 + 1, tile.top() + 3, 14, 14));
+    EXPECT_GT(countNear(shot, test::sceneRect(remove), tokens::Stone::x100.toQColor(), 40), 3) << "the cross";
     // Grown by 5 %, the softened accent border sits just outside the unscaled tile.
     const QColor soft = overBlack(tokens::Accent::x500.toQColor(), 0.6);
     EXPECT_GT(countNear(shot, QRect(tile.left() - 2, tile.top() + 20, 2, 28), soft, 24), 10);
@@ -311,7 +302,7 @@ TEST_F(TrayShelfView, AHoveredChipGrowsLightsItsBorderAndOffersRemoval) {
     EXPECT_EQ(menus[0], root->window()->mapToGlobal(tile.center() + QPoint(0, 10)));
 
     // The × removes that item alone.
-    QTest::mouseClick(root->window(), Qt::LeftButton, {}, sceneRect(remove).center());
+    QTest::mouseClick(root->window(), Qt::LeftButton, {}, test::sceneRect(remove).center());
     EXPECT_EQ(actions.calls, QStringList{QStringLiteral("removeTrayItems:left.png")});
 }
 
@@ -321,14 +312,14 @@ TEST_F(TrayShelfView, AnItemFromAnotherDeviceCarriesItsBadge) {
     ASSERT_NE(load(), nullptr);
     const QImage shot = scene.grab("tray-other-device");
 
-    const QRect phone = sceneRect(within("trayChip-phone.png", "chipTile"));
+    const QRect phone = test::sceneRect(within("trayChip-phone.png", "chipTile"));
     const QRect badge(phone.left() + 3, phone.bottom() - 3 - 17 + 1, 17, 17);
     EXPECT_TRUE(within("trayChip-phone.png", "otherDeviceBadge")->isVisible());
-    EXPECT_EQ(sceneRect(within("trayChip-phone.png", "otherDeviceBadge")), badge);
+    EXPECT_EQ(test::sceneRect(within("trayChip-phone.png", "otherDeviceBadge")), badge);
     EXPECT_GT(countNear(shot, badge, tokens::Stone::x100.toQColor(), 40), 3) << "the phone symbol";
 
     EXPECT_FALSE(within("trayChip-mine.png", "otherDeviceBadge")->isVisible());
-    const QRect mine = sceneRect(within("trayChip-mine.png", "chipTile"));
+    const QRect mine = test::sceneRect(within("trayChip-mine.png", "chipTile"));
     EXPECT_EQ(countNear(shot, QRect(mine.left() + 3, mine.bottom() - 19, 17, 17),
                         tokens::Stone::x100.toQColor(), 40),
               0);
@@ -352,14 +343,14 @@ TEST_F(TrayShelfView, TheDrawersTrayTabHoldsTheShelf) {
     settle();
     QTest::qWait(300);
     const QImage shot = scene.grab("tray-in-drawer");
-    EXPECT_TRUE(near(shot.pixel(sceneRect(within("trayChip-kept.png", "chipTile")).center()),
-                     QColor(0xc0, 0x40, 0x80), 12))
+    EXPECT_TRUE(test::isNear(shot.pixel(test::sceneRect(within("trayChip-kept.png", "chipTile")).center()),
+                             QColor(0xc0, 0x40, 0x80), 12))
         << "its picture arrived";
 
     // A right click on the chip asks for the chip's menu.
     std::vector<QPoint> menus;
     presenter->setMenuPopper([&](const NotchMenu&, QPoint at) { menus.push_back(at); });
-    const QPoint inTile = sceneRect(within("trayChip-kept.png", "chipTile")).center();
+    const QPoint inTile = test::sceneRect(within("trayChip-kept.png", "chipTile")).center();
     QTest::mousePress(root->window(), Qt::RightButton, {}, inTile);
     QTest::mouseRelease(root->window(), Qt::RightButton, {}, inTile);
     EXPECT_EQ(menus.size(), 1u);
