@@ -1,8 +1,5 @@
 #include "support/QmlScene.h"
 
-#include <algorithm>
-#include <cstdlib>
-
 #include <QDir>
 #include <QEventLoop>
 #include <QQmlComponent>
@@ -11,6 +8,9 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace vumo::test {
 

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace vumo::test {
 
 X11Session::X11Session() = default;
@@ -26,6 +28,25 @@ X11Session::~X11Session() {
 
 QString X11Session::run(const QString& program, const QStringList& arguments) {
     return runToolOrFail(program, arguments);
+}
+
+std::vector<int> X11Session::windowCentres(const QString& windowClass) {
+    std::vector<int> result;
+    const QString ids =
+        run(QStringLiteral("/usr/bin/xdotool"), {"search", "--onlyvisible", "--class", windowClass});
+    static const QRegularExpression field(QStringLiteral(R"((X|WIDTH)=(-?\d+))"));
+    for (const QString& id : ids.split('\n', Qt::SkipEmptyParts)) {
+        const QString shell = run(QStringLiteral("/usr/bin/xdotool"), {"getwindowgeometry", "--shell", id});
+        int x = 0;
+        int width = 0;
+        for (auto it = field.globalMatch(shell); it.hasNext();) {
+            const auto match = it.next();
+            (match.captured(1) == QLatin1String("X") ? x : width) = match.captured(2).toInt();
+        }
+        result.push_back(x + width / 2);
+    }
+    std::sort(result.begin(), result.end());
+    return result;
 }
 
 void X11Session::moveMouse(int x, int y) {

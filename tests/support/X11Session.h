@@ -26,6 +26,9 @@ public:
     // Runs a tool that must succeed (runToolOrFail); its standard output.
     QString run(const QString& program, const QStringList& arguments);
 
+    // The horizontal centre of every visible window of this X class, left to right, as the X server
+    // places them now.
+    std::vector<int> windowCentres(const QString& windowClass);
     void moveMouse(int x, int y);
     void click(int x, int y);
 

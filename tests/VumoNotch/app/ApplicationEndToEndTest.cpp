@@ -149,22 +149,7 @@ protected:
 
     // The centre of every notch window on screen now, as the X server places them: unlike the launch
     // report, this follows screens added while the application runs.
-    std::vector<int> windowCentres() {
-        std::vector<int> result;
-        const auto ids = session.run("/usr/bin/xdotool", {"search", "--onlyvisible", "--class", "VumoNotch"});
-        for (const auto& id : ids.split('\n', Qt::SkipEmptyParts)) {
-            const auto shell = session.run("/usr/bin/xdotool", {"getwindowgeometry", "--shell", id});
-            static const QRegularExpression field(R"((X|WIDTH)=(-?\d+))");
-            int x = 0, width = 0;
-            for (auto it = field.globalMatch(shell); it.hasNext();) {
-                const auto m = it.next();
-                (m.captured(1) == "X" ? x : width) = m.captured(2).toInt();
-            }
-            result.push_back(x + width / 2);
-        }
-        std::sort(result.begin(), result.end());
-        return result;
-    }
+    std::vector<int> windowCentres() { return session.windowCentres(QStringLiteral("VumoNotch")); }
 
     static QStringList logLines() { return NotchApplication::logLines(); }
     static bool logged(const QString& text) { return NotchApplication::logged(text); }

@@ -173,23 +173,7 @@ protected:
         return read;
     }
     // The centre of every notch window the X server shows now, left to right.
-    std::vector<int> windowCentres() {
-        std::vector<int> result;
-        const auto ids = session.run("/usr/bin/xdotool", {"search", "--onlyvisible", "--class", "VumoNotch"});
-        for (const auto& id : ids.split('\n', Qt::SkipEmptyParts)) {
-            const auto shell = session.run("/usr/bin/xdotool", {"getwindowgeometry", "--shell", id});
-            static const QRegularExpression field(R"((X|WIDTH)=(-?\d+))");
-            int x = 0;
-            int width = 0;
-            for (auto it = field.globalMatch(shell); it.hasNext();) {
-                const auto m = it.next();
-                (m.captured(1) == "X" ? x : width) = m.captured(2).toInt();
-            }
-            result.push_back(x + width / 2);
-        }
-        std::sort(result.begin(), result.end());
-        return result;
-    }
+    std::vector<int> windowCentres() { return session.windowCentres(QStringLiteral("VumoNotch")); }
     void chooseFromMenu(QPoint at) {
         session.run("/usr/bin/xdotool",
                     {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "3"});
