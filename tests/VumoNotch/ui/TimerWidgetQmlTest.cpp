@@ -66,9 +66,6 @@ public:
     QPoint centreOf(QQuickItem* item) const {
         return item->mapToScene({item->width() / 2, item->height() / 2}).toPoint();
     }
-    QRect rectOf(QQuickItem* item) const {
-        return item->mapRectToScene({0, 0, item->width(), item->height()}).toAlignedRect();
-    }
     int wheelValue(const char* name) const {
         return item(QString::fromLatin1(name))->property("currentIndex").toInt();
     }
@@ -107,7 +104,7 @@ TEST_F(TimerWidgetQml, ThePickerShowsTheChoiceOnItsWheelsBandedAndFadedAndAPrese
     QImage shot = scene.grab("timer-picker");
     QQuickItem* picker = item("durationPicker");
     ASSERT_NE(picker, nullptr);
-    const QRect area = rectOf(picker);
+    const QRect area = test::sceneRect(picker);
     EXPECT_EQ(area.height(), 78);
     // The band: its fill left of the hours' digits, across the centre row only.
     const QPoint inBand(area.left() + 4, area.center().y());
@@ -125,16 +122,16 @@ TEST_F(TimerWidgetQml, ThePickerShowsTheChoiceOnItsWheelsBandedAndFadedAndAPrese
     EXPECT_LT(edge, 0x18);
     const auto numberOf = [&](const char* wheel) {
         QQuickItem* shown = item(QString::fromLatin1(wheel));
-        return read(shot, QRect(rectOf(shown).left(), area.top() + 26, rectOf(shown).width() / 2 + 4, 26));
+        return read(shot, QRect(test::sceneRect(shown).left(), area.top() + 26, test::sceneRect(shown).width() / 2 + 4, 26));
     };
     EXPECT_EQ(numberOf("hoursWheel") + numberOf("minutesWheel") + numberOf("secondsWheel"), "050");
 
     const QList<QQuickItem*> chips = test::findItems(root, "presetChip");
     ASSERT_EQ(chips.size(), 3);
-    EXPECT_TRUE(test::isNear(shot.pixel(rectOf(chips[1]).center() + QPoint(0, 5)),
+    EXPECT_TRUE(test::isNear(shot.pixel(test::sceneRect(chips[1]).center() + QPoint(0, 5)),
                              tokens::Accent::x500.toQColor(), 8));
     EXPECT_TRUE(
-        test::isNear(shot.pixel(rectOf(chips[0]).center() + QPoint(0, 5)), tokens::Ink::x800.toQColor(), 8));
+        test::isNear(shot.pixel(test::sceneRect(chips[0]).center() + QPoint(0, 5)), tokens::Ink::x800.toQColor(), 8));
 
     QTest::mouseClick(root->window(), Qt::LeftButton, {}, centreOf(chips[2]));
     EXPECT_EQ(presenter.duration(), 600);
@@ -142,9 +139,9 @@ TEST_F(TimerWidgetQml, ThePickerShowsTheChoiceOnItsWheelsBandedAndFadedAndAPrese
     EXPECT_EQ(wheelValue("hoursWheel"), 0);
     QQuickItem* centred = item("minutesWheel")->property("currentItem").value<QQuickItem*>();
     ASSERT_NE(centred, nullptr);
-    EXPECT_EQ(rectOf(centred).top(), area.top() + 26) << "turned at once, without animation";
+    EXPECT_EQ(test::sceneRect(centred).top(), area.top() + 26) << "turned at once, without animation";
     shot = scene.grab("timer-picker-ten-minutes");
-    EXPECT_TRUE(test::isNear(shot.pixel(rectOf(chips[2]).center() + QPoint(0, 5)),
+    EXPECT_TRUE(test::isNear(shot.pixel(test::sceneRect(chips[2]).center() + QPoint(0, 5)),
                              tokens::Accent::x500.toQColor(), 8));
 }
 
@@ -184,12 +181,12 @@ TEST_F(TimerWidgetQml, RowsShowTheirRingFromTheTopTheirTimeAndButtonAndRemoveRet
     const QList<QQuickItem*> rows = test::findItems(root, "timerRow");
     std::vector<std::string> texts;
     for (QQuickItem* row : rows) {
-        texts.push_back(read(shot, rectOf(findItem(row, "timeText")).adjusted(-2, -2, 2, 2)));
+        texts.push_back(read(shot, test::sceneRect(findItem(row, "timeText")).adjusted(-2, -2, 2, 2)));
     }
     EXPECT_EQ(texts, (std::vector<std::string>{"045", "945", "10205"}));
 
     // A quarter of the first countdown is gone: the arc runs from twelve to three o'clock.
-    const QRect ring = rectOf(findItem(rows[0], "ring"));
+    const QRect ring = test::sceneRect(findItem(rows[0], "ring"));
     const QPointF c = QRectF(ring).center();
     const auto onCircle = [&](double degrees) {
         const double r = 8; // the middle of the 2 px stroke
@@ -202,7 +199,7 @@ TEST_F(TimerWidgetQml, RowsShowTheirRingFromTheTopTheirTimeAndButtonAndRemoveRet
     EXPECT_TRUE(test::isNear(shot.pixel(onCircle(60)), accent, 40));
     EXPECT_TRUE(test::isNear(shot.pixel(onCircle(200)), track, 12));
     EXPECT_TRUE(test::isNear(shot.pixel(onCircle(330)), track, 12));
-    const QRect pausedRing = rectOf(findItem(rows[2], "ring"));
+    const QRect pausedRing = test::sceneRect(findItem(rows[2], "ring"));
     EXPECT_TRUE(test::isNear(shot.pixel(pausedRing.center().x(), pausedRing.top() + 1), track, 12))
         << "paused at once: empty";
 
