@@ -122,7 +122,8 @@ TEST_F(TimerWidgetQml, ThePickerShowsTheChoiceOnItsWheelsBandedAndFadedAndAPrese
     EXPECT_LT(edge, 0x18);
     const auto numberOf = [&](const char* wheel) {
         QQuickItem* shown = item(QString::fromLatin1(wheel));
-        return read(shot, QRect(test::sceneRect(shown).left(), area.top() + 26, test::sceneRect(shown).width() / 2 + 4, 26));
+        return read(shot, QRect(test::sceneRect(shown).left(), area.top() + 26,
+                                test::sceneRect(shown).width() / 2 + 4, 26));
     };
     EXPECT_EQ(numberOf("hoursWheel") + numberOf("minutesWheel") + numberOf("secondsWheel"), "050");
 
@@ -130,8 +131,8 @@ TEST_F(TimerWidgetQml, ThePickerShowsTheChoiceOnItsWheelsBandedAndFadedAndAPrese
     ASSERT_EQ(chips.size(), 3);
     EXPECT_TRUE(test::isNear(shot.pixel(test::sceneRect(chips[1]).center() + QPoint(0, 5)),
                              tokens::Accent::x500.toQColor(), 8));
-    EXPECT_TRUE(
-        test::isNear(shot.pixel(test::sceneRect(chips[0]).center() + QPoint(0, 5)), tokens::Ink::x800.toQColor(), 8));
+    EXPECT_TRUE(test::isNear(shot.pixel(test::sceneRect(chips[0]).center() + QPoint(0, 5)),
+                             tokens::Ink::x800.toQColor(), 8));
 
     QTest::mouseClick(root->window(), Qt::LeftButton, {}, centreOf(chips[2]));
     EXPECT_EQ(presenter.duration(), 600);
