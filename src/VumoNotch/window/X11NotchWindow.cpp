@@ -23,6 +23,7 @@
 #include <QScreen>
 #include <QWheelEvent>
 
+#include <cmath>
 #include <utility>
 
 namespace vumo::app {
@@ -329,11 +330,36 @@ void X11NotchWindow::followPointer() {
 }
 
 void X11NotchWindow::wheelEvent(QWheelEvent* event) {
+    // A list under the pointer scrolls first, as a scroll view takes the wheel before the notch.
+    // It keeps the wheel at its ends too, so spinning to the end of a list never closes the drawer;
+    // only what no list takes becomes the notch's swipes.
+    event->ignore();
+    QQuickWindow::wheelEvent(event);
     // Pixel deltas come from touchpads; a wheel's steps count as 10 points each.
     const QPointF delta = !event->pixelDelta().isNull() ? QPointF(event->pixelDelta())
                                                         : QPointF(event->angleDelta()) / 120.0 * 10.0;
+    if (event->isAccepted() || scrollsAt(event->position(), delta)) {
+        event->accept();
+        return;
+    }
     m_presenter->scroll(delta.x(), delta.y(), event->phase());
     event->accept();
+}
+
+bool X11NotchWindow::scrollsAt(QPointF scenePosition, QPointF delta) const {
+    const bool vertical = std::abs(delta.y()) >= std::abs(delta.x());
+    QQuickItem* item = contentItem();
+    while (item != nullptr) {
+        const QPointF local = item->mapFromScene(scenePosition);
+        item = item->childAt(local.x(), local.y());
+        if (item != nullptr && item->inherits("QQuickFlickable")) {
+            const double content = item->property(vertical ? "contentHeight" : "contentWidth").toDouble();
+            if (content > (vertical ? item->height() : item->width()) + 0.5) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 void X11NotchWindow::updateShapes() {

@@ -78,6 +78,8 @@ protected:
 
 private:
     void updateShapes();
+    // Whether a list under the point can scroll the way the wheel turns.
+    bool scrollsAt(QPointF scenePosition, QPointF delta) const;
     // Reports text focus once the focus change under way has settled.
     void checkTextFocusSoon();
     // X11 reports no motion when the window moves or resizes under a still pointer, and Qt Quick

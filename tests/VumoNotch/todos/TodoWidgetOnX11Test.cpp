@@ -151,4 +151,36 @@ TEST_F(TodoWidgetOnX11, AddsTicksRenamesAndDeletesAToDo) {
     EXPECT_FALSE(app.output().contains("qrc:/VumoNotch/Todo")) << app.output().toStdString();
 }
 
+// A list taller than its cell scrolls under the wheel, as far as its end and no further, and the
+// drawer stays open: the wheel becomes the notch's swipe only where no list can take it.
+TEST_F(TodoWidgetOnX11, TheWheelScrollsALongListAndKeepsTheDrawerOpen) {
+    ASSERT_TRUE(app.launch(R"("enabledWidgets": ["todos"], "widgetOrder": ["todos"])"));
+    session.click(app.centre(), 4);
+    ASSERT_TRUE(shows("new task nothing to do add one above", "todo-wheel-opened"))
+        << screen("todo-wheel-opened").toStdString();
+    const auto composer = findComposer(session.screenshot("todo-wheel-opened"));
+    ASSERT_TRUE(composer);
+    plus = *composer;
+    session.click(plus.x() + 60, plus.y());
+    for (int i = 1; i <= 6; ++i) {
+        type(QStringLiteral("Item %1").arg(i));
+        key("Return");
+    }
+    ASSERT_TRUE(waitUntil([&] { return stored().count('\n') == 5; })) << stored().toStdString();
+    key("Escape");
+    // Newest first: the oldest is below the cell.
+    ASSERT_TRUE(waitUntil([&] { return screen("todo-wheel-top").contains("item 6"); }));
+    EXPECT_FALSE(screen("todo-wheel-top").contains("item 1"));
+
+    const auto row = findFirstRow(session.screenshot("todo-wheel-top"));
+    ASSERT_TRUE(row);
+    xdotool({"mousemove", QString::number(plus.x() + 60), QString::number(*row)});
+    for (int i = 0; i < 8; ++i) {
+        xdotool({"click", "5"});
+    }
+    EXPECT_TRUE(waitUntil([&] { return screen("todo-wheel-end").contains("item 1"); }))
+        << screen("todo-wheel-end").toStdString();
+    EXPECT_EQ(app.lastState(), "open");
+}
+
 } // namespace
