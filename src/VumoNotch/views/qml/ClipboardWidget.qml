@@ -14,13 +14,14 @@ WidgetFrame {
     title: qsTr("Clipboard")
     trailing: presenter.hasClips ? clearButton : null
 
-    Component {
-        id: clearButton
+    // The rows begin below "Clear", so it never covers the newest one.
+    readonly property real clearHeight: 18
 
+    readonly property Component clearButton: Component {
         Item {
             objectName: "clearButton"
             width: clearText.implicitWidth + 12
-            height: clearText.implicitHeight + 8
+            height: widget.clearHeight
 
             Accessible.role: Accessible.Button
             Accessible.name: clearText.text
@@ -56,6 +57,7 @@ WidgetFrame {
             id: list
             objectName: "clipList"
             anchors.fill: parent
+            anchors.topMargin: widget.clearHeight
             visible: widget.presenter.hasClips
             clip: true
             spacing: 2
