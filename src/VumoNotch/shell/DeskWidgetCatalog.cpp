@@ -1,6 +1,7 @@
 #include "VumoNotch/shell/DeskWidgetCatalog.h"
 
 #include "VumoNotch/views/AudioDeviceWidgetPresenter.h"
+#include "VumoNotch/views/ClipboardWidgetPresenter.h"
 #include "VumoNotch/views/MediaCardPresenter.h"
 #include "VumoNotch/views/MediaLaunchPromptModel.h"
 #include "VumoNotch/views/MediaWidgetPresenter.h"
@@ -52,6 +53,14 @@ DeskWidgetKinds deskWidgetKinds(const DeskWidgetServices& services) {
                                  [services](NotchViewModel& model, DeskActions&) -> std::unique_ptr<QObject> {
                                      return std::make_unique<PomodoroWidgetPresenter>(model, services.clock,
                                                                                       services.scheduler);
+                                 }});
+
+    // The clipboard history.
+    kinds.emplace(QStringLiteral("clipboard"),
+                  DeskWidgetKind{QStringLiteral("ClipboardWidget.qml"),
+                                 [services](NotchViewModel& model, DeskActions& actions) {
+                                     return std::make_unique<ClipboardWidgetPresenter>(model, actions,
+                                                                                       services.scheduler);
                                  }});
     return kinds;
 }
