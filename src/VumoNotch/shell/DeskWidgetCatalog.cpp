@@ -6,6 +6,7 @@
 #include "VumoNotch/views/MediaLaunchPromptModel.h"
 #include "VumoNotch/views/MediaWidgetPresenter.h"
 #include "VumoNotch/views/PomodoroWidgetPresenter.h"
+#include "VumoNotch/views/QuickAppsWidgetPresenter.h"
 #include "VumoNotch/views/TimerWidgetPresenter.h"
 #include "VumoNotch/views/TodoWidgetPresenter.h"
 
@@ -62,6 +63,15 @@ DeskWidgetKinds deskWidgetKinds(const DeskWidgetServices& services) {
                                      return std::make_unique<ClipboardWidgetPresenter>(model, actions,
                                                                                        services.scheduler);
                                  }});
+
+    // The quick-launch applications.
+    kinds.emplace(
+        QStringLiteral("quickApps"),
+        DeskWidgetKind{QStringLiteral("QuickAppsWidget.qml"),
+                       [services](NotchViewModel& model, DeskActions& actions) -> std::unique_ptr<QObject> {
+                           return std::make_unique<QuickAppsWidgetPresenter>(model, actions, services.clock,
+                                                                             services.scheduler);
+                       }});
     return kinds;
 }
 

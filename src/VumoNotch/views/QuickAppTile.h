@@ -1,0 +1,63 @@
+#pragma once
+
+#include "VumoServices/quickapps/QuickApp.h"
+
+#include <QImage>
+#include <QObject>
+#include <QString>
+
+namespace vumo::app {
+
+class DeskActions;
+
+// One quick app as its tile shows it: the icon, whether the app can be found and whether it runs,
+// as last read through the Desk actions. It lives as long as the app is listed, so its delegate keeps
+// its hover while other tiles come, go or move. Main thread only.
+class QuickAppTile final : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString appId READ appId CONSTANT)
+    Q_PROPERTY(QString name READ name NOTIFY appChanged)
+    // Null while the app has no icon, or cannot be found: the tile shows its placeholder.
+    Q_PROPERTY(QImage icon READ icon NOTIFY iconChanged)
+    Q_PROPERTY(bool hasIcon READ hasIcon NOTIFY iconChanged)
+    Q_PROPERTY(bool missing READ missing NOTIFY stateChanged)
+    Q_PROPERTY(bool running READ running NOTIFY stateChanged)
+    Q_PROPERTY(QString helpText READ helpText NOTIFY stateChanged)
+
+public:
+    // Icons are read at twice the tile's 46 points, sharp on a doubled screen.
+    static constexpr int iconPixels = 92;
+
+    // Reads the app's looks at once. The actions must outlive the tile.
+    QuickAppTile(const services::QuickApp& app, DeskActions& actions, QObject* parent = nullptr);
+
+    const services::QuickApp& app() const { return m_app; }
+    void setApp(const services::QuickApp& app);
+
+    QString appId() const;
+    QString name() const { return m_app.name; }
+    QImage icon() const { return m_icon; }
+    bool hasIcon() const { return !m_icon.isNull(); }
+    bool missing() const { return m_missing; }
+    bool running() const { return m_running; }
+    QString helpText() const;
+
+    // Reads the icon and the missing and running marks again; signals only what changed.
+    void read();
+    // Starts the app; a tile whose app cannot be found starts nothing.
+    Q_INVOKABLE void launch();
+
+signals:
+    void appChanged();
+    void iconChanged();
+    void stateChanged();
+
+private:
+    services::QuickApp m_app;
+    DeskActions& m_actions;
+    QImage m_icon;
+    bool m_missing = false;
+    bool m_running = false;
+};
+
+} // namespace vumo::app

@@ -1,0 +1,171 @@
+#include "VumoNotch/NotchSurfaceFixture.h"
+
+#include "VumoNotch/core/surface/DeskActions.h"
+#include "VumoNotch/views/QuickAppsWidgetPresenter.h"
+#include "VumoServices/quickapps/QuickAppsService.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace vumo::app {
+namespace {
+
+using services::QuickApp;
+
+struct QuickAppsWidgetPresenterTest : NotchSurfaceFixture {
+    QuickAppsWidgetPresenterTest() {
+        applications.applications = {{"org.files", "Files", "/apps/org.files.desktop"},
+                                     {"org.player", "Player", "/apps/org.player.desktop"}};
+        for (const char* name : {DeskNotifications::openSettings, DeskNotifications::openQuickApps}) {
+            observations.push_back(notifications.observe<int>(
+                name, std::weak_ptr<int>(observer), [this, name](int&) { posted.emplace_back(name); }));
+        }
+        model->setServices(all());
+    }
+
+    NotchServices all() {
+        NotchServices services;
+        services.quickAppsService = &quickApps;
+        return services;
+    }
+    std::unique_ptr<QuickAppsWidgetPresenter> shown() {
+        auto made = std::make_unique<QuickAppsWidgetPresenter>(*model, actions, clock, scheduler);
+        made->setShown(true);
+        return made;
+    }
+    std::vector<QuickAppTile*> tiles(QuickAppsWidgetPresenter& presenter) const {
+        std::vector<QuickAppTile*> all;
+        for (int i = 0; i < presenter.tiles().rowCount(); ++i) {
+            all.push_back(presenter.tiles().tileAt(i));
+        }
+        return all;
+    }
+
+    const QuickApp files{kit::Uuid::random(), "org.files", "Files", std::nullopt};
+    const QuickApp player{kit::Uuid::random(), "org.player", "Player", std::nullopt};
+    const QuickApp gone{kit::Uuid::random(), "org.gone", "Gone", QStringLiteral("/apps/org.gone.desktop")};
+    services::QuickAppsService quickApps{applications, dataFolder.path()};
+    std::unique_ptr<NotchViewModel> model = makeModel();
+    DeskActions actions{*model, DeskEnvironment{notifications, clock, clipboardContent}};
+    std::shared_ptr<int> observer = std::make_shared<int>(0);
+    std::vector<kit::Subscription> observations;
+    std::vector<std::string> posted;
+};
+
+TEST_F(QuickAppsWidgetPresenterTest, EachTileShowsItsAppFoundRunningOrMissingAndOnlyAFoundOneLaunches) {
+    applications.running = {"org.player", "org.gone"};
+    model->setQuickApps({files, player, gone});
+    auto presenter = shown();
+
+    struct Look {
+        QString name;
+        bool hasIcon;
+        bool missing;
+        bool running;
+        QString help;
+    };
+    const std::vector<Look> looks{
+        {"Files", true, false, false, "Files"},
+        {"Player", true, false, true, "Player"},
+        // A missing app still shows whether it runs.
+        {"Gone", false, true, true, "Gone — not installed on this computer"},
+    };
+    const auto shownTiles = tiles(*presenter);
+    ASSERT_EQ(shownTiles.size(), looks.size());
+    for (std::size_t i = 0; i < looks.size(); ++i) {
+        const QuickAppTile& tile = *shownTiles[i];
+        const Look& look = looks[i];
+        EXPECT_EQ(tile.name(), look.name);
+        EXPECT_EQ(tile.hasIcon(), look.hasIcon) << look.name.toStdString();
+        EXPECT_EQ(tile.missing(), look.missing) << look.name.toStdString();
+        EXPECT_EQ(tile.running(), look.running) << look.name.toStdString();
+        EXPECT_EQ(tile.helpText(), look.help);
+    }
+
+    for (QuickAppTile* tile : shownTiles) {
+        tile->launch();
+    }
+    EXPECT_EQ(applications.launched, (QStringList{"/apps/org.files.desktop", "/apps/org.player.desktop"}));
+}
+
+TEST_F(QuickAppsWidgetPresenterTest, WhileShownTheMarksAreReadAgainEverySecondAndNotWhileHidden) {
+    model->setQuickApps({files, gone});
+    auto presenter = shown();
+    QuickAppTile& tile = *presenter->tiles().tileAt(0);
+    QuickAppTile& missing = *presenter->tiles().tileAt(1);
+    QSignalSpy changes(&tile, &QuickAppTile::stateChanged);
+
+    applications.running = {"org.files"};
+    scheduler.advance(0.9);
+    EXPECT_FALSE(tile.running());
+    scheduler.advance(0.1);
+    EXPECT_TRUE(tile.running());
+    // The app is installed meanwhile: its icon comes and its tile can launch.
+    applications.applications.push_back({"org.gone", "Gone", "/apps/org.gone.desktop"});
+    scheduler.advance(1);
+    EXPECT_FALSE(missing.missing());
+    EXPECT_TRUE(missing.hasIcon());
+
+    applications.running.clear();
+    scheduler.advance(1);
+    EXPECT_FALSE(tile.running());
+    EXPECT_EQ(changes.count(), 2); // no signal for a reading that changed nothing
+
+    presenter->setShown(false);
+    applications.running = {"org.files"};
+    scheduler.advance(5);
+    EXPECT_FALSE(tile.running());
+    presenter->setShown(true);
+    EXPECT_TRUE(tile.running());
+}
+
+TEST_F(QuickAppsWidgetPresenterTest, TilesFollowTheListByIdAndTheEmptyStateLeadsToTheSettings) {
+    auto presenter = shown();
+    QSignalSpy emptiness(presenter.get(), &QuickAppsWidgetPresenter::emptyChanged);
+    EXPECT_TRUE(presenter->empty());
+    presenter->configure();
+    EXPECT_EQ(posted,
+              (std::vector<std::string>{DeskNotifications::openSettings, DeskNotifications::openQuickApps}));
+
+    model->setQuickApps({files, player});
+    EXPECT_FALSE(presenter->empty());
+    QuickAppTile* filesTile = presenter->tiles().tileAt(0);
+    QuickAppTile* playerTile = presenter->tiles().tileAt(1);
+    QuickApp renamed = player;
+    renamed.name = QStringLiteral("Music");
+    model->setQuickApps({renamed, gone, files});
+    // Kept tiles move with their apps, so their delegates keep their hover.
+    EXPECT_EQ(presenter->tiles().tileAt(0), playerTile);
+    EXPECT_EQ(presenter->tiles().tileAt(2), filesTile);
+    EXPECT_EQ(playerTile->name(), QStringLiteral("Music"));
+    EXPECT_TRUE(presenter->tiles().tileAt(1)->missing());
+
+    model->setQuickApps({});
+    EXPECT_TRUE(presenter->empty());
+    EXPECT_EQ(emptiness.count(), 2);
+}
+
+TEST_F(QuickAppsWidgetPresenterTest, WithoutTheServiceEveryTileIsAPlaceholderThatLaunchesNothing) {
+    model->setServices({});
+    applications.running = {"org.files"};
+    model->setQuickApps({files, gone});
+    auto presenter = shown();
+    for (QuickAppTile* tile : tiles(*presenter)) {
+        EXPECT_FALSE(tile->hasIcon());
+        EXPECT_FALSE(tile->missing());
+        EXPECT_FALSE(tile->running());
+        tile->launch();
+    }
+    EXPECT_TRUE(applications.launched.isEmpty());
+
+    // The service arriving is read at once.
+    model->setServices(all());
+    EXPECT_TRUE(presenter->tiles().tileAt(0)->running());
+    EXPECT_TRUE(presenter->tiles().tileAt(1)->missing());
+}
+
+} // namespace
+} // namespace vumo::app
