@@ -53,14 +53,14 @@ std::string read(const QImage& shot, QQuickItem* item) {
 }
 
 // The widget on black over a weather provider whose service and location the test answers, in the
-// weather's three-cell Desk slot. The system locale of the test run is a metric one.
+// slot the Desk gives it alone. The system locale of the test run is a metric one.
 struct WeatherWidgetQml : NotchSurfaceFixture {
     WeatherWidgetQml() : reduceMotion(true) { model->setWeatherProvider(&provider); }
 
     QQuickItem* load() {
         installNotchViews(scene.engine(), clock, reduceMotion, artworkCache);
         scene.engine().rootContext()->setContextProperty("weatherPresenter", &presenter);
-        root = scene.load(widgetScene, QSize(190, 130));
+        root = scene.load(widgetScene, QSize(190, 110));
         return root;
     }
     QQuickItem* item(const char* name) const { return findItem(root, QString::fromLatin1(name)); }
@@ -147,14 +147,14 @@ TEST_F(WeatherWidgetQml, ReadyWithoutASnapshotShowsOnlyASmallSpinner) {
                                                             std::nullopt, licence, QLocale::system(), true)));
     installNotchViews(scene.engine(), clock, reduceMotion, artworkCache);
     scene.engine().rootContext()->setContextProperty("weatherPresenter", &loading);
-    root = scene.load(widgetScene, QSize(190, 130));
+    root = scene.load(widgetScene, QSize(190, 110));
     ASSERT_NE(root, nullptr);
     const QImage shot = scene.grab("weather-loading");
     EXPECT_FALSE(item("weatherReading")->isVisible());
     EXPECT_FALSE(item("weatherEmptyState")->isVisible());
     const QRect spinner = test::sceneRect(item("weatherSpinner"));
     EXPECT_LE(spinner.width(), 20);
-    EXPECT_TRUE(spinner.contains(QRect(0, 0, 190, 130).center()));
+    EXPECT_TRUE(spinner.contains(QRect(0, 0, 190, 110).center()));
     int lit = 0;
     int litOutside = 0;
     for (int y = 0; y < shot.height(); ++y) {

@@ -61,6 +61,8 @@ WidgetFrame {
             width: parent.width - 12
             visible: widget.weather.view === "reading"
             spacing: 6
+            // A slot shorter than the reading shrinks it whole, so that no line is cut off.
+            scale: implicitHeight > parent.height && parent.height > 0 ? parent.height / implicitHeight : 1
 
             Symbol {
                 objectName: "weatherSymbol"
