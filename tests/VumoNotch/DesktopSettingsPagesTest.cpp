@@ -55,6 +55,8 @@ TEST(DesktopSettingsPages, EachAnchorOpensTheNearestPageOfTheDesktopInUse) {
         {"KDE", {kde}, "Privacy_Calendars", {"/usr/bin/systemsettings", "kcm_kaccounts"}},
         {"KDE", {kde}, "Privacy_Accessibility", {"/usr/bin/systemsettings", "kcm_keys"}},
         {"KDE", {kde}, "Privacy_Camera", {}},
+        {"GNOME", {gnome}, "Privacy_LocationServices", {"/usr/bin/gnome-control-center", "location"}},
+        {"KDE", {kde}, "Privacy_LocationServices", {}},
         // The desktop decides, not whichever settings program happens to be installed.
         {"KDE", {gnome}, "Privacy_Bluetooth", {}},
         {"GNOME", {kde}, "Privacy_Bluetooth", {}},

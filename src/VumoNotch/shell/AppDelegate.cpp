@@ -372,7 +372,9 @@ void AppDelegate::applicationDidFinishLaunching() {
     const DeskWidgetServices widgetServices{p.clock, p.scheduler, p.artworkCache, p.applicationCatalog,
                                             p.artworkTint,
                                             // The timer widget's wheels tick through the same haptics.
-                                            p.haptics};
+                                            p.haptics,
+                                            // The weather widget's location settings page.
+                                            p.permissions->settingsPages()};
     p.panelFactory->setDeskWidgetKinds(deskWidgetKinds(widgetServices));
     p.panelFactory->setMediaCardMaker(mediaCardMaker(widgetServices));
     p.dragMonitor = std::make_unique<platform::XInputDragMonitor>();

@@ -1,5 +1,6 @@
 #include "VumoNotch/shell/DeskWidgetCatalog.h"
 
+#include "VumoNotch/shell/permissions/SettingsPages.h"
 #include "VumoNotch/views/AudioDeviceWidgetPresenter.h"
 #include "VumoNotch/views/ClipboardWidgetPresenter.h"
 #include "VumoNotch/views/MediaCardPresenter.h"
@@ -9,6 +10,7 @@
 #include "VumoNotch/views/QuickAppsWidgetPresenter.h"
 #include "VumoNotch/views/TimerWidgetPresenter.h"
 #include "VumoNotch/views/TodoWidgetPresenter.h"
+#include "VumoNotch/views/WeatherWidgetPresenter.h"
 
 namespace vumo::app {
 
@@ -72,6 +74,19 @@ DeskWidgetKinds deskWidgetKinds(const DeskWidgetServices& services) {
                            return std::make_unique<QuickAppsWidgetPresenter>(model, actions, services.clock,
                                                                              services.scheduler);
                        }});
+
+    // The current weather, and what to do while there is none.
+    kinds.emplace(
+        QStringLiteral("weather"),
+        DeskWidgetKind{
+            QStringLiteral("WeatherWidget.qml"), [services](NotchViewModel& model, DeskActions& actions) {
+                const QString anchor = QStringLiteral("Privacy_LocationServices");
+                SettingsPages& pages = services.settingsPages;
+                return std::make_unique<WeatherWidgetPresenter>(
+                    model, actions,
+                    WeatherWidgetPresenter::SettingsPage{[&pages, anchor] { return pages.canOpen(anchor); },
+                                                         [&pages, anchor] { pages.open(anchor); }});
+            }});
     return kinds;
 }
 

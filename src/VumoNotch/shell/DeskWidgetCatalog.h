@@ -15,6 +15,7 @@ namespace vumo::app {
 
 class ArtworkCache;
 class ArtworkTint;
+class SettingsPages;
 
 // What the Desk widgets' presenters are made with besides their notch's model and actions; each
 // outlives every notch.
@@ -27,6 +28,8 @@ struct DeskWidgetServices {
     ArtworkTint& tint;
     // The ticks of the timer widget's wheels.
     platform::HapticFeedback& haptics;
+    // The desktop's settings pages, for the weather widget's location switch.
+    SettingsPages& settingsPages;
 };
 
 // Every kind of Desk widget the application can show, by widget id.

@@ -14,6 +14,7 @@
 #include "VumoServices/shortcuts/ShortcutsService.h"
 #include "VumoServices/timers/TimerStore.h"
 #include "VumoServices/tray/TrayStore.h"
+#include "VumoServices/weather/WeatherProvider.h"
 #include "VumoSync/repository/RudaRepository.h"
 
 namespace vumo::app {
@@ -273,6 +274,19 @@ void DeskActions::selectAudioDevice(const services::AudioOutputDevice& device) {
     }
     if (!reread->done) {
         reread->fallback = scheduler.scheduleOnce(audioAnswerWait, refresh);
+    }
+}
+
+void DeskActions::requestLocationAccess() {
+    if (services::WeatherProvider* provider = m_model.weatherProvider()) {
+        provider->requestLocationAccess();
+    }
+}
+
+void DeskActions::openWeatherSources() {
+    services::WeatherProvider* provider = m_model.weatherProvider();
+    if (provider && provider->attributionURL() && m_model.openURL) {
+        m_model.openURL(*provider->attributionURL());
     }
 }
 

@@ -132,6 +132,11 @@ public:
     static constexpr double audioAnswerWait = 1.0;
     void selectAudioDevice(const services::AudioOutputDevice& device);
 
+    // Weather; without a provider these do nothing.
+    Q_INVOKABLE void requestLocationAccess();
+    // The weather service's sources page, once the service named one.
+    Q_INVOKABLE void openWeatherSources();
+
 private:
     void refreshTimers();
 

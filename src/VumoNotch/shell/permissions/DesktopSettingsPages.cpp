@@ -33,6 +33,8 @@ constexpr std::array pages{
     Page{"Privacy_ScreenCapture", "", ""},
     Page{"Privacy_Calendars", "online-accounts", "kcm_kaccounts"},
     Page{"Privacy_Camera", "camera", ""},
+    // GNOME's location switch is the one the desktop's location service obeys; KDE has none.
+    Page{"Privacy_LocationServices", "location", ""},
 };
 
 std::optional<Desktop> desktopNamed(const QString& currentDesktop) {

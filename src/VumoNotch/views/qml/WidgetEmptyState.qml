@@ -12,6 +12,8 @@ Item {
     property string detail
     // Empty: no button, and no room kept for one.
     property string actionTitle
+    // False: the button shows dimmed and takes no clicks.
+    property bool actionEnabled: true
     signal action()
 
     implicitHeight: stack.implicitHeight
@@ -65,6 +67,9 @@ Item {
             height: actionLabel.implicitHeight + 12
             radius: height / 2
             color: Vumo.accent.x500
+            opacity: empty.actionEnabled ? 1 : 0.4
+            Accessible.role: Accessible.Button
+            Accessible.name: empty.actionTitle
 
             Text {
                 id: actionLabel
@@ -76,6 +81,7 @@ Item {
             }
 
             TapHandler {
+                enabled: empty.actionEnabled
                 onTapped: empty.action()
             }
         }

@@ -1,0 +1,120 @@
+// The weather widget of the real executable, alone on its Desk: the location from GeoClue (a stand-in
+// on the private system bus), the forecast and the place name from web services on the loopback
+// interface. The reading is in the unit of the locale's measurement system, and a failed fetch shows
+// its message.
+#include "support/GeoClueStandIn.h"
+#include "support/HttpTestServer.h"
+#include "support/NotchApplication.h"
+#include "support/OcrText.h"
+#include "support/WaitUntil.h"
+#include "support/X11Session.h"
+
+#include <QDateTime>
+#include <QImage>
+#include <QRect>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using vumo::test::NotchApplication;
+using vumo::test::waitUntil;
+using vumo::test::X11Session;
+
+namespace {
+
+// The letters and digits read, in lower case: tesseract's reading of a degree sign or a middle dot
+// varies.
+std::string lettersAndDigits(const QImage& shot, const QRect& area) {
+    std::string kept;
+    for (const QChar c : vumo::test::foldedText(vumo::test::ocrText(shot, area))) {
+        if (c.isLetterOrNumber()) {
+            kept += c.toLatin1();
+        }
+    }
+    return kept;
+}
+
+class WeatherWidgetOnGeoClue : public ::testing::Test {
+protected:
+    void SetUp() override {
+        geoClue = vumo::test::startGeoClueStandIn(true, QDateTime::currentSecsSinceEpoch());
+        ASSERT_TRUE(geoClue);
+        ASSERT_TRUE(web.isListening());
+        web.serveFixture("/reverse", "weather/place.json");
+    }
+
+    // Starts the application with its drawer open on the Desk, location access granted at an earlier
+    // launch and the locale's measurement system from `measurement`.
+    void launch(const QString& measurement) {
+        QProcessEnvironment extra;
+        extra.insert("VUMO_OPEN", "ruda");
+        extra.insert("LC_MEASUREMENT", measurement);
+        const QByteArray members = R"("enabledWidgets": ["weather"], "widgetOrder": ["weather"], )"
+                                   R"("locationAuthorization": "authorizedAlways", )"
+                                   R"("weatherAttributionURL": "https://forecasts.example.org/licence", )"
+                                   R"("weatherServiceURL": ")" +
+                                   web.url("/v1/forecast").toEncoded() + R"(", "geocodingServiceURL": ")" +
+                                   web.url("/reverse").toEncoded() + "\"";
+        ASSERT_TRUE(app.launch(members, extra));
+    }
+    // Waits until the open drawer reads every one of `wanted`, in order; gives back the last reading.
+    std::string readUntil(const std::vector<std::string>& wanted, const char* shotName) {
+        const QRect drawer(app.centre() - 280, 30, 560, 160);
+        std::string text;
+        waitUntil([&] {
+            text = lettersAndDigits(session.screenshot(shotName), drawer);
+            std::size_t at = 0;
+            for (const std::string& piece : wanted) {
+                at = text.find(piece, at);
+                if (at == std::string::npos) {
+                    return false;
+                }
+            }
+            return true;
+        });
+        return text;
+    }
+
+    std::unique_ptr<vumo::test::DBusMock> geoClue;
+    vumo::test::HttpTestServer web;
+    X11Session session;
+    NotchApplication app;
+};
+
+TEST_F(WeatherWidgetOnGeoClue, TheReadingIsInTheUnitOfTheLocalesMeasurementSystem) {
+    // 4.3 °C now, 5.8 °C and −1.2 °C the day's high and low.
+    const struct {
+        const char* measurement;
+        const char* shot;
+        std::string temperature;
+        std::string range;
+    } rows[] = {
+        {"en_US.UTF-8", "weather-fahrenheit", "40f", "h42fl30f"},
+        {"de_DE.UTF-8", "weather-celsius", "4c", "h6cl1c"},
+    };
+    web.serveFixture("/v1/forecast", "weather/forecast.json");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.measurement);
+        launch(QString::fromLatin1(row.measurement));
+        const std::vector<std::string> reading{row.temperature + "partlycloudy", row.range,
+                                               "forecastsexampleorg"};
+        const std::string text = readUntil(reading, row.shot);
+        EXPECT_NE(text.find(row.temperature + "partlycloudy"), std::string::npos) << text;
+        EXPECT_NE(text.find(row.range), std::string::npos) << text;
+        EXPECT_NE(text.find("forecastsexampleorg"), std::string::npos) << text;
+        app.quit();
+    }
+}
+
+TEST_F(WeatherWidgetOnGeoClue, AFailedFetchShowsItsMessage) {
+    web.dropConnection("/v1/forecast");
+    launch(QStringLiteral("en_GB.UTF-8"));
+    const std::string text =
+        readUntil({"couldntloadtheforecast", "checkyourinternetconnection"}, "weather-failed");
+    EXPECT_NE(text.find("couldntloadtheforecastcheckyourinternetconnection"), std::string::npos) << text;
+}
+
+} // namespace
