@@ -1,6 +1,7 @@
 #include "VumoNotch/shell/DeskWidgetCatalog.h"
 
 #include "VumoNotch/views/AudioDeviceWidgetPresenter.h"
+#include "VumoNotch/views/CalendarWidgetPresenter.h"
 #include "VumoNotch/views/MediaCardPresenter.h"
 #include "VumoNotch/views/MediaLaunchPromptModel.h"
 #include "VumoNotch/views/MediaWidgetPresenter.h"
@@ -51,6 +52,14 @@ DeskWidgetKinds deskWidgetKinds(const DeskWidgetServices& services) {
                   DeskWidgetKind{QStringLiteral("PomodoroWidget.qml"),
                                  [services](NotchViewModel& model, DeskActions&) -> std::unique_ptr<QObject> {
                                      return std::make_unique<PomodoroWidgetPresenter>(model, services.clock,
+                                                                                      services.scheduler);
+                                 }});
+
+    // The agenda of the user's calendars.
+    kinds.emplace(QStringLiteral("calendar"),
+                  DeskWidgetKind{QStringLiteral("CalendarWidget.qml"),
+                                 [services](NotchViewModel& model, DeskActions& actions) -> std::unique_ptr<QObject> {
+                                     return std::make_unique<CalendarWidgetPresenter>(model, actions, services.clock,
                                                                                       services.scheduler);
                                  }});
     return kinds;

@@ -20,13 +20,13 @@ QVariant CalendarAgendaListModel::data(const QModelIndex& index, int role) const
     case locationRole:
         return event && event->location ? *event->location : QString();
     case barColorRole:
-        // Invalid when the event has no calendar colour; the view draws its own then.
+        // Undefined when the event has no calendar colour; the view draws its own then.
         if (event && event->calendarColor) {
             return QColor::fromRgbF(static_cast<float>(event->calendarColor->red),
                                     static_cast<float>(event->calendarColor->green),
                                     static_cast<float>(event->calendarColor->blue));
         }
-        return QColor();
+        return {};
     case hasMeetingLinkRole:
         return event && event->meetingURL.has_value();
     case runningRole:
