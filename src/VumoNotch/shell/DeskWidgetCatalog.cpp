@@ -56,12 +56,13 @@ DeskWidgetKinds deskWidgetKinds(const DeskWidgetServices& services) {
                                  }});
 
     // The agenda of the user's calendars.
-    kinds.emplace(QStringLiteral("calendar"),
-                  DeskWidgetKind{QStringLiteral("CalendarWidget.qml"),
-                                 [services](NotchViewModel& model, DeskActions& actions) -> std::unique_ptr<QObject> {
-                                     return std::make_unique<CalendarWidgetPresenter>(model, actions, services.clock,
-                                                                                      services.scheduler);
-                                 }});
+    kinds.emplace(
+        QStringLiteral("calendar"),
+        DeskWidgetKind{QStringLiteral("CalendarWidget.qml"),
+                       [services](NotchViewModel& model, DeskActions& actions) -> std::unique_ptr<QObject> {
+                           return std::make_unique<CalendarWidgetPresenter>(model, actions, services.clock,
+                                                                            services.scheduler);
+                       }});
     return kinds;
 }
 

@@ -9,8 +9,8 @@
 namespace vumo::app {
 
 CalendarWidgetPresenter::CalendarWidgetPresenter(NotchViewModel& model, DeskActions& actions,
-                                                 const kit::ClockSource& clock, platform::Scheduler& scheduler,
-                                                 QObject* parent)
+                                                 const kit::ClockSource& clock,
+                                                 platform::Scheduler& scheduler, QObject* parent)
     : QObject(parent), m_model(model), m_actions(actions), m_source(clock),
       m_clock(clock, scheduler, tickInterval) {
     connect(&m_clock, &ViewClock::ticked, this, &CalendarWidgetPresenter::refresh);
@@ -68,7 +68,8 @@ void CalendarWidgetPresenter::refresh() {
     const std::vector<services::CalendarService::Day> days =
         calendar ? calendar->grouped() : std::vector<services::CalendarService::Day>{};
 
-    std::optional<CalendarAgenda::AccessContent> content = CalendarAgenda::accessContent(access, !days.empty());
+    std::optional<CalendarAgenda::AccessContent> content =
+        CalendarAgenda::accessContent(access, !days.empty());
     std::vector<CalendarAgendaLine> lines;
     if (!content) {
         const kit::Date now = m_clock.now();

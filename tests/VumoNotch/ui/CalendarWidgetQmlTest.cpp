@@ -87,7 +87,8 @@ public:
         return root;
     }
 
-    platform::EventStore::Event stored(const char* id, kit::Date start, kit::Date end, bool withColour = true) {
+    platform::EventStore::Event stored(const char* id, kit::Date start, kit::Date end,
+                                       bool withColour = true) {
         platform::EventStore::Event made;
         made.eventIdentifier = QString::fromUtf8(id);
         made.title = QString::fromUtf8(id);
@@ -132,7 +133,8 @@ TEST_F(CalendarWidgetQml, EveryStateShowsItsMessageAndOnlyTheStatesThatLeadOnHav
         {"calendar-not-asked", std::nullopt, "show your events in the notch", true},
         {"calendar-write-only", Authorization::writeOnly, "vumonotch can only add events", true},
         {"calendar-denied", Authorization::denied, "calendar access is off", true},
-        {"calendar-restricted", Authorization::restricted, "calendar access is restricted on this computer", false},
+        {"calendar-restricted", Authorization::restricted, "calendar access is restricted on this computer",
+         false},
         {"calendar-nothing-scheduled", Authorization::fullAccess, "nothing scheduled", false},
     };
     for (const Row& row : rows) {
@@ -172,7 +174,8 @@ TEST_F(CalendarWidgetQml, TheAgendaLightsTheRunningRowDimsTheEndedOneAndColoursT
     QQuickItem* ended = rowOf(QStringLiteral("Standup"));
     QQuickItem* plain = rowOf(QStringLiteral("Lunch"));
     ASSERT_TRUE(running && ended && plain);
-    EXPECT_NE(test::readFolded(shot, test::sceneRect(findItem(running, QStringLiteral("timeLabel")))).find("14m left"),
+    EXPECT_NE(test::readFolded(shot, test::sceneRect(findItem(running, QStringLiteral("timeLabel"))))
+                  .find("14m left"),
               std::string::npos);
 
     // The fill sits in the running row's padding, right of its bar; the others show the black behind.
@@ -188,8 +191,10 @@ TEST_F(CalendarWidgetQml, TheAgendaLightsTheRunningRowDimsTheEndedOneAndColoursT
         const QRect bar = test::sceneRect(findItem(row, QStringLiteral("colorBar")));
         return shot.pixel(bar.center());
     };
-    EXPECT_TRUE(test::isNear(barPixel(running), QColor(255, 0, 0), 3)) << QColor(barPixel(running)).name().toStdString();
-    EXPECT_TRUE(test::isNear(barPixel(ended), QColor(140, 0, 0), 4)) << QColor(barPixel(ended)).name().toStdString();
+    EXPECT_TRUE(test::isNear(barPixel(running), QColor(255, 0, 0), 3))
+        << QColor(barPixel(running)).name().toStdString();
+    EXPECT_TRUE(test::isNear(barPixel(ended), QColor(140, 0, 0), 4))
+        << QColor(barPixel(ended)).name().toStdString();
     EXPECT_TRUE(test::isNear(barPixel(plain), tokens::Stone::x400.toQColor(), 3))
         << QColor(barPixel(plain)).name().toStdString();
     EXPECT_DOUBLE_EQ(ended->opacity(), 0.55);

@@ -79,8 +79,8 @@ TEST(CalendarAgenda, DayLabelsCountCalendarDaysAcrossTheClockChangeInTheUsersLoc
          "SAMSTAG"},
         {"seven calendar days are less than seven times 24 hours", dayStart(2026, 4, 5), lateSaturday,
          lateSaturday, "SUN 5 APR", "SO. 5 APR."},
-        {"today is the clock's while the widget's time lags", dayStart(2026, 3, 28), berlin(2026, 3, 27, 23, 59, 50),
-         berlin(2026, 3, 28, 0, 0, 10), "TODAY", "TODAY"},
+        {"today is the clock's while the widget's time lags", dayStart(2026, 3, 28),
+         berlin(2026, 3, 27, 23, 59, 50), berlin(2026, 3, 28, 0, 0, 10), "TODAY", "TODAY"},
         {"the day count is the widget's", dayStart(2026, 4, 3), berlin(2026, 3, 27, 23, 59, 50),
          berlin(2026, 3, 28, 0, 0, 10), "FRI 3 APR", "FR. 3 APR."},
     };
@@ -112,8 +112,10 @@ TEST(CalendarAgenda, TimeLabelsAndLooksAtTheirBoundaries) {
         Look look;
     };
     const std::vector<Row> rows{
-        {"all day, running", event(dayStart(2026, 3, 27), dayStart(2026, 3, 28), true), "All day", Look::running},
-        {"all day, ahead", event(dayStart(2026, 3, 28), dayStart(2026, 3, 29), true), "All day", Look::upcoming},
+        {"all day, running", event(dayStart(2026, 3, 27), dayStart(2026, 3, 28), true), "All day",
+         Look::running},
+        {"all day, ahead", event(dayStart(2026, 3, 28), dayStart(2026, 3, 29), true), "All day",
+         Look::upcoming},
         {"ends in 90 minutes", event(at(-10), at(90)), "now", Look::running},
         {"ends in an hour", event(at(-10), at(60)), "now", Look::running},
         {"59 whole minutes left", event(at(-10), at(59.99)), "now · 59m left", Look::running},
@@ -174,12 +176,12 @@ struct CalendarWidgetPresenterTest : NotchSurfaceFixture {
         for (int i = 0; i < list.rowCount(); ++i) {
             const QModelIndex at = list.index(i, 0);
             using M = CalendarAgendaListModel;
-            found.push_back({at.data(M::keyRole).toString().toStdString(),
-                             at.data(M::textRole).toString().toStdString(),
-                             at.data(M::timeTextRole).toString().toStdString(),
-                             at.data(M::locationRole).toString().toStdString(), at.data(M::barColorRole).value<QColor>(),
-                             at.data(M::hasMeetingLinkRole).toBool(), at.data(M::runningRole).toBool(),
-                             at.data(M::endedRole).toBool()});
+            found.push_back(
+                {at.data(M::keyRole).toString().toStdString(), at.data(M::textRole).toString().toStdString(),
+                 at.data(M::timeTextRole).toString().toStdString(),
+                 at.data(M::locationRole).toString().toStdString(), at.data(M::barColorRole).value<QColor>(),
+                 at.data(M::hasMeetingLinkRole).toBool(), at.data(M::runningRole).toBool(),
+                 at.data(M::endedRole).toBool()});
         }
         return found;
     }
@@ -213,14 +215,15 @@ TEST_F(CalendarWidgetPresenterTest, EachAccessStateShowsItsMessageAndItsButtonDo
         int settings;
     };
     const std::vector<Row> rows{
-        {"never asked", true, Authorization::notDetermined, "Show your events in the notch", "Continue", 1, 0},
+        {"never asked", true, Authorization::notDetermined, "Show your events in the notch", "Continue", 1,
+         0},
         {"no service: asked for nothing", false, Authorization::fullAccess, "Show your events in the notch",
          "Continue", 0, 0},
-        {"write only", true, Authorization::writeOnly, "VumoNotch can only add events. Grant full access to see them.",
-         "Open Settings", 0, 1},
+        {"write only", true, Authorization::writeOnly,
+         "VumoNotch can only add events. Grant full access to see them.", "Open Settings", 0, 1},
         {"denied", true, Authorization::denied, "Calendar access is off", "Open Settings", 0, 1},
-        {"restricted: no way on", true, Authorization::restricted, "Calendar access is restricted on this computer",
-         "", 0, 0},
+        {"restricted: no way on", true, Authorization::restricted,
+         "Calendar access is restricted on this computer", "", 0, 0},
         {"granted, nothing in the calendar", true, Authorization::fullAccess, "Nothing scheduled", "", 0, 0},
     };
     for (const Row& row : rows) {
@@ -256,7 +259,8 @@ TEST_F(CalendarWidgetPresenterTest, TheAgendaShowsDaysAndRowsThatFollowTheClockW
     services::CalendarFilter keepEnded;
     keepEnded.showPastEventsToday = true;
     calendar.setFilter(keepEnded);
-    eventStore.events = {standup, review, stored("trip", berlin(2026, 3, 29, 10, 0), berlin(2026, 3, 29, 11, 0))};
+    eventStore.events = {standup, review,
+                         stored("trip", berlin(2026, 3, 29, 10, 0), berlin(2026, 3, 29, 11, 0))};
     model->setServices(all());
     calendar.start();
 

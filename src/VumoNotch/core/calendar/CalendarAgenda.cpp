@@ -84,21 +84,32 @@ std::optional<CalendarAgenda::AccessContent> CalendarAgenda::accessContent(servi
         if (hasDays) {
             return std::nullopt;
         }
-        return AccessContent{QStringLiteral("calendar"), tr("Nothing scheduled"), tr("Enjoy the quiet."), {},
-                             Action::none};
+        return AccessContent{
+            QStringLiteral("calendar"), tr("Nothing scheduled"), tr("Enjoy the quiet."), {}, Action::none};
     case CalendarAccess::notDetermined:
-        return AccessContent{QStringLiteral("calendar.badge.plus"), tr("Show your events in the notch"), {},
-                             tr("Continue"), Action::requestAccess};
+        return AccessContent{QStringLiteral("calendar.badge.plus"),
+                             tr("Show your events in the notch"),
+                             {},
+                             tr("Continue"),
+                             Action::requestAccess};
     case CalendarAccess::writeOnly:
         return AccessContent{QStringLiteral("calendar.badge.exclamationmark"),
-                             tr("VumoNotch can only add events. Grant full access to see them."), {},
-                             tr("Open Settings"), Action::openSettings};
+                             tr("VumoNotch can only add events. Grant full access to see them."),
+                             {},
+                             tr("Open Settings"),
+                             Action::openSettings};
     case CalendarAccess::denied:
-        return AccessContent{QStringLiteral("calendar.badge.exclamationmark"), tr("Calendar access is off"), {},
-                             tr("Open Settings"), Action::openSettings};
+        return AccessContent{QStringLiteral("calendar.badge.exclamationmark"),
+                             tr("Calendar access is off"),
+                             {},
+                             tr("Open Settings"),
+                             Action::openSettings};
     case CalendarAccess::restricted:
         return AccessContent{QStringLiteral("calendar.badge.exclamationmark"),
-                             tr("Calendar access is restricted on this computer"), {}, {}, Action::none};
+                             tr("Calendar access is restricted on this computer"),
+                             {},
+                             {},
+                             Action::none};
     }
     return std::nullopt;
 }
