@@ -18,6 +18,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using vumo::test::NotchApplication;
@@ -109,18 +110,19 @@ protected:
         const int centre = app.centre();
         session.click(centre, 4);
         ASSERT_TRUE(waitUntil([&] { return app.lastState() == "open"; })) << app.lastState().toStdString();
-        // The data server may answer after the drawer opened.
-        QImage shot;
+        // The data server may answer after the drawer opened, and the drawer may still be moving in:
+        // the row must stay put between two shots.
+        std::optional<QRect> row;
+        std::optional<QRect> before;
         const bool read = waitUntil(
             [&] {
-                shot = session.screenshot(QStringLiteral("calendar-widget"));
+                const QImage shot = session.screenshot(QStringLiteral("calendar-widget"));
                 text = vumo::test::readFolded(shot, drawer(centre));
-                return text.find("tomorrow") != std::string::npos;
+                before = std::exchange(row, runningRow(shot, drawer(centre)));
+                return text.find("tomorrow") != std::string::npos && row.has_value() && row == before;
             },
             20000);
-        ASSERT_TRUE(read) << text;
-        const std::optional<QRect> row = runningRow(shot, drawer(centre));
-        ASSERT_TRUE(row.has_value()) << "the running meeting's row is lit";
+        ASSERT_TRUE(read) << "the running meeting's row is lit under the headers: " << text;
         running = *row;
         // Rows of two lines are alike in height, 8 apart.
         next = running.translated(0, running.height() + 8);
