@@ -85,6 +85,7 @@
 #include "VumoPlatform/sound/linux/CanberraSystemSounds.h"
 #include "VumoPlatform/support/QtText.h"
 #include "VumoPlatform/weather/linux/OpenMeteoWeatherService.h"
+#include "VumoPlatform/workspace/linux/CalendarApplication.h"
 #include "VumoPlatform/workspace/linux/FileManagerRevealer.h"
 #include "VumoPlatform/workspace/linux/LinuxApplicationCatalog.h"
 #include "VumoPlatform/workspace/linux/X11FrontmostApplication.h"
@@ -455,14 +456,23 @@ void AppDelegate::applicationDidFinishLaunching() {
     p.bridge->start();
 
     // Screens attached later get the same handlers and services through the controller.
-    p.notchController->setModelConfiguration(
-        [link = QPointer<NotchSurfaceLink>(p.surface.get()), log = &p.log](NotchViewModel& model) {
-            if (link) {
-                link->wire(model);
+    p.notchController->setModelConfiguration([link = QPointer<NotchSurfaceLink>(p.surface.get()),
+                                              log = &p.log,
+                                              permissions = p.permissions.get()](NotchViewModel& model) {
+        if (link) {
+            link->wire(model);
+        }
+        model.onDiagnostic = [log](const QString& line) { log->write(line); };
+        // Calendar links, which no desktop opens by itself, and the calendar privacy settings.
+        model.openURL = [](const QUrl& url) {
+            if (url.scheme() == QLatin1String("ical")) {
+                platform::openCalendarLink(url);
+            } else {
+                QDesktopServices::openUrl(url);
             }
-            model.openURL = [](const QUrl& url) { QDesktopServices::openUrl(url); };
-            model.onDiagnostic = [log](const QString& line) { log->write(line); };
-        });
+        };
+        model.onOpenCalendarSettings = [permissions] { permissions->openSettings(Permission::calendar); };
+    });
     p.notchController->setApplicationServices(&p.calendar, &p.audio);
 
     // Updates: downloaded packages stay in a folder only this user can read until the desktop's

@@ -2,6 +2,7 @@
 
 #include "VumoNotch/shell/permissions/SettingsPages.h"
 #include "VumoNotch/views/AudioDeviceWidgetPresenter.h"
+#include "VumoNotch/views/CalendarWidgetPresenter.h"
 #include "VumoNotch/views/ClipboardWidgetPresenter.h"
 #include "VumoNotch/views/MediaCardPresenter.h"
 #include "VumoNotch/views/MediaLaunchPromptModel.h"
@@ -87,6 +88,15 @@ DeskWidgetKinds deskWidgetKinds(const DeskWidgetServices& services) {
                     WeatherWidgetPresenter::SettingsPage{[&pages, anchor] { return pages.canOpen(anchor); },
                                                          [&pages, anchor] { pages.open(anchor); }});
             }});
+
+    // The agenda of the user's calendars.
+    kinds.emplace(
+        QStringLiteral("calendar"),
+        DeskWidgetKind{QStringLiteral("CalendarWidget.qml"),
+                       [services](NotchViewModel& model, DeskActions& actions) -> std::unique_ptr<QObject> {
+                           return std::make_unique<CalendarWidgetPresenter>(model, actions, services.clock,
+                                                                            services.scheduler);
+                       }});
     return kinds;
 }
 
