@@ -5,6 +5,7 @@
 #include "VumoNotch/views/MediaLaunchPromptModel.h"
 #include "VumoNotch/views/MediaWidgetPresenter.h"
 #include "VumoNotch/views/PomodoroWidgetPresenter.h"
+#include "VumoNotch/views/ShortcutsWidgetPresenter.h"
 #include "VumoNotch/views/TimerWidgetPresenter.h"
 #include "VumoNotch/views/TodoWidgetPresenter.h"
 
@@ -52,6 +53,13 @@ DeskWidgetKinds deskWidgetKinds(const DeskWidgetServices& services) {
                                  [services](NotchViewModel& model, DeskActions&) -> std::unique_ptr<QObject> {
                                      return std::make_unique<PomodoroWidgetPresenter>(model, services.clock,
                                                                                       services.scheduler);
+                                 }});
+
+    // The chosen shortcuts, each run with a click.
+    kinds.emplace(QStringLiteral("shortcuts"),
+                  DeskWidgetKind{QStringLiteral("ShortcutsWidget.qml"),
+                                 [](NotchViewModel& model, DeskActions& actions) {
+                                     return std::make_unique<ShortcutsWidgetPresenter>(model, actions);
                                  }});
     return kinds;
 }
