@@ -4,6 +4,7 @@
 #include "VumoNotch/views/MediaCardPresenter.h"
 #include "VumoNotch/views/MediaLaunchPromptModel.h"
 #include "VumoNotch/views/MediaWidgetPresenter.h"
+#include "VumoNotch/views/NotesWidgetPresenter.h"
 #include "VumoNotch/views/PomodoroWidgetPresenter.h"
 #include "VumoNotch/views/ShortcutsWidgetPresenter.h"
 #include "VumoNotch/views/TimerWidgetPresenter.h"
@@ -61,6 +62,13 @@ DeskWidgetKinds deskWidgetKinds(const DeskWidgetServices& services) {
                                  [](NotchViewModel& model, DeskActions& actions) {
                                      return std::make_unique<ShortcutsWidgetPresenter>(model, actions);
                                  }});
+
+    // The synced scratch note.
+    kinds.emplace(
+        QStringLiteral("notes"),
+        DeskWidgetKind{QStringLiteral("NotesWidget.qml"), [](NotchViewModel& model, DeskActions& actions) {
+                           return std::make_unique<NotesWidgetPresenter>(model, actions);
+                       }});
     return kinds;
 }
 
