@@ -191,8 +191,8 @@ const ActionRow rows[] = {
      }},
     {"the note reads and writes through the repository",
      [](DeskActionsTest& t) {
-         t.desk().setNoteText(QStringLiteral("call back at 4"));
-         t.desk().commitNote();
+         t.desk().setNoteText(QStringLiteral("call back"));
+         t.desk().commitNote(QStringLiteral("call back at 4"));
      },
      [](DeskActionsTest& t) {
          EXPECT_EQ(t.repository->noteText(), "call back at 4");

@@ -7,8 +7,10 @@
 #include "VumoNotch/views/MediaCardPresenter.h"
 #include "VumoNotch/views/MediaLaunchPromptModel.h"
 #include "VumoNotch/views/MediaWidgetPresenter.h"
+#include "VumoNotch/views/NotesWidgetPresenter.h"
 #include "VumoNotch/views/PomodoroWidgetPresenter.h"
 #include "VumoNotch/views/QuickAppsWidgetPresenter.h"
+#include "VumoNotch/views/ShortcutsWidgetPresenter.h"
 #include "VumoNotch/views/TimerWidgetPresenter.h"
 #include "VumoNotch/views/TodoWidgetPresenter.h"
 #include "VumoNotch/views/WeatherWidgetPresenter.h"
@@ -96,6 +98,20 @@ DeskWidgetKinds deskWidgetKinds(const DeskWidgetServices& services) {
                        [services](NotchViewModel& model, DeskActions& actions) -> std::unique_ptr<QObject> {
                            return std::make_unique<CalendarWidgetPresenter>(model, actions, services.clock,
                                                                             services.scheduler);
+                       }});
+
+    // The chosen shortcuts, each run with a click.
+    kinds.emplace(QStringLiteral("shortcuts"),
+                  DeskWidgetKind{QStringLiteral("ShortcutsWidget.qml"),
+                                 [](NotchViewModel& model, DeskActions& actions) {
+                                     return std::make_unique<ShortcutsWidgetPresenter>(model, actions);
+                                 }});
+
+    // The synced scratch note.
+    kinds.emplace(
+        QStringLiteral("notes"),
+        DeskWidgetKind{QStringLiteral("NotesWidget.qml"), [](NotchViewModel& model, DeskActions& actions) {
+                           return std::make_unique<NotesWidgetPresenter>(model, actions);
                        }});
     return kinds;
 }

@@ -176,9 +176,10 @@ void DeskActions::setNoteText(const QString& text) {
     }
 }
 
-void DeskActions::commitNote() {
-    if (sync::RudaRepository* repository = m_model.services().repository) {
-        repository->saveNote(repository->noteText());
+void DeskActions::commitNote(const QString& editorText) {
+    sync::RudaRepository* repository = m_model.services().repository;
+    if (repository != nullptr && editorText != repository->noteText()) {
+        repository->saveNote(editorText);
     }
 }
 

@@ -107,9 +107,11 @@ public:
 
     // The scratch note; empty without a repository, and writes then go nowhere.
     QString noteText() const;
+    // Saves one edit of the user's.
     void setNoteText(const QString& text);
-    // Saves the text as shown once more.
-    Q_INVOKABLE void commitNote();
+    // Saves the editor's text only when it holds an edit not yet handed over: text that came from
+    // the repository (another machine's merge among it) is never saved back as this machine's.
+    Q_INVOKABLE void commitNote(const QString& editorText);
 
     // Shortcuts.
     void runShortcut(const sync::ShortcutSnapshot& shortcut);

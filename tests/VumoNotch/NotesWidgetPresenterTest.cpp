@@ -1,0 +1,165 @@
+#include "DeskRig.h"
+
+#include "VumoNotch/core/notes/NoteCursor.h"
+#include "VumoNotch/core/surface/DeskActions.h"
+#include "VumoNotch/views/NotesWidgetPresenter.h"
+#include "VumoSync/records/Records.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace vumo::app {
+namespace {
+
+TEST(NoteCursor, StaysAtItsOffsetWithinTheArrivedText) {
+    struct Case {
+        const char* name;
+        QString text;
+        int offset;
+        int expected;
+    };
+    const QString face = QString::fromUtf8("ab\xF0\x9F\x99\x82"); // "ab" and a face: four code units
+    const Case cases[] = {
+        {"inside the text", QStringLiteral("hello"), 3, 3},
+        {"at its end", QStringLiteral("hello"), 5, 5},
+        {"past a shorter text", QStringLiteral("hi"), 5, 2},
+        {"in an emptied note", QString(), 4, 0},
+        {"before the start", QStringLiteral("hi"), -1, 0},
+        {"between the halves of a character", face, 3, 2},
+        {"after that character", face, 4, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(noteCursorAfterArrival(c.text, c.offset), c.expected);
+    }
+}
+
+// This machine's notch with the notes widget, and another machine writing to the same store.
+struct NoteRig : DeskRig {
+    // What one step does: an edit of the user's, a change from another machine, or the editor
+    // leaving the screen with the text given or with what it shows.
+    enum class Kind { edit, arrive, leave, leaveAsShown };
+    struct Step {
+        Kind kind;
+        QString text;
+    };
+
+    void TestBody() override {}
+    void run(const Step& step) {
+        switch (step.kind) {
+        case Kind::edit:
+            presenter.edit(step.text);
+            break;
+        case Kind::arrive:
+            otherMachine.saveNote(step.text);
+            ++othersSaves;
+            repository->refresh();
+            break;
+        case Kind::leave:
+            presenter.leave(step.text);
+            break;
+        case Kind::leaveAsShown:
+            presenter.leave(presenter.text());
+            break;
+        }
+        clock.advance(5);
+    }
+    // Saves of this machine's; the other machine's are counted apart.
+    int ownSaves() const { return records->saveCount() - othersSaves - savesBefore; }
+    std::shared_ptr<sync::SyncedNoteRevision> ownRevision() {
+        sync::ModelContext reader(std::make_shared<sync::ModelContainer>(records));
+        auto revisions = reader.fetch<sync::SyncedNoteRevision>();
+        EXPECT_TRUE(
+            std::holds_alternative<std::vector<std::shared_ptr<sync::SyncedNoteRevision>>>(revisions));
+        for (const auto& revision : std::get<0>(revisions)) {
+            if (revision->deviceID() == repository->deviceID()) {
+                return revision;
+            }
+        }
+        return nullptr;
+    }
+
+    std::unique_ptr<NotchViewModel> model = [this] {
+        auto made = makeModel();
+        made->setServices(all());
+        return made;
+    }();
+    DeskActions actions{*model, DeskEnvironment{notifications, clock, clipboardContent}};
+    NotesWidgetPresenter presenter{*model, actions};
+    sync::RudaRepository otherMachine{
+        std::make_shared<sync::ModelContext>(std::make_shared<sync::ModelContainer>(records)),
+        QStringLiteral("Beta"), clock, notifications};
+    int othersSaves = 0;
+    int savesBefore = records->saveCount();
+};
+
+using Kind = NoteRig::Kind;
+
+TEST(NotesWidgetPresenter, SavesWhatTheUserTypesOnceAndNothingThatArrives) {
+    struct Case {
+        const char* name;
+        std::vector<NoteRig::Step> steps;
+        int saves;
+        QString stored; // this machine's revision; null for none
+    };
+    const Case cases[] = {
+        {"each keystroke once", {{Kind::edit, "a"}, {Kind::edit, "ab"}}, 2, "ab"},
+        {"deleting the last character", {{Kind::edit, "a"}, {Kind::edit, ""}}, 2, ""},
+        {"the same text again is no edit", {{Kind::edit, "a"}, {Kind::edit, "a"}}, 1, "a"},
+        {"another machine's text", {{Kind::arrive, "from beta"}, {Kind::leaveAsShown, {}}}, 0, QString()},
+        {"another machine's text over this one's",
+         {{Kind::edit, "mine"}, {Kind::arrive, "theirs"}, {Kind::leaveAsShown, {}}},
+         1,
+         "mine"},
+        {"leaving after every edit was handed over", {{Kind::edit, "a"}, {Kind::leave, "a"}}, 1, "a"},
+        {"leaving with an edit not yet handed over", {{Kind::edit, "a"}, {Kind::leave, "ab"}}, 2, "ab"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NoteRig rig;
+        for (const NoteRig::Step& step : c.steps) {
+            rig.run(step);
+        }
+        EXPECT_EQ(rig.ownSaves(), c.saves);
+        const auto own = rig.ownRevision();
+        if (c.stored.isNull()) {
+            EXPECT_EQ(own, nullptr);
+        } else {
+            ASSERT_NE(own, nullptr);
+            EXPECT_EQ(own->text(), c.stored);
+        }
+        EXPECT_EQ(rig.presenter.text(), rig.repository->noteText());
+    }
+}
+
+TEST(NotesWidgetPresenter, ShowsArrivingTextAndTheStoreThatArrivesLater) {
+    NoteRig rig;
+    QSignalSpy shown(&rig.presenter, &NotesWidgetPresenter::textChanged);
+    rig.run({Kind::arrive, "from beta"});
+    EXPECT_EQ(rig.presenter.text(), "from beta");
+    EXPECT_EQ(shown.count(), 1);
+
+    rig.model->setServices({});
+    EXPECT_EQ(rig.presenter.text(), "");
+    EXPECT_EQ(shown.count(), 2);
+    rig.model->setServices(rig.all());
+    EXPECT_EQ(rig.presenter.text(), "from beta");
+    EXPECT_EQ(shown.count(), 3);
+}
+
+TEST(NotesWidgetPresenter, WithoutAStoreTypingLeavesTheEditorEmpty) {
+    NoteRig rig;
+    rig.model->setServices({});
+    QSignalSpy shown(&rig.presenter, &NotesWidgetPresenter::textChanged);
+    rig.run({Kind::edit, "a"});
+    EXPECT_EQ(shown.count(), 1) << "the editor reads the text again";
+    EXPECT_EQ(rig.presenter.text(), "");
+    rig.run({Kind::leave, "a"});
+    EXPECT_EQ(rig.ownSaves(), 0);
+}
+
+} // namespace
+} // namespace vumo::app

@@ -1,0 +1,188 @@
+#include "VumoNotch/NotchSurfaceFixture.h"
+
+#include "VumoKit/fake/FixedReduceMotion.h"
+#include "VumoNotch/core/artwork/ArtworkCache.h"
+#include "VumoNotch/core/surface/DeskActions.h"
+#include "VumoNotch/views/NotchViews.h"
+#include "VumoNotch/views/NotesWidgetPresenter.h"
+#include "VumoPlatform/runtime/ThreadSerialQueue.h"
+#include "VumoSync/fake/MemoryRecordStore.h"
+#include "VumoSync/repository/RudaRepository.h"
+#include "VumoSync/store/ModelContext.h"
+#include "VumoUI/tokens/Vumo.h"
+#include "support/OcrText.h"
+#include "support/QmlScene.h"
+
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace vumo::app {
+namespace {
+
+namespace tokens = ui::Vumo;
+using test::findItem;
+
+constexpr const char* widgetScene = R"(
+import QtQuick
+import VumoNotch
+Rectangle {
+    color: "black"
+    property bool shown: true
+    NotesWidget { anchors.fill: parent; anchors.margins: 4; visible: parent.shown; presenter: notesPresenter }
+})";
+
+class NotesWidgetQml : public NotchSurfaceFixture {
+public:
+    NotesWidgetQml() : reduceMotion(true) {
+        NotchServices services;
+        services.repository = &repository;
+        model->setServices(services);
+    }
+
+    QQuickItem* load(QSize size = {200, 110}) {
+        installNotchViews(scene.engine(), clock, reduceMotion, artworkCache);
+        scene.engine().rootContext()->setContextProperty("notesPresenter", &presenter);
+        root = scene.load(widgetScene, size);
+        if (root != nullptr) {
+            root->window()->requestActivate();
+            editor = findItem(root, "noteEditor");
+        }
+        return root;
+    }
+    void type(const char* text) {
+        for (const char* c = text; *c != '\0'; ++c) {
+            QTest::keyClick(root->window(), *c);
+        }
+    }
+    void click(QPoint at) { QTest::mouseClick(root->window(), Qt::LeftButton, {}, at); }
+    // Another machine's text, merged in as the repository reads the store again.
+    void arrive(const QString& text) {
+        otherMachine.saveNote(text);
+        ++othersSaves;
+        repository.refresh();
+    }
+    int ownSaves() const { return records->saveCount() - othersSaves; }
+    int cursor() const { return editor->property("cursorPosition").toInt(); }
+
+    std::shared_ptr<sync::MemoryRecordStore> records = std::make_shared<sync::MemoryRecordStore>();
+    sync::RudaRepository repository{
+        std::make_shared<sync::ModelContext>(std::make_shared<sync::ModelContainer>(records)),
+        QStringLiteral("Alpha"), clock, notifications};
+    sync::RudaRepository otherMachine{
+        std::make_shared<sync::ModelContext>(std::make_shared<sync::ModelContainer>(records)),
+        QStringLiteral("Beta"), clock, notifications};
+    int othersSaves = 0;
+    std::unique_ptr<NotchViewModel> model = makeModel();
+    DeskActions actions{*model, DeskEnvironment{notifications, clock, clipboardContent}};
+    NotesWidgetPresenter presenter{*model, actions};
+    kit::FixedReduceMotion reduceMotion;
+    platform::ThreadSerialQueue artworkQueue{"artwork"};
+    ArtworkCache artworkCache{artworkQueue};
+    test::QmlScene scene;
+    QQuickItem* root = nullptr;
+    QQuickItem* editor = nullptr;
+};
+
+TEST_F(NotesWidgetQml, AClickOnThePlaceholderTypesIntoTheNoteAndEachKeyIsSavedOnce) {
+    ASSERT_NE(load(), nullptr);
+    QQuickItem* placeholder = findItem(root, "notePlaceholder");
+    ASSERT_TRUE(placeholder->isVisible());
+    QImage shot = scene.grab("notes-empty");
+    const QRect placeholderArea = test::sceneRect(placeholder);
+    EXPECT_EQ(placeholder->property("text").toString(), QString::fromUtf8("Notes\u2026"));
+    // The ellipsis reads as three dots.
+    EXPECT_EQ(test::readFolded(shot, placeholderArea.adjusted(-3, -3, 3, 3)).rfind("notes", 0), 0u);
+    // Near the panel's top-leading corner, on the panel's fill.
+    const QRect panel = test::sceneRect(findItem(root, "notePanel"));
+    EXPECT_LE(placeholderArea.left() - panel.left(), 12);
+    EXPECT_LE(placeholderArea.top() - panel.top(), 12);
+    EXPECT_TRUE(
+        test::isNear(shot.pixel(panel.center().x(), panel.bottom() - 4), tokens::Ink::x900.toQColor(), 4));
+
+    click(placeholderArea.center());
+    ASSERT_TRUE(editor->hasActiveFocus());
+    type("a");
+    EXPECT_FALSE(placeholder->isVisible());
+    EXPECT_EQ(repository.noteText(), "a");
+    EXPECT_EQ(ownSaves(), 1);
+    type("pples");
+    EXPECT_EQ(repository.noteText(), "apples");
+    EXPECT_EQ(ownSaves(), 6);
+    shot = scene.grab("notes-typed");
+    // The caret may read as one more letter.
+    EXPECT_EQ(test::readFolded(shot, test::sceneRect(findItem(root, "noteScroller"))).rfind("apples", 0), 0u);
+
+    for (int key = 0; key < 6; ++key) {
+        QTest::keyClick(root->window(), Qt::Key_Backspace);
+    }
+    EXPECT_EQ(repository.noteText(), "");
+    EXPECT_EQ(ownSaves(), 12);
+    EXPECT_TRUE(placeholder->isVisible());
+
+    // Leaving the screen with every edit handed over saves nothing more.
+    root->setProperty("shown", false);
+    EXPECT_EQ(ownSaves(), 12);
+}
+
+TEST_F(NotesWidgetQml, TextArrivingWhileTypingIsShownUnsavedAndKeepsTheInsertionPoint) {
+    arrive(QStringLiteral("hello world"));
+    ASSERT_NE(load(), nullptr);
+    EXPECT_EQ(editor->property("text").toString(), "hello world");
+    click(test::sceneRect(findItem(root, "noteScroller")).center());
+    ASSERT_TRUE(editor->hasActiveFocus());
+    editor->setProperty("cursorPosition", 5);
+
+    struct Arrival {
+        const char* text;
+        int cursor;
+    };
+    for (const Arrival& arrival : {Arrival{"hello brave world", 5}, Arrival{"hi", 2}, Arrival{"", 0}}) {
+        SCOPED_TRACE(arrival.text);
+        arrive(QString::fromUtf8(arrival.text));
+        EXPECT_EQ(editor->property("text").toString(), repository.noteText());
+        EXPECT_EQ(cursor(), arrival.cursor);
+        EXPECT_TRUE(editor->hasActiveFocus());
+    }
+    EXPECT_EQ(ownSaves(), 0) << "what arrives is never saved back";
+    EXPECT_TRUE(findItem(root, "notePlaceholder")->isVisible());
+
+    type("x");
+    EXPECT_EQ(repository.noteText(), "x");
+    EXPECT_EQ(ownSaves(), 1);
+}
+
+TEST_F(NotesWidgetQml, ALongNoteScrollsToFollowTheInsertionPoint) {
+    QString text;
+    for (int line = 1; line <= 20; ++line) {
+        text += QStringLiteral("Line %1\n").arg(line);
+    }
+    text += QStringLiteral("Last line");
+    repository.saveNote(text);
+    ASSERT_NE(load(), nullptr);
+    QQuickItem* scroller = findItem(root, "noteScroller");
+    scene.grab("notes-long-top");
+    EXPECT_GT(scroller->property("contentHeight").toDouble(), scroller->height());
+    EXPECT_EQ(scroller->property("contentY").toDouble(), 0);
+
+    click(test::sceneRect(scroller).center());
+    QTest::keyClick(root->window(), Qt::Key_End, Qt::ControlModifier);
+    EXPECT_GT(scroller->property("contentY").toDouble(), 0);
+    const QImage shot = scene.grab("notes-long-end");
+    EXPECT_NE(test::readFolded(shot, test::sceneRect(scroller)).find("last line"), std::string::npos);
+}
+
+TEST_F(NotesWidgetQml, WithoutAStoreTypingLeavesTheEditorEmpty) {
+    model->setServices({});
+    ASSERT_NE(load(), nullptr);
+    click(test::sceneRect(findItem(root, "noteScroller")).center());
+    type("a");
+    EXPECT_EQ(editor->property("text").toString(), "");
+    EXPECT_TRUE(findItem(root, "notePlaceholder")->isVisible());
+    EXPECT_EQ(ownSaves(), 0);
+}
+
+} // namespace
+} // namespace vumo::app
