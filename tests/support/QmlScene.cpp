@@ -150,4 +150,16 @@ bool isNear(QRgb pixel, QColor color, int tolerance) {
     return channelDistance(pixel, color) <= tolerance;
 }
 
+QRgb brightestPixel(const QImage& image, const QRect& area) {
+    QRgb best = qRgb(0, 0, 0);
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (qGray(image.pixel(x, y)) > qGray(best)) {
+                best = image.pixel(x, y);
+            }
+        }
+    }
+    return best;
+}
+
 } // namespace vumo::test

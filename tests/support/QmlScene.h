@@ -63,5 +63,8 @@ QRect sceneRect(const QQuickItem* item);
 bool isNear(QRgb pixel, QColor color, int tolerance);
 // The largest difference of one colour channel between the two.
 int channelDistance(QRgb pixel, QColor color);
+// The brightest pixel of an area: the full stroke of a thin ring or a small symbol among its
+// softened edges.
+QRgb brightestPixel(const QImage& image, const QRect& area);
 
 } // namespace vumo::test

@@ -1,4 +1,5 @@
 #include "VumoNotch/NotchSurfaceFixture.h"
+#include "VumoNotch/ui/DeskWidgetScene.h"
 
 #include "VumoKit/fake/FixedReduceMotion.h"
 #include "VumoNotch/core/artwork/ArtworkCache.h"
@@ -24,13 +25,7 @@ using services::AudioOutputDevice;
 using Transport = services::AudioState::Transport;
 namespace tokens = ui::Vumo;
 
-constexpr const char* widgetScene = R"(
-import QtQuick
-import VumoNotch
-Rectangle {
-    color: "black"
-    AudioDeviceWidget { anchors.fill: parent; presenter: devicePresenter }
-})";
+const QByteArray widgetScene = deskWidgetScene("AudioDeviceWidget", "devicePresenter");
 
 class AudioDeviceWidgetQml : public NotchSurfaceFixture {
 public:

@@ -1,4 +1,5 @@
 #include "VumoNotch/NotchSurfaceFixture.h"
+#include "VumoNotch/ui/DeskWidgetScene.h"
 
 #include "VumoKit/fake/FixedReduceMotion.h"
 #include "VumoNotch/core/artwork/ArtworkCache.h"
@@ -28,13 +29,7 @@ using Authorization = platform::EventStore::Authorization;
 using test::findItem;
 using test::findItems;
 
-constexpr const char* widgetScene = R"(
-import QtQuick
-import VumoNotch
-Rectangle {
-    color: "black"
-    CalendarWidget { anchors.fill: parent; presenter: calendarPresenter }
-})";
+const QByteArray widgetScene = deskWidgetScene("CalendarWidget", "calendarPresenter");
 
 // Times below are Berlin's wall clock.
 class BerlinTimeZone {

@@ -1,4 +1,5 @@
 #include "VumoNotch/NotchSurfaceFixture.h"
+#include "VumoNotch/ui/DeskWidgetScene.h"
 
 #include "VumoKit/fake/FixedReduceMotion.h"
 #include "VumoNotch/core/artwork/ArtworkCache.h"
@@ -28,26 +29,7 @@ namespace tokens = ui::Vumo;
 using test::findItem;
 using Kind = services::Clip::Kind;
 
-constexpr const char* widgetScene = R"(
-import QtQuick
-import VumoNotch
-Rectangle {
-    color: "black"
-    ClipboardWidget { anchors.fill: parent; presenter: clipboardPresenter }
-})";
-
-// The brightest pixel of an area: the full stroke of a small symbol among its softened edges.
-QColor brightest(const QImage& shot, const QRect& area) {
-    QRgb best = qRgb(0, 0, 0);
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            if (qGray(shot.pixel(x, y)) > qGray(best)) {
-                best = shot.pixel(x, y);
-            }
-        }
-    }
-    return QColor(best);
-}
+const QByteArray widgetScene = deskWidgetScene("ClipboardWidget", "clipboardPresenter");
 
 // How many pixels of the area lie near the colour.
 int pixelsNear(const QImage& shot, const QRect& area, const QColor& colour, int tolerance) {
@@ -161,7 +143,7 @@ TEST_F(ClipboardWidgetQml, RowsShowEachKindOnOneLineUnderClear) {
         EXPECT_EQ(fillOf(shown[i]).alpha(), 0) << "a clear background at rest";
     }
     // The symbols in the dim stone, the texts in the bright one.
-    EXPECT_LE(test::channelDistance(brightest(shot, test::sceneRect(in(shown[1], "kindSymbol"))).rgb(),
+    EXPECT_LE(test::channelDistance(test::brightestPixel(shot, test::sceneRect(in(shown[1], "kindSymbol"))),
                                     tokens::Stone::x400.toQColor()),
               16);
     EXPECT_GT(pixelsNear(shot, test::sceneRect(in(shown[1], "clipText")), tokens::Stone::x100.toQColor(), 12),
@@ -190,7 +172,7 @@ TEST_F(ClipboardWidgetQml, AClickConfirmsWithoutTheRemoveButtonWhichComesBackAft
         test::channelDistance(shot.pixel(area.left() + 3, area.center().y()), tokens::Ink::x850.toQColor()),
         3)
         << "the hover background";
-    EXPECT_GT(qGray(brightest(shot, test::sceneRect(in(row, "removeButton"))).rgb()),
+    EXPECT_GT(qGray(test::brightestPixel(shot, test::sceneRect(in(row, "removeButton")))),
               qGray(tokens::Ink::x850.toQColor().rgb()) + 40)
         << "the remove button's cross";
 
@@ -202,7 +184,7 @@ TEST_F(ClipboardWidgetQml, AClickConfirmsWithoutTheRemoveButtonWhichComesBackAft
     EXPECT_EQ(fillOf(row), tokens::Ink::x850.toQColor()) << "still highlighted";
     shot = scene.grab("clipboard-copied-hovered");
     EXPECT_EQ(textOf(shot, row), "copied");
-    const QColor check = brightest(shot, test::sceneRect(in(row, "kindSymbol")));
+    const QColor check = QColor(test::brightestPixel(shot, test::sceneRect(in(row, "kindSymbol"))));
     const QColor sage = tokens::Semantic::sage.toQColor();
     EXPECT_LT(std::abs(check.hue() - sage.hue()), 20) << "a sage check mark: " << check.name().toStdString();
     EXPECT_GT(check.saturation(), 40);

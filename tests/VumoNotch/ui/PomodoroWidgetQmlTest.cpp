@@ -1,4 +1,5 @@
 #include "VumoNotch/NotchSurfaceFixture.h"
+#include "VumoNotch/ui/DeskWidgetScene.h"
 
 #include "VumoKit/fake/FixedReduceMotion.h"
 #include "VumoNotch/core/artwork/ArtworkCache.h"
@@ -25,13 +26,7 @@ namespace {
 namespace tokens = ui::Vumo;
 using test::findItem;
 
-constexpr const char* widgetScene = R"(
-import QtQuick
-import VumoNotch
-Rectangle {
-    color: "black"
-    PomodoroWidget { anchors.fill: parent; presenter: pomodoroPresenter }
-})";
+const QByteArray widgetScene = deskWidgetScene("PomodoroWidget", "pomodoroPresenter");
 
 // The letters and digits read in the item's rectangle, in lower case: tesseract's reading of a
 // colon or a middle dot varies.

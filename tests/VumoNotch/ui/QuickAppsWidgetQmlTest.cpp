@@ -1,4 +1,5 @@
 #include "VumoNotch/NotchSurfaceFixture.h"
+#include "VumoNotch/ui/DeskWidgetScene.h"
 
 #include "VumoKit/fake/FixedReduceMotion.h"
 #include "VumoNotch/core/artwork/ArtworkCache.h"
@@ -29,13 +30,7 @@ namespace tokens = ui::Vumo;
 using services::QuickApp;
 using test::findItem;
 
-constexpr const char* widgetScene = R"(
-import QtQuick
-import VumoNotch
-Rectangle {
-    color: "black"
-    QuickAppsWidget { anchors.fill: parent; presenter: quickAppsPresenter }
-})";
+const QByteArray widgetScene = deskWidgetScene("QuickAppsWidget", "quickAppsPresenter");
 
 // The widget on black over the quick apps service on the fake catalogue.
 struct QuickAppsWidgetQml : NotchSurfaceFixture {

@@ -1,4 +1,5 @@
 #include "VumoNotch/NotchSurfaceFixture.h"
+#include "VumoNotch/ui/DeskWidgetScene.h"
 
 #include "VumoKit/fake/FixedReduceMotion.h"
 #include "VumoNotch/core/artwork/ArtworkCache.h"
@@ -27,13 +28,7 @@ namespace {
 namespace tokens = ui::Vumo;
 using test::findItem;
 
-constexpr const char* widgetScene = R"(
-import QtQuick
-import VumoNotch
-Rectangle {
-    color: "black"
-    ShortcutsWidget { anchors.fill: parent; presenter: shortcutsPresenter }
-})";
+const QByteArray widgetScene = deskWidgetScene("ShortcutsWidget", "shortcutsPresenter");
 
 class ShortcutsWidgetQml : public NotchSurfaceFixture {
 public:

@@ -1,4 +1,5 @@
 #include "VumoNotch/NotchSurfaceFixture.h"
+#include "VumoNotch/ui/DeskWidgetScene.h"
 
 #include "VumoKit/fake/FixedReduceMotion.h"
 #include "VumoNotch/core/artwork/ArtworkCache.h"
@@ -27,26 +28,7 @@ namespace {
 namespace tokens = ui::Vumo;
 using test::findItem;
 
-constexpr const char* widgetScene = R"(
-import QtQuick
-import VumoNotch
-Rectangle {
-    color: "black"
-    TodoWidget { anchors.fill: parent; presenter: todoPresenter }
-})";
-
-// The brightest pixel of an area: the full stroke of a thin ring among its softened edges.
-QRgb brightest(const QImage& image, const QRect& area) {
-    QRgb best = qRgb(0, 0, 0);
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            if (qGray(image.pixel(x, y)) > qGray(best)) {
-                best = image.pixel(x, y);
-            }
-        }
-    }
-    return best;
-}
+const QByteArray widgetScene = deskWidgetScene("TodoWidget", "todoPresenter");
 
 class TodoWidgetQml : public NotchSurfaceFixture {
 public:
@@ -150,7 +132,7 @@ TEST_F(TodoWidgetQml, ListsInOrderWithTheCounterAndDrawsDoneAndFavouriteRows) {
     EXPECT_TRUE(in(shown[0], "favoriteButton")->isVisible());
     EXPECT_FALSE(in(shown[1], "favoriteButton")->isVisible());
     EXPECT_FALSE(in(shown[0], "deleteButton")->isVisible());
-    EXPECT_LE(test::channelDistance(brightest(shot, test::sceneRect(in(shown[1], "checkBox"))),
+    EXPECT_LE(test::channelDistance(test::brightestPixel(shot, test::sceneRect(in(shown[1], "checkBox"))),
                                     tokens::Ink::x600.toQColor()),
               12);
 
@@ -200,7 +182,7 @@ TEST_F(TodoWidgetQml, AHoveredRowLightsUpAndOffersItsStarAndDelete) {
         test::channelDistance(shot.pixel(area.left() + 4, area.center().y()), tokens::Ink::x850.toQColor()),
         3)
         << "the hover background";
-    EXPECT_LE(test::channelDistance(brightest(shot, test::sceneRect(in(row, "checkBox"))),
+    EXPECT_LE(test::channelDistance(test::brightestPixel(shot, test::sceneRect(in(row, "checkBox"))),
                                     tokens::Stone::x400.toQColor()),
               12)
         << "the ring under the pointer";

@@ -1,4 +1,5 @@
 #include "VumoNotch/NotchSurfaceFixture.h"
+#include "VumoNotch/ui/DeskWidgetScene.h"
 
 #include "VumoKit/fake/FixedReduceMotion.h"
 #include "VumoNotch/core/artwork/ArtworkCache.h"
@@ -29,13 +30,7 @@ namespace tokens = ui::Vumo;
 using platform::WeatherService;
 using test::findItem;
 
-constexpr const char* widgetScene = R"(
-import QtQuick
-import VumoNotch
-Rectangle {
-    color: "black"
-    WeatherWidget { anchors.fill: parent; presenter: weatherPresenter }
-})";
+const QByteArray widgetScene = deskWidgetScene("WeatherWidget", "weatherPresenter");
 
 const QUrl licence(QStringLiteral("https://open-meteo.com/en/licence"));
 
