@@ -4,6 +4,7 @@
 #include "VumoPlatform/calendar/fake/FakeEventStore.h"
 #include "VumoPlatform/runtime/fake/ManualScheduler.h"
 #include "VumoServices/calendar/CalendarColors.h"
+#include "support/BerlinTimeZone.h"
 
 #include <gtest/gtest.h>
 
@@ -20,29 +21,8 @@ using platform::EventStore;
 using platform::FakeEventStore;
 using Authorization = EventStore::Authorization;
 
-// Berlin moves to summer time on 2026-03-29 at 02:00, so that day has 23 hours: a day taken as
-// 24 hours or as a UTC day shows. Times below are UTC; Berlin is UTC+1 before that day, UTC+2 after.
-class BerlinTimeZone {
-public:
-    BerlinTimeZone() : m_wasSet(qEnvironmentVariableIsSet("TZ")), m_saved(qgetenv("TZ")) {
-        qputenv("TZ", "Europe/Berlin");
-        tzset();
-    }
-    ~BerlinTimeZone() {
-        if (m_wasSet) {
-            qputenv("TZ", m_saved);
-        } else {
-            qunsetenv("TZ");
-        }
-        tzset();
-    }
-    BerlinTimeZone(const BerlinTimeZone&) = delete;
-    BerlinTimeZone& operator=(const BerlinTimeZone&) = delete;
-
-private:
-    bool m_wasSet;
-    QByteArray m_saved;
-};
+// Times below are UTC; Berlin is UTC+1 before 2026-03-29 and UTC+2 from then on.
+using test::BerlinTimeZone;
 
 kit::Date utc(const char* iso) {
     return kit::Date::fromIso8601(iso).value();

@@ -10,6 +10,7 @@
 #include "VumoPlatform/runtime/ThreadSerialQueue.h"
 #include "VumoServices/calendar/CalendarService.h"
 #include "VumoUI/tokens/Vumo.h"
+#include "support/BerlinTimeZone.h"
 #include "support/OcrText.h"
 #include "support/QmlScene.h"
 
@@ -32,27 +33,7 @@ using test::findItems;
 const QByteArray widgetScene = deskWidgetScene("CalendarWidget", "calendarPresenter");
 
 // Times below are Berlin's wall clock.
-class BerlinTimeZone {
-public:
-    BerlinTimeZone() : m_wasSet(qEnvironmentVariableIsSet("TZ")), m_saved(qgetenv("TZ")) {
-        qputenv("TZ", "Europe/Berlin");
-        tzset();
-    }
-    ~BerlinTimeZone() {
-        if (m_wasSet) {
-            qputenv("TZ", m_saved);
-        } else {
-            qunsetenv("TZ");
-        }
-        tzset();
-    }
-    BerlinTimeZone(const BerlinTimeZone&) = delete;
-    BerlinTimeZone& operator=(const BerlinTimeZone&) = delete;
-
-private:
-    bool m_wasSet;
-    QByteArray m_saved;
-};
+using test::BerlinTimeZone;
 
 kit::Date berlin(int day, int hour, int minute = 0) {
     const QDateTime local(QDate(2026, 3, day), QTime(hour, minute), Qt::LocalTime);

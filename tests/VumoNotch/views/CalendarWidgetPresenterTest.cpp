@@ -6,6 +6,7 @@
 #include "VumoPlatform/calendar/fake/FakeEventStore.h"
 #include "VumoServices/calendar/CalendarService.h"
 #include "VumoServices/calendar/LocalDays.h"
+#include "support/BerlinTimeZone.h"
 
 #include <QSignalSpy>
 
@@ -19,29 +20,7 @@ namespace {
 using Look = CalendarAgenda::Look;
 using Authorization = platform::EventStore::Authorization;
 
-// Berlin moves to summer time on 2026-03-29, so that day has 23 hours: days counted as 24 hours or
-// in UTC show.
-class BerlinTimeZone {
-public:
-    BerlinTimeZone() : m_wasSet(qEnvironmentVariableIsSet("TZ")), m_saved(qgetenv("TZ")) {
-        qputenv("TZ", "Europe/Berlin");
-        tzset();
-    }
-    ~BerlinTimeZone() {
-        if (m_wasSet) {
-            qputenv("TZ", m_saved);
-        } else {
-            qunsetenv("TZ");
-        }
-        tzset();
-    }
-    BerlinTimeZone(const BerlinTimeZone&) = delete;
-    BerlinTimeZone& operator=(const BerlinTimeZone&) = delete;
-
-private:
-    bool m_wasSet;
-    QByteArray m_saved;
-};
+using test::BerlinTimeZone;
 
 // An instant of Berlin's wall clock.
 kit::Date berlin(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
