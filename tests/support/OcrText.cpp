@@ -95,4 +95,12 @@ std::string readFolded(const QImage& shot, const QRect& area) {
     return foldedText(ocrText(shot, area)).toStdString();
 }
 
+QString ocrWords(const QString& text) {
+    QString kept;
+    for (const QChar c : text) {
+        kept += c.isLetterOrNumber() ? c : QLatin1Char(' ');
+    }
+    return kept.simplified();
+}
+
 } // namespace vumo::test

@@ -18,6 +18,10 @@ QString ocrText(const QImage& shot, const QRect& area);
 // (line breaks too) one space, nothing at either end.
 QString foldedText(const QString& text);
 
+// Letters, digits and single spaces, every other character a space: small symbols and punctuation
+// do not read back reliably.
+QString ocrWords(const QString& text);
+
 // The folded text read in `area`, for comparing with a folded expectation in a test's message.
 std::string readFolded(const QImage& shot, const QRect& area);
 

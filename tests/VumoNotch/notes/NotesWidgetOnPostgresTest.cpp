@@ -48,15 +48,6 @@ QString urlFor(int instance) {
     return QStringLiteral("postgresql:///vumo?host=%1&port=5432&user=vumo").arg(socket);
 }
 
-// Letters, digits and single spaces: small symbols and punctuation do not read reliably.
-QString words(const QString& text) {
-    QString kept;
-    for (const QChar c : text) {
-        kept += c.isLetterOrNumber() ? c : QLatin1Char(' ');
-    }
-    return kept.simplified();
-}
-
 void deliverOnEventLoop(std::function<void()> action) {
     QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(action), Qt::QueuedConnection);
 }
@@ -132,7 +123,7 @@ protected:
     QRect drawer() { return {app.centre() - 270, 34, 540, 150}; }
     QString screen(const char* shotName) {
         const QImage shot = session.screenshot(QString::fromUtf8(shotName));
-        return words(test::foldedText(test::ocrText(shot, drawer())));
+        return vumo::test::ocrWords(test::foldedText(test::ocrText(shot, drawer())));
     }
     bool shows(const QString& text, const char* shotName) {
         return waitUntil([&] { return screen(shotName).contains(text); });

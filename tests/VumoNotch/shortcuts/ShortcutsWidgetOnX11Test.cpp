@@ -23,15 +23,6 @@ using vumo::test::X11Session;
 
 namespace {
 
-// Letters, digits and single spaces: small symbols and punctuation do not read reliably.
-QString words(const QString& text) {
-    QString kept;
-    for (const QChar c : text) {
-        kept += c.isLetterOrNumber() ? c : QLatin1Char(' ');
-    }
-    return kept.simplified();
-}
-
 QByteArray readAll(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -54,7 +45,7 @@ protected:
     QRect drawer() { return {app.centre() - 270, 34, 540, 150}; }
     QString screen(const char* shotName) {
         const QImage shot = session.screenshot(QString::fromUtf8(shotName));
-        return words(vumo::test::foldedText(vumo::test::ocrText(shot, drawer())));
+        return vumo::test::ocrWords(vumo::test::foldedText(vumo::test::ocrText(shot, drawer())));
     }
     // The middle of the first line drawn bright in the drawer: the row's name.
     std::optional<QPoint> findName(const QImage& shot) {

@@ -23,15 +23,6 @@ using vumo::test::X11Session;
 
 namespace {
 
-// Letters, digits and single spaces: small symbols and punctuation do not read reliably.
-QString words(const QString& text) {
-    QString kept;
-    for (const QChar c : text) {
-        kept += c.isLetterOrNumber() ? c : QLatin1Char(' ');
-    }
-    return kept.simplified();
-}
-
 int brightness(QRgb pixel) {
     return std::max({qRed(pixel), qGreen(pixel), qBlue(pixel)});
 }
@@ -80,7 +71,7 @@ protected:
     // Reads the widget's text: the composer, the rows and the counter.
     QString screen(const char* shotName) {
         const QImage shot = session.screenshot(QString::fromUtf8(shotName));
-        return words(vumo::test::foldedText(vumo::test::ocrText(shot, drawer())));
+        return vumo::test::ocrWords(vumo::test::foldedText(vumo::test::ocrText(shot, drawer())));
     }
     bool shows(const QString& text, const char* shotName) {
         return waitUntil([&] { return screen(shotName) == text; });
