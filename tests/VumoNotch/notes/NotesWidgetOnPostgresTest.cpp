@@ -155,8 +155,11 @@ TEST_F(NotesWidgetOnPostgres, TypingIsSavedAndAnotherComputersNoteShowsWithoutBe
     ASSERT_TRUE(waitUntil([&] { return other.hears(); }, syncMs));
     other.repository().saveNote(QStringLiteral("Call the vet"));
 
-    ASSERT_TRUE(shows("call the vet", "notes-arrived")) << screen("notes-arrived").toStdString();
-    EXPECT_TRUE(screen("notes-arrived").contains("buy oat milk")) << "both computers' texts, merged";
+    // Both computers' texts, merged, in one reading: a single reading can catch the editor mid-update.
+    ASSERT_TRUE(waitUntil([&] {
+        const QString shown = screen("notes-arrived");
+        return shown.contains("call the vet") && shown.contains("buy oat milk");
+    })) << screen("notes-arrived").toStdString();
     // The store holds the other computer's revision now; this computer's is as it was typed, with the
     // time it was typed.
     EXPECT_TRUE(waitUntil([] { return storedRevisions().contains("Beta|Call the vet|"); }))
