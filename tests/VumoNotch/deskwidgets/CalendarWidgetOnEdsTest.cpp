@@ -114,9 +114,13 @@ protected:
         // the row must stay put between two shots.
         std::optional<QRect> row;
         std::optional<QRect> before;
+        // Each test its own file: ctest runs this program's tests side by side.
+        const QString shotName =
+            QStringLiteral("calendar-widget-") +
+            QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name());
         const bool read = waitUntil(
             [&] {
-                const QImage shot = session.screenshot(QStringLiteral("calendar-widget"));
+                const QImage shot = session.screenshot(shotName);
                 text = vumo::test::readFolded(shot, drawer(centre));
                 before = std::exchange(row, runningRow(shot, drawer(centre)));
                 return text.find("tomorrow") != std::string::npos && row.has_value() && row == before;
