@@ -1,0 +1,52 @@
+#include "VumoNotch/settings/SettingsNavigation.h"
+
+namespace vumo::app {
+
+namespace {
+
+QString text(std::string_view s) {
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
+} // namespace
+
+SettingsNavigation::SettingsNavigation(const services::BuildProfile& profile, SettingsPane first,
+                                       QObject* parent)
+    : QObject(parent), m_sections(settingspanes::sidebar(profile)), m_pane(first) {
+    m_sidebar.setSections(m_sections);
+}
+
+void SettingsNavigation::select(SettingsPane pane) {
+    if (pane != m_pane) {
+        m_pane = pane;
+        emit selectionChanged();
+    }
+}
+
+QString SettingsNavigation::selection() const {
+    return text(kit::rawValue(m_pane));
+}
+
+void SettingsNavigation::select(const QString& rawValue) {
+    if (const auto pane = kit::fromRawValue<SettingsPane>(rawValue.toStdString())) {
+        select(*pane);
+    }
+}
+
+void SettingsNavigation::setSearch(const QString& search) {
+    if (search != m_search) {
+        m_search = search;
+        m_sidebar.setSections(settingspanes::filtered(m_sections, m_search));
+        emit searchChanged();
+    }
+}
+
+QString SettingsNavigation::title() const {
+    return text(lookOf(m_pane).title);
+}
+
+QString SettingsNavigation::blurb() const {
+    return text(lookOf(m_pane).blurb);
+}
+
+} // namespace vumo::app

@@ -1,0 +1,184 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import VumoUI
+import VumoSettingsViews
+
+// The settings window's whole content: the sidebar of panes beside a scrolling detail that shows the
+// selected pane's header above the pane. Everything is read from `navigation`.
+Rectangle {
+    id: root
+
+    // A SettingsNavigation.
+    required property QtObject navigation
+    // Asked by Ctrl+W; the window hides itself.
+    signal closeRequested
+
+    color: Vumo.ink.x950
+
+    Shortcut {
+        sequences: [StandardKey.Close]
+        onActivated: root.closeRequested()
+    }
+
+    Rectangle {
+        id: sidebar
+
+        objectName: "sidebar"
+        width: 230
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        color: Vumo.ink.x900
+
+        TextField {
+            id: search
+
+            objectName: "search"
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: parent.top
+            anchors.margins: 12
+            placeholderText: "Search settings"
+            placeholderTextColor: Vumo.stone.x400
+            text: root.navigation.search
+            color: Vumo.stone.x100
+            selectionColor: Vumo.accent.x500
+            selectedTextColor: Vumo.accent.on
+            font.pixelSize: 13
+            leftPadding: 10
+            rightPadding: 10
+            topPadding: 6
+            bottomPadding: 6
+            background: Rectangle {
+                radius: 7
+                color: Vumo.ink.x850
+                border.width: 1
+                border.color: search.activeFocus ? Vumo.accent.x500 : Vumo.ink.x700
+            }
+            onTextEdited: root.navigation.search = text
+        }
+
+        ListView {
+            id: rows
+
+            objectName: "sidebarRows"
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: search.bottom
+            anchors.bottom: parent.bottom
+            anchors.topMargin: 8
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            model: root.navigation.sidebar
+            section.property: "section"
+            section.delegate: Item {
+                required property string section
+
+                width: ListView.view.width
+                height: section.length > 0 ? 28 : 0
+
+                Text {
+                    visible: parent.section.length > 0
+                    anchors.left: parent.left
+                    anchors.bottom: parent.bottom
+                    anchors.leftMargin: 18
+                    anchors.bottomMargin: 4
+                    text: parent.section
+                    color: Vumo.stone.x400
+                    font: Vumo.type.settingsSection
+                }
+            }
+            delegate: SettingsSidebarRow {
+                required property string pane
+                required property string title
+
+                width: ListView.view.width
+                paneName: pane
+                label: title
+                selected: pane === root.navigation.selection
+                onClicked: root.navigation.selection = pane
+            }
+            ScrollBar.vertical: ScrollBar {
+                policy: ScrollBar.AsNeeded
+            }
+        }
+    }
+
+    Flickable {
+        id: detail
+
+        objectName: "detail"
+        anchors.left: sidebar.right
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        contentWidth: width
+        contentHeight: column.implicitHeight + 24 + 2 * 28
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+
+        ScrollBar.vertical: ScrollBar {
+            policy: ScrollBar.AlwaysOn
+        }
+
+        Column {
+            id: column
+
+            objectName: "content"
+            x: 28
+            y: 24 + 28
+            // The padded column is at most 760 wide, at the left of a wider detail.
+            width: Math.min(detail.width, 760) - 2 * 28
+            spacing: 18
+
+            Row {
+                id: header
+
+                objectName: "header"
+                spacing: 14 - tile.margin
+                bottomPadding: 4
+
+                PaneIconTile {
+                    id: tile
+
+                    objectName: "headerTile"
+                    pane: root.navigation.selection
+                    tileSize: 54
+                    symbolSize: 25
+                    radius: 14
+                    anchors.verticalCenter: parent.verticalCenter
+                    // The tile's square lines up with the column; its shadow spills past it.
+                    x: -margin
+                }
+
+                Column {
+                    spacing: 3
+                    anchors.verticalCenter: parent.verticalCenter
+
+                    Text {
+                        objectName: "headerTitle"
+                        text: root.navigation.title
+                        color: Vumo.stone.x100
+                        font.pixelSize: 25
+                        font.weight: Font.DemiBold
+                        font.letterSpacing: -0.4
+                    }
+
+                    Text {
+                        objectName: "headerBlurb"
+                        width: column.width - tile.tileSize - 14
+                        text: root.navigation.blurb
+                        color: Vumo.stone.x300
+                        font.pixelSize: 13
+                        wrapMode: Text.Wrap
+                    }
+                }
+            }
+        }
+    }
+
+    ScrollEdgeVeil {
+        anchors.left: detail.left
+        anchors.right: detail.right
+        anchors.top: detail.top
+    }
+}
