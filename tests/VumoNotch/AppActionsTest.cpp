@@ -79,7 +79,8 @@ TEST_F(AppActionsTest, TheContextMenuOpensAndClosesTheDeskOfTheNotch) {
     NotchViewModel& model = *controller->model(1);
 
     NotchMenu menu = rightClick();
-    EXPECT_EQ(titles(menu), (std::vector<std::string>{"Open Desk", "Keep Awake", "-", "Quit VumoNotch"}));
+    EXPECT_EQ(titles(menu),
+              (std::vector<std::string>{"Open Desk", "Keep Awake", "Settings…", "-", "Quit VumoNotch"}));
     EXPECT_EQ(menu.back().shortcut, "Ctrl+Q");
     choose(menu, "Open Desk");
     EXPECT_EQ(model.state(), kit::NotchState::open(kit::RudaTab::ruda));
@@ -181,6 +182,7 @@ struct HookRecorder {
         actions.hooks.canCheckForUpdates = [this] { return canCheck; };
         actions.hooks.checkForUpdates = [this] { calls.push_back("check for updates"); };
         actions.hooks.showOnboarding = [this] { calls.push_back("welcome"); };
+        actions.hooks.openSettings = [this] { calls.push_back("settings"); };
     }
 
     std::set<std::string> openable{"Privacy_Bluetooth", "Privacy_Accessibility"};
@@ -217,6 +219,7 @@ TEST_P(StatusMenuEditionTest, OffersWhatTheEditionCanDoAndEachEntryReachesItsPar
     entryTitled(menu, "Enable Bluetooth Access…").action();
     entryTitled(menu, "Export Diagnostics…").action();
     entryTitled(menu, "Welcome to VumoNotch…").action();
+    entryTitled(menu, "Settings…").action();
     // The sandboxed edition has no entry for it, and the command itself refuses.
     actions->requestInputMonitoring();
     EXPECT_EQ(hooks.calls, c.calls);
@@ -225,30 +228,47 @@ TEST_P(StatusMenuEditionTest, OffersWhatTheEditionCanDoAndEachEntryReachesItsPar
 INSTANTIATE_TEST_SUITE_P(
     Editions, StatusMenuEditionTest,
     ::testing::Values(
-        StatusMenuEdition{"DirectWithUpdates",
-                          false,
-                          true,
-                          {"Permissions", "[", "Enable Bluetooth Access…", "Enable Input Monitoring…",
-                           "Accessibility…", "Input Monitoring… (off)", "Bluetooth Settings…",
-                           "File Access… (off)", "-", "Replace System HUDs", "]", "-", "Export Diagnostics…",
-                           "Check for Updates…", "Toggle Desk", "-", "Welcome to VumoNotch…", "-",
-                           "Quit VumoNotch"},
-                          {"open Privacy_Bluetooth", "bluetooth", "export", "welcome", "input monitoring"}},
-        StatusMenuEdition{"DirectWithoutUpdates",
-                          false,
-                          false,
-                          {"Permissions", "[", "Enable Bluetooth Access…", "Enable Input Monitoring…",
-                           "Accessibility…", "Input Monitoring… (off)", "Bluetooth Settings…",
-                           "File Access… (off)", "-", "Replace System HUDs", "]", "-", "Export Diagnostics…",
-                           "Toggle Desk", "-", "Welcome to VumoNotch…", "-", "Quit VumoNotch"},
-                          {"open Privacy_Bluetooth", "bluetooth", "export", "welcome", "input monitoring"}},
+        StatusMenuEdition{
+            "DirectWithUpdates",
+            false,
+            true,
+            {"Permissions",
+             "[",
+             "Enable Bluetooth Access…",
+             "Enable Input Monitoring…",
+             "Accessibility…",
+             "Input Monitoring… (off)",
+             "Bluetooth Settings…",
+             "File Access… (off)",
+             "-",
+             "Replace System HUDs",
+             "]",
+             "-",
+             "Export Diagnostics…",
+             "Check for Updates…",
+             "Toggle Desk",
+             "-",
+             "Welcome to VumoNotch…",
+             "Settings…",
+             "-",
+             "Quit VumoNotch"},
+            {"open Privacy_Bluetooth", "bluetooth", "export", "welcome", "settings", "input monitoring"}},
+        StatusMenuEdition{
+            "DirectWithoutUpdates",
+            false,
+            false,
+            {"Permissions", "[", "Enable Bluetooth Access…", "Enable Input Monitoring…", "Accessibility…",
+             "Input Monitoring… (off)", "Bluetooth Settings…", "File Access… (off)", "-",
+             "Replace System HUDs", "]", "-", "Export Diagnostics…", "Toggle Desk", "-",
+             "Welcome to VumoNotch…", "Settings…", "-", "Quit VumoNotch"},
+            {"open Privacy_Bluetooth", "bluetooth", "export", "welcome", "settings", "input monitoring"}},
         StatusMenuEdition{"Sandboxed",
                           true,
                           false,
                           {"Permissions", "[", "Enable Bluetooth Access…", "Bluetooth Settings…", "]", "-",
-                           "Export Diagnostics…", "Toggle Desk", "-", "Welcome to VumoNotch…", "-",
-                           "Quit VumoNotch"},
-                          {"open Privacy_Bluetooth", "bluetooth", "export", "welcome"}}),
+                           "Export Diagnostics…", "Toggle Desk", "-", "Welcome to VumoNotch…", "Settings…",
+                           "-", "Quit VumoNotch"},
+                          {"open Privacy_Bluetooth", "bluetooth", "export", "welcome", "settings"}}),
     [](const ::testing::TestParamInfo<StatusMenuEdition>& info) { return std::string(info.param.name); });
 
 TEST_F(AppActionsTest, TheStatusMenusEntriesDoNothingWhileTheirPartsAreUnconnected) {
@@ -268,7 +288,7 @@ TEST_F(AppActionsTest, TheStatusMenusEntriesDoNothingWhileTheirPartsAreUnconnect
     entryTitled(menu, "Export Diagnostics…").action();
     entryTitled(menu, "Welcome to VumoNotch…").action();
     EXPECT_EQ(titles(rightClick()),
-              (std::vector<std::string>{"Open Desk", "Keep Awake", "-", "Quit VumoNotch"}));
+              (std::vector<std::string>{"Open Desk", "Keep Awake", "Settings…", "-", "Quit VumoNotch"}));
 }
 
 TEST_F(AppActionsTest, TheContextMenuOffersAnUpdateCheckOnlyWhenUpdatesExistAndEnablesItWhenOneCanStart) {
@@ -282,9 +302,15 @@ TEST_F(AppActionsTest, TheContextMenuOffersAnUpdateCheckOnlyWhenUpdatesExistAndE
         bool enabled;
     };
     const std::vector<Case> cases{
-        {false, true, {"Open Desk", "Keep Awake", "-", "Quit VumoNotch"}, true},
-        {true, true, {"Open Desk", "Keep Awake", "Check for Updates…", "-", "Quit VumoNotch"}, true},
-        {true, false, {"Open Desk", "Keep Awake", "Check for Updates…", "-", "Quit VumoNotch"}, false},
+        {false, true, {"Open Desk", "Keep Awake", "Settings…", "-", "Quit VumoNotch"}, true},
+        {true,
+         true,
+         {"Open Desk", "Keep Awake", "Settings…", "Check for Updates…", "-", "Quit VumoNotch"},
+         true},
+        {true,
+         false,
+         {"Open Desk", "Keep Awake", "Settings…", "Check for Updates…", "-", "Quit VumoNotch"},
+         false},
     };
     for (const Case& c : cases) {
         hooks.updatesAvailable = c.available;
@@ -292,7 +318,7 @@ TEST_F(AppActionsTest, TheContextMenuOffersAnUpdateCheckOnlyWhenUpdatesExistAndE
         const NotchMenu menu = rightClick();
         EXPECT_EQ(titles(menu), c.titles);
         if (c.available) {
-            EXPECT_EQ(menu[2].enabled, c.enabled);
+            EXPECT_EQ(menu[3].enabled, c.enabled);
         }
     }
     choose(rightClick(), "Check for Updates…");
@@ -312,6 +338,10 @@ TEST_F(AppActionsTest, ReplacingTheSystemHUDsRestartsTheKeyTapToInterceptAndBack
     EXPECT_TRUE(hud.readChecked());
     EXPECT_FALSE(rig.tapSystem.tapIsListenOnly());
     EXPECT_EQ(rig.tapSystem.tapsCreated(), taps + 1);
+    // The settings window's switch sets a state rather than flipping it.
+    actions->setReplacesSystemHUDs(true);
+    EXPECT_TRUE(rig.settings.suppressSystemHUD());
+    EXPECT_FALSE(rig.tapSystem.tapIsListenOnly());
 
     // Turning it off never needs Accessibility.
     rig.tapSystem.accessibility = false;
@@ -369,13 +399,13 @@ TEST_F(AppActionsTest, TheContextMenuRunsThePomodoroOfTheBuddysDirector) {
         return result;
     };
 
-    EXPECT_EQ(shown(),
-              (std::vector<std::string>{"Open Desk", "Keep Awake", "Start Pomodoro", "-", "Quit VumoNotch"}));
+    EXPECT_EQ(shown(), (std::vector<std::string>{"Open Desk", "Keep Awake", "Start Pomodoro", "Settings…",
+                                                 "-", "Quit VumoNotch"}));
     choose(rightClick(), "Start Pomodoro");
     rig.clock.advance(65);
-    EXPECT_EQ(shown(),
-              (std::vector<std::string>{"Open Desk", "Keep Awake", "Focus \u2014 23:55 left (off)", "Pause",
-                                        "Skip to Next", "Stop Pomodoro", "-", "Quit VumoNotch"}));
+    EXPECT_EQ(shown(), (std::vector<std::string>{"Open Desk", "Keep Awake", "Focus \u2014 23:55 left (off)",
+                                                 "Pause", "Skip to Next", "Stop Pomodoro", "Settings…", "-",
+                                                 "Quit VumoNotch"}));
 
     choose(rightClick(), "Pause");
     rig.clock.advance(600);

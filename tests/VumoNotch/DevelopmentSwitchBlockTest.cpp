@@ -54,7 +54,8 @@ struct DevelopmentSwitchBlockTest : DeskRig {
                 *controller, screens, scheduler, [this](const QString& line) { lines.push_back(line); },
                 profile, &idle, &probe,
                 [this](const platform::ScreenFacts& facts) { staged.push_back(facts); },
-                [this](const QUrl& url) { opened.push_back(url); }, coordinator, *link, clock});
+                [this](const QUrl& url) { opened.push_back(url); }, coordinator, *link, clock,
+                [this] { ++settingsOpened; }});
         return *block;
     }
     NotchViewModel& model(std::uint32_t id) { return *controller->model(id); }
@@ -84,6 +85,7 @@ struct DevelopmentSwitchBlockTest : DeskRig {
     QStringList lines;
     std::vector<platform::ScreenFacts> staged;
     std::vector<QUrl> opened;
+    int settingsOpened = 0;
 };
 
 TEST_F(DevelopmentSwitchBlockTest, WithoutSwitchesNothingHappensNowOrLater) {
@@ -122,6 +124,20 @@ TEST_F(DevelopmentSwitchBlockTest, OpenClicksTheNotchUnderThePointerAfterOneSeco
         scheduler.advance(0.01);
         EXPECT_EQ(model(2).state(), row.expected);
         EXPECT_EQ(model(1).state(), NotchState::closed()) << "only the notch under the pointer opens";
+    }
+}
+
+TEST_F(DevelopmentSwitchBlockTest, SettingsOpensTheSettingsWindowOnceAfterSixTenthsOfASecondWhateverItNames) {
+    for (const char* value : {"calendar", "", "no such pane"}) {
+        SCOPED_TRACE(value);
+        settingsOpened = 0;
+        make({.settings = value}).apply();
+        scheduler.advance(DevelopmentSwitchBlock::settingsDelay - 0.01);
+        EXPECT_EQ(settingsOpened, 0);
+        scheduler.advance(0.01);
+        EXPECT_EQ(settingsOpened, 1);
+        scheduler.advance(20);
+        EXPECT_EQ(settingsOpened, 1);
     }
 }
 
@@ -402,8 +418,8 @@ TEST_F(DevelopmentSwitchBlockTest, ActionsStillWaitingWhenTheBlockGoesDoNothing)
 
 TEST(DevelopmentSwitches, AVariableCountsAsSetWhateverItsValueAndValuesAreKept) {
     const std::map<std::string, std::string> environment = {
-        {"VUMO_NO_BT", ""},          {"VUMO_DEMO", "weather"}, {"VUMO_IDLE_PROBE", "0"},
-        {"VUMO_SEED_TRAY", "/a:/b"}, {"VUMO_OPEN", ""},        {"VUMO_HOVER", "no"},
+        {"VUMO_NO_BT", ""}, {"VUMO_DEMO", "weather"}, {"VUMO_IDLE_PROBE", "0"},   {"VUMO_SEED_TRAY", "/a:/b"},
+        {"VUMO_OPEN", ""},  {"VUMO_HOVER", "no"},     {"VUMO_SETTINGS", "sound"},
     };
     const auto switches = kit::DevelopmentSwitches::read([&](const char* name) -> std::optional<std::string> {
         const auto found = environment.find(name);
@@ -414,6 +430,7 @@ TEST(DevelopmentSwitches, AVariableCountsAsSetWhateverItsValueAndValuesAreKept) 
                                                   .demoValue = "weather",
                                                   .idleProbe = true,
                                                   .seedTray = std::string("/a:/b"),
+                                                  .settings = std::string("sound"),
                                                   .hover = true,
                                                   .open = std::string()}));
 }

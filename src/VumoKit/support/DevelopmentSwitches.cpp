@@ -14,6 +14,7 @@ DevelopmentSwitches DevelopmentSwitches::read(const Lookup& variable) {
     switches.cloudKitProbe = isSet("VUMO_CLOUDKIT_PROBE");
     switches.idleProbe = isSet("VUMO_IDLE_PROBE");
     switches.seedTray = variable("VUMO_SEED_TRAY");
+    switches.settings = variable("VUMO_SETTINGS");
     switches.requestCalendar = isSet("VUMO_REQUEST_CALENDAR");
     switches.hover = isSet("VUMO_HOVER");
     switches.open = variable("VUMO_OPEN");

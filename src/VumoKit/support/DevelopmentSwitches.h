@@ -19,6 +19,7 @@ struct DevelopmentSwitches {
     bool cloudKitProbe = false;               // VUMO_CLOUDKIT_PROBE: the cloud container is probed
     bool idleProbe = false;                   // VUMO_IDLE_PROBE: the seconds since the last input are traced
     std::optional<std::string> seedTray = {}; // VUMO_SEED_TRAY: a folder, or paths joined by ':', copied in
+    std::optional<std::string> settings = {}; // VUMO_SETTINGS: the settings window opens on the pane it names
     bool requestCalendar = false;             // VUMO_REQUEST_CALENDAR: calendar access is asked for
     bool hover = false;                       // VUMO_HOVER: every notch stays hovered
     std::optional<std::string> open = {};     // VUMO_OPEN: the Desk opens; "tray" picks the Tray tab

@@ -47,6 +47,7 @@ NotchMenu AppActions::notchContextMenu() {
     if (m_buddyDirector && m_clock) {
         appendPomodoroEntries(menu, *m_buddyDirector, *m_clock);
     }
+    menu.push_back(settingsEntry());
     if (updatesAvailable()) {
         NotchMenuEntry updates =
             NotchMenuEntry::item(std::string(StatusMenu::checkForUpdates), [this] { checkForUpdates(); });
@@ -64,12 +65,27 @@ bool AppActions::replacesSystemHUDs() const {
     return m_menus.settings.suppressSystemHUD();
 }
 
+NotchMenuEntry AppActions::settingsEntry() {
+    NotchMenuEntry entry = NotchMenuEntry::item("Settings\u2026", [this] { openSettings(); });
+    entry.shortcut = "Ctrl+,";
+    return entry;
+}
+
+void AppActions::openSettings() {
+    if (hooks.openSettings) {
+        hooks.openSettings();
+    }
+}
+
 void AppActions::toggleSuppression() {
+    setReplacesSystemHUDs(!m_menus.settings.suppressSystemHUD());
+}
+
+void AppActions::setReplacesSystemHUDs(bool on) {
     if (m_menus.profile.isSandboxed()) {
         return;
     }
-    const bool on = m_menus.settings.suppressSystemHUD();
-    if (!on && !m_menus.eventTap.hasAccessibility()) {
+    if (on && !m_menus.eventTap.hasAccessibility()) {
         if (hooks.explain) {
             hooks.explain(std::string(StatusMenu::accessibilityTitle),
                           std::string(StatusMenu::accessibilityMessage),
@@ -77,7 +93,7 @@ void AppActions::toggleSuppression() {
         }
         return;
     }
-    m_menus.settings.setSuppressSystemHUD(!on);
+    m_menus.settings.setSuppressSystemHUD(on);
     // The tap listens or intercepts as the new setting says.
     m_menus.eventTap.stop();
     m_bridge.startEventTap();

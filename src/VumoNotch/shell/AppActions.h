@@ -67,6 +67,8 @@ public:
         std::function<void()> checkForUpdates;
         // Brings onboarding's window forward, opening it when it is not there.
         std::function<void()> showOnboarding;
+        // Brings the settings window forward, opening it when it is not there.
+        std::function<void()> openSettings;
     };
     Hooks hooks;
 
@@ -76,6 +78,8 @@ public:
     // the key tap in the mode that follows; turning it on without Accessibility explains instead.
     // Nothing in the sandboxed edition.
     void toggleSuppression();
+    // The same, to a given state; the settings window's switch calls it.
+    void setReplacesSystemHUDs(bool on);
     void requestBluetooth();
     // Nothing in the sandboxed edition.
     void requestInputMonitoring();
@@ -86,6 +90,9 @@ public:
     bool canCheckForUpdates() const;
     void checkForUpdates();
     void showOnboarding();
+    void openSettings();
+    // "Settings…", as both menus offer it.
+    NotchMenuEntry settingsEntry();
 
     // The pomodoro's entries join the notch's context menu once the buddy's director is given; both
     // must outlive the actions.

@@ -11,9 +11,12 @@
 #include "VumoNotch/core/artwork/ArtworkCache.h"
 #include "VumoNotch/core/artwork/ArtworkTint.h"
 #include "VumoNotch/core/buddy/LiveBuddyDirector.h"
+#include "VumoNotch/core/surface/DeskActions.h"
 #include "VumoNotch/core/surface/NotchWindowController.h"
 #include "VumoNotch/core/surface/TrayDragState.h"
+#include "VumoNotch/settings/SettingsWindow.h"
 #include "VumoNotch/shell/AppActions.h"
+#include "VumoNotch/shell/AppSettingsContext.h"
 #include "VumoNotch/shell/AppTick.h"
 #include "VumoNotch/shell/ApplicationKeys.h"
 #include "VumoNotch/shell/BuddyTick.h"
@@ -41,6 +44,7 @@
 #include "VumoNotch/shell/updates/DesktopUpdatePresenter.h"
 #include "VumoNotch/window/X11MenuBarVisibility.h"
 #include "VumoNotch/window/X11NotchPanelFactory.h"
+#include "VumoNotch/window/X11WindowTraits.h"
 #include "VumoPlatform/accessibility/linux/LinuxAccessibilityApi.h"
 #include "VumoPlatform/audio/linux/PulseAudioHardware.h"
 #include "VumoPlatform/bluetooth/linux/BlueZBluetoothStack.h"
@@ -326,6 +330,11 @@ struct AppDelegate::Parts {
     std::unique_ptr<FocusFilterBus> focusFilterBus;
     // The developer's switches, applied last.
     std::unique_ptr<DevelopmentSwitchHost> development;
+    // The settings window, made at launch without its scene, and the notice that opens it from the
+    // Desk.
+    std::unique_ptr<AppSettingsContext> settingsContext;
+    std::shared_ptr<SettingsWindow> settingsWindow;
+    kit::Subscription openSettingsWatch;
     // Onboarding, and the notice that shows it from elsewhere in the application.
     std::shared_ptr<OnboardingFlow> onboarding;
     kit::Subscription showWelcomeWatch;
@@ -558,8 +567,24 @@ void AppDelegate::applicationDidFinishLaunching() {
 
     std::fputs((p.notchController->geometryReport() + "\n").c_str(), stdout);
 
+    startSettingsWindow();
     startOnboarding();
     applyDevelopmentSwitches();
+}
+
+// The window reads its first pane from the developer's switch now; its scene is built when the user
+// first opens it.
+void AppDelegate::startSettingsWindow() {
+    auto& p = *m;
+    p.settingsContext = std::make_unique<AppSettingsContext>(*p.settings, p.profile, p.eventTap, *p.actions);
+    p.settingsWindow = std::make_shared<SettingsWindow>(
+        SettingsWindow::Environment{p.panelFactory->qmlEngine(), p.defaults, p.notifications,
+                                    *p.settingsContext,
+                                    [](QWindow& window) { X11WindowTraits::preferDarkDecoration(window); }},
+        settingspanes::initialPane(p.switches.settings));
+    p.actions->hooks.openSettings = [window = p.settingsWindow.get()] { window->open(); };
+    p.openSettingsWatch = p.notifications.observe<SettingsWindow>(
+        DeskNotifications::openSettings, p.settingsWindow, [](SettingsWindow& window) { window.open(); });
 }
 
 // What the menus reach beyond the notch and the bridge: permissions, the diagnostics export and
@@ -674,7 +699,7 @@ void AppDelegate::applyDevelopmentSwitches() {
                         *p.notchController, *p.screens, p.scheduler, p.log, p.profile, p.clock, p.secrets,
                         QString::fromStdString(p.settings->cloudDatabaseURL()),
                         QStringLiteral("iCloud.app.tolvane.notch"), QStringLiteral("VumoNotch"),
-                        *p.coordinator, *p.surface, p.inputIdle.get()});
+                        *p.coordinator, *p.surface, p.inputIdle.get(), [&p] { p.settingsWindow->open(); }});
     p.storeTask->afterSeeding = [&p] { p.development->seedTrayAfterStoreOpened(); };
     p.development->apply();
 }

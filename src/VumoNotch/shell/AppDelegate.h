@@ -27,6 +27,7 @@ private:
     void startSyncedStore();
     void connectMenuHooks();
     void applyDevelopmentSwitches();
+    void startSettingsWindow();
     void startOnboarding();
     void startBuddyDirector();
 

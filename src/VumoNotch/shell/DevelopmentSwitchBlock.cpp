@@ -84,6 +84,15 @@ void DevelopmentSwitchBlock::apply() {
     }
     if (m_switches.seedTray) {
         seedTrayFromFolder();
+    }
+    if (m_switches.settings) {
+        later(settingsDelay, [](DevelopmentSwitchBlock& block) {
+            if (block.m_env.openSettings) {
+                block.m_env.openSettings();
+            }
+        });
+    }
+    if (m_switches.seedTray) {
         seedTrayFromPaths();
     }
     if (m_switches.requestCalendar) {

@@ -34,8 +34,8 @@ class NotchWindowController;
 
 // What the developer's switches do once the application runs: stage the weather demonstration,
 // probe the cloud container and the idle time, copy files onto the Tray, ask for calendar access,
-// show a sample pill, pin the hover state and open the Desk. Actions that wait run on the scheduler and do
-// nothing once the block is gone. Lines go to the diagnostics log. Main thread.
+// show a sample pill, open the settings window, pin the hover state and open the Desk. Actions that wait run
+// on the scheduler and do nothing once the block is gone. Lines go to the diagnostics log. Main thread.
 class DevelopmentSwitchBlock final : public QObject {
 public:
     static constexpr kit::TimeInterval demoClickDelay = 4;
@@ -45,6 +45,7 @@ public:
     static constexpr kit::TimeInterval hoverDelay = 2.5;
     static constexpr kit::TimeInterval openDelay = 1;
     static constexpr kit::TimeInterval samplePillDelay = 1;
+    static constexpr kit::TimeInterval settingsDelay = 0.6;
     static constexpr kit::TimeInterval samplePillDuration = 600;
 
     struct Environment {
@@ -66,6 +67,8 @@ public:
         kit::ActivityCoordinator& coordinator;
         ActivitySurface& surface;
         const kit::ClockSource& clock;
+        // Opens the settings window; it picks its pane itself.
+        std::function<void()> openSettings = {};
     };
 
     // Everything in the environment must outlive the block.

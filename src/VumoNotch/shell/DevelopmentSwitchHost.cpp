@@ -74,6 +74,7 @@ DevelopmentSwitchHost::DevelopmentSwitchHost(const kit::DevelopmentSwitches& swi
                       environment.coordinator,
                       environment.surface,
                       environment.clock,
+                      environment.openSettings,
                   });
 }
 

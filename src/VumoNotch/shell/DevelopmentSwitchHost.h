@@ -6,6 +6,7 @@
 #include <QRectF>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -57,6 +58,8 @@ public:
         ActivitySurface& surface;
         // The seconds since the last input, for the idle probe; none when the desktop cannot tell.
         const platform::InputIdleTime* idleTime = nullptr;
+        // Opens the settings window.
+        std::function<void()> openSettings = {};
     };
 
     // Everything in the environment must outlive the host.

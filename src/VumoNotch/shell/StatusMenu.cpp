@@ -71,6 +71,7 @@ NotchMenu StatusMenu::build(AppActions& actions) {
     menu.push_back(NotchMenuEntry::item("Toggle Desk", [&actions] { actions.toggleRuda(); }));
     menu.push_back(NotchMenuEntry::makeSeparator());
     menu.push_back(NotchMenuEntry::item(std::string(welcome), [&actions] { actions.showOnboarding(); }));
+    menu.push_back(actions.settingsEntry());
     menu.push_back(NotchMenuEntry::makeSeparator());
     NotchMenuEntry quit = NotchMenuEntry::item("Quit VumoNotch", [&actions] { actions.quit(); });
     quit.shortcut = "Ctrl+Q";

@@ -78,6 +78,17 @@ std::vector<std::uint32_t> property32(xcb_connection_t* c, xcb_window_t window, 
 
 } // namespace
 
+void X11WindowTraits::preferDarkDecoration(QWindow& window) {
+    xcb_connection_t* c = connection();
+    if (c == nullptr) {
+        return;
+    }
+    static constexpr char dark[] = "dark";
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window.winId()),
+                        atom(c, "_GTK_THEME_VARIANT"), atom(c, "UTF8_STRING"), 8, sizeof dark - 1, dark);
+    xcb_flush(c);
+}
+
 void X11WindowTraits::keepAboveOnAllWorkspaces(QWindow& window) {
     xcb_connection_t* c = connection();
     if (c == nullptr) {

@@ -18,6 +18,10 @@ public:
     // window is first shown: the window manager reads the state when the window maps.
     static void keepAboveOnAllWorkspaces(QWindow& window);
 
+    // Asks the window manager for the dark variant of its decoration (GTK-themed window managers
+    // read _GTK_THEME_VARIANT). Call before the window is first shown.
+    static void preferDarkDecoration(QWindow& window);
+
     // Whether a compositing manager owns the screen's _NET_WM_CM_S selection, so that transparent
     // pixels show what lies below.
     static bool compositingManagerRunning();

@@ -182,9 +182,10 @@ TEST_F(StatusItemOnDBus, ItsMenuListsTheCommandsAndEachChoiceActs) {
     const QString item = watcher.registered().first();
 
     const MenuNode menu = layout(item);
-    EXPECT_EQ(menu.labels(),
-              (QStringList{"Permissions", "-", "Export Diagnostics\u2026", "Check for Updates\u2026",
-                           "Toggle Desk", "-", "Welcome to VumoNotch\u2026", "-", "Quit VumoNotch"}));
+    EXPECT_EQ(
+        menu.labels(),
+        (QStringList{"Permissions", "-", "Export Diagnostics\u2026", "Check for Updates\u2026", "Toggle Desk",
+                     "-", "Welcome to VumoNotch\u2026", "Settings\u2026", "-", "Quit VumoNotch"}));
     ASSERT_NE(menu.find("Permissions"), nullptr);
     const MenuNode& permissions = *menu.find("Permissions");
     EXPECT_EQ(permissions.properties.value("children-display").toString(), "submenu");

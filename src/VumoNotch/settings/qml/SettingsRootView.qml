@@ -10,6 +10,8 @@ Rectangle {
 
     // A SettingsNavigation.
     required property QtObject navigation
+    // PaneFacts: what the panes show of the system.
+    required property QtObject facts
     // Asked by Ctrl+W; the window hides itself.
     signal closeRequested
 
@@ -117,7 +119,7 @@ Rectangle {
         boundsBehavior: Flickable.StopAtBounds
 
         ScrollBar.vertical: ScrollBar {
-            policy: ScrollBar.AlwaysOn
+            policy: detail.contentHeight > detail.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
         }
 
         Column {

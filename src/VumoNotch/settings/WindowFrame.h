@@ -1,0 +1,24 @@
+#pragma once
+
+#include "VumoKit/settings/PreferenceValue.h"
+
+#include <QRect>
+#include <QSize>
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace vumo::app {
+
+// Where a window that remembers its frame in the user's defaults opens: the stored frame [x, y,
+// width, height] when it reads as one, is at least `minimum` and meets a screen; else `size`, centred
+// on `home`.
+struct WindowFrame {
+    static QRect restored(const std::optional<kit::PreferenceValue>& stored,
+                          const std::vector<QRect>& screens, const QRect& home, QSize size, QSize minimum);
+    static kit::PreferenceValue stored(const QRect& frame);
+    static QRect centred(QSize size, const QRect& home);
+};
+
+} // namespace vumo::app
