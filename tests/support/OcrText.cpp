@@ -50,15 +50,9 @@ QImage darkOnLight(const QImage& crop) {
     return grey;
 }
 
-} // namespace
-
-QString ocrText(const QImage& shot, const QRect& area) {
-    const QRect inside = area & shot.rect();
-    if (inside.isEmpty()) {
-        ADD_FAILURE() << "Nothing of the shot to read in " << area.x() << "," << area.y() << " "
-                      << area.width() << "x" << area.height();
-        return {};
-    }
+// The crop made readable and saved for tesseract: dark on light, enlarged `scale` times, with a white
+// margin. Empty, and a failure of the running test, when it cannot be written.
+QString preparedPage(const QImage& shot, const QRect& inside, const QTemporaryDir& folder) {
     const QImage text = darkOnLight(shot.copy(inside))
                             .scaled(inside.size() * scale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QImage page(text.size() + QSize(2 * margin, 2 * margin), QImage::Format_Grayscale8);
@@ -66,18 +60,38 @@ QString ocrText(const QImage& shot, const QRect& area) {
     for (int y = 0; y < text.height(); ++y) {
         std::copy_n(text.constScanLine(y), text.width(), page.scanLine(y + margin) + margin);
     }
-
-    QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("text.png"));
     if (!folder.isValid() || !page.save(path)) {
         ADD_FAILURE() << "Cannot write the picture for tesseract to " << path.toStdString();
         return {};
     }
+    return path;
+}
+
+// Tesseract's output for the crop with the given page segmentation and output arguments.
+QString tesseract(const QImage& shot, const QRect& area, const QStringList& arguments) {
+    const QRect inside = area & shot.rect();
+    if (inside.isEmpty()) {
+        ADD_FAILURE() << "Nothing of the shot to read in " << area.x() << "," << area.y() << " "
+                      << area.width() << "x" << area.height();
+        return {};
+    }
+    QTemporaryDir folder;
+    const QString path = preparedPage(shot, inside, folder);
+    if (path.isEmpty()) {
+        return {};
+    }
     // One thread: ctest runs several tests at once, and tesseract's threads only slow them all down.
-    const QString read =
-        runToolOrFail(QStringLiteral("/usr/bin/env"),
-                      {QStringLiteral("OMP_THREAD_LIMIT=1"), QStringLiteral("/usr/bin/tesseract"), path,
-                       QStringLiteral("-"), QStringLiteral("--psm"), QStringLiteral("6")});
+    return runToolOrFail(QStringLiteral("/usr/bin/env"),
+                         QStringList{QStringLiteral("OMP_THREAD_LIMIT=1"),
+                                     QStringLiteral("/usr/bin/tesseract"), path, QStringLiteral("-")} +
+                             arguments);
+}
+
+} // namespace
+
+QString ocrText(const QImage& shot, const QRect& area) {
+    const QString read = tesseract(shot, area, {QStringLiteral("--psm"), QStringLiteral("6")});
     QStringList lines;
     for (const QString& line : read.split(QLatin1Char('\n'))) {
         if (!line.trimmed().isEmpty()) {
@@ -85,6 +99,44 @@ QString ocrText(const QImage& shot, const QRect& area) {
         }
     }
     return lines.join(QLatin1Char('\n'));
+}
+
+std::vector<OcrWord> ocrWordBoxes(const QImage& shot, const QRect& area) {
+    const QRect inside = area & shot.rect();
+    const QString table =
+        tesseract(shot, area, {QStringLiteral("--psm"), QStringLiteral("11"), QStringLiteral("tsv")});
+    std::vector<OcrWord> words;
+    // Columns: level page block paragraph line word left top width height confidence text.
+    for (const QString& line : table.split(QLatin1Char('\n'))) {
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        if (fields.size() < 12 || fields[0] != QLatin1String("5") || fields[11].trimmed().isEmpty()) {
+            continue;
+        }
+        const QRect box((fields[6].toInt() - margin) / scale, (fields[7].toInt() - margin) / scale,
+                        fields[8].toInt() / scale, fields[9].toInt() / scale);
+        words.push_back({fields[11].trimmed(), box.translated(inside.topLeft())});
+    }
+    return words;
+}
+
+std::optional<QPoint> findPhrase(const QImage& shot, const QRect& area, const QString& phrase) {
+    const QStringList wanted = ocrWords(phrase).toLower().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    // Symbols and punctuation read as words of their own; they are not compared.
+    std::vector<OcrWord> words = ocrWordBoxes(shot, area);
+    std::erase_if(words, [](const OcrWord& word) { return ocrWords(word.text).isEmpty(); });
+    for (std::size_t first = 0; !wanted.isEmpty() && first + wanted.size() <= words.size(); ++first) {
+        QRect box;
+        bool matches = true;
+        for (qsizetype i = 0; i < wanted.size() && matches; ++i) {
+            const OcrWord& word = words[first + static_cast<std::size_t>(i)];
+            matches = ocrWords(word.text).toLower() == wanted[i];
+            box |= word.box;
+        }
+        if (matches) {
+            return box.center();
+        }
+    }
+    return std::nullopt;
 }
 
 QString foldedText(const QString& text) {

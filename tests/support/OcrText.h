@@ -4,7 +4,9 @@
 #include <QRect>
 #include <QString>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace vumo::test {
 
@@ -13,6 +15,18 @@ namespace vumo::test {
 // the small type of the notch. Returns the lines it read in reading order, or an empty text and a
 // failure of the running test when tesseract does not run.
 QString ocrText(const QImage& shot, const QRect& area);
+
+// One word tesseract found, and where it lies in the shot.
+struct OcrWord {
+    QString text;
+    QRect box;
+};
+
+// Every word read in `area` of `shot`, each with its box in the shot's coordinates.
+std::vector<OcrWord> ocrWordBoxes(const QImage& shot, const QRect& area);
+// The middle of the first run of words in `area` that reads as `phrase` (compared folded, letters and
+// digits only), for a click; none when it is not there.
+std::optional<QPoint> findPhrase(const QImage& shot, const QRect& area, const QString& phrase);
 
 // What two texts are compared by when one of them was read back: lower case, every run of white space
 // (line breaks too) one space, nothing at either end.

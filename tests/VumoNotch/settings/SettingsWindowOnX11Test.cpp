@@ -1,0 +1,204 @@
+// The settings window of the real executable on a private X server without a window manager: it
+// opens centred from the notch's menu and comes forward again as the same window, opens on the pane
+// the developer's switch names, changes pane on a sidebar click, and keeps its pane and size across
+// closing (Ctrl+W) and its size across launches, while a saved frame it cannot use comes back centred.
+#include "support/NotchApplication.h"
+#include "support/OcrText.h"
+#include "support/WaitUntil.h"
+#include "support/X11Session.h"
+
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+using vumo::test::findPhrase;
+using vumo::test::NotchApplication;
+using vumo::test::readFolded;
+using vumo::test::waitUntil;
+using vumo::test::X11Session;
+
+constexpr QSize defaultSize(820, 560);
+constexpr int sidebarWidth = 230;
+
+class SettingsWindowOnX11 : public ::testing::Test {
+protected:
+    struct Window {
+        QString id;
+        QRect frame;
+    };
+
+    // The shown settings windows.
+    std::vector<Window> settingsWindows() {
+        std::vector<Window> windows;
+        const QString ids = runAllowingNone({"search", "--onlyvisible", "--name", "VumoNotch Settings"});
+        for (const QString& id : ids.split('\n', Qt::SkipEmptyParts)) {
+            const QString shell = session.run("/usr/bin/xdotool", {"getwindowgeometry", "--shell", id});
+            static const QRegularExpression field(R"((X|Y|WIDTH|HEIGHT)=(-?\d+))");
+            QHash<QString, int> values;
+            for (auto match = field.globalMatch(shell); match.hasNext();) {
+                const auto m = match.next();
+                values[m.captured(1)] = m.captured(2).toInt();
+            }
+            windows.push_back({id, QRect(values["X"], values["Y"], values["WIDTH"], values["HEIGHT"])});
+        }
+        return windows;
+    }
+
+    // The one shown settings window, once there is exactly one.
+    std::optional<Window> shownWindow() {
+        std::optional<Window> shown;
+        waitUntil([&] {
+            const auto windows = settingsWindows();
+            if (windows.size() == 1) {
+                shown = windows.front();
+            }
+            return shown.has_value();
+        });
+        return shown;
+    }
+
+    // "Settings…" from the menu a right click on the notch pops up, found by its text.
+    void chooseSettingsFromNotchMenu() {
+        session.run("/usr/bin/xdotool", {"mousemove", QString::number(app.centre()), "4", "click", "3"});
+        std::optional<QPoint> entry;
+        waitUntil([&] {
+            entry = findPhrase(session.screenshot("settings-notch-menu"),
+                               QRect(app.centre() - 300, 0, 600, 300), "Settings");
+            return entry.has_value();
+        });
+        ASSERT_TRUE(entry) << "no Settings… in the notch's menu";
+        session.click(entry->x(), entry->y());
+    }
+
+    QRect screen() {
+        const QStringList size = session.run("/usr/bin/xdotool", {"getdisplaygeometry"}).split(' ');
+        return QRect(0, 0, size.value(0).toInt(), size.value(1).toInt());
+    }
+
+    QRect centred(QSize size) {
+        QRect frame({}, size);
+        frame.moveCenter(screen().center());
+        return frame;
+    }
+
+    static QRect sidebarOf(const QRect& frame) {
+        return {frame.topLeft(), QSize(sidebarWidth, frame.height())};
+    }
+    // The header's title and blurb, right of its tile.
+    static QRect headerOf(const QRect& frame) {
+        return {frame.x() + sidebarWidth + 100, frame.y() + 50, 450, 80};
+    }
+
+    // Waits until the header of the shown window reads `title`.
+    ::testing::AssertionResult headerReads(const QString& title, const QString& shotName) {
+        std::string read;
+        const bool found = waitUntil([&] {
+            const auto window = settingsWindows();
+            if (window.size() != 1) {
+                return false;
+            }
+            read = readFolded(session.screenshot(shotName), headerOf(window.front().frame));
+            return QString::fromStdString(read).startsWith(title.toLower());
+        });
+        return found ? ::testing::AssertionSuccess()
+                     : ::testing::AssertionFailure() << "the header reads \"" << read << "\"";
+    }
+
+    QString runAllowingNone(const QStringList& arguments) {
+        QProcess xdotool;
+        xdotool.start("/usr/bin/xdotool", arguments);
+        xdotool.waitForFinished(5000);
+        return QString::fromUtf8(xdotool.readAllStandardOutput());
+    }
+
+    X11Session session;
+    NotchApplication app;
+};
+
+TEST_F(SettingsWindowOnX11, TheNotchsMenuOpensOneCentredWindowThatKeepsItsPaneAndSizeAcrossClosing) {
+    ASSERT_TRUE(app.launch());
+    chooseSettingsFromNotchMenu();
+    const auto opened = shownWindow();
+    ASSERT_TRUE(opened) << app.output().toStdString();
+    EXPECT_EQ(opened->frame, centred(defaultSize));
+    ASSERT_TRUE(headerReads("general", "settings-opened"));
+    const std::string sidebar = readFolded(session.screenshot("settings-sidebar"), sidebarOf(opened->frame));
+    // The rows above the fold; the ui tests read the rest.
+    for (const char* row :
+         {"search settings", "general", "notch buddy", "reminders", "notifications", "battery",
+          "connectivity", "live activities", "now playing", "file tray", "idle"}) {
+        EXPECT_NE(sidebar.find(row), std::string::npos) << row << " in: " << sidebar;
+    }
+
+    // Again: the same window comes forward, and no second one opens.
+    chooseSettingsFromNotchMenu();
+    QThread::msleep(500);
+    const auto again = settingsWindows();
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again.front().id, opened->id);
+
+    // A click on a row shows its pane.
+    const QImage shot = session.screenshot("settings-rows");
+    const auto battery = findPhrase(shot, sidebarOf(opened->frame), "Battery");
+    ASSERT_TRUE(battery);
+    session.click(battery->x(), battery->y());
+    EXPECT_TRUE(headerReads("battery", "settings-battery"));
+
+    // Resized, closed with Ctrl+W and opened again: the same pane at the same size and place.
+    session.run("/usr/bin/xdotool", {"windowsize", opened->id, "1000", "700"});
+    EXPECT_TRUE(waitUntil([&] {
+        const auto windows = settingsWindows();
+        return windows.size() == 1 && windows.front().frame.size() == QSize(1000, 700);
+    }));
+    const QRect resized = settingsWindows().front().frame;
+    session.click(resized.x() + 500, resized.y() + 400);
+    session.run("/usr/bin/xdotool", {"key", "ctrl+w"});
+    EXPECT_TRUE(waitUntil([&] { return settingsWindows().empty(); })) << "Ctrl+W closes the window";
+
+    chooseSettingsFromNotchMenu();
+    const auto reopened = shownWindow();
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(reopened->frame, resized);
+    EXPECT_TRUE(headerReads("battery", "settings-reopened"));
+
+    // The next launch opens at the size the window had.
+    app.quit();
+    ASSERT_TRUE(app.start());
+    chooseSettingsFromNotchMenu();
+    const auto relaunched = shownWindow();
+    ASSERT_TRUE(relaunched) << app.output().toStdString();
+    EXPECT_EQ(relaunched->frame, resized);
+}
+
+TEST_F(SettingsWindowOnX11, TheDevelopersSwitchOpensItsPaneAndAFrameThatCannotBeUsedComesBackCentred) {
+    const struct {
+        const char* pane;
+        QByteArray members;
+        const char* header;
+    } rows[] = {
+        {"calendar", "", "calendar"},
+        // No sidebar row shows it, yet it opens.
+        {"mirroredActivity", "", "iphone activities"},
+        {"no such pane", R"("VumoSettings.frame": [5000, 100, 900, 600])", "general"},
+        {"sound", R"("VumoSettings.frame": "200 100 900 600")", "sound"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.pane);
+        QProcessEnvironment environment;
+        environment.insert("VUMO_SETTINGS", row.pane);
+        ASSERT_TRUE(app.launch(row.members, environment));
+        const auto opened = shownWindow();
+        ASSERT_TRUE(opened) << app.output().toStdString();
+        EXPECT_EQ(opened->frame, centred(defaultSize));
+        EXPECT_TRUE(headerReads(row.header, QStringLiteral("settings-switch-%1").arg(row.header)));
+        app.quit();
+    }
+}
+
+} // namespace
