@@ -60,9 +60,11 @@ void SettingsWindow::close() {
     // The scene goes once control is back in the event loop: close() may run inside its own key
     // handler.
     m_view.release()->deleteLater();
+    m_bindings.release()->deleteLater();
 }
 
 void SettingsWindow::build() {
+    m_bindings = std::make_unique<SettingsBindings>(m_env.context.settings());
     m_view = std::make_unique<QQuickView>(&m_env.engine, nullptr);
     m_view->setTitle(QString::fromUtf8(title.data(), qsizetype(title.size())));
     m_view->setColor(QColor(0x0B, 0x0A, 0x09));
@@ -82,7 +84,8 @@ void SettingsWindow::build() {
     m_view->installEventFilter(this);
 
     m_view->setInitialProperties({{"navigation", QVariant::fromValue<QObject*>(m_navigation.get())},
-                                  {"facts", QVariant::fromValue<QObject*>(&m_facts)}});
+                                  {"facts", QVariant::fromValue<QObject*>(&m_facts)},
+                                  {"settings", QVariant::fromValue<QObject*>(m_bindings.get())}});
     m_view->setSource(QUrl(QStringLiteral("qrc:/VumoSettingsViews/SettingsRootView.qml")));
     if (m_view->status() != QQuickView::Ready) {
         for (const QQmlError& error : m_view->errors()) {

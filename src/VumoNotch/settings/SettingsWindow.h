@@ -2,6 +2,7 @@
 
 #include "VumoKit/support/Signal.h"
 #include "VumoNotch/settings/PaneFacts.h"
+#include "VumoNotch/settings/SettingsBindings.h"
 #include "VumoNotch/settings/SettingsNavigation.h"
 
 #include <QObject>
@@ -76,6 +77,8 @@ private:
     Environment m_env;
     std::shared_ptr<SettingsNavigation> m_navigation;
     PaneFacts m_facts;
+    // The store as QML reads it, while the window is open.
+    std::unique_ptr<SettingsBindings> m_bindings;
     std::unique_ptr<QQuickView> m_view;
     kit::Subscription m_openShortcuts;
     kit::Subscription m_openQuickApps;

@@ -12,6 +12,8 @@ Rectangle {
     required property QtObject navigation
     // PaneFacts: what the panes show of the system.
     required property QtObject facts
+    // SettingsBindings: every setting, read and written by the panes.
+    required property QtObject settings
     // Asked by Ctrl+W; the window hides itself.
     signal closeRequested
 
