@@ -15,6 +15,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -205,6 +206,14 @@ TEST_F(StatusItemOnDBus, ItsMenuListsTheCommandsAndEachChoiceActs) {
     click(item, "Toggle Desk");
     EXPECT_TRUE(waitUntil([&] { return notchDepth("status-desk") > closedDepth + 100; }));
 
+    // Replacing the system's displays takes the volume keys at once: a key press steps the private
+    // sound server's volume by 1/16 (20 % becomes 26 %); once given back, a press changes nothing
+    // here, where no desktop would act on it.
+    const auto volumePercent = [&] {
+        static const QRegularExpression percent(R"((\d+)%)");
+        return percent.match(session.run("/usr/bin/pactl", {"get-sink-volume", "@DEFAULT_SINK@"})).captured(1).toInt();
+    };
+    session.run("/usr/bin/pactl", {"set-sink-volume", "@DEFAULT_SINK@", "20%"});
     aboutToShow(item);
     click(item, "Replace System HUDs");
     EXPECT_TRUE(waitUntil([] { return savedSettings().value("suppressSystemHUD").toBool(); }))
@@ -212,6 +221,15 @@ TEST_F(StatusItemOnDBus, ItsMenuListsTheCommandsAndEachChoiceActs) {
     aboutToShow(item);
     const MenuNode shown = layout(item);
     EXPECT_EQ(shown.find("Replace System HUDs")->properties.value("toggle-state").toInt(), 1);
+    session.run("/usr/bin/xdotool", {"key", "XF86AudioRaiseVolume"});
+    EXPECT_TRUE(waitUntil([&] { return volumePercent() == 26; })) << volumePercent();
+
+    click(item, "Replace System HUDs");
+    EXPECT_TRUE(waitUntil([] { return !savedSettings().value("suppressSystemHUD").toBool(); }));
+    QThread::msleep(300);
+    session.run("/usr/bin/xdotool", {"key", "XF86AudioRaiseVolume"});
+    QThread::msleep(500);
+    EXPECT_EQ(volumePercent(), 26) << "the key went on to the desktop";
 
     EXPECT_TRUE(quitsCleanly(item)) << output().toStdString();
 }
