@@ -42,6 +42,7 @@ SettingsWindow::~SettingsWindow() {
 
 void SettingsWindow::open() {
     if (!m_view) {
+        m_opening.start();
         build();
     }
     m_facts.refresh();
@@ -94,6 +95,12 @@ void SettingsWindow::build() {
     }
     if (QQuickItem* root = m_view->rootObject()) {
         connect(root, SIGNAL(closeRequested()), this, SLOT(close()));
+    }
+    if (m_env.trace) {
+        connect(
+            m_view.get(), &QQuickWindow::frameSwapped, this,
+            [this] { qCDebug(notchLog, "settings window: first frame %.1f ms after opening", m_opening.nsecsElapsed() / 1e6); },
+            Qt::SingleShotConnection);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "VumoNotch/settings/SettingsBindings.h"
 #include "VumoNotch/settings/SettingsNavigation.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QRect>
 #include <QSize>
@@ -48,6 +49,8 @@ public:
         SettingsContext& context;
         // Dresses the native window before it is first shown (a dark title bar); may be empty.
         std::function<void(QWindow&)> decorate;
+        // Logs how long each opening took to its first frame.
+        bool trace = false;
     };
 
     SettingsWindow(Environment environment, SettingsPane first, QObject* parent = nullptr);
@@ -80,6 +83,7 @@ private:
     // The store as QML reads it, while the window is open.
     std::unique_ptr<SettingsBindings> m_bindings;
     std::unique_ptr<QQuickView> m_view;
+    QElapsedTimer m_opening;
     kit::Subscription m_openShortcuts;
     kit::Subscription m_openQuickApps;
 };

@@ -580,7 +580,8 @@ void AppDelegate::startSettingsWindow() {
     p.settingsWindow = std::make_shared<SettingsWindow>(
         SettingsWindow::Environment{p.panelFactory->qmlEngine(), p.defaults, p.notifications,
                                     *p.settingsContext,
-                                    [](QWindow& window) { X11WindowTraits::preferDarkDecoration(window); }},
+                                    [](QWindow& window) { X11WindowTraits::preferDarkDecoration(window); },
+                                    p.switches.trace},
         settingspanes::initialPane(p.switches.settings));
     p.actions->hooks.openSettings = [window = p.settingsWindow.get()] { window->open(); };
     p.openSettingsWatch = p.notifications.observe<SettingsWindow>(
