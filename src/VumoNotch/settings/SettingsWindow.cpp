@@ -99,7 +99,10 @@ void SettingsWindow::build() {
     if (m_env.trace) {
         connect(
             m_view.get(), &QQuickWindow::frameSwapped, this,
-            [this] { qCDebug(notchLog, "settings window: first frame %.1f ms after opening", m_opening.nsecsElapsed() / 1e6); },
+            [this] {
+                qCDebug(notchLog, "settings window: first frame %.1f ms after opening",
+                        m_opening.nsecsElapsed() / 1e6);
+            },
             Qt::SingleShotConnection);
     }
 }

@@ -1,0 +1,104 @@
+#include "VumoKit/fake/FixedReduceMotion.h"
+#include "VumoKit/fake/ManualClock.h"
+#include "VumoKit/settings/fake/InMemoryPreferencesDomain.h"
+#include "VumoKit/support/NotificationCenter.h"
+#include "VumoNotch/core/artwork/ArtworkCache.h"
+#include "VumoNotch/core/surface/DeskActions.h"
+#include "VumoNotch/settings/SettingsWindow.h"
+#include "VumoNotch/settings/fake/RecordingSettingsContext.h"
+#include "VumoNotch/views/NotchViews.h"
+#include "VumoPlatform/runtime/fake/ManualSerialQueue.h"
+
+#include <QCoreApplication>
+#include <QQmlEngine>
+#include <QQuickView>
+
+#include <gtest/gtest.h>
+
+namespace vumo::app {
+namespace {
+
+class SettingsWindowQml : public testing::Test {
+protected:
+    SettingsWindowQml() { installNotchViews(engine, clock, reduceMotion, artworkCache); }
+
+    std::unique_ptr<SettingsWindow> make(SettingsPane first) {
+        return std::make_unique<SettingsWindow>(
+            SettingsWindow::Environment{engine, domain, notifications, context, {}, false}, first);
+    }
+
+    // What a closed window leaves to the event loop.
+    static void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    kit::ManualClock clock;
+    kit::FixedReduceMotion reduceMotion;
+    platform::ManualSerialQueue artworkQueue;
+    ArtworkCache artworkCache{artworkQueue};
+    QQmlEngine engine;
+    kit::InMemoryPreferencesDomain domain;
+    kit::SettingsStore store{domain};
+    kit::NotificationCenter notifications;
+    RecordingSettingsContext context{store};
+};
+
+TEST_F(SettingsWindowQml, OneWindowOpensAndClosingLetsItsSceneGoButKeepsThePaneAndFrame) {
+    auto window = make(SettingsPane::calendar);
+    EXPECT_FALSE(window->isOpen()) << "nothing is built before the first opening";
+
+    window->open();
+    ASSERT_TRUE(window->isOpen());
+    QQuickView* view = window->view();
+    EXPECT_EQ(view->title(), "VumoNotch Settings");
+    EXPECT_EQ(view->minimumSize(), QSize(720, 460));
+    EXPECT_EQ(view->size(), QSize(820, 560));
+    EXPECT_EQ(view->status(), QQuickView::Ready);
+    window->open();
+    EXPECT_EQ(window->view(), view) << "opening again brings the same window";
+
+    view->setGeometry(40, 50, 1000, 700);
+    window->navigation().setSearch(QStringLiteral("cal"));
+    window->close();
+    settle();
+    EXPECT_FALSE(window->isOpen());
+
+    window->open();
+    EXPECT_EQ(window->view()->geometry(), QRect(40, 50, 1000, 700));
+    EXPECT_EQ(window->navigation().pane(), SettingsPane::calendar);
+    EXPECT_EQ(window->navigation().search(), "cal");
+    window->close();
+    settle();
+
+    // A later launch opens at the saved frame too.
+    auto relaunched = make(SettingsPane::general);
+    relaunched->open();
+    EXPECT_EQ(relaunched->view()->geometry(), QRect(40, 50, 1000, 700));
+}
+
+TEST_F(SettingsWindowQml, TheDesksNoticesPickTheirPaneOpenOrClosed) {
+    auto window = make(SettingsPane::battery);
+    notifications.post(DeskNotifications::openQuickApps);
+    EXPECT_EQ(window->navigation().pane(), SettingsPane::quickApps);
+    window->open();
+    notifications.post(DeskNotifications::openShortcuts);
+    EXPECT_EQ(window->navigation().pane(), SettingsPane::shortcuts);
+    // The window's own notice opens nothing by itself: the application answers it.
+    notifications.post(DeskNotifications::openSettings);
+    EXPECT_EQ(window->navigation().pane(), SettingsPane::shortcuts);
+}
+
+TEST_F(SettingsWindowQml, TheSystemsFactsAreReadAgainWhenAPaneIsShown) {
+    context.accessibility = false;
+    auto window = make(SettingsPane::sound);
+    EXPECT_FALSE(window->facts().canSuppress());
+    context.accessibility = true;
+    EXPECT_FALSE(window->facts().canSuppress()) << "read when asked, not watched";
+    window->navigation().select(SettingsPane::display);
+    EXPECT_TRUE(window->facts().canSuppress());
+
+    window->facts().setReplacesSystemHUDs(true);
+    window->facts().requestAccessibility();
+    EXPECT_EQ(context.calls, (std::vector<std::string>{"replace system HUDs", "request accessibility"}));
+}
+
+} // namespace
+} // namespace vumo::app
