@@ -25,9 +25,9 @@ QColor token(ui::TokenColor color) {
     return color.toQColor();
 }
 
-class SettingControls : public testing::Test {
+class SettingControlViews : public testing::Test {
 public:
-    SettingControls() : reduceMotion(false) {}
+    SettingControlViews() : reduceMotion(false) {}
 
     // A fresh scene holding `body` under the settings views' imports.
     QQuickItem* load(const QByteArray& body, QSize size) {
@@ -93,7 +93,7 @@ Rectangle {
     }
 })";
 
-TEST_F(SettingControls, CardStacksRowsFlushWithHairlinesAndFootnotesUnderTheLine) {
+TEST_F(SettingControlViews, CardStacksRowsFlushWithHairlinesAndFootnotesUnderTheLine) {
     ASSERT_NE(load(card, QSize(420, 300)), nullptr);
     QQuickItem* cardItem = item("card");
     QQuickItem* plain = item("plainRow");
@@ -153,7 +153,7 @@ TEST_F(SettingControls, CardStacksRowsFlushWithHairlinesAndFootnotesUnderTheLine
     EXPECT_LT(qRed(below), qRed(above));
 }
 
-TEST_F(SettingControls, SliderReportsWhereItIsDraggedAndReadsTheWrittenValue) {
+TEST_F(SettingControlViews, SliderReportsWhereItIsDraggedAndReadsTheWrittenValue) {
     ASSERT_NE(load(card, QSize(420, 300)), nullptr);
     scene->grab("value-slider");
     EXPECT_EQ(text(item("valueText")), "12 px");
@@ -191,7 +191,7 @@ Rectangle {
     }
 })";
 
-TEST_F(SettingControls, PickerMarksTheCurrentTileAndReportsTheClickedOne) {
+TEST_F(SettingControlViews, PickerMarksTheCurrentTileAndReportsTheClickedOne) {
     ASSERT_NE(load(barPicker, QSize(400, 100)), nullptr);
     scene->grab("preview-picker-glow");
     QQuickItem* picker = item("picker");
@@ -284,7 +284,7 @@ Rectangle {
     }
 })";
 
-class SettingPreviews : public SettingControls {
+class SettingPreviews : public SettingControlViews {
 public:
     void SetUp() override {
         ASSERT_NE(load(previews, QSize(440, 320)), nullptr);
@@ -449,7 +449,7 @@ Rectangle {
     }
 })";
 
-TEST_F(SettingControls, HeaderCardDisablesAndDimsTheDurationWhileTheActivityIsOff) {
+TEST_F(SettingControlViews, HeaderCardDisablesAndDimsTheDurationWhileTheActivityIsOff) {
     ASSERT_NE(load(headerCard, QSize(420, 150)), nullptr);
     QQuickItem* header = item("header");
     QQuickItem* duration = item("durationSlider");
@@ -495,7 +495,7 @@ Rectangle {
     }
 })";
 
-TEST_F(SettingControls, SuppressionCardOffersWhatTheEditionAndTheTrustAllow) {
+TEST_F(SettingControlViews, SuppressionCardOffersWhatTheEditionAndTheTrustAllow) {
     const QString unavailable = QString::fromUtf8(
         "In the Flatpak version, VumoNotch's HUD appears alongside the system one — the sandbox's rules "
         "don't allow replacing it.");
@@ -555,7 +555,7 @@ TEST_F(SettingControls, SuppressionCardOffersWhatTheEditionAndTheTrustAllow) {
     }
 }
 
-TEST_F(SettingControls, SuppressionCardAsksForAccessOnceAndTheSwitchWritesAtOnce) {
+TEST_F(SettingControlViews, SuppressionCardAsksForAccessOnceAndTheSwitchWritesAtOnce) {
     ASSERT_NE(load(suppressionCard, QSize(480, 260)), nullptr);
     QQuickItem* card = item("suppression");
     card->setProperty("offered", true);

@@ -31,6 +31,7 @@ Item {
         Text {
             objectName: "pickerCaption"
             text: picker.label
+            textFormat: Text.PlainText
             font: Vumo.type.settingsRow
             color: Vumo.stone.x100
         }
@@ -101,6 +102,7 @@ Item {
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
                         text: tile.modelData.title
+                        textFormat: Text.PlainText
                         font.pixelSize: 10
                         font.weight: tile.selected ? Font.DemiBold : Font.Normal
                         color: tile.selected ? Vumo.stone.x100 : Vumo.stone.x400

@@ -36,6 +36,7 @@ Item {
                 objectName: "rowLabel"
                 Layout.fillWidth: true
                 text: row.label
+                textFormat: Text.PlainText
                 font: Vumo.type.settingsRow
                 color: Vumo.stone.x100
                 elide: Text.ElideRight
@@ -49,6 +50,7 @@ Item {
             visible: row.footnote.length > 0
             width: parent.width
             text: row.footnote
+            textFormat: Text.PlainText
             font: Vumo.type.settingsFootnote
             color: Vumo.stone.x400
             wrapMode: Text.Wrap

@@ -36,6 +36,7 @@ Item {
                 objectName: "sliderLabel"
                 Layout.fillWidth: true
                 text: control.label
+                textFormat: Text.PlainText
                 font: Vumo.type.settingsRow
                 color: Vumo.stone.x100
                 elide: Text.ElideRight
