@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QColor>
+#include <QQuickPaintedItem>
+#include <QtQml/qqmlregistration.h>
+
+namespace vumo::app {
+
+// A miniature level bar at about two thirds, as the style pickers show one: a 52 × 4 track with a
+// 33 × 4 level over its leading end, filled with one colour or a gradient from `fill` to `fillEnd`,
+// and an optional halo around the level. The bar sits centred, `margin` inside each edge, so that the
+// halo has room.
+class PreviewLevelBar : public QQuickPaintedItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QColor track READ track WRITE setTrack NOTIFY lookChanged)
+    Q_PROPERTY(QColor fill READ fill WRITE setFill NOTIFY lookChanged)
+    // The trailing colour of a gradient level; unset or transparent for a level of one colour.
+    Q_PROPERTY(QColor fillEnd READ fillEnd WRITE setFillEnd NOTIFY lookChanged)
+    // The halo's colour and opacity; unset or transparent for none.
+    Q_PROPERTY(QColor glow READ glow WRITE setGlow NOTIFY lookChanged)
+    Q_PROPERTY(double margin READ margin CONSTANT)
+
+public:
+    explicit PreviewLevelBar(QQuickItem* parent = nullptr);
+
+    QColor track() const { return m_track; }
+    void setTrack(const QColor& color);
+    QColor fill() const { return m_fill; }
+    void setFill(const QColor& color);
+    QColor fillEnd() const { return m_fillEnd; }
+    void setFillEnd(const QColor& color);
+    QColor glow() const { return m_glow; }
+    void setGlow(const QColor& color);
+    static constexpr double margin() { return 8; }
+
+    void paint(QPainter* painter) override;
+
+signals:
+    void lookChanged();
+
+private:
+    void change(QColor& member, const QColor& value);
+
+    QColor m_track;
+    QColor m_fill;
+    QColor m_fillEnd;
+    QColor m_glow;
+};
+
+} // namespace vumo::app

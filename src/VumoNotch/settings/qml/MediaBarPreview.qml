@@ -1,0 +1,25 @@
+import QtQuick
+import VumoUI
+import VumoSettingsViews
+
+// The now-playing bar in one style ("monochrome", "colored", "gradient"), centred. The coloured
+// styles stand in for an artwork's colour with a fixed warm one.
+Item {
+    id: preview
+
+    // The style's raw value.
+    property string value
+
+    implicitWidth: bar.implicitWidth
+    implicitHeight: bar.implicitHeight
+
+    PreviewLevelBar {
+        id: bar
+
+        objectName: "levelBar"
+        anchors.centerIn: parent
+        track: Vumo.ink.x700
+        fill: preview.value === "monochrome" ? Vumo.accent.x500 : "#8A7F70"
+        fillEnd: preview.value === "gradient" ? "#D8CFC0" : "transparent"
+    }
+}
