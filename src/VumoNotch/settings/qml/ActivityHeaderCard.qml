@@ -24,7 +24,7 @@ SettingsCard {
         SettingsSwitch {
             objectName: "activitySwitch"
             checked: card.activityEnabled
-            onToggled: card.activityEnabledToggled(checked)
+            onToggled: on => card.activityEnabledToggled(on)
         }
     }
 

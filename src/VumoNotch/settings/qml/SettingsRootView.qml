@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import VumoUI
 import VumoSettingsViews
 
@@ -33,7 +32,7 @@ Rectangle {
         anchors.bottom: parent.bottom
         color: Vumo.ink.x900
 
-        TextField {
+        SettingsSearchField {
             id: search
 
             objectName: "search"
@@ -41,24 +40,9 @@ Rectangle {
             anchors.right: parent.right
             anchors.top: parent.top
             anchors.margins: 12
-            placeholderText: "Search settings"
-            placeholderTextColor: Vumo.stone.x400
+            placeholder: "Search settings"
             text: root.navigation.search
-            color: Vumo.stone.x100
-            selectionColor: Vumo.accent.x500
-            selectedTextColor: Vumo.accent.on
-            font.pixelSize: 13
-            leftPadding: 10
-            rightPadding: 10
-            topPadding: 6
-            bottomPadding: 6
-            background: Rectangle {
-                radius: 7
-                color: Vumo.ink.x850
-                border.width: 1
-                border.color: search.activeFocus ? Vumo.accent.x500 : Vumo.ink.x700
-            }
-            onTextEdited: root.navigation.search = text
+            onEdited: text => root.navigation.search = text
         }
 
         ListView {
@@ -101,9 +85,10 @@ Rectangle {
                 selected: pane === root.navigation.selection
                 onClicked: root.navigation.selection = pane
             }
-            ScrollBar.vertical: ScrollBar {
-                policy: ScrollBar.AsNeeded
-            }
+        }
+
+        SettingsScrollIndicator {
+            flickable: rows
         }
     }
 
@@ -119,10 +104,6 @@ Rectangle {
         contentHeight: column.implicitHeight + 24 + 2 * 28
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-
-        ScrollBar.vertical: ScrollBar {
-            policy: detail.contentHeight > detail.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
-        }
 
         Column {
             id: column
@@ -178,6 +159,10 @@ Rectangle {
                 }
             }
         }
+    }
+
+    SettingsScrollIndicator {
+        flickable: detail
     }
 
     ScrollEdgeVeil {

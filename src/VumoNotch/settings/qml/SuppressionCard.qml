@@ -53,7 +53,7 @@ Column {
                 objectName: "suppressionSwitch"
                 visible: card.offer === "available"
                 checked: card.checked
-                onToggled: card.toggled(checked)
+                onToggled: on => card.toggled(on)
             }
 
             SmallAccentButton {

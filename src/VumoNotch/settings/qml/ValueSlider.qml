@@ -67,7 +67,7 @@ Item {
             from: control.from
             to: control.to
             value: control.value
-            onMoved: control.moved(value)
+            onMoved: position => control.moved(position)
         }
     }
 
