@@ -133,5 +133,26 @@ TEST(SettingsPaneTest, TheNavigationKeepsItsPaneWhileTheSearchNarrowsTheSidebar)
     EXPECT_EQ(navigation.blurb(), "One-click launchers, right under the notch.");
 }
 
+TEST(SettingsPaneTest, TheArrowKeysStepThroughTheRowsTheSearchLeaves) {
+    SettingsNavigation navigation(services::BuildProfile(false), P::mirroredActivity);
+    const struct {
+        const char* search;
+        int step;
+        P expected;
+    } steps[] = {
+        {"", 1, P::general},  // a pane without a row starts from the first row
+        {"", -1, P::general}, // nothing above the first
+        {"", 1, P::buddy},         {"", 1, P::reminders},  {"", 1, P::battery},
+        {"o", 1, P::buddy}, // Battery's row is hidden: the first row left
+        {"o", 1, P::connectivity}, {"o", 1, P::focus},     {"o", -1, P::connectivity},
+        {"about", 1, P::about},    {"about", 1, P::about},
+    };
+    for (const auto& row : steps) {
+        navigation.setSearch(QString::fromUtf8(row.search));
+        navigation.selectNeighbour(row.step);
+        EXPECT_EQ(navigation.pane(), row.expected) << row.search << " " << row.step;
+    }
+}
+
 } // namespace
 } // namespace vumo::app

@@ -1,5 +1,7 @@
 #include "VumoNotch/settings/SettingsNavigation.h"
 
+#include <algorithm>
+
 namespace vumo::app {
 
 namespace {
@@ -30,6 +32,25 @@ QString SettingsNavigation::selection() const {
 void SettingsNavigation::select(const QString& rawValue) {
     if (const auto pane = kit::fromRawValue<SettingsPane>(rawValue.toStdString())) {
         select(*pane);
+    }
+}
+
+void SettingsNavigation::selectNeighbour(int step) {
+    std::vector<SettingsPane> rows;
+    for (const SidebarSection& section : settingspanes::filtered(m_sections, m_search)) {
+        rows.insert(rows.end(), section.rows.begin(), section.rows.end());
+    }
+    if (rows.empty()) {
+        return;
+    }
+    const auto found = std::find(rows.begin(), rows.end(), m_pane);
+    if (found == rows.end()) {
+        select(rows.front());
+        return;
+    }
+    const auto index = (found - rows.begin()) + step;
+    if (index >= 0 && index < static_cast<std::ptrdiff_t>(rows.size())) {
+        select(rows[static_cast<std::size_t>(index)]);
     }
 }
 

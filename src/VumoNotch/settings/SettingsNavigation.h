@@ -32,6 +32,9 @@ public:
     QString selection() const;
     // Names that are no pane change nothing.
     void select(const QString& rawValue);
+    // The sidebar row `step` rows away from the selected one, among the rows the search leaves (the
+    // first row when the selected pane has none); nothing past either end.
+    Q_INVOKABLE void selectNeighbour(int step);
     QString search() const { return m_search; }
     void setSearch(const QString& search);
     QString title() const;

@@ -57,6 +57,9 @@ Rectangle {
             clip: true
             boundsBehavior: Flickable.StopAtBounds
             model: root.navigation.sidebar
+            activeFocusOnTab: true
+            Keys.onUpPressed: root.navigation.selectNeighbour(-1)
+            Keys.onDownPressed: root.navigation.selectNeighbour(1)
             section.property: "section"
             section.delegate: Item {
                 required property string section
@@ -83,7 +86,10 @@ Rectangle {
                 paneName: pane
                 label: title
                 selected: pane === root.navigation.selection
-                onClicked: root.navigation.selection = pane
+                onClicked: {
+                    root.navigation.selection = pane;
+                    ListView.view.forceActiveFocus();
+                }
             }
         }
 
