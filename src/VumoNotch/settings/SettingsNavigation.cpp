@@ -1,5 +1,7 @@
 #include "VumoNotch/settings/SettingsNavigation.h"
 
+#include <QFile>
+
 #include <algorithm>
 
 namespace vumo::app {
@@ -64,6 +66,13 @@ void SettingsNavigation::setSearch(const QString& search) {
 
 QString SettingsNavigation::title() const {
     return text(lookOf(m_pane).title);
+}
+
+QString SettingsNavigation::paneView() const {
+    QString name = selection();
+    name[0] = name[0].toUpper();
+    const QString file = QStringLiteral(":/VumoSettingsViews/%1Pane.qml").arg(name);
+    return QFile::exists(file) ? QStringLiteral("qrc") + file : QString();
 }
 
 QString SettingsNavigation::blurb() const {

@@ -20,6 +20,9 @@ class SettingsNavigation final : public QObject {
     // The header of the selected pane.
     Q_PROPERTY(QString title READ title NOTIFY selectionChanged)
     Q_PROPERTY(QString blurb READ blurb NOTIFY selectionChanged)
+    // The selected pane's view, qrc:/VumoSettingsViews/<Name>Pane.qml after its raw value
+    // ("nowPlaying": NowPlayingPane.qml); empty while the pane has no view of its own.
+    Q_PROPERTY(QString paneView READ paneView NOTIFY selectionChanged)
     // The sidebar's rows, narrowed by the search.
     Q_PROPERTY(QAbstractItemModel* sidebar READ sidebar CONSTANT)
 
@@ -39,6 +42,7 @@ public:
     void setSearch(const QString& search);
     QString title() const;
     QString blurb() const;
+    QString paneView() const;
     QAbstractItemModel* sidebar() { return &m_sidebar; }
 
 signals:

@@ -164,6 +164,33 @@ Rectangle {
                     }
                 }
             }
+
+            // The selected pane, made afresh each time it is shown, with what the panes reach the
+            // application through.
+            Loader {
+                id: pane
+
+                objectName: "pane"
+                width: parent.width
+
+                function show() {
+                    if (root.navigation.paneView.length > 0) {
+                        setSource(root.navigation.paneView, {settings: root.settings, facts: root.facts});
+                    } else {
+                        source = "";
+                    }
+                }
+
+                Component.onCompleted: show()
+
+                Connections {
+                    target: root.navigation
+
+                    function onSelectionChanged() {
+                        pane.show();
+                    }
+                }
+            }
         }
     }
 
