@@ -578,10 +578,9 @@ void AppDelegate::startSettingsWindow() {
     auto& p = *m;
     p.settingsContext = std::make_unique<AppSettingsContext>(*p.settings, p.profile, p.eventTap, *p.actions);
     p.settingsWindow = std::make_shared<SettingsWindow>(
-        SettingsWindow::Environment{p.panelFactory->qmlEngine(), p.defaults, p.notifications,
-                                    *p.settingsContext,
-                                    [](QWindow& window) { X11WindowTraits::preferDarkDecoration(window); },
-                                    p.switches.trace},
+        SettingsWindow::Environment{
+            p.panelFactory->qmlEngine(), p.defaults, p.notifications, *p.settingsContext,
+            [](QWindow& window) { X11WindowTraits::preferDarkDecoration(window); }, p.switches.trace},
         settingspanes::initialPane(p.switches.settings));
     p.actions->hooks.openSettings = [window = p.settingsWindow.get()] { window->open(); };
     p.openSettingsWatch = p.notifications.observe<SettingsWindow>(

@@ -211,7 +211,9 @@ TEST_F(StatusItemOnDBus, ItsMenuListsTheCommandsAndEachChoiceActs) {
     // here, where no desktop would act on it.
     const auto volumePercent = [&] {
         static const QRegularExpression percent(R"((\d+)%)");
-        return percent.match(session.run("/usr/bin/pactl", {"get-sink-volume", "@DEFAULT_SINK@"})).captured(1).toInt();
+        return percent.match(session.run("/usr/bin/pactl", {"get-sink-volume", "@DEFAULT_SINK@"}))
+            .captured(1)
+            .toInt();
     };
     session.run("/usr/bin/pactl", {"set-sink-volume", "@DEFAULT_SINK@", "20%"});
     aboutToShow(item);
