@@ -4,6 +4,7 @@
 // closing (Ctrl+W) and its size across launches, while a saved frame it cannot use comes back centred.
 #include "support/NotchApplication.h"
 #include "support/OcrText.h"
+#include "support/RunTool.h"
 #include "support/WaitUntil.h"
 #include "support/X11Session.h"
 
@@ -36,7 +37,10 @@ protected:
     // The shown settings windows.
     std::vector<Window> settingsWindows() {
         std::vector<Window> windows;
-        const QString ids = runAllowingNone({"search", "--onlyvisible", "--name", "VumoNotch Settings"});
+        // None shown: xdotool finds nothing and fails.
+        const QString ids = vumo::test::runTool("/usr/bin/xdotool",
+                                                {"search", "--onlyvisible", "--name", "VumoNotch Settings"})
+                                .output;
         for (const QString& id : ids.split('\n', Qt::SkipEmptyParts)) {
             const QString shell = session.run("/usr/bin/xdotool", {"getwindowgeometry", "--shell", id});
             static const QRegularExpression field(R"((X|Y|WIDTH|HEIGHT)=(-?\d+))");
@@ -108,13 +112,6 @@ protected:
         });
         return found ? ::testing::AssertionSuccess()
                      : ::testing::AssertionFailure() << "the header reads \"" << read << "\"";
-    }
-
-    QString runAllowingNone(const QStringList& arguments) {
-        QProcess xdotool;
-        xdotool.start("/usr/bin/xdotool", arguments);
-        xdotool.waitForFinished(5000);
-        return QString::fromUtf8(xdotool.readAllStandardOutput());
     }
 
     X11Session session;

@@ -4,6 +4,7 @@
 // settings file and the process's exit.
 #include "support/NotchApplication.h"
 #include "support/OcrText.h"
+#include "support/RunTool.h"
 #include "support/WaitUntil.h"
 #include "support/X11Session.h"
 
@@ -232,6 +233,13 @@ TEST_F(StatusItemOnDBus, ItsMenuListsTheCommandsAndEachChoiceActs) {
     session.run("/usr/bin/xdotool", {"key", "XF86AudioRaiseVolume"});
     QThread::msleep(500);
     EXPECT_EQ(volumePercent(), 26) << "the key went on to the desktop";
+
+    click(item, "Settings\u2026");
+    EXPECT_TRUE(waitUntil([&] {
+        return vumo::test::runTool("/usr/bin/xdotool",
+                                   {"search", "--onlyvisible", "--name", "VumoNotch Settings"})
+            .succeeded();
+    })) << "Settings… opens the settings window";
 
     EXPECT_TRUE(quitsCleanly(item)) << output().toStdString();
 }
