@@ -1,8 +1,4 @@
-#include "VumoKit/fake/FixedReduceMotion.h"
-#include "VumoKit/fake/ManualClock.h"
-#include "VumoNotch/core/artwork/ArtworkCache.h"
-#include "VumoNotch/settings/SettingsViews.h"
-#include "VumoNotch/views/NotchViews.h"
+#include "SettingsViewsOnEngine.h"
 #include "VumoPlatform/runtime/ThreadSerialQueue.h"
 #include "VumoUI/tokens/Vumo.h"
 #include "support/QmlScene.h"
@@ -27,13 +23,10 @@ QColor token(ui::TokenColor color) {
 
 class SettingControlViews : public testing::Test {
 public:
-    SettingControlViews() : reduceMotion(false) {}
-
     // A fresh scene holding `body` under the settings views' imports.
     QQuickItem* load(const QByteArray& body, QSize size) {
         scene = std::make_unique<test::QmlScene>();
-        installNotchViews(scene->engine(), clock, reduceMotion, artworkCache);
-        installSettingsViews(scene->engine());
+        views.install(scene->engine());
         root = scene->load("import QtQuick\nimport VumoUI\nimport VumoSettingsViews\n" + body, size);
         return root;
     }
@@ -54,10 +47,7 @@ public:
     }
     QString text(const QQuickItem* item) const { return item->property("text").toString(); }
 
-    kit::ManualClock clock;
-    kit::FixedReduceMotion reduceMotion;
-    platform::ThreadSerialQueue artworkQueue{"artwork"};
-    ArtworkCache artworkCache{artworkQueue};
+    test::SettingsViewsOnEngine views;
     std::unique_ptr<test::QmlScene> scene;
     QQuickItem* root = nullptr;
 };

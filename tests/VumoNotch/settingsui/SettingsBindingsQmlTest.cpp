@@ -1,11 +1,6 @@
-#include "VumoKit/fake/FixedReduceMotion.h"
-#include "VumoKit/fake/ManualClock.h"
+#include "SettingsViewsOnEngine.h"
 #include "VumoKit/settings/fake/InMemoryPreferencesDomain.h"
-#include "VumoNotch/core/artwork/ArtworkCache.h"
 #include "VumoNotch/settings/SettingsBindings.h"
-#include "VumoNotch/settings/SettingsViews.h"
-#include "VumoNotch/views/NotchViews.h"
-#include "VumoPlatform/runtime/fake/ManualSerialQueue.h"
 #include "support/QmlScene.h"
 
 #include <QQmlContext>
@@ -41,15 +36,11 @@ int trackGrey(const QImage& shot, QQuickItem* toggle) {
 class SettingsBindingsQml : public testing::Test {
 protected:
     SettingsBindingsQml() {
-        installNotchViews(scene.engine(), clock, reduceMotion, artworkCache);
-        installSettingsViews(scene.engine());
+        views.install(scene.engine());
         scene.engine().rootContext()->setContextProperty(QStringLiteral("settings"), &bindings);
     }
 
-    kit::ManualClock clock;
-    kit::FixedReduceMotion reduceMotion;
-    platform::ManualSerialQueue artworkQueue;
-    ArtworkCache artworkCache{artworkQueue};
+    test::SettingsViewsOnEngine views;
     kit::InMemoryPreferencesDomain domain;
     kit::SettingsStore store{domain};
     SettingsBindings bindings{store};

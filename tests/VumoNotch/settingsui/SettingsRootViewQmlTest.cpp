@@ -1,14 +1,9 @@
-#include "VumoKit/fake/FixedReduceMotion.h"
-#include "VumoKit/fake/ManualClock.h"
+#include "SettingsViewsOnEngine.h"
 #include "VumoKit/settings/fake/InMemoryPreferencesDomain.h"
-#include "VumoNotch/core/artwork/ArtworkCache.h"
 #include "VumoNotch/settings/PaneFacts.h"
 #include "VumoNotch/settings/SettingsBindings.h"
 #include "VumoNotch/settings/SettingsNavigation.h"
-#include "VumoNotch/settings/SettingsViews.h"
 #include "VumoNotch/settings/fake/RecordingSettingsContext.h"
-#include "VumoNotch/views/NotchViews.h"
-#include "VumoPlatform/runtime/fake/ManualSerialQueue.h"
 #include "support/QmlScene.h"
 
 #include <QQmlContext>
@@ -22,10 +17,7 @@ namespace {
 
 class SettingsRootViewQml : public testing::Test {
 protected:
-    SettingsRootViewQml() {
-        installNotchViews(scene.engine(), clock, reduceMotion, artworkCache);
-        installSettingsViews(scene.engine());
-    }
+    SettingsRootViewQml() { views.install(scene.engine()); }
 
     // The root view at `size` over a navigation of the given build, first on `pane`.
     QQuickItem* show(const services::BuildProfile& profile, SettingsPane pane, QSize size = {820, 560}) {
@@ -70,10 +62,7 @@ SettingsRootView {
         return result;
     }
 
-    kit::ManualClock clock;
-    kit::FixedReduceMotion reduceMotion;
-    platform::ManualSerialQueue artworkQueue;
-    ArtworkCache artworkCache{artworkQueue};
+    test::SettingsViewsOnEngine views;
     kit::InMemoryPreferencesDomain domain;
     kit::SettingsStore store{domain};
     SettingsBindings bindings{store};

@@ -1,13 +1,10 @@
-#include "VumoKit/fake/FixedReduceMotion.h"
-#include "VumoKit/fake/ManualClock.h"
 #include "VumoKit/settings/fake/InMemoryPreferencesDomain.h"
 #include "VumoKit/support/NotificationCenter.h"
-#include "VumoNotch/core/artwork/ArtworkCache.h"
 #include "VumoNotch/core/surface/DeskActions.h"
 #include "VumoNotch/settings/SettingsWindow.h"
 #include "VumoNotch/settings/fake/RecordingSettingsContext.h"
-#include "VumoNotch/views/NotchViews.h"
-#include "VumoPlatform/runtime/fake/ManualSerialQueue.h"
+
+#include "SettingsViewsOnEngine.h"
 
 #include <QCoreApplication>
 #include <QQmlEngine>
@@ -20,7 +17,7 @@ namespace {
 
 class SettingsWindowQml : public testing::Test {
 protected:
-    SettingsWindowQml() { installNotchViews(engine, clock, reduceMotion, artworkCache); }
+    SettingsWindowQml() { views.install(engine); }
 
     std::unique_ptr<SettingsWindow> make(SettingsPane first) {
         return std::make_unique<SettingsWindow>(
@@ -30,10 +27,7 @@ protected:
     // What a closed window leaves to the event loop.
     static void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
-    kit::ManualClock clock;
-    kit::FixedReduceMotion reduceMotion;
-    platform::ManualSerialQueue artworkQueue;
-    ArtworkCache artworkCache{artworkQueue};
+    test::SettingsViewsOnEngine views;
     QQmlEngine engine;
     kit::InMemoryPreferencesDomain domain;
     kit::SettingsStore store{domain};
