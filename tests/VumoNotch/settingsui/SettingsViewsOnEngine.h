@@ -17,9 +17,8 @@ namespace vumo::test {
 class SettingsViewsOnEngine {
 public:
     void install(QQmlEngine& engine) {
-        using namespace app;
-        installNotchViews(engine, clock, reduceMotion, artworkCache);
-        installSettingsViews(engine);
+        app::installNotchViews(engine, clock, reduceMotion, artworkCache);
+        app::installSettingsViews(engine);
     }
 
     kit::ManualClock clock;
