@@ -54,14 +54,14 @@ closeDrawer() {
 }
 
 # One launch per Desk: idle, drawer open, drawer closed again.
-measureDesk() { # widgets (a JSON list), what they are, a command run once the notch shows
+measureDesk() { # widgets (a JSON list), what they are, a command run once the notch shows, the state then
     : >"$trace"
     startApp "\"enabledWidgets\": $1, \"widgetOrder\": $1"
     centre=$(notchCentre)
     xdotool mousemove "$centre" 600
     $3
     sleep 4
-    report "idle, drawer closed"
+    report "$4, drawer closed"
     openDrawer
     report "drawer open on $2"
     closeDrawer
@@ -74,7 +74,7 @@ measureDesk() { # widgets (a JSON list), what they are, a command run once the n
 fillInfoDesk() {
     local text
     for text in "first clip" "second clip" "third clip"; do
-        printf "%s" "$text" | xclip -selection clipboard
+        printf "%s" "$text" | xclip -selection clipboard 2>/dev/null
         sleep 1.5
     done
 }
@@ -106,7 +106,8 @@ play() {
     waitForState activity
 }
 
-measureDesk "[\"timer\", \"pomodoro\"]" "a timer and a pomodoro" :
-measureDesk "[\"calendar\", \"quickApps\", \"clipboard\"]" "the calendar, quick apps and clipboard" fillInfoDesk
-measureDesk "[\"media\"]" "the media widget while mpv plays" play
+measureDesk "[\"timer\", \"pomodoro\"]" "a timer and a pomodoro" : idle
+measureDesk "[\"calendar\", \"quickApps\", \"clipboard\"]" "the calendar, quick apps and clipboard" fillInfoDesk \
+    "idle with three clips"
+measureDesk "[\"media\"]" "the media widget while mpv plays" play "mpv playing"
 '
