@@ -421,7 +421,7 @@ TEST_F(EventStoreOnEds, LoadsNoMailProviderAndLeavesTheEnvironmentAsItWas) {
         protocols << QString::fromUtf8(static_cast<CamelProvider*>(item->data)->protocol);
     }
     g_list_free(providers);
-    EXPECT_EQ(protocols, QStringList{QStringLiteral("vfolder")});
+    EXPECT_EQ(protocols.join(u' ').toStdString(), "vfolder");
     EXPECT_FALSE(qEnvironmentVariableIsSet("EDS_CAMEL_PROVIDER_DIR"));
 }
 
