@@ -360,14 +360,24 @@ TEST_F(CalendarServiceTest, CalendarsAreListedByTitleAsAFileBrowserWould) {
         teams.push_back(id.toStdString());
     }
     started();
-    std::vector<std::string> ids;
-    for (const auto& calendar : service->calendars()) {
-        ids.push_back(calendar.id.toStdString());
-    }
+    const auto listedIds = [this] {
+        std::vector<std::string> ids;
+        for (const auto& calendar : service->calendars()) {
+            ids.push_back(calendar.id.toStdString());
+        }
+        return ids;
+    };
     std::vector<std::string> expected{"c2", "c10", "h"};
     expected.insert(expected.end(), teams.begin(), teams.end());
     expected.push_back("w");
-    EXPECT_EQ(ids, expected);
+    EXPECT_EQ(listedIds(), expected);
+
+    // A calendar renamed in the store moves to its new place once the store has been read again.
+    store.calendars[0].title = QStringLiteral("Agenda");
+    service->refresh(false);
+    expected.pop_back();
+    expected.insert(expected.begin(), "w");
+    EXPECT_EQ(listedIds(), expected);
 }
 
 TEST_F(CalendarServiceTest, EventsKeepTheStoresOrderForEqualStartsAndGroupByLocalDay) {

@@ -13,6 +13,7 @@
 #include <string>
 
 int main(int argc, char* argv[]) {
+    vumo::app::AppDelegate::prepareProcess();
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     // The notch's windows, key grabs and shapes are X11's; under Wayland they run through XWayland.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {

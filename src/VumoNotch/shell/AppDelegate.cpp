@@ -344,6 +344,10 @@ struct AppDelegate::Parts {
     std::unique_ptr<dbus::SignalConnection> wakeWatch;
 };
 
+void AppDelegate::prepareProcess() {
+    platform::EdsEventStore::skipMailProviders();
+}
+
 AppDelegate::AppDelegate(const kit::DevelopmentSwitches& switches) : m_switches(switches) {}
 
 // The director goes before the notches that read it: they let go of it first.

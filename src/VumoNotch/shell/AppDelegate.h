@@ -13,6 +13,9 @@ namespace vumo::app {
 // bridge and the drag monitors are stopped. Main thread only; one per process.
 class AppDelegate final : public QObject {
 public:
+    // What must happen while the process still has one thread: first thing in main().
+    static void prepareProcess();
+
     // The development switches go to whoever honours one.
     explicit AppDelegate(const kit::DevelopmentSwitches& switches);
     ~AppDelegate() override;

@@ -24,6 +24,7 @@
 #include <QWheelEvent>
 
 #include <cmath>
+#include <malloc.h>
 #include <utility>
 
 namespace vumo::app {
@@ -33,8 +34,9 @@ X11NotchWindow::X11NotchWindow(QQmlEngine& engine, X11EscapeKeyGrab& escapeGrab,
                                std::unique_ptr<DropLanesPresenter> dropLanes,
                                std::unique_ptr<RudaPresenter> ruda, const X11DropSupport* drops,
                                std::unique_ptr<TrayShelfPresenter> shelf, std::unique_ptr<QObject> mediaCard)
-    : m_escapeGrab(escapeGrab), m_presenter(std::move(presenter)), m_dropLanes(std::move(dropLanes)),
-      m_ruda(std::move(ruda)), m_shelf(std::move(shelf)), m_mediaCard(std::move(mediaCard)) {
+    : m_engine(engine), m_escapeGrab(escapeGrab), m_presenter(std::move(presenter)),
+      m_dropLanes(std::move(dropLanes)), m_ruda(std::move(ruda)), m_shelf(std::move(shelf)),
+      m_mediaCard(std::move(mediaCard)) {
     setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
     QSurfaceFormat format = this->format();
     format.setAlphaBufferSize(8);
@@ -64,6 +66,12 @@ X11NotchWindow::X11NotchWindow(QQmlEngine& engine, X11EscapeKeyGrab& escapeGrab,
         qCWarning(notchLog, "the notch's root view did not load: %s", qPrintable(component.errorString()));
     }
     connect(m_presenter.get(), &NotchRootPresenter::contentChanged, this, &X11NotchWindow::updateShapes);
+    connect(m_presenter.get(), &NotchRootPresenter::viewChanged, this,
+            &X11NotchWindow::releaseDrawerMemorySoon);
+    // Long enough for the drawer's fade to end and its views to be deleted.
+    m_drawerRelease.setInterval(2000);
+    m_drawerRelease.setSingleShot(true);
+    connect(&m_drawerRelease, &QTimer::timeout, this, &X11NotchWindow::releaseDrawerMemory);
     // A field takes focus on a press even while the window does not have the keyboard; the panel
     // hears of it and asks for the keyboard, so what the user types next reaches the field.
     connect(this, &QQuickWindow::activeFocusItemChanged, this, &X11NotchWindow::checkTextFocusSoon);
@@ -73,6 +81,26 @@ X11NotchWindow::X11NotchWindow(QQmlEngine& engine, X11EscapeKeyGrab& escapeGrab,
 X11NotchWindow::~X11NotchWindow() {
     m_escapeGrab.release(*this);
     delete m_root;
+}
+
+void X11NotchWindow::releaseDrawerMemorySoon() {
+    const bool shown = m_presenter->view() == QLatin1String("ruda");
+    if (shown) {
+        m_drawerRelease.stop();
+    } else if (m_drawerShown) {
+        m_drawerRelease.start();
+    }
+    m_drawerShown = shown;
+}
+
+// The drawer's views leave megabytes behind them: their JavaScript objects until the next
+// collection, their compiled types in the engine's cache, the scene graph's leftovers and the heap
+// pages glibc keeps for reuse. The notch spends most of its time closed, so they go back.
+void X11NotchWindow::releaseDrawerMemory() {
+    m_engine.collectGarbage();
+    m_engine.trimComponentCache();
+    releaseResources();
+    malloc_trim(0);
 }
 
 void X11NotchWindow::setFrame(const kit::Rect& frame) {

@@ -4,6 +4,7 @@
 #include "VumoNotch/window/X11DropSupport.h"
 
 #include <QQuickWindow>
+#include <QTimer>
 
 #include <cstdint>
 #include <functional>
@@ -88,9 +89,15 @@ private:
     void followPointer();
     // The pointer's region, and without a compositing manager the visible one too.
     void applyShapes(const QRegion& region);
+    // Once the drawer has closed and its views are gone, hands back what they held.
+    void releaseDrawerMemorySoon();
+    void releaseDrawerMemory();
 
+    QQmlEngine& m_engine;
     X11EscapeKeyGrab& m_escapeGrab;
     std::unique_ptr<NotchRootPresenter> m_presenter;
+    bool m_drawerShown = false;
+    QTimer m_drawerRelease;
     QObject* m_root = nullptr;
     std::optional<kit::Rect> m_interactiveRect;
     std::function<void(bool)> m_textFocusHandler;

@@ -187,11 +187,6 @@ void CalendarService::apply(const EventStore::Snapshot& snapshot, std::optional<
         const CalendarColor color = calendarColor(calendar.color);
         sources.push_back(CalendarSource{calendar.id, calendar.title, color.red, color.green, color.blue});
     }
-    const QCollator collator = titleCollator();
-    std::stable_sort(sources.begin(), sources.end(),
-                     [&collator](const CalendarSource& a, const CalendarSource& b) {
-                         return collator.compare(a.title, b.title) < 0;
-                     });
     setCalendars(std::move(sources));
 
     const bool anyChosen = std::any_of(
@@ -300,9 +295,25 @@ void CalendarService::setEvents(std::vector<CalendarEvent> events) {
     }
 }
 
+// Ordered when first read: a collator's ICU code and data cost a notch that only looks for upcoming
+// events two megabytes.
+const std::vector<CalendarSource>& CalendarService::calendars() const {
+    if (!m_calendarsByTitle) {
+        std::vector<CalendarSource> ordered = m_calendars;
+        const QCollator collator = titleCollator();
+        std::stable_sort(ordered.begin(), ordered.end(),
+                         [&collator](const CalendarSource& a, const CalendarSource& b) {
+                             return collator.compare(a.title, b.title) < 0;
+                         });
+        m_calendarsByTitle = std::move(ordered);
+    }
+    return *m_calendarsByTitle;
+}
+
 void CalendarService::setCalendars(std::vector<CalendarSource> calendars) {
     if (calendars != m_calendars) {
         m_calendars = std::move(calendars);
+        m_calendarsByTitle.reset();
         emit calendarsChanged();
     }
 }

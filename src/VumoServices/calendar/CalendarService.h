@@ -38,7 +38,8 @@ public:
     ~CalendarService() override;
 
     const std::vector<CalendarEvent>& events() const { return m_events; }
-    const std::vector<CalendarSource>& calendars() const { return m_calendars; }
+    // The store's calendars by title, as a file browser orders names.
+    const std::vector<CalendarSource>& calendars() const;
     CalendarAccess access() const { return m_access; }
     std::optional<kit::Date> lastRefresh() const { return m_lastRefresh; }
     const std::optional<QString>& requestError() const { return m_requestError; }
@@ -93,7 +94,9 @@ private:
     const MeetingLinkDetector m_detector{};
 
     std::vector<CalendarEvent> m_events;
+    // In the store's order.
     std::vector<CalendarSource> m_calendars;
+    mutable std::optional<std::vector<CalendarSource>> m_calendarsByTitle;
     CalendarAccess m_access;
     std::optional<kit::Date> m_lastRefresh;
     std::optional<QString> m_requestError;

@@ -1,4 +1,5 @@
 // GLib's headers use names that Qt defines as macros.
+#include <camel/camel.h>
 #include <libecal/libecal.h>
 
 #include "VumoPlatform/calendar/linux/EdsEventStore.h"
@@ -26,6 +27,8 @@ namespace {
 
 // Floating times and all-day dates are read in the user's zone; it is pinned before anything reads it.
 const bool zonePinned = test::pinBerlinTimeZone();
+// As in the application, before any thread starts: every test here reads the calendar without them.
+const bool mailProvidersSkipped = (EdsEventStore::skipMailProviders(), true);
 
 const QString workId = QStringLiteral("vumo-work");
 
@@ -405,6 +408,21 @@ TEST_F(EventStoreOnEds, ChangesByAnyoneReachTheHandler) {
     EXPECT_TRUE(test::waitUntil([&] { return eventNamed("Offsite").has_value(); }, 10000));
     test::waitUntil([] { return false; }, 3000);
     EXPECT_EQ(notices, 0);
+}
+
+TEST_F(EventStoreOnEds, LoadsNoMailProviderAndLeavesTheEnvironmentAsItWas) {
+    addWorkCalendar();
+    EdsEventStore store;
+    EXPECT_FALSE(fetch(store, {}).calendars.empty());
+    // Only Camel's own virtual folders, which need no module.
+    QStringList protocols;
+    GList* providers = camel_provider_list(TRUE);
+    for (GList* item = providers; item != nullptr; item = item->next) {
+        protocols << QString::fromUtf8(static_cast<CamelProvider*>(item->data)->protocol);
+    }
+    g_list_free(providers);
+    EXPECT_EQ(protocols.join(u' ').toStdString(), "vfolder");
+    EXPECT_FALSE(qEnvironmentVariableIsSet("EDS_CAMEL_PROVIDER_DIR"));
 }
 
 } // namespace

@@ -156,30 +156,39 @@ Item {
             }
         }
 
+        // The drawer, the card and the lanes are loaded by name when first shown, so a notch that
+        // never shows them never compiles their types (nor loads the modules they import), and
+        // their types can leave the engine's cache while they are not shown.
         Component {
             id: rudaView
 
-            RudaView {
-                presenter: slot.rudaPresenter
-                shelf: slot.trayShelfPresenter
+            Loader {
+                Component.onCompleted: setSource("RudaView.qml", {
+                    "presenter": slot.rudaPresenter,
+                    "shelf": slot.trayShelfPresenter
+                })
             }
         }
 
         Component {
             id: mediaCardView
 
-            MediaExpandedCard {
-                presenter: slot.mediaCardPresenter
+            Loader {
+                Component.onCompleted: setSource("MediaExpandedCard.qml", {"presenter": slot.mediaCardPresenter})
             }
         }
 
         Component {
             id: dropLanesView
 
-            DropLanes {
-                lanes: slot.dropLanesPresenter.lanes
-                roomy: slot.dropLanesPresenter.roomy
-                caption: slot.dropLanesPresenter.caption
+            Loader {
+                source: "DropLanes.qml"
+                onLoaded: {
+                    const lanes = slot.dropLanesPresenter
+                    item.lanes = Qt.binding(() => lanes.lanes)
+                    item.roomy = Qt.binding(() => lanes.roomy)
+                    item.caption = Qt.binding(() => lanes.caption)
+                }
             }
         }
 

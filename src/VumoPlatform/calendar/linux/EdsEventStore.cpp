@@ -1,4 +1,5 @@
 // GLib's headers name a struct field `signals`, which Qt's keyword macro would rewrite.
+#include <camel/camel.h>
 #include <libecal/libecal.h>
 
 #include "VumoPlatform/calendar/linux/EdsEventStore.h"
@@ -493,6 +494,23 @@ private:
     std::map<QString, std::unique_ptr<OpenCalendar>> m_open;
     QSet<QString> m_failureReported;
 };
+
+// The registry registers a source type for every mail provider Camel finds, and so loads each
+// provider and its libraries: a megabyte. Camel reads its provider folder once, from
+// EDS_CAMEL_PROVIDER_DIR when that is set; for that one read it names a folder without provider
+// files, and the environment the programs started later inherit stays as it was.
+void EdsEventStore::skipMailProviders() {
+    static constexpr char variable[] = "EDS_CAMEL_PROVIDER_DIR";
+    const std::optional<QByteArray> previous =
+        qEnvironmentVariableIsSet(variable) ? std::optional(qgetenv(variable)) : std::nullopt;
+    qputenv(variable, "/");
+    camel_provider_init();
+    if (previous) {
+        qputenv(variable, *previous);
+    } else {
+        qunsetenv(variable);
+    }
+}
 
 EdsEventStore::EdsEventStore()
     : m_thread(std::make_unique<CalendarThread>([this, main = m_guard.handle()] {

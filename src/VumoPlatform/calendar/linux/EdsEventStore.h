@@ -21,6 +21,10 @@ public:
     EdsEventStore();
     ~EdsEventStore() override;
 
+    // Keeps EDS from loading its mail providers, which the calendar never needs. Call it before any
+    // other thread starts, as it briefly changes the environment.
+    static void skipMailProviders();
+
     Authorization authorizationStatus() const override;
     void requestFullAccess(AccessCompletion completion) override;
     void fetch(const Query& query, FetchCompletion completion) override;

@@ -1,8 +1,10 @@
 #include "VumoPlatform/cloud/linux/PostgresSession.h"
 
 #include "VumoPlatform/secrets/SecretStore.h"
+#include "VumoPlatform/support/Logging.h"
 
 #include <QJsonDocument>
+#include <QLibrary>
 
 #include <libpq-fe.h>
 
@@ -25,13 +27,105 @@ constexpr int schemaVersion = 1;
 // Without a CA the server's name cannot be checked; libpq 15 has no "system" shorthand.
 const char* const systemCertificates = "/etc/ssl/certs/ca-certificates.crt";
 
+// libpq, with OpenSSL, Kerberos and LDAP behind it, costs a session without a cloud database about
+// four megabytes; it is loaded when the first session is configured. The functions this file calls.
+struct LibPq {
+    decltype(&::PQbackendPID) PQbackendPID;
+    decltype(&::PQclear) PQclear;
+    decltype(&::PQcmdTuples) PQcmdTuples;
+    decltype(&::PQconnectdbParams) PQconnectdbParams;
+    decltype(&::PQconnectionNeedsPassword) PQconnectionNeedsPassword;
+    decltype(&::PQconnectionUsedPassword) PQconnectionUsedPassword;
+    decltype(&::PQconninfoFree) PQconninfoFree;
+    decltype(&::PQconninfoParse) PQconninfoParse;
+    decltype(&::PQconsumeInput) PQconsumeInput;
+    decltype(&::PQerrorMessage) PQerrorMessage;
+    decltype(&::PQexec) PQexec;
+    decltype(&::PQexecParams) PQexecParams;
+    decltype(&::PQfinish) PQfinish;
+    decltype(&::PQfreemem) PQfreemem;
+    decltype(&::PQgetvalue) PQgetvalue;
+    decltype(&::PQnotifies) PQnotifies;
+    decltype(&::PQntuples) PQntuples;
+    decltype(&::PQpingParams) PQpingParams;
+    decltype(&::PQresultErrorField) PQresultErrorField;
+    decltype(&::PQresultStatus) PQresultStatus;
+    decltype(&::PQsetNoticeProcessor) PQsetNoticeProcessor;
+    decltype(&::PQsetnonblocking) PQsetnonblocking;
+    decltype(&::PQsocket) PQsocket;
+    decltype(&::PQstatus) PQstatus;
+    decltype(&::PQtransactionStatus) PQtransactionStatus;
+};
+
+template <typename F>
+bool resolve(QLibrary& library, const char* name, F& function) {
+    function = reinterpret_cast<F>(library.resolve(name));
+    return function != nullptr;
+}
+
+std::optional<LibPq> loadLibPq() {
+    QLibrary library(QStringLiteral("pq"), 5);
+    LibPq functions{};
+    const bool resolved =
+        library.load() && resolve(library, "PQbackendPID", functions.PQbackendPID) &&
+        resolve(library, "PQclear", functions.PQclear) &&
+        resolve(library, "PQcmdTuples", functions.PQcmdTuples) &&
+        resolve(library, "PQconnectdbParams", functions.PQconnectdbParams) &&
+        resolve(library, "PQconnectionNeedsPassword", functions.PQconnectionNeedsPassword) &&
+        resolve(library, "PQconnectionUsedPassword", functions.PQconnectionUsedPassword) &&
+        resolve(library, "PQconninfoFree", functions.PQconninfoFree) &&
+        resolve(library, "PQconninfoParse", functions.PQconninfoParse) &&
+        resolve(library, "PQconsumeInput", functions.PQconsumeInput) &&
+        resolve(library, "PQerrorMessage", functions.PQerrorMessage) &&
+        resolve(library, "PQexec", functions.PQexec) &&
+        resolve(library, "PQexecParams", functions.PQexecParams) &&
+        resolve(library, "PQfinish", functions.PQfinish) &&
+        resolve(library, "PQfreemem", functions.PQfreemem) &&
+        resolve(library, "PQgetvalue", functions.PQgetvalue) &&
+        resolve(library, "PQnotifies", functions.PQnotifies) &&
+        resolve(library, "PQntuples", functions.PQntuples) &&
+        resolve(library, "PQpingParams", functions.PQpingParams) &&
+        resolve(library, "PQresultErrorField", functions.PQresultErrorField) &&
+        resolve(library, "PQresultStatus", functions.PQresultStatus) &&
+        resolve(library, "PQsetNoticeProcessor", functions.PQsetNoticeProcessor) &&
+        resolve(library, "PQsetnonblocking", functions.PQsetnonblocking) &&
+        resolve(library, "PQsocket", functions.PQsocket) &&
+        resolve(library, "PQstatus", functions.PQstatus) &&
+        resolve(library, "PQtransactionStatus", functions.PQtransactionStatus);
+    if (!resolved) {
+        qCWarning(platformLog) << "The PostgreSQL client library could not be loaded:"
+                               << library.errorString();
+        return std::nullopt;
+    }
+    return functions;
+}
+
+// Loads libpq for good on first use; none when it cannot be loaded. Any thread.
+const std::optional<LibPq>& libPq() {
+    static const std::optional<LibPq> loaded = loadLibPq();
+    return loaded;
+}
+
+CloudServerError libPqMissing() {
+    return {Kind::invalidConfiguration,
+            QStringLiteral(
+                "The PostgreSQL client library (libpq5) is missing; the cloud database cannot be used"),
+            {}};
+}
+
+// Only once libPq() has answered: configure() and connect() ask it first, and everything else works
+// on a connection.
+const LibPq& pq() {
+    return *libPq();
+}
+
 // A statement that failed; caught where the session answers, never leaving this file.
 struct SqlFailure {
     CloudServerError error;
 };
 
 struct ResultDeleter {
-    void operator()(PGresult* r) const { PQclear(r); }
+    void operator()(PGresult* r) const { pq().PQclear(r); }
 };
 using Result = std::unique_ptr<PGresult, ResultDeleter>;
 
@@ -57,19 +151,19 @@ Result exec(PGconn* conn, const char* sql, std::initializer_list<QByteArray> par
         values.push_back(p.constData());
     }
     // Without parameters a script of several statements may run in one go.
-    Result result(values.empty() ? PQexec(conn, sql)
-                                 : PQexecParams(conn, sql, int(values.size()), nullptr, values.data(),
-                                                nullptr, nullptr, 0));
-    const auto status = PQresultStatus(result.get());
+    Result result(values.empty() ? pq().PQexec(conn, sql)
+                                 : pq().PQexecParams(conn, sql, int(values.size()), nullptr, values.data(),
+                                                     nullptr, nullptr, 0));
+    const auto status = pq().PQresultStatus(result.get());
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
         return result;
     }
-    if (PQstatus(conn) == CONNECTION_BAD) {
-        throw SqlFailure{{Kind::unreachable, trimmed(PQerrorMessage(conn)), {}}};
+    if (pq().PQstatus(conn) == CONNECTION_BAD) {
+        throw SqlFailure{{Kind::unreachable, trimmed(pq().PQerrorMessage(conn)), {}}};
     }
-    const QString state = QString::fromLatin1(PQresultErrorField(result.get(), PG_DIAG_SQLSTATE));
-    const char* primary = PQresultErrorField(result.get(), PG_DIAG_MESSAGE_PRIMARY);
-    throw SqlFailure{{kindOfSqlState(state), trimmed(primary ? primary : PQerrorMessage(conn)), state}};
+    const QString state = QString::fromLatin1(pq().PQresultErrorField(result.get(), PG_DIAG_SQLSTATE));
+    const char* primary = pq().PQresultErrorField(result.get(), PG_DIAG_MESSAGE_PRIMARY);
+    throw SqlFailure{{kindOfSqlState(state), trimmed(primary ? primary : pq().PQerrorMessage(conn)), state}};
 }
 
 QByteArray number(std::int64_t n) {
@@ -77,20 +171,20 @@ QByteArray number(std::int64_t n) {
 }
 
 std::int64_t int64At(const Result& r, int row, int column) {
-    return std::strtoll(PQgetvalue(r.get(), row, column), nullptr, 10);
+    return std::strtoll(pq().PQgetvalue(r.get(), row, column), nullptr, 10);
 }
 
 bool boolAt(const Result& r, int row, int column) {
-    return PQgetvalue(r.get(), row, column)[0] == 't';
+    return pq().PQgetvalue(r.get(), row, column)[0] == 't';
 }
 
 QString textAt(const Result& r, int row, int column) {
-    return QString::fromUtf8(PQgetvalue(r.get(), row, column));
+    return QString::fromUtf8(pq().PQgetvalue(r.get(), row, column));
 }
 
 // The stored fields; a value that is not a JSON object (written by something else) reads as none.
 QJsonObject fieldsAt(const Result& r, int row, int column) {
-    const auto document = QJsonDocument::fromJson(QByteArray(PQgetvalue(r.get(), row, column)));
+    const auto document = QJsonDocument::fromJson(QByteArray(pq().PQgetvalue(r.get(), row, column)));
     return document.isObject() ? document.object() : QJsonObject();
 }
 
@@ -130,11 +224,15 @@ void PostgresSession::configure() {
             Kind::invalidConfiguration, QStringLiteral("No cloud database is configured"), {}};
         return;
     }
+    if (!libPq()) {
+        m_configurationError = libPqMissing();
+        return;
+    }
     char* parseError = nullptr;
-    PQconninfoOption* options = PQconninfoParse(m_url.toUtf8().constData(), &parseError);
+    PQconninfoOption* options = pq().PQconninfoParse(m_url.toUtf8().constData(), &parseError);
     if (options == nullptr) {
         // libpq's message may quote the address, which must not reach a log.
-        PQfreemem(parseError);
+        pq().PQfreemem(parseError);
         m_configurationError = {
             Kind::invalidConfiguration,
             QStringLiteral("The cloud database address is not a valid PostgreSQL address"),
@@ -163,7 +261,7 @@ void PostgresSession::configure() {
             m_urlNamesRootCertificate = true;
         }
     }
-    PQconninfoFree(options);
+    pq().PQconninfoFree(options);
     if (holdsPassword) {
         m_configurationError = {
             Kind::invalidConfiguration,
@@ -179,6 +277,9 @@ void PostgresSession::configure() {
 CloudServerResult<PGconn*> PostgresSession::connect() {
     if (m_configurationError) {
         return *m_configurationError;
+    }
+    if (!libPq()) {
+        return libPqMissing();
     }
     const QByteArray url = m_url.toUtf8();
     const QByteArray applicationName = m_applicationName.toUtf8();
@@ -210,31 +311,31 @@ CloudServerResult<PGconn*> PostgresSession::connect() {
     }
     keywords.push_back(nullptr);
     values.push_back(nullptr);
-    PGconn* conn = PQconnectdbParams(keywords.data(), values.data(), 1);
+    PGconn* conn = pq().PQconnectdbParams(keywords.data(), values.data(), 1);
     secret.fill('\0');
 
-    if (conn != nullptr && PQstatus(conn) == CONNECTION_OK) {
-        PQsetNoticeProcessor(conn, ignoreNotice, nullptr);
+    if (conn != nullptr && pq().PQstatus(conn) == CONNECTION_OK) {
+        pq().PQsetNoticeProcessor(conn, ignoreNotice, nullptr);
         try {
             exec(conn, "SELECT set_config('statement_timeout', $1, false)",
                  {QByteArray::number(statementTimeoutMilliseconds)});
             return conn;
         } catch (const SqlFailure& failure) {
-            PQfinish(conn);
+            pq().PQfinish(conn);
             return failure.error;
         }
     }
-    const QString message =
-        conn != nullptr ? trimmed(PQerrorMessage(conn)) : QStringLiteral("Out of memory while connecting");
-    const bool refusedPassword =
-        conn != nullptr && (PQconnectionNeedsPassword(conn) != 0 || PQconnectionUsedPassword(conn) != 0);
-    PQfinish(conn);
+    const QString message = conn != nullptr ? trimmed(pq().PQerrorMessage(conn))
+                                            : QStringLiteral("Out of memory while connecting");
+    const bool refusedPassword = conn != nullptr && (pq().PQconnectionNeedsPassword(conn) != 0 ||
+                                                     pq().PQconnectionUsedPassword(conn) != 0);
+    pq().PQfinish(conn);
     if (refusedPassword) {
         return CloudServerError{Kind::noAccount, message, {}};
     }
     keywords[withoutPassword] = nullptr;
     values[withoutPassword] = nullptr;
-    switch (PQpingParams(keywords.data(), values.data(), 1)) {
+    switch (pq().PQpingParams(keywords.data(), values.data(), 1)) {
     case PQPING_NO_RESPONSE:
         return CloudServerError{Kind::unreachable, message, {}};
     case PQPING_REJECT:
@@ -280,7 +381,7 @@ void PostgresSession::closeCommand() {
     if (m_command == nullptr) {
         return;
     }
-    PQfinish(m_command);
+    pq().PQfinish(m_command);
     m_command = nullptr;
     m_schemaReady = false;
 }
@@ -305,13 +406,13 @@ CloudServerResult<T> PostgresSession::withCommandConnection(Op op) {
             }
             return op(m_command);
         } catch (const SqlFailure& failure) {
-            if (PQstatus(m_command) == CONNECTION_BAD) {
+            if (pq().PQstatus(m_command) == CONNECTION_BAD) {
                 closeCommand();
                 if (!fresh && attempt == 0) {
                     continue;
                 }
-            } else if (PQtransactionStatus(m_command) != PQTRANS_IDLE) {
-                Result(PQexec(m_command, "ROLLBACK"));
+            } else if (pq().PQtransactionStatus(m_command) != PQTRANS_IDLE) {
+                Result(pq().PQexec(m_command, "ROLLBACK"));
             }
             return failure.error;
         }
@@ -362,7 +463,7 @@ CloudServerResult<std::int64_t> PostgresSession::push(const QString& container, 
                                        "SELECT tombstone FROM vumo_records "
                                        "WHERE container = $1 AND zone = $2 AND record_name = $3",
                                        {c, z, name});
-            const bool exists = PQntuples(stored.get()) > 0;
+            const bool exists = pq().PQntuples(stored.get()) > 0;
             if (exists && boolAt(stored, 0, 0)) {
                 continue; // deleted for good
             }
@@ -371,7 +472,7 @@ CloudServerResult<std::int64_t> PostgresSession::push(const QString& container, 
                                          "SELECT 1 FROM vumo_records WHERE container = $1 AND zone = $2 "
                                          "AND record_name = $3 AND NOT tombstone",
                                          {c, z, change.keptInstead->toUtf8()});
-                if (PQntuples(kept.get()) == 0) {
+                if (pq().PQntuples(kept.get()) == 0) {
                     if (exists) {
                         // Issued again, so the device that deleted it gets it back.
                         const Result again =
@@ -422,7 +523,7 @@ PostgresSession::fetchChanges(const QString& container, const QString& zone, std
                                  {container.toUtf8(), zone.toUtf8(), number(afterToken)});
         CloudServerChanges changes;
         changes.newestToken = afterToken;
-        const int count = PQntuples(rows.get());
+        const int count = pq().PQntuples(rows.get());
         changes.records.reserve(count);
         for (int row = 0; row < count; ++row) {
             changes.records.push_back(recordAt(rows, row));
@@ -444,7 +545,7 @@ PostgresSession::fetchRecord(const QString& container, const QString& zone, cons
                      "FROM vumo_records WHERE container = $1 AND zone = $2 AND record_name = $3 "
                      "AND NOT tombstone",
                      {container.toUtf8(), zone.toUtf8(), recordName.toUtf8()});
-            if (PQntuples(rows.get()) == 0) {
+            if (pq().PQntuples(rows.get()) == 0) {
                 return std::nullopt;
             }
             return recordAt(rows, 0);
@@ -457,7 +558,7 @@ CloudServerResult<bool> PostgresSession::deleteRecord(const QString& container, 
         const Result r =
             exec(conn, "DELETE FROM vumo_records WHERE container = $1 AND zone = $2 AND record_name = $3",
                  {container.toUtf8(), zone.toUtf8(), recordName.toUtf8()});
-        return std::strcmp(PQcmdTuples(r.get()), "0") != 0;
+        return std::strcmp(pq().PQcmdTuples(r.get()), "0") != 0;
     });
 }
 
@@ -476,10 +577,10 @@ std::optional<CloudServerError> PostgresSession::openListener() {
     try {
         exec(conn, "LISTEN vumo_changes");
     } catch (const SqlFailure& failure) {
-        PQfinish(conn);
+        pq().PQfinish(conn);
         return failure.error;
     }
-    PQsetnonblocking(conn, 1);
+    pq().PQsetnonblocking(conn, 1);
     m_listener = conn;
     return std::nullopt;
 }
@@ -488,7 +589,7 @@ bool PostgresSession::waitForNotifications(const QString& container, int timeout
     if (m_listener == nullptr) {
         return false;
     }
-    pollfd fds[2] = {{PQsocket(m_listener), POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
+    pollfd fds[2] = {{pq().PQsocket(m_listener), POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
     const int ready = ::poll(fds, 2, timeoutMs);
     if (ready < 0 && errno != EINTR) {
         return true;
@@ -500,13 +601,13 @@ bool PostgresSession::waitForNotifications(const QString& container, int timeout
     if (fds[0].revents == 0) {
         return true;
     }
-    if (PQconsumeInput(m_listener) == 0 || PQstatus(m_listener) == CONNECTION_BAD) {
+    if (pq().PQconsumeInput(m_listener) == 0 || pq().PQstatus(m_listener) == CONNECTION_BAD) {
         closeListener();
         return false;
     }
-    const int ownPid = m_command != nullptr ? PQbackendPID(m_command) : 0;
+    const int ownPid = m_command != nullptr ? pq().PQbackendPID(m_command) : 0;
     const QString prefix = container + QLatin1Char('/');
-    while (PGnotify* notify = PQnotifies(m_listener)) {
+    while (PGnotify* notify = pq().PQnotifies(m_listener)) {
         // "<container>/<zone>:<token>"; our own pushes come back too and are no news.
         const QString payload = QString::fromUtf8(notify->extra);
         const int colon = payload.lastIndexOf(QLatin1Char(':'));
@@ -516,7 +617,7 @@ bool PostgresSession::waitForNotifications(const QString& container, int timeout
                 zones << zone;
             }
         }
-        PQfreemem(notify);
+        pq().PQfreemem(notify);
     }
     return true;
 }
@@ -525,7 +626,7 @@ void PostgresSession::closeListener() {
     if (m_listener == nullptr) {
         return;
     }
-    PQfinish(m_listener);
+    pq().PQfinish(m_listener);
     m_listener = nullptr;
 }
 
