@@ -106,10 +106,6 @@ QImage QuickAppsService::icon(const QuickApp& app, int edgePixels) const {
     return path ? m_catalog.icon(*path, edgePixels) : QImage();
 }
 
-bool QuickAppsService::isRunning(const QuickApp& app) const {
-    return !app.appId.isEmpty() && m_catalog.isRunning(app.appId);
-}
-
 platform::RunningSnapshot QuickAppsService::running(const std::vector<QuickApp>& apps) const {
     QStringList ids;
     for (const QuickApp& app : apps) {

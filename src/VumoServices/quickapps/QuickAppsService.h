@@ -46,7 +46,6 @@ public:
     std::optional<QuickAppEntry> entry(const QuickApp& app) const;
     void launch(const QuickApp& app);
     QImage icon(const QuickApp& app, int edgePixels) const;
-    bool isRunning(const QuickApp& app) const;
     // Which of `apps` run now, by their `appId`, from one look at the system.
     platform::RunningSnapshot running(const std::vector<QuickApp>& apps) const;
 
