@@ -164,9 +164,11 @@ QSet<QByteArray> userProcessPrograms(const QSet<QByteArray>& programs) {
     }
     const int procFd = dirfd(proc.get());
     char buffer[4096];
+    // Takes the asked-for copy, as `program` may only borrow the buffer.
     const auto see = [&](const QByteArray& program) {
-        if (programs.contains(program)) {
-            found.insert(program);
+        const auto wanted = programs.constFind(program);
+        if (wanted != programs.cend()) {
+            found.insert(*wanted);
         }
     };
     while (found.size() < programs.size()) {
@@ -184,7 +186,7 @@ QSet<QByteArray> userProcessPrograms(const QSet<QByteArray>& programs) {
         const std::string folder(entry->d_name);
         const ssize_t linkLength = readlinkat(procFd, (folder + "/exe").c_str(), buffer, sizeof buffer);
         if (linkLength > 0) {
-            see(QByteArray(buffer, linkLength));
+            see(QByteArray::fromRawData(buffer, linkLength));
         }
         const int commandLine = openat(procFd, (folder + "/cmdline").c_str(), O_RDONLY | O_CLOEXEC);
         if (commandLine < 0) {
@@ -198,10 +200,10 @@ QSet<QByteArray> userProcessPrograms(const QSet<QByteArray>& programs) {
         if (firstEnd < 0) {
             continue;
         }
-        see(arguments.first(firstEnd));
+        see(QByteArray::fromRawData(buffer, firstEnd));
         const qsizetype secondEnd = arguments.indexOf('\0', firstEnd + 1);
         if (secondEnd > firstEnd) {
-            see(arguments.sliced(firstEnd + 1, secondEnd - firstEnd - 1));
+            see(QByteArray::fromRawData(buffer + firstEnd + 1, secondEnd - firstEnd - 1));
         }
     }
     return found;
