@@ -235,8 +235,11 @@ const ActionRow rows[] = {
          EXPECT_TRUE(t.desk().quickAppIcon(gone, 32).isNull());
          EXPECT_FALSE(t.desk().isQuickAppMissing(files));
          EXPECT_TRUE(t.desk().isQuickAppMissing(gone));
-         EXPECT_TRUE(t.desk().isQuickAppRunning(files));
-         EXPECT_FALSE(t.desk().isQuickAppRunning(gone));
+         const platform::RunningSnapshot running = t.desk().runningQuickApps({files, gone});
+         EXPECT_TRUE(running.contains(files.appId));
+         EXPECT_FALSE(running.contains(gone.appId));
+         EXPECT_EQ(t.desk().quickAppEntry(files)->path, "/usr/share/applications/files.desktop");
+         EXPECT_FALSE(t.desk().quickAppEntry(gone));
          EXPECT_EQ(t.applications.launched, QStringList{"/usr/share/applications/files.desktop"});
          EXPECT_EQ(t.posted, (std::vector<std::string>{DeskNotifications::openSettings,
                                                        DeskNotifications::openQuickApps}));
@@ -245,7 +248,8 @@ const ActionRow rows[] = {
          const services::QuickApp files{kit::Uuid::random(), "org.gnome.Files", "Files", std::nullopt};
          EXPECT_TRUE(t.desk().quickAppIcon(files, 32).isNull());
          EXPECT_FALSE(t.desk().isQuickAppMissing(files));
-         EXPECT_FALSE(t.desk().isQuickAppRunning(files));
+         EXPECT_FALSE(t.desk().runningQuickApps({files}).contains(files.appId));
+         EXPECT_FALSE(t.desk().quickAppEntry(files));
          EXPECT_TRUE(t.applications.launched.isEmpty());
          EXPECT_EQ(t.posted, (std::vector<std::string>{DeskNotifications::openSettings,
                                                        DeskNotifications::openQuickApps}));

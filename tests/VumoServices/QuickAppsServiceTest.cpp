@@ -159,9 +159,10 @@ TEST_F(QuickAppsServiceTest, ResolveLaunchIconAndRunningGoByIdThenStoredPath) {
     }
 
     catalog.running.insert("mail");
-    EXPECT_TRUE(service->isRunning(app("mail")));
-    EXPECT_FALSE(service->isRunning(app("Mail")));
-    EXPECT_FALSE(service->isRunning(app("")));
+    catalog.running.insert("");
+    const int looks = catalog.runningSnapshots;
+    EXPECT_EQ(service->running({app("mail"), app("Mail"), app(""), app("mail")}).ids, QSet<QString>{"mail"});
+    EXPECT_EQ(catalog.runningSnapshots, looks + 1);
 }
 
 TEST_F(QuickAppsServiceTest, FileKeepsKeysAndSkipsADamagedRecord) {

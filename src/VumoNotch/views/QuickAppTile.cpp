@@ -6,18 +6,19 @@
 
 namespace vumo::app {
 
-QuickAppTile::QuickAppTile(const services::QuickApp& app, DeskActions& actions, QObject* parent)
+QuickAppTile::QuickAppTile(const services::QuickApp& app, DeskActions& actions,
+                           const platform::RunningSnapshot& running, QObject* parent)
     : QObject(parent), m_app(app), m_actions(actions) {
-    read();
+    read(running);
 }
 
-void QuickAppTile::setApp(const services::QuickApp& app) {
+void QuickAppTile::setApp(const services::QuickApp& app, const platform::RunningSnapshot& running) {
     if (app == m_app) {
         return;
     }
     m_app = app;
     emit appChanged();
-    read();
+    read(running);
 }
 
 QString QuickAppTile::appId() const {
@@ -28,14 +29,21 @@ QString QuickAppTile::helpText() const {
     return QuickAppsRules::helpText(m_app.name, m_missing);
 }
 
-void QuickAppTile::read() {
-    QImage icon = m_actions.quickAppIcon(m_app, iconPixels);
-    if (icon != m_icon) {
-        m_icon = std::move(icon);
-        emit iconChanged();
+void QuickAppTile::read(const platform::RunningSnapshot& runningApps) {
+    std::optional<services::QuickAppEntry> entry = m_actions.quickAppEntry(m_app);
+    // Finding the icon in the theme and decoding it costs far more than the rest of a reading, and
+    // only a changed entry can bring another icon.
+    if (!m_iconEntry || *m_iconEntry != entry) {
+        QImage icon = entry ? m_actions.quickAppIcon(m_app, iconPixels) : QImage();
+        m_iconEntry = std::move(entry);
+        if (icon != m_icon) {
+            m_icon = std::move(icon);
+            emit iconChanged();
+        }
     }
-    const bool missing = m_actions.isQuickAppMissing(m_app);
-    const bool running = m_actions.isQuickAppRunning(m_app);
+    // Without the service nothing is found, and yet nothing counts as missing.
+    const bool missing = !*m_iconEntry && m_actions.isQuickAppMissing(m_app);
+    const bool running = runningApps.contains(m_app.appId);
     if (missing != m_missing || running != m_running) {
         m_missing = missing;
         m_running = running;

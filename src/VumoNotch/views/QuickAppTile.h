@@ -1,10 +1,13 @@
 #pragma once
 
+#include "VumoPlatform/workspace/ApplicationCatalog.h"
 #include "VumoServices/quickapps/QuickApp.h"
 
 #include <QImage>
 #include <QObject>
 #include <QString>
+
+#include <optional>
 
 namespace vumo::app {
 
@@ -28,11 +31,13 @@ public:
     // Icons are read at twice the tile's 46 points, sharp on a doubled screen.
     static constexpr int iconPixels = 92;
 
-    // Reads the app's looks at once. The actions must outlive the tile.
-    QuickAppTile(const services::QuickApp& app, DeskActions& actions, QObject* parent = nullptr);
+    // Reads the app's looks at once, whether it runs from `running`. The actions must outlive the tile.
+    QuickAppTile(const services::QuickApp& app, DeskActions& actions,
+                 const platform::RunningSnapshot& running, QObject* parent = nullptr);
 
     const services::QuickApp& app() const { return m_app; }
-    void setApp(const services::QuickApp& app);
+    // A changed app is read again at once.
+    void setApp(const services::QuickApp& app, const platform::RunningSnapshot& running);
 
     QString appId() const;
     QString name() const { return m_app.name; }
@@ -42,8 +47,11 @@ public:
     bool running() const { return m_running; }
     QString helpText() const;
 
-    // Reads the icon and the missing and running marks again; signals only what changed.
-    void read();
+    // Reads the missing and running marks again, and the icon only when the app's entry changed since
+    // it was last read; signals only what changed.
+    void read(const platform::RunningSnapshot& running);
+    // The next reading reads the icon even when the entry stayed as it was.
+    void forgetIcon() { m_iconEntry.reset(); }
     // Starts the app; a tile whose app cannot be found starts nothing.
     Q_INVOKABLE void launch();
 
@@ -56,6 +64,8 @@ private:
     services::QuickApp m_app;
     DeskActions& m_actions;
     QImage m_icon;
+    // The entry the icon was read for: none while it was not read; an inner none for an app not found.
+    std::optional<std::optional<services::QuickAppEntry>> m_iconEntry;
     bool m_missing = false;
     bool m_running = false;
 };

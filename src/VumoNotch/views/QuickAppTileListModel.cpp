@@ -1,5 +1,7 @@
 #include "VumoNotch/views/QuickAppTileListModel.h"
 
+#include "VumoNotch/core/surface/DeskActions.h"
+
 namespace vumo::app {
 
 QuickAppTileListModel::QuickAppTileListModel(DeskActions& actions, QObject* parent)
@@ -22,10 +24,28 @@ QuickAppTile* QuickAppTileListModel::tileAt(int index) const {
     return stored == nullptr ? nullptr : stored->get();
 }
 
+void QuickAppTileListModel::setApps(const std::vector<services::QuickApp>& apps) {
+    m_running = m_actions.runningQuickApps(apps);
+    update(apps);
+}
+
 void QuickAppTileListModel::readAll() {
+    std::vector<services::QuickApp> apps;
+    apps.reserve(rows().size());
     for (const Stored& tile : rows()) {
-        tile->read();
+        apps.push_back(tile->app());
     }
+    m_running = m_actions.runningQuickApps(apps);
+    for (const Stored& tile : rows()) {
+        tile->read(m_running);
+    }
+}
+
+void QuickAppTileListModel::readAfresh() {
+    for (const Stored& tile : rows()) {
+        tile->forgetIcon();
+    }
+    readAll();
 }
 
 bool QuickAppTileListModel::sameKey(const Stored& kept, const services::QuickApp& app) const {
@@ -34,12 +54,12 @@ bool QuickAppTileListModel::sameKey(const Stored& kept, const services::QuickApp
 
 QuickAppTileListModel::Stored QuickAppTileListModel::make(const services::QuickApp& app) {
     // Owned by the model as well, so tiles still waiting to be deleted go with it.
-    return Stored(new QuickAppTile(app, m_actions, this));
+    return Stored(new QuickAppTile(app, m_actions, m_running, this));
 }
 
 QList<int> QuickAppTileListModel::refresh(Stored& kept, const services::QuickApp& app) {
     // The tile tells its delegate itself; the role still names the same object.
-    kept->setApp(app);
+    kept->setApp(app, m_running);
     return {};
 }
 

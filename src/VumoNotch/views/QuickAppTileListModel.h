@@ -29,8 +29,12 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     QuickAppTile* tileAt(int index) const;
-    // Every tile reads its looks again.
+    // Brings the tiles to `apps`; the tiles that come or change read their looks at once.
+    void setApps(const std::vector<services::QuickApp>& apps);
+    // Every tile reads its looks again. Whether the apps run is looked up once for all of them.
     void readAll();
+    // As readAll, and every icon is read again too.
+    void readAfresh();
 
 protected:
     bool sameKey(const Stored& kept, const services::QuickApp& app) const override;
@@ -39,6 +43,9 @@ protected:
 
 private:
     DeskActions& m_actions;
+    // The last look at which apps run, for the tiles made or changed while the tiles are brought to a
+    // new list.
+    platform::RunningSnapshot m_running;
 };
 
 } // namespace vumo::app

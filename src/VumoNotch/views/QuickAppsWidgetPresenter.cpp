@@ -14,7 +14,7 @@ QuickAppsWidgetPresenter::QuickAppsWidgetPresenter(NotchViewModel& model, DeskAc
     : QObject(parent), m_model(model), m_actions(actions), m_viewClock(clock, scheduler, readInterval) {
     connect(&m_model, &NotchViewModel::quickAppsChanged, this, &QuickAppsWidgetPresenter::refresh);
     // Another service can answer differently for the same apps.
-    connect(&m_model, &NotchViewModel::servicesChanged, &m_tiles, &QuickAppTileListModel::readAll);
+    connect(&m_model, &NotchViewModel::servicesChanged, &m_tiles, &QuickAppTileListModel::readAfresh);
     connect(&m_viewClock, &ViewClock::ticked, &m_tiles, &QuickAppTileListModel::readAll);
     refresh();
 }
@@ -35,7 +35,7 @@ void QuickAppsWidgetPresenter::setShown(bool shown) {
 
 void QuickAppsWidgetPresenter::refresh() {
     const bool wasEmpty = empty();
-    m_tiles.update(m_model.quickApps());
+    m_tiles.setApps(m_model.quickApps());
     if (wasEmpty != empty()) {
         emit emptyChanged();
     }

@@ -15,8 +15,9 @@ class DeskActions;
 class NotchViewModel;
 
 // The quick apps widget: one tile per app of the model's list, in its order, keyed by the app's id.
-// While the view is shown, every tile reads its icon and its missing and running marks again about
-// once a second, so an app started or quit elsewhere shows it. Launching and choosing the apps go
+// While the view is shown, the tiles read their missing and running marks again about once a second,
+// so an app started or quit elsewhere shows it; an icon is read again only when its app's entry
+// changed. Launching and choosing the apps go
 // through the Desk actions. Main thread only.
 class QuickAppsWidgetPresenter final : public QObject {
     Q_OBJECT

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QImage>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -15,6 +17,13 @@ struct InstalledApplication {
     QString path;
 
     friend bool operator==(const InstalledApplication&, const InstalledApplication&) = default;
+};
+
+// The ids of the applications found running in one look at the system.
+struct RunningSnapshot {
+    QSet<QString> ids;
+
+    bool contains(const QString& id) const { return ids.contains(id); }
 };
 
 // The applications installed for the user: listing, finding one again, launching it, its icon and
@@ -40,8 +49,12 @@ public:
     // The icon of the application of the file at `path`, `edgePixels` square; null when it has none.
     virtual QImage icon(const QString& path, int edgePixels) const = 0;
 
+    // Which of the applications with `ids` run now. One look at the system answers for all of them,
+    // so a caller asking about several asks once. Main thread only.
+    virtual RunningSnapshot runningSnapshot(const QStringList& ids) const = 0;
+
     // Whether the application with `id` runs now. Main thread only.
-    virtual bool isRunning(const QString& id) const = 0;
+    bool isRunning(const QString& id) const { return runningSnapshot({id}).contains(id); }
 };
 
 } // namespace vumo::platform

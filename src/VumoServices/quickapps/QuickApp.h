@@ -4,6 +4,7 @@
 
 #include "VumoKit/support/Uuid.h"
 
+#include <QDateTime>
 #include <QJsonObject>
 #include <QString>
 
@@ -23,6 +24,15 @@ struct QuickApp {
     platform::JsonRecord toJson() const;
     // None when a required key is missing or a value has the wrong type.
     static std::optional<QuickApp> fromJson(const QJsonObject& object);
+};
+
+// Where a quick app's entry was found and when that file last changed: the app's icon and name stay
+// as they were while both do.
+struct QuickAppEntry {
+    QString path;
+    QDateTime modified;
+
+    friend bool operator==(const QuickAppEntry&, const QuickAppEntry&) = default;
 };
 
 } // namespace vumo::services

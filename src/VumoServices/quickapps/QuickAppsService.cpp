@@ -1,9 +1,8 @@
 #include "VumoServices/quickapps/QuickAppsService.h"
 
-#include "VumoPlatform/workspace/ApplicationCatalog.h"
-
 #include <QCollator>
 #include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -88,6 +87,14 @@ std::optional<QString> QuickAppsService::resolve(const QuickApp& app) const {
     return m_catalog.resolve(app.appId, app.path.value_or(QString()));
 }
 
+std::optional<QuickAppEntry> QuickAppsService::entry(const QuickApp& app) const {
+    const auto path = resolve(app);
+    if (!path) {
+        return std::nullopt;
+    }
+    return QuickAppEntry{*path, QFileInfo(*path).lastModified()};
+}
+
 void QuickAppsService::launch(const QuickApp& app) {
     if (const auto path = resolve(app)) {
         m_catalog.launch(*path);
@@ -99,8 +106,14 @@ QImage QuickAppsService::icon(const QuickApp& app, int edgePixels) const {
     return path ? m_catalog.icon(*path, edgePixels) : QImage();
 }
 
-bool QuickAppsService::isRunning(const QuickApp& app) const {
-    return !app.appId.isEmpty() && m_catalog.isRunning(app.appId);
+platform::RunningSnapshot QuickAppsService::running(const std::vector<QuickApp>& apps) const {
+    QStringList ids;
+    for (const QuickApp& app : apps) {
+        if (!app.appId.isEmpty() && !ids.contains(app.appId)) {
+            ids.append(app.appId);
+        }
+    }
+    return ids.isEmpty() ? platform::RunningSnapshot() : m_catalog.runningSnapshot(ids);
 }
 
 void QuickAppsService::save() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VumoPlatform/files/JsonListFile.h"
+#include "VumoPlatform/workspace/ApplicationCatalog.h"
 #include "VumoServices/quickapps/QuickApp.h"
 
 #include <QImage>
@@ -8,10 +9,6 @@
 #include <functional>
 #include <optional>
 #include <vector>
-
-namespace vumo::platform {
-class ApplicationCatalog;
-}
 
 namespace vumo::services {
 
@@ -45,9 +42,12 @@ public:
 
     std::optional<QString> resolve(const QuickApp& app) const;
     bool isMissing(const QuickApp& app) const { return !resolve(app); }
+    // The resolved entry with its file's last change; none when the app cannot be found.
+    std::optional<QuickAppEntry> entry(const QuickApp& app) const;
     void launch(const QuickApp& app);
     QImage icon(const QuickApp& app, int edgePixels) const;
-    bool isRunning(const QuickApp& app) const;
+    // Which of `apps` run now, by their `appId`, from one look at the system.
+    platform::RunningSnapshot running(const std::vector<QuickApp>& apps) const;
 
 private:
     void save();

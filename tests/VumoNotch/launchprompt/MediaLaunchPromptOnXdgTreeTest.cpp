@@ -54,7 +54,9 @@ public:
         return true;
     }
     QImage icon(const QString& path, int edgePixels) const override { return m_real.icon(path, edgePixels); }
-    bool isRunning(const QString& id) const override { return m_real.isRunning(id); }
+    platform::RunningSnapshot runningSnapshot(const QStringList& ids) const override {
+        return m_real.runningSnapshot(ids);
+    }
 
     QStringList launched;
 

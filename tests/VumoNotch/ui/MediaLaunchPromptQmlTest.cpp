@@ -43,7 +43,7 @@ public:
     }
     // The entry's "path" is its icon file here.
     QImage icon(const QString& path, int edge) const override { return QImage(path).scaled(edge, edge); }
-    bool isRunning(const QString&) const override { return false; }
+    platform::RunningSnapshot runningSnapshot(const QStringList&) const override { return {}; }
 };
 
 QList<QQuickItem*> tiles(QQuickItem* item) {

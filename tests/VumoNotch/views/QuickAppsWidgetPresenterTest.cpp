@@ -4,10 +4,14 @@
 #include "VumoNotch/views/QuickAppsWidgetPresenter.h"
 #include "VumoServices/quickapps/QuickAppsService.h"
 
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace vumo::app {
@@ -120,6 +124,87 @@ TEST_F(QuickAppsWidgetPresenterTest, WhileShownTheMarksAreReadAgainEverySecondAn
     EXPECT_FALSE(tile.running());
     presenter->setShown(true);
     EXPECT_TRUE(tile.running());
+}
+
+TEST_F(QuickAppsWidgetPresenterTest, OneLookAtWhatRunsServesEveryTileOfAReading) {
+    model->setQuickApps({files, player, gone});
+    auto presenter = shown();
+    applications.running = {"org.player"};
+    const int before = applications.runningSnapshots;
+    scheduler.advance(3 * QuickAppsWidgetPresenter::readInterval);
+    EXPECT_EQ(applications.runningSnapshots, before + 3);
+    EXPECT_TRUE(presenter->tiles().tileAt(1)->running());
+
+    // A changed list looks once for the tiles it brings.
+    QuickApp music{kit::Uuid::random(), "org.player", "Music", std::nullopt};
+    model->setQuickApps({files, player, gone, music});
+    EXPECT_EQ(applications.runningSnapshots, before + 4);
+    EXPECT_TRUE(presenter->tiles().tileAt(3)->running());
+
+    presenter->setShown(false);
+    scheduler.advance(5 * QuickAppsWidgetPresenter::readInterval);
+    EXPECT_EQ(applications.runningSnapshots, before + 4);
+}
+
+TEST_F(QuickAppsWidgetPresenterTest, AnIconIsReadAgainOnlyWhenItsAppsEntryChanged) {
+    const QDir entries(dataFolder.filePath("entries"));
+    QDir().mkpath(entries.path());
+    const QString filesEntry = entries.filePath("org.files.desktop");
+    const QString movedEntry = entries.filePath("moved/org.files.desktop");
+    QDir().mkpath(entries.filePath("moved"));
+    for (const QString& path : {filesEntry, movedEntry}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Desktop Entry]\n");
+    }
+    applications.applications = {{"org.files", "Files", filesEntry}};
+    model->setQuickApps({files});
+    auto presenter = shown();
+    QuickAppTile& tile = *presenter->tiles().tileAt(0);
+    QSignalSpy iconChanges(&tile, &QuickAppTile::iconChanged);
+    const QImage first = tile.icon();
+    ASSERT_FALSE(first.isNull());
+
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        int reads;    // icons read at the next reading
+        bool changed; // whether the tile's icon changed
+    };
+    const std::vector<Step> steps{
+        {"nothing changed", [] {}, 0, false},
+        {"the entry is saved again",
+         [&] {
+             QFile file(filesEntry);
+             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+             file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime);
+         },
+         1, false},
+        {"the entry lies elsewhere now", [&] { applications.applications[0].path = movedEntry; }, 1, true},
+        {"the app is gone", [&] { applications.applications.clear(); }, 0, true},
+        {"it is installed again",
+         [&] {
+             applications.applications = {{"org.files", "Files", filesEntry}};
+         },
+         1, true},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        const int reads = applications.iconReads;
+        iconChanges.clear();
+        scheduler.advance(QuickAppsWidgetPresenter::readInterval);
+        EXPECT_EQ(applications.iconReads - reads, step.reads) << step.name;
+        EXPECT_EQ(iconChanges.count(), step.changed ? 1 : 0) << step.name;
+    }
+    EXPECT_EQ(tile.icon(), first);
+
+    // Another service may draw the same entry differently.
+    services::QuickAppsService other{applications, dataFolder.path()};
+    NotchServices changed = all();
+    changed.quickAppsService = &other;
+    const int reads = applications.iconReads;
+    model->setServices(changed);
+    EXPECT_EQ(applications.iconReads, reads + 1);
 }
 
 TEST_F(QuickAppsWidgetPresenterTest, TilesFollowTheListByIdAndTheEmptyStateLeadsToTheSettings) {

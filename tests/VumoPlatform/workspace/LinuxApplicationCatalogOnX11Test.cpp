@@ -107,6 +107,10 @@ TEST(LinuxApplicationCatalogOnX11Test, AWindowNamingTheEntryMeansItRuns) {
                 const bool expected = row.runningId && std::strcmp(row.runningId, id) == 0;
                 EXPECT_EQ(catalog.isRunning(id), expected) << row.name << ": " << id;
             }
+            // One look answers for both entries alike.
+            const QSet<QString> expected = row.runningId ? QSet<QString>{row.runningId} : QSet<QString>{};
+            EXPECT_EQ(catalog.runningSnapshot({"org.example.Viewer", "org.example.Gallery"}).ids, expected)
+                << row.name;
         }
         EXPECT_FALSE(catalog.isRunning(row.runningId ? row.runningId : "org.example.Viewer"))
             << row.name << ": after the window closed";

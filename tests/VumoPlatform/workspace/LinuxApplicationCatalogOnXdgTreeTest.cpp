@@ -176,6 +176,7 @@ TEST_F(LinuxApplicationCatalogOnXdgTreeTest, ALaunchedEntryRunsWhileItsProgramLi
     ASSERT_TRUE(test::waitUntil([&] { return QFile::exists(tree().path("runner.pid")); }));
     EXPECT_TRUE(catalog.isRunning("runner"));
     EXPECT_FALSE(catalog.isRunning("shared")) << "/bin/true is not running";
+    EXPECT_EQ(catalog.runningSnapshot({"shared", "runner", "nowhere"}).ids, QSet<QString>{"runner"});
 
     writeFile(tree().path("runner.stop"), "");
     EXPECT_TRUE(test::waitUntil([&] { return !catalog.isRunning("runner"); }));

@@ -206,9 +206,14 @@ bool DeskActions::isQuickAppMissing(const services::QuickApp& app) const {
     return service && service->isMissing(app);
 }
 
-bool DeskActions::isQuickAppRunning(const services::QuickApp& app) const {
+std::optional<services::QuickAppEntry> DeskActions::quickAppEntry(const services::QuickApp& app) const {
     const services::QuickAppsService* service = m_model.services().quickAppsService;
-    return service && service->isRunning(app);
+    return service ? service->entry(app) : std::nullopt;
+}
+
+platform::RunningSnapshot DeskActions::runningQuickApps(const std::vector<services::QuickApp>& apps) const {
+    const services::QuickAppsService* service = m_model.services().quickAppsService;
+    return service ? service->running(apps) : platform::RunningSnapshot();
 }
 
 void DeskActions::launchQuickApp(const services::QuickApp& app) {

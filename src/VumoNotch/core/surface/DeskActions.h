@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VumoKit/support/Uuid.h"
+#include "VumoPlatform/workspace/ApplicationCatalog.h"
 #include "VumoServices/audio/AudioOutputDevice.h"
 #include "VumoServices/calendar/CalendarEvent.h"
 #include "VumoServices/clipboard/Clip.h"
@@ -20,6 +21,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace vumo::kit {
@@ -120,7 +122,10 @@ public:
     // Quick apps; without the service, no icon, never missing and never running.
     QImage quickAppIcon(const services::QuickApp& app, int edgePixels) const;
     bool isQuickAppMissing(const services::QuickApp& app) const;
-    bool isQuickAppRunning(const services::QuickApp& app) const;
+    // The app's entry as found now; none when it cannot be found.
+    std::optional<services::QuickAppEntry> quickAppEntry(const services::QuickApp& app) const;
+    // Which of `apps` run now, from one look at the system.
+    platform::RunningSnapshot runningQuickApps(const std::vector<services::QuickApp>& apps) const;
     void launchQuickApp(const services::QuickApp& app);
     Q_INVOKABLE void configureQuickApps();
 

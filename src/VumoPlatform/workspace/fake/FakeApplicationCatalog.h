@@ -15,6 +15,9 @@ public:
     QSet<QString> existingFiles;
     QSet<QString> running;
     QStringList launched;
+    // How often the running applications and the icons were looked up.
+    mutable int runningSnapshots = 0;
+    mutable int iconReads = 0;
 
     std::vector<InstalledApplication> installed() const override { return applications; }
 
@@ -45,12 +48,22 @@ public:
     }
 
     QImage icon(const QString& path, int edgePixels) const override {
+        ++iconReads;
         QImage picture(edgePixels, edgePixels, QImage::Format_ARGB32);
         picture.fill(qHash(path) | 0xff000000u);
         return picture;
     }
 
-    bool isRunning(const QString& id) const override { return running.contains(id); }
+    RunningSnapshot runningSnapshot(const QStringList& ids) const override {
+        ++runningSnapshots;
+        RunningSnapshot snapshot;
+        for (const QString& id : ids) {
+            if (running.contains(id)) {
+                snapshot.ids.insert(id);
+            }
+        }
+        return snapshot;
+    }
 };
 
 } // namespace vumo::platform

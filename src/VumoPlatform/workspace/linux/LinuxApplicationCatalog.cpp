@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QIcon>
 #include <QStandardPaths>
 
@@ -19,8 +20,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace vumo::platform {
 
@@ -146,22 +149,33 @@ QString programOf(GDesktopAppInfo* entry) {
     return absoluteProgram(program);
 }
 
-// A process of this user whose executable, or whose script run by an interpreter, is `program`. A
-// zombie has neither an executable nor a command line, so it never matches. Plain system calls: this
-// runs for every quick app on every render.
-bool userProcessRuns(const QString& program) {
+// Those of `programs` that a process of this user runs as its executable, or as the script an
+// interpreter runs. A zombie has neither an executable nor a command line, so it never counts. Plain
+// system calls, and one pass over the processes for all the programs asked about.
+QSet<QByteArray> userProcessPrograms(const QSet<QByteArray>& programs) {
+    QSet<QByteArray> found;
     const uid_t user = getuid();
-    const QByteArray wanted = QFile::encodeName(program);
     struct DirCloser {
         void operator()(DIR* folder) const { closedir(folder); }
     };
     std::unique_ptr<DIR, DirCloser> proc(opendir("/proc"));
     if (!proc) {
-        return false;
+        return found;
     }
     const int procFd = dirfd(proc.get());
     char buffer[4096];
-    while (const dirent* entry = readdir(proc.get())) {
+    // Takes the asked-for copy, as `program` may only borrow the buffer.
+    const auto see = [&](const QByteArray& program) {
+        const auto wanted = programs.constFind(program);
+        if (wanted != programs.cend()) {
+            found.insert(*wanted);
+        }
+    };
+    while (found.size() < programs.size()) {
+        const dirent* entry = readdir(proc.get());
+        if (entry == nullptr) {
+            break;
+        }
         if (entry->d_name[0] < '1' || entry->d_name[0] > '9') {
             continue;
         }
@@ -171,8 +185,8 @@ bool userProcessRuns(const QString& program) {
         }
         const std::string folder(entry->d_name);
         const ssize_t linkLength = readlinkat(procFd, (folder + "/exe").c_str(), buffer, sizeof buffer);
-        if (linkLength > 0 && QByteArray::fromRawData(buffer, linkLength) == wanted) {
-            return true;
+        if (linkLength > 0) {
+            see(QByteArray::fromRawData(buffer, linkLength));
         }
         const int commandLine = openat(procFd, (folder + "/cmdline").c_str(), O_RDONLY | O_CLOEXEC);
         if (commandLine < 0) {
@@ -186,67 +200,87 @@ bool userProcessRuns(const QString& program) {
         if (firstEnd < 0) {
             continue;
         }
+        see(QByteArray::fromRawData(buffer, firstEnd));
         const qsizetype secondEnd = arguments.indexOf('\0', firstEnd + 1);
-        if (arguments.first(firstEnd) == wanted ||
-            (secondEnd > firstEnd && arguments.sliced(firstEnd + 1, secondEnd - firstEnd - 1) == wanted)) {
-            return true;
+        if (secondEnd > firstEnd) {
+            see(QByteArray::fromRawData(buffer + firstEnd + 1, secondEnd - firstEnd - 1));
         }
     }
-    return false;
+    return found;
 }
 
-QByteArray windowProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property) {
-    const auto found = xcb::property(connection, window, property, 256);
-    return found ? found->value : QByteArray();
-}
-
-// A top-level window (a child of a root window, or a client a window manager lists) whose WM_CLASS
-// or GTK application id is one of `names` (letter case aside).
-bool windowNamed(const QStringList& names) {
+// The names the top-level windows go by (children of a root window, and the clients a window manager
+// lists): the parts of their WM_CLASS and their toolkit application ids, case-folded. One connection,
+// with every property asked for before the first answer is awaited.
+QSet<QString> topLevelWindowNames() {
+    QSet<QString> names;
     if (qEnvironmentVariableIsEmpty("DISPLAY")) {
-        return false;
+        return names;
     }
     std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection(xcb_connect(nullptr, nullptr),
                                                                             &xcb_disconnect);
-    if (xcb_connection_has_error(connection.get())) {
-        return false;
+    xcb_connection_t* const x = connection.get();
+    if (xcb_connection_has_error(x)) {
+        return names;
     }
-    const xcb_atom_t applicationId = xcb::atom(connection.get(), "_GTK_APPLICATION_ID");
-    const xcb_atom_t clientList = xcb::atom(connection.get(), "_NET_CLIENT_LIST");
-    const auto matches = [&](const QByteArray& value) {
-        for (const QByteArray& part : value.split('\0')) {
-            if (!part.isEmpty() && names.contains(QString::fromUtf8(part), Qt::CaseInsensitive)) {
-                return true;
-            }
-        }
-        return false;
+    // Atoms no client made yet name no property of any window.
+    const auto existingAtom = [x](std::string_view name) {
+        return xcb_intern_atom(x, 1, static_cast<std::uint16_t>(name.size()), name.data());
     };
-    for (auto screens = xcb_setup_roots_iterator(xcb_get_setup(connection.get())); screens.rem;
-         xcb_screen_next(&screens)) {
-        const xcb_window_t root = screens.data->root;
-        std::vector<xcb_window_t> windows;
-        const auto treeCookie = xcb_query_tree(connection.get(), root);
-        std::unique_ptr<xcb_query_tree_reply_t, decltype(&free)> tree(
-            xcb_query_tree_reply(connection.get(), treeCookie, nullptr), &free);
+    const auto applicationIdCookie = existingAtom("_GTK_APPLICATION_ID");
+    const auto clientListCookie = existingAtom("_NET_CLIENT_LIST");
+    const auto atomOf = [x](xcb_intern_atom_cookie_t cookie) {
+        const xcb::Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(x, cookie, nullptr));
+        return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+    };
+    const xcb_atom_t applicationId = atomOf(applicationIdCookie);
+    const xcb_atom_t clientList = atomOf(clientListCookie);
+    std::vector<xcb_query_tree_cookie_t> trees;
+    std::vector<xcb_get_property_cookie_t> clientLists;
+    for (auto screens = xcb_setup_roots_iterator(xcb_get_setup(x)); screens.rem; xcb_screen_next(&screens)) {
+        trees.push_back(xcb_query_tree(x, screens.data->root));
+        if (clientList != XCB_ATOM_NONE) {
+            clientLists.push_back(
+                xcb_get_property(x, 0, screens.data->root, clientList, XCB_GET_PROPERTY_TYPE_ANY, 0, 256));
+        }
+    }
+    std::vector<xcb_window_t> windows;
+    for (const xcb_query_tree_cookie_t cookie : trees) {
+        const xcb::Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(x, cookie, nullptr));
         if (tree) {
             const xcb_window_t* children = xcb_query_tree_children(tree.get());
-            windows.assign(children, children + xcb_query_tree_children_length(tree.get()));
+            windows.insert(windows.end(), children, children + xcb_query_tree_children_length(tree.get()));
         }
-        if (clientList != XCB_ATOM_NONE) {
-            if (const auto clients = xcb::property(connection.get(), root, clientList, 256)) {
-                const std::vector<std::uint32_t> ids = clients->items32();
-                windows.insert(windows.end(), ids.begin(), ids.end());
-            }
+    }
+    for (const xcb_get_property_cookie_t cookie : clientLists) {
+        const xcb::Reply<xcb_get_property_reply_t> clients(xcb_get_property_reply(x, cookie, nullptr));
+        if (clients && clients->format == 32) {
+            const auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(clients.get()));
+            windows.insert(windows.end(), ids, ids + xcb_get_property_value_length(clients.get()) / 4);
         }
-        for (const xcb_window_t window : windows) {
-            if (matches(windowProperty(connection.get(), window, XCB_ATOM_WM_CLASS)) ||
-                (applicationId != XCB_ATOM_NONE &&
-                 matches(windowProperty(connection.get(), window, applicationId)))) {
-                return true;
+    }
+    std::vector<xcb_get_property_cookie_t> asked;
+    for (const xcb_window_t window : windows) {
+        for (const xcb_atom_t property : {static_cast<xcb_atom_t>(XCB_ATOM_WM_CLASS), applicationId}) {
+            if (property != XCB_ATOM_NONE) {
+                asked.push_back(xcb_get_property(x, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 256));
             }
         }
     }
-    return false;
+    for (const xcb_get_property_cookie_t cookie : asked) {
+        const xcb::Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(x, cookie, nullptr));
+        if (!reply || reply->type == XCB_ATOM_NONE) {
+            continue;
+        }
+        const QByteArray value(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                               xcb_get_property_value_length(reply.get()));
+        for (const QByteArray& part : value.split('\0')) {
+            if (!part.isEmpty()) {
+                names.insert(QString::fromUtf8(part).toCaseFolded());
+            }
+        }
+    }
+    return names;
 }
 
 } // namespace
@@ -327,23 +361,43 @@ QImage LinuxApplicationCatalog::icon(const QString& path, int edgePixels) const 
     return {};
 }
 
-bool LinuxApplicationCatalog::isRunning(const QString& id) const {
-    const auto entry = entryWithId(id);
-    QStringList names{id};
-    if (entry) {
-        const char* windowClass = g_desktop_app_info_get_startup_wm_class(entry.get());
-        if (windowClass && *windowClass) {
-            names.append(QString::fromUtf8(windowClass));
+RunningSnapshot LinuxApplicationCatalog::runningSnapshot(const QStringList& ids) const {
+    RunningSnapshot snapshot;
+    if (ids.isEmpty()) {
+        return snapshot;
+    }
+    // An application runs when a window goes by its id or by its entry's window class, else when a
+    // process runs its entry's program.
+    const QSet<QString> windows = topLevelWindowNames();
+    QHash<QByteArray, QStringList> idsByProgram;
+    for (const QString& id : ids) {
+        const auto entry = entryWithId(id);
+        QStringList names{id};
+        if (entry) {
+            const char* windowClass = g_desktop_app_info_get_startup_wm_class(entry.get());
+            if (windowClass && *windowClass) {
+                names.append(QString::fromUtf8(windowClass));
+            }
+        }
+        if (std::any_of(names.begin(), names.end(),
+                        [&](const QString& name) { return windows.contains(name.toCaseFolded()); })) {
+            snapshot.ids.insert(id);
+            continue;
+        }
+        const QString program = entry ? programOf(entry.get()) : QString();
+        if (!program.isEmpty()) {
+            idsByProgram[QFile::encodeName(program)].append(id);
         }
     }
-    if (windowNamed(names)) {
-        return true;
+    if (!idsByProgram.isEmpty()) {
+        const QList<QByteArray> programs = idsByProgram.keys();
+        for (const QByteArray& program : userProcessPrograms({programs.begin(), programs.end()})) {
+            for (const QString& id : idsByProgram.value(program)) {
+                snapshot.ids.insert(id);
+            }
+        }
     }
-    if (!entry) {
-        return false;
-    }
-    const QString program = programOf(entry.get());
-    return !program.isEmpty() && userProcessRuns(program);
+    return snapshot;
 }
 
 } // namespace vumo::platform

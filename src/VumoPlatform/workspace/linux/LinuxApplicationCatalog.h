@@ -14,7 +14,7 @@ public:
     std::optional<QString> resolve(const QString& id, const QString& storedPath) const override;
     bool launch(const QString& path) override;
     QImage icon(const QString& path, int edgePixels) const override;
-    bool isRunning(const QString& id) const override;
+    RunningSnapshot runningSnapshot(const QStringList& ids) const override;
 };
 
 } // namespace vumo::platform
