@@ -31,6 +31,7 @@ Item {
     Text {
         id: label
 
+        objectName: "buttonLabel"
         anchors.centerIn: parent
         text: button.text
         textFormat: Text.PlainText

@@ -121,11 +121,20 @@ protected:
                           QuickOnboardingWindow::size);
     }
 
+    // The label of a library button or of one of the design kit's own; anything else is its own label.
+    static QQuickItem* labelOf(QQuickItem* item) {
+        if (item->property("contentItem").isValid()) {
+            return item->property("contentItem").value<QQuickItem*>();
+        }
+        QQuickItem* label = findItem(item, QStringLiteral("buttonLabel"));
+        return label != nullptr ? label : item;
+    }
+
     QString read(QQuickItem* root, const QString& name, const QString& shot) {
         QQuickItem* item = findItem(root, name);
-        // A button is read inside its background.
-        if (item != nullptr && item->property("contentItem").isValid()) {
-            item = item->property("contentItem").value<QQuickItem*>();
+        // A button is read by its label, inside its background.
+        if (item != nullptr) {
+            item = labelOf(item);
         }
         if (item == nullptr) {
             ADD_FAILURE() << "no item " << name.toStdString();
@@ -257,9 +266,7 @@ TEST_F(OnboardingPageView, ThePermissionRowsShowEachStateWithItsExplanationAndAc
         const auto controls = visibleItems(root, row.action);
         ASSERT_EQ(controls.size(), row.action == std::string_view("continueButton") ? 2u : 1u);
         QQuickItem* control = controls.back();
-        QQuickItem* label = control->property("contentItem").isValid()
-                                ? control->property("contentItem").value<QQuickItem*>()
-                                : findItem(control, "onText");
+        QQuickItem* label = control->objectName() == "onBadge" ? findItem(control, "onText") : labelOf(control);
         EXPECT_EQ(test::foldedText(test::ocrText(image, sceneRect(label))).toStdString(),
                   test::foldedText(row.actionText).toStdString());
         const auto tiles = visibleItems(root, "iconTile");
