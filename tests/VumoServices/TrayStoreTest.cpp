@@ -5,6 +5,7 @@
 #include "VumoPlatform/pasteboard/fake/FakePasteboard.h"
 #include "VumoPlatform/runtime/ThreadSerialQueue.h"
 #include "VumoPlatform/runtime/fake/ManualSerialQueue.h"
+#include "support/PrivateTrash.h"
 #include "support/WaitUntil.h"
 
 #include <QCoreApplication>
@@ -56,40 +57,6 @@ QStringList folderNames(const std::vector<TrayItem>& items) {
     return names;
 }
 
-// Points the desktop's trash (and the home folder it is judged against) into `root` while it lives.
-class PrivateTrash {
-public:
-    explicit PrivateTrash(const QString& root)
-        : m_home(qgetenv("HOME")), m_data(qgetenv("XDG_DATA_HOME")),
-          m_hadData(qEnvironmentVariableIsSet("XDG_DATA_HOME")) {
-        QDir().mkpath(root + QStringLiteral("/data"));
-        qputenv("HOME", QFile::encodeName(root));
-        qputenv("XDG_DATA_HOME", QFile::encodeName(root + QStringLiteral("/data")));
-        m_files = root + QStringLiteral("/data/Trash/files");
-    }
-    ~PrivateTrash() {
-        qputenv("HOME", m_home);
-        if (m_hadData) {
-            qputenv("XDG_DATA_HOME", m_data);
-        } else {
-            qunsetenv("XDG_DATA_HOME");
-        }
-    }
-    // What the trash holds, sorted.
-    QStringList files() const {
-        auto names = QDir(m_files).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-        names.sort();
-        return names;
-    }
-    QString filesFolder() const { return m_files; }
-
-private:
-    QByteArray m_home;
-    QByteArray m_data;
-    bool m_hadData;
-    QString m_files;
-};
-
 class TrayStoreTest : public ::testing::Test {
 protected:
     TrayStoreTest() { recreate(); }
@@ -129,7 +96,7 @@ protected:
 
     QTemporaryDir dir;
     // Removed files go to the trash: never the user's own.
-    PrivateTrash trash{dir.filePath(QStringLiteral("home"))};
+    test::PrivateTrash trash{dir.filePath(QStringLiteral("home"))};
     QString trayFolder = dir.filePath(QStringLiteral("data/Vumo/Tray"));
     QString pasteFolder = dir.path();
     platform::ManualSerialQueue queue;

@@ -14,6 +14,7 @@
 #include "VumoServices/tray/TrayStore.h"
 #include "VumoUI/tokens/Vumo.h"
 #include "support/OcrText.h"
+#include "support/PrivateTrash.h"
 #include "support/QmlScene.h"
 #include "support/RunTool.h"
 #include "support/WaitUntil.h"
@@ -123,6 +124,8 @@ protected:
     ArtworkCache artworkCache{artworkQueue};
     QTemporaryDir sources;
     QTemporaryDir trayDir;
+    // Removing an item trashes its stored copy: into a trash of the test's own.
+    test::PrivateTrash trash{trayDir.filePath(QStringLiteral("home"))};
     platform::ManualSerialQueue queue;
     services::TrayStore store{trayDir.filePath(QStringLiteral("Tray")), queue, settings, clock,
                               trayDir.path()};
