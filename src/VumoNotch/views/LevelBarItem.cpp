@@ -1,5 +1,6 @@
-#include "VumoNotch/settings/PreviewLevelBar.h"
+#include "VumoNotch/views/LevelBarItem.h"
 
+#include "VumoKit/support/Level.h"
 #include "VumoUI/paint/Layer.h"
 
 #include <QLinearGradient>
@@ -7,29 +8,28 @@
 #include <QPainterPath>
 #include <QQuickWindow>
 
+#include <algorithm>
+
 namespace vumo::app {
 
 namespace {
 
-constexpr double trackWidth = 52;
-constexpr double levelWidth = 33;
-constexpr double barHeight = 4;
 constexpr double glowRadius = 5;
 
 QPainterPath capsule(const QRectF& rect) {
     QPainterPath path;
-    path.addRoundedRect(rect, rect.height() / 2, rect.height() / 2);
+    const double radius = std::min(rect.width(), rect.height()) / 2;
+    path.addRoundedRect(rect, radius, radius);
     return path;
 }
 
 } // namespace
 
-PreviewLevelBar::PreviewLevelBar(QQuickItem* parent) : QQuickPaintedItem(parent) {
+LevelBarItem::LevelBarItem(QQuickItem* parent) : QQuickPaintedItem(parent) {
     setAntialiasing(true);
-    setImplicitSize(trackWidth + 2 * margin(), barHeight + 2 * margin());
 }
 
-void PreviewLevelBar::change(QColor& member, const QColor& value) {
+void LevelBarItem::change(QColor& member, const QColor& value) {
     if (value != member) {
         member = value;
         emit lookChanged();
@@ -37,25 +37,40 @@ void PreviewLevelBar::change(QColor& member, const QColor& value) {
     }
 }
 
-void PreviewLevelBar::setTrack(const QColor& color) {
+void LevelBarItem::setTrack(const QColor& color) {
     change(m_track, color);
 }
-void PreviewLevelBar::setFill(const QColor& color) {
+void LevelBarItem::setFill(const QColor& color) {
     change(m_fill, color);
 }
-void PreviewLevelBar::setFillEnd(const QColor& color) {
+void LevelBarItem::setFillEnd(const QColor& color) {
     change(m_fillEnd, color);
 }
-void PreviewLevelBar::setGlow(const QColor& color) {
+void LevelBarItem::setGlow(const QColor& color) {
     change(m_glow, color);
 }
 
-void PreviewLevelBar::paint(QPainter* painter) {
-    painter->setRenderHint(QPainter::Antialiasing);
-    const QRectF track((width() - trackWidth) / 2, (height() - barHeight) / 2, trackWidth, barHeight);
-    painter->fillPath(capsule(track), m_track);
+void LevelBarItem::setLevel(double level) {
+    level = kit::clampedLevel(level);
+    if (level != m_level) {
+        m_level = level;
+        emit levelChanged();
+        update();
+    }
+}
 
-    const QRectF level(track.topLeft(), QSizeF(levelWidth, barHeight));
+void LevelBarItem::paint(QPainter* painter) {
+    painter->setRenderHint(QPainter::Antialiasing);
+    const QRectF track = QRectF(0, 0, width(), height()).adjusted(margin(), margin(), -margin(), -margin());
+    if (track.isEmpty()) {
+        return;
+    }
+    painter->fillPath(capsule(track), m_track);
+    if (m_level <= 0) {
+        return;
+    }
+
+    const QRectF level(track.topLeft(), QSizeF(track.width() * m_level, track.height()));
     QBrush brush(m_fill);
     if (m_fillEnd.isValid() && m_fillEnd.alpha() > 0) {
         QLinearGradient gradient(level.topLeft(), level.topRight());
