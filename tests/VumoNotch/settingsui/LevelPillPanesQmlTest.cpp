@@ -131,6 +131,8 @@ TEST_F(LevelPillPanes, EachPaneOffersItsOwnStylesAndWritesWhatIsPicked) {
             EXPECT_EQ(tiles(bars), row.bars);
             EXPECT_EQ(tiles(speeds), (QStringList{"Smooth", "Fast*", "Instant"}));
             EXPECT_EQ(item("hideLabelRow", pane) != nullptr, sound);
+            EXPECT_FALSE(item("unavailableCard", pane) != nullptr &&
+                         item("unavailableCard", pane)->isVisible());
             QQuickItem* footnote = item("footnote", pane);
             EXPECT_EQ(footnote != nullptr, !sound);
             if (footnote != nullptr) {
@@ -170,6 +172,13 @@ TEST_F(LevelPillPanes, DisplayWithoutBrightnessGreysThePillsCardsAndKeepsTheRest
         QQuickItem* pane = show(SettingsPane::display, {.sandboxed = sandboxed, .brightness = false});
         ASSERT_NE(pane, nullptr);
         scene.grab(QStringLiteral("pane-display-unavailable-%1").arg(sandboxed ? "sandboxed" : "direct"));
+        QQuickItem* notice = item("unavailableCard", pane);
+        ASSERT_NE(notice, nullptr);
+        EXPECT_TRUE(notice->isVisible());
+        EXPECT_EQ(item("unavailableTitle", notice)->property("text").toString(),
+                  "Brightness isn't readable on this computer");
+        // First, above the pill's cards.
+        EXPECT_LT(notice->y(), item("headerCard", pane)->y());
         for (const char* name : {"headerCard", "styleCard"}) {
             QQuickItem* card = item(QString::fromLatin1(name), pane);
             EXPECT_DOUBLE_EQ(card->opacity(), 0.45) << name;
@@ -199,6 +208,7 @@ TEST_F(LevelPillPanes, DisplayWithoutBrightnessGreysThePillsCardsAndKeepsTheRest
 
     // Readable again: nothing greyed.
     pane = show(SettingsPane::display, {});
+    EXPECT_FALSE(item("unavailableCard", pane)->isVisible());
     EXPECT_DOUBLE_EQ(item("styleCard", pane)->opacity(), 1);
     EXPECT_TRUE(item("headerCard", pane)->isEnabled());
 }

@@ -16,6 +16,13 @@ Column {
     width: parent ? parent.width : implicitWidth
     spacing: 18
 
+    UnavailableCard {
+        objectName: "unavailableCard"
+        visible: !pane.available
+        title: "Brightness isn't readable on this computer"
+        detail: "VumoNotch reads the built-in display's brightness through the kernel's backlight interface. It isn't responding here, so the Display HUD is off."
+    }
+
     ActivityHeaderCard {
         objectName: "headerCard"
         enabled: pane.available
