@@ -9,6 +9,7 @@
 #include <QQuickWindow>
 
 #include <algorithm>
+#include <cmath>
 
 namespace vumo::app {
 
@@ -66,11 +67,14 @@ void LevelBarItem::paint(QPainter* painter) {
         return;
     }
     painter->fillPath(capsule(track), m_track);
-    if (m_level <= 0) {
+
+    // The level ends on a whole device pixel, so that its end meets the track crisply.
+    const double scale = window() != nullptr ? window()->effectiveDevicePixelRatio() : 1.0;
+    const QRectF level(track.topLeft(),
+                       QSizeF(std::round(track.width() * m_level * scale) / scale, track.height()));
+    if (level.width() <= 0) {
         return;
     }
-
-    const QRectF level(track.topLeft(), QSizeF(track.width() * m_level, track.height()));
     QBrush brush(m_fill);
     if (m_fillEnd.isValid() && m_fillEnd.alpha() > 0) {
         QLinearGradient gradient(level.topLeft(), level.topRight());
@@ -82,7 +86,6 @@ void LevelBarItem::paint(QPainter* painter) {
         painter->fillPath(capsule(level), brush);
         return;
     }
-    const double scale = window() != nullptr ? window()->effectiveDevicePixelRatio() : 1.0;
     ui::Layer::render(level, margin(), scale, [&](QPainter& p) { p.fillPath(capsule(level), brush); })
         .withShadow(m_glow, glowRadius)
         .draw(*painter);
