@@ -140,15 +140,20 @@ protected:
         pactl({"set-sink-volume", "@DEFAULT_SINK@", QString::number(percent) + "%"});
     }
 
-    // Sets the volume and waits until the pill shows a bar at that level; the bar.
+    // Sets the volume and waits until the pill shows a bar that has come to rest at that level: the same
+    // in two screenshots running. The bar, with the later screenshot in `shot`.
     std::optional<BarOnScreen> pillAt(int percent, const QString& name) {
         setVolume(percent);
         std::optional<BarOnScreen> bar;
-        waitUntil([&] {
-            bar = barOf(session.screenshot(name), app.centre());
-            return bar && std::abs(bar->level() - percent / 100.0) < 0.05;
+        std::optional<BarOnScreen> before;
+        const bool resting = waitUntil([&] {
+            before = bar;
+            shot = session.screenshot(name);
+            bar = barOf(shot, app.centre());
+            return bar && before && bar->lit == before->lit && bar->length == before->length &&
+                   std::abs(bar->level() - percent / 100.0) < 0.05;
         });
-        return bar && std::abs(bar->level() - percent / 100.0) < 0.05 ? bar : std::nullopt;
+        return resting ? bar : std::nullopt;
     }
     QImage pillShot(const QString& name) { return session.screenshot(name); }
     // The pill's left half (glyph and title) and right half (the accessory).
@@ -158,6 +163,7 @@ protected:
     X11Session session;
     NotchApplication app;
     QRect window;
+    QImage shot; // the latest screenshot pillAt() took
 };
 
 TEST_F(LevelPillPanesOnPulse, TheSoundPanesControlsChangeTheVolumePillAtOnce) {
@@ -171,7 +177,6 @@ TEST_F(LevelPillPanesOnPulse, TheSoundPanesControlsChangeTheVolumePillAtOnce) {
     // White, the default: a light level, and the output's name.
     auto bar = pillAt(60, "sound-white");
     ASSERT_TRUE(bar) << NotchApplication::logText().toStdString();
-    QImage shot = pillShot("sound-white-pill");
     const QRgb white = shot.pixel(bar->left + 4, bar->y);
     EXPECT_TRUE(findPhrase(shot, leftHalf(), "NullA"));
 
@@ -180,13 +185,12 @@ TEST_F(LevelPillPanesOnPulse, TheSoundPanesControlsChangeTheVolumePillAtOnce) {
     ASSERT_TRUE(waitSaved("soundBarStyle", "accent"));
     bar = pillAt(70, "sound-accent");
     ASSERT_TRUE(bar);
-    const QRgb accent = pillShot("sound-accent-pill").pixel(bar->left + 4, bar->y);
+    const QRgb accent = shot.pixel(bar->left + 4, bar->y);
     EXPECT_GE(qBlue(white) - qBlue(accent), 5) << std::hex << white << " " << accent;
     clickTile("Bar", 2);
     ASSERT_TRUE(waitSaved("soundBarStyle", "decibel"));
     bar = pillAt(60, "sound-decibel");
     ASSERT_TRUE(bar);
-    shot = pillShot("sound-decibel-pill");
     EXPECT_LT(qGray(shot.pixel(bar->left + 4, bar->y)) + 40,
               qGray(shot.pixel(bar->left + bar->lit - 4, bar->y)));
 
