@@ -13,9 +13,17 @@ bool PaneFacts::sandboxed() const {
 }
 
 void PaneFacts::refresh() {
-    const bool canSuppress = m_context.hasAccessibility();
-    if (canSuppress != m_canSuppress) {
-        m_canSuppress = canSuppress;
+    bool changes = false;
+    const auto take = [&changes](auto& member, auto value) {
+        if (value != member) {
+            member = value;
+            changes = true;
+        }
+    };
+    take(m_canSuppress, m_context.hasAccessibility());
+    // Sound and Display panes.
+    take(m_brightnessAvailable, m_context.brightnessAvailable());
+    if (changes) {
         emit changed();
     }
 }

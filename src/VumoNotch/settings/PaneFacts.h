@@ -18,6 +18,8 @@ class PaneFacts final : public QObject {
     // The volume and brightness keys can be taken from the desktop, and this edition may do it.
     Q_PROPERTY(bool canSuppress READ canSuppress NOTIFY changed)
     Q_PROPERTY(bool suppressionOffered READ suppressionOffered CONSTANT)
+    // Sound and Display panes: the display's brightness can be read.
+    Q_PROPERTY(bool brightnessAvailable READ brightnessAvailable NOTIFY changed)
 
 public:
     // The context must outlive the facts.
@@ -38,6 +40,13 @@ signals:
 private:
     SettingsContext& m_context;
     bool m_canSuppress = false;
+
+    // Sound and Display panes.
+public:
+    bool brightnessAvailable() const { return m_brightnessAvailable; }
+
+private:
+    bool m_brightnessAvailable = false;
 };
 
 } // namespace vumo::app

@@ -25,6 +25,10 @@ public:
     // Replaces the desktop's volume and brightness displays, or stops: the same operation as the
     // status menu's entry.
     virtual void setReplacesSystemHUDs(bool on) = 0;
+
+    // Sound and Display panes.
+    // The display's brightness can be read, so the brightness pill can show.
+    virtual bool brightnessAvailable() const = 0;
 };
 
 } // namespace vumo::app

@@ -580,7 +580,8 @@ void AppDelegate::applicationDidFinishLaunching() {
 // first opens it.
 void AppDelegate::startSettingsWindow() {
     auto& p = *m;
-    p.settingsContext = std::make_unique<AppSettingsContext>(*p.settings, p.profile, p.eventTap, *p.actions);
+    p.settingsContext =
+        std::make_unique<AppSettingsContext>(*p.settings, p.profile, p.eventTap, *p.actions, p.brightness);
     p.settingsWindow = std::make_shared<SettingsWindow>(
         SettingsWindow::Environment{
             p.panelFactory->qmlEngine(), p.defaults, p.notifications, *p.settingsContext,

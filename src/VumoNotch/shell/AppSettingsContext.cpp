@@ -1,6 +1,7 @@
 #include "VumoNotch/shell/AppSettingsContext.h"
 
 #include "VumoNotch/shell/AppActions.h"
+#include "VumoServices/brightness/BrightnessService.h"
 #include "VumoServices/eventtap/EventTapService.h"
 
 namespace vumo::app {
@@ -17,6 +18,11 @@ void AppSettingsContext::requestAccessibility() {
 
 void AppSettingsContext::setReplacesSystemHUDs(bool on) {
     m_actions.setReplacesSystemHUDs(on);
+}
+
+// Sound and Display panes.
+bool AppSettingsContext::brightnessAvailable() const {
+    return m_brightness.isAvailable();
 }
 
 } // namespace vumo::app

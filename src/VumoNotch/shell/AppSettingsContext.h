@@ -3,8 +3,9 @@
 #include "VumoNotch/settings/SettingsContext.h"
 
 namespace vumo::services {
+class BrightnessService;
 class EventTapService;
-}
+} // namespace vumo::services
 
 namespace vumo::app {
 
@@ -15,8 +16,10 @@ class AppActions;
 class AppSettingsContext final : public SettingsContext {
 public:
     AppSettingsContext(kit::SettingsStore& settings, services::BuildProfile profile,
-                       services::EventTapService& eventTap, AppActions& actions)
-        : m_settings(settings), m_profile(profile), m_eventTap(eventTap), m_actions(actions) {}
+                       services::EventTapService& eventTap, AppActions& actions,
+                       services::BrightnessService& brightness)
+        : m_settings(settings), m_profile(profile), m_eventTap(eventTap), m_actions(actions),
+          m_brightness(brightness) {}
 
     kit::SettingsStore& settings() override { return m_settings; }
     services::BuildProfile profile() const override { return m_profile; }
@@ -29,6 +32,13 @@ private:
     services::BuildProfile m_profile;
     services::EventTapService& m_eventTap;
     AppActions& m_actions;
+
+    // Sound and Display panes.
+public:
+    bool brightnessAvailable() const override;
+
+private:
+    services::BrightnessService& m_brightness;
 };
 
 } // namespace vumo::app

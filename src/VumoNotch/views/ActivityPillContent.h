@@ -37,6 +37,8 @@ struct ActivityPillContent {
     Q_PROPERTY(QString subtitle READ subtitleText)
     Q_PROPERTY(QString trailing READ trailingName)
     Q_PROPERTY(double barFill MEMBER barFill)
+    Q_PROPERTY(QString barStyle MEMBER barStyle)
+    Q_PROPERTY(QString barSpeed MEMBER barSpeed)
     Q_PROPERTY(QString trailingText MEMBER trailingText)
     Q_PROPERTY(bool isPlaying MEMBER isPlaying)
     Q_PROPERTY(bool showsTransport MEMBER showsTransport)
@@ -59,7 +61,10 @@ public:
     std::optional<QString> subtitle; // only in an expanded pill
 
     Trailing trailing = Trailing::none;
-    double barFill = 0;   // 0 to 1 of the level track
+    double barFill = 0; // 0 to 1 of the level track
+    // The bar's look and how it moves to a new level, by the raw values of BarStyle and HUDSpeed.
+    QString barStyle = QStringLiteral("white");
+    QString barSpeed = QStringLiteral("instant");
     QString trailingText; // a percentage or a payload's text
     bool isPlaying = true;
     bool showsTransport = false;

@@ -1,9 +1,25 @@
 #include "VumoNotch/views/NotchRootContent.h"
 
+#include "VumoPlatform/support/QtText.h"
 #include "VumoUI/shape/NotchShape.h"
 #include "VumoUI/tokens/NotchMetrics.h"
 
 namespace vumo::app {
+
+namespace {
+
+// The volume and brightness pills draw their bars as the user chose; any other bar keeps the plain look.
+void applyBarLook(ActivityPillContent& pill, kit::ActivityKind kind, const NotchRootContent::Inputs& in) {
+    const NotchRootContent::BarLook* look = kind == kit::ActivityKind::sound     ? &in.soundBar
+                                            : kind == kit::ActivityKind::display ? &in.displayBar
+                                                                                 : nullptr;
+    if (look != nullptr) {
+        pill.barStyle = platform::toQString(kit::rawValue(look->style));
+        pill.barSpeed = platform::toQString(kit::rawValue(look->speed));
+    }
+}
+
+} // namespace
 
 NotchRootContent NotchRootContent::from(const Inputs& in) {
     using Tag = kit::NotchState::Tag;
@@ -36,6 +52,7 @@ NotchRootContent NotchRootContent::from(const Inputs& in) {
             c.view = View::pill;
             c.appearScale = 0.92;
             c.pill = ActivityPillContent::from(*payload, false, frameFor(*payload), false);
+            applyBarLook(c.pill, payload->kind(), in);
         }
         break;
     case Tag::activityExpanded:
@@ -46,6 +63,7 @@ NotchRootContent NotchRootContent::from(const Inputs& in) {
             c.expanded = true;
             c.appearScale = 0.96;
             c.pill = ActivityPillContent::from(*payload, true, frameFor(*payload), true);
+            applyBarLook(c.pill, payload->kind(), in);
         }
         break;
     case Tag::open:

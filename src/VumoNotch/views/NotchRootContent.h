@@ -1,6 +1,8 @@
 #pragma once
 
 #include "VumoKit/notch/NotchState.h"
+#include "VumoKit/settings/BarStyle.h"
+#include "VumoKit/settings/HUDSpeed.h"
 #include "VumoKit/support/Geometry.h"
 #include "VumoNotch/views/ActivityPillContent.h"
 #include "VumoUI/tokens/Vumo.h"
@@ -23,6 +25,12 @@ namespace vumo::app {
 struct NotchRootContent {
     enum class View { none, pill, ambientMedia, mediaCard, ruda, dropHint, dropLanes };
 
+    // How a pill draws its level bar and moves it to a new level.
+    struct BarLook {
+        kit::BarStyle style = kit::BarStyle::white;
+        kit::HUDSpeed speed = kit::HUDSpeed::instant;
+    };
+
     struct Inputs {
         kit::NotchState state = kit::NotchState::closed();
         kit::Size contentSize; // the view model's content size of the state
@@ -32,6 +40,9 @@ struct NotchRootContent {
         bool contrastOutline = true;
         double contentPaddingSetting = 12;
         std::size_t dragLaneCount = 0;
+        // The volume and the brightness pills' bars, as the user chose them.
+        BarLook soundBar;
+        BarLook displayBar;
         // The latest captured picture of a mirrored source, if any.
         std::function<std::optional<QImage>(const std::string& sourceID)> mirroredFrame;
     };

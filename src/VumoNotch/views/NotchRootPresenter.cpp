@@ -72,6 +72,9 @@ void NotchRootPresenter::refresh() {
     in.contrastOutline = m_model.settings().contrastOutline();
     in.contentPaddingSetting = m_model.settings().contentPadding();
     in.dragLaneCount = m_model.dragLanes().size();
+    const kit::SettingsStore& settings = m_model.settings();
+    in.soundBar = {settings.soundBarStyle(), settings.soundSpeed()};
+    in.displayBar = {settings.displayBarStyle(), settings.displaySpeed()};
     const auto& frames = m_model.mirroredFrames();
     in.mirroredFrame = [&frames](const std::string& id) -> std::optional<QImage> {
         const auto found = frames.constFind(platform::toQString(id));

@@ -1,5 +1,6 @@
 #include "VumoUI/qml/VumoSingleton.h"
 
+#include "VumoUI/motion/LevelMotion.h"
 #include "VumoUI/motion/MotionCurve.h"
 #include "VumoUI/support/Logging.h"
 #include "VumoUI/tokens/Typography.h"
@@ -81,6 +82,11 @@ QVariantMap VumoSingleton::easeInOut(double seconds) const {
 
 QVariantMap VumoSingleton::easeOut(double seconds) const {
     return toQml(MotionCurve::easeOut(seconds));
+}
+
+QVariantMap VumoSingleton::levelMotion(const QString& speed) const {
+    const auto parsed = kit::fromRawValue<kit::HUDSpeed>(speed.toStdString());
+    return toQml(ui::levelMotion(parsed.value_or(kit::HUDSpeed::fast), m_reduceMotion.reduceMotion()));
 }
 
 } // namespace vumo::ui

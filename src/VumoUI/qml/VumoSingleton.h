@@ -42,6 +42,9 @@ public:
     Q_INVOKABLE QVariantMap respectingReduceMotion(const QVariantMap& motion) const;
     Q_INVOKABLE QVariantMap easeInOut(double seconds) const;
     Q_INVOKABLE QVariantMap easeOut(double seconds) const;
+    // How a level bar moves at a HUD speed's raw value ("smooth", "fast", "instant"; anything else is
+    // taken as "fast"), less motion read now.
+    Q_INVOKABLE QVariantMap levelMotion(const QString& speed) const;
 
     static QVariantMap toQml(const MotionCurve& curve);
 

@@ -2,14 +2,13 @@
 // opens centred from the notch's menu and comes forward again as the same window, opens on the pane
 // the developer's switch names, changes pane on a sidebar click, and keeps its pane and size across
 // closing (Ctrl+W) and its size across launches, while a saved frame it cannot use comes back centred.
+#include "SettingsWindowOnScreen.h"
 #include "support/NotchApplication.h"
 #include "support/OcrText.h"
-#include "support/RunTool.h"
 #include "support/WaitUntil.h"
 #include "support/X11Session.h"
 
 #include <QProcessEnvironment>
-#include <QRegularExpression>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -29,43 +28,12 @@ constexpr int sidebarWidth = 230;
 
 class SettingsWindowOnX11 : public ::testing::Test {
 protected:
-    struct Window {
-        QString id;
-        QRect frame;
-    };
+    using Window = vumo::test::SettingsWindowOnScreen;
 
     // The shown settings windows.
-    std::vector<Window> settingsWindows() {
-        std::vector<Window> windows;
-        // None shown: xdotool finds nothing and fails.
-        const QString ids = vumo::test::runTool("/usr/bin/xdotool",
-                                                {"search", "--onlyvisible", "--name", "VumoNotch Settings"})
-                                .output;
-        for (const QString& id : ids.split('\n', Qt::SkipEmptyParts)) {
-            const QString shell = session.run("/usr/bin/xdotool", {"getwindowgeometry", "--shell", id});
-            static const QRegularExpression field(R"((X|Y|WIDTH|HEIGHT)=(-?\d+))");
-            QHash<QString, int> values;
-            for (auto match = field.globalMatch(shell); match.hasNext();) {
-                const auto m = match.next();
-                values[m.captured(1)] = m.captured(2).toInt();
-            }
-            windows.push_back({id, QRect(values["X"], values["Y"], values["WIDTH"], values["HEIGHT"])});
-        }
-        return windows;
-    }
-
+    std::vector<Window> settingsWindows() { return Window::shown(session); }
     // The one shown settings window, once there is exactly one.
-    std::optional<Window> shownWindow() {
-        std::optional<Window> shown;
-        waitUntil([&] {
-            const auto windows = settingsWindows();
-            if (windows.size() == 1) {
-                shown = windows.front();
-            }
-            return shown.has_value();
-        });
-        return shown;
-    }
+    std::optional<Window> shownWindow() { return Window::one(session); }
 
     // "Settings…" from the menu a right click on the notch pops up, found by its text.
     void chooseSettingsFromNotchMenu() {

@@ -298,17 +298,18 @@ public:
     QImage shot;
 };
 
-TEST_F(SettingPreviews, BarStylesDifferOnlyByHaloAndGradient) {
+TEST_F(SettingPreviews, BarStylesDifferByColourHaloAndGradient) {
     const QList<QRect> bars = wells("bars");
     ASSERT_EQ(bars.size(), 4);
     const auto level = [&](int well, double along) {
         const QRect t = track(bars[well]);
         return shot.pixel(t.left() + static_cast<int>(along * 33), t.center().y());
     };
-    // White and accent draw alike: the level in the accent over the darker track.
+    // White draws the level white, accent in the accent, both over the darker track, as the pills do.
     // (Inside the wells' rounded outline, which marks the current style.)
-    EXPECT_EQ(crop(bars[0].adjusted(8, 3, -8, -3)), crop(bars[1].adjusted(8, 3, -8, -3)));
-    EXPECT_TRUE(test::isNear(level(0, 0.5), token(Vumo::Accent::x500), 8));
+    EXPECT_NE(crop(bars[0].adjusted(8, 3, -8, -3)), crop(bars[1].adjusted(8, 3, -8, -3)));
+    EXPECT_TRUE(test::isNear(level(0, 0.5), token(Vumo::Stone::x100), 8));
+    EXPECT_TRUE(test::isNear(level(1, 0.5), token(Vumo::Accent::x500), 8));
     const QRect plainTrack = track(bars[0]);
     EXPECT_TRUE(
         test::isNear(shot.pixel(plainTrack.right() - 4, plainTrack.center().y()), token(Vumo::Ink::x700), 8));

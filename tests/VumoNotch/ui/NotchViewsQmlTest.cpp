@@ -82,6 +82,82 @@ TEST_F(NotchViews, SoundPillDrawsItsLevelBarFromTheRightEnd) {
     EXPECT_EQ(qAlpha(shot.pixel(204, y)), 0);
 }
 
+// A volume pill at `level` whose bar is drawn in `style` and moves at `speed`.
+QVariant levelPill(double level, const char* style, const char* speed) {
+    auto content =
+        ActivityPillContent::from(payload(kit::ActivityKind::sound, kit::glyph::Symbol{"speaker.wave.2.fill"},
+                                          std::nullopt, std::nullopt, kit::trailing::Bar{level}),
+                                  false, std::nullopt, false);
+    content.barStyle = QString::fromLatin1(style);
+    content.barSpeed = QString::fromLatin1(speed);
+    return QVariant::fromValue(content);
+}
+
+TEST_F(NotchViews, ThePillsLevelBarTakesTheChosenStyle) {
+    QQuickItem* pill = scene.load("import VumoNotch\nActivityPillView { cutoutWidth: 185 }", QSize(409, 32));
+    ASSERT_NE(pill, nullptr);
+    namespace V = ui::Vumo;
+    // The level runs from the track's start (92 pt left of the pill's end) to its middle.
+    const int start = 409 - 92;
+    const int y = 16;
+    struct Row {
+        const char* style;
+        QColor nearStart; // a tenth into the level
+        QColor nearEnd;   // nine tenths into it
+        bool halo;
+    };
+    const Row rows[] = {
+        {"white", V::Stone::x100.toQColor(), V::Stone::x100.toQColor(), false},
+        {"accent", V::Accent::x500.toQColor(), V::Accent::x500.toQColor(), false},
+        {"glow", V::Accent::x500.toQColor(), V::Accent::x500.toQColor(), true},
+        {"decibel", V::Accent::x700.toQColor(), V::Accent::x500.toQColor(), false},
+    };
+    QList<QImage> bars;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.style);
+        pill->setProperty("content", levelPill(0.5, row.style, "instant"));
+        const QImage shot = scene.grab(QStringLiteral("pill-bar-%1").arg(row.style));
+        EXPECT_LE(test::channelDistance(shot.pixel(start + 5, y), row.nearStart), 18);
+        EXPECT_LE(test::channelDistance(shot.pixel(start + 41, y), row.nearEnd), 18);
+        // The empty half of the track.
+        EXPECT_TRUE(test::isNear(shot.pixel(409 - 20, y), V::Ink::x700.toQColor(), 6));
+        // Only the glow lights the air above the level.
+        const int above = qGray(test::brightestPixel(shot, QRect(start + 8, y - 6, 30, 3)));
+        EXPECT_EQ(above > 20, row.halo) << above;
+        bars.append(shot.copy(start - 8, 0, 100, 32));
+    }
+    for (int i = 1; i < bars.size(); ++i) {
+        EXPECT_NE(bars[i], bars[i - 1]) << rows[i].style;
+    }
+}
+
+TEST_F(NotchViews, ThePillsLevelBarMovesToANewLevelAtTheChosenSpeed) {
+    QQuickItem* pill = scene.load("import VumoNotch\nActivityPillView { cutoutWidth: 185 }", QSize(409, 32));
+    ASSERT_NE(pill, nullptr);
+    const struct {
+        const char* speed;
+        int duration;
+    } rows[] = {{"smooth", 450}, {"fast", 150}, {"instant", 0}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.speed);
+        // From 0.2, once it is drawn there, to 0.9 in place.
+        pill->setProperty("content", levelPill(0.2, "white", row.speed));
+        QQuickItem* bar = test::findItem(pill, QStringLiteral("pillLevelBar"));
+        ASSERT_NE(bar, nullptr);
+        EXPECT_TRUE(waitUntil([&] { return bar->property("drawnLevel").toDouble() == 0.2; }));
+        pill->setProperty("content", levelPill(0.9, "white", row.speed));
+        EXPECT_EQ(bar->property("moveDuration").toInt(), row.duration);
+        EXPECT_EQ(bar->property("drawnLevel").toDouble() == 0.9, row.duration == 0);
+        EXPECT_TRUE(waitUntil([&] { return bar->property("drawnLevel").toDouble() == 0.9; }));
+    }
+    // Asked for less motion, every speed jumps.
+    reduceMotion.on = true;
+    pill->setProperty("content", levelPill(0.3, "white", "smooth"));
+    QQuickItem* bar = test::findItem(pill, QStringLiteral("pillLevelBar"));
+    EXPECT_EQ(bar->property("moveDuration").toInt(), 0);
+    EXPECT_DOUBLE_EQ(bar->property("drawnLevel").toDouble(), 0.3);
+}
+
 TEST_F(NotchViews, ExpandedNowPlayingPillShowsArtTextTransportAndWaveform) {
     QQuickItem* pill = scene.load("import VumoNotch\nActivityPillView { cutoutWidth: 185 }", QSize(520, 48));
     ASSERT_NE(pill, nullptr);

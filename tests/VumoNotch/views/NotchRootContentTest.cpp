@@ -64,6 +64,37 @@ TEST(NotchRootContent, EachStateGetsItsView) {
     EXPECT_EQ(contentFor(NotchState::activityExpanded(sound)).appearScale, 0.96);
 }
 
+TEST(NotchRootContent, TheVolumeAndBrightnessPillsDrawTheirBarsAsTheUserChose) {
+    NotchRootContent::Inputs in;
+    in.contentSize = {300, 32};
+    in.soundBar = {kit::BarStyle::decibel, kit::HUDSpeed::smooth};
+    in.displayBar = {kit::BarStyle::glow, kit::HUDSpeed::instant};
+    struct Row {
+        ActivityKind kind;
+        bool expanded;
+        const char* style;
+        const char* speed;
+    };
+    const Row rows[] = {
+        {ActivityKind::sound, false, "decibel", "smooth"},
+        {ActivityKind::sound, true, "decibel", "smooth"},
+        {ActivityKind::display, false, "glow", "instant"},
+        // Any other bar keeps the plain look.
+        {ActivityKind::keyboardBacklight, false, "white", "instant"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(kit::rawValue(row.kind)) + (row.expanded ? " expanded" : ""));
+        const auto shown =
+            kit::ActivityPayload(kit::Uuid(), row.kind, ActivityPriority::interrupt, std::nullopt,
+                                 kit::glyph::Symbol{"sun.max.fill"}, "Title", std::nullopt,
+                                 kit::trailing::Bar{0.4}, 2, std::nullopt, kit::Date());
+        in.state = row.expanded ? NotchState::activityExpanded(shown) : NotchState::activity(shown);
+        const auto c = NotchRootContent::from(in);
+        EXPECT_EQ(c.pill.barStyle, row.style);
+        EXPECT_EQ(c.pill.barSpeed, row.speed);
+    }
+}
+
 TEST(NotchRootContent, SurfaceHoldsTheFlaresAndContentIsPadded) {
     NotchRootContent::Inputs in;
     in.state = NotchState::closed();

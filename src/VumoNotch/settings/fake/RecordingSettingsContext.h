@@ -26,6 +26,10 @@ public:
     services::BuildProfile buildProfile;
     bool accessibility = true;
     std::vector<std::string> calls;
+
+    // Sound and Display panes.
+    bool brightnessAvailable() const override { return brightness; }
+    bool brightness = true;
 };
 
 } // namespace vumo::app

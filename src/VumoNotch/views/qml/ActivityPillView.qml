@@ -145,18 +145,13 @@ Item {
 
     Component {
         id: levelBar
-        Rectangle {
+        LevelBar {
+            objectName: "pillLevelBar"
             width: Vumo.metric.levelTrackWidth
             height: Vumo.metric.levelTrackHeight
-            radius: height / 2
-            color: Vumo.ink.x700
-
-            Rectangle {
-                width: parent.width * (pill.content.barFill ?? 0)
-                height: parent.height
-                radius: height / 2
-                color: Vumo.stone.x100
-            }
+            barStyle: pill.content.barStyle ?? "white"
+            speed: pill.content.barSpeed ?? "instant"
+            level: pill.content.barFill ?? 0
         }
     }
 
