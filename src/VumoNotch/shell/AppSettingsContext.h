@@ -2,13 +2,19 @@
 
 #include "VumoNotch/settings/SettingsContext.h"
 
+#include <optional>
+
 namespace vumo::services {
 class EventTapService;
-}
+class IdleService;
+class NowPlayingSource;
+} // namespace vumo::services
 
 namespace vumo::app {
 
+class ActivityBridge;
 class AppActions;
+class PermissionStates;
 
 // The settings window's road into the running application: the store, the edition, the key tap's
 // trust and the menus' operations. Everything given must outlive the context.
@@ -29,6 +35,30 @@ private:
     services::BuildProfile m_profile;
     services::EventTapService& m_eventTap;
     AppActions& m_actions;
+
+    // Now Playing, iPhone Activities and Idle & Lock panes.
+public:
+    struct MediaAndIdle {
+        ActivityBridge& bridge;
+        services::IdleService& idle;
+        PermissionStates& permissions;
+        // None when the now-playing helper is missing.
+        const services::NowPlayingSource* media = nullptr;
+    };
+    // Given once, right after construction; everything in it must outlive the context.
+    void connectMediaAndIdle(MediaAndIdle sources) { m_mediaAndIdle.emplace(sources); }
+
+    bool isUniversalNowPlaying() const override;
+    bool hasScreenRecording() const override;
+    void requestScreenRecording() override;
+    void applyMirroredActivities() override;
+    bool isKeepingAwake() const override;
+    std::optional<kit::Date> keepAwakeUntil() const override;
+    void toggleKeepAwake() override;
+    kit::Subscription observeKeepAwake(std::function<void()> changed) override;
+
+private:
+    std::optional<MediaAndIdle> m_mediaAndIdle;
 };
 
 } // namespace vumo::app

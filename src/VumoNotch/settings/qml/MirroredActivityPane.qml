@@ -1,0 +1,42 @@
+import QtQuick
+import VumoUI
+import VumoSettingsViews
+
+// Mirroring the phone's live activities: the permission it lacks first, at most one, then its switch
+// and duration, the notice about the capture's recording indicator, and what shows up at all.
+Column {
+    id: pane
+
+    // SettingsBindings and PaneFacts.
+    required property QtObject settings
+    required property QtObject facts
+    readonly property bool accessibilityGranted: facts.accessibilityGranted
+    readonly property bool screenRecordingGranted: facts.screenRecordingGranted
+
+    width: parent ? parent.width : implicitWidth
+    spacing: 18
+
+    // The switch's changes start or stop the capture through the facts, which watch the setting.
+    ActivityHeaderCard {
+        objectName: "headerCard"
+        title: "iPhone Activities"
+        activityEnabled: pane.settings.mirroredActivitiesEnabled
+        duration: pane.settings.mirroredActivityDuration
+        durationFrom: 1
+        durationTo: 30
+        enabled: pane.accessibilityGranted
+        opacity: pane.accessibilityGranted ? 1 : 0.45
+        onActivityEnabledToggled: on => pane.settings.mirroredActivitiesEnabled = on
+        onDurationMoved: value => pane.settings.mirroredActivityDuration = value
+    }
+
+    Text {
+        objectName: "pageFootnote"
+        width: Math.min(pane.width, 430)
+        text: "Only iPhone activities appear here, and only while your iPhone is nearby and signed into the same Apple Account. Clicking the pill opens the full card — that one is drawn by the desktop, not by VumoNotch."
+        textFormat: Text.PlainText
+        font: Vumo.type.settingsFootnote
+        color: Vumo.stone.x400
+        wrapMode: Text.Wrap
+    }
+}
