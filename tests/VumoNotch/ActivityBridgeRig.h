@@ -148,7 +148,8 @@ struct ActivityBridgeRig {
         bridge = std::make_unique<ActivityBridge>(
             coordinator, settings, surface,
             ActivityBridge::Services{*audio, *battery, *brightness, *keyboard, *eventTap, *focus, *bluetooth,
-                                     *calendar, *idle, withMedia ? &media : nullptr, mirrored.get(), &frontmost},
+                                     *calendar, *idle, withMedia ? &media : nullptr, mirrored.get(),
+                                     &frontmost},
             ActivityBridge::Environment{clock, scheduler, sounds, log,
                                         capabilities ? services::BuildProfile(sandboxed, *capabilities)
                                                      : services::BuildProfile(sandboxed),

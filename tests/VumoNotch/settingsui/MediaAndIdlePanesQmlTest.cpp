@@ -118,7 +118,8 @@ TEST_P(MediaAndIdlePanes, NowPlayingControlsWriteTheirSettingsAndBothArtworkTile
     EXPECT_EQ(items("pickerTile").size(), 7);
     click(tile("layoutPicker", "Artwork"));
     EXPECT_EQ(store.mediaWidgetStyle(), kit::MediaWidgetStyle::artwork);
-    EXPECT_EQ(store.nowPlayingBarStyle(), kit::MediaBarStyle::monochrome) << "the other picker keeps its value";
+    EXPECT_EQ(store.nowPlayingBarStyle(), kit::MediaBarStyle::monochrome)
+        << "the other picker keeps its value";
     click(tile("barPicker", "Artwork"));
     EXPECT_EQ(store.nowPlayingBarStyle(), kit::MediaBarStyle::colored);
     EXPECT_EQ(store.mediaWidgetStyle(), kit::MediaWidgetStyle::artwork);

@@ -16,6 +16,14 @@ Column {
     width: parent ? parent.width : implicitWidth
     spacing: 18
 
+    PermissionNeededCard {
+        objectName: "permissionCard"
+        visible: !pane.accessibilityGranted || !pane.screenRecordingGranted
+        permission: pane.accessibilityGranted ? "screenRecording" : "accessibility"
+        onRequest: pane.accessibilityGranted ? pane.facts.requestScreenRecording()
+                                             : pane.facts.requestAccessibility()
+    }
+
     // The switch's changes start or stop the capture through the facts, which watch the setting.
     ActivityHeaderCard {
         objectName: "headerCard"
@@ -28,6 +36,12 @@ Column {
         opacity: pane.accessibilityGranted ? 1 : 0.45
         onActivityEnabledToggled: on => pane.settings.mirroredActivitiesEnabled = on
         onDurationMoved: value => pane.settings.mirroredActivityDuration = value
+    }
+
+    UnavailableCard {
+        objectName: "recordingNotice"
+        title: "While an activity is showing, the desktop marks the screen as recorded"
+        detail: "There is no API that reports what a live activity says — the desktop gives apps its name and nothing else — so VumoNotch reads the pixels of the one already in your top bar. That needs a capture stream, and the system shows its recording indicator whenever one is open. VumoNotch opens it only while an activity is on screen, and closes it the moment the activity ends."
     }
 
     Text {

@@ -103,4 +103,11 @@ Column {
             }
         }
     }
+
+    UnavailableCard {
+        objectName: "fallbackCard"
+        visible: !pane.facts.isUniversal
+        title: "Running in fallback mode"
+        detail: "VumoNotch's media helper isn't responding, so it can't read what your players are playing. Nothing will appear until it's back."
+    }
 }

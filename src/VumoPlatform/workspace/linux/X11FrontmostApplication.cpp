@@ -73,7 +73,8 @@ kit::Subscription X11FrontmostApplication::observeChanges(std::function<void()> 
             const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
             xcb_change_window_attributes(m_watch, root, XCB_CW_EVENT_MASK, &mask);
             xcb_flush(m_watch);
-            m_notifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(m_watch), QSocketNotifier::Read);
+            m_notifier =
+                std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(m_watch), QSocketNotifier::Read);
             QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(),
                              [this] { readEvents(); });
         }
