@@ -21,6 +21,7 @@
 #include "VumoPlatform/runtime/fake/ManualSerialQueue.h"
 #include "VumoPlatform/screencapture/fake/FakeScreenCapture.h"
 #include "VumoPlatform/sound/fake/RecordingSystemSounds.h"
+#include "VumoPlatform/workspace/fake/FakeFrontmostApplication.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -147,7 +148,8 @@ struct ActivityBridgeRig {
         bridge = std::make_unique<ActivityBridge>(
             coordinator, settings, surface,
             ActivityBridge::Services{*audio, *battery, *brightness, *keyboard, *eventTap, *focus, *bluetooth,
-                                     *calendar, *idle, withMedia ? &media : nullptr, mirrored.get()},
+                                     *calendar, *idle, withMedia ? &media : nullptr, mirrored.get(),
+                                     &frontmost},
             ActivityBridge::Environment{clock, scheduler, sounds, log,
                                         capabilities ? services::BuildProfile(sandboxed, *capabilities)
                                                      : services::BuildProfile(sandboxed),
@@ -209,6 +211,7 @@ struct ActivityBridgeRig {
     std::optional<services::Capability> capabilities;
     platform::FakeAccessibilityApi accessibility;
     platform::FakeScreenCapture screenCapture;
+    platform::FakeFrontmostApplication frontmost;
 
     std::unique_ptr<services::AudioService> audio;
     std::unique_ptr<services::BatteryService> battery;

@@ -476,6 +476,40 @@ TEST(ActivityBridgeTest, NewTrackPillsFollowThePeekSetting) {
     }
 }
 
+// The player's window in front keeps the playing pill and the new track's peek away while the
+// setting is on; the pill returns when another window comes to the front or the setting goes off.
+TEST(ActivityBridgeTest, ThePlayingPillStaysAwayWhileThePlayerIsInFront) {
+    ActivityBridgeRig rig;
+    rig.settings.setNowPlayingHideWhileSourceActive(true);
+    rig.start();
+    auto song = [](QString title) {
+        auto state = playing(std::move(title));
+        state.bundleIdentifier = QStringLiteral("mpv");
+        return state;
+    };
+    rig.media.stream.yield(song("One"));
+    rig.settle();
+    ASSERT_TRUE(rig.coordinator.current());
+
+    rig.frontmost.activate(QStringLiteral("mpv"));
+    EXPECT_FALSE(rig.coordinator.current()) << "hidden at once";
+    EXPECT_FALSE(rig.coordinator.ambient());
+    const std::size_t presented = rig.presented.size();
+    rig.media.stream.yield(song("Two"));
+    rig.settle();
+    EXPECT_EQ(rig.presented.size(), presented) << "no peek either";
+    EXPECT_FALSE(rig.coordinator.current());
+
+    rig.frontmost.activate(QStringLiteral("org.gnome.Nautilus"));
+    ASSERT_TRUE(rig.coordinator.current()) << "back when the player leaves the front";
+    EXPECT_EQ(rig.coordinator.current()->title(), "Two");
+
+    rig.frontmost.activate(QStringLiteral("mpv"));
+    ASSERT_FALSE(rig.coordinator.current());
+    rig.settings.setNowPlayingHideWhileSourceActive(false);
+    EXPECT_TRUE(rig.coordinator.current()) << "the setting's change holds at once";
+}
+
 TEST(ActivityBridgeTest, PausingTurnsTheShownPlayingPillIntoAPausedOne) {
     ActivityBridgeRig rig;
     rig.start();

@@ -87,3 +87,31 @@ TEST(NowPlayingPillTest, TheArtworkReachesThePillContentWithoutACopy) {
     ASSERT_TRUE(content.artworkData.has_value());
     EXPECT_EQ(content.artworkData->constData(), song.artwork->constData());
 }
+
+TEST(NowPlayingPillTest, ThePillHidesOnlyWhileThePlayingApplicationIsInFront) {
+    struct Row {
+        const char* name;
+        bool setting;
+        std::optional<QString> player;
+        std::optional<QString> front;
+        bool hidden;
+    };
+    const QString mpv = QStringLiteral("mpv");
+    const Row rows[] = {
+        {"the player in front", true, mpv, mpv, true},
+        {"setting off", false, mpv, mpv, false},
+        {"another application in front", true, mpv, QStringLiteral("org.gnome.Nautilus"), false},
+        {"no active window", true, mpv, std::nullopt, false},
+        {"a player that names no application", true, std::nullopt, mpv, false},
+        {"an empty name matches nothing", true, QString(), QString(), false},
+        {"case and the entry's file name do not matter", true, QStringLiteral("org.example.Player.desktop"),
+         QStringLiteral("ORG.EXAMPLE.PLAYER"), true},
+        {"a longer id is another application", true, mpv, QStringLiteral("mpv-helper"), false},
+    };
+    for (const Row& row : rows) {
+        services::NowPlayingState state;
+        state.isPlaying = true;
+        state.bundleIdentifier = row.player;
+        EXPECT_EQ(app::nowPlayingHiddenByFront(row.setting, state, row.front), row.hidden) << row.name;
+    }
+}

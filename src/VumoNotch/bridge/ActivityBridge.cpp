@@ -1,4 +1,5 @@
 #include "VumoNotch/bridge/ActivityBridge.h"
+#include "VumoPlatform/workspace/FrontmostApplication.h"
 
 #include "VumoKit/support/RawEnum.h"
 #include "VumoNotch/bridge/BatteryPill.h"
@@ -66,7 +67,19 @@ void ActivityBridge::start() {
         m_settings.observeRevision(platform::weakCallback(this, [](ActivityBridge* bridge, std::int64_t) {
             bridge->applyThresholds();
             bridge->dropNowPlaying();
+            if (bridge->m_settings.nowPlayingHideWhileSourceActive() != bridge->m_hideWhileInFrontSeen) {
+                bridge->m_hideWhileInFrontSeen = !bridge->m_hideWhileInFrontSeen;
+                bridge->followFront();
+            }
         }));
+    m_hideWhileInFrontSeen = m_settings.nowPlayingHideWhileSourceActive();
+    if (s.frontmost != nullptr) {
+        m_frontObservation =
+            s.frontmost->observeChanges(platform::weakCallback(this, [](ActivityBridge* bridge) {
+                bridge->m_front.reset();
+                bridge->followFront();
+            }));
+    }
 
     s.audio.start();
     s.battery.start();
@@ -109,6 +122,7 @@ void ActivityBridge::stop() {
     }
     m_consumers.clear();
     m_settingsObservation.reset();
+    m_frontObservation.reset();
     if (m_bluetoothTimer != 0) {
         m_env.scheduler.cancel(m_bluetoothTimer);
         m_bluetoothTimer = 0;
@@ -298,6 +312,10 @@ void ActivityBridge::dropNowPlaying() {
     if (m_settings.nowPlayingEnabled()) {
         return;
     }
+    clearNowPlaying();
+}
+
+void ActivityBridge::clearNowPlaying() {
     const auto isMedia = [](const std::optional<kit::ActivityPayload>& p) {
         return p && p->kind() == ActivityKind::nowPlaying;
     };
@@ -322,25 +340,13 @@ void ActivityBridge::handleMedia(const services::NowPlayingState& state) {
         onNowPlayingChange(state);
     }
     const bool enabled = m_settings.nowPlayingEnabled();
-    const auto& current = m_coordinator.current();
-    const bool showsMedia = current && current->kind() == ActivityKind::nowPlaying;
+    m_hiddenByFront = nowPlayingHidden();
     if (!enabled) {
         dropNowPlaying();
-    } else if (state.isPlaying) {
-        auto playing = kit::ActivityPayload(
-            kit::Uuid::random(),
-            nowPlayingPill(state, ActivityPriority::ambient, true, nowPlayingAmbientDuration),
-            m_env.clock.now());
-        if (!current || (showsMedia && !wasPlaying)) {
-            emitPayload(playing);
-        } else {
-            m_coordinator.setAmbient(std::move(playing));
-        }
+    } else if (m_hiddenByFront) {
+        clearNowPlaying();
     } else {
-        if (wasPlaying && showsMedia) {
-            sendPill(nowPlayingPill(state, ActivityPriority::ambient, false, m_settings.inactivityTimeout()));
-        }
-        m_coordinator.setAmbient(std::nullopt);
+        presentNowPlaying(state, wasPlaying);
     }
 
     const QString key = state.itemKey();
@@ -356,9 +362,57 @@ void ActivityBridge::handleMedia(const services::NowPlayingState& state) {
         trace(QStringLiteral("media primed, suppressing first pill"));
         return;
     }
-    if (enabled && m_settings.nowPlayingPeekOnChange()) {
+    if (enabled && !m_hiddenByFront && m_settings.nowPlayingPeekOnChange()) {
         trace(QStringLiteral("media EMIT %1").arg(state.title.value_or(QStringLiteral("-"))));
         sendPill(nowPlayingPill(state, ActivityPriority::queued, true, m_settings.inactivityTimeout()));
+    }
+}
+
+void ActivityBridge::presentNowPlaying(const services::NowPlayingState& state, bool wasPlaying) {
+    const auto& current = m_coordinator.current();
+    const bool showsMedia = current && current->kind() == ActivityKind::nowPlaying;
+    if (state.isPlaying) {
+        auto playing = kit::ActivityPayload(
+            kit::Uuid::random(),
+            nowPlayingPill(state, ActivityPriority::ambient, true, nowPlayingAmbientDuration),
+            m_env.clock.now());
+        if (!current || (showsMedia && !wasPlaying)) {
+            emitPayload(playing);
+        } else {
+            m_coordinator.setAmbient(std::move(playing));
+        }
+    } else {
+        if (wasPlaying && showsMedia) {
+            sendPill(nowPlayingPill(state, ActivityPriority::ambient, false, m_settings.inactivityTimeout()));
+        }
+        m_coordinator.setAmbient(std::nullopt);
+    }
+}
+
+bool ActivityBridge::nowPlayingHidden() const {
+    const bool hide = m_settings.nowPlayingHideWhileSourceActive();
+    if (!hide || m_services.frontmost == nullptr) {
+        return false;
+    }
+    if (!m_front) {
+        m_front = m_services.frontmost->applicationId();
+    }
+    return nowPlayingHiddenByFront(hide, m_nowPlaying, *m_front);
+}
+
+// The pill leaves when the player comes to the front and, while it still plays, returns when the
+// player leaves it, as it would have shown had it never been hidden.
+void ActivityBridge::followFront() {
+    const bool hidden = nowPlayingHidden();
+    if (hidden == m_hiddenByFront) {
+        return;
+    }
+    m_hiddenByFront = hidden;
+    trace(QStringLiteral("media %1 by the application in front").arg(hidden ? "hidden" : "shown"));
+    if (hidden) {
+        clearNowPlaying();
+    } else if (m_settings.nowPlayingEnabled() && m_nowPlaying.isPlaying) {
+        presentNowPlaying(m_nowPlaying, false);
     }
 }
 

@@ -26,6 +26,10 @@
 #include "VumoServices/nowplaying/NowPlayingSource.h"
 #include "VumoServices/profile/BuildProfile.h"
 
+namespace vumo::platform {
+class FrontmostApplication;
+}
+
 #include <QObject>
 #include <QString>
 
@@ -61,6 +65,8 @@ public:
         services::NowPlayingSource* media = nullptr; // none when the helper is missing
         // The phone's live activities in the menu bar; none mirrors nothing.
         services::MirroredActivityService* mirrored = nullptr;
+        // The application in front, for hiding the playing pill while its player is; none never hides.
+        platform::FrontmostApplication* frontmost = nullptr;
     };
 
     struct Environment {
@@ -130,6 +136,13 @@ private:
     void sendPill(kit::ActivityPayloadFields fields);
     void sendPill(std::optional<kit::ActivityPayloadFields> fields);
     void dropNowPlaying();
+    // Now playing, ambient or peeking, stays away while the player is the application in front.
+    bool nowPlayingHidden() const;
+    // Shows or drops the playing pill as the front application and the settings now allow.
+    void followFront();
+    // The pills a now-playing state gives: the ambient one while playing, the paused one once.
+    void presentNowPlaying(const services::NowPlayingState& state, bool wasPlaying);
+    void clearNowPlaying();
     void trace(const QString& message) const { m_env.log.write(message); }
 
     void handleAudio(const services::AudioState& state);
@@ -171,6 +184,11 @@ private:
     services::NowPlayingState m_nowPlaying;
     bool m_focusIsActive = false;
     kit::Subscription m_settingsObservation;
+    kit::Subscription m_frontObservation;
+    bool m_hiddenByFront = false;
+    bool m_hideWhileInFrontSeen = false;
+    // The application in front, read once per change of the active window and only while asked for.
+    mutable std::optional<std::optional<QString>> m_front;
 
     std::map<std::string, MirroredEntry> m_mirroredActivities; // by the activity's identifier
     platform::Scheduler::TimerId m_mirroredReassert = 0;

@@ -3,6 +3,7 @@
 #include "VumoNotch/bridge/PillParts.h"
 #include "VumoPlatform/support/QtBytes.h"
 #include "VumoPlatform/support/QtText.h"
+#include "VumoPlatform/workspace/WindowClassMatch.h"
 
 namespace vumo::app {
 
@@ -22,6 +23,16 @@ kit::ActivityPayloadFields nowPlayingPill(const services::NowPlayingState& state
             .trailing = kit::trailing::Waveform{playing},
             .duration = duration,
             .interaction = kit::interaction::OpenRuda{kit::RudaTab::ruda}};
+}
+
+bool nowPlayingHiddenByFront(bool hideWhileInFront, const services::NowPlayingState& state,
+                             const std::optional<QString>& frontApplication) {
+    if (!hideWhileInFront || !state.bundleIdentifier || !frontApplication) {
+        return false;
+    }
+    const QString playing = platform::desktopIdFromName(*state.bundleIdentifier);
+    return !playing.isEmpty() &&
+           playing.compare(platform::desktopIdFromName(*frontApplication), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace vumo::app

@@ -3,6 +3,10 @@
 #include "VumoKit/activity/ActivityPayloadFields.h"
 #include "VumoServices/nowplaying/NowPlayingState.h"
 
+#include <QString>
+
+#include <optional>
+
 namespace vumo::app {
 
 // How long the playing pill may sit in the ambient slot.
@@ -13,5 +17,11 @@ inline constexpr kit::TimeInterval nowPlayingAmbientDuration = 3600;
 kit::ActivityPayloadFields nowPlayingPill(const services::NowPlayingState& state,
                                           kit::ActivityPriority priority, bool playing,
                                           kit::TimeInterval duration);
+
+// Whether the playing pill, ambient or peeking, stays away because the user already looks at the
+// player: `hideWhileInFront` is on and the active window's application is the one that plays, its
+// desktop-file id compared as the desktop compares window names (case ignored, ".desktop" dropped).
+bool nowPlayingHiddenByFront(bool hideWhileInFront, const services::NowPlayingState& state,
+                             const std::optional<QString>& frontApplication);
 
 } // namespace vumo::app

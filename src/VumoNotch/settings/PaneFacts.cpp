@@ -1,11 +1,19 @@
 #include "VumoNotch/settings/PaneFacts.h"
 
+#include "VumoNotch/settings/KeepAwakeStatus.h"
+#include "VumoNotch/settings/SettingWatcher.h"
 #include "VumoNotch/settings/SettingsContext.h"
 
 namespace vumo::app {
 
 PaneFacts::PaneFacts(SettingsContext& context, QObject* parent) : QObject(parent), m_context(context) {
     refresh();
+    // Now Playing, iPhone Activities and Idle & Lock panes.
+    m_keepAwakeObservation = m_context.observeKeepAwake([this] { refreshKeepAwake(); });
+    refreshKeepAwake();
+    m_mirroringWatch = SettingWatcher(m_context.settings())
+                           .watch(&kit::SettingsStore::mirroredActivitiesEnabled,
+                                  [this](bool) { m_context.applyMirroredActivities(); });
 }
 
 bool PaneFacts::sandboxed() const {
@@ -26,6 +34,7 @@ void PaneFacts::refresh() {
     if (changes) {
         emit changed();
     }
+    refreshNowPlayingFacts();
 }
 
 void PaneFacts::requestAccessibility() {
@@ -38,6 +47,39 @@ void PaneFacts::requestAccessibility() {
 
 void PaneFacts::setReplacesSystemHUDs(bool on) {
     m_context.setReplacesSystemHUDs(on);
+}
+
+// Now Playing, iPhone Activities and Idle & Lock panes.
+
+void PaneFacts::refreshNowPlayingFacts() {
+    const bool universal = m_context.isUniversalNowPlaying();
+    const bool screenRecording = m_context.hasScreenRecording();
+    if (universal != m_isUniversal || screenRecording != m_screenRecording) {
+        m_isUniversal = universal;
+        m_screenRecording = screenRecording;
+        emit nowPlayingFactsChanged();
+    }
+}
+
+void PaneFacts::refreshKeepAwake() {
+    const bool keepingAwake = m_context.isKeepingAwake();
+    const KeepAwakeStatus status = keepAwakeStatus(keepingAwake, m_context.keepAwakeUntil());
+    if (keepingAwake != m_keepingAwake || status.label != m_keepAwakeLabel ||
+        status.footnote != m_keepAwakeFootnote) {
+        m_keepingAwake = keepingAwake;
+        m_keepAwakeLabel = status.label;
+        m_keepAwakeFootnote = status.footnote;
+        emit keepAwakeChanged();
+    }
+}
+
+void PaneFacts::requestScreenRecording() {
+    m_context.requestScreenRecording();
+    refreshNowPlayingFacts();
+}
+
+void PaneFacts::toggleKeepAwake() {
+    m_context.toggleKeepAwake();
 }
 
 } // namespace vumo::app

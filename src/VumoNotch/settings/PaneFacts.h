@@ -1,6 +1,9 @@
 #pragma once
 
+#include "VumoKit/support/Signal.h"
+
 #include <QObject>
+#include <QString>
 #include <QtQml/qqmlregistration.h>
 
 namespace vumo::app {
@@ -20,6 +23,15 @@ class PaneFacts final : public QObject {
     Q_PROPERTY(bool suppressionOffered READ suppressionOffered CONSTANT)
     // Sound and Display panes: the display's brightness can be read.
     Q_PROPERTY(bool brightnessAvailable READ brightnessAvailable NOTIFY changed)
+    // Now Playing, iPhone Activities and Idle & Lock panes.
+    Q_PROPERTY(bool isUniversal READ isUniversal NOTIFY nowPlayingFactsChanged)
+    // The process is trusted for Accessibility: the same fact as canSuppress, named for the panes
+    // that need it for other things.
+    Q_PROPERTY(bool accessibilityGranted READ canSuppress NOTIFY changed)
+    Q_PROPERTY(bool screenRecordingGranted READ screenRecordingGranted NOTIFY nowPlayingFactsChanged)
+    Q_PROPERTY(bool keepingAwake READ keepingAwake NOTIFY keepAwakeChanged)
+    Q_PROPERTY(QString keepAwakeLabel READ keepAwakeLabel NOTIFY keepAwakeChanged)
+    Q_PROPERTY(QString keepAwakeFootnote READ keepAwakeFootnote NOTIFY keepAwakeChanged)
 
 public:
     // The context must outlive the facts.
@@ -47,6 +59,34 @@ public:
 
 private:
     bool m_brightnessAvailable = false;
+    // Now Playing, iPhone Activities and Idle & Lock panes.
+public:
+    bool isUniversal() const { return m_isUniversal; }
+    bool screenRecordingGranted() const { return m_screenRecording; }
+    bool keepingAwake() const { return m_keepingAwake; }
+    QString keepAwakeLabel() const { return m_keepAwakeLabel; }
+    QString keepAwakeFootnote() const { return m_keepAwakeFootnote; }
+
+    Q_INVOKABLE void requestScreenRecording();
+    // Keep-awake on or off; the switch shows what the service then reports, not the click.
+    Q_INVOKABLE void toggleKeepAwake();
+
+signals:
+    void nowPlayingFactsChanged();
+    void keepAwakeChanged();
+
+private:
+    void refreshNowPlayingFacts();
+    void refreshKeepAwake();
+
+    bool m_isUniversal = false;
+    bool m_screenRecording = false;
+    bool m_keepingAwake = false;
+    QString m_keepAwakeLabel;
+    QString m_keepAwakeFootnote;
+    kit::Subscription m_keepAwakeObservation;
+    // Starts or stops mirroring after each change of its setting, whoever wrote it.
+    kit::Subscription m_mirroringWatch;
 };
 
 } // namespace vumo::app

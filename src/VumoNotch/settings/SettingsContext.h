@@ -1,6 +1,11 @@
 #pragma once
 
+#include "VumoKit/support/Date.h"
+#include "VumoKit/support/Signal.h"
 #include "VumoServices/profile/BuildProfile.h"
+
+#include <functional>
+#include <optional>
 
 namespace vumo::kit {
 class SettingsStore;
@@ -29,6 +34,22 @@ public:
     // Sound and Display panes.
     // The display's brightness can be read, so the brightness pill can show.
     virtual bool brightnessAvailable() const = 0;
+    // Now Playing, iPhone Activities and Idle & Lock panes.
+    // The now-playing source follows every player, not only the ones it reads directly.
+    virtual bool isUniversalNowPlaying() const = 0;
+    // Captures of the screen are allowed; read without asking.
+    virtual bool hasScreenRecording() const = 0;
+    // Asks for screen capture as the permission's own request does, ignoring the answer.
+    virtual void requestScreenRecording() = 0;
+    // Starts or stops mirroring the phone's activities as their setting now says.
+    virtual void applyMirroredActivities() = 0;
+    virtual bool isKeepingAwake() const = 0;
+    // The end of a timed keep-awake; none when it is off or has no end.
+    virtual std::optional<kit::Date> keepAwakeUntil() const = 0;
+    // Keep-awake off when it is on, else on for the chosen duration, with its pill.
+    virtual void toggleKeepAwake() = 0;
+    // Calls `changed` after each start, stop or end of keep-awake while the subscription is kept.
+    [[nodiscard]] virtual kit::Subscription observeKeepAwake(std::function<void()> changed) = 0;
 };
 
 } // namespace vumo::app

@@ -438,7 +438,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     p.bridge = std::make_unique<ActivityBridge>(
         *p.coordinator, *p.settings, *p.surface,
         ActivityBridge::Services{p.audio, p.battery, p.brightness, p.keyboardBacklight, p.eventTap, p.focus,
-                                 p.bluetooth, p.calendar, p.idle, p.media.get(), p.mirrored.get()},
+                                 p.bluetooth, p.calendar, p.idle, p.media.get(), p.mirrored.get(),
+                                 p.frontmost.get()},
         ActivityBridge::Environment{p.clock, p.scheduler, p.sounds, p.log, p.profile, p.switches});
     p.bridge->onNowPlayingChange = platform::weakCallback(
         p.surface.get(), [](NotchSurfaceLink* link, const services::NowPlayingState& state) {
@@ -582,6 +583,7 @@ void AppDelegate::startSettingsWindow() {
     auto& p = *m;
     p.settingsContext =
         std::make_unique<AppSettingsContext>(*p.settings, p.profile, p.eventTap, *p.actions, p.brightness);
+    p.settingsContext->connectMediaAndIdle({*p.bridge, p.idle, p.permissions->states(), p.media.get()});
     p.settingsWindow = std::make_shared<SettingsWindow>(
         SettingsWindow::Environment{
             p.panelFactory->qmlEngine(), p.defaults, p.notifications, *p.settingsContext,

@@ -1,8 +1,13 @@
 #include "VumoNotch/shell/AppSettingsContext.h"
 
+#include "VumoKit/settings/SettingsStore.h"
+#include "VumoNotch/bridge/ActivityBridge.h"
 #include "VumoNotch/shell/AppActions.h"
 #include "VumoServices/brightness/BrightnessService.h"
+#include "VumoNotch/shell/permissions/PermissionStates.h"
 #include "VumoServices/eventtap/EventTapService.h"
+#include "VumoServices/idle/IdleService.h"
+#include "VumoServices/nowplaying/NowPlayingSource.h"
 
 namespace vumo::app {
 
@@ -23,6 +28,65 @@ void AppSettingsContext::setReplacesSystemHUDs(bool on) {
 // Sound and Display panes.
 bool AppSettingsContext::brightnessAvailable() const {
     return m_brightness.isAvailable();
+}
+
+// Now Playing, iPhone Activities and Idle & Lock panes. Before the sources are given, nothing runs
+// and nothing is granted.
+
+bool AppSettingsContext::isUniversalNowPlaying() const {
+    return m_mediaAndIdle && m_mediaAndIdle->media != nullptr &&
+           m_mediaAndIdle->media->capabilities().contains(services::Capability::universalNowPlaying);
+}
+
+bool AppSettingsContext::hasScreenRecording() const {
+    return m_mediaAndIdle &&
+           m_mediaAndIdle->permissions.state(Permission::screenRecording) == PermissionState::granted;
+}
+
+void AppSettingsContext::requestScreenRecording() {
+    if (m_mediaAndIdle) {
+        m_mediaAndIdle->permissions.request(Permission::screenRecording, [](bool) {});
+    }
+}
+
+void AppSettingsContext::applyMirroredActivities() {
+    if (!m_mediaAndIdle) {
+        return;
+    }
+    if (m_settings.mirroredActivitiesEnabled()) {
+        m_mediaAndIdle->bridge.startMirroredActivities();
+    } else {
+        m_mediaAndIdle->bridge.stopMirroredActivities();
+    }
+}
+
+bool AppSettingsContext::isKeepingAwake() const {
+    return m_mediaAndIdle && m_mediaAndIdle->idle.isKeepingAwake();
+}
+
+std::optional<kit::Date> AppSettingsContext::keepAwakeUntil() const {
+    return m_mediaAndIdle ? m_mediaAndIdle->idle.keepAwakeUntil() : std::nullopt;
+}
+
+void AppSettingsContext::toggleKeepAwake() {
+    m_actions.toggleKeepAwake();
+}
+
+kit::Subscription AppSettingsContext::observeKeepAwake(std::function<void()> changed) {
+    if (!m_mediaAndIdle) {
+        return {};
+    }
+    services::IdleService& idle = m_mediaAndIdle->idle;
+    auto shared = std::make_shared<std::function<void()>>(std::move(changed));
+    const auto call = [shared] { (*shared)(); };
+    const QMetaObject::Connection started =
+        QObject::connect(&idle, &services::IdleService::isKeepingAwakeChanged, &idle, call);
+    const QMetaObject::Connection until =
+        QObject::connect(&idle, &services::IdleService::keepAwakeUntilChanged, &idle, call);
+    return kit::Subscription([started, until] {
+        QObject::disconnect(started);
+        QObject::disconnect(until);
+    });
 }
 
 } // namespace vumo::app

@@ -2,14 +2,20 @@
 
 #include "VumoNotch/settings/SettingsContext.h"
 
+#include <optional>
+
 namespace vumo::services {
 class BrightnessService;
 class EventTapService;
+class IdleService;
+class NowPlayingSource;
 } // namespace vumo::services
 
 namespace vumo::app {
 
+class ActivityBridge;
 class AppActions;
+class PermissionStates;
 
 // The settings window's road into the running application: the store, the edition, the key tap's
 // trust and the menus' operations. Everything given must outlive the context.
@@ -39,6 +45,29 @@ public:
 
 private:
     services::BrightnessService& m_brightness;
+    // Now Playing, iPhone Activities and Idle & Lock panes.
+public:
+    struct MediaAndIdle {
+        ActivityBridge& bridge;
+        services::IdleService& idle;
+        PermissionStates& permissions;
+        // None when the now-playing helper is missing.
+        const services::NowPlayingSource* media = nullptr;
+    };
+    // Given once, right after construction; everything in it must outlive the context.
+    void connectMediaAndIdle(MediaAndIdle sources) { m_mediaAndIdle.emplace(sources); }
+
+    bool isUniversalNowPlaying() const override;
+    bool hasScreenRecording() const override;
+    void requestScreenRecording() override;
+    void applyMirroredActivities() override;
+    bool isKeepingAwake() const override;
+    std::optional<kit::Date> keepAwakeUntil() const override;
+    void toggleKeepAwake() override;
+    kit::Subscription observeKeepAwake(std::function<void()> changed) override;
+
+private:
+    std::optional<MediaAndIdle> m_mediaAndIdle;
 };
 
 } // namespace vumo::app

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "VumoKit/settings/SettingsStore.h"
 #include "VumoNotch/settings/SettingsContext.h"
 
 #include <string>
@@ -30,6 +31,31 @@ public:
     // Sound and Display panes.
     bool brightnessAvailable() const override { return brightness; }
     bool brightness = true;
+    // Now Playing, iPhone Activities and Idle & Lock panes.
+    bool isUniversalNowPlaying() const override { return universalNowPlaying; }
+    bool hasScreenRecording() const override { return screenRecording; }
+    void requestScreenRecording() override { calls.push_back("request screen recording"); }
+    void applyMirroredActivities() override {
+        calls.push_back(store.mirroredActivitiesEnabled() ? "start mirroring" : "stop mirroring");
+    }
+    bool isKeepingAwake() const override { return keepingAwake; }
+    std::optional<kit::Date> keepAwakeUntil() const override { return awakeUntil; }
+    void toggleKeepAwake() override { calls.push_back("toggle keep-awake"); }
+    kit::Subscription observeKeepAwake(std::function<void()> changed) override {
+        return keepAwakeChanged.connect(std::move(changed));
+    }
+    // Changes what keep-awake reports and tells the observers, as the service does.
+    void setKeepAwake(bool on, std::optional<kit::Date> until = std::nullopt) {
+        keepingAwake = on;
+        awakeUntil = until;
+        keepAwakeChanged.send();
+    }
+
+    bool universalNowPlaying = true;
+    bool screenRecording = true;
+    bool keepingAwake = false;
+    std::optional<kit::Date> awakeUntil;
+    kit::Signal<> keepAwakeChanged;
 };
 
 } // namespace vumo::app

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "VumoNotch/core/permissions/Permission.h"
 #include "VumoNotch/shell/permissions/BluetoothPermissionProbe.h"
 #include "VumoNotch/shell/permissions/CameraAccess.h"
-#include "VumoNotch/core/permissions/Permission.h"
 #include "VumoNotch/shell/permissions/PermissionPrompt.h"
 #include "VumoPlatform/bluetooth/BluetoothStack.h"
 #include "VumoPlatform/calendar/EventStore.h"

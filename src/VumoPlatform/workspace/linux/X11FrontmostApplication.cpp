@@ -8,9 +8,11 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QSocketNotifier>
 
 #include <xcb/xcb.h>
 
+#include <cstdlib>
 #include <cstring>
 
 namespace vumo::platform {
@@ -50,8 +52,48 @@ X11FrontmostApplication::X11FrontmostApplication() {
 }
 
 X11FrontmostApplication::~X11FrontmostApplication() {
+    m_notifier.reset();
+    if (m_watch) {
+        xcb_disconnect(m_watch);
+    }
     if (m_connection) {
         xcb_disconnect(m_connection);
+    }
+}
+
+kit::Subscription X11FrontmostApplication::observeChanges(std::function<void()> changed) {
+    if (!m_watch && m_connection) {
+        xcb_connection_t* watch = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(watch) != 0) {
+            xcb_disconnect(watch);
+        } else {
+            m_watch = watch;
+            m_activeWindowAtom = xcb::atom(m_watch, "_NET_ACTIVE_WINDOW");
+            const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_watch)).data->root;
+            const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+            xcb_change_window_attributes(m_watch, root, XCB_CW_EVENT_MASK, &mask);
+            xcb_flush(m_watch);
+            m_notifier =
+                std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(m_watch), QSocketNotifier::Read);
+            QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(),
+                             [this] { readEvents(); });
+        }
+    }
+    return m_changed.connect(std::move(changed));
+}
+
+// One call however many changes came together: the observers read the newest state.
+void X11FrontmostApplication::readEvents() {
+    bool activeChanged = false;
+    while (xcb_generic_event_t* event = xcb_poll_for_event(m_watch)) {
+        if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY &&
+            reinterpret_cast<xcb_property_notify_event_t*>(event)->atom == m_activeWindowAtom) {
+            activeChanged = true;
+        }
+        std::free(event);
+    }
+    if (activeChanged) {
+        m_changed.send();
     }
 }
 
