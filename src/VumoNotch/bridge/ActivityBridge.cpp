@@ -99,6 +99,8 @@ void ActivityBridge::start() {
     consume(s.keyboardBacklight.levels(), &ActivityBridge::handleKeyboardBacklight);
     consume(s.bluetooth.events(), &ActivityBridge::handleBluetooth);
 
+    m_bluetoothAuthorization = s.bluetooth.observeAuthorization(
+        platform::weakCallback(this, [](ActivityBridge* bridge) { bridge->followBluetoothAuthorization(); }));
     startBluetoothWhenIdle();
     startMirroredActivities();
 }
@@ -109,6 +111,7 @@ void ActivityBridge::stop() {
     }
     m_consumers.clear();
     m_settingsObservation.reset();
+    m_bluetoothAuthorization.reset();
     if (m_bluetoothTimer != 0) {
         m_env.scheduler.cancel(m_bluetoothTimer);
         m_bluetoothTimer = 0;
@@ -144,17 +147,44 @@ void ActivityBridge::startBluetoothWhenIdle() {
     m_bluetoothTimer = m_env.scheduler.scheduleOnce(
         bluetoothStartDelay, platform::weakCallback(this, [](ActivityBridge* bridge) {
             bridge->m_bluetoothTimer = 0;
-            bridge->m_bluetoothStatus = bridge->m_services.bluetooth.start();
+            bridge->m_bluetoothTried = true;
+            bridge->setBluetoothStatus(bridge->m_services.bluetooth.start());
             bridge->trace(QStringLiteral("bluetooth start \u2192 %1")
                               .arg(toQString(kit::rawValue(bridge->m_bluetoothStatus))));
         }));
+}
+
+void ActivityBridge::followBluetoothAuthorization() {
+    using StartResult = services::BluetoothService::StartResult;
+    auto& bluetooth = m_services.bluetooth;
+    // Before the delayed start, or when the bridge was not to start Bluetooth at all, nothing starts here.
+    if (!m_bluetoothTried) {
+        return;
+    }
+    const bool allowed = bluetooth.authorization() == platform::BluetoothAuthorization::allowedAlways;
+    if (allowed == (m_bluetoothStatus == StartResult::started)) {
+        return;
+    }
+    if (!allowed) {
+        bluetooth.stop();
+    }
+    setBluetoothStatus(bluetooth.start());
+    trace(QStringLiteral("bluetooth %1 \u2192 %2")
+              .arg(allowed ? QStringLiteral("appeared") : QStringLiteral("went away"),
+                   toQString(kit::rawValue(m_bluetoothStatus))));
+}
+
+void ActivityBridge::setBluetoothStatus(services::BluetoothService::StartResult status) {
+    if (std::exchange(m_bluetoothStatus, status) != status) {
+        m_bluetoothStatusChanged.send();
+    }
 }
 
 void ActivityBridge::requestBluetoothPermission() {
     m_services.bluetooth.requestPermission(
         platform::weakCallback(this, [](ActivityBridge* bridge, bool granted) {
             if (granted) {
-                bridge->m_bluetoothStatus = bridge->m_services.bluetooth.start();
+                bridge->setBluetoothStatus(bridge->m_services.bluetooth.start());
             }
         }));
 }
@@ -226,7 +256,9 @@ void ActivityBridge::handleBattery(const services::BatteryEvent& event) {
 
 void ActivityBridge::handleFocus(const services::FocusModeState& state) {
     m_focusIsActive = state.isActive;
+    m_focus = state;
     if (m_primed.insert("focus").second) {
+        refreshPlayingPill();
         m_coordinator.setFocusActive(state.isActive);
         return;
     }
@@ -234,6 +266,7 @@ void ActivityBridge::handleFocus(const services::FocusModeState& state) {
     if (!state.isActive) {
         m_coordinator.setFocusActive(false);
     }
+    refreshPlayingPill();
     sendPill(focusPill(state, m_settings));
     if (state.isActive) {
         m_coordinator.setFocusActive(true);
@@ -329,7 +362,7 @@ void ActivityBridge::handleMedia(const services::NowPlayingState& state) {
     } else if (state.isPlaying) {
         auto playing = kit::ActivityPayload(
             kit::Uuid::random(),
-            nowPlayingPill(state, ActivityPriority::ambient, true, nowPlayingAmbientDuration),
+            mediaPill(state, ActivityPriority::ambient, true, nowPlayingAmbientDuration),
             m_env.clock.now());
         if (!current || (showsMedia && !wasPlaying)) {
             emitPayload(playing);
@@ -338,7 +371,7 @@ void ActivityBridge::handleMedia(const services::NowPlayingState& state) {
         }
     } else {
         if (wasPlaying && showsMedia) {
-            sendPill(nowPlayingPill(state, ActivityPriority::ambient, false, m_settings.inactivityTimeout()));
+            sendPill(mediaPill(state, ActivityPriority::ambient, false, m_settings.inactivityTimeout()));
         }
         m_coordinator.setAmbient(std::nullopt);
     }
@@ -358,7 +391,31 @@ void ActivityBridge::handleMedia(const services::NowPlayingState& state) {
     }
     if (enabled && m_settings.nowPlayingPeekOnChange()) {
         trace(QStringLiteral("media EMIT %1").arg(state.title.value_or(QStringLiteral("-"))));
-        sendPill(nowPlayingPill(state, ActivityPriority::queued, true, m_settings.inactivityTimeout()));
+        sendPill(mediaPill(state, ActivityPriority::queued, true, m_settings.inactivityTimeout()));
+    }
+}
+
+kit::ActivityPayloadFields ActivityBridge::mediaPill(const services::NowPlayingState& state,
+                                                     kit::ActivityPriority priority, bool playing,
+                                                     kit::TimeInterval duration) const {
+    return focusInPlaceOfWaveform(nowPlayingPill(state, priority, playing, duration), m_focus,
+                                  m_settings.focusReplaceWaveform());
+}
+
+// The playing pill follows a Focus coming or going: replaced in place while it shows, else where it
+// waits. Called while the Focus gate is open, so the replacement passes it.
+void ActivityBridge::refreshPlayingPill() {
+    if (!m_nowPlaying.isPlaying || !m_settings.nowPlayingEnabled()) {
+        return;
+    }
+    auto playing = kit::ActivityPayload(
+        kit::Uuid::random(),
+        mediaPill(m_nowPlaying, ActivityPriority::ambient, true, nowPlayingAmbientDuration), m_env.clock.now());
+    const auto& current = m_coordinator.current();
+    if (current && current->kind() == ActivityKind::nowPlaying && current->priority() == ActivityPriority::ambient) {
+        emitPayload(playing);
+    } else {
+        m_coordinator.setAmbient(std::move(playing));
     }
 }
 

@@ -24,4 +24,14 @@ kit::ActivityPayloadFields nowPlayingPill(const services::NowPlayingState& state
             .interaction = kit::interaction::OpenRuda{kit::RudaTab::ruda}};
 }
 
+kit::ActivityPayloadFields focusInPlaceOfWaveform(kit::ActivityPayloadFields pill,
+                                                  const services::FocusModeState& focus, bool replaceWaveform) {
+    if (replaceWaveform && focus.isActive && std::holds_alternative<kit::trailing::Waveform>(pill.trailing)) {
+        const std::string symbol = focus.symbol.empty() ? services::FocusModeState::defaultSymbol : focus.symbol;
+        // The Focus pill's own tint, so the two read as one thing.
+        pill.trailing = kit::trailing::Symbol{symbol, kit::TintName::slate};
+    }
+    return pill;
+}
+
 } // namespace vumo::app

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VumoKit/activity/ActivityPayloadFields.h"
+#include "VumoServices/focus/FocusModeState.h"
 #include "VumoServices/nowplaying/NowPlayingState.h"
 
 namespace vumo::app {
@@ -13,5 +14,10 @@ inline constexpr kit::TimeInterval nowPlayingAmbientDuration = 3600;
 kit::ActivityPayloadFields nowPlayingPill(const services::NowPlayingState& state,
                                           kit::ActivityPriority priority, bool playing,
                                           kit::TimeInterval duration);
+
+// While a Focus is on and `replaceWaveform` is set, the pill's waveform gives way to the Focus's
+// symbol (its mode's, else the generic one); any other pill passes unchanged.
+kit::ActivityPayloadFields focusInPlaceOfWaveform(kit::ActivityPayloadFields pill,
+                                                  const services::FocusModeState& focus, bool replaceWaveform);
 
 } // namespace vumo::app

@@ -1,11 +1,20 @@
 #include "VumoNotch/settings/PaneFacts.h"
 
 #include "VumoNotch/settings/SettingsContext.h"
+#include "VumoPlatform/runtime/MainThread.h"
+#include "VumoPlatform/support/QtText.h"
+
+#include <utility>
 
 namespace vumo::app {
 
 PaneFacts::PaneFacts(SettingsContext& context, QObject* parent) : QObject(parent), m_context(context) {
     refresh();
+    m_bluetoothWatch = m_context.observeBluetooth(platform::weakCallback(this, [](PaneFacts* facts) {
+        if (facts->refreshActivityFacts()) {
+            emit facts->changed();
+        }
+    }));
 }
 
 bool PaneFacts::sandboxed() const {
@@ -14,8 +23,9 @@ bool PaneFacts::sandboxed() const {
 
 void PaneFacts::refresh() {
     const bool canSuppress = m_context.hasAccessibility();
-    if (canSuppress != m_canSuppress) {
-        m_canSuppress = canSuppress;
+    bool differs = std::exchange(m_canSuppress, canSuppress) != canSuppress;
+    differs = refreshActivityFacts() || differs;
+    if (differs) {
         emit changed();
     }
 }
@@ -30,6 +40,23 @@ void PaneFacts::requestAccessibility() {
 
 void PaneFacts::setReplacesSystemHUDs(bool on) {
     m_context.setReplacesSystemHUDs(on);
+}
+
+bool PaneFacts::refreshActivityFacts() {
+    const PermissionState bluetooth = bluetoothPermissionState(m_context.bluetoothAuthorization());
+    const bool richIdentity = m_context.focusHasRichIdentity();
+    const bool differs = bluetooth != m_bluetoothPermission || richIdentity != m_hasRichIdentity;
+    m_bluetoothPermission = bluetooth;
+    m_hasRichIdentity = richIdentity;
+    return differs;
+}
+
+QString PaneFacts::bluetoothPermissionName() const {
+    return toQString(kit::rawValue(m_bluetoothPermission));
+}
+
+void PaneFacts::requestBluetoothPermission() {
+    m_context.requestBluetoothPermission();
 }
 
 } // namespace vumo::app

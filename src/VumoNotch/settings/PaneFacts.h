@@ -1,5 +1,8 @@
 #pragma once
 
+#include "VumoKit/support/Signal.h"
+#include "VumoNotch/core/permissions/Permission.h"
+
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
@@ -18,6 +21,10 @@ class PaneFacts final : public QObject {
     // The volume and brightness keys can be taken from the desktop, and this edition may do it.
     Q_PROPERTY(bool canSuppress READ canSuppress NOTIFY changed)
     Q_PROPERTY(bool suppressionOffered READ suppressionOffered CONSTANT)
+    // The Connectivity and Focus panes: Bluetooth access by the permission state's raw value
+    // ("granted", "notDetermined", "denied", "unknown"), and whether the Focus mode can be named.
+    Q_PROPERTY(QString bluetoothPermission READ bluetoothPermissionName NOTIFY changed)
+    Q_PROPERTY(bool hasRichIdentity READ hasRichIdentity NOTIFY changed)
 
 public:
     // The context must outlive the facts.
@@ -38,6 +45,21 @@ signals:
 private:
     SettingsContext& m_context;
     bool m_canSuppress = false;
+
+public:
+    // The Connectivity and Focus panes.
+    PermissionState bluetoothPermission() const { return m_bluetoothPermission; }
+    QString bluetoothPermissionName() const;
+    bool hasRichIdentity() const { return m_hasRichIdentity; }
+    Q_INVOKABLE void requestBluetoothPermission();
+
+private:
+    // Reads the facts of these panes; true when one changed.
+    bool refreshActivityFacts();
+
+    PermissionState m_bluetoothPermission = PermissionState::unknown;
+    bool m_hasRichIdentity = false;
+    kit::Subscription m_bluetoothWatch;
 };
 
 } // namespace vumo::app

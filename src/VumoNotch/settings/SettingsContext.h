@@ -1,6 +1,10 @@
 #pragma once
 
+#include "VumoKit/support/Signal.h"
+#include "VumoPlatform/bluetooth/BluetoothStack.h"
 #include "VumoServices/profile/BuildProfile.h"
+
+#include <functional>
 
 namespace vumo::kit {
 class SettingsStore;
@@ -25,6 +29,16 @@ public:
     // Replaces the desktop's volume and brightness displays, or stops: the same operation as the
     // status menu's entry.
     virtual void setReplacesSystemHUDs(bool on) = 0;
+
+    // The Connectivity and Focus panes.
+    // The system's Bluetooth authorisation, read without asking.
+    virtual platform::BluetoothAuthorization bluetoothAuthorization() const = 0;
+    // Asks for Bluetooth access; Bluetooth starts when it is granted.
+    virtual void requestBluetoothPermission() = 0;
+    // `changed` whenever Bluetooth starts or stops, until the subscription is dropped.
+    [[nodiscard]] virtual kit::Subscription observeBluetooth(std::function<void()> changed) = 0;
+    // The Focus source can tell which mode is on.
+    virtual bool focusHasRichIdentity() const = 0;
 };
 
 } // namespace vumo::app

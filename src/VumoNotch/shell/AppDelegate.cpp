@@ -581,6 +581,7 @@ void AppDelegate::applicationDidFinishLaunching() {
 void AppDelegate::startSettingsWindow() {
     auto& p = *m;
     p.settingsContext = std::make_unique<AppSettingsContext>(*p.settings, p.profile, p.eventTap, *p.actions);
+    p.settingsContext->connectActivityPanes(*p.bridge, p.focus);
     p.settingsWindow = std::make_shared<SettingsWindow>(
         SettingsWindow::Environment{
             p.panelFactory->qmlEngine(), p.defaults, p.notifications, *p.settingsContext,

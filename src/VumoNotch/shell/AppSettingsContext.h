@@ -4,10 +4,12 @@
 
 namespace vumo::services {
 class EventTapService;
+class FocusService;
 }
 
 namespace vumo::app {
 
+class ActivityBridge;
 class AppActions;
 
 // The settings window's road into the running application: the store, the edition, the key tap's
@@ -29,6 +31,23 @@ private:
     services::BuildProfile m_profile;
     services::EventTapService& m_eventTap;
     AppActions& m_actions;
+
+public:
+    // The Connectivity and Focus panes: Bluetooth through the bridge, which owns its service, and the
+    // Focus service's identity. Given once, before the window is first shown; both must outlive the
+    // context.
+    void connectActivityPanes(ActivityBridge& bridge, services::FocusService& focus) {
+        m_bridge = &bridge;
+        m_focus = &focus;
+    }
+    platform::BluetoothAuthorization bluetoothAuthorization() const override;
+    void requestBluetoothPermission() override;
+    kit::Subscription observeBluetooth(std::function<void()> changed) override;
+    bool focusHasRichIdentity() const override;
+
+private:
+    ActivityBridge* m_bridge = nullptr;
+    services::FocusService* m_focus = nullptr;
 };
 
 } // namespace vumo::app
