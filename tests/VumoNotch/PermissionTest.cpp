@@ -1,4 +1,4 @@
-#include "VumoNotch/shell/permissions/Permission.h"
+#include "VumoNotch/core/permissions/Permission.h"
 
 #include <gtest/gtest.h>
 

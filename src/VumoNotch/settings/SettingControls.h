@@ -2,6 +2,8 @@
 
 #include <QObject>
 #include <QString>
+#include <QVariantList>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 namespace vumo::app {
@@ -19,6 +21,11 @@ public:
     // The raw value of the suppression card's first-row state.
     Q_INVOKABLE QString suppressionState(bool offered, bool canSuppress) const;
     Q_INVOKABLE bool showsPassThroughRow(bool suppressOn, bool canSuppress) const;
+    // The permission card's texts for a permission's raw value: `title` ("… access needed"), `symbol`
+    // and `limitation` (what is lost without it). Empty for an unknown permission.
+    Q_INVOKABLE QVariantMap permissionCard(const QString& permission) const;
+    // The copy-or-move tiles in order, each with its `mode` (raw value), `title` and `subtitle`.
+    Q_INVOKABLE QVariantList trayDropModes() const;
 };
 
 } // namespace vumo::app

@@ -575,5 +575,85 @@ TEST_F(SettingControlViews, SuppressionCardAsksForAccessOnceAndTheSwitchWritesAt
         << QColor(shot.pixel(gone)).name().toStdString();
 }
 
+// The two notices and the copy-or-move choice, side by side on the settings page.
+constexpr const char* notices = R"(
+Rectangle {
+    color: Vumo.ink.x950
+    property int requests: 0
+    property var picks: []
+    Column {
+        x: 20; y: 20; width: 380
+        spacing: 12
+        UnavailableCard {
+            objectName: "unavailable"
+            title: "Brightness can't be read"
+            detail: "This display doesn't report its brightness to VumoNotch, so the notch can't show it. External monitors often leave it out; the keys still change it on screens that let them, and nothing else here changes."
+        }
+        PermissionNeededCard {
+            objectName: "permission"
+            permission: "bluetooth"
+            onRequest: requests += 1
+        }
+        SettingsPicker {
+            objectName: "dropPicker"
+            label: "When you drop a file on the notch"
+            selection: "copy"
+            onPicked: mode => picks = picks.concat([mode])
+        }
+    }
+}
+)";
+
+TEST_F(SettingControlViews, NoticesWrapTheirDetailAndContinueAsksOncePerPress) {
+    ASSERT_NE(load(notices, QSize(420, 360)), nullptr);
+    const QImage shot = scene->grab("setting-notices");
+
+    // The long detail wraps; the card grows around it and nothing is cut off.
+    QQuickItem* detail = item("unavailableDetail");
+    EXPECT_GT(detail->property("lineCount").toInt(), 2);
+    EXPECT_FALSE(detail->property("truncated").toBool());
+    EXPECT_GE(rectOf(item("unavailable")).bottom(), rectOf(detail).bottom() + 13);
+
+    // The permission's own texts, and an amber rim.
+    EXPECT_EQ(text(item("permissionTitle")), "Bluetooth access needed");
+    EXPECT_EQ(text(item("permissionLimitation")),
+              "No connect or battery pills. Everything else is unaffected.");
+    EXPECT_EQ(item("permissionSymbol")->property("name").toString(), "airpods.gen3");
+    const QRectF permission = rectOf(item("permission"));
+    const QRgb rim =
+        shot.pixel(static_cast<int>(permission.center().x()), static_cast<int>(permission.top()));
+    EXPECT_GT(qRed(rim), qBlue(rim) + 10) << QColor(rim).name().toStdString();
+
+    // Each press asks again; the button neither hides nor changes.
+    click(item("continueButton"));
+    click(item("continueButton"));
+    EXPECT_EQ(root->property("requests").toInt(), 2);
+    EXPECT_TRUE(item("continueButton")->isVisible());
+    EXPECT_EQ(text(item("continueButton")), "Continue");
+}
+
+TEST_F(SettingControlViews, CopyOrMovePickerReportsEveryPressAndMarksTheSelection) {
+    ASSERT_NE(load(notices, QSize(420, 360)), nullptr);
+    QQuickItem* copy = item("pickerTile_copy");
+    QQuickItem* move = item("pickerTile_move");
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(move, nullptr);
+    EXPECT_DOUBLE_EQ(copy->width(), move->width());
+    EXPECT_LT(rectOf(copy).right(), rectOf(move).left());
+    const auto fill = [](QQuickItem* tile) { return tile->property("color").value<QColor>(); };
+    EXPECT_EQ(fill(copy), token(Vumo::Accent::x500));
+    EXPECT_EQ(fill(move), token(Vumo::Ink::x800));
+    scene->grab("setting-picker-copy");
+
+    // The selected tile reports again; the other reports its own mode. The caller writes.
+    click(copy);
+    click(move);
+    EXPECT_EQ(root->property("picks").toStringList(), (QStringList{"copy", "move"}));
+    EXPECT_EQ(fill(copy), token(Vumo::Accent::x500));
+    item("dropPicker")->setProperty("selection", "move");
+    EXPECT_EQ(fill(copy), token(Vumo::Ink::x800));
+    EXPECT_EQ(fill(move), token(Vumo::Accent::x500));
+}
+
 } // namespace
 } // namespace vumo::app

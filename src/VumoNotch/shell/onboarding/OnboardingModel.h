@@ -1,6 +1,6 @@
 #pragma once
 
-#include "VumoNotch/shell/permissions/Permission.h"
+#include "VumoNotch/core/permissions/Permission.h"
 
 #include <QObject>
 

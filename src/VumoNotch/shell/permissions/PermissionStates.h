@@ -2,7 +2,7 @@
 
 #include "VumoNotch/shell/permissions/BluetoothPermissionProbe.h"
 #include "VumoNotch/shell/permissions/CameraAccess.h"
-#include "VumoNotch/shell/permissions/Permission.h"
+#include "VumoNotch/core/permissions/Permission.h"
 #include "VumoNotch/shell/permissions/PermissionPrompt.h"
 #include "VumoPlatform/bluetooth/BluetoothStack.h"
 #include "VumoPlatform/calendar/EventStore.h"
