@@ -361,8 +361,7 @@ void ActivityBridge::handleMedia(const services::NowPlayingState& state) {
         dropNowPlaying();
     } else if (state.isPlaying) {
         auto playing = kit::ActivityPayload(
-            kit::Uuid::random(),
-            mediaPill(state, ActivityPriority::ambient, true, nowPlayingAmbientDuration),
+            kit::Uuid::random(), mediaPill(state, ActivityPriority::ambient, true, nowPlayingAmbientDuration),
             m_env.clock.now());
         if (!current || (showsMedia && !wasPlaying)) {
             emitPayload(playing);
@@ -402,20 +401,22 @@ kit::ActivityPayloadFields ActivityBridge::mediaPill(const services::NowPlayingS
                                   m_settings.focusReplaceWaveform());
 }
 
-// The playing pill follows a Focus coming or going: replaced in place while it shows, else where it
-// waits. Called while the Focus gate is open, so the replacement passes it.
+// The playing pill follows a Focus coming or going where it waits, and in place while it shows. Called while
+// the Focus gate is open, so the replacement passes it.
 void ActivityBridge::refreshPlayingPill() {
     if (!m_nowPlaying.isPlaying || !m_settings.nowPlayingEnabled()) {
         return;
     }
     auto playing = kit::ActivityPayload(
         kit::Uuid::random(),
-        mediaPill(m_nowPlaying, ActivityPriority::ambient, true, nowPlayingAmbientDuration), m_env.clock.now());
+        mediaPill(m_nowPlaying, ActivityPriority::ambient, true, nowPlayingAmbientDuration),
+        m_env.clock.now());
     const auto& current = m_coordinator.current();
-    if (current && current->kind() == ActivityKind::nowPlaying && current->priority() == ActivityPriority::ambient) {
+    const bool shown = current && current->kind() == ActivityKind::nowPlaying &&
+                       current->priority() == ActivityPriority::ambient;
+    m_coordinator.setAmbient(playing);
+    if (shown) {
         emitPayload(playing);
-    } else {
-        m_coordinator.setAmbient(std::move(playing));
     }
 }
 

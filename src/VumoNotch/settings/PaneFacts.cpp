@@ -1,5 +1,6 @@
 #include "VumoNotch/settings/PaneFacts.h"
 
+#include "VumoNotch/core/permissions/BluetoothPermission.h"
 #include "VumoNotch/settings/SettingsContext.h"
 #include "VumoPlatform/runtime/MainThread.h"
 #include "VumoPlatform/support/QtText.h"
@@ -52,7 +53,7 @@ bool PaneFacts::refreshActivityFacts() {
 }
 
 QString PaneFacts::bluetoothPermissionName() const {
-    return toQString(kit::rawValue(m_bluetoothPermission));
+    return platform::toQString(kit::rawValue(m_bluetoothPermission));
 }
 
 void PaneFacts::requestBluetoothPermission() {

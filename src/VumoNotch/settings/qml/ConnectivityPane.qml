@@ -14,6 +14,13 @@ Column {
     width: parent ? parent.width : implicitWidth
     spacing: 18
 
+    PermissionNeededCard {
+        objectName: "permissionCard"
+        visible: !pane.granted
+        permission: "bluetooth"
+        onRequest: pane.facts.requestBluetoothPermission()
+    }
+
     ActivityHeaderCard {
         objectName: "headerCard"
         title: "Connectivity"
