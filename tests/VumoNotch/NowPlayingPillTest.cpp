@@ -108,7 +108,8 @@ TEST(NowPlayingPillTest, AFocusTakesTheWaveformsPlaceWhenTheUserAsks) {
         {"paused keeps the symbol", work, true, false,
          kit::trailing::Symbol{"briefcase.fill", kit::TintName::slate}},
         {"mode not known", generic, true, true, kit::trailing::Symbol{"moon.fill", kit::TintName::slate}},
-        {"mode without a symbol", unnamed, true, true, kit::trailing::Symbol{"moon.fill", kit::TintName::slate}},
+        {"mode without a symbol", unnamed, true, true,
+         kit::trailing::Symbol{"moon.fill", kit::TintName::slate}},
         {"Focus on, not asked", work, false, true, kit::trailing::Waveform{true}},
         {"no Focus", off, true, false, kit::trailing::Waveform{false}},
     };
@@ -116,7 +117,8 @@ TEST(NowPlayingPillTest, AFocusTakesTheWaveformsPlaceWhenTheUserAsks) {
         auto pill = app::nowPlayingPill(song, kit::ActivityPriority::ambient, row.playing, 7);
         auto expected = pill;
         expected.trailing = row.trailing;
-        expectFields(app::focusInPlaceOfWaveform(std::move(pill), row.focus, row.replace), expected, row.name);
+        expectFields(app::focusInPlaceOfWaveform(std::move(pill), row.focus, row.replace), expected,
+                     row.name);
     }
 
     // Only a waveform gives way.

@@ -45,8 +45,7 @@ struct Symbol {
 } // namespace trailing
 
 // The accessory at the trailing edge of a pill.
-using ActivityTrailing =
-    std::variant<trailing::Bar, trailing::Percent, trailing::Waveform, trailing::Text, trailing::None,
-                 trailing::Symbol>;
+using ActivityTrailing = std::variant<trailing::Bar, trailing::Percent, trailing::Waveform, trailing::Text,
+                                      trailing::None, trailing::Symbol>;
 
 } // namespace vumo::kit

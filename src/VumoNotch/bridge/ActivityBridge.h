@@ -151,8 +151,9 @@ private:
     void handleLock(services::ScreenLockEvent event);
     void handleMedia(const services::NowPlayingState& state);
     // The now-playing pill as the Focus now shows it.
-    kit::ActivityPayloadFields mediaPill(const services::NowPlayingState& state, kit::ActivityPriority priority,
-                                         bool playing, kit::TimeInterval duration) const;
+    kit::ActivityPayloadFields mediaPill(const services::NowPlayingState& state,
+                                         kit::ActivityPriority priority, bool playing,
+                                         kit::TimeInterval duration) const;
     void refreshPlayingPill();
 
     // One live activity: every payload made for it shares its id and creation time, so each

@@ -25,9 +25,11 @@ kit::ActivityPayloadFields nowPlayingPill(const services::NowPlayingState& state
 }
 
 kit::ActivityPayloadFields focusInPlaceOfWaveform(kit::ActivityPayloadFields pill,
-                                                  const services::FocusModeState& focus, bool replaceWaveform) {
+                                                  const services::FocusModeState& focus,
+                                                  bool replaceWaveform) {
     if (replaceWaveform && focus.isActive && std::holds_alternative<kit::trailing::Waveform>(pill.trailing)) {
-        const std::string symbol = focus.symbol.empty() ? services::FocusModeState::defaultSymbol : focus.symbol;
+        const std::string symbol =
+            focus.symbol.empty() ? services::FocusModeState::defaultSymbol : focus.symbol;
         // The Focus pill's own tint, so the two read as one thing.
         pill.trailing = kit::trailing::Symbol{symbol, kit::TintName::slate};
     }

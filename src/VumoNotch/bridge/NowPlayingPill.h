@@ -18,6 +18,7 @@ kit::ActivityPayloadFields nowPlayingPill(const services::NowPlayingState& state
 // While a Focus is on and `replaceWaveform` is set, the pill's waveform gives way to the Focus's
 // symbol (its mode's, else the generic one); any other pill passes unchanged.
 kit::ActivityPayloadFields focusInPlaceOfWaveform(kit::ActivityPayloadFields pill,
-                                                  const services::FocusModeState& focus, bool replaceWaveform);
+                                                  const services::FocusModeState& focus,
+                                                  bool replaceWaveform);
 
 } // namespace vumo::app

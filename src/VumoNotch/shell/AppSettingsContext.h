@@ -5,7 +5,7 @@
 namespace vumo::services {
 class EventTapService;
 class FocusService;
-}
+} // namespace vumo::services
 
 namespace vumo::app {
 
