@@ -11,6 +11,8 @@
 
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QFileInfo>
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QThread>
@@ -215,6 +217,54 @@ TEST_F(ActivityPanesOnX11, FocusOffShowsNoDoNotDisturb) {
     ASSERT_TRUE(setBanners(false));
     EXPECT_FALSE(emittedWithin("focus", 0)) << "Focus pills are off";
     ASSERT_TRUE(setBanners(true));
+}
+
+// Whether the Focus's slate symbol is drawn beside the notch's cutout, where the waveform goes.
+bool showsSlateSymbol(const QImage& shot, int centreX) {
+    for (int y = 0; y < 40; ++y) {
+        for (int x = centreX - 200; x < centreX + 200; ++x) {
+            const QRgb p = shot.pixel(x, y);
+            if (qBlue(p) > 90 && qBlue(p) >= qRed(p) + 15) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+TEST_F(ActivityPanesOnX11, WithTheWaveformSwitchOnAFocusShowsItsSymbolInThePlayingPill) {
+    QProcess mpv;
+    mpv.setStandardInputFile(QProcess::nullDevice());
+    mpv.setStandardOutputFile(QProcess::nullDevice());
+    mpv.setStandardErrorFile(QProcess::nullDevice());
+    QString plugin;
+    for (const char* path : {"/usr/lib/mpv-mpris/mpris.so", "/etc/mpv/scripts/mpris.so"}) {
+        if (QFileInfo::exists(path)) {
+            plugin = path;
+        }
+    }
+    ASSERT_FALSE(plugin.isEmpty()) << "mpv-mpris is not installed";
+    mpv.start("/usr/bin/mpv", {"--no-config", "--ao=null", "--vo=null", "--idle=no", "--script=" + plugin,
+                               "av://lavfi:sine=frequency=440:duration=120"});
+    ASSERT_TRUE(mpv.waitForStarted());
+    // Focus pills off, so that none covers the playing pill.
+    ASSERT_NO_FATAL_FAILURE(launchOn("focus", R"("focusEnabled": false)"));
+    ASSERT_TRUE(waitUntil([&] { return NotchApplication::logged("media playing=true"); }, 15000))
+        << NotchApplication::logText().toStdString();
+    ASSERT_TRUE(flip("Replace the waveform while Focus is on"));
+    EXPECT_TRUE(saved("focusReplaceWaveform", true));
+    EXPECT_FALSE(showsSlateSymbol(session.screenshot("waveform-playing"), app.centre()));
+
+    ASSERT_TRUE(setBanners(false));
+    EXPECT_TRUE(waitUntil([&] {
+        return showsSlateSymbol(session.screenshot("waveform-focus"), app.centre());
+    })) << "the Focus's symbol takes the waveform's place";
+    ASSERT_TRUE(setBanners(true));
+    EXPECT_TRUE(waitUntil([&] {
+        return !showsSlateSymbol(session.screenshot("waveform-back"), app.centre());
+    })) << "the waveform comes back with the Focus's end";
+    mpv.terminate();
+    mpv.waitForFinished(5000);
 }
 
 } // namespace
