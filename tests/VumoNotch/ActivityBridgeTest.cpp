@@ -599,6 +599,88 @@ TEST(ActivityBridgeTest, BluetoothStartsThreeSecondsAfterTheRestUnlessSwitchedOf
     }
 }
 
+// Bluetooth that comes after the bridge gave up is used at once, and its loss asks for it again.
+TEST(ActivityBridgeTest, BluetoothFollowsTheSystemsBluetoothComingAndGoing) {
+    using StartResult = services::BluetoothService::StartResult;
+    const platform::BluetoothDeviceRecord record{"AA:BB", "Headset", "Headset", true};
+
+    ActivityBridgeRig rig;
+    rig.bluetoothStack.authorizationState = platform::BluetoothAuthorization::notDetermined;
+    rig.start();
+    int told = 0;
+    const auto watch = rig.bridge->observeBluetoothStatus([&told] { ++told; });
+    rig.bluetoothStack.changeAuthorization(platform::BluetoothAuthorization::allowedAlways);
+    EXPECT_EQ(rig.bluetoothStack.connectRegistrations(), 0u) << "the delayed start has not run yet";
+    rig.bluetoothStack.changeAuthorization(platform::BluetoothAuthorization::notDetermined);
+    rig.scheduler.advance(app::ActivityBridge::bluetoothStartDelay);
+    ASSERT_EQ(rig.bridge->bluetoothStatus(), StartResult::needsPermission);
+    EXPECT_EQ(told, 0);
+
+    rig.bluetoothStack.changeAuthorization(platform::BluetoothAuthorization::allowedAlways);
+    EXPECT_EQ(rig.bridge->bluetoothStatus(), StartResult::started);
+    EXPECT_EQ(told, 1);
+    rig.bluetoothStack.changeAuthorization(platform::BluetoothAuthorization::allowedAlways);
+    EXPECT_EQ(rig.bluetoothStack.connectRegistrations(), 1u) << "a second notice starts nothing twice";
+    EXPECT_EQ(told, 1);
+    rig.bluetoothStack.connect(record);
+    rig.scheduler.advance(services::BluetoothService::batteryDelay);
+    rig.settle();
+    ASSERT_EQ(rig.presented.size(), 1u) << "a device connecting now gives its pill";
+    EXPECT_EQ(rig.presented[0].kind(), ActivityKind::connectivity);
+
+    rig.bluetoothStack.changeAuthorization(platform::BluetoothAuthorization::notDetermined);
+    EXPECT_EQ(rig.bridge->bluetoothStatus(), StartResult::needsPermission);
+    EXPECT_EQ(told, 2);
+    EXPECT_EQ(rig.bluetoothStack.connectRegistrations(), 0u) << "nothing listens to the Bluetooth that left";
+
+    // Bluetooth the user switched off in the settings is not started by its coming either.
+    ActivityBridgeRig off;
+    off.settings.setActivitiesEnabled(false);
+    off.bluetoothStack.authorizationState = platform::BluetoothAuthorization::notDetermined;
+    off.start();
+    off.scheduler.advance(app::ActivityBridge::bluetoothStartDelay);
+    off.bluetoothStack.changeAuthorization(platform::BluetoothAuthorization::allowedAlways);
+    EXPECT_EQ(off.bluetoothStack.connectRegistrations(), 0u);
+}
+
+// With the user's leave, the playing pill shows the Focus in place of its waveform from the moment
+// the Focus starts until it ends, also when Focus pills are off.
+TEST(ActivityBridgeTest, AFocusReplacesThePlayingPillsWaveformWhileItLasts) {
+    const kit::ActivityTrailing moon = kit::trailing::Symbol{"moon.fill", TintName::slate};
+    const kit::ActivityTrailing waveform = kit::trailing::Waveform{true};
+    for (const bool focusPills : {true, false}) {
+        SCOPED_TRACE(focusPills ? "with Focus pills" : "without Focus pills");
+        ActivityBridgeRig rig;
+        rig.settings.setFocusReplaceWaveform(true);
+        rig.settings.setFocusEnabled(focusPills);
+        rig.start();
+        rig.media.stream.yield(playing("Song"));
+        rig.settle();
+        ASSERT_TRUE(rig.coordinator.ambient());
+        EXPECT_TRUE(rig.coordinator.ambient()->trailing() == waveform);
+
+        rig.focus->states().yield({true, std::nullopt, "moon.fill"});
+        rig.settle();
+        ASSERT_TRUE(rig.coordinator.ambient());
+        EXPECT_TRUE(rig.coordinator.ambient()->trailing() == moon);
+        if (!focusPills) {
+            ASSERT_TRUE(rig.coordinator.current());
+            EXPECT_TRUE(rig.coordinator.current()->trailing() == moon) << "the shown pill changes at once";
+        }
+        rig.focus->states().yield({false, std::nullopt, "moon.fill"});
+        rig.settle();
+        EXPECT_TRUE(rig.coordinator.ambient()->trailing() == waveform);
+    }
+
+    // Not asked for: the waveform stays.
+    ActivityBridgeRig rig;
+    rig.start();
+    rig.media.stream.yield(playing("Song"));
+    rig.focus->states().yield({true, "Work", "briefcase.fill"});
+    rig.settle();
+    EXPECT_TRUE(rig.coordinator.ambient()->trailing() == waveform);
+}
+
 TEST(ActivityBridgeTest, StopEndsTheConsumersAndReleasesKeepAwake) {
     ActivityBridgeRig rig;
     rig.start();

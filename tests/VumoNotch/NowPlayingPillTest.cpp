@@ -114,4 +114,40 @@ TEST(NowPlayingPillTest, ThePillHidesOnlyWhileThePlayingApplicationIsInFront) {
         state.bundleIdentifier = row.player;
         EXPECT_EQ(app::nowPlayingHiddenByFront(row.setting, state, row.front), row.hidden) << row.name;
     }
+TEST(NowPlayingPillTest, AFocusTakesTheWaveformsPlaceWhenTheUserAsks) {
+    services::NowPlayingState song;
+    song.title = QStringLiteral("Song");
+    const services::FocusModeState off;
+    const services::FocusModeState work{true, "Work", "briefcase.fill"};
+    const services::FocusModeState unnamed{true, std::nullopt, ""};
+    const services::FocusModeState generic{true};
+
+    struct Row {
+        std::string name;
+        services::FocusModeState focus;
+        bool replace;
+        bool playing;
+        kit::ActivityTrailing trailing;
+    };
+    const std::vector<Row> rows{
+        {"Focus on, asked", work, true, true, kit::trailing::Symbol{"briefcase.fill", kit::TintName::slate}},
+        {"paused keeps the symbol", work, true, false,
+         kit::trailing::Symbol{"briefcase.fill", kit::TintName::slate}},
+        {"mode not known", generic, true, true, kit::trailing::Symbol{"moon.fill", kit::TintName::slate}},
+        {"mode without a symbol", unnamed, true, true,
+         kit::trailing::Symbol{"moon.fill", kit::TintName::slate}},
+        {"Focus on, not asked", work, false, true, kit::trailing::Waveform{true}},
+        {"no Focus", off, true, false, kit::trailing::Waveform{false}},
+    };
+    for (const auto& row : rows) {
+        auto pill = app::nowPlayingPill(song, kit::ActivityPriority::ambient, row.playing, 7);
+        auto expected = pill;
+        expected.trailing = row.trailing;
+        expectFields(app::focusInPlaceOfWaveform(std::move(pill), row.focus, row.replace), expected,
+                     row.name);
+    }
+
+    // Only a waveform gives way.
+    kit::ActivityPayloadFields other{.kind = kit::ActivityKind::sound, .trailing = kit::trailing::Bar{0.5}};
+    EXPECT_TRUE(app::focusInPlaceOfWaveform(other, work, true).trailing == other.trailing);
 }

@@ -1,4 +1,5 @@
 #include "VumoNotch/core/permissions/Permission.h"
+#include "VumoNotch/core/permissions/BluetoothPermission.h"
 
 #include <gtest/gtest.h>
 
@@ -60,4 +61,24 @@ TEST(Permission, EveryDescriptionIsCompleteDistinctAndSpeaksOfThisDesktop) {
     }
     EXPECT_EQ(app::describe(Permission::camera).title, "Camera");
     EXPECT_EQ(app::describe(Permission::bluetooth).paneAnchor, "Privacy_Bluetooth");
+}
+
+TEST(Permission, BluetoothAccessFollowsTheStacksAuthorisation) {
+    using app::PermissionState;
+    using platform::BluetoothAuthorization;
+    const struct {
+        BluetoothAuthorization authorization;
+        PermissionState state;
+    } rows[] = {
+        {BluetoothAuthorization::allowedAlways, PermissionState::granted},
+        {BluetoothAuthorization::notDetermined, PermissionState::notDetermined},
+        {BluetoothAuthorization::restricted, PermissionState::denied},
+        {BluetoothAuthorization::denied, PermissionState::denied},
+        // One the system adds later.
+        {static_cast<BluetoothAuthorization>(17), PermissionState::unknown},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(app::bluetoothPermissionState(row.authorization), row.state)
+            << static_cast<int>(row.authorization);
+    }
 }

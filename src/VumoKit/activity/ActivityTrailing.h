@@ -1,5 +1,7 @@
 #pragma once
 
+#include "VumoKit/activity/TintName.h"
+
 #include <string>
 #include <variant>
 
@@ -33,10 +35,17 @@ struct None {
     friend bool operator==(const None&, const None&) = default;
 };
 
+// A system symbol in a tint, standing where a waveform would.
+struct Symbol {
+    std::string name;
+    TintName tint;
+    friend bool operator==(const Symbol&, const Symbol&) = default;
+};
+
 } // namespace trailing
 
 // The accessory at the trailing edge of a pill.
-using ActivityTrailing =
-    std::variant<trailing::Bar, trailing::Percent, trailing::Waveform, trailing::Text, trailing::None>;
+using ActivityTrailing = std::variant<trailing::Bar, trailing::Percent, trailing::Waveform, trailing::Text,
+                                      trailing::None, trailing::Symbol>;
 
 } // namespace vumo::kit

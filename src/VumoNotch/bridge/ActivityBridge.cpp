@@ -112,6 +112,8 @@ void ActivityBridge::start() {
     consume(s.keyboardBacklight.levels(), &ActivityBridge::handleKeyboardBacklight);
     consume(s.bluetooth.events(), &ActivityBridge::handleBluetooth);
 
+    m_bluetoothAuthorization = s.bluetooth.observeAuthorization(
+        platform::weakCallback(this, [](ActivityBridge* bridge) { bridge->followBluetoothAuthorization(); }));
     startBluetoothWhenIdle();
     startMirroredActivities();
 }
@@ -123,6 +125,7 @@ void ActivityBridge::stop() {
     m_consumers.clear();
     m_settingsObservation.reset();
     m_frontObservation.reset();
+    m_bluetoothAuthorization.reset();
     if (m_bluetoothTimer != 0) {
         m_env.scheduler.cancel(m_bluetoothTimer);
         m_bluetoothTimer = 0;
@@ -158,17 +161,44 @@ void ActivityBridge::startBluetoothWhenIdle() {
     m_bluetoothTimer = m_env.scheduler.scheduleOnce(
         bluetoothStartDelay, platform::weakCallback(this, [](ActivityBridge* bridge) {
             bridge->m_bluetoothTimer = 0;
-            bridge->m_bluetoothStatus = bridge->m_services.bluetooth.start();
+            bridge->m_bluetoothTried = true;
+            bridge->setBluetoothStatus(bridge->m_services.bluetooth.start());
             bridge->trace(QStringLiteral("bluetooth start \u2192 %1")
                               .arg(toQString(kit::rawValue(bridge->m_bluetoothStatus))));
         }));
+}
+
+void ActivityBridge::followBluetoothAuthorization() {
+    using StartResult = services::BluetoothService::StartResult;
+    auto& bluetooth = m_services.bluetooth;
+    // Before the delayed start, or when the bridge was not to start Bluetooth at all, nothing starts here.
+    if (!m_bluetoothTried) {
+        return;
+    }
+    const bool allowed = bluetooth.authorization() == platform::BluetoothAuthorization::allowedAlways;
+    if (allowed == (m_bluetoothStatus == StartResult::started)) {
+        return;
+    }
+    if (!allowed) {
+        bluetooth.stop();
+    }
+    setBluetoothStatus(bluetooth.start());
+    trace(QStringLiteral("bluetooth %1 \u2192 %2")
+              .arg(allowed ? QStringLiteral("appeared") : QStringLiteral("went away"),
+                   toQString(kit::rawValue(m_bluetoothStatus))));
+}
+
+void ActivityBridge::setBluetoothStatus(services::BluetoothService::StartResult status) {
+    if (std::exchange(m_bluetoothStatus, status) != status) {
+        m_bluetoothStatusChanged.send();
+    }
 }
 
 void ActivityBridge::requestBluetoothPermission() {
     m_services.bluetooth.requestPermission(
         platform::weakCallback(this, [](ActivityBridge* bridge, bool granted) {
             if (granted) {
-                bridge->m_bluetoothStatus = bridge->m_services.bluetooth.start();
+                bridge->setBluetoothStatus(bridge->m_services.bluetooth.start());
             }
         }));
 }
@@ -240,7 +270,9 @@ void ActivityBridge::handleBattery(const services::BatteryEvent& event) {
 
 void ActivityBridge::handleFocus(const services::FocusModeState& state) {
     m_focusIsActive = state.isActive;
+    m_focus = state;
     if (m_primed.insert("focus").second) {
+        refreshPlayingPill();
         m_coordinator.setFocusActive(state.isActive);
         return;
     }
@@ -248,6 +280,7 @@ void ActivityBridge::handleFocus(const services::FocusModeState& state) {
     if (!state.isActive) {
         m_coordinator.setFocusActive(false);
     }
+    refreshPlayingPill();
     sendPill(focusPill(state, m_settings));
     if (state.isActive) {
         m_coordinator.setFocusActive(true);
@@ -364,7 +397,33 @@ void ActivityBridge::handleMedia(const services::NowPlayingState& state) {
     }
     if (enabled && !m_hiddenByFront && m_settings.nowPlayingPeekOnChange()) {
         trace(QStringLiteral("media EMIT %1").arg(state.title.value_or(QStringLiteral("-"))));
-        sendPill(nowPlayingPill(state, ActivityPriority::queued, true, m_settings.inactivityTimeout()));
+        sendPill(mediaPill(state, ActivityPriority::queued, true, m_settings.inactivityTimeout()));
+    }
+}
+
+kit::ActivityPayloadFields ActivityBridge::mediaPill(const services::NowPlayingState& state,
+                                                     kit::ActivityPriority priority, bool playing,
+                                                     kit::TimeInterval duration) const {
+    return focusInPlaceOfWaveform(nowPlayingPill(state, priority, playing, duration), m_focus,
+                                  m_settings.focusReplaceWaveform());
+}
+
+// The playing pill follows a Focus coming or going where it waits, and in place while it shows. Called while
+// the Focus gate is open, so the replacement passes it.
+void ActivityBridge::refreshPlayingPill() {
+    if (!m_nowPlaying.isPlaying || !m_settings.nowPlayingEnabled() || m_hiddenByFront) {
+        return;
+    }
+    auto playing = kit::ActivityPayload(
+        kit::Uuid::random(),
+        mediaPill(m_nowPlaying, ActivityPriority::ambient, true, nowPlayingAmbientDuration),
+        m_env.clock.now());
+    const auto& current = m_coordinator.current();
+    const bool shown = current && current->kind() == ActivityKind::nowPlaying &&
+                       current->priority() == ActivityPriority::ambient;
+    m_coordinator.setAmbient(playing);
+    if (shown) {
+        emitPayload(playing);
     }
 }
 
@@ -374,7 +433,7 @@ void ActivityBridge::presentNowPlaying(const services::NowPlayingState& state, b
     if (state.isPlaying) {
         auto playing = kit::ActivityPayload(
             kit::Uuid::random(),
-            nowPlayingPill(state, ActivityPriority::ambient, true, nowPlayingAmbientDuration),
+            mediaPill(state, ActivityPriority::ambient, true, nowPlayingAmbientDuration),
             m_env.clock.now());
         if (!current || (showsMedia && !wasPlaying)) {
             emitPayload(playing);
@@ -383,7 +442,7 @@ void ActivityBridge::presentNowPlaying(const services::NowPlayingState& state, b
         }
     } else {
         if (wasPlaying && showsMedia) {
-            sendPill(nowPlayingPill(state, ActivityPriority::ambient, false, m_settings.inactivityTimeout()));
+            sendPill(mediaPill(state, ActivityPriority::ambient, false, m_settings.inactivityTimeout()));
         }
         m_coordinator.setAmbient(std::nullopt);
     }

@@ -107,6 +107,13 @@ public:
 
     kit::BuddyMood buddyMood() const;
     services::BluetoothService::StartResult bluetoothStatus() const { return m_bluetoothStatus; }
+    platform::BluetoothAuthorization bluetoothAuthorization() const {
+        return m_services.bluetooth.authorization();
+    }
+    // `changed` after every change of bluetoothStatus(), until the subscription is dropped.
+    [[nodiscard]] kit::Subscription observeBluetoothStatus(std::function<void()> changed) {
+        return m_bluetoothStatusChanged.connect(std::move(changed));
+    }
     // Asks for Bluetooth access and starts Bluetooth when it is granted; a refusal changes nothing.
     // Whether activities are on is not consulted: the user asked.
     void requestBluetoothPermission();
@@ -132,6 +139,9 @@ private:
     void consume(platform::NewestStream<T>& stream, Handler handler);
     void applyThresholds();
     void startBluetoothWhenIdle();
+    // Starts Bluetooth that became available after the bridge tried, and asks for it again once lost.
+    void followBluetoothAuthorization();
+    void setBluetoothStatus(services::BluetoothService::StartResult status);
     // Stamps the payload's identity and creation date and sends it down the road.
     void sendPill(kit::ActivityPayloadFields fields);
     void sendPill(std::optional<kit::ActivityPayloadFields> fields);
@@ -153,6 +163,11 @@ private:
     void handleBluetooth(const services::BluetoothEvent& event);
     void handleLock(services::ScreenLockEvent event);
     void handleMedia(const services::NowPlayingState& state);
+    // The now-playing pill as the Focus now shows it.
+    kit::ActivityPayloadFields mediaPill(const services::NowPlayingState& state,
+                                         kit::ActivityPriority priority, bool playing,
+                                         kit::TimeInterval duration) const;
+    void refreshPlayingPill();
 
     // One live activity: every payload made for it shares its id and creation time, so each
     // re-submission replaces the pill in place and restarts its time.
@@ -181,6 +196,10 @@ private:
     services::BluetoothService::StartResult m_bluetoothStatus =
         services::BluetoothService::StartResult::needsPermission;
     platform::Scheduler::TimerId m_bluetoothTimer = 0;
+    bool m_bluetoothTried = false; // the delayed start has run
+    kit::Subscription m_bluetoothAuthorization;
+    kit::Signal<> m_bluetoothStatusChanged;
+    services::FocusModeState m_focus; // the latest, for the playing pill
     services::NowPlayingState m_nowPlaying;
     bool m_focusIsActive = false;
     kit::Subscription m_settingsObservation;

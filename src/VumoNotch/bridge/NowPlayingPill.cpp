@@ -35,4 +35,16 @@ bool nowPlayingHiddenByFront(bool hideWhileInFront, const services::NowPlayingSt
            playing.compare(platform::desktopIdFromName(*frontApplication), Qt::CaseInsensitive) == 0;
 }
 
+kit::ActivityPayloadFields focusInPlaceOfWaveform(kit::ActivityPayloadFields pill,
+                                                  const services::FocusModeState& focus,
+                                                  bool replaceWaveform) {
+    if (replaceWaveform && focus.isActive && std::holds_alternative<kit::trailing::Waveform>(pill.trailing)) {
+        const std::string symbol =
+            focus.symbol.empty() ? services::FocusModeState::defaultSymbol : focus.symbol;
+        // The Focus pill's own tint, so the two read as one thing.
+        pill.trailing = kit::trailing::Symbol{symbol, kit::TintName::slate};
+    }
+    return pill;
+}
+
 } // namespace vumo::app

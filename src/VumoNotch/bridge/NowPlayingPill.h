@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VumoKit/activity/ActivityPayloadFields.h"
+#include "VumoServices/focus/FocusModeState.h"
 #include "VumoServices/nowplaying/NowPlayingState.h"
 
 #include <QString>
@@ -23,5 +24,10 @@ kit::ActivityPayloadFields nowPlayingPill(const services::NowPlayingState& state
 // desktop-file id compared as the desktop compares window names (case ignored, ".desktop" dropped).
 bool nowPlayingHiddenByFront(bool hideWhileInFront, const services::NowPlayingState& state,
                              const std::optional<QString>& frontApplication);
+// While a Focus is on and `replaceWaveform` is set, the pill's waveform gives way to the Focus's
+// symbol (its mode's, else the generic one); any other pill passes unchanged.
+kit::ActivityPayloadFields focusInPlaceOfWaveform(kit::ActivityPayloadFields pill,
+                                                  const services::FocusModeState& focus,
+                                                  bool replaceWaveform);
 
 } // namespace vumo::app

@@ -1,8 +1,13 @@
 #include "VumoNotch/settings/PaneFacts.h"
 
+#include "VumoNotch/core/permissions/BluetoothPermission.h"
 #include "VumoNotch/settings/KeepAwakeStatus.h"
 #include "VumoNotch/settings/SettingWatcher.h"
 #include "VumoNotch/settings/SettingsContext.h"
+#include "VumoPlatform/runtime/MainThread.h"
+#include "VumoPlatform/support/QtText.h"
+
+#include <utility>
 
 namespace vumo::app {
 
@@ -14,6 +19,12 @@ PaneFacts::PaneFacts(SettingsContext& context, QObject* parent) : QObject(parent
     m_mirroringWatch = SettingWatcher(m_context.settings())
                            .watch(&kit::SettingsStore::mirroredActivitiesEnabled,
                                   [this](bool) { m_context.applyMirroredActivities(); });
+    // Battery, Connectivity and Focus panes.
+    m_bluetoothWatch = m_context.observeBluetooth(platform::weakCallback(this, [](PaneFacts* facts) {
+        if (facts->refreshActivityFacts()) {
+            emit facts->changed();
+        }
+    }));
 }
 
 bool PaneFacts::sandboxed() const {
@@ -31,6 +42,8 @@ void PaneFacts::refresh() {
     take(m_canSuppress, m_context.hasAccessibility());
     // Sound and Display panes.
     take(m_brightnessAvailable, m_context.brightnessAvailable());
+    // Battery, Connectivity and Focus panes.
+    changes = refreshActivityFacts() || changes;
     if (changes) {
         emit changed();
     }
@@ -80,6 +93,25 @@ void PaneFacts::requestScreenRecording() {
 
 void PaneFacts::toggleKeepAwake() {
     m_context.toggleKeepAwake();
+}
+
+// Battery, Connectivity and Focus panes.
+
+bool PaneFacts::refreshActivityFacts() {
+    const PermissionState bluetooth = bluetoothPermissionState(m_context.bluetoothAuthorization());
+    const bool richIdentity = m_context.focusHasRichIdentity();
+    const bool differs = bluetooth != m_bluetoothPermission || richIdentity != m_hasRichIdentity;
+    m_bluetoothPermission = bluetooth;
+    m_hasRichIdentity = richIdentity;
+    return differs;
+}
+
+QString PaneFacts::bluetoothPermissionName() const {
+    return platform::toQString(kit::rawValue(m_bluetoothPermission));
+}
+
+void PaneFacts::requestBluetoothPermission() {
+    m_context.requestBluetoothPermission();
 }
 
 } // namespace vumo::app

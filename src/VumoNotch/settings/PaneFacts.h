@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VumoKit/support/Signal.h"
+#include "VumoNotch/core/permissions/Permission.h"
 
 #include <QObject>
 #include <QString>
@@ -32,6 +33,10 @@ class PaneFacts final : public QObject {
     Q_PROPERTY(bool keepingAwake READ keepingAwake NOTIFY keepAwakeChanged)
     Q_PROPERTY(QString keepAwakeLabel READ keepAwakeLabel NOTIFY keepAwakeChanged)
     Q_PROPERTY(QString keepAwakeFootnote READ keepAwakeFootnote NOTIFY keepAwakeChanged)
+    // The Connectivity and Focus panes: Bluetooth access by the permission state's raw value
+    // ("granted", "notDetermined", "denied", "unknown"), and whether the Focus mode can be named.
+    Q_PROPERTY(QString bluetoothPermission READ bluetoothPermissionName NOTIFY changed)
+    Q_PROPERTY(bool hasRichIdentity READ hasRichIdentity NOTIFY changed)
 
 public:
     // The context must outlive the facts.
@@ -87,6 +92,20 @@ private:
     kit::Subscription m_keepAwakeObservation;
     // Starts or stops mirroring after each change of its setting, whoever wrote it.
     kit::Subscription m_mirroringWatch;
+public:
+    // The Connectivity and Focus panes.
+    PermissionState bluetoothPermission() const { return m_bluetoothPermission; }
+    QString bluetoothPermissionName() const;
+    bool hasRichIdentity() const { return m_hasRichIdentity; }
+    Q_INVOKABLE void requestBluetoothPermission();
+
+private:
+    // Reads the facts of these panes; true when one changed.
+    bool refreshActivityFacts();
+
+    PermissionState m_bluetoothPermission = PermissionState::unknown;
+    bool m_hasRichIdentity = false;
+    kit::Subscription m_bluetoothWatch;
 };
 
 } // namespace vumo::app

@@ -6,6 +6,11 @@
 
 #include <functional>
 #include <optional>
+#include "VumoKit/support/Signal.h"
+#include "VumoPlatform/bluetooth/BluetoothStack.h"
+#include "VumoServices/profile/BuildProfile.h"
+
+#include <functional>
 
 namespace vumo::kit {
 class SettingsStore;
@@ -50,6 +55,15 @@ public:
     virtual void toggleKeepAwake() = 0;
     // Calls `changed` after each start, stop or end of keep-awake while the subscription is kept.
     [[nodiscard]] virtual kit::Subscription observeKeepAwake(std::function<void()> changed) = 0;
+    // The Connectivity and Focus panes.
+    // The system's Bluetooth authorisation, read without asking.
+    virtual platform::BluetoothAuthorization bluetoothAuthorization() const = 0;
+    // Asks for Bluetooth access; Bluetooth starts when it is granted.
+    virtual void requestBluetoothPermission() = 0;
+    // `changed` whenever Bluetooth starts or stops, until the subscription is dropped.
+    [[nodiscard]] virtual kit::Subscription observeBluetooth(std::function<void()> changed) = 0;
+    // The Focus source can tell which mode is on.
+    virtual bool focusHasRichIdentity() const = 0;
 };
 
 } // namespace vumo::app

@@ -8,6 +8,7 @@
 #include "VumoServices/eventtap/EventTapService.h"
 #include "VumoServices/idle/IdleService.h"
 #include "VumoServices/nowplaying/NowPlayingSource.h"
+#include "VumoServices/focus/FocusService.h"
 
 namespace vumo::app {
 
@@ -87,6 +88,23 @@ kit::Subscription AppSettingsContext::observeKeepAwake(std::function<void()> cha
         QObject::disconnect(started);
         QObject::disconnect(until);
     });
+// Without the bridge (never in the running application) Bluetooth reads as undecided and nothing asks.
+platform::BluetoothAuthorization AppSettingsContext::bluetoothAuthorization() const {
+    return m_bridge ? m_bridge->bluetoothAuthorization() : platform::BluetoothAuthorization::notDetermined;
+}
+
+void AppSettingsContext::requestBluetoothPermission() {
+    if (m_bridge) {
+        m_bridge->requestBluetoothPermission();
+    }
+}
+
+kit::Subscription AppSettingsContext::observeBluetooth(std::function<void()> changed) {
+    return m_bridge ? m_bridge->observeBluetoothStatus(std::move(changed)) : kit::Subscription();
+}
+
+bool AppSettingsContext::focusHasRichIdentity() const {
+    return m_focus && m_focus->hasRichIdentity();
 }
 
 } // namespace vumo::app

@@ -9,6 +9,7 @@ class BrightnessService;
 class EventTapService;
 class IdleService;
 class NowPlayingSource;
+class FocusService;
 } // namespace vumo::services
 
 namespace vumo::app {
@@ -68,6 +69,22 @@ public:
 
 private:
     std::optional<MediaAndIdle> m_mediaAndIdle;
+public:
+    // The Connectivity and Focus panes: Bluetooth through the bridge, which owns its service, and the
+    // Focus service's identity. Given once, before the window is first shown; both must outlive the
+    // context.
+    void connectActivityPanes(ActivityBridge& bridge, services::FocusService& focus) {
+        m_bridge = &bridge;
+        m_focus = &focus;
+    }
+    platform::BluetoothAuthorization bluetoothAuthorization() const override;
+    void requestBluetoothPermission() override;
+    kit::Subscription observeBluetooth(std::function<void()> changed) override;
+    bool focusHasRichIdentity() const override;
+
+private:
+    ActivityBridge* m_bridge = nullptr;
+    services::FocusService* m_focus = nullptr;
 };
 
 } // namespace vumo::app

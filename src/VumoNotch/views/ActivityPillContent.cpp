@@ -108,6 +108,11 @@ ActivityPillContent ActivityPillContent::from(const kit::ActivityPayload& payloa
                        c.trailingText = toQString(t.text);
                    },
                    [&](const kit::trailing::None&) { c.trailing = Trailing::none; },
+                   [&](const kit::trailing::Symbol& t) {
+                       c.trailing = Trailing::symbol;
+                       c.trailingSymbol = toQString(t.name);
+                       c.trailingColor = tintColor(t.tint);
+                   },
                },
                payload.trailing());
 

@@ -40,12 +40,14 @@ struct ActivityPillContent {
     Q_PROPERTY(QString barStyle MEMBER barStyle)
     Q_PROPERTY(QString barSpeed MEMBER barSpeed)
     Q_PROPERTY(QString trailingText MEMBER trailingText)
+    Q_PROPERTY(QString trailingSymbol MEMBER trailingSymbol)
+    Q_PROPERTY(QColor trailingColor MEMBER trailingColor)
     Q_PROPERTY(bool isPlaying MEMBER isPlaying)
     Q_PROPERTY(bool showsTransport MEMBER showsTransport)
 
 public:
     enum class Glyph { symbol, artwork, progressRing, picture, none };
-    enum class Trailing { bar, text, waveform, none };
+    enum class Trailing { bar, text, waveform, none, symbol };
 
     Glyph glyph = Glyph::none;
     QString symbolName;
@@ -66,6 +68,8 @@ public:
     QString barStyle = QStringLiteral("white");
     QString barSpeed = QStringLiteral("instant");
     QString trailingText; // a percentage or a payload's text
+    QString trailingSymbol;
+    QColor trailingColor;
     bool isPlaying = true;
     bool showsTransport = false;
 
@@ -99,5 +103,6 @@ struct vumo::kit::EnumTable<vumo::app::ActivityPillContent::Trailing> {
     using E = vumo::app::ActivityPillContent::Trailing;
     static constexpr std::array cases{
         std::pair{E::bar, std::string_view{"bar"}}, std::pair{E::text, std::string_view{"text"}},
-        std::pair{E::waveform, std::string_view{"waveform"}}, std::pair{E::none, std::string_view{"none"}}};
+        std::pair{E::waveform, std::string_view{"waveform"}}, std::pair{E::none, std::string_view{"none"}},
+        std::pair{E::symbol, std::string_view{"symbol"}}};
 };

@@ -50,6 +50,9 @@ public:
     [[nodiscard]] virtual kit::Subscription registerForDisconnectNotification(const std::string& address,
                                                                               DeviceHandler disconnected) = 0;
     virtual std::vector<BluetoothBatteryReport> batteryReports() const = 0;
+    // `changed` whenever authorization() may answer differently from before (the system's Bluetooth
+    // came or went), until the subscription is dropped.
+    [[nodiscard]] virtual kit::Subscription observeAuthorization(std::function<void()> changed) = 0;
 };
 
 } // namespace vumo::platform

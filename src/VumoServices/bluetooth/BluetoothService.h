@@ -37,6 +37,10 @@ public:
     double lowBatteryThreshold() const { return m_lowBatteryThreshold; }
     void setLowBatteryThreshold(double threshold) { m_lowBatteryThreshold = threshold; }
     platform::BluetoothAuthorization authorization() const { return m_stack.authorization(); }
+    // `changed` whenever the system's Bluetooth comes or goes, so authorization() may answer anew.
+    [[nodiscard]] kit::Subscription observeAuthorization(std::function<void()> changed) {
+        return m_stack.observeAuthorization(std::move(changed));
+    }
 
     // Registers for connections, and for the disconnects of the devices already connected.
     // Starting again replaces the registrations, never adds to them.

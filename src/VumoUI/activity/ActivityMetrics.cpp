@@ -70,6 +70,8 @@ double ActivityMetrics::trailingWidth(const kit::ActivityTrailing& trailing) con
                               return measure(t.text, accessorySize, accessoryWeight) + textPadding;
                           },
                           [](const kit::trailing::None&) { return 0.0; },
+                          // Takes the waveform's room, so the pill keeps its width when one gives way.
+                          [](const kit::trailing::Symbol&) { return waveformWidth; },
                       },
                       trailing);
 }

@@ -56,6 +56,22 @@ public:
     bool keepingAwake = false;
     std::optional<kit::Date> awakeUntil;
     kit::Signal<> keepAwakeChanged;
+    // The Connectivity and Focus panes.
+    platform::BluetoothAuthorization bluetoothAuthorization() const override { return bluetooth; }
+    void requestBluetoothPermission() override { calls.push_back("request bluetooth"); }
+    kit::Subscription observeBluetooth(std::function<void()> changed) override {
+        return bluetoothChanged.connect(std::move(changed));
+    }
+    bool focusHasRichIdentity() const override { return richFocusIdentity; }
+    // Sets the authorisation and tells the observers, as Bluetooth starting or stopping does.
+    void changeBluetooth(platform::BluetoothAuthorization authorization) {
+        bluetooth = authorization;
+        bluetoothChanged.send();
+    }
+
+    platform::BluetoothAuthorization bluetooth = platform::BluetoothAuthorization::allowedAlways;
+    bool richFocusIdentity = true;
+    kit::Signal<> bluetoothChanged;
 };
 
 } // namespace vumo::app

@@ -1,5 +1,6 @@
 #include "VumoNotch/shell/permissions/PermissionStates.h"
 
+#include "VumoNotch/core/permissions/BluetoothPermission.h"
 #include "VumoPlatform/runtime/MainThread.h"
 #include "VumoServices/calendar/CalendarAccess.h"
 
@@ -16,19 +17,6 @@ PermissionState inputMonitoringState(platform::InputMonitoringAccess access) {
     case platform::InputMonitoringAccess::unknown:
         // Not yet known is what an undecided system answers.
         return PermissionState::notDetermined;
-    }
-    return PermissionState::unknown;
-}
-
-PermissionState bluetoothState(platform::BluetoothAuthorization authorization) {
-    switch (authorization) {
-    case platform::BluetoothAuthorization::allowedAlways:
-        return PermissionState::granted;
-    case platform::BluetoothAuthorization::notDetermined:
-        return PermissionState::notDetermined;
-    case platform::BluetoothAuthorization::restricted:
-    case platform::BluetoothAuthorization::denied:
-        return PermissionState::denied;
     }
     return PermissionState::unknown;
 }
@@ -76,7 +64,7 @@ PermissionState PermissionStates::state(Permission permission) const {
         return m_sources.screenCapture.hasScreenRecordingAccess() ? PermissionState::granted
                                                                   : PermissionState::notDetermined;
     case Permission::bluetooth:
-        return bluetoothState(m_sources.bluetooth.authorization());
+        return bluetoothPermissionState(m_sources.bluetooth.authorization());
     case Permission::calendar:
         return calendarState(services::calendarAccess(m_sources.calendars.authorizationStatus()));
     case Permission::camera:

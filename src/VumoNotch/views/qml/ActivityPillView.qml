@@ -98,6 +98,7 @@ Item {
                     case "bar": return levelBar
                     case "text": return accessoryText
                     case "waveform": return waveformAccessory
+                    case "symbol": return symbolAccessory
                     }
                     return null
                 }
@@ -161,6 +162,15 @@ Item {
             text: pill.content.trailingText ?? ""
             font: Vumo.type.numeric
             color: Vumo.stone.x200
+        }
+    }
+
+    Component {
+        id: symbolAccessory
+        Symbol {
+            name: pill.content.trailingSymbol
+            size: 14
+            color: pill.content.trailingColor
         }
     }
 

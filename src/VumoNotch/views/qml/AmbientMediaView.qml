@@ -65,9 +65,20 @@ Column {
             width: Vumo.metric.ambientWingWidth
             height: Vumo.metric.ambientArtSide
 
+            Symbol {
+                objectName: "ambientTrailingSymbol"
+                anchors.left: parent.left
+                anchors.verticalCenter: parent.verticalCenter
+                visible: ambient.content.trailing === "symbol"
+                name: ambient.content.trailingSymbol ?? ""
+                size: 14
+                color: ambient.content.trailingColor ?? Vumo.stone.x200
+            }
+
             WaveformView {
                 anchors.left: parent.left
                 anchors.verticalCenter: parent.verticalCenter
+                visible: ambient.content.trailing !== "symbol"
                 isPlaying: ambient.content.isPlaying !== false
                 barWidth: Vumo.metric.waveformBarWidth
                 spacing: Vumo.metric.waveformBarSpacing

@@ -34,6 +34,11 @@ void FakeBluetoothStack::disconnect(const BluetoothDeviceRecord& device) {
     }
 }
 
+void FakeBluetoothStack::changeAuthorization(BluetoothAuthorization authorization) {
+    authorizationState = authorization;
+    m_authorizationChanged.send();
+}
+
 std::size_t FakeBluetoothStack::disconnectRegistrations() const {
     std::size_t count = 0;
     for (const auto& [address, signal] : m_disconnected) {

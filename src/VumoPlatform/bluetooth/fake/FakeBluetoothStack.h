@@ -25,6 +25,11 @@ public:
     kit::Subscription registerForDisconnectNotification(const std::string& address,
                                                         DeviceHandler disconnected) override;
     std::vector<BluetoothBatteryReport> batteryReports() const override { return reports; }
+    kit::Subscription observeAuthorization(std::function<void()> changed) override {
+        return m_authorizationChanged.connect(std::move(changed));
+    }
+    // Sets the authorisation and tells the observers, as the system does when Bluetooth comes or goes.
+    void changeAuthorization(BluetoothAuthorization authorization);
 
     void connect(const BluetoothDeviceRecord& device);
     void disconnect(const BluetoothDeviceRecord& device);
@@ -33,6 +38,7 @@ public:
 
 private:
     kit::Signal<BluetoothDeviceRecord> m_connected;
+    kit::Signal<> m_authorizationChanged;
     std::map<std::string, std::unique_ptr<kit::Signal<BluetoothDeviceRecord>>> m_disconnected;
 };
 

@@ -5,6 +5,8 @@
 
 #include <QDBusServiceWatcher>
 
+#include <utility>
+
 namespace vumo::platform {
 
 namespace {
@@ -64,12 +66,23 @@ void BlueZBluetoothStack::load() {
         }
         m_loading = false;
         if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
-            m_loaded = false;
+            setLoaded(false);
             return;
         }
         m_objects = dbus::cast<dbus::ManagedObjects>(reply.arguments().first());
-        m_loaded = true;
+        setLoaded(true);
     });
+}
+
+void BlueZBluetoothStack::setLoaded(bool loaded) {
+    if (loaded != m_loaded) {
+        m_loaded = loaded;
+        m_authorizationChanged.send();
+    }
+}
+
+kit::Subscription BlueZBluetoothStack::observeAuthorization(std::function<void()> changed) {
+    return m_authorizationChanged.connect(std::move(changed));
 }
 
 void BlueZBluetoothStack::vanished() {
@@ -82,9 +95,13 @@ void BlueZBluetoothStack::vanished() {
         }
     }
     m_objects.clear();
-    m_loaded = false;
+    const bool wasLoaded = std::exchange(m_loaded, false);
+    // The devices' ends are told before the loss of access, which stops whoever listens to them.
     for (const auto& record : lost) {
         notifyDisconnected(record);
+    }
+    if (wasLoaded) {
+        m_authorizationChanged.send();
     }
 }
 

@@ -34,10 +34,13 @@ public:
     kit::Subscription registerForDisconnectNotification(const std::string& address,
                                                         DeviceHandler disconnected) override;
     std::vector<BluetoothBatteryReport> batteryReports() const override;
+    // Told when BlueZ's objects have been read after it appeared, and when it left.
+    kit::Subscription observeAuthorization(std::function<void()> changed) override;
 
 private:
     void load();
     void vanished();
+    void setLoaded(bool loaded);
     void interfacesAdded(const QDBusMessage& message);
     void interfacesRemoved(const QDBusMessage& message);
     void propertiesChanged(const QDBusMessage& message);
@@ -53,6 +56,7 @@ private:
     bool m_loading = false;
     quint64 m_loadGeneration = 0;
     kit::Signal<BluetoothDeviceRecord> m_connected;
+    kit::Signal<> m_authorizationChanged;
     std::map<std::string, std::unique_ptr<kit::Signal<BluetoothDeviceRecord>>> m_disconnected;
 };
 
