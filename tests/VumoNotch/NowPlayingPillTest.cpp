@@ -114,6 +114,8 @@ TEST(NowPlayingPillTest, ThePillHidesOnlyWhileThePlayingApplicationIsInFront) {
         state.bundleIdentifier = row.player;
         EXPECT_EQ(app::nowPlayingHiddenByFront(row.setting, state, row.front), row.hidden) << row.name;
     }
+}
+
 TEST(NowPlayingPillTest, AFocusTakesTheWaveformsPlaceWhenTheUserAsks) {
     services::NowPlayingState song;
     song.title = QStringLiteral("Song");

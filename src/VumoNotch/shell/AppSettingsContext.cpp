@@ -88,7 +88,9 @@ kit::Subscription AppSettingsContext::observeKeepAwake(std::function<void()> cha
         QObject::disconnect(started);
         QObject::disconnect(until);
     });
-// Without the bridge (never in the running application) Bluetooth reads as undecided and nothing asks.
+}
+
+// Battery, Connectivity and Focus panes. Without the bridge (never in the running application) Bluetooth reads as undecided and nothing asks.
 platform::BluetoothAuthorization AppSettingsContext::bluetoothAuthorization() const {
     return m_bridge ? m_bridge->bluetoothAuthorization() : platform::BluetoothAuthorization::notDetermined;
 }
