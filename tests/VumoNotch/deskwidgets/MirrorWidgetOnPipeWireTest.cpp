@@ -63,8 +63,7 @@ protected:
     NotchApplication app;
 };
 
-TEST_F(MirrorWidgetOnPipeWire,
-       TheOpenDrawerShowsTheCameraPictureRoundAndLetsTheCameraGoWhenClosed) {
+TEST_F(MirrorWidgetOnPipeWire, TheOpenDrawerShowsTheCameraPictureRoundAndLetsTheCameraGoWhenClosed) {
     QProcessEnvironment extra;
     extra.insert("VUMO_OPEN", "ruda");
     ASSERT_TRUE(app.launch(R"("enabledWidgets": ["mirror"], "widgetOrder": ["mirror"])", extra));
