@@ -48,14 +48,21 @@ bool cameraLinked() {
 class MirrorWidgetOnPipeWire : public ::testing::Test {
 protected:
     QRect drawer() { return QRect(app.centre() - 200, 30, 400, 160); }
-    // Waits for the picture, and gives back its bounds once they hold still between two shots.
+    // Waits for the picture, and gives back its bounds once two shots in a row show most of it (the
+    // drawer has finished opening; the bars scroll, so the coloured part moves from shot to shot).
     std::optional<QRect> livePicture(const char* shotName) {
         std::optional<QRect> found;
-        waitUntil([&] {
-            const std::optional<QRect> before = found;
-            found = pictureIn(session.screenshot(shotName), drawer());
-            return found && found == before;
-        });
+        waitUntil(
+            [&] {
+                const std::optional<QRect> before = found;
+                found = pictureIn(session.screenshot(shotName), drawer());
+                const auto whole = [](const std::optional<QRect>& shown) {
+                    return shown && shown->width() >= 40 && shown->height() >= 40;
+                };
+                return whole(found) && whole(before);
+            },
+            // The private camera's first frames can be slow to come.
+            30000);
         return found;
     }
 
