@@ -44,8 +44,9 @@ PACKAGES=(
   # updates: the feed's Ed25519 signatures (libsodium); a verified package is opened with the desktop's
   # handler (xdg-utils)
   libsodium-dev xdg-utils
-  # the camera permission: whether a video input opens
-  qt6-multimedia-dev
+  # the camera permission: whether a video input opens; the Desk's mirror reads the camera through
+  # Qt Multimedia's GStreamer backend (its V4L2 source is in the "good" set)
+  qt6-multimedia-dev gstreamer1.0-plugins-good
 )
 
 # The peers and tools only the tests and benchmarks drive: added by `install-deps.sh --tests`, so that
@@ -74,6 +75,8 @@ TEST_PACKAGES=(
   tesseract-ocr tesseract-ocr-eng
   # a file manager to drag Tray files into
   pcmanfm
+  # a private PipeWire with a GStreamer test picture published as a camera, for the mirror
+  pipewire pipewire-bin wireplumber gstreamer1.0-pipewire gstreamer1.0-plugins-base-apps
 )
 if [ "${1:-}" = "--tests" ]; then
   PACKAGES+=("${TEST_PACKAGES[@]}")

@@ -388,7 +388,9 @@ void AppDelegate::applicationDidFinishLaunching() {
                                             // The timer widget's wheels tick through the same haptics.
                                             p.haptics,
                                             // The weather widget's location settings page.
-                                            p.permissions->settingsPages()};
+                                            p.permissions->settingsPages(),
+                                            // The mirror widget's camera.
+                                            p.permissions->mirrorCameras()};
     p.panelFactory->setDeskWidgetKinds(deskWidgetKinds(widgetServices));
     p.panelFactory->setMediaCardMaker(mediaCardMaker(widgetServices));
     p.dragMonitor = std::make_unique<platform::XInputDragMonitor>();

@@ -1,5 +1,6 @@
 #include "VumoNotch/shell/DeskWidgetCatalog.h"
 
+#include "VumoNotch/core/mirror/MirrorController.h"
 #include "VumoNotch/shell/permissions/SettingsPages.h"
 #include "VumoNotch/views/AudioDeviceWidgetPresenter.h"
 #include "VumoNotch/views/CalendarWidgetPresenter.h"
@@ -7,6 +8,7 @@
 #include "VumoNotch/views/MediaCardPresenter.h"
 #include "VumoNotch/views/MediaLaunchPromptModel.h"
 #include "VumoNotch/views/MediaWidgetPresenter.h"
+#include "VumoNotch/views/MirrorWidgetPresenter.h"
 #include "VumoNotch/views/NotesWidgetPresenter.h"
 #include "VumoNotch/views/PomodoroWidgetPresenter.h"
 #include "VumoNotch/views/QuickAppsWidgetPresenter.h"
@@ -14,6 +16,7 @@
 #include "VumoNotch/views/TimerWidgetPresenter.h"
 #include "VumoNotch/views/TodoWidgetPresenter.h"
 #include "VumoNotch/views/WeatherWidgetPresenter.h"
+#include "VumoPlatform/runtime/MainLoopSerialQueue.h"
 
 namespace vumo::app {
 
@@ -112,6 +115,19 @@ DeskWidgetKinds deskWidgetKinds(const DeskWidgetServices& services) {
         QStringLiteral("notes"),
         DeskWidgetKind{QStringLiteral("NotesWidget.qml"), [](NotchViewModel& model, DeskActions& actions) {
                            return std::make_unique<NotesWidgetPresenter>(model, actions);
+                       }});
+
+    // The round camera mirror. Its camera's work is queued on the main loop: Qt 6.4's GStreamer
+    // camera, driven from a thread of its own while its pipeline's bus is served on the main loop,
+    // read freed frame buffers in about one start in three.
+    kinds.emplace(
+        QStringLiteral("mirror"),
+        DeskWidgetKind{QStringLiteral("MirrorWidget.qml"),
+                       [services](NotchViewModel&, DeskActions&) -> std::unique_ptr<QObject> {
+                           return std::make_unique<MirrorWidgetPresenter>(
+                               std::make_unique<MirrorController>(
+                                   std::make_unique<platform::MainLoopSerialQueue>(), services.mirrorCameras),
+                               services.mirrorCameras);
                        }});
     return kinds;
 }

@@ -15,6 +15,7 @@ namespace vumo::app {
 
 class ArtworkCache;
 class ArtworkTint;
+class MirrorCameras;
 class SettingsPages;
 
 // What the Desk widgets' presenters are made with besides their notch's model and actions; each
@@ -30,6 +31,8 @@ struct DeskWidgetServices {
     platform::HapticFeedback& haptics;
     // The desktop's settings pages, for the weather widget's location switch.
     SettingsPages& settingsPages;
+    // The camera the mirror widget shows.
+    MirrorCameras& mirrorCameras;
 };
 
 // Every kind of Desk widget the application can show, by widget id.

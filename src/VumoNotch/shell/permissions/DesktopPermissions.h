@@ -5,6 +5,7 @@
 #include "VumoNotch/shell/permissions/AlertPresenter.h"
 #include "VumoNotch/shell/permissions/BluetoothPermissionProbe.h"
 #include "VumoNotch/shell/permissions/CameraAccess.h"
+#include "VumoNotch/shell/permissions/DesktopMirrorCameras.h"
 #include "VumoNotch/shell/permissions/DesktopSettingsPages.h"
 #include "VumoNotch/shell/permissions/PermissionPrompt.h"
 #include "VumoNotch/shell/permissions/PermissionStates.h"
@@ -33,6 +34,8 @@ public:
     PermissionPrompt& prompt() { return m_prompt; }
     PermissionStates& states() { return m_states; }
     SettingsPages& settingsPages() { return m_pages; }
+    // The Desk mirror's camera, behind the camera permission.
+    MirrorCameras& mirrorCameras() { return m_mirrorCameras; }
 
     // The settings page that shows `permission`, where this desktop has one.
     bool canOpenSettings(Permission permission) const;
@@ -44,6 +47,7 @@ private:
     MessageBoxAlertPresenter m_alerts;
     DesktopSettingsPages m_pages{DesktopSettingsPages::currentSystem()};
     MultimediaCameraAccess m_camera;
+    DesktopMirrorCameras m_mirrorCameras{m_camera};
     BluetoothPermissionProbe m_bluetoothProbe;
     PermissionPrompt m_prompt;
     PermissionStates m_states;

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# CPU (% of one core) and resident memory of the optimised VumoNotch with the camera mirror as its only
+# Desk widget, on a virtual display with a private PipeWire camera (640x480 YUYV at 15 fps): idle
+# before the mirror was ever shown, with the drawer open and the mirror live, and after the drawer
+# closed again (the camera let go, Qt Multimedia still loaded).
+# Usage: bench/mirror/mirror-figures.sh <release build folder> [seconds per measurement]
+set -euo pipefail
+build="$(cd "${1:-build/release}" && pwd)"
+seconds="${2:-20}"
+here="$(cd "$(dirname "$0")" && pwd)"
+[ -x "$build/bin/VumoNotch" ] || { echo "mirror-figures: $build/bin/VumoNotch is missing" >&2; exit 1; }
+figures="$here/../support/figures.sh"
+export build seconds figures
+
+exec "$here/../../tests/harness/vumo-test-env" --with=dbus,camera,x11 -- bash -c '
+set -euo pipefail
+. "$figures"
+trace="$VUMO_TEST_RUNTIME/trace.log"
+linked() { pw-link -l 2>/dev/null | grep -q vumo-test-camera; }
+
+startApp "\"enabledWidgets\": [\"mirror\"], \"widgetOrder\": [\"mirror\"]"
+centre=$(notchCentre)
+xdotool mousemove "$centre" 600
+sleep 4
+measure "idle, the mirror never shown" "$seconds"
+echo "resident, the mirror never shown: $(residentMemory)"
+
+# Opens the drawer and leaves the pointer over its header, where nothing reacts to it.
+xdotool mousemove "$centre" 4 click 1
+waitForState open
+xdotool mousemove "$centre" 12
+for _ in $(seq 1000); do linked && break; sleep 0.01; done
+linked || { echo "the camera was never linked"; exit 1; }
+sleep 3
+measure "with the drawer open and the mirror live" "$seconds"
+echo "resident, the mirror live: $(residentMemory)"
+
+xdotool mousemove "$centre" 600
+xdotool key Escape
+until [ "$(lastState)" != open ]; do sleep 0.01; done
+for _ in $(seq 1000); do linked || break; sleep 0.01; done
+linked && echo "the camera is still linked after the drawer closed"
+sleep 5
+measure "with the drawer closed again" "$seconds"
+echo "resident, the drawer closed again: $(residentMemory)"
+'

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QImage>
+
+#include <functional>
+
+namespace vumo::app {
+
+// One capture of the default camera for the Desk's mirror. Made, used and destroyed on the mirror
+// controller's queue, whose thread runs an event loop.
+class MirrorCamera {
+public:
+    // Any thread (wherever the camera delivers): one picture of the camera, upright, as it comes.
+    using Frames = std::function<void(const QImage& frame)>;
+
+    virtual ~MirrorCamera() = default;
+    // Turns the camera on; its pictures go to `frames` until stop() or destruction. False when
+    // there is no camera or it does not come on; then nothing is delivered and nothing runs.
+    virtual bool start(Frames frames) = 0;
+    // Turns the camera off; no picture is delivered once this returns. Safe when it is not on.
+    virtual void stop() = 0;
+};
+
+} // namespace vumo::app
