@@ -432,8 +432,7 @@ void ActivityBridge::presentNowPlaying(const services::NowPlayingState& state, b
     const bool showsMedia = current && current->kind() == ActivityKind::nowPlaying;
     if (state.isPlaying) {
         auto playing = kit::ActivityPayload(
-            kit::Uuid::random(),
-            mediaPill(state, ActivityPriority::ambient, true, nowPlayingAmbientDuration),
+            kit::Uuid::random(), mediaPill(state, ActivityPriority::ambient, true, nowPlayingAmbientDuration),
             m_env.clock.now());
         if (!current || (showsMedia && !wasPlaying)) {
             emitPayload(playing);

@@ -92,6 +92,7 @@ private:
     kit::Subscription m_keepAwakeObservation;
     // Starts or stops mirroring after each change of its setting, whoever wrote it.
     kit::Subscription m_mirroringWatch;
+
 public:
     // The Connectivity and Focus panes.
     PermissionState bluetoothPermission() const { return m_bluetoothPermission; }

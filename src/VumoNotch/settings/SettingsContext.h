@@ -4,11 +4,11 @@
 #include "VumoKit/support/Signal.h"
 #include "VumoServices/profile/BuildProfile.h"
 
-#include <functional>
-#include <optional>
 #include "VumoKit/support/Signal.h"
 #include "VumoPlatform/bluetooth/BluetoothStack.h"
 #include "VumoServices/profile/BuildProfile.h"
+#include <functional>
+#include <optional>
 
 #include <functional>
 

@@ -3,12 +3,12 @@
 #include "VumoKit/settings/SettingsStore.h"
 #include "VumoNotch/bridge/ActivityBridge.h"
 #include "VumoNotch/shell/AppActions.h"
-#include "VumoServices/brightness/BrightnessService.h"
 #include "VumoNotch/shell/permissions/PermissionStates.h"
+#include "VumoServices/brightness/BrightnessService.h"
 #include "VumoServices/eventtap/EventTapService.h"
+#include "VumoServices/focus/FocusService.h"
 #include "VumoServices/idle/IdleService.h"
 #include "VumoServices/nowplaying/NowPlayingSource.h"
-#include "VumoServices/focus/FocusService.h"
 
 namespace vumo::app {
 
@@ -90,7 +90,8 @@ kit::Subscription AppSettingsContext::observeKeepAwake(std::function<void()> cha
     });
 }
 
-// Battery, Connectivity and Focus panes. Without the bridge (never in the running application) Bluetooth reads as undecided and nothing asks.
+// Battery, Connectivity and Focus panes. Without the bridge (never in the running application) Bluetooth
+// reads as undecided and nothing asks.
 platform::BluetoothAuthorization AppSettingsContext::bluetoothAuthorization() const {
     return m_bridge ? m_bridge->bluetoothAuthorization() : platform::BluetoothAuthorization::notDetermined;
 }

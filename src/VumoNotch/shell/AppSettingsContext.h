@@ -69,6 +69,7 @@ public:
 
 private:
     std::optional<MediaAndIdle> m_mediaAndIdle;
+
 public:
     // The Connectivity and Focus panes: Bluetooth through the bridge, which owns its service, and the
     // Focus service's identity. Given once, before the window is first shown; both must outlive the

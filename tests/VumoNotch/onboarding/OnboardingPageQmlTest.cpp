@@ -266,7 +266,8 @@ TEST_F(OnboardingPageView, ThePermissionRowsShowEachStateWithItsExplanationAndAc
         const auto controls = visibleItems(root, row.action);
         ASSERT_EQ(controls.size(), row.action == std::string_view("continueButton") ? 2u : 1u);
         QQuickItem* control = controls.back();
-        QQuickItem* label = control->objectName() == "onBadge" ? findItem(control, "onText") : labelOf(control);
+        QQuickItem* label =
+            control->objectName() == "onBadge" ? findItem(control, "onText") : labelOf(control);
         EXPECT_EQ(test::foldedText(test::ocrText(image, sceneRect(label))).toStdString(),
                   test::foldedText(row.actionText).toStdString());
         const auto tiles = visibleItems(root, "iconTile");
