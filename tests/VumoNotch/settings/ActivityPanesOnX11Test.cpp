@@ -2,6 +2,7 @@
 // BlueZ mocks on the stand-in system bus, the desktop's do-not-disturb switch in a key file): each
 // opened by the developer's switch, read back by OCR and driven with xdotool; the settings file then
 // holds what was chosen and the running notch follows at once.
+#include "SettingsWindowOnScreen.h"
 #include "support/DBusMock.h"
 #include "support/NotchApplication.h"
 #include "support/OcrText.h"
@@ -94,23 +95,9 @@ protected:
         QProcessEnvironment environment;
         environment.insert("VUMO_SETTINGS", pane);
         ASSERT_TRUE(app.launch(members, environment));
-        ASSERT_TRUE(waitUntil([&] {
-            const QString ids = vumo::test::runTool("/usr/bin/xdotool", {"search", "--onlyvisible", "--name",
-                                                                         "VumoNotch Settings"})
-                                    .output.trimmed();
-            if (ids.isEmpty() || ids.contains('\n')) {
-                return false;
-            }
-            const QString shell = session.run("/usr/bin/xdotool", {"getwindowgeometry", "--shell", ids});
-            static const QRegularExpression field(R"((X|Y)=(-?\d+))");
-            QHash<QString, int> values;
-            for (auto match = field.globalMatch(shell); match.hasNext();) {
-                const auto m = match.next();
-                values[m.captured(1)] = m.captured(2).toInt();
-            }
-            window = QPoint(values["X"], values["Y"]);
-            return true;
-        })) << app.output().toStdString();
+        const auto shown = vumo::test::SettingsWindowOnScreen::one(session);
+        ASSERT_TRUE(shown.has_value()) << app.output().toStdString();
+        window = shown->frame.topLeft();
     }
 
     // Where `phrase` shows in the pane, once it does.

@@ -2,6 +2,7 @@
 // player, a screen-saver mock that takes the keep-awake inhibition and logind's mock for the session's
 // locks: what each pane reads (OCR), what its switches store, and that the running notch follows at
 // once.
+#include "SettingsWindowOnScreen.h"
 #include "support/DBusMock.h"
 #include "support/NotchApplication.h"
 #include "support/OcrText.h"
@@ -102,27 +103,12 @@ protected:
 
     // The settings window, once shown.
     std::optional<QRect> settingsWindow() {
-        std::optional<QRect> frame;
-        waitUntil([&] {
-            const QString id =
-                runTool("/usr/bin/xdotool", {"search", "--onlyvisible", "--name", "VumoNotch Settings"})
-                    .output.split('\n', Qt::SkipEmptyParts)
-                    .value(0);
-            if (id.isEmpty()) {
-                return false;
-            }
-            settingsId = id;
-            const QString shell = session.run("/usr/bin/xdotool", {"getwindowgeometry", "--shell", id});
-            static const QRegularExpression field(R"((X|Y|WIDTH|HEIGHT)=(-?\d+))");
-            QHash<QString, int> v;
-            for (auto match = field.globalMatch(shell); match.hasNext();) {
-                const auto m = match.next();
-                v[m.captured(1)] = m.captured(2).toInt();
-            }
-            frame = QRect(v["X"], v["Y"], v["WIDTH"], v["HEIGHT"]);
-            return true;
-        });
-        return frame;
+        const auto shown = vumo::test::SettingsWindowOnScreen::one(session);
+        if (!shown) {
+            return std::nullopt;
+        }
+        settingsId = shown->id;
+        return shown->frame;
     }
 
     // Where the phrase shows in the pane's column; none when it does not within a few seconds.
