@@ -44,9 +44,10 @@ PACKAGES=(
   # updates: the feed's Ed25519 signatures (libsodium); a verified package is opened with the desktop's
   # handler (xdg-utils)
   libsodium-dev xdg-utils
-  # the camera permission: whether a video input opens; the Desk's mirror reads the camera through
-  # Qt Multimedia's GStreamer backend (its V4L2 source is in the "good" set)
-  qt6-multimedia-dev gstreamer1.0-plugins-good
+  # the camera helper: finds the camera and streams the Desk mirror's pictures through GStreamer
+  # (scaling and conversion in "base"; the V4L2 source and the crop in "good"; PipeWire cameras)
+  libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  gstreamer1.0-pipewire
 )
 
 # The peers and tools only the tests and benchmarks drive: added by `install-deps.sh --tests`, so that
@@ -76,7 +77,7 @@ TEST_PACKAGES=(
   # a file manager to drag Tray files into
   pcmanfm
   # a private PipeWire with a GStreamer test picture published as a camera, for the mirror
-  pipewire pipewire-bin wireplumber gstreamer1.0-pipewire gstreamer1.0-plugins-base-apps
+  pipewire pipewire-bin wireplumber gstreamer1.0-plugins-base-apps
 )
 if [ "${1:-}" = "--tests" ]; then
   PACKAGES+=("${TEST_PACKAGES[@]}")

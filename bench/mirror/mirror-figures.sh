@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # CPU (% of one core) and resident memory of the optimised VumoNotch with the camera mirror as its only
 # Desk widget, on a virtual display with a private PipeWire camera (640x480 YUYV at 15 fps): idle
-# before the mirror was ever shown, with the drawer open and the mirror live, and after the drawer
-# closed again (the camera let go, Qt Multimedia still loaded).
+# before the mirror was ever shown, with the drawer open and the mirror live (the application, then
+# the camera helper that reads the camera), and after the drawer closed again (the camera let go,
+# the helper gone).
 # Usage: bench/mirror/mirror-figures.sh <release build folder> [seconds per measurement]
 set -euo pipefail
 build="$(cd "${1:-build/release}" && pwd)"
@@ -34,12 +35,21 @@ linked || { echo "the camera was never linked"; exit 1; }
 sleep 3
 measure "with the drawer open and the mirror live" "$seconds"
 echo "resident, the mirror live: $(residentMemory)"
+camera=$(pgrep -f "bin/vumo-camera capture" | head -1 || true)
+[ -n "$camera" ] || { echo "no camera helper runs while the mirror is live"; exit 1; }
+(
+    app=$camera
+    measure "of the camera helper, the mirror live" "$seconds"
+    echo "resident, the camera helper: $(residentMemory)"
+)
 
 xdotool mousemove "$centre" 600
 xdotool key Escape
 until [ "$(lastState)" != open ]; do sleep 0.01; done
 for _ in $(seq 1000); do linked || break; sleep 0.01; done
 linked && echo "the camera is still linked after the drawer closed"
+sleep 1
+pgrep -f "bin/vumo-camera capture" >/dev/null && echo "the camera helper still runs after the drawer closed"
 sleep 5
 measure "with the drawer closed again" "$seconds"
 echo "resident, the drawer closed again: $(residentMemory)"

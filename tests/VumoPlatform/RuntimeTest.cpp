@@ -1,4 +1,3 @@
-#include "VumoPlatform/runtime/MainLoopSerialQueue.h"
 #include "VumoPlatform/runtime/MainThread.h"
 #include "VumoPlatform/runtime/NewestStream.h"
 #include "VumoPlatform/runtime/ThreadSerialQueue.h"
@@ -85,32 +84,6 @@ TEST(ThreadSerialQueue, RunsTasksInOrderOffTheCallingThread) {
         EXPECT_EQ(order[i], i);
     }
     EXPECT_TRUE(offThread);
-}
-
-TEST(MainLoopSerialQueue, RunsTasksInOrderFromTheEventLoopAndWhatIsLeftWhenDestroyed) {
-    std::vector<int> order;
-    {
-        MainLoopSerialQueue queue;
-        queue.async([&] {
-            // Queued by a task: after the tasks queued before it.
-            queue.async([&] { order.push_back(3); });
-            order.push_back(1);
-        });
-        queue.async([&] { order.push_back(2); });
-        EXPECT_TRUE(order.empty()) << "nothing runs inside the call that queues it";
-        // A task queued by a task is posted while the loop runs; the loop's next turn runs it.
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
-        EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
-
-        queue.async([&] { order.push_back(4); });
-        queue.sync([&] { order.push_back(5); });
-        EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4, 5})) << "sync runs what is queued first";
-        queue.async([&] { order.push_back(6); });
-    }
-    EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4, 5, 6})) << "the destructor runs what was left";
-    QCoreApplication::processEvents();
-    EXPECT_EQ(order.size(), 6u) << "no run comes after the queue is gone";
 }
 
 TEST(ManualSerialQueue, HoldsTasksUntilRun) {

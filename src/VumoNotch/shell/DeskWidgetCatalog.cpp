@@ -16,7 +16,7 @@
 #include "VumoNotch/views/TimerWidgetPresenter.h"
 #include "VumoNotch/views/TodoWidgetPresenter.h"
 #include "VumoNotch/views/WeatherWidgetPresenter.h"
-#include "VumoPlatform/runtime/MainLoopSerialQueue.h"
+#include "VumoPlatform/runtime/ThreadSerialQueue.h"
 
 namespace vumo::app {
 
@@ -117,18 +117,17 @@ DeskWidgetKinds deskWidgetKinds(const DeskWidgetServices& services) {
                            return std::make_unique<NotesWidgetPresenter>(model, actions);
                        }});
 
-    // The round camera mirror. Its camera's work is queued on the main loop: Qt 6.4's GStreamer
-    // camera, driven from a thread of its own while its pipeline's bus is served on the main loop,
-    // read freed frame buffers in about one start in three.
-    kinds.emplace(
-        QStringLiteral("mirror"),
-        DeskWidgetKind{QStringLiteral("MirrorWidget.qml"),
-                       [services](NotchViewModel&, DeskActions&) -> std::unique_ptr<QObject> {
-                           return std::make_unique<MirrorWidgetPresenter>(
-                               std::make_unique<MirrorController>(
-                                   std::make_unique<platform::MainLoopSerialQueue>(), services.mirrorCameras),
-                               services.mirrorCameras);
-                       }});
+    // The round camera mirror. Its camera is started and stopped on a thread of its own, since a
+    // camera can take seconds to come on.
+    kinds.emplace(QStringLiteral("mirror"),
+                  DeskWidgetKind{QStringLiteral("MirrorWidget.qml"),
+                                 [services](NotchViewModel&, DeskActions&) -> std::unique_ptr<QObject> {
+                                     return std::make_unique<MirrorWidgetPresenter>(
+                                         std::make_unique<MirrorController>(
+                                             std::make_unique<platform::ThreadSerialQueue>("vumo.mirror"),
+                                             services.mirrorCameras),
+                                         services.mirrorCameras);
+                                 }});
     return kinds;
 }
 

@@ -7,7 +7,7 @@
 namespace vumo::app {
 
 // One capture of the default camera for the Desk's mirror. Made, used and destroyed on the mirror
-// controller's queue, whose thread runs an event loop.
+// controller's queue.
 class MirrorCamera {
 public:
     // Any thread (wherever the camera delivers): one picture of the camera, upright, as it comes.

@@ -28,8 +28,8 @@ public:
     // Main thread, exactly once per start(): whether the camera now runs for that start.
     using Completion = std::function<void(bool live)>;
 
-    // `queue` runs on a thread with an event loop, where the camera's objects live; `cameras` must
-    // outlive the controller.
+    // `queue` runs the camera's work in order, off the main thread (a start waits for the camera);
+    // `cameras` must outlive the controller.
     MirrorController(std::unique_ptr<platform::SerialQueue> queue, MirrorCameras& cameras);
     // Stops the camera and waits for the queue to finish.
     ~MirrorController();

@@ -2,26 +2,34 @@
 
 #include "VumoNotch/core/mirror/MirrorCameras.h"
 
+#include <QString>
+#include <QThreadPool>
+
 namespace vumo::app {
 
 class CameraAccess;
 
-// The mirror's camera on this desktop: access as the camera permission reads it, and captures made
-// by the camera module (Qt Multimedia), which is loaded the first time the mirror needs one.
+// The mirror's camera on this desktop: access as the camera permission reads it, and captures by the
+// camera helper, a child process that runs only while the mirror shows.
 class DesktopMirrorCameras final : public MirrorCameras {
 public:
     // `access` must outlive this object.
-    explicit DesktopMirrorCameras(CameraAccess& access) : m_access(access) {}
+    DesktopMirrorCameras(CameraAccess& access, QString helper)
+        : m_access(access), m_helper(std::move(helper)) {}
 
+    // Asks on a worker thread, so the question never holds up the notch.
     void checkAccess(std::function<void(bool allowed)> answer) override;
     std::unique_ptr<MirrorCamera> makeCamera() override;
 
 private:
     CameraAccess& m_access;
+    QString m_helper;
+    // Last, so it goes first, waiting for a question still being asked.
+    QThreadPool m_questions;
 };
 
-// The module's export for captures, `extern "C" vumo::app::MirrorCamera* vumoMirrorCamera()`: a new
-// capture the caller owns.
-inline constexpr char mirrorCameraModuleEntry[] = "vumoMirrorCamera";
+// The size the helper's pictures come in: the mirror's disc at twice its size in points, so it stays
+// sharp on a doubled screen and the final scaling works on few pixels.
+inline constexpr int mirrorCaptureEdge = 160;
 
 } // namespace vumo::app

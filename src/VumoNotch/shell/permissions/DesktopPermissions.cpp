@@ -1,9 +1,12 @@
 #include "VumoNotch/shell/permissions/DesktopPermissions.h"
 
+#include <QCoreApplication>
+
 namespace vumo::app {
 
 DesktopPermissions::DesktopPermissions(Backends backends)
-    : m_bluetoothProbe(backends.bluetooth, backends.scheduler),
+    : m_cameraHelper(cameraHelperPath(QCoreApplication::applicationDirPath())),
+      m_bluetoothProbe(backends.bluetooth, backends.scheduler),
       m_prompt(m_reasons, m_alerts, m_pages, backends.scheduler),
       m_states({backends.eventTap, backends.screenCapture, backends.bluetooth, backends.calendars, m_camera},
                m_bluetoothProbe, m_prompt, backends.scheduler) {}

@@ -46,8 +46,10 @@ private:
     ActivationReasons m_reasons{m_policy};
     MessageBoxAlertPresenter m_alerts;
     DesktopSettingsPages m_pages{DesktopSettingsPages::currentSystem()};
-    MultimediaCameraAccess m_camera;
-    DesktopMirrorCameras m_mirrorCameras{m_camera};
+    // The camera helper lands beside the application's executable.
+    QString m_cameraHelper;
+    HelperCameraAccess m_camera{m_cameraHelper};
+    DesktopMirrorCameras m_mirrorCameras{m_camera, m_cameraHelper};
     BluetoothPermissionProbe m_bluetoothProbe;
     PermissionPrompt m_prompt;
     PermissionStates m_states;
