@@ -35,7 +35,7 @@ linked || { echo "the camera was never linked"; exit 1; }
 sleep 3
 measure "with the drawer open and the mirror live" "$seconds"
 echo "resident, the mirror live: $(residentMemory)"
-camera=$(pgrep -f "bin/vumo-camera capture" | head -1 || true)
+camera=$(pgrep -x vumo-camera | head -1 || true)
 [ -n "$camera" ] || { echo "no camera helper runs while the mirror is live"; exit 1; }
 (
     app=$camera
@@ -49,7 +49,7 @@ until [ "$(lastState)" != open ]; do sleep 0.01; done
 for _ in $(seq 1000); do linked || break; sleep 0.01; done
 linked && echo "the camera is still linked after the drawer closed"
 sleep 1
-pgrep -f "bin/vumo-camera capture" >/dev/null && echo "the camera helper still runs after the drawer closed"
+pgrep -x vumo-camera >/dev/null && echo "the camera helper still runs after the drawer closed"
 sleep 5
 measure "with the drawer closed again" "$seconds"
 echo "resident, the drawer closed again: $(residentMemory)"

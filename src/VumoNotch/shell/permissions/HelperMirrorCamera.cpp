@@ -64,6 +64,8 @@ bool HelperMirrorCamera::start(Frames frames) {
         qCWarning(notchLog) << "The camera helper cannot be started: no pipe";
         return false;
     }
+    // Room for several pictures, so one wakes the reader once rather than once per page of the pipe.
+    ::fcntl(output[0], F_SETPIPE_SZ, 1 << 20);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
