@@ -155,16 +155,15 @@ protected:
     }
     // Scrolls the pane until the phrase shows, with the wheel over the pane.
     std::optional<QPoint> scrollTo(const QString& phrase, const QString& shot) {
-        for (int turn = 0; turn < 12; ++turn) {
+        for (int turn = 0; turn < 30; ++turn) {
             // Clear of the window's lower edge, where the scroll veil lies.
             QRect upper = paneArea();
             upper.setBottom(frame.bottom() - 90);
             if (auto at = findPhrase(session.screenshot(shot), upper, phrase)) {
                 return at;
             }
-            session.run("/usr/bin/xdotool",
-                        {"mousemove", QString::number(paneArea().center().x()),
-                         QString::number(paneArea().center().y()), "click", "--repeat", "3", "5"});
+            session.run("/usr/bin/xdotool", {"mousemove", QString::number(paneArea().center().x()),
+                                             QString::number(paneArea().center().y()), "click", "5"});
             QThread::msleep(400);
         }
         return find(phrase, shot);
