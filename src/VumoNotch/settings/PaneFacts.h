@@ -107,6 +107,10 @@ private:
     PermissionState m_bluetoothPermission = PermissionState::unknown;
     bool m_hasRichIdentity = false;
     kit::Subscription m_bluetoothWatch;
+
+public:
+    // The File Tray and Desk panes: their models reach the store and the notch through it.
+    SettingsContext& context() const { return m_context; }
 };
 
 } // namespace vumo::app

@@ -64,6 +64,11 @@ public:
     [[nodiscard]] virtual kit::Subscription observeBluetooth(std::function<void()> changed) = 0;
     // The Focus source can tell which mode is on.
     virtual bool focusHasRichIdentity() const = 0;
+    // The File Tray and Desk panes.
+    // Packs every open Desk again from the settings as they are now.
+    virtual void relayoutWidgets() = 0;
+    // The main screen's width in points; none when there is no screen.
+    virtual std::optional<double> mainScreenWidth() const = 0;
 };
 
 } // namespace vumo::app

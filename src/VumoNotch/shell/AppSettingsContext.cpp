@@ -2,6 +2,7 @@
 
 #include "VumoKit/settings/SettingsStore.h"
 #include "VumoNotch/bridge/ActivityBridge.h"
+#include "VumoNotch/core/surface/NotchWindowController.h"
 #include "VumoNotch/shell/AppActions.h"
 #include "VumoNotch/shell/permissions/PermissionStates.h"
 #include "VumoServices/brightness/BrightnessService.h"
@@ -9,6 +10,9 @@
 #include "VumoServices/focus/FocusService.h"
 #include "VumoServices/idle/IdleService.h"
 #include "VumoServices/nowplaying/NowPlayingSource.h"
+
+#include <QGuiApplication>
+#include <QScreen>
 
 namespace vumo::app {
 
@@ -108,6 +112,18 @@ kit::Subscription AppSettingsContext::observeBluetooth(std::function<void()> cha
 
 bool AppSettingsContext::focusHasRichIdentity() const {
     return m_focus && m_focus->hasRichIdentity();
+}
+
+// The File Tray and Desk panes.
+void AppSettingsContext::relayoutWidgets() {
+    if (m_notchController) {
+        m_notchController->relayoutWidgets();
+    }
+}
+
+std::optional<double> AppSettingsContext::mainScreenWidth() const {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? std::optional<double>(screen->geometry().width()) : std::nullopt;
 }
 
 } // namespace vumo::app

@@ -17,6 +17,7 @@ namespace vumo::app {
 class ActivityBridge;
 class AppActions;
 class PermissionStates;
+class NotchWindowController;
 
 // The settings window's road into the running application: the store, the edition, the key tap's
 // trust and the menus' operations. Everything given must outlive the context.
@@ -86,6 +87,16 @@ public:
 private:
     ActivityBridge* m_bridge = nullptr;
     services::FocusService* m_focus = nullptr;
+
+public:
+    // The File Tray and Desk panes: the controller re-packs the open Desks. Given once, before the
+    // window is first shown; it must outlive the context.
+    void connectDesk(NotchWindowController& controller) { m_notchController = &controller; }
+    void relayoutWidgets() override;
+    std::optional<double> mainScreenWidth() const override;
+
+private:
+    NotchWindowController* m_notchController = nullptr;
 };
 
 } // namespace vumo::app

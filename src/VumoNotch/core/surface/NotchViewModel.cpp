@@ -1,10 +1,10 @@
 #include "VumoNotch/core/surface/NotchViewModel.h"
 
 #include "VumoKit/activity/ActivityKind.h"
-#include "VumoKit/ruda/WidgetLayoutEngine.h"
 #include "VumoKit/settings/SettingsStore.h"
 #include "VumoKit/support/ClockSource.h"
 #include "VumoKit/support/SaturatingCast.h"
+#include "VumoNotch/core/surface/DeskPacking.h"
 #include "VumoNotch/core/surface/NotchPanel.h"
 #include "VumoPlatform/haptics/HapticFeedback.h"
 #include "VumoPlatform/runtime/Scheduler.h"
@@ -36,11 +36,6 @@ using Tag = kit::NotchState::Tag;
 // Seconds the window waits before shrinking or showing the glow: as long as the views' springs.
 constexpr kit::TimeInterval openSettle = 0.42;
 constexpr kit::TimeInterval closeSettle = 0.34;
-
-// Desk layout for every screen.
-constexpr kit::WidgetLayoutEngine rudaEngine{ui::Vumo::Metric::cellWidth, ui::Vumo::Metric::cellGap,
-                                             ui::Vumo::Metric::rudaContentPadding,
-                                             ui::Vumo::Metric::maxRudaWidth};
 
 bool wantsGlow(const NotchState& state) {
     return state.tag() == Tag::activityExpanded || state.tag() == Tag::open || state.tag() == Tag::dropTarget;
@@ -286,13 +281,8 @@ bool NotchViewModel::isAmbientMedia() const {
 }
 
 void NotchViewModel::recomputeLayout() {
-    const kit::SettingsStore& settings = context.settings;
-    auto enabled = settings.enabledWidgets();
-    if (context.profile.isSandboxed()) {
-        enabled.erase(kit::WidgetID::mirror);
-    }
-    const kit::RudaLayout layout = rudaEngine.layout(settings.widgetOrder(), enabled, settings.widgetCells(),
-                                                     sizes().drawerLayoutWidth());
+    const kit::RudaLayout layout =
+        deskpacking::pack(context.settings, context.profile.isSandboxed(), sizes().drawerLayoutWidth());
     if (layout != m_layout) {
         m_layout = layout;
         const bool sizeChanged = updateContentSize();

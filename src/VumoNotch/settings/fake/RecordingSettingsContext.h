@@ -72,6 +72,11 @@ public:
     platform::BluetoothAuthorization bluetooth = platform::BluetoothAuthorization::allowedAlways;
     bool richFocusIdentity = true;
     kit::Signal<> bluetoothChanged;
+    // The File Tray and Desk panes.
+    void relayoutWidgets() override { calls.push_back("relayout widgets"); }
+    std::optional<double> mainScreenWidth() const override { return screenWidth; }
+
+    std::optional<double> screenWidth = 1512;
 };
 
 } // namespace vumo::app
