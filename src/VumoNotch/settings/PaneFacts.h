@@ -107,6 +107,10 @@ private:
     PermissionState m_bluetoothPermission = PermissionState::unknown;
     bool m_hasRichIdentity = false;
     kit::Subscription m_bluetoothWatch;
+
+public:
+    // Quick Apps, Buddy and Reminders panes: their models reach the application through this.
+    SettingsContext& appsPanesContext() const { return m_context; }
 };
 
 } // namespace vumo::app

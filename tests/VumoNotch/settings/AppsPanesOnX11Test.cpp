@@ -1,0 +1,366 @@
+// The Quick Apps, Buddy and Reminders panes of the real executable on a private X server, over an XDG
+// applications tree and icon theme the test writes: what each pane reads (OCR), what its controls
+// store (quickapps.json, the settings file), and the running notch's buddy following at once.
+#include "SettingsWindowOnScreen.h"
+#include "support/NotchApplication.h"
+#include "support/OcrText.h"
+#include "support/RunTool.h"
+#include "support/WaitUntil.h"
+#include "support/X11Session.h"
+
+#include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <optional>
+
+namespace {
+
+using vumo::test::findPhrase;
+using vumo::test::NotchApplication;
+using vumo::test::readFolded;
+using vumo::test::waitUntil;
+using vumo::test::X11Session;
+
+void writeFile(const QString& path, const QByteArray& text) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    ASSERT_EQ(file.write(text), text.size());
+}
+
+bool near(QRgb pixel, QRgb colour, int tolerance) {
+    return std::abs(qRed(pixel) - qRed(colour)) <= tolerance &&
+           std::abs(qGreen(pixel) - qGreen(colour)) <= tolerance &&
+           std::abs(qBlue(pixel) - qBlue(colour)) <= tolerance;
+}
+
+int countNear(const QImage& shot, const QRect& area, QRgb colour) {
+    int count = 0;
+    const QRect inside = area.intersected(shot.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            count += near(shot.pixel(x, y), colour, 16) ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+struct Fixture {
+    const char* id;
+    const char* name;
+    QRgb colour;
+};
+// Installed, in the user's data folder, each with its icon in the theme.
+const Fixture installed[] = {{"org.vumo.Alpha", "Alpha Fixture", qRgb(0xFF, 0x30, 0x30)},
+                             {"org.vumo.Bravo", "Bravo Fixture", qRgb(0x30, 0xE0, 0x30)},
+                             {"org.vumo.Charlie", "Charlie Fixture", qRgb(0x30, 0x60, 0xFF)}};
+// Only in a folder of their own, for the open dialog.
+const Fixture elsewhere[] = {{"org.vumo.Delta", "Delta Fixture", qRgb(0xFF, 0xE0, 0x30)},
+                             {"org.vumo.Echo", "Echo Fixture", qRgb(0xE0, 0x30, 0xE0)}};
+
+QByteArray entry(const Fixture& app) {
+    return QByteArray("[Desktop Entry]\nType=Application\nName=") + app.name +
+           "\nExec=true\nIcon=" + QByteArray(app.id).toLower().replace('.', '-') + "\n";
+}
+
+// The windows of the application on screen now, each with its frame.
+std::map<QString, QRect> visibleWindows(X11Session& session) {
+    std::map<QString, QRect> result;
+    const auto ids = session.run("/usr/bin/xdotool", {"search", "--onlyvisible", "--class", "VumoNotch"});
+    for (const auto& id : ids.split('\n', Qt::SkipEmptyParts)) {
+        const auto shell = session.run("/usr/bin/xdotool", {"getwindowgeometry", "--shell", id});
+        static const QRegularExpression field(R"((X|Y|WIDTH|HEIGHT)=(-?\d+))");
+        std::map<QString, int> values;
+        for (auto it = field.globalMatch(shell); it.hasNext();) {
+            const auto m = it.next();
+            values[m.captured(1)] = m.captured(2).toInt();
+        }
+        result[id] = QRect(values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]);
+    }
+    return result;
+}
+
+class AppsPanesOnX11 : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+        ASSERT_FALSE(data.isEmpty());
+        const QString icons = data + "/icons/hicolor";
+        writeFile(icons + "/index.theme", "[Icon Theme]\nName=Hicolor\nDirectories=48x48/apps\n\n"
+                                          "[48x48/apps]\nSize=48\nContext=Applications\nType=Fixed\n");
+        const auto write = [&](const Fixture& app, const QString& folder) {
+            const QString icon = QString::fromLatin1(app.id).toLower().replace('.', '-');
+            vumo::test::runToolOrFail("/usr/bin/convert",
+                                      {"-size", "48x48", "xc:" + QColor(app.colour).name(),
+                                       icons + "/48x48/apps/" + icon + ".png"});
+            writeFile(folder + "/" + app.id + ".desktop", entry(app));
+        };
+        for (const Fixture& app : installed) {
+            write(app, data + "/applications");
+        }
+        for (const Fixture& app : elsewhere) {
+            write(app, dir.filePath("chooser"));
+        }
+        // No system entries: the list holds the fixtures alone.
+        QDir().mkpath(dir.filePath("system"));
+    }
+    void TearDown() override { app.quit(); }
+
+    ::testing::AssertionResult launchOn(const char* pane, const QByteArray& members = {}) {
+        QProcessEnvironment environment;
+        environment.insert("VUMO_SETTINGS", pane);
+        environment.insert("XDG_DATA_DIRS", dir.filePath("system"));
+        const auto launched = app.launch(members, environment);
+        if (!launched) {
+            return launched;
+        }
+        const auto shown = vumo::test::SettingsWindowOnScreen::one(session);
+        if (!shown) {
+            return ::testing::AssertionFailure() << "no settings window\n" << app.output().toStdString();
+        }
+        frame = shown->frame;
+        return ::testing::AssertionSuccess();
+    }
+
+    // Below the pane's header, which repeats the pane's title.
+    QRect paneArea() const {
+        return {frame.x() + 230, frame.y() + 100, frame.width() - 230, frame.height() - 100};
+    }
+    int columnLeft() const { return frame.x() + 230 + 28; }
+    int columnRight() const { return columnLeft() + std::min(frame.width() - 230, 760) - 2 * 28; }
+
+    // Where the phrase shows in the pane's column; none when it does not within the wait.
+    std::optional<QPoint> find(const QString& phrase, const QString& shot, QRect area = {}) {
+        std::optional<QPoint> at;
+        waitUntil([&] {
+            at = findPhrase(session.screenshot(shot), area.isNull() ? paneArea() : area, phrase);
+            return at.has_value();
+        });
+        return at;
+    }
+    QString reads(const QString& shot) {
+        return QString::fromStdString(readFolded(session.screenshot(shot), paneArea()));
+    }
+    void clickPhrase(const QString& phrase, const QString& shot) {
+        const auto at = find(phrase, shot);
+        ASSERT_TRUE(at) << "no \"" << phrase.toStdString() << "\" in: " << reads(shot).toStdString();
+        session.click(at->x(), at->y());
+    }
+    // Turns the mouse wheel over the pane until `phrase` shows.
+    std::optional<QPoint> scrollTo(const QString& phrase, const QString& shot) {
+        std::optional<QPoint> at;
+        for (int turn = 0; turn < 12 && !at; ++turn) {
+            at = findPhrase(session.screenshot(shot), paneArea(), phrase);
+            if (!at) {
+                session.run("/usr/bin/xdotool",
+                            {"mousemove", QString::number(columnLeft() + 100),
+                             QString::number(frame.center().y()), "click", "--repeat", "3", "5"});
+                waitUntil([] { return false; }, 300);
+            }
+        }
+        return at;
+    }
+
+    // The app ids in quickapps.json, in its order.
+    static QStringList quickApps() {
+        QFile file(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                   "/Vumo/quickapps.json");
+        QStringList ids;
+        if (file.open(QIODevice::ReadOnly)) {
+            for (const auto value : QJsonDocument::fromJson(file.readAll()).array()) {
+                ids.append(value.toObject().value("bundleID").toString());
+            }
+        }
+        return ids;
+    }
+    ::testing::AssertionResult listsSoon(const QStringList& ids) {
+        if (waitUntil([&] { return quickApps() == ids; }, 20000)) {
+            return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure()
+               << "quickapps.json holds " << quickApps().join(", ").toStdString();
+    }
+
+    // The buddy's window under the notch, when one shows.
+    std::optional<QRect> buddyWindow() {
+        for (const auto& [id, window] : visibleWindows(session)) {
+            if (window.size() == QSize(132, 132) || window.size() == QSize(236, 208)) {
+                return window;
+            }
+        }
+        return std::nullopt;
+    }
+
+    QTemporaryDir dir;
+    X11Session session;
+    NotchApplication app;
+    QRect frame;
+};
+
+TEST_F(AppsPanesOnX11, QuickAppsListsTheInstalledAppsWithIconsAndEveryChangeReachesTheFile) {
+    ASSERT_TRUE(launchOn("quickApps"));
+    for (const char* phrase : {"On the Desk", "No apps chosen yet", "Installed apps", "Alpha Fixture",
+                               "Bravo Fixture", "Charlie Fixture", "Quick Apps stay on this computer"}) {
+        EXPECT_TRUE(find(phrase, "quick-apps-pane"))
+            << phrase << " in: " << reads("quick-apps-pane").toStdString();
+    }
+    // Every fixture's icon is drawn in the lower card.
+    EXPECT_TRUE(waitUntil([&] {
+        const QImage shot = session.screenshot("quick-apps-icons");
+        for (const Fixture& fixture : installed) {
+            if (countNear(shot, paneArea(), fixture.colour) < 200) {
+                return false;
+            }
+        }
+        return true;
+    })) << "icons missing";
+
+    clickPhrase("Alpha Fixture", "quick-apps-add-alpha");
+    ASSERT_TRUE(listsSoon({"org.vumo.Alpha"}));
+    // Alpha is in the upper card now; Bravo is still offered below it.
+    ASSERT_TRUE(waitUntil([&] {
+        const auto alpha = findPhrase(session.screenshot("quick-apps-one"), paneArea(), "Alpha Fixture");
+        const auto bravo = findPhrase(session.screenshot("quick-apps-one"), paneArea(), "Bravo Fixture");
+        return alpha && bravo && bravo->y() > alpha->y() + 40;
+    }));
+    clickPhrase("Bravo Fixture", "quick-apps-add-bravo");
+    ASSERT_TRUE(listsSoon({"org.vumo.Alpha", "org.vumo.Bravo"}));
+
+    // Bravo's up arrow, left of its icon: it swaps with Alpha.
+    std::optional<QPoint> bravo;
+    ASSERT_TRUE(waitUntil([&] {
+        bravo = findPhrase(session.screenshot("quick-apps-two"), paneArea(), "Bravo Fixture");
+        const auto charlie = findPhrase(session.screenshot("quick-apps-two"), paneArea(), "Charlie Fixture");
+        return bravo && charlie && charlie->y() > bravo->y() + 40;
+    }));
+    session.click(columnLeft() + 14 + 7, bravo->y() - 6);
+    ASSERT_TRUE(listsSoon({"org.vumo.Bravo", "org.vumo.Alpha"}));
+
+    // Alpha, second now, is removed by its button at the row's end.
+    std::optional<QPoint> alpha;
+    ASSERT_TRUE(waitUntil([&] {
+        alpha = findPhrase(session.screenshot("quick-apps-moved"), paneArea(), "Alpha Fixture");
+        const auto movedBravo =
+            findPhrase(session.screenshot("quick-apps-moved"), paneArea(), "Bravo Fixture");
+        return alpha && movedBravo && alpha->y() > movedBravo->y();
+    }));
+    session.click(columnRight() - 14 - 6, alpha->y());
+    ASSERT_TRUE(listsSoon({"org.vumo.Bravo"}));
+
+    // "Choose…" opens the open dialog; two entries typed in quotes are added in that order.
+    const auto before = visibleWindows(session);
+    clickPhrase("Choose", "quick-apps-choose");
+    std::optional<QString> dialog;
+    ASSERT_TRUE(waitUntil([&] {
+        for (const auto& [id, window] : visibleWindows(session)) {
+            if (!before.count(id) && window.width() > 200) {
+                dialog = id;
+            }
+        }
+        return dialog.has_value();
+    })) << "no dialog";
+    session.screenshot("quick-apps-dialog");
+    session.run("/usr/bin/xdotool", {"windowfocus", "--sync", *dialog});
+    const QString typed = QStringLiteral("\"%1\" \"%2\"")
+                              .arg(dir.filePath("chooser/org.vumo.Delta.desktop"),
+                                   dir.filePath("chooser/org.vumo.Echo.desktop"));
+    session.run("/usr/bin/xdotool", {"type", "--delay", "20", typed});
+    session.run("/usr/bin/xdotool", {"key", "Return"});
+    // A completion list may take the first Return.
+    if (!waitUntil([&] { return quickApps().size() == 3; }, 5000)) {
+        session.run("/usr/bin/xdotool", {"key", "Return"});
+    }
+    EXPECT_TRUE(listsSoon({"org.vumo.Bravo", "org.vumo.Delta", "org.vumo.Echo"}));
+    EXPECT_TRUE(find("Echo Fixture", "quick-apps-chosen")) << reads("quick-apps-chosen").toStdString();
+}
+
+TEST_F(AppsPanesOnX11, TheBuddySwitchHangsTheBuddyItsSideMovesItAndATypedEmojiReachesIt) {
+    ASSERT_TRUE(launchOn("buddy", R"("buddyEnabled": false)"));
+    const int centre = app.centre();
+    for (const char* phrase : {"Hang a buddy off the notch", "Spider", "Astronaut", "Which end", "Middle"}) {
+        EXPECT_TRUE(find(phrase, "buddy-pane")) << phrase << " in: " << reads("buddy-pane").toStdString();
+    }
+    EXPECT_FALSE(buddyWindow()) << "no buddy while it is off";
+
+    // The row's switch at the card's trailing end.
+    const auto label = find("Hang a buddy off the notch", "buddy-pane-off");
+    ASSERT_TRUE(label);
+    session.click(columnRight() - 12 - 17, label->y());
+    std::optional<QRect> buddy;
+    ASSERT_TRUE(waitUntil([&] { return (buddy = buddyWindow()).has_value(); }, 20000))
+        << NotchApplication::logText().toStdString();
+    EXPECT_LE(std::abs(buddy->top()), 40) << buddy->y();
+    EXPECT_GT(buddy->center().x(), centre) << "hangs off the right end by default";
+    EXPECT_TRUE(NotchApplication::savedSettings().value("buddyEnabled").toBool());
+
+    clickPhrase("Left", "buddy-pane-left");
+    EXPECT_TRUE(waitUntil([&] {
+        buddy = buddyWindow();
+        return buddy && buddy->center().x() < centre;
+    })) << "moves to the left end";
+
+    clickPhrase("Your own", "buddy-pane-custom");
+    const auto field = find("What to hang", "buddy-pane-field");
+    ASSERT_TRUE(field) << reads("buddy-pane-field").toStdString();
+    // The field's box at the row's trailing end: 68 wide, 12 in from the card's edge.
+    session.click(columnRight() - 12 - 34, field->y() + 8);
+    session.run("/usr/bin/xdotool", {"key", "ctrl+a", "BackSpace", "U1F408"});
+    EXPECT_TRUE(waitUntil([] {
+        return NotchApplication::savedSettings().value("buddyEmoji").toString() ==
+               QStringLiteral("\U0001F408");
+    })) << NotchApplication::savedSettings().value("buddyEmoji").toString().toStdString();
+    EXPECT_TRUE(buddyWindow()) << "the buddy still hangs";
+    EXPECT_EQ(NotchApplication::savedSettings().value("buddyCharacter").toString(), "custom");
+}
+
+TEST_F(AppsPanesOnX11, PreviewShowsTheSignAndStartAndStopDriveThePomodorosTitle) {
+    ASSERT_TRUE(launchOn("reminders", R"("buddyEnabled": true)"));
+    const int centre = app.centre();
+    for (const char* phrase :
+         {"Nudges", "Let the buddy remind me", "Drink some water", "Stand up, stretch"}) {
+        EXPECT_TRUE(find(phrase, "reminders-pane"))
+            << phrase << " in: " << reads("reminders-pane").toStdString();
+    }
+    clickPhrase("Preview", "reminders-preview");
+    // The sign hangs under the notch with the reminder's text.
+    const QRect notchArea(centre - 300, 0, 600, 230);
+    EXPECT_TRUE(waitUntil([&] { return buddyWindow() && buddyWindow()->size() == QSize(236, 208); }, 20000));
+    EXPECT_TRUE(find("Drink some water", "reminders-sign", notchArea))
+        << readFolded(session.screenshot("reminders-sign"), notchArea);
+
+    // The pomodoro row lies further down; its label is the line above its footnote, its button at
+    // that line's end.
+    const auto footnote = scrollTo("Focus blocks with breaks", "reminders-scrolled");
+    ASSERT_TRUE(footnote) << reads("reminders-scrolled").toStdString();
+    const QRect label(columnLeft(), footnote->y() - 40, 400, 32);
+    const QRect button(columnRight() - 120, footnote->y() - 45, 120, 50);
+    EXPECT_TRUE(find("Pomodoro", "reminders-pomodoro", label)) << reads("reminders-pomodoro").toStdString();
+    const auto start = find("Start", "reminders-start", button);
+    ASSERT_TRUE(start) << reads("reminders-start").toStdString();
+    session.click(start->x(), start->y());
+    EXPECT_TRUE(find("Focus", "reminders-running", label)) << reads("reminders-running").toStdString();
+    EXPECT_TRUE(find("left", "reminders-running", label)) << reads("reminders-running").toStdString();
+    EXPECT_TRUE(find("0 blocks done this set", "reminders-footnote"));
+
+    const auto stop = find("Stop", "reminders-stop", button);
+    ASSERT_TRUE(stop) << reads("reminders-stop").toStdString();
+    session.click(stop->x(), stop->y());
+    EXPECT_TRUE(find("Pomodoro", "reminders-stopped", label)) << reads("reminders-stopped").toStdString();
+    EXPECT_TRUE(find("Start", "reminders-start-again", button));
+    EXPECT_TRUE(find("Focus blocks with breaks", "reminders-idle"));
+}
+
+} // namespace
