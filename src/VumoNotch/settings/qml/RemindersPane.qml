@@ -60,7 +60,8 @@ Column {
 
                 objectName: "reminderRow"
                 width: parent.width
-                implicitHeight: rowStack.implicitHeight + 2 * 9
+                // The slider's own padding and hairline close the row.
+                implicitHeight: rowStack.implicitHeight + 9
 
                 Column {
                     id: rowStack
@@ -137,7 +138,6 @@ Column {
 
                     ValueSlider {
                         objectName: "everySlider"
-                        // The slider brings its own padding and hairline; the row draws its own.
                         x: -12
                         width: parent.width + 2 * 12
                         label: "Every"
@@ -149,8 +149,6 @@ Column {
                         onMoved: value => reminders.setMinutes(reminderRow.modelData.kind, value)
                     }
                 }
-
-                SettingsHairline {}
             }
         }
     }
