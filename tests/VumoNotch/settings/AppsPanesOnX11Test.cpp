@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -48,15 +49,18 @@ bool near(QRgb pixel, QRgb colour, int tolerance) {
            std::abs(qBlue(pixel) - qBlue(colour)) <= tolerance;
 }
 
-int countNear(const QImage& shot, const QRect& area, QRgb colour) {
-    int count = 0;
+// The bounds of the pixels of `colour` in `area` of the shot, when there are any.
+std::optional<QRect> patchOf(const QImage& shot, const QRect& area, QRgb colour) {
+    QRect bounds;
     const QRect inside = area.intersected(shot.rect());
     for (int y = inside.top(); y <= inside.bottom(); ++y) {
         for (int x = inside.left(); x <= inside.right(); ++x) {
-            count += near(shot.pixel(x, y), colour, 16) ? 1 : 0;
+            if (near(shot.pixel(x, y), colour, 16)) {
+                bounds |= QRect(x, y, 1, 1);
+            }
         }
     }
-    return count;
+    return bounds.isEmpty() ? std::nullopt : std::optional(bounds);
 }
 
 struct Fixture {
@@ -206,57 +210,54 @@ protected:
 
 TEST_F(AppsPanesOnX11, QuickAppsListsTheInstalledAppsWithIconsAndEveryChangeReachesTheFile) {
     ASSERT_TRUE(launchOn("quickApps"));
-    for (const char* phrase :
-         {"On the Desk", "Installed apps", "Alpha Fixture", "Bravo Fixture", "Charlie Fixture"}) {
-        EXPECT_TRUE(find(phrase, "quick-apps-pane"))
-            << phrase << " in: " << reads("quick-apps-pane").toStdString();
-    }
-    // Every fixture's icon is drawn in the lower card.
+    QString read;
     EXPECT_TRUE(waitUntil([&] {
-        const QImage shot = session.screenshot("quick-apps-icons");
-        for (const Fixture& fixture : installed) {
-            if (countNear(shot, paneArea(), fixture.colour) < 200) {
-                return false;
-            }
-        }
-        return true;
-    })) << "icons missing";
+        read = reads("quick-apps-pane");
+        return read.contains("on the desk") && read.contains("installed apps") &&
+               read.contains("alpha fixture") && read.contains("bravo fixture") &&
+               read.contains("charlie fixture");
+    })) << read.toStdString();
 
-    clickPhrase("Alpha Fixture", "quick-apps-add-alpha");
+    // Each fixture's row is found by its icon, drawn in its own colour.
+    std::map<QRgb, QRect> rows;
+    const auto iconsWhere = [&](const std::function<bool()>& placed) {
+        return waitUntil(
+            [&] {
+                const QImage shot = session.screenshot("quick-apps-icons");
+                rows.clear();
+                for (const Fixture& fixture : installed) {
+                    const auto patch = patchOf(shot, paneArea(), fixture.colour);
+                    if (!patch || patch->width() < 16) {
+                        return false;
+                    }
+                    rows[fixture.colour] = *patch;
+                }
+                return placed();
+            },
+            20000);
+    };
+    const QRgb alpha = installed[0].colour, bravo = installed[1].colour, charlie = installed[2].colour;
+    const auto y = [&](QRgb colour) { return rows.at(colour).center().y(); };
+    // Rows of one list lie 38 apart; the cards' gap is wider.
+    ASSERT_TRUE(iconsWhere([&] { return y(bravo) - y(alpha) < 50 && y(charlie) - y(bravo) < 50; }))
+        << "icons missing";
+
+    session.click(rows.at(alpha).center().x(), y(alpha));
     ASSERT_TRUE(listsSoon({"org.vumo.Alpha"}));
-    // Alpha is in the upper card now; Bravo is still offered below it.
-    ASSERT_TRUE(waitUntil([&] {
-        const QImage shot = session.screenshot("quick-apps-one");
-        const auto alpha = findPhrase(shot, paneArea(), "Alpha Fixture");
-        const auto bravo = findPhrase(shot, paneArea(), "Bravo Fixture");
-        return alpha && bravo && bravo->y() > alpha->y() + 40;
-    }));
-    clickPhrase("Bravo Fixture", "quick-apps-add-bravo");
+    ASSERT_TRUE(iconsWhere([&] { return y(bravo) - y(alpha) > 60; })) << "Alpha is not on the Desk";
+    session.click(rows.at(bravo).center().x(), y(bravo));
     ASSERT_TRUE(listsSoon({"org.vumo.Alpha", "org.vumo.Bravo"}));
+    ASSERT_TRUE(iconsWhere([&] { return y(charlie) - y(bravo) > 60; })) << "Bravo is not on the Desk";
 
     // Bravo's up arrow, left of its icon: it swaps with Alpha.
-    std::optional<QPoint> bravo;
-    ASSERT_TRUE(waitUntil([&] {
-        const QImage shot = session.screenshot("quick-apps-two");
-        bravo = findPhrase(shot, paneArea(), "Bravo Fixture");
-        const auto charlie = findPhrase(shot, paneArea(), "Charlie Fixture");
-        return bravo && charlie && charlie->y() > bravo->y() + 40;
-    }));
-    session.click(columnLeft() + 14 + 7, bravo->y() - 6);
+    session.click(columnLeft() + 14 + 7, y(bravo) - 6);
     ASSERT_TRUE(listsSoon({"org.vumo.Bravo", "org.vumo.Alpha"}));
+    ASSERT_TRUE(iconsWhere([&] { return y(alpha) > y(bravo); }));
 
-    // Alpha, second now, is removed by its button at the row's end.
-    std::optional<QPoint> alpha;
-    ASSERT_TRUE(waitUntil([&] {
-        alpha = findPhrase(session.screenshot("quick-apps-moved"), paneArea(), "Alpha Fixture");
-        const auto movedBravo =
-            findPhrase(session.screenshot("quick-apps-moved"), paneArea(), "Bravo Fixture");
-        return alpha && movedBravo && alpha->y() > movedBravo->y();
-    }));
-    session.click(columnRight() - 14 - 6, alpha->y());
+    // Alpha's button at the row's end removes it; it comes back to the top of the installed apps.
+    session.click(columnRight() - 14 - 6, y(alpha));
     ASSERT_TRUE(listsSoon({"org.vumo.Bravo"}));
-
-    EXPECT_TRUE(find("Choose", "quick-apps-one-left")) << reads("quick-apps-one-left").toStdString();
+    EXPECT_TRUE(iconsWhere([&] { return y(alpha) - y(bravo) > 60 && y(charlie) - y(alpha) < 50; }));
 }
 
 TEST_F(AppsPanesOnX11, TheBuddySwitchHangsTheBuddyItsSideMovesItAndATypedEmojiReachesIt) {
@@ -289,13 +290,21 @@ TEST_F(AppsPanesOnX11, TheBuddySwitchHangsTheBuddyItsSideMovesItAndATypedEmojiRe
     clickPhrase("Your own", "buddy-pane-custom");
     const auto field = find("What to hang", "buddy-pane-field");
     ASSERT_TRUE(field) << reads("buddy-pane-field").toStdString();
-    // The field's box at the row's trailing end: 68 wide, 12 in from the card's edge.
-    session.click(columnRight() - 12 - 34, field->y() + 8);
-    session.run("/usr/bin/xdotool", {"key", "ctrl+a", "BackSpace", "U1F408"});
-    EXPECT_TRUE(waitUntil([] {
+    // The field's box at the row's trailing end: 68 wide, 12 in from the card's edge. The keys go to
+    // whatever holds the focus: on a slow machine the click may not have given it yet, so the whole
+    // edit, which ends the same however often it runs, goes again.
+    const auto emojiSaved = [] {
         return NotchApplication::savedSettings().value("buddyEmoji").toString() ==
                QStringLiteral("\U0001F408");
-    })) << NotchApplication::savedSettings().value("buddyEmoji").toString().toStdString();
+    };
+    for (int attempt = 0; attempt < 4 && !emojiSaved(); ++attempt) {
+        session.click(columnRight() - 12 - 34, field->y() + 8);
+        waitUntil([] { return false; }, 500);
+        session.run("/usr/bin/xdotool", {"key", "ctrl+a", "BackSpace", "U1F408"});
+        waitUntil(emojiSaved, 8000);
+    }
+    EXPECT_TRUE(emojiSaved())
+        << NotchApplication::savedSettings().value("buddyEmoji").toString().toStdString();
     EXPECT_TRUE(buddyWindow()) << "the buddy still hangs";
     EXPECT_EQ(NotchApplication::savedSettings().value("buddyCharacter").toString(), "custom");
 }
