@@ -588,6 +588,8 @@ void AppDelegate::startSettingsWindow() {
     p.settingsContext->connectMediaAndIdle({*p.bridge, p.idle, p.permissions->states(), p.media.get()});
     p.settingsContext->connectActivityPanes(*p.bridge, p.focus);
     p.settingsContext->connectDesk(*p.notchController);
+    // Quick Apps, Buddy and Reminders panes.
+    p.settingsContext->connectAppsPanes({*p.notchController, p.applicationCatalog, *p.buddyDirector, p.clock});
     p.settingsWindow = std::make_shared<SettingsWindow>(
         SettingsWindow::Environment{
             p.panelFactory->qmlEngine(), p.defaults, p.notifications, *p.settingsContext,

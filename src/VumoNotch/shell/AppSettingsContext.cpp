@@ -10,6 +10,12 @@
 #include "VumoServices/focus/FocusService.h"
 #include "VumoServices/idle/IdleService.h"
 #include "VumoServices/nowplaying/NowPlayingSource.h"
+// Quick Apps, Buddy and Reminders panes.
+#include "VumoKit/support/ClockSource.h"
+#include "VumoNotch/core/buddy/LiveBuddyDirector.h"
+#include "VumoNotch/core/surface/NotchWindowController.h"
+
+#include <cassert>
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -124,6 +130,37 @@ void AppSettingsContext::relayoutWidgets() {
 std::optional<double> AppSettingsContext::mainScreenWidth() const {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? std::optional<double>(screen->geometry().width()) : std::nullopt;
+}
+
+// Quick Apps, Buddy and Reminders panes. The application connects them before the window can open.
+services::QuickAppsService& AppSettingsContext::quickApps() {
+    assert(m_appsPanes);
+    return m_appsPanes->controller.quickAppsService();
+}
+
+const platform::ApplicationCatalog& AppSettingsContext::applicationCatalog() const {
+    assert(m_appsPanes);
+    return m_appsPanes->catalog;
+}
+
+void AppSettingsContext::refreshQuickApps() {
+    if (m_appsPanes) {
+        m_appsPanes->controller.refreshQuickApps();
+    }
+}
+
+void AppSettingsContext::refreshBuddies() {
+    if (m_appsPanes) {
+        m_appsPanes->controller.refreshBuddies();
+    }
+}
+
+LiveBuddyDirector* AppSettingsContext::buddyDirector() {
+    return m_appsPanes ? &m_appsPanes->director : nullptr;
+}
+
+kit::Date AppSettingsContext::now() const {
+    return m_appsPanes ? m_appsPanes->clock.now() : kit::Date();
 }
 
 } // namespace vumo::app

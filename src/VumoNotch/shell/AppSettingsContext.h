@@ -3,6 +3,9 @@
 #include "VumoNotch/settings/SettingsContext.h"
 
 #include <optional>
+// Quick Apps, Buddy and Reminders panes.
+#include "VumoNotch/shell/DialogFilePicker.h"
+#include "VumoPlatform/runtime/ThreadSerialQueue.h"
 
 namespace vumo::services {
 class BrightnessService;
@@ -11,6 +14,10 @@ class IdleService;
 class NowPlayingSource;
 class FocusService;
 } // namespace vumo::services
+// Quick Apps, Buddy and Reminders panes.
+namespace vumo::kit {
+class ClockSource;
+}
 
 namespace vumo::app {
 
@@ -97,6 +104,32 @@ public:
 
 private:
     NotchWindowController* m_notchController = nullptr;
+
+public:
+    // Quick Apps, Buddy and Reminders panes: the notches' controller, which holds the quick apps and
+    // places the buddies, the buddy's director and the clock. Given once, before the window is first
+    // shown; all must outlive the context.
+    struct AppsPanes {
+        NotchWindowController& controller;
+        const platform::ApplicationCatalog& catalog;
+        LiveBuddyDirector& director;
+        const kit::ClockSource& clock;
+    };
+    void connectAppsPanes(AppsPanes sources) { m_appsPanes.emplace(sources); }
+
+    services::QuickAppsService& quickApps() override;
+    const platform::ApplicationCatalog& applicationCatalog() const override;
+    platform::SerialQueue& applicationScanQueue() override { return m_applicationScan; }
+    void refreshQuickApps() override;
+    FilePicker& filePicker() override { return m_filePicker; }
+    void refreshBuddies() override;
+    LiveBuddyDirector* buddyDirector() override;
+    kit::Date now() const override;
+
+private:
+    std::optional<AppsPanes> m_appsPanes;
+    platform::ThreadSerialQueue m_applicationScan{"application scan"};
+    DialogFilePicker m_filePicker;
 };
 
 } // namespace vumo::app

@@ -78,4 +78,9 @@ std::vector<bool> PomodoroReadout::marks(const kit::PomodoroEngine& engine) {
     return lit;
 }
 
+std::int64_t PomodoroReadout::blocksDoneThisSet(const kit::PomodoroEngine& engine) {
+    const std::int64_t k = doneInSet(engine);
+    return engine.completedBlocks() >= 1 && k == 0 ? setSize(engine.config()) : k;
+}
+
 } // namespace vumo::app

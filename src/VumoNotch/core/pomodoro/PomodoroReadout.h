@@ -30,6 +30,9 @@ struct PomodoroReadout {
     // One flag per mark of the current set, true for a lit one. At least two marks; a finished set
     // keeps every mark lit until the next block completes.
     static std::vector<bool> marks(const kit::PomodoroEngine& engine);
+    // The work blocks done in the current set, counted as the marks light them: a finished set
+    // counts whole until the next block completes.
+    static std::int64_t blocksDoneThisSet(const kit::PomodoroEngine& engine);
 };
 
 } // namespace vumo::app

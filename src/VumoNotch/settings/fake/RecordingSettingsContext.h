@@ -2,6 +2,15 @@
 
 #include "VumoKit/settings/SettingsStore.h"
 #include "VumoNotch/settings/SettingsContext.h"
+// Quick Apps, Buddy and Reminders panes.
+#include "VumoNotch/settings/fake/RecordingFilePicker.h"
+#include "VumoPlatform/runtime/fake/ManualSerialQueue.h"
+#include "VumoPlatform/workspace/fake/FakeApplicationCatalog.h"
+#include "VumoServices/quickapps/QuickAppsService.h"
+
+#include <QTemporaryDir>
+
+#include <memory>
 
 #include <string>
 #include <vector>
@@ -77,6 +86,31 @@ public:
     std::optional<double> mainScreenWidth() const override { return screenWidth; }
 
     std::optional<double> screenWidth = 1512;
+
+    // Quick Apps, Buddy and Reminders panes. The quick apps list lives in a folder of its own, made
+    // when first asked for; the scan queue runs only when the test says.
+    services::QuickAppsService& quickApps() override {
+        if (!quickAppsList) {
+            quickAppsFolder = std::make_unique<QTemporaryDir>();
+            quickAppsList = std::make_unique<services::QuickAppsService>(catalog, quickAppsFolder->path());
+        }
+        return *quickAppsList;
+    }
+    const platform::ApplicationCatalog& applicationCatalog() const override { return catalog; }
+    platform::SerialQueue& applicationScanQueue() override { return scanQueue; }
+    void refreshQuickApps() override { calls.push_back("refresh quick apps"); }
+    FilePicker& filePicker() override { return picker; }
+    void refreshBuddies() override { calls.push_back("refresh buddies"); }
+    LiveBuddyDirector* buddyDirector() override { return director; }
+    kit::Date now() const override { return clockNow; }
+
+    platform::FakeApplicationCatalog catalog;
+    platform::ManualSerialQueue scanQueue;
+    RecordingFilePicker picker;
+    LiveBuddyDirector* director = nullptr;
+    kit::Date clockNow;
+    std::unique_ptr<QTemporaryDir> quickAppsFolder;
+    std::unique_ptr<services::QuickAppsService> quickAppsList;
 };
 
 } // namespace vumo::app

@@ -1,0 +1,101 @@
+#include "VumoNotch/settings/BuddyPaneModel.h"
+
+#include "VumoKit/buddy/NotchBuddy.h"
+#include "VumoKit/buddy/NotchBuddySide.h"
+#include "VumoKit/settings/SettingsStore.h"
+#include "VumoNotch/settings/PaneFacts.h"
+#include "VumoNotch/settings/SettingsContext.h"
+#include "VumoPlatform/support/QtText.h"
+
+#include <QVariantMap>
+
+namespace vumo::app {
+
+namespace {
+
+double anchorOf(kit::NotchBuddySide side) {
+    switch (side) {
+    case kit::NotchBuddySide::left:
+        return 2;
+    case kit::NotchBuddySide::center:
+        return 66;
+    case kit::NotchBuddySide::right:
+        return 130;
+    }
+    return 130;
+}
+
+} // namespace
+
+void BuddyPaneModel::setFacts(PaneFacts* facts) {
+    if (facts != nullptr && m_facts == nullptr) {
+        m_facts = facts;
+        m_context = &facts->context();
+        emit factsChanged();
+    }
+}
+
+QVariantList BuddyPaneModel::characters() {
+    QVariantList list;
+    for (const kit::NotchBuddy buddy : kit::allCases<kit::NotchBuddy>()) {
+        list.append(QVariantMap{{QStringLiteral("value"), platform::toQString(kit::rawValue(buddy))},
+                                {QStringLiteral("title"), platform::toQString(kit::displayName(buddy))},
+                                {QStringLiteral("blurb"), platform::toQString(kit::blurb(buddy))}});
+    }
+    return list;
+}
+
+QVariantList BuddyPaneModel::sides() {
+    QVariantList list;
+    for (const kit::NotchBuddySide side : kit::allCases<kit::NotchBuddySide>()) {
+        list.append(QVariantMap{{QStringLiteral("value"), platform::toQString(kit::rawValue(side))},
+                                {QStringLiteral("title"), platform::toQString(kit::displayName(side))},
+                                {QStringLiteral("anchor"), anchorOf(side)}});
+    }
+    return list;
+}
+
+QString BuddyPaneModel::defaultEmoji() {
+    return QStringLiteral("\U0001F577\uFE0F");
+}
+
+double BuddyPaneModel::anchorX(const QString& side) {
+    return anchorOf(
+        kit::fromRawValue<kit::NotchBuddySide>(side.toStdString()).value_or(kit::NotchBuddySide::right));
+}
+
+void BuddyPaneModel::setEnabled(bool on) {
+    if (m_context != nullptr) {
+        m_context->settings().setBuddyEnabled(on);
+        changed();
+    }
+}
+
+void BuddyPaneModel::setCharacter(const QString& character) {
+    const auto buddy = kit::fromRawValue<kit::NotchBuddy>(character.toStdString());
+    if (m_context != nullptr && buddy) {
+        m_context->settings().setBuddyCharacter(*buddy);
+        changed();
+    }
+}
+
+void BuddyPaneModel::setEmoji(const QString& text) {
+    if (m_context != nullptr) {
+        m_context->settings().setBuddyEmoji(text.toStdString());
+        changed();
+    }
+}
+
+void BuddyPaneModel::setSide(const QString& side) {
+    const auto value = kit::fromRawValue<kit::NotchBuddySide>(side.toStdString());
+    if (m_context != nullptr && value) {
+        m_context->settings().setBuddySide(*value);
+        changed();
+    }
+}
+
+void BuddyPaneModel::changed() {
+    m_context->refreshBuddies();
+}
+
+} // namespace vumo::app
