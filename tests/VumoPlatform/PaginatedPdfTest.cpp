@@ -157,17 +157,19 @@ TEST_F(PaginatedPdfTest, AFrameThatCannotHoldTheFirstLineGivesOneEmptyPage) {
 
 TEST_F(PaginatedPdfTest, TextBeyondThePageLimitIsLeftOut) {
     // A frame one line tall, so that every line takes a page; its height falls between the layout's
-    // 64ths of a point, which must not make the pages drift away from the layout's page breaks.
+    // 64ths of a point, which must not make the pages drift away from the layout's page breaks. A
+    // small limit keeps the run short; the drift would show from the third page on.
     const PageGeometry page{QSizeF(300, 144 + 14.3)};
+    const int limit = 60;
     QTextDocument document;
     useKnownFont(document);
-    document.setPlainText(numberedLines(pageLimit + 500));
-    ASSERT_TRUE(writePaginatedPdf(document, page, path("long.pdf")));
+    document.setPlainText(numberedLines(limit + 40));
+    ASSERT_TRUE(writePaginatedPdf(document, page, path("long.pdf"), limit));
 
-    EXPECT_EQ(pdfFacts(path("long.pdf")).pages, pageLimit);
-    const QString last = QString::number(pageLimit);
+    EXPECT_EQ(pdfFacts(path("long.pdf")).pages, limit);
+    const QString last = QString::number(limit);
     EXPECT_EQ(pageLines(path("long.pdf"), {"-f", last, "-l", last}),
-              std::vector<QStringList>{QStringList{QStringLiteral("line %1").arg(pageLimit)}});
+              std::vector<QStringList>{QStringList{QStringLiteral("line %1").arg(limit)}});
 }
 
 TEST_F(PaginatedPdfTest, TheDocumentCanBeWrittenAgainAndEditedAfterwards) {

@@ -84,7 +84,8 @@ private:
     QPaintDevice* m_previous;
 };
 
-bool drawPages(QTextDocument& document, const PageGeometry& page, QPdfWriter& writer, QPainter& painter) {
+bool drawPages(QTextDocument& document, const PageGeometry& page, int maxPages, QPdfWriter& writer,
+               QPainter& painter) {
     if (document.isEmpty()) {
         return true;
     }
@@ -95,7 +96,7 @@ bool drawPages(QTextDocument& document, const PageGeometry& page, QPdfWriter& wr
     if (!firstLineFits(document, frame)) {
         return true;
     }
-    const int pages = std::min(document.pageCount(), pageLimit);
+    const int pages = std::min(document.pageCount(), std::max(maxPages, 1));
     for (int index = 0; index < pages; ++index) {
         if (index > 0 && !writer.newPage()) {
             return false;
@@ -116,7 +117,7 @@ bool drawPages(QTextDocument& document, const PageGeometry& page, QPdfWriter& wr
 
 } // namespace
 
-bool writePaginatedPdf(QTextDocument& document, const PageGeometry& page, const QString& path) {
+bool writePaginatedPdf(QTextDocument& document, const PageGeometry& page, const QString& path, int maxPages) {
     if (!usable(page)) {
         return false;
     }
@@ -133,7 +134,7 @@ bool writePaginatedPdf(QTextDocument& document, const PageGeometry& page, const 
                         QPageLayout::Portrait, QMarginsF(), QPageLayout::Point));
         QPainter painter;
         if (painter.begin(&writer)) {
-            const bool drawn = drawPages(document, page, writer, painter);
+            const bool drawn = drawPages(document, page, maxPages, writer, painter);
             written = painter.end() && drawn;
         }
     }

@@ -20,14 +20,15 @@ using vumo::test::NotchApplication;
 using vumo::test::waitUntil;
 using vumo::test::X11Session;
 
-// A 30 s, 440 Hz WAV whose INFO chunk carries the title and artist players show, written by Python.
+// A 90 s, 440 Hz WAV whose INFO chunk carries the title and artist players show, written by Python:
+// long enough that a loaded machine is done with a test before the first track ends.
 constexpr const char* toneWriter = R"(
 import math, struct, sys
 path, title, artist = sys.argv[1], sys.argv[2].encode() + b"\0", sys.argv[3].encode() + b"\0"
 rate = 8000
 def chunk(name, body):
     return name + struct.pack("<I", len(body)) + body + (b"\0" if len(body) % 2 else b"")
-samples = bytes(int(128 + 60 * math.sin(2 * math.pi * 440 * i / rate)) for i in range(rate * 30))
+samples = bytes(int(128 + 60 * math.sin(2 * math.pi * 440 * i / rate)) for i in range(rate * 90))
 info = b"INFO" + chunk(b"INAM", title) + chunk(b"IART", artist)
 body = b"WAVE" + chunk(b"fmt ", struct.pack("<HHIIHH", 1, 1, rate, rate, 1, 8)) + chunk(b"LIST", info) + chunk(b"data", samples)
 open(path, "wb").write(chunk(b"RIFF", body))
@@ -154,10 +155,10 @@ TEST_F(MediaWidgetOnMpv, TheWidgetShowsThePlayerAndItsControlsReachIt) {
     session.click(toggle.x(), toggle.y());
     EXPECT_TRUE(waitUntil([] { return playerctl({"status"}) == "Paused"; }, 5000));
 
-    // Half way along the 30 s track, while paused, so that a slow machine reads the position the
+    // Half way along the 90 s track, while paused, so that a slow machine reads the position the
     // click asked for.
     session.click(bar->left() + bar->width() / 2, bar->top());
-    EXPECT_TRUE(waitUntil([] { return std::abs(playerPosition() - 15) < 2; }, 5000)) << playerPosition();
+    EXPECT_TRUE(waitUntil([] { return std::abs(playerPosition() - 45) < 2; }, 5000)) << playerPosition();
 
     session.click(toggle.x(), toggle.y());
     EXPECT_TRUE(waitUntil([] { return playerctl({"status"}) == "Playing"; }, 5000));
@@ -171,28 +172,41 @@ TEST_F(MediaWidgetOnMpv, TheExpandedCardsSkipsMoveThePlayer) {
     ASSERT_TRUE(waitUntil([&] { return app.lastState() == "activity"; }, 10000))
         << app.lastState().toStdString();
     // The pointer over the now-playing pill expands it into the card; a new report from the player
-    // brings the pill back, so each skip is taken from a fresh expansion.
+    // brings the pill back, so each skip is taken from a fresh expansion. The card grows in from the
+    // pill, and a loaded machine draws the steps late: the buttons are clicked only once the card
+    // has come to rest, the end of its bar in the same place in two screenshots running (the fill
+    // moves on).
     const auto skip = [&](int offset, const char* name) {
         session.moveMouse(app.centre(), 400);
-        ASSERT_TRUE(waitUntil([&] { return app.lastState() == "activity"; }, 5000));
+        ASSERT_TRUE(waitUntil([&] { return app.lastState() == "activity"; }, 20000));
         session.moveMouse(app.centre(), 10);
         std::optional<QRect> track;
+        std::optional<QRect> before;
         ASSERT_TRUE(waitUntil(
             [&] {
                 if (app.lastState() != "activityExpanded") {
+                    track.reset();
+                    // The report of the last skip may come in late and bring the pill back under
+                    // the resting pointer; the pointer comes back to expand it again.
+                    if (app.lastState() == "activity") {
+                        session.moveMouse(app.centre(), 400);
+                        session.moveMouse(app.centre(), 10);
+                    }
                     return false;
                 }
+                before = track;
                 const QString text = readDrawer(name);
                 track = findBar(shot, drawerArea());
-                return track && text.contains("alpha song") && text.contains("--") == false;
+                return track && before && track->topRight() == before->topRight() &&
+                       text.contains("alpha song") && text.contains("--") == false;
             },
-            10000))
+            30000))
             << app.lastState().toStdString();
         // The transport row sits under the times, centred on the card; the skips beside play.
-        const double before = playerPosition();
+        const double start = playerPosition();
         session.click(track->center().x() + offset, track->top() + 45);
-        ASSERT_TRUE(waitUntil([&] { return std::abs(playerPosition() - before) > 5; }, 5000));
-        const double moved = playerPosition() - before;
+        ASSERT_TRUE(waitUntil([&] { return std::abs(playerPosition() - start) > 5; }, 20000));
+        const double moved = playerPosition() - start;
         EXPECT_NEAR(moved, offset > 0 ? 15 : -15, 1.5) << name;
     };
     skip(38, "media-card-forward");

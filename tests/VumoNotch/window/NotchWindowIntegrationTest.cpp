@@ -34,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 namespace vumo::app {
 namespace {
@@ -297,10 +298,21 @@ TEST_P(NotchWindows, ARightClickOnATrayChipOpensTheChipsMenu) {
         chip = findItem(window(0)->contentItem(), QStringLiteral("trayChip-kept.txt"));
         return chip != nullptr && chip->isVisible();
     }));
-    const QPoint at = window(0)->mapToGlobal(chip->mapToScene({chip->width() / 2, 30}).toPoint());
-    // The drawer has finished opening: black between the chip and the drop placeholder.
+    // The drawer has finished opening: the chip is drawn where the scene has it, in the same place in
+    // two screenshots running, and it is black between the chip and the drop placeholder. A drawer
+    // not drawn yet is black there too, and a right click on it would reach the notch's own menu.
+    QPoint at;
+    std::optional<QPoint> drawnAt;
     ASSERT_TRUE(screenshotShows("tray-chip-before-menu", [&](const QImage& shot) {
-        return isBlack(shot.pixel(at.x() + 44, at.y() + 12));
+        const std::optional<QPoint> before = drawnAt;
+        at = window(0)->mapToGlobal(chip->mapToScene({chip->width() / 2, 30}).toPoint());
+        const QPoint top = window(0)->mapToGlobal(chip->mapToScene({chip->width() / 2, 6}).toPoint());
+        const QRgb ground = shot.pixel(top);
+        drawnAt = std::abs(qRed(ground) - 0x22) <= 3 && std::abs(qGreen(ground) - 0x1F) <= 3 &&
+                          std::abs(qBlue(ground) - 0x1D) <= 3
+                      ? std::optional(at)
+                      : std::nullopt;
+        return drawnAt && drawnAt == before && isBlack(shot.pixel(at.x() + 44, at.y() + 12));
     }));
     session.run("/usr/bin/xdotool",
                 {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "3"});
