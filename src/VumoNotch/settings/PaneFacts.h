@@ -107,6 +107,11 @@ private:
     PermissionState m_bluetoothPermission = PermissionState::unknown;
     bool m_hasRichIdentity = false;
     kit::Subscription m_bluetoothWatch;
+
+public:
+    // Calendar, Shortcuts and Clipboard panes: their models reach the application through the same
+    // context.
+    SettingsContext& context() const { return m_context; }
 };
 
 } // namespace vumo::app
