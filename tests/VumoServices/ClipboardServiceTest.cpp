@@ -467,6 +467,21 @@ TEST_F(ClipboardServiceTest, ClearWritesAnEmptyListOnlyWhenPersisting) {
     }
 }
 
+// A history that is not kept is dropped with its images when the application quits.
+TEST_F(ClipboardServiceTest, DeletingTheImagesLeavesTheListAndOtherFilesAlone) {
+    make();
+    const QString copied = dir.filePath(QStringLiteral("report.txt"));
+    writeFile(copied, "kept");
+    copy({{}, {copied}, {}, {}});
+    copy({{}, {}, {}, picture(2, 2, Qt::red)});
+    const QString image = *service->clips().front().storedPath;
+    ASSERT_TRUE(QFile::exists(image));
+    service->deleteImages();
+    EXPECT_FALSE(QFile::exists(image));
+    EXPECT_TRUE(QFile::exists(copied));
+    EXPECT_EQ(service->clips().size(), 2u);
+}
+
 TEST_F(ClipboardServiceTest, TheHistoryRoundTripsThroughItsFile) {
     make();
     service->setPersists(true);

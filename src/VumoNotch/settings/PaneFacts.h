@@ -109,7 +109,8 @@ private:
     kit::Subscription m_bluetoothWatch;
 
 public:
-    // The File Tray and Desk panes: their models reach the store and the notch through it.
+    // The feature panes (File Tray, Desk, General, About, Calendar, Shortcuts, Clipboard, Quick Apps,
+    // Buddy, Reminders): their models reach the store and the application through it.
     SettingsContext& context() const { return m_context; }
 };
 

@@ -12,6 +12,14 @@
 
 #include <functional>
 
+// Calendar, Shortcuts and Clipboard panes.
+#include "VumoKit/support/Uuid.h"
+#include "VumoServices/calendar/CalendarAccess.h"
+#include "VumoServices/calendar/CalendarSource.h"
+#include "VumoSync/repository/Snapshots.h"
+#include <QStringList>
+#include <vector>
+
 namespace vumo::kit {
 class SettingsStore;
 }
@@ -97,6 +105,37 @@ public:
     // The buddy's director; none until the application has made one.
     virtual LiveBuddyDirector* buddyDirector() = 0;
     virtual kit::Date now() const = 0;
+
+    // Calendar, Shortcuts and Clipboard panes.
+    // The calendar service's state, read when asked.
+    virtual services::CalendarAccess calendarAccess() const = 0;
+    virtual std::vector<services::CalendarSource> calendars() const = 0;
+    virtual std::optional<kit::Date> calendarLastRefresh() const = 0;
+    // `changed` after every change of the access, the calendars or the last refresh, until the
+    // subscription is dropped.
+    [[nodiscard]] virtual kit::Subscription observeCalendar(std::function<void()> changed) = 0;
+    // Asks for calendar access when it was never asked, and loads the calendars once it is granted.
+    virtual void startCalendar() = 0;
+    // The desktop's page where calendar access is given.
+    virtual void openCalendarSettings() = 0;
+    // Copies the calendar settings into the service's filter, which reads the events again.
+    virtual void applyCalendarFilter() = 0;
+    // Re-reads the calendars from their accounts, then announces an event that starts soon.
+    virtual void refreshCalendar() = 0;
+    // The shortcuts tool can list the user's shortcuts.
+    virtual bool canListShortcuts() const = 0;
+    // The shortcuts' names, sorted, handed to `done` later on the main thread; empty on any failure.
+    virtual void listShortcuts(std::function<void(QStringList)> done) = 0;
+    // The synced Shortcuts entries of the Desk in their order; empty while no record store is open.
+    virtual std::vector<sync::ShortcutSnapshot> chosenShortcuts() const = 0;
+    [[nodiscard]] virtual kit::Subscription observeChosenShortcuts(std::function<void()> changed) = 0;
+    // Puts an entry on the Desk, or takes one off; nothing while no record store is open.
+    virtual void addShortcut(const QString& name, const QString& symbol) = 0;
+    virtual void removeShortcut(kit::Uuid id) = 0;
+    // Deletes the stored clipboard history; the history in memory stays.
+    virtual void forgetClipboardOnDisk() = 0;
+    // Empties the clipboard history with its copied images, and every Desk's copy of it.
+    virtual void clearClipboard() = 0;
 };
 
 } // namespace vumo::app

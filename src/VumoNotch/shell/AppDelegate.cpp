@@ -590,6 +590,20 @@ void AppDelegate::startSettingsWindow() {
     p.settingsContext->connectDesk(*p.notchController);
     // Quick Apps, Buddy and Reminders panes.
     p.settingsContext->connectAppsPanes({*p.notchController, p.applicationCatalog, *p.buddyDirector, p.clock});
+    // Calendar, Shortcuts and Clipboard panes; the Desk's Shortcuts entries once the store is open.
+    p.settingsContext->connectInformationPanes(
+        {*p.bridge, *p.notchController, [&p] { p.permissions->openSettings(Permission::calendar); }});
+    if (sync::RudaRepository* repository = p.storeTask->repository()) {
+        p.settingsContext->repositoryOpened(*repository);
+    } else {
+        p.storeTask->onRepository = [previous = std::move(p.storeTask->onRepository),
+                                     context = p.settingsContext.get()](sync::RudaRepository& opened) {
+            if (previous) {
+                previous(opened);
+            }
+            context->repositoryOpened(opened);
+        };
+    }
     p.settingsWindow = std::make_shared<SettingsWindow>(
         SettingsWindow::Environment{
             p.panelFactory->qmlEngine(), p.defaults, p.notifications, *p.settingsContext,
@@ -744,6 +758,10 @@ void AppDelegate::applicationWillTerminate() {
     }
     if (m && m->notchController) {
         m->notchController->stopDragMonitors();
+        // A history that is not kept leaves no copied images behind either.
+        if (m->settings && !m->settings->clipboardPersists()) {
+            m->notchController->clipboardService().deleteImages();
+        }
     }
 }
 

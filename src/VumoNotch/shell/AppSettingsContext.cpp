@@ -1,7 +1,9 @@
 #include "VumoNotch/shell/AppSettingsContext.h"
 
 #include "VumoKit/settings/SettingsStore.h"
+#include "VumoKit/support/ClockSource.h"
 #include "VumoNotch/bridge/ActivityBridge.h"
+#include "VumoNotch/core/buddy/LiveBuddyDirector.h"
 #include "VumoNotch/core/surface/NotchWindowController.h"
 #include "VumoNotch/shell/AppActions.h"
 #include "VumoNotch/shell/permissions/PermissionStates.h"
@@ -10,15 +12,12 @@
 #include "VumoServices/focus/FocusService.h"
 #include "VumoServices/idle/IdleService.h"
 #include "VumoServices/nowplaying/NowPlayingSource.h"
-// Quick Apps, Buddy and Reminders panes.
-#include "VumoKit/support/ClockSource.h"
-#include "VumoNotch/core/buddy/LiveBuddyDirector.h"
-#include "VumoNotch/core/surface/NotchWindowController.h"
-
-#include <cassert>
+#include "VumoSync/repository/RudaRepository.h"
 
 #include <QGuiApplication>
 #include <QScreen>
+
+#include <cassert>
 
 namespace vumo::app {
 
@@ -161,6 +160,121 @@ LiveBuddyDirector* AppSettingsContext::buddyDirector() {
 
 kit::Date AppSettingsContext::now() const {
     return m_appsPanes ? m_appsPanes->clock.now() : kit::Date();
+}
+
+// Calendar, Shortcuts and Clipboard panes. Before the sources are given (never in the running
+// application) there is no access, nothing to list and nothing to change.
+
+services::CalendarAccess AppSettingsContext::calendarAccess() const {
+    return m_information ? m_information->bridge.calendar().access()
+                         : services::CalendarAccess::notDetermined;
+}
+
+std::vector<services::CalendarSource> AppSettingsContext::calendars() const {
+    return m_information ? m_information->bridge.calendar().calendars()
+                         : std::vector<services::CalendarSource>{};
+}
+
+std::optional<kit::Date> AppSettingsContext::calendarLastRefresh() const {
+    return m_information ? m_information->bridge.calendar().lastRefresh() : std::nullopt;
+}
+
+kit::Subscription AppSettingsContext::observeCalendar(std::function<void()> changed) {
+    if (!m_information) {
+        return {};
+    }
+    services::CalendarService& calendar = m_information->bridge.calendar();
+    auto shared = std::make_shared<std::function<void()>>(std::move(changed));
+    const auto call = [shared] { (*shared)(); };
+    const QMetaObject::Connection connections[] = {
+        QObject::connect(&calendar, &services::CalendarService::accessChanged, &calendar, call),
+        QObject::connect(&calendar, &services::CalendarService::calendarsChanged, &calendar, call),
+        QObject::connect(&calendar, &services::CalendarService::lastRefreshChanged, &calendar, call),
+    };
+    return kit::Subscription([a = connections[0], b = connections[1], c = connections[2]] {
+        QObject::disconnect(a);
+        QObject::disconnect(b);
+        QObject::disconnect(c);
+    });
+}
+
+void AppSettingsContext::startCalendar() {
+    if (m_information) {
+        m_information->bridge.calendar().start();
+    }
+}
+
+void AppSettingsContext::openCalendarSettings() {
+    if (m_information && m_information->openCalendarSettings) {
+        m_information->openCalendarSettings();
+    }
+}
+
+void AppSettingsContext::applyCalendarFilter() {
+    if (m_information) {
+        m_information->bridge.applyCalendarFilter();
+    }
+}
+
+void AppSettingsContext::refreshCalendar() {
+    if (m_information) {
+        m_information->bridge.calendar().refresh(true);
+        m_information->bridge.checkUpcomingEvent();
+    }
+}
+
+bool AppSettingsContext::canListShortcuts() const {
+    return m_information && m_information->controller.shortcutsService().canList();
+}
+
+void AppSettingsContext::listShortcuts(std::function<void(QStringList)> done) {
+    if (m_information) {
+        m_information->controller.shortcutsService().available(std::move(done));
+    } else {
+        done({});
+    }
+}
+
+void AppSettingsContext::repositoryOpened(sync::RudaRepository& repository) {
+    m_repository = &repository;
+    QObject::connect(&repository, &sync::RudaRepository::shortcutsChanged, &repository,
+                     [this] { m_chosenShortcutsChanged.send(); });
+    m_chosenShortcutsChanged.send();
+}
+
+std::vector<sync::ShortcutSnapshot> AppSettingsContext::chosenShortcuts() const {
+    return m_repository ? m_repository->shortcuts() : std::vector<sync::ShortcutSnapshot>{};
+}
+
+kit::Subscription AppSettingsContext::observeChosenShortcuts(std::function<void()> changed) {
+    return m_chosenShortcutsChanged.connect(std::move(changed));
+}
+
+void AppSettingsContext::addShortcut(const QString& name, const QString& symbol) {
+    if (m_repository) {
+        m_repository->addShortcut(name, symbol);
+        m_repository->reloadFromStore();
+    }
+}
+
+void AppSettingsContext::removeShortcut(kit::Uuid id) {
+    if (m_repository) {
+        m_repository->removeShortcut(id);
+        m_repository->reloadFromStore();
+    }
+}
+
+void AppSettingsContext::forgetClipboardOnDisk() {
+    if (m_information) {
+        m_information->controller.clipboardService().forgetOnDisk();
+    }
+}
+
+void AppSettingsContext::clearClipboard() {
+    if (m_information) {
+        m_information->controller.clipboardService().clear();
+        m_information->controller.refreshClips();
+    }
 }
 
 } // namespace vumo::app

@@ -19,10 +19,15 @@ namespace vumo::kit {
 class ClockSource;
 }
 
+namespace vumo::sync {
+class RudaRepository;
+}
+
 namespace vumo::app {
 
 class ActivityBridge;
 class AppActions;
+class NotchWindowController;
 class PermissionStates;
 class NotchWindowController;
 
@@ -130,6 +135,44 @@ private:
     std::optional<AppsPanes> m_appsPanes;
     platform::ThreadSerialQueue m_applicationScan{"application scan"};
     DialogFilePicker m_filePicker;
+
+public:
+
+    // Calendar, Shortcuts and Clipboard panes: the calendar through the bridge, the Shortcuts listing,
+    // the clipboard history and its Desk copies through the notch controller, the Desk's entries
+    // through the repository once it is open. Given once, before the window is first shown;
+    // everything must outlive the context.
+    struct InformationPanes {
+        ActivityBridge& bridge;
+        NotchWindowController& controller;
+        // Opens the desktop's page where calendar access is given.
+        std::function<void()> openCalendarSettings;
+    };
+    void connectInformationPanes(InformationPanes sources) { m_information.emplace(std::move(sources)); }
+    // The record store is open; its repository must outlive the context.
+    void repositoryOpened(sync::RudaRepository& repository);
+
+    services::CalendarAccess calendarAccess() const override;
+    std::vector<services::CalendarSource> calendars() const override;
+    std::optional<kit::Date> calendarLastRefresh() const override;
+    kit::Subscription observeCalendar(std::function<void()> changed) override;
+    void startCalendar() override;
+    void openCalendarSettings() override;
+    void applyCalendarFilter() override;
+    void refreshCalendar() override;
+    bool canListShortcuts() const override;
+    void listShortcuts(std::function<void(QStringList)> done) override;
+    std::vector<sync::ShortcutSnapshot> chosenShortcuts() const override;
+    kit::Subscription observeChosenShortcuts(std::function<void()> changed) override;
+    void addShortcut(const QString& name, const QString& symbol) override;
+    void removeShortcut(kit::Uuid id) override;
+    void forgetClipboardOnDisk() override;
+    void clearClipboard() override;
+
+private:
+    std::optional<InformationPanes> m_information;
+    sync::RudaRepository* m_repository = nullptr;
+    kit::Signal<> m_chosenShortcutsChanged;
 };
 
 } // namespace vumo::app

@@ -221,6 +221,12 @@ void ClipboardService::forgetOnDisk() {
     QFile::remove(m_store.path());
 }
 
+void ClipboardService::deleteImages() {
+    for (const Clip& clip : m_clips) {
+        deleteImage(clip);
+    }
+}
+
 void ClipboardService::changed() {
     save();
     if (m_onChange) {

@@ -69,6 +69,9 @@ public:
     void restore(const Clip& clip);
     // Deletes the history file; the list and the images stay.
     void forgetOnDisk();
+    // Deletes the copied images of the history's entries; the list stays. For a history that is not
+    // kept, at quit.
+    void deleteImages();
 
 private:
     // The copy to record now; a picture is handed to storeImage and recorded later.

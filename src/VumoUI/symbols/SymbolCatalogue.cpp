@@ -12,7 +12,7 @@ namespace vumo::ui {
 namespace {
 
 // Sorted by name.
-constexpr std::array<SymbolGlyph, 165> glyphs{{
+constexpr std::array<SymbolGlyph, 167> glyphs{{
     {"airplane", "flight", 0xE539},
     {"airplayaudio", "cast", 0xE307},
     {"airpods.gen3", "earbuds", 0xF003},
@@ -73,6 +73,7 @@ constexpr std::array<SymbolGlyph, 165> glyphs{{
     {"cloud.sun.rain.fill", "umbrella", 0xF1AD},
     {"cup.and.saucer.fill", "local_cafe", 0xE541},
     {"cursorarrow.click", "ads_click", 0xE762},
+    {"desktopcomputer", "computer", 0xE30A},
     {"display", "desktop_windows", 0xE30C},
     {"doc", "insert_drive_file", 0xE24D},
     {"doc.fill", "description", 0xE873},
@@ -165,6 +166,7 @@ constexpr std::array<SymbolGlyph, 165> glyphs{{
     {"timer", "timer", 0xE425},
     {"tortoise.fill", "slow_motion_video", 0xE068},
     {"trackpad.fill", "crop_landscape", 0xE3C3},
+    {"trash", "delete_outline", 0xE92E},
     {"trash.fill", "delete", 0xE872},
     {"tray.and.arrow.down", "move_to_inbox", 0xE168},
     {"tray.and.arrow.down.fill", "move_to_inbox", 0xE168},

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vumo::app {
@@ -111,6 +112,64 @@ public:
     kit::Date clockNow;
     std::unique_ptr<QTemporaryDir> quickAppsFolder;
     std::unique_ptr<services::QuickAppsService> quickAppsList;
+
+    // Calendar, Shortcuts and Clipboard panes. Listings wait in `listings` until the test answers
+    // them, in any order; additions and removals change `chosen` as the repository would.
+    services::CalendarAccess calendarAccess() const override { return access; }
+    std::vector<services::CalendarSource> calendars() const override { return calendarList; }
+    std::optional<kit::Date> calendarLastRefresh() const override { return lastRefresh; }
+    kit::Subscription observeCalendar(std::function<void()> changed) override {
+        return calendarChanged.connect(std::move(changed));
+    }
+    void startCalendar() override { calls.push_back("start calendar"); }
+    void openCalendarSettings() override { calls.push_back("open calendar settings"); }
+    void applyCalendarFilter() override { calls.push_back("apply calendar filter"); }
+    void refreshCalendar() override { calls.push_back("refresh calendar"); }
+    bool canListShortcuts() const override { return shortcutsListable; }
+    void listShortcuts(std::function<void(QStringList)> done) override {
+        listings.push_back(std::move(done));
+    }
+    std::vector<sync::ShortcutSnapshot> chosenShortcuts() const override { return chosen; }
+    kit::Subscription observeChosenShortcuts(std::function<void()> changed) override {
+        return chosenChanged.connect(std::move(changed));
+    }
+    void addShortcut(const QString& name, const QString& symbol) override {
+        calls.push_back("add shortcut " + name.toStdString() + " " + symbol.toStdString());
+        chosen.push_back({kit::Uuid::random(), name, std::nullopt, symbol, std::nullopt});
+        chosenChanged.send();
+    }
+    void removeShortcut(kit::Uuid id) override {
+        calls.push_back("remove shortcut");
+        std::erase_if(chosen, [id](const sync::ShortcutSnapshot& entry) { return entry.id == id; });
+        chosenChanged.send();
+    }
+    void forgetClipboardOnDisk() override { calls.push_back("forget clipboard on disk"); }
+    void clearClipboard() override { calls.push_back("clear clipboard"); }
+
+    // Sets the calendar state and tells the observers, as the service does.
+    void changeCalendar(services::CalendarAccess newAccess, std::vector<services::CalendarSource> list,
+                        std::optional<kit::Date> refreshed = std::nullopt) {
+        access = newAccess;
+        calendarList = std::move(list);
+        lastRefresh = refreshed;
+        calendarChanged.send();
+    }
+    // Answers the listing asked for `index`-th (from 0) with `names`.
+    void answerListing(std::size_t index, const QStringList& names) {
+        auto done = std::exchange(listings.at(index), nullptr);
+        if (done) {
+            done(names);
+        }
+    }
+
+    services::CalendarAccess access = services::CalendarAccess::granted;
+    std::vector<services::CalendarSource> calendarList;
+    std::optional<kit::Date> lastRefresh;
+    kit::Signal<> calendarChanged;
+    bool shortcutsListable = true;
+    std::vector<std::function<void(QStringList)>> listings;
+    std::vector<sync::ShortcutSnapshot> chosen;
+    kit::Signal<> chosenChanged;
 };
 
 } // namespace vumo::app

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "VumoKit/support/Signal.h"
+#include "VumoNotch/settings/PaneFacts.h"
+#include "VumoServices/profile/BuildProfile.h"
+#include "VumoSync/repository/Snapshots.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace vumo::app {
+
+// The Shortcuts pane's state while it is on screen: the entries on the Desk, the user's shortcuts
+// as last listed (read again each time the pane is made and on every reload), the search, and what
+// the lower card shows. Only the newest listing is applied and the reading row stays until it
+// arrives; a listing answered after the pane went is dropped with the model. Main thread.
+class ShortcutsPaneModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(vumo::app::PaneFacts* facts READ facts WRITE setFacts NOTIFY factsChanged)
+    Q_PROPERTY(bool listingPossible READ listingPossible NOTIFY factsChanged)
+    Q_PROPERTY(QString explanation READ explanation NOTIFY factsChanged)
+    // One map per entry on the Desk: id, name (as shown), symbol.
+    Q_PROPERTY(QVariantList chosen READ chosen NOTIFY chosenChanged)
+    Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY searchChanged)
+    Q_PROPERTY(bool loading READ loading NOTIFY listChanged)
+    Q_PROPERTY(QStringList results READ results NOTIFY listChanged)
+    // What the lower card shows under the search row: "reading", "nothingListed", "list" or "nothingToOffer".
+    Q_PROPERTY(QString listState READ listState NOTIFY listChanged)
+    // The text of "nothingToOffer".
+    Q_PROPERTY(QString nothingToOffer READ nothingToOffer NOTIFY listChanged)
+
+public:
+    explicit ShortcutsPaneModel(QObject* parent = nullptr);
+
+    // Listing needs the tool and an edition that may use it.
+    static bool listingPossible(bool canList, const services::BuildProfile& profile);
+    // Why the list is missing, for the edition.
+    static QString explanation(bool sandboxed);
+    // The names of `available` not on the Desk by their system name (exact), in order, then those
+    // holding `search` as typed, ignoring case; all of them for an empty search.
+    static QStringList results(const QStringList& available,
+                               const std::vector<sync::ShortcutSnapshot>& chosen, const QString& search);
+    // The typed name without spaces and tabs at either end; none when nothing is left.
+    static std::optional<QString> manualName(const QString& typed);
+    static QString nothingToOffer(const QString& search);
+
+    PaneFacts* facts() const { return m_facts; }
+    // Given once, by the pane; the facts must outlive the model. Starts the first listing.
+    void setFacts(PaneFacts* facts);
+
+    bool listingPossible() const;
+    QString explanation() const;
+    QVariantList chosen() const;
+    QString search() const { return m_search; }
+    void setSearch(const QString& search);
+    bool loading() const { return m_loading; }
+    QStringList available() const { return m_available; }
+    QStringList results() const;
+    QString listState() const;
+    QString nothingToOffer() const { return nothingToOffer(m_search); }
+
+    // Lists the shortcuts again; the reading row shows until the newest listing is in.
+    Q_INVOKABLE void load();
+    // Puts a listed shortcut on the Desk with the symbol its name suggests.
+    Q_INVOKABLE void add(const QString& name);
+    Q_INVOKABLE void remove(const QString& id);
+    // Whether the typed name could be added.
+    Q_INVOKABLE bool canAddManual(const QString& typed) const { return manualName(typed).has_value(); }
+    // Adds the typed name, trimmed, even when it is on the Desk already; returns whether it did, so
+    // that the field is emptied only then.
+    Q_INVOKABLE bool addManual(const QString& typed);
+
+signals:
+    void factsChanged();
+    void chosenChanged();
+    void searchChanged();
+    void listChanged();
+
+private:
+    SettingsContext* context() const;
+
+    PaneFacts* m_facts = nullptr;
+    QStringList m_available;
+    QString m_search;
+    bool m_loading = true;
+    std::uint64_t m_listing = 0;
+    kit::Subscription m_chosenWatch;
+};
+
+} // namespace vumo::app
