@@ -107,6 +107,10 @@ private:
     PermissionState m_bluetoothPermission = PermissionState::unknown;
     bool m_hasRichIdentity = false;
     kit::Subscription m_bluetoothWatch;
+
+public:
+    // General and About panes: their own models reach the application through the same context.
+    SettingsContext& context() const { return m_context; }
 };
 
 } // namespace vumo::app

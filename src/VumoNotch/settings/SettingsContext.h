@@ -9,11 +9,19 @@
 #include "VumoServices/profile/BuildProfile.h"
 #include <functional>
 #include <optional>
+#include <string>
 
 #include <functional>
 
 namespace vumo::kit {
 class SettingsStore;
+}
+// General and About panes.
+namespace vumo::services {
+class UpdateService;
+}
+namespace vumo::sync {
+class SyncCoordinator;
 }
 
 namespace vumo::app {
@@ -64,6 +72,17 @@ public:
     [[nodiscard]] virtual kit::Subscription observeBluetooth(std::function<void()> changed) = 0;
     // The Focus source can tell which mode is on.
     virtual bool focusHasRichIdentity() const = 0;
+    // General and About panes.
+    // Measures every screen again with the notch-size corrections and resizes the panels.
+    virtual void rebuildNotch() = 0;
+    // The notch geometry measured on every screen that has a panel, one block of lines per screen.
+    virtual std::string notchGeometryReport() const = 0;
+    // The synced records' coordinator; none where the application has none.
+    virtual sync::SyncCoordinator* syncCoordinator() = 0;
+    // None where the application made no update service.
+    virtual services::UpdateService* updateService() = 0;
+    // Asks for the welcome tour, as the welcome notification does.
+    virtual void showWelcome() = 0;
 };
 
 } // namespace vumo::app

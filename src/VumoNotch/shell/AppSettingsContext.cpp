@@ -9,6 +9,10 @@
 #include "VumoServices/focus/FocusService.h"
 #include "VumoServices/idle/IdleService.h"
 #include "VumoServices/nowplaying/NowPlayingSource.h"
+// General and About panes.
+#include "VumoKit/support/NotificationCenter.h"
+#include "VumoNotch/core/surface/NotchWindowController.h"
+#include "VumoNotch/shell/onboarding/OnboardingFlow.h"
 
 namespace vumo::app {
 
@@ -108,6 +112,33 @@ kit::Subscription AppSettingsContext::observeBluetooth(std::function<void()> cha
 
 bool AppSettingsContext::focusHasRichIdentity() const {
     return m_focus && m_focus->hasRichIdentity();
+}
+
+// General and About panes. Before the sources are given there is no notch to rebuild, nothing to
+// sync and no updater.
+
+void AppSettingsContext::rebuildNotch() {
+    if (m_generalAndAbout) {
+        m_generalAndAbout->controller.rebuild();
+    }
+}
+
+std::string AppSettingsContext::notchGeometryReport() const {
+    return m_generalAndAbout ? m_generalAndAbout->controller.geometryReport() : std::string();
+}
+
+sync::SyncCoordinator* AppSettingsContext::syncCoordinator() {
+    return m_generalAndAbout ? &m_generalAndAbout->sync : nullptr;
+}
+
+services::UpdateService* AppSettingsContext::updateService() {
+    return m_generalAndAbout ? &m_generalAndAbout->updates : nullptr;
+}
+
+void AppSettingsContext::showWelcome() {
+    if (m_generalAndAbout) {
+        m_generalAndAbout->notifications.post(std::string(OnboardingFlow::showWelcomeNotification));
+    }
 }
 
 } // namespace vumo::app

@@ -11,6 +11,10 @@ class IdleService;
 class NowPlayingSource;
 class FocusService;
 } // namespace vumo::services
+// General and About panes.
+namespace vumo::kit {
+class NotificationCenter;
+}
 
 namespace vumo::app {
 
@@ -86,6 +90,26 @@ public:
 private:
     ActivityBridge* m_bridge = nullptr;
     services::FocusService* m_focus = nullptr;
+
+public:
+    // General and About panes: the notch's controller, the synced store's coordinator, updates and
+    // where the welcome tour is asked for. Given once, before the window is first shown; everything
+    // in it must outlive the context.
+    struct GeneralAndAbout {
+        class NotchWindowController& controller;
+        sync::SyncCoordinator& sync;
+        services::UpdateService& updates;
+        kit::NotificationCenter& notifications;
+    };
+    void connectGeneralAndAbout(GeneralAndAbout sources) { m_generalAndAbout.emplace(sources); }
+    void rebuildNotch() override;
+    std::string notchGeometryReport() const override;
+    sync::SyncCoordinator* syncCoordinator() override;
+    services::UpdateService* updateService() override;
+    void showWelcome() override;
+
+private:
+    std::optional<GeneralAndAbout> m_generalAndAbout;
 };
 
 } // namespace vumo::app
