@@ -104,6 +104,7 @@ TEST_F(SyncCard, FollowsTheCoordinatorThroughStartUpAndPushRegistration) {
     rig.start(true);
     EXPECT_TRUE(model->summary().startsWith("Synced")) << model->summary().toStdString();
     EXPECT_FALSE(model->unavailable());
+    rig.coordinator.notePushRegistration({});
     EXPECT_TRUE(model->pushPendingNote());
 
     rig.coordinator.notePushRegistration(PushRegistration::failed(QStringLiteral("LISTEN refused")));
@@ -171,7 +172,7 @@ TEST_F(SyncCard, CheckNowAsksTheAccountAgainAndAnAnswerAfterTheCardIsGoneReaches
     auto model = card();
     rig.backend.server->setAccountStatus(platform::CloudRecordServer::AccountStatus::noAccount);
     model->checkNow();
-    rig.scheduler.advance(10);
+    rig.settle();
     EXPECT_EQ(model->summary(), "Not signed in to iCloud");
     EXPECT_TRUE(model->unavailable());
 
@@ -179,7 +180,7 @@ TEST_F(SyncCard, CheckNowAsksTheAccountAgainAndAnAnswerAfterTheCardIsGoneReaches
     model->checkNow();
     model->checkNow();
     model.reset();
-    rig.scheduler.advance(10);
+    rig.settle();
     EXPECT_TRUE(rig.coordinator.summary().startsWith("Synced"));
 }
 

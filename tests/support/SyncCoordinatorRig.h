@@ -9,6 +9,7 @@
 #include "VumoSync/coordinator/SyncCoordinator.h"
 #include "VumoSync/store/SqliteRecordStore.h"
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -46,13 +47,22 @@ public:
         }
     };
 
-    // Starts the coordinator and runs its timers until the start is over.
+    // Starts the coordinator and runs its timers and the answers posted to the main thread until the
+    // start is over.
     void start(bool syncEnabled) {
         bool done = false;
         coordinator.start(syncEnabled, [&done] { done = true; });
         for (int second = 0; second < 30 && !done; ++second) {
+            settle(1);
+        }
+    }
+    // Delivers what the server posted and runs the timers due within `seconds`.
+    void settle(int seconds = 10) {
+        for (int second = 0; second < seconds; ++second) {
+            QCoreApplication::processEvents();
             scheduler.advance(1);
         }
+        QCoreApplication::processEvents();
     }
 
     QTemporaryDir folder;

@@ -159,15 +159,15 @@ TEST_P(GeneralAndAboutPanes, EachSwitchFlipsOnlyItsOwnSetting) {
 
 TEST_P(GeneralAndAboutPanes, TheNotchSizeSlidersRebuildOnceAndTheGeometryFollowsButPaddingCallsNothing) {
     ASSERT_NE(show("GeneralPane"), nullptr);
-    QMetaObject::invokeMethod(item("contentPaddingSlider"), "moved", Q_ARG(QVariant, 20.0));
+    QMetaObject::invokeMethod(item("contentPaddingSlider"), "moved", Q_ARG(double, 20.0));
     EXPECT_EQ(store.contentPadding(), 20);
     EXPECT_TRUE(context.calls.empty());
 
-    QMetaObject::invokeMethod(item("notchWidthSlider"), "moved", Q_ARG(QVariant, 3.0));
+    QMetaObject::invokeMethod(item("notchWidthSlider"), "moved", Q_ARG(double, 3.0));
     EXPECT_EQ(store.notchWidthAdjust(), 3);
     EXPECT_EQ(context.calls, std::vector<std::string>{"rebuild notch"});
     EXPECT_EQ(text("geometryReport"), "Built-in Display\n  notch 188 x 32");
-    QMetaObject::invokeMethod(item("notchHeightSlider"), "moved", Q_ARG(QVariant, -20.0));
+    QMetaObject::invokeMethod(item("notchHeightSlider"), "moved", Q_ARG(double, -20.0));
     EXPECT_EQ(context.rebuilds, 2);
 
     const auto valueText = [&](const char* slider) {
@@ -202,6 +202,7 @@ TEST_P(GeneralAndAboutPanes, TheSyncCardShowsTheLocalOnlyStateAndCheckNowReaches
 TEST_P(GeneralAndAboutPanes, TheSyncCardShowsPushFailuresAndCutsALongErrorAfterFourLines) {
     rig.backend.failCloudStore = false;
     rig.start(true);
+    rig.coordinator.notePushRegistration({});
     ASSERT_NE(show("GeneralPane"), nullptr);
     EXPECT_TRUE(shows("pushPendingNote"));
     EXPECT_EQ(item("syncDot")->property("color").value<QColor>(), QColor(0x6F8A62));
