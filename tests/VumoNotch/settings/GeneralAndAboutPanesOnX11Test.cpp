@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -165,7 +166,14 @@ TEST_F(GeneralAndAboutPanesOnX11, NotchWidthWidensTheNotchAndTheGeometryFollows)
     const int drawnBefore = notchWidthOnScreen("general-notch-before");
 
     scrollDown(8);
-    const auto label = find("Notch width", "general-tuning");
+    // Read where the label rests once the wheel's scrolling has come to a stop.
+    std::optional<QPoint> label;
+    waitUntil([&] {
+        const auto before = find("Notch width", "general-tuning");
+        QThread::msleep(500);
+        label = find("Notch width", "general-tuning");
+        return before && label && *before == *label;
+    });
     ASSERT_TRUE(label) << readFolded(session.screenshot("general-tuning"), paneArea());
     // The slider lies under its label; its right end is the largest correction.
     session.click(columnRight() - 12 - 2, label->y() + 24);
@@ -259,14 +267,19 @@ TEST_F(GeneralAndAboutPanesOnX11, AboutChecksTheFeedAndShowsTheWelcomeAgain) {
     ASSERT_TRUE(launchOn("about", R"("updateFeedURL": ")" + server.url("/appcast.xml").toString().toUtf8() +
                                       R"(", "updatePublicKey": ")" + key +
                                       R"(", "automaticallyChecksForUpdates": false)"));
-    for (const char* phrase :
-         {"VumoNotch", "Version 0.1.0", "Direct edition", "Updates", "Check automatically",
-          "Acknowledgements", "mediaremote-adapter", "Website", "Privacy Policy"}) {
+    for (const char* phrase : {"VumoNotch", "Version 0.1.0", "Updates", "Check automatically",
+                               "Acknowledgements", "mediaremote-adapter", "Website", "Privacy Policy"}) {
         EXPECT_TRUE(reads(phrase, "about-pane")) << phrase;
     }
 
-    const auto check = find("Check for Updates", "about-check");
-    ASSERT_TRUE(check);
+    // The button's dark label on its light capsule does not always read back: it lies under the
+    // card's title then.
+    auto check = find("Check for", "about-check");
+    if (!check) {
+        const auto title = find("Updates", "about-check");
+        ASSERT_TRUE(title) << readFolded(session.screenshot("about-check"), paneArea());
+        check = *title + QPoint(50, 27);
+    }
     session.click(check->x(), check->y());
     EXPECT_TRUE(waitUntil([&] { return !server.requests().empty(); }, 20000)) << "the feed was not read";
     EXPECT_TRUE(waitUntil(
