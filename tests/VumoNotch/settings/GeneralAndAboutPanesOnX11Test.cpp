@@ -259,7 +259,8 @@ TEST_F(GeneralAndAboutPanesOnX11, AboutChecksTheFeedAndShowsTheWelcomeAgain) {
          "<title>VumoNotch</title><item><title>VumoNotch 9.0.0</title><vumo:version>9.0.0</vumo:version>"
          "<description>Faster notch.</description>"
          "<enclosure url=\"vumonotch_9.0.0_all.deb\" length=\"10\" "
-         "type=\"application/vnd.debian.binary-package\" vumo:signature=\"\"/></item></channel></rss>",
+         "type=\"application/vnd.debian.binary-package\" vumo:signature=\"" +
+             QByteArray(64, '\5').toBase64() + "\"/></item></channel></rss>",
          "application/rss+xml",
          {},
          true});
@@ -290,6 +291,16 @@ TEST_F(GeneralAndAboutPanesOnX11, AboutChecksTheFeedAndShowsTheWelcomeAgain) {
         },
         20000))
         << "no offer of the feed's release";
+    EXPECT_TRUE(waitUntil([&] {
+        return ocrText(session.screenshot("about-offer"), QRect(0, 0, 1512, 982)).contains("9.0.0");
+    })) << "the offer names no release 9.0.0";
+    // Closing the offer is "remind me later".
+    session.run("/usr/bin/xdotool", {"key", "Escape"});
+    EXPECT_TRUE(waitUntil([] {
+        return runTool("/usr/bin/xdotool", {"search", "--onlyvisible", "--name", "Software Update"})
+            .output.trimmed()
+            .isEmpty();
+    }));
     EXPECT_TRUE(waitUntil([] { return NotchApplication::savedSettings().contains("updateLastCheck"); }));
 
     const auto welcome = find("Show Welcome", "about-welcome");
