@@ -78,6 +78,8 @@ TEST_PACKAGES=(
   pcmanfm
   # a private PipeWire with a GStreamer test picture published as a camera, for the mirror
   pipewire pipewire-bin wireplumber gstreamer1.0-plugins-base-apps
+  # the desktop's own check of the login entry we write
+  desktop-file-utils
 )
 if [ "${1:-}" = "--tests" ]; then
   PACKAGES+=("${TEST_PACKAGES[@]}")

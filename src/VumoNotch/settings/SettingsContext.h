@@ -9,6 +9,7 @@
 #include "VumoServices/profile/BuildProfile.h"
 #include <functional>
 #include <optional>
+#include <string>
 
 #include <functional>
 
@@ -35,6 +36,13 @@ namespace vumo::app {
 class FilePicker;
 class LiveBuddyDirector;
 } // namespace vumo::app
+// General and About panes.
+namespace vumo::services {
+class UpdateService;
+}
+namespace vumo::sync {
+class SyncCoordinator;
+}
 
 namespace vumo::app {
 
@@ -136,6 +144,17 @@ public:
     virtual void forgetClipboardOnDisk() = 0;
     // Empties the clipboard history with its copied images, and every Desk's copy of it.
     virtual void clearClipboard() = 0;
+    // General and About panes.
+    // Measures every screen again with the notch-size corrections and resizes the panels.
+    virtual void rebuildNotch() = 0;
+    // The notch geometry measured on every screen that has a panel, one block of lines per screen.
+    virtual std::string notchGeometryReport() const = 0;
+    // The synced records' coordinator; none where the application has none.
+    virtual sync::SyncCoordinator* syncCoordinator() = 0;
+    // None where the application made no update service.
+    virtual services::UpdateService* updateService() = 0;
+    // Asks for the welcome tour, as the welcome notification does.
+    virtual void showWelcome() = 0;
 };
 
 } // namespace vumo::app

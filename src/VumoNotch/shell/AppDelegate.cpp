@@ -23,6 +23,7 @@
 #include "VumoNotch/shell/CloudSyncBackend.h"
 #include "VumoNotch/shell/DeskWidgetCatalog.h"
 #include "VumoNotch/shell/DevelopmentSwitchHost.h"
+#include "VumoNotch/shell/LaunchAtLogin.h"
 #include "VumoNotch/shell/NotchSurfaceLink.h"
 #include "VumoNotch/shell/PillActions.h"
 #include "VumoNotch/shell/SampleActivities.h"
@@ -47,6 +48,8 @@
 #include "VumoNotch/window/X11WindowTraits.h"
 #include "VumoPlatform/accessibility/linux/LinuxAccessibilityApi.h"
 #include "VumoPlatform/audio/linux/PulseAudioHardware.h"
+#include "VumoPlatform/autostart/linux/PortalBackground.h"
+#include "VumoPlatform/autostart/linux/XdgAutostartEntry.h"
 #include "VumoPlatform/bluetooth/linux/BlueZBluetoothStack.h"
 #include "VumoPlatform/calendar/linux/EdsEventStore.h"
 #include "VumoPlatform/codecs/linux/ModuleBackends.h"
@@ -342,6 +345,10 @@ struct AppDelegate::Parts {
     std::unique_ptr<platform::XScreenSaverInputIdleTime> inputIdle;
     std::unique_ptr<LiveBuddyDirector> buddyDirector;
     std::unique_ptr<dbus::SignalConnection> wakeWatch;
+    // General and About panes: opening at login, through the desktop's autostart folder or, in the
+    // sandbox, the desktop portal.
+    std::unique_ptr<platform::LoginItem> loginItem;
+    std::unique_ptr<LaunchAtLogin> launchAtLogin;
 };
 
 void AppDelegate::prepareProcess() {
@@ -604,6 +611,17 @@ void AppDelegate::startSettingsWindow() {
             context->repositoryOpened(opened);
         };
     }
+    // General and About panes.
+    p.settingsContext->connectGeneralAndAbout({*p.notchController, *p.sync, *p.updates, p.notifications});
+    const QString executable = QCoreApplication::applicationFilePath();
+    if (p.profile.isSandboxed()) {
+        p.loginItem = std::make_unique<platform::PortalBackground>(QDBusConnection::sessionBus(),
+                                                                   QStringList{executable});
+    } else {
+        p.loginItem = std::make_unique<platform::XdgAutostartEntry>(
+            platform::XdgAutostartEntry::defaultFolder(), executable);
+    }
+    p.launchAtLogin = std::make_unique<LaunchAtLogin>(*p.settings, *p.loginItem);
     p.settingsWindow = std::make_shared<SettingsWindow>(
         SettingsWindow::Environment{
             p.panelFactory->qmlEngine(), p.defaults, p.notifications, *p.settingsContext,

@@ -2,10 +2,12 @@
 
 #include "VumoKit/settings/SettingsStore.h"
 #include "VumoKit/support/ClockSource.h"
+#include "VumoKit/support/NotificationCenter.h"
 #include "VumoNotch/bridge/ActivityBridge.h"
 #include "VumoNotch/core/buddy/LiveBuddyDirector.h"
 #include "VumoNotch/core/surface/NotchWindowController.h"
 #include "VumoNotch/shell/AppActions.h"
+#include "VumoNotch/shell/onboarding/OnboardingFlow.h"
 #include "VumoNotch/shell/permissions/PermissionStates.h"
 #include "VumoServices/brightness/BrightnessService.h"
 #include "VumoServices/eventtap/EventTapService.h"
@@ -274,6 +276,33 @@ void AppSettingsContext::clearClipboard() {
     if (m_information) {
         m_information->controller.clipboardService().clear();
         m_information->controller.refreshClips();
+    }
+}
+
+// General and About panes. Before the sources are given there is no notch to rebuild, nothing to
+// sync and no updater.
+
+void AppSettingsContext::rebuildNotch() {
+    if (m_generalAndAbout) {
+        m_generalAndAbout->controller.rebuild();
+    }
+}
+
+std::string AppSettingsContext::notchGeometryReport() const {
+    return m_generalAndAbout ? m_generalAndAbout->controller.geometryReport() : std::string();
+}
+
+sync::SyncCoordinator* AppSettingsContext::syncCoordinator() {
+    return m_generalAndAbout ? &m_generalAndAbout->sync : nullptr;
+}
+
+services::UpdateService* AppSettingsContext::updateService() {
+    return m_generalAndAbout ? &m_generalAndAbout->updates : nullptr;
+}
+
+void AppSettingsContext::showWelcome() {
+    if (m_generalAndAbout) {
+        m_generalAndAbout->notifications.post(std::string(OnboardingFlow::showWelcomeNotification));
     }
 }
 

@@ -14,9 +14,10 @@ class IdleService;
 class NowPlayingSource;
 class FocusService;
 } // namespace vumo::services
-// Quick Apps, Buddy and Reminders panes.
+
 namespace vumo::kit {
 class ClockSource;
+class NotificationCenter;
 }
 
 namespace vumo::sync {
@@ -29,7 +30,6 @@ class ActivityBridge;
 class AppActions;
 class NotchWindowController;
 class PermissionStates;
-class NotchWindowController;
 
 // The settings window's road into the running application: the store, the edition, the key tap's
 // trust and the menus' operations. Everything given must outlive the context.
@@ -173,6 +173,26 @@ private:
     std::optional<InformationPanes> m_information;
     sync::RudaRepository* m_repository = nullptr;
     kit::Signal<> m_chosenShortcutsChanged;
+
+public:
+    // General and About panes: the notch's controller, the synced store's coordinator, updates and
+    // where the welcome tour is asked for. Given once, before the window is first shown; everything
+    // in it must outlive the context.
+    struct GeneralAndAbout {
+        class NotchWindowController& controller;
+        sync::SyncCoordinator& sync;
+        services::UpdateService& updates;
+        kit::NotificationCenter& notifications;
+    };
+    void connectGeneralAndAbout(GeneralAndAbout sources) { m_generalAndAbout.emplace(sources); }
+    void rebuildNotch() override;
+    std::string notchGeometryReport() const override;
+    sync::SyncCoordinator* syncCoordinator() override;
+    services::UpdateService* updateService() override;
+    void showWelcome() override;
+
+private:
+    std::optional<GeneralAndAbout> m_generalAndAbout;
 };
 
 } // namespace vumo::app

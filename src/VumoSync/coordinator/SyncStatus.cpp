@@ -43,7 +43,11 @@ QString SyncStatus::summary(kit::Date now) const {
     return last ? QStringLiteral("Synced ") + relativeDateText(*last, now) : QStringLiteral("Synced");
 }
 
-QString relativeDateText(kit::Date date, kit::Date now) {
+namespace {
+
+// The largest unit that is not zero, in whole units towards zero, as a calendar difference counts
+// them; `named` lets the formatter use a name for it where the language has one.
+QString relativePhrase(kit::Date date, kit::Date now, UDateRelativeDateTimeFormatterStyle style, bool named) {
     struct Unit {
         double seconds;
         URelativeDateTimeUnit unit;
@@ -66,14 +70,28 @@ QString relativeDateText(kit::Date date, kit::Date now) {
     const double amount = std::trunc(offset / chosen.seconds);
 
     UErrorCode status = U_ZERO_ERROR;
-    icu::RelativeDateTimeFormatter formatter(icu::Locale::getDefault(), nullptr, UDAT_STYLE_SHORT,
+    icu::RelativeDateTimeFormatter formatter(icu::Locale::getDefault(), nullptr, style,
                                              UDISPCTX_CAPITALIZATION_NONE, status);
     icu::UnicodeString result;
-    formatter.formatNumeric(amount == 0 ? 0.0 : amount, chosen.unit, result, status);
+    if (named) {
+        formatter.format(amount == 0 ? 0.0 : amount, chosen.unit, result, status);
+    } else {
+        formatter.formatNumeric(amount == 0 ? 0.0 : amount, chosen.unit, result, status);
+    }
     if (U_FAILURE(status)) {
         return {};
     }
     return QString(reinterpret_cast<const QChar*>(result.getBuffer()), result.length());
+}
+
+} // namespace
+
+QString relativeDateText(kit::Date date, kit::Date now) {
+    return relativePhrase(date, now, UDAT_STYLE_SHORT, false);
+}
+
+QString namedRelativeDateText(kit::Date date, kit::Date now) {
+    return relativePhrase(date, now, UDAT_STYLE_LONG, true);
 }
 
 } // namespace vumo::sync

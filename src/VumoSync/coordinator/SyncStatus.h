@@ -73,5 +73,8 @@ private:
 // How long ago (or ahead) `date` is from `now`, in the user's language, short units, in the largest
 // unit that is not zero ("5 min. ago", "in 2 days").
 QString relativeDateText(kit::Date date, kit::Date now);
+// The same in full words, naming the date where the language has a name for it ("yesterday", "now",
+// "in 3 hours").
+QString namedRelativeDateText(kit::Date date, kit::Date now);
 
 } // namespace vumo::sync

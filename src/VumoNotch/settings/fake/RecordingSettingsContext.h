@@ -170,6 +170,25 @@ public:
     std::vector<std::function<void(QStringList)>> listings;
     std::vector<sync::ShortcutSnapshot> chosen;
     kit::Signal<> chosenChanged;
+    // General and About panes.
+    void rebuildNotch() override {
+        calls.push_back("rebuild notch");
+        ++rebuilds;
+    }
+    std::string notchGeometryReport() const override {
+        ++geometryReads;
+        return geometryReport ? geometryReport(rebuilds) : std::string();
+    }
+    sync::SyncCoordinator* syncCoordinator() override { return coordinator; }
+    services::UpdateService* updateService() override { return updates; }
+    void showWelcome() override { calls.push_back("show welcome"); }
+
+    int rebuilds = 0;
+    mutable int geometryReads = 0;
+    // The report after so many rebuilds; an empty one when not set.
+    std::function<std::string(int rebuilds)> geometryReport;
+    sync::SyncCoordinator* coordinator = nullptr;
+    services::UpdateService* updates = nullptr;
 };
 
 } // namespace vumo::app

@@ -1,0 +1,77 @@
+#include "VumoNotch/settings/SyncCardModel.h"
+
+#include "VumoNotch/settings/PaneFacts.h"
+#include "VumoNotch/settings/SettingWatcher.h"
+#include "VumoNotch/settings/SettingsContext.h"
+
+namespace vumo::app {
+
+SyncCardModel::SyncCardModel(QObject* parent) : QObject(parent) {
+    m_lines = syncLines(false, false, {}, std::nullopt);
+}
+
+void SyncCardModel::setFacts(QObject* facts) {
+    if (facts == m_facts) {
+        return;
+    }
+    m_facts = facts;
+    emit factsChanged();
+    if (auto* paneFacts = qobject_cast<PaneFacts*>(facts); paneFacts != nullptr && m_context == nullptr) {
+        attach(paneFacts->context());
+    }
+}
+
+void SyncCardModel::attach(SettingsContext& context) {
+    if (m_context != nullptr) {
+        return;
+    }
+    m_context = &context;
+    m_coordinator = context.syncCoordinator();
+    if (m_coordinator) {
+        for (const auto signal :
+             {&sync::SyncCoordinator::statusChanged, &sync::SyncCoordinator::isLocalOnlyChanged,
+              &sync::SyncCoordinator::containerErrorChanged, &sync::SyncCoordinator::pushChanged}) {
+            connect(m_coordinator.data(), signal, this, &SyncCardModel::update);
+        }
+    }
+    m_switchWatch = SettingWatcher(context.settings()).watch(&kit::SettingsStore::syncEnabled, [this](bool) {
+        update();
+    });
+    update();
+}
+
+void SyncCardModel::checkNow() {
+    if (m_coordinator) {
+        m_coordinator->refreshAccountStatus();
+    }
+}
+
+void SyncCardModel::update() {
+    if (m_context == nullptr) {
+        return;
+    }
+    const bool enabled = m_context->settings().syncEnabled();
+    QString summary = QStringLiteral("Synced");
+    bool unavailable = false;
+    SyncLines lines;
+    if (m_coordinator) {
+        summary = m_coordinator->summary();
+        unavailable = m_coordinator->status().unavailability().has_value();
+        std::optional<QString> error = m_coordinator->containerError();
+        if (error && error->isEmpty()) {
+            error.reset();
+        }
+        lines = syncLines(enabled, m_coordinator->isLocalOnly(), m_coordinator->push(), error);
+    } else {
+        // Nothing opened yet: what a coordinator says before it starts.
+        lines = syncLines(enabled, false, {}, std::nullopt);
+    }
+    if (summary != m_summary || unavailable != m_unavailable || !(lines == m_lines)) {
+        m_summary = summary;
+        m_unavailable = unavailable;
+        m_lines = lines;
+        emit changed();
+    }
+}
+
+} // namespace vumo::app

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "VumoKit/support/Signal.h"
+#include "VumoNotch/settings/SyncLines.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+namespace vumo::app {
+
+class SettingsContext;
+
+// The Sync card's state: the coordinator's summary with its dot, and the lines under it for the
+// sync switch as it stands now. It follows the coordinator's signals and the switch, so an account
+// check that ends after the card is gone reaches nothing. Made by the card's view with the pane's
+// facts, or attached to a context directly. Main thread.
+class SyncCardModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    // The settings window's PaneFacts; setting it attaches the model to their context.
+    Q_PROPERTY(QObject* facts READ facts WRITE setFacts NOTIFY factsChanged)
+    Q_PROPERTY(QString summary READ summary NOTIFY changed)
+    // The dot is amber exactly while sync is unavailable.
+    Q_PROPERTY(bool unavailable READ unavailable NOTIFY changed)
+    Q_PROPERTY(bool localOnlyNote READ localOnlyNote NOTIFY changed)
+    Q_PROPERTY(bool pushPendingNote READ pushPendingNote NOTIFY changed)
+    Q_PROPERTY(bool pushFailureNote READ pushFailureNote NOTIFY changed)
+    Q_PROPERTY(QString pushFailure READ pushFailure NOTIFY changed)
+    // Empty when the store opened as it should.
+    Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
+
+public:
+    explicit SyncCardModel(QObject* parent = nullptr);
+
+    QObject* facts() const { return m_facts; }
+    void setFacts(QObject* facts);
+    // Follows the context's coordinator and its store's sync switch; once.
+    void attach(SettingsContext& context);
+
+    QString summary() const { return m_summary; }
+    bool unavailable() const { return m_unavailable; }
+    bool localOnlyNote() const { return m_lines.localOnly; }
+    bool pushPendingNote() const { return m_lines.push == SyncLines::PushNote::pending; }
+    bool pushFailureNote() const { return m_lines.push == SyncLines::PushNote::failed; }
+    QString pushFailure() const { return m_lines.pushFailure; }
+    QString errorText() const { return m_lines.error.value_or(QString()); }
+
+    // Asks the coordinator to query the account again; the line follows its new status. Every click
+    // starts a check, also while one runs.
+    Q_INVOKABLE void checkNow();
+
+signals:
+    void factsChanged();
+    void changed();
+
+private:
+    void update();
+
+    QPointer<QObject> m_facts;
+    SettingsContext* m_context = nullptr;
+    QPointer<sync::SyncCoordinator> m_coordinator;
+    kit::Subscription m_switchWatch;
+    QString m_summary = QStringLiteral("Synced");
+    bool m_unavailable = false;
+    SyncLines m_lines;
+};
+
+} // namespace vumo::app

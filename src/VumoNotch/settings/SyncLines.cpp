@@ -1,0 +1,30 @@
+#include "VumoNotch/settings/SyncLines.h"
+
+namespace vumo::app {
+
+SyncLines syncLines(bool syncEnabled, bool isLocalOnly, const sync::PushRegistration& push,
+                    const std::optional<QString>& containerError) {
+    SyncLines lines;
+    lines.error = containerError;
+    if (!syncEnabled) {
+        return lines;
+    }
+    if (isLocalOnly) {
+        lines.localOnly = true;
+        return lines;
+    }
+    switch (push.state) {
+    case sync::PushRegistration::State::pending:
+        lines.push = SyncLines::PushNote::pending;
+        break;
+    case sync::PushRegistration::State::registered:
+        break;
+    case sync::PushRegistration::State::failed:
+        lines.push = SyncLines::PushNote::failed;
+        lines.pushFailure = push.failure;
+        break;
+    }
+    return lines;
+}
+
+} // namespace vumo::app

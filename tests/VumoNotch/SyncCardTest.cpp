@@ -1,0 +1,188 @@
+// The Sync card's lines for each situation the store can be in, and its model following a real
+// coordinator and the sync switch.
+#include "VumoKit/settings/SettingsStore.h"
+#include "VumoKit/settings/fake/InMemoryPreferencesDomain.h"
+#include "VumoNotch/settings/SyncCardModel.h"
+#include "VumoNotch/settings/SyncLines.h"
+#include "VumoNotch/settings/fake/RecordingSettingsContext.h"
+#include "support/SyncCoordinatorRig.h"
+
+#include <gtest/gtest.h>
+
+namespace vumo::app {
+namespace {
+
+using Note = SyncLines::PushNote;
+using sync::PushRegistration;
+
+TEST(SyncLines, EachSituationShowsItsNotes) {
+    const QString error = QStringLiteral("The store file is damaged");
+    const struct {
+        const char* situation;
+        bool syncEnabled;
+        bool isLocalOnly;
+        PushRegistration push;
+        std::optional<QString> containerError;
+        SyncLines expected;
+    } cases[] = {
+        {"on, cloud store open, push pending", true, false, {}, {}, {false, Note::pending, {}, {}}},
+        {"on, cloud store open, push registered", true, false, PushRegistration::registered(), {}, {}},
+        {"on, cloud store open, push failed",
+         true,
+         false,
+         PushRegistration::failed(QStringLiteral("LISTEN refused")),
+         {},
+         {false, Note::failed, QStringLiteral("LISTEN refused"), {}}},
+        {"on, push failed without a message",
+         true,
+         false,
+         PushRegistration::failed({}),
+         {},
+         {false, Note::failed, {}, {}}},
+        {"on, cloud store failed and the local one was used",
+         true,
+         true,
+         {},
+         error,
+         {true, Note::none, {}, error}},
+        {"on, local only for want of a cloud database", true, true, {}, {}, {true, Note::none, {}, {}}},
+        {"off at launch, still off", false, true, {}, {}, {}},
+        {"off at launch, turned on since", true, true, {}, {}, {true, Note::none, {}, {}}},
+        {"on at launch, turned off since",
+         false,
+         false,
+         PushRegistration::failed(QStringLiteral("x")),
+         {},
+         {}},
+        {"on at launch with a store error, turned off since",
+         false,
+         true,
+         {},
+         error,
+         {false, Note::none, {}, error}},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.situation);
+        const SyncLines lines = syncLines(row.syncEnabled, row.isLocalOnly, row.push, row.containerError);
+        EXPECT_EQ(lines.localOnly, row.expected.localOnly);
+        EXPECT_EQ(lines.push, row.expected.push);
+        EXPECT_EQ(lines.pushFailure, row.expected.pushFailure);
+        EXPECT_EQ(lines.error, row.expected.error);
+    }
+}
+
+class SyncCard : public testing::Test {
+protected:
+    void SetUp() override { context.coordinator = &rig.coordinator; }
+
+    std::unique_ptr<SyncCardModel> card() {
+        auto model = std::make_unique<SyncCardModel>();
+        model->attach(context);
+        return model;
+    }
+
+    test::SyncCoordinatorRig rig;
+    kit::InMemoryPreferencesDomain domain;
+    kit::SettingsStore store{domain};
+    RecordingSettingsContext context{store};
+};
+
+TEST_F(SyncCard, BeforeStartUpItReadsSyncedWithTheDotSageAndThePushNoteOnlyWhileTheSwitchIsOn) {
+    const auto model = card();
+    EXPECT_EQ(model->summary(), "Synced");
+    EXPECT_FALSE(model->unavailable());
+    EXPECT_TRUE(model->pushPendingNote());
+    store.setSyncEnabled(false);
+    EXPECT_FALSE(model->pushPendingNote());
+    EXPECT_FALSE(model->localOnlyNote());
+}
+
+TEST_F(SyncCard, FollowsTheCoordinatorThroughStartUpAndPushRegistration) {
+    const auto model = card();
+    int changes = 0;
+    QObject::connect(model.get(), &SyncCardModel::changed, [&changes] { ++changes; });
+    rig.start(true);
+    EXPECT_TRUE(model->summary().startsWith("Synced")) << model->summary().toStdString();
+    EXPECT_FALSE(model->unavailable());
+    rig.coordinator.notePushRegistration({});
+    EXPECT_TRUE(model->pushPendingNote());
+
+    rig.coordinator.notePushRegistration(PushRegistration::failed(QStringLiteral("LISTEN refused")));
+    EXPECT_TRUE(model->pushFailureNote());
+    EXPECT_FALSE(model->pushPendingNote());
+    EXPECT_EQ(model->pushFailure(), "LISTEN refused");
+    rig.coordinator.notePushRegistration(PushRegistration::registered());
+    EXPECT_FALSE(model->pushFailureNote());
+    EXPECT_FALSE(model->pushPendingNote());
+    EXPECT_GT(changes, 0);
+}
+
+TEST_F(SyncCard, ALocalStoreSaysWhyAndTheSwitchDecidesTheLocalOnlyNote) {
+    const struct {
+        const char* situation;
+        bool configured;
+        bool failCloudStore;
+        bool syncEnabled;
+        QString summary;
+        bool localOnlyNote;
+        QString error;
+    } cases[] = {
+        {"the cloud store failed to open", true, true, true, QStringLiteral("Couldn't reach iCloud"), true,
+         QStringLiteral("disk I/O error")},
+        {"no cloud database configured",
+         false,
+         false,
+         true,
+         QStringLiteral("Couldn't reach iCloud"),
+         true,
+         {}},
+        {"sync off at launch",
+         true,
+         false,
+         false,
+         QStringLiteral("Turned off in Vumo's settings"),
+         false,
+         {}},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.situation);
+        test::SyncCoordinatorRig local;
+        local.backend.configured = row.configured;
+        local.backend.failCloudStore = row.failCloudStore;
+        context.coordinator = &local.coordinator;
+        store.setSyncEnabled(row.syncEnabled);
+        const auto model = card();
+        local.start(row.syncEnabled);
+        EXPECT_EQ(model->summary(), row.summary);
+        EXPECT_TRUE(model->unavailable());
+        EXPECT_EQ(model->localOnlyNote(), row.localOnlyNote);
+        EXPECT_FALSE(model->pushPendingNote());
+        EXPECT_EQ(model->errorText(), row.error);
+        // Flipping the switch shows or hides the note at once; the error stays.
+        store.setSyncEnabled(!row.syncEnabled);
+        EXPECT_EQ(model->localOnlyNote(), !row.syncEnabled);
+        EXPECT_EQ(model->errorText(), row.error);
+        EXPECT_EQ(model->summary(), row.summary) << "the switch takes effect at the next launch";
+        context.coordinator = &rig.coordinator;
+    }
+}
+
+TEST_F(SyncCard, CheckNowAsksTheAccountAgainAndAnAnswerAfterTheCardIsGoneReachesNothing) {
+    rig.start(true);
+    auto model = card();
+    rig.backend.server->setAccountStatus(platform::CloudRecordServer::AccountStatus::noAccount);
+    model->checkNow();
+    rig.settle();
+    EXPECT_EQ(model->summary(), "Not signed in to iCloud");
+    EXPECT_TRUE(model->unavailable());
+
+    rig.backend.server->setAccountStatus(platform::CloudRecordServer::AccountStatus::available);
+    model->checkNow();
+    model->checkNow();
+    model.reset();
+    rig.settle();
+    EXPECT_TRUE(rig.coordinator.summary().startsWith("Synced"));
+}
+
+} // namespace
+} // namespace vumo::app
