@@ -596,7 +596,8 @@ void AppDelegate::startSettingsWindow() {
     p.settingsContext->connectActivityPanes(*p.bridge, p.focus);
     p.settingsContext->connectDesk(*p.notchController);
     // Quick Apps, Buddy and Reminders panes.
-    p.settingsContext->connectAppsPanes({*p.notchController, p.applicationCatalog, *p.buddyDirector, p.clock});
+    p.settingsContext->connectAppsPanes(
+        {*p.notchController, p.applicationCatalog, *p.buddyDirector, p.clock});
     // Calendar, Shortcuts and Clipboard panes; the Desk's Shortcuts entries once the store is open.
     p.settingsContext->connectInformationPanes(
         {*p.bridge, *p.notchController, [&p] { p.permissions->openSettings(Permission::calendar); }});

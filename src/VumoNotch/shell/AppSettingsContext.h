@@ -18,7 +18,7 @@ class FocusService;
 namespace vumo::kit {
 class ClockSource;
 class NotificationCenter;
-}
+} // namespace vumo::kit
 
 namespace vumo::sync {
 class RudaRepository;
@@ -137,7 +137,6 @@ private:
     DialogFilePicker m_filePicker;
 
 public:
-
     // Calendar, Shortcuts and Clipboard panes: the calendar through the bridge, the Shortcuts listing,
     // the clipboard history and its Desk copies through the notch controller, the Desk's entries
     // through the repository once it is open. Given once, before the window is first shown;
