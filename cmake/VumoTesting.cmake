@@ -5,13 +5,19 @@ include(GoogleTest)
 set(VUMO_TEST_ENV_SCRIPT ${CMAKE_SOURCE_DIR}/tests/harness/vumo-test-env)
 set(VUMO_LSAN_SUPPRESSIONS ${CMAKE_SOURCE_DIR}/tests/lsan.supp)
 
-# vumo_add_tests(<target> LABEL <tier> SOURCES <files...> [LINK <libs...>] [QT|WIDGETS] [WITH <peers...>])
+# vumo_add_tests(<target> LABEL <tier> SOURCES <files...> [LINK <libs...>] [QT|WIDGETS] [WITH <peers...>]
+#                [TIMEOUT <seconds>])
 #   QT    the tests get a QGuiApplication on the offscreen platform from the shared test main
 #   WIDGETS like QT, with a QApplication, for tests that show widgets
 #   WITH  peers started around every test process by tests/harness/vumo-test-env (dbus, pulse, x11, eds, postgres, keyring);
 #         with x11 the tests run Qt on that display (xcb), otherwise offscreen
+#   TIMEOUT each test's limit, 120 s unless given: for tests that read many screens back by OCR, which a
+#         slow two-core machine running the sanitizer build takes minutes over
 function(vumo_add_tests target)
-    cmake_parse_arguments(ARG "QT;WIDGETS" "LABEL" "SOURCES;LINK;WITH" ${ARGN})
+    cmake_parse_arguments(ARG "QT;WIDGETS" "LABEL;TIMEOUT" "SOURCES;LINK;WITH" ${ARGN})
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 120)
+    endif()
     if(NOT ARG_LABEL MATCHES "^(unit|integration|ui)$")
         message(FATAL_ERROR "${target}: LABEL must be unit, integration or ui")
     endif()
@@ -48,7 +54,7 @@ function(vumo_add_tests target)
     gtest_discover_tests(${target}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 120)
+        PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT})
     # Discovery would spread a list-valued property over several arguments, so the environment is set
     # by a script that ctest runs once the discovered tests are known.
     set(_env_script ${CMAKE_CURRENT_BINARY_DIR}/${target}_environment.cmake)

@@ -5,7 +5,7 @@
 #include "VumoKit/settings/fake/InMemoryPreferencesDomain.h"
 #include "VumoNotch/settings/FilePicker.h"
 #include "VumoNotch/settings/QuickAppsPaneModel.h"
-#include "VumoNotch/settings/SettingsContext.h"
+#include "VumoNotch/settings/fake/RecordingSettingsContext.h"
 #include "VumoPlatform/runtime/ThreadSerialQueue.h"
 #include "VumoPlatform/workspace/linux/LinuxApplicationCatalog.h"
 #include "VumoServices/quickapps/QuickAppsService.h"
@@ -56,46 +56,28 @@ public:
     std::optional<QStringList> openFiles(const Request&) override { return std::nullopt; }
 };
 
-// The pane's road into the application: a real catalogue, list and scan thread; nothing else.
-class BenchContext final : public app::SettingsContext {
-public:
-    explicit BenchContext(const QString& folder) : list(catalog, folder) {}
-
-    kit::SettingsStore& settings() override { return store; }
-    services::BuildProfile profile() const override { return services::BuildProfile(false); }
-    bool hasAccessibility() const override { return false; }
-    void requestAccessibility() override {}
-    void setReplacesSystemHUDs(bool) override {}
-    bool brightnessAvailable() const override { return false; }
-    bool isUniversalNowPlaying() const override { return false; }
-    bool hasScreenRecording() const override { return false; }
-    void requestScreenRecording() override {}
-    void applyMirroredActivities() override {}
-    bool isKeepingAwake() const override { return false; }
-    std::optional<kit::Date> keepAwakeUntil() const override { return std::nullopt; }
-    void toggleKeepAwake() override {}
-    kit::Subscription observeKeepAwake(std::function<void()>) override { return {}; }
-    platform::BluetoothAuthorization bluetoothAuthorization() const override {
-        return platform::BluetoothAuthorization::notDetermined;
-    }
-    void requestBluetoothPermission() override {}
-    kit::Subscription observeBluetooth(std::function<void()>) override { return {}; }
-    bool focusHasRichIdentity() const override { return false; }
-    services::QuickAppsService& quickApps() override { return list; }
-    const platform::ApplicationCatalog& applicationCatalog() const override { return catalog; }
-    platform::SerialQueue& applicationScanQueue() override { return scan; }
-    void refreshQuickApps() override {}
-    app::FilePicker& filePicker() override { return picker; }
-    void refreshBuddies() override {}
-    app::LiveBuddyDirector* buddyDirector() override { return nullptr; }
-    kit::Date now() const override { return {}; }
-
+// The store comes before the recording context that is handed it.
+struct BenchStore {
     kit::InMemoryPreferencesDomain domain;
-    kit::SettingsStore store{domain};
-    platform::LinuxApplicationCatalog catalog;
+    kit::SettingsStore benchStore{domain};
+};
+
+// The pane's road into the application: a real catalogue, list and scan thread; everything else
+// recorded.
+class BenchContext final : private BenchStore, public app::RecordingSettingsContext {
+public:
+    explicit BenchContext(const QString& folder)
+        : app::RecordingSettingsContext(benchStore), list(realCatalog, folder) {}
+
+    services::QuickAppsService& quickApps() override { return list; }
+    const platform::ApplicationCatalog& applicationCatalog() const override { return realCatalog; }
+    platform::SerialQueue& applicationScanQueue() override { return scan; }
+    app::FilePicker& filePicker() override { return noPicker; }
+
+    platform::LinuxApplicationCatalog realCatalog;
     services::QuickAppsService list;
     platform::ThreadSerialQueue scan{"application scan"};
-    NoPicker picker;
+    NoPicker noPicker;
 };
 
 void quickAppsPaneOver300Entries(benchmark::State& state) {

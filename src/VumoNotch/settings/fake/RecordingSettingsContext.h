@@ -19,7 +19,7 @@
 namespace vumo::app {
 
 // A settings context over a given store whose facts are fields and whose operations are recorded.
-class RecordingSettingsContext final : public SettingsContext {
+class RecordingSettingsContext : public SettingsContext {
 public:
     explicit RecordingSettingsContext(kit::SettingsStore& store,
                                       services::BuildProfile profile = services::BuildProfile(false))
