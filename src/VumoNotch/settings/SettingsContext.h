@@ -2,47 +2,38 @@
 
 #include "VumoKit/support/Date.h"
 #include "VumoKit/support/Signal.h"
-#include "VumoServices/profile/BuildProfile.h"
-
-#include "VumoKit/support/Signal.h"
+#include "VumoKit/support/Uuid.h"
 #include "VumoPlatform/bluetooth/BluetoothStack.h"
+#include "VumoServices/calendar/CalendarAccess.h"
+#include "VumoServices/calendar/CalendarSource.h"
 #include "VumoServices/profile/BuildProfile.h"
+#include "VumoSync/repository/Snapshots.h"
+
+#include <QStringList>
+
 #include <functional>
 #include <optional>
 #include <string>
-
-#include <functional>
-
-// Calendar, Shortcuts and Clipboard panes.
-#include "VumoKit/support/Uuid.h"
-#include "VumoServices/calendar/CalendarAccess.h"
-#include "VumoServices/calendar/CalendarSource.h"
-#include "VumoSync/repository/Snapshots.h"
-#include <QStringList>
 #include <vector>
 
 namespace vumo::kit {
 class SettingsStore;
 }
-// Quick Apps, Buddy and Reminders panes.
 namespace vumo::platform {
 class ApplicationCatalog;
 class SerialQueue;
 } // namespace vumo::platform
 namespace vumo::services {
 class QuickAppsService;
+class UpdateService;
+} // namespace vumo::services
+namespace vumo::sync {
+class SyncCoordinator;
 }
 namespace vumo::app {
 class FilePicker;
 class LiveBuddyDirector;
 } // namespace vumo::app
-// General and About panes.
-namespace vumo::services {
-class UpdateService;
-}
-namespace vumo::sync {
-class SyncCoordinator;
-}
 
 namespace vumo::app {
 

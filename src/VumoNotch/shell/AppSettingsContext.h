@@ -1,11 +1,10 @@
 #pragma once
 
 #include "VumoNotch/settings/SettingsContext.h"
-
-#include <optional>
-// Quick Apps, Buddy and Reminders panes.
 #include "VumoNotch/shell/DialogFilePicker.h"
 #include "VumoPlatform/runtime/ThreadSerialQueue.h"
+
+#include <optional>
 
 namespace vumo::services {
 class BrightnessService;

@@ -169,6 +169,15 @@ protected:
                 waitUntil([] { return false; }, 300);
             }
         }
+        // On a slow machine the pane may still be scrolling: the place counts once two shots agree.
+        if (at) {
+            std::optional<QPoint> previous;
+            waitUntil([&] {
+                previous = at;
+                at = findPhrase(session.screenshot(shot), paneArea(), phrase);
+                return at && previous && *at == *previous;
+            });
+        }
         return at;
     }
 

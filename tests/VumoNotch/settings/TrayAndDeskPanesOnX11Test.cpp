@@ -234,13 +234,16 @@ protected:
         EXPECT_TRUE(waitUntil([&] { return NotchApplication::countLogged("draggingEntered") > entered; }))
             << NotchApplication::logText().toStdString();
         int lit = 0;
-        waitUntil([&] {
-            const int now = litWidth(session.screenshot(shot), second);
-            // Lit and at rest: two shots in a row agree.
-            const bool settled = now > 60 && std::abs(now - lit) <= 1;
-            lit = now;
-            return settled;
-        });
+        const bool settled = waitUntil(
+            [&] {
+                const int now = litWidth(session.screenshot(shot), second);
+                // Lit and at rest: two shots in a row agree.
+                const bool still = now > 60 && std::abs(now - lit) <= 1;
+                lit = now;
+                return still;
+            },
+            30000);
+        EXPECT_TRUE(settled) << "no lane lit under the pointer; last width " << lit;
         // The lit lane is drawn 6 % larger than its share less a 3-point margin on each side.
         const double share = lit / 1.06 + 6;
         const int count = share > 0 ? static_cast<int>(std::lround(704 / share)) : 0;

@@ -2,7 +2,6 @@
 
 #include "VumoKit/settings/SettingsStore.h"
 #include "VumoNotch/settings/SettingsContext.h"
-// Quick Apps, Buddy and Reminders panes.
 #include "VumoNotch/settings/fake/RecordingFilePicker.h"
 #include "VumoPlatform/runtime/fake/ManualSerialQueue.h"
 #include "VumoPlatform/workspace/fake/FakeApplicationCatalog.h"
@@ -11,7 +10,6 @@
 #include <QTemporaryDir>
 
 #include <memory>
-
 #include <string>
 #include <utility>
 #include <vector>

@@ -23,8 +23,9 @@ namespace vumo::app {
 
 namespace {
 
-// A camera, its driver and PipeWire can take a while to send the first picture.
-constexpr std::chrono::milliseconds firstPictureLimit{8000};
+// A camera, its driver and PipeWire can take a while to send the first picture, longer on a busy
+// machine.
+constexpr std::chrono::milliseconds firstPictureLimit{15000};
 // How long the helper gets to let the camera go once told to stop, before it is killed.
 constexpr std::chrono::milliseconds stopGrace{2000};
 constexpr std::size_t chunk = 256 * 1024;
