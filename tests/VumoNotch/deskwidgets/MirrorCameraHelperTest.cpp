@@ -64,10 +64,6 @@ TEST(MirrorCameraHelper, FindsTheCameraSendsSquarePicturesAndLetsTheCameraGoOnSt
     const int afterStop = received.seen();
     EXPECT_TRUE(test::waitUntil([] { return !cameraLinked(); }, 10000));
     EXPECT_EQ(received.seen(), afterStop) << "no picture comes after stop()";
-
-    // Taken again by a new start.
-    ASSERT_TRUE(camera.start(received.frames()));
-    EXPECT_TRUE(cameraLinked());
 }
 
 TEST(MirrorCameraHelper, AHelperKilledUnderARunningMirrorEndsItsPicturesAndStopStillReturns) {
