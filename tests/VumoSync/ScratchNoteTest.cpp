@@ -181,3 +181,29 @@ TEST(ScratchNoteTest, SavingUpdatesOnlyTheOwnRevisionAndDoesNotRefresh) {
     }
     EXPECT_EQ(world.conflictChanges, 0);
 }
+
+// Two computers that each created the note before hearing of the other's: until the duplicate removal
+// joins the two rows, the other computer's text shows, and this computer keeps one revision.
+TEST(ScratchNoteTest, TwoRowsOfTheNoteShowBothComputersTextsAndSavingKeepsOneOwnRevision) {
+    NoteWorld world;
+    world.writeNote({{"A", "call the vet", 2}});
+    world.writeNote({{desk, "buy oat milk", 1}});
+    auto& repository = world.open();
+    EXPECT_EQ(repository.noteText(), "buy oat milk" + NoteMerge::separator + "call the vet");
+
+    world.clock.advance(10);
+    repository.saveNote(QStringLiteral("buy oat milk and eggs"));
+
+    int ownRevisions = 0;
+    for (const auto& note : world.storedNotes()) {
+        for (const auto& revision : note->revisions()) {
+            if (revision->deviceID() == desk) {
+                ++ownRevisions;
+                EXPECT_EQ(revision->text(), "buy oat milk and eggs");
+            }
+        }
+    }
+    EXPECT_EQ(ownRevisions, 1);
+    repository.refresh();
+    EXPECT_TRUE(repository.noteText().contains("call the vet")) << repository.noteText().toStdString();
+}

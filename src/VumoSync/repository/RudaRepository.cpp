@@ -220,18 +220,34 @@ void RudaRepository::removeShortcut(kit::Uuid id) {
     saveAndRefresh("remove shortcut");
 }
 
-std::shared_ptr<SyncedNote> RudaRepository::fetchScratchNote() {
-    return fetchOne<SyncedNote>(scratchNoteID);
+std::vector<std::shared_ptr<SyncedNote>> RudaRepository::fetchScratchNotes() {
+    auto rows = m_context->fetch<SyncedNote>(scratchNoteID);
+    if (auto* found = std::get_if<std::vector<std::shared_ptr<SyncedNote>>>(&rows)) {
+        return std::move(*found);
+    }
+    return {};
+}
+
+std::vector<std::shared_ptr<SyncedNoteRevision>>
+RudaRepository::revisionsOf(const std::vector<std::shared_ptr<SyncedNote>>& notes) {
+    std::vector<std::shared_ptr<SyncedNoteRevision>> revisions;
+    for (const auto& note : notes) {
+        const auto own = note->revisions();
+        revisions.insert(revisions.end(), own.begin(), own.end());
+    }
+    return revisions;
 }
 
 void RudaRepository::refreshNote() {
-    const auto note = fetchScratchNote();
-    if (!note) {
+    // Two computers that each created the note before hearing of the other's hold one row each until
+    // the duplicate removal joins them: every row's revisions count, so no computer's text is hidden.
+    const auto notes = fetchScratchNotes();
+    if (notes.empty()) {
         setNoteText({});
         setNoteHadConflict(false);
         return;
     }
-    auto revisions = note->revisions();
+    auto revisions = revisionsOf(notes);
     std::stable_sort(revisions.begin(), revisions.end(),
                      [](const auto& a, const auto& b) { return a->editedAt() < b->editedAt(); });
     if (revisions.empty()) {
@@ -263,14 +279,15 @@ void RudaRepository::refreshNote() {
 
 void RudaRepository::saveNote(const QString& text) {
     const kit::Date now = m_clock.now();
-    auto note = fetchScratchNote();
+    const auto notes = fetchScratchNotes();
+    auto note = notes.empty() ? nullptr : notes.front();
     if (!note) {
         note = std::make_shared<SyncedNote>(scratchNoteID, scratchNoteTitle, now);
         m_context->insert(note);
     }
     note->setUpdatedAt(now);
 
-    const auto revisions = note->revisions();
+    const auto revisions = revisionsOf(notes);
     const auto own = std::find_if(revisions.begin(), revisions.end(), [this](const auto& revision) {
         return revision->deviceID() == m_deviceID;
     });

@@ -21,6 +21,7 @@ namespace vumo::sync {
 
 class ModelContext;
 class SyncedNote;
+class SyncedNoteRevision;
 class SyncedTodo;
 
 // The one way the application reads and changes the synced to-dos, timers, Shortcuts entries and the
@@ -89,7 +90,10 @@ private:
     void remoteChanged();
     template <typename R>
     std::shared_ptr<R> fetchOne(kit::Uuid id);
-    std::shared_ptr<SyncedNote> fetchScratchNote();
+    // Every row of the scratch note, in fetch order; a failed fetch counts as none.
+    std::vector<std::shared_ptr<SyncedNote>> fetchScratchNotes();
+    static std::vector<std::shared_ptr<SyncedNoteRevision>>
+    revisionsOf(const std::vector<std::shared_ptr<SyncedNote>>& notes);
     void refreshNote();
     void setNoteText(const QString& text);
     void setNoteHadConflict(bool value);
