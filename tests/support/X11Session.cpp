@@ -30,20 +30,31 @@ QString X11Session::run(const QString& program, const QStringList& arguments) {
     return runToolOrFail(program, arguments);
 }
 
+std::map<QString, QRect> X11Session::visibleWindows(const QStringList& criteria) {
+    std::map<QString, QRect> result;
+    const QString ids = runTool(QStringLiteral("/usr/bin/xdotool"),
+                                QStringList{QStringLiteral("search"), QStringLiteral("--onlyvisible")} + criteria)
+                            .output;
+    static const QRegularExpression field(QStringLiteral(R"((X|Y|WIDTH|HEIGHT)=(-?\d+))"));
+    for (const QString& id : ids.split('\n', Qt::SkipEmptyParts)) {
+        const ToolResult geometry = runTool(QStringLiteral("/usr/bin/xdotool"), {"getwindowgeometry", "--shell", id});
+        if (!geometry.succeeded()) {
+            continue;
+        }
+        std::map<QString, int> values;
+        for (auto it = field.globalMatch(geometry.output); it.hasNext();) {
+            const auto match = it.next();
+            values[match.captured(1)] = match.captured(2).toInt();
+        }
+        result[id] = QRect(values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]);
+    }
+    return result;
+}
+
 std::vector<int> X11Session::windowCentres(const QString& windowClass) {
     std::vector<int> result;
-    const QString ids =
-        run(QStringLiteral("/usr/bin/xdotool"), {"search", "--onlyvisible", "--class", windowClass});
-    static const QRegularExpression field(QStringLiteral(R"((X|WIDTH)=(-?\d+))"));
-    for (const QString& id : ids.split('\n', Qt::SkipEmptyParts)) {
-        const QString shell = run(QStringLiteral("/usr/bin/xdotool"), {"getwindowgeometry", "--shell", id});
-        int x = 0;
-        int width = 0;
-        for (auto it = field.globalMatch(shell); it.hasNext();) {
-            const auto match = it.next();
-            (match.captured(1) == QLatin1String("X") ? x : width) = match.captured(2).toInt();
-        }
-        result.push_back(x + width / 2);
+    for (const auto& [id, frame] : visibleWindows({QStringLiteral("--class"), windowClass})) {
+        result.push_back(frame.x() + frame.width() / 2);
     }
     std::sort(result.begin(), result.end());
     return result;

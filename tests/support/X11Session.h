@@ -2,11 +2,13 @@
 
 #include <QImage>
 #include <QProcess>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -26,6 +28,10 @@ public:
     // Runs a tool that must succeed (runToolOrFail); its standard output.
     QString run(const QString& program, const QStringList& arguments);
 
+    // Every visible window that `xdotool search` finds with these criteria ("--class", "VumoNotch"),
+    // by id, where the X server places it now. None found is an empty map; a window that closes
+    // between the search and the reading of its place is left out.
+    std::map<QString, QRect> visibleWindows(const QStringList& criteria);
     // The horizontal centre of every visible window of this X class, left to right, as the X server
     // places them now.
     std::vector<int> windowCentres(const QString& windowClass);

@@ -17,7 +17,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcessEnvironment>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -81,19 +80,7 @@ QByteArray entry(const Fixture& app) {
 
 // The windows of the application on screen now, each with its frame.
 std::map<QString, QRect> visibleWindows(X11Session& session) {
-    std::map<QString, QRect> result;
-    const auto ids = session.run("/usr/bin/xdotool", {"search", "--onlyvisible", "--class", "VumoNotch"});
-    for (const auto& id : ids.split('\n', Qt::SkipEmptyParts)) {
-        const auto shell = session.run("/usr/bin/xdotool", {"getwindowgeometry", "--shell", id});
-        static const QRegularExpression field(R"((X|Y|WIDTH|HEIGHT)=(-?\d+))");
-        std::map<QString, int> values;
-        for (auto it = field.globalMatch(shell); it.hasNext();) {
-            const auto m = it.next();
-            values[m.captured(1)] = m.captured(2).toInt();
-        }
-        result[id] = QRect(values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]);
-    }
-    return result;
+    return session.visibleWindows({"--class", "VumoNotch"});
 }
 
 class AppsPanesOnX11 : public ::testing::Test {

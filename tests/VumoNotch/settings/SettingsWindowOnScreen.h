@@ -1,12 +1,9 @@
 #pragma once
 
-#include "support/RunTool.h"
 #include "support/WaitUntil.h"
 #include "support/X11Session.h"
 
-#include <QHash>
 #include <QRect>
-#include <QRegularExpression>
 #include <QString>
 
 #include <optional>
@@ -22,18 +19,8 @@ struct SettingsWindowOnScreen {
     // Every shown settings window.
     static std::vector<SettingsWindowOnScreen> shown(X11Session& session) {
         std::vector<SettingsWindowOnScreen> windows;
-        // None shown: xdotool finds nothing and fails.
-        const QString ids =
-            runTool("/usr/bin/xdotool", {"search", "--onlyvisible", "--name", "VumoNotch Settings"}).output;
-        for (const QString& id : ids.split('\n', Qt::SkipEmptyParts)) {
-            const QString shell = session.run("/usr/bin/xdotool", {"getwindowgeometry", "--shell", id});
-            static const QRegularExpression field(R"((X|Y|WIDTH|HEIGHT)=(-?\d+))");
-            QHash<QString, int> values;
-            for (auto match = field.globalMatch(shell); match.hasNext();) {
-                const auto m = match.next();
-                values[m.captured(1)] = m.captured(2).toInt();
-            }
-            windows.push_back({id, QRect(values["X"], values["Y"], values["WIDTH"], values["HEIGHT"])});
+        for (const auto& [id, frame] : session.visibleWindows({"--name", "VumoNotch Settings"})) {
+            windows.push_back({id, frame});
         }
         return windows;
     }

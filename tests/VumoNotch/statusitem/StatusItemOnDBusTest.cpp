@@ -251,18 +251,9 @@ TEST_F(StatusItemOnDBus, WelcomeOpensOnboardingAgainOnItsFirstStep) {
     ASSERT_NO_FATAL_FAILURE(launch());
     ASSERT_TRUE(waitUntil([&] { return !watcher.registered().isEmpty(); })) << output().toStdString();
     const auto onboarding = [&]() -> std::optional<QRect> {
-        const QString ids =
-            session.run("/usr/bin/xdotool", {"search", "--onlyvisible", "--class", "VumoNotch"});
-        for (const QString& id : ids.split('\n', Qt::SkipEmptyParts)) {
-            const QString shell = session.run("/usr/bin/xdotool", {"getwindowgeometry", "--shell", id});
-            static const QRegularExpression field(R"((X|Y|WIDTH|HEIGHT)=(-?\d+))");
-            std::map<QString, int> values;
-            for (auto it = field.globalMatch(shell); it.hasNext();) {
-                const auto match = it.next();
-                values[match.captured(1)] = match.captured(2).toInt();
-            }
-            if (values["WIDTH"] == 700 && values["HEIGHT"] == 620) {
-                return QRect(values["X"], values["Y"], 700, 620);
+        for (const auto& [id, frame] : session.visibleWindows({"--class", "VumoNotch"})) {
+            if (frame.size() == QSize(700, 620)) {
+                return frame;
             }
         }
         return std::nullopt;
