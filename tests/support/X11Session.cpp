@@ -32,12 +32,14 @@ QString X11Session::run(const QString& program, const QStringList& arguments) {
 
 std::map<QString, QRect> X11Session::visibleWindows(const QStringList& criteria) {
     std::map<QString, QRect> result;
-    const QString ids = runTool(QStringLiteral("/usr/bin/xdotool"),
-                                QStringList{QStringLiteral("search"), QStringLiteral("--onlyvisible")} + criteria)
-                            .output;
+    const QString ids =
+        runTool(QStringLiteral("/usr/bin/xdotool"),
+                QStringList{QStringLiteral("search"), QStringLiteral("--onlyvisible")} + criteria)
+            .output;
     static const QRegularExpression field(QStringLiteral(R"((X|Y|WIDTH|HEIGHT)=(-?\d+))"));
     for (const QString& id : ids.split('\n', Qt::SkipEmptyParts)) {
-        const ToolResult geometry = runTool(QStringLiteral("/usr/bin/xdotool"), {"getwindowgeometry", "--shell", id});
+        const ToolResult geometry =
+            runTool(QStringLiteral("/usr/bin/xdotool"), {"getwindowgeometry", "--shell", id});
         if (!geometry.succeeded()) {
             continue;
         }

@@ -159,7 +159,9 @@ TEST_F(NotesWidgetOnPostgres, TypingIsSavedAndAnotherComputersNoteShowsWithoutBe
     ASSERT_TRUE(waitUntil([&] {
         const QString shown = screen("notes-arrived");
         return shown.contains("call the vet") && shown.contains("buy oat milk");
-    })) << screen("notes-arrived").toStdString() << "\n" << storedRevisions().toStdString() << "\n"
+    })) << screen("notes-arrived").toStdString()
+        << "\n"
+        << storedRevisions().toStdString() << "\n"
         << NotchApplication::logText().toStdString() << app.output().toStdString();
     // The store holds the other computer's revision now; this computer's is as it was typed, with the
     // time it was typed.
