@@ -73,8 +73,16 @@ protected:
         const QImage shot = session.screenshot(QString::fromUtf8(shotName));
         return vumo::test::ocrWords(vumo::test::foldedText(vumo::test::ocrText(shot, drawer())));
     }
+    // Whether the widget shows the composer's grey placeholder and then exactly `text`. The
+    // placeholder's first word is the one OCR misreads on a loaded machine ("wew task"); the rows
+    // and the counter, which are what is checked, must read exactly.
     bool shows(const QString& text, const char* shotName) {
-        return waitUntil([&] { return screen(shotName) == text; });
+        static const QRegularExpression placeholder(QStringLiteral("^\\S+ task "));
+        return waitUntil([&] {
+            const QString shown = screen(shotName);
+            const auto match = placeholder.match(shown);
+            return match.hasMatch() && shown.mid(match.capturedLength()) == text;
+        });
     }
 
     X11Session session;
@@ -88,7 +96,7 @@ TEST_F(TodoWidgetOnX11, AddsTicksRenamesAndDeletesAToDo) {
     session.startKeyRecorder(0, 700, 400, 200);
     ASSERT_TRUE(waitUntil([&] { return session.keyRecorderHasFocus(); }));
     session.click(app.centre(), 4);
-    ASSERT_TRUE(shows("new task nothing to do add one above", "todo-opened"))
+    ASSERT_TRUE(shows("nothing to do add one above", "todo-opened"))
         << screen("todo-opened").toStdString();
     const auto composer = findComposer(session.screenshot("todo-opened"));
     ASSERT_TRUE(composer);
@@ -99,7 +107,7 @@ TEST_F(TodoWidgetOnX11, AddsTicksRenamesAndDeletesAToDo) {
     type("Buy milk");
     key("Return");
     ASSERT_TRUE(waitUntil([&] { return stored() == "Buy milk|0"; })) << stored().toStdString();
-    EXPECT_TRUE(shows("new task buy milk 1 left", "todo-added")) << screen("todo-added").toStdString();
+    EXPECT_TRUE(shows("buy milk 1 left", "todo-added")) << screen("todo-added").toStdString();
 
     const auto row = findFirstRow(session.screenshot("todo-added"));
     ASSERT_TRUE(row);
@@ -132,7 +140,7 @@ TEST_F(TodoWidgetOnX11, AddsTicksRenamesAndDeletesAToDo) {
     key("Down");
     key("Return");
     EXPECT_TRUE(waitUntil([&] { return stored().isEmpty(); })) << stored().toStdString();
-    EXPECT_TRUE(shows("new task nothing to do add one above", "todo-deleted"))
+    EXPECT_TRUE(shows("nothing to do add one above", "todo-deleted"))
         << screen("todo-deleted").toStdString();
 
     // With no field in use, Escape closes the drawer.
@@ -147,7 +155,7 @@ TEST_F(TodoWidgetOnX11, AddsTicksRenamesAndDeletesAToDo) {
 TEST_F(TodoWidgetOnX11, TheWheelScrollsALongListAndKeepsTheDrawerOpen) {
     ASSERT_TRUE(app.launch(R"("enabledWidgets": ["todos"], "widgetOrder": ["todos"])"));
     session.click(app.centre(), 4);
-    ASSERT_TRUE(shows("new task nothing to do add one above", "todo-wheel-opened"))
+    ASSERT_TRUE(shows("nothing to do add one above", "todo-wheel-opened"))
         << screen("todo-wheel-opened").toStdString();
     const auto composer = findComposer(session.screenshot("todo-wheel-opened"));
     ASSERT_TRUE(composer);
