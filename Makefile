@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc)
 CTEST = ctest --preset test -j $(JOBS)
 
-.PHONY: deps deps-test test unit integration ui build-test build-release build-ci run bench format check-format \
+.PHONY: deps deps-test test test-loaded unit integration ui build-test build-release build-ci run bench format check-format \
 	check-layering check-logging clean
 
 deps:
@@ -28,6 +28,11 @@ build-ci: deps
 # Every tier in one ctest run, so the closing summary counts every test.
 test: build-test
 	$(CTEST)
+
+# The same run with every core kept busy beside it, as a slow or loaded machine would run it.
+test-loaded: build-test
+	stress-ng --cpu $(JOBS) --quiet & load=$$!; \
+	$(CTEST); status=$$?; kill $$load; wait $$load 2>/dev/null; exit $$status
 
 unit: build-test
 	$(CTEST) -L unit

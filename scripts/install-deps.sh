@@ -65,6 +65,8 @@ TEST_PACKAGES=(
   qpdf img2pdf
   # peak memory in the figure scripts
   time
+  # a loaded machine for `make test-loaded`; the outside ping of the main thread in the soak figures
+  stress-ng python3-xlib
   # a private calendar store (source registry and calendar factory) for the calendar tests
   evolution-data-server
   # the record store read by SQLite's own tool; Unicode's test files for the note's text rules

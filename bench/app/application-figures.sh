@@ -4,8 +4,8 @@
 # start to first panel shown, CPU used and wake-ups over 60 s idle, resident memory, the time from a
 # volume change (pactl) to the sound pill being presented, CPU and wake-ups while mpv plays through
 # the now-playing helper (the closed notch animating its waveform) and while it is paused, and resident
-# memory while mpv plays a file with a 3000 px album cover beside it, and CPU idle once more with the
-# buddy shown.
+# memory while mpv plays a file with a 3000 px album cover beside it, CPU idle once more with the
+# buddy shown, CPU with the Desk held open, resident memory with two screens, and with 500 Tray items.
 # Usage: bench/app/application-figures.sh <release build folder>
 set -euo pipefail
 build="$(cd "${1:-build/release}" && pwd)"
@@ -109,4 +109,44 @@ wait $app 2>/dev/null || true
 startApp "\"buddyEnabled\": true"
 sleep 4
 measure "idle, buddy shown" "$IDLE_SECONDS"
+
+# The Desk held open under the pointer: its widgets and clocks run.
+xdotool mousemove "$(notchCentre)" 4 click 1
+waitForState open
+xdotool mousemove "$(notchCentre)" 12
+sleep 2
+measure "Desk open" "$MEDIA_SECONDS"
+xdotool mousemove "$(notchCentre)" 600 key Escape
+
+# Two screens: a second monitor on the right half of the virtual screen gets a notch of its own.
+kill -TERM $app 2>/dev/null || true
+wait $app 2>/dev/null || true
+xrandr --setmonitor vumo-right 756/200x982/260+756+0 none >/dev/null
+startApp ""
+for _ in $(seq 1000); do
+    [ "$(xdotool search --onlyvisible --class VumoNotch | wc -l)" -ge 2 ] && break
+    sleep 0.01
+done
+sleep 5
+echo "resident memory with two screens: $(residentMemory)"
+kill -TERM $app 2>/dev/null || true
+wait $app 2>/dev/null || true
+xrandr --delmonitor vumo-right >/dev/null
+
+# 500 Tray items (photos, screenshots and text files), added at launch, drawer closed.
+items="$VUMO_TEST_RUNTIME/tray-items"
+mkdir -p "$items"
+/usr/bin/convert -seed 3 -size 1600x1200 plasma:fractal -quality 85 "$items/photo-base.jpg"
+/usr/bin/convert -seed 4 -size 1200x800 plasma:fractal "$items/screen-base.png"
+for i in $(seq -w 1 500); do
+    case $((10#$i % 3)) in
+        0) cp "$items/photo-base.jpg" "$items/photo-$i.jpg" ;;
+        1) cp "$items/screen-base.png" "$items/screen-$i.png" ;;
+        2) echo "Tray note $i" >"$items/note-$i.txt" ;;
+    esac
+done
+rm "$items/photo-base.jpg" "$items/screen-base.png"
+VUMO_SEED_TRAY="$items" startApp ""
+sleep 10
+echo "resident memory with 500 Tray items: $(residentMemory)"
 '

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# The whole application's figures, picked from the output of bench/run-benchmarks.sh, one row each
+# with its budget; "—" where a figure script did not run or printed no such line.
+# Usage: bench/support/figure-table.sh <log of a bench run>
+set -euo pipefail
+log="$1"
+
+# The first line of the log that matches, with what the pattern names cut off; "—" when none.
+pick() { # pattern
+    local line
+    line="$(grep -m1 -E "$1" "$log" || true)"
+    [ -n "$line" ] && echo "${line#*: }" || echo "—"
+}
+# One figure scripts prints per line: "... (P % of one core), W wake-ups a second".
+cpu() { pick "^CPU over [0-9]+ s $1:"; }
+row() { printf "| %-44s | %-60s | %-22s |\n" "$1" "$2" "$3"; }
+
+echo
+echo "== Whole application (optimised build)"
+row "figure" "measured" "budget"
+row "--------------------------------------------" "------------------------------------------------------------" "----------------------"
+row "start to first panel on screen" "$(pick '^start to first panel shown:')" "< 500 ms"
+row "idle, drawer closed, 60 s" "$(cpu idle)" "≤ 0.2 % of one core"
+row "music playing, notch closed" "$(cpu 'playing, notch closed')" "—"
+row "Desk open" "$(cpu 'Desk open')" "—"
+row "resident memory, one screen" "$(pick '^resident memory:')" "≤ 80 MB (76.3 MiB)"
+row "resident memory, two screens" "$(pick '^resident memory with two screens:')" "—"
+row "resident memory, 500 Tray items" "$(pick '^resident memory with 500 Tray items:')" "—"
+row "resident memory, 3000 px cover playing" "$(pick '^resident memory while a 3000 px cover plays:')" "≤ 80 MB (76.3 MiB)"
+row "volume change to pill presented" "$(pick '^volume change to pill presented:')" "< 16 ms in process"
+while IFS= read -r line; do
+    what="${line%%: ours*}"
+    ratio="$(echo "$line" | grep -o 'ours ÷ tool [0-9.]*' || true)"
+    row "file action: $what" "${ratio:-—}" "≤ 1.00"
+done < <(grep -E '^[^:]+: ours [0-9.]+ s .*ours ÷ tool' "$log" || true)
+row "calendar refresh over 5,000 events" "$(pick 'events in the window; first fetch')" "no stall"
+row "to-do synced between two instances" "$(pick '^to-do seen on the other instance:')" "—"
+while IFS= read -r line; do
+    row "recovery: ${line%%:*}" "${line#*: }" "≤ 2 s"
+done < <(grep -E '^recovery after [^:]+:' "$log" | sed 's/^recovery after //' || true)
+row "soak: memory" "$(pick '^resident memory: start')" "—"
+row "soak: growth after the first minute" "$(pick '^growth after the first minute:')" "< 5 MB"
+row "soak: main thread" "$(pick '^main thread: longest answer')" "—"
+row "soak: survived" "$(pick '^application alive at the end:')" "yes, no QML warning"
