@@ -230,5 +230,30 @@ TEST_F(TimerWidgetQml, RowsShowTheirRingFromTheTopTheirTimeAndButtonAndRemoveRet
     scene.grab("timer-picker-again");
 }
 
+// The Desk loads each widget with its presenter as an initial property, and may do so while the
+// drawer shows another tab: the widget then turns invisible before its presenter is set.
+TEST_F(TimerWidgetQml, LoadedIntoAHiddenDeskItStartsQuietly) {
+    installNotchViews(scene.engine(), clock, reduceMotion, artworkCache);
+    scene.engine().rootContext()->setContextProperty("timerPresenter", &presenter);
+    root = scene.load(R"(import QtQuick
+Rectangle {
+    color: "black"
+    Item {
+        anchors.fill: parent
+        visible: false
+        Loader {
+            objectName: "desk"
+            anchors.fill: parent
+            Component.onCompleted: setSource("qrc:/VumoNotch/TimerWidget.qml", {"presenter": timerPresenter})
+        }
+    }
+}
+)",
+                      {240, 120});
+    ASSERT_NE(root, nullptr);
+    ASSERT_NE(item("desk")->property("item").value<QObject*>(), nullptr);
+    EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join('\n').toStdString();
+}
+
 } // namespace
 } // namespace vumo::app

@@ -15,7 +15,8 @@ WidgetFrame {
     title: "Now Playing"
 
     // The clock runs only while the widget is on screen.
-    onVisibleChanged: presenter.setShown(visible)
+    // The Desk's loader may hide it before its presenter is set; onCompleted tells the presenter then.
+    onVisibleChanged: if (presenter) presenter.setShown(visible)
     Component.onCompleted: presenter.setShown(visible)
     Component.onDestruction: presenter.setShown(false)
 

@@ -31,8 +31,9 @@ Item {
 
     Component.onCompleted: show()
     Component.onDestruction: leave()
+    // The Desk's loader may hide it before its presenter is set: there is nothing to hand over yet.
     onVisibleChanged: {
-        if (!visible)
+        if (!visible && presenter)
             leave()
     }
 
