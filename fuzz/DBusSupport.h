@@ -138,9 +138,9 @@ public:
         if (!m_serverSide) {
             return std::nullopt;
         }
-        QDBusMessage message = QDBusMessage::createMethodCall(QString(), QStringLiteral("/fuzz"),
-                                                              QStringLiteral("org.example.Fuzz"),
-                                                              QStringLiteral("Deliver"));
+        QDBusMessage message =
+            QDBusMessage::createMethodCall(QString(), QStringLiteral("/fuzz"),
+                                           QStringLiteral("org.example.Fuzz"), QStringLiteral("Deliver"));
         message.setArguments(arguments);
         m_receiver.clear();
         const QDBusMessage reply = m_client->call(message, QDBus::BlockWithGui, 10'000);

@@ -66,8 +66,8 @@ inline void setUp(int* argc, char*** argv) {
 
 } // namespace vumo::fuzz
 
-#define VUMO_FUZZ_SET_UP                                                                                          \
-    extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {                                               \
-        vumo::fuzz::setUp(argc, argv);                                                                            \
-        return 0;                                                                                                 \
+#define VUMO_FUZZ_SET_UP                                                                                     \
+    extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {                                           \
+        vumo::fuzz::setUp(argc, argv);                                                                       \
+        return 0;                                                                                            \
     }

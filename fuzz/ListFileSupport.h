@@ -12,7 +12,8 @@ namespace vumo::fuzz {
 // A list file of records read as its store reads it; every record kept must come back unchanged
 // through its written form, or a save would change what the user had.
 template <typename T>
-void readListFile(const QByteArray& content, const std::function<std::optional<T>(const QJsonObject&)>& decode,
+void readListFile(const QByteArray& content,
+                  const std::function<std::optional<T>(const QJsonObject&)>& decode,
                   const std::function<platform::JsonRecord(const T&)>& encode) {
     platform::JsonListFile file(writeFile(QStringLiteral("list.json"), content));
     const auto records = file.read<T>(decode);

@@ -1,6 +1,6 @@
 // The update feed: the appcast document and the version texts in it.
-#include "FuzzSupport.h"
 #include "VumoServices/updates/Appcast.h"
+#include "FuzzSupport.h"
 #include "VumoServices/updates/UpdateVersion.h"
 
 #include <QUrl>

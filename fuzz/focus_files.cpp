@@ -11,8 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     vumo::fuzz::writeFile(QStringLiteral("focus/Assertions.json"), files[0]);
     vumo::fuzz::writeFile(QStringLiteral("focus/ModeConfigurations.json"), files[1]);
     vumo::platform::FakeDoNotDisturbSource doNotDisturb;
-    vumo::services::FocusService service(doNotDisturb,
-                                         (vumo::fuzz::privateFolder() + QStringLiteral("/focus")).toStdString());
+    vumo::services::FocusService service(
+        doNotDisturb, (vumo::fuzz::privateFolder() + QStringLiteral("/focus")).toStdString());
     service.start();
     service.stop();
     return 0;

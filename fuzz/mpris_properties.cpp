@@ -29,7 +29,8 @@ void apply(const QVariantMap& properties, vumo::nowplaying::PlayerFacts& facts) 
             const double rate = value.toDouble(&ok);
             facts.rate = ok && std::isfinite(rate) ? rate : 1.0;
         } else if (name == QLatin1String("Shuffle")) {
-            facts.shuffle = value.metaType().id() == QMetaType::Bool ? std::optional(value.toBool()) : std::nullopt;
+            facts.shuffle =
+                value.metaType().id() == QMetaType::Bool ? std::optional(value.toBool()) : std::nullopt;
         } else if (name == QLatin1String("LoopStatus")) {
             facts.loopStatus = value.toString();
         } else if (name == QLatin1String("Metadata")) {
@@ -74,7 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto parsed = services::NowPlayingProtocol::parse(line);
     if (const auto* read = std::get_if<services::NowPlayingProtocol::Line>(&parsed)) {
         services::NowPlayingState state;
-        services::NowPlayingProtocol::merge(read->payload, state, kit::Date::fromSecondsSince1970(1'800'000'000.0));
+        services::NowPlayingProtocol::merge(read->payload, state,
+                                            kit::Date::fromSecondsSince1970(1'800'000'000.0));
     }
     return 0;
 }

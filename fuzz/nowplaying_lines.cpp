@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     NowPlayingState state;
     const auto now = vumo::kit::Date::fromSecondsSince1970(1'800'000'000.0);
     for (qsizetype at = 0; at < input.size(); at += chunk) {
-        const auto cut = reader.append(QByteArrayView(input).mid(at, chunk));
+        const auto cut = reader.append(input.mid(at, chunk));
         for (const QByteArray& line : cut.lines) {
             if (line.isEmpty()) {
                 continue;

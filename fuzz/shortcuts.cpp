@@ -6,7 +6,7 @@ VUMO_FUZZ_SET_UP
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using vumo::platform::ShortcutEntryCodec;
-    vumo::fuzz::readListFile<vumo::kit::ShortcutEntry>(vumo::fuzz::bytes(data, size), &ShortcutEntryCodec::decode,
-                                                       &ShortcutEntryCodec::encode);
+    vumo::fuzz::readListFile<vumo::kit::ShortcutEntry>(
+        vumo::fuzz::bytes(data, size), &ShortcutEntryCodec::decode, &ShortcutEntryCodec::encode);
     return 0;
 }

@@ -8,7 +8,8 @@ VUMO_FUZZ_SET_UP
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const QString tray = [] {
-        vumo::fuzz::writeFile(QStringLiteral("Tray/6F1D3C2A-8B4E-4F7A-9C1D-2E3F4A5B6C7D/report.pdf"), "%PDF-1.4\n");
+        vumo::fuzz::writeFile(QStringLiteral("Tray/6F1D3C2A-8B4E-4F7A-9C1D-2E3F4A5B6C7D/report.pdf"),
+                              "%PDF-1.4\n");
         return vumo::fuzz::privateFolder() + QStringLiteral("/Tray");
     }();
     vumo::fuzz::writeFile(QStringLiteral("Tray/index.json"),

@@ -79,7 +79,7 @@ for target in "${targets[@]}"; do
     work="$runs/$target"
     executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/log" | tail -1)
     # The last status line: "#N DONE cov: C ft: F ..." (or INITED after a seed-only run).
-    status_line=$(grep -E '^#[0-9]+ +(DONE|INITED|NEW|REDUCE|pulse)' "$work/log" | tail -1 || true)
+    status_line=$(grep -E '^#[0-9]+[[:space:]]+(DONE|INITED|NEW|REDUCE|pulse)' "$work/log" | tail -1 || true)
     cov=$(sed -n 's/.* cov: \([0-9]*\).*/\1/p' <<<"$status_line")
     ft=$(sed -n 's/.* ft: \([0-9]*\).*/\1/p' <<<"$status_line")
     crashes=$(find "$work" -maxdepth 1 -type f \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' \
