@@ -4,6 +4,7 @@
 #   scripts/fuzz.sh           each target for FUZZ_SECONDS (default 60) seconds
 #   scripts/fuzz.sh --smoke   each target over its seed corpus only, once
 # FUZZ_JOBS targets run side by side (default 1); FUZZ_TARGETS picks some (names, space-separated).
+# The reproducers of mended faults in tests/fixtures/fuzz/<target>/ join each target's seeds.
 # Prints one line per target (executions, coverage, crashes) and exits non-zero when any target found
 # a crash, a leak or a time-out; its reproducer is kept in build/fuzz/runs/<target>/.
 set -euo pipefail
@@ -44,8 +45,12 @@ run_target() {
     local target=$1 work="$runs/$1"
     rm -rf "$work"
     mkdir -p "$work/corpus"
-    # A copy: what the run finds never grows the checked-in corpus.
+    # A copy: what the run finds never grows the checked-in corpus. Reproducers of mended faults
+    # (tests/fixtures/fuzz/<target>/) run too, so a fault that comes back fails the smoke run.
     cp -R "fuzz/corpus/$target/." "$work/corpus/"
+    if [[ -d "tests/fixtures/fuzz/$target" ]]; then
+        cp -R "tests/fixtures/fuzz/$target/." "$work/corpus/"
+    fi
     local options=(-print_final_stats=1 -timeout=10 -rss_limit_mb=2048 -max_len=65536
                    "-artifact_prefix=$work/")
     if [[ $mode == smoke ]]; then
