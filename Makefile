@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 CTEST = ctest --preset test -j $(JOBS)
 
 .PHONY: deps deps-test test test-loaded unit integration ui build-test build-release build-ci run bench format check-format \
-	check-layering check-logging clean
+	check-layering check-logging clean fuzz fuzz-smoke
 
 deps:
 	@bash scripts/install-deps.sh
@@ -49,6 +49,14 @@ run: build-release
 
 bench: deps-test build-release
 	bash bench/run-benchmarks.sh build/release
+
+# The fuzz targets (build/fuzz, a build of its own): each for FUZZ_SECONDS (60) over a copy of its seeds,
+# or, for the smoke run CI makes, over its seeds only.
+fuzz: deps-test
+	bash scripts/fuzz.sh
+
+fuzz-smoke: deps-test
+	bash scripts/fuzz.sh --smoke
 
 format:
 	git ls-files --cached --others --exclude-standard '*.cpp' '*.h' | xargs clang-format -i

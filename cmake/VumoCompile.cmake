@@ -9,7 +9,13 @@ endif()
 # it try, so headers with Q_OBJECT could not include the core's types.
 set(CMAKE_AUTOMOC_COMPILER_PREDEFINES OFF)
 
-if(VUMO_SANITIZE)
+if(VUMO_BUILD_FUZZ)
+    # Every library is instrumented for libFuzzer's coverage; only the targets link its driver
+    # (fuzz/CMakeLists.txt). Undefined behaviour stops the run like a crash.
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                        -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+elseif(VUMO_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)
 endif()

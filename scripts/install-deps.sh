@@ -69,6 +69,8 @@ TEST_PACKAGES=(
   stress-ng python3-xlib
   # a private calendar store (source registry and calendar factory) for the calendar tests
   evolution-data-server
+  # the fuzz targets: clang and its libFuzzer
+  clang libfuzzer-14-dev
   # the record store read by SQLite's own tool; Unicode's test files for the note's text rules
   sqlite3 unicode-data
   # a private database server and keyring for the cloud sync tests (installing the server on a desktop

@@ -32,6 +32,9 @@ struct Column {
     std::string_view name;
     T F::*member;
 };
+// Spelled out for compilers without deduction for aggregates (clang before 17).
+template <typename F, typename T>
+Column(std::string_view, T F::*) -> Column<F, T>;
 
 template <typename F>
 struct Table;
