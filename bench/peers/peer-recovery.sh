@@ -3,8 +3,9 @@
 # again ROUNDS times (default 10) while the application runs, and each time the first real change
 # after its return is made at once. Printed per peer: the median time from the peer's return to the
 # application tracing that change's pill, and how many pills the outages themselves brought (none is
-# right). Peers: PulseAudio (a pactl volume) and UPower as python3-dbusmock on the stand-in system bus
-# (the charger going in or out).
+# right). Peers: PulseAudio (a pactl volume), UPower as python3-dbusmock on the stand-in system bus
+# (the charger going in or out) and an MPRIS player, mpv, killed and followed by a new one (its
+# playing pill; the first player's end brings its paused pill, a real change, not counted).
 # Usage: bench/peers/peer-recovery.sh <release build folder>
 set -euo pipefail
 build="$(cd "${1:-build/release}" && pwd)"
@@ -13,8 +14,11 @@ here="$(cd "$(dirname "$0")" && pwd)"
 ROUNDS="${ROUNDS:-10}"
 OUTAGE="${OUTAGE:-5}"
 figures="$here/../support/figures.sh"
+. "$figures"
+mpris="$(mprisPlugin)"
+[ -n "$mpris" ] || { echo "peer-recovery: mpv-mpris is missing" >&2; exit 1; }
 harness="$here/../../tests/harness"
-export build ROUNDS OUTAGE figures harness
+export build ROUNDS OUTAGE figures harness mpris
 
 exec "$harness/vumo-test-env" --with=dbus,pulse,x11 -- bash -c '
 set -euo pipefail
@@ -47,7 +51,8 @@ mkdir -p "$(dirname "$log")"; chmod 700 "$(dirname "$log")"; : >"$log"
 VUMO_TRACE=1 "$build/bin/VumoNotch" >/dev/null 2>&1 &
 app=$!
 tail -F -n +1 --pid="$app" "$log" 2>/dev/null | while IFS= read -r line; do echo "$(now) $line"; done >>"$trace" &
-trap "kill -TERM \$app \$upower 2>/dev/null || true; wait \$app 2>/dev/null || true" EXIT
+mpv=""
+trap "kill -TERM \$app \$upower \$mpv 2>/dev/null || true; wait \$app 2>/dev/null || true" EXIT
 waitForWindow
 # Let the launch settle: Bluetooth joins after 3 s.
 sleep 4
@@ -104,4 +109,40 @@ for round in $(seq "$ROUNDS"); do
     kill -0 "$app" 2>/dev/null || { echo "VumoNotch ended"; exit 1; }
 done
 report UPower "$extra" "${times[@]}"
+
+# The MPRIS player: each new one plays a tone of its own, so its track is new.
+player() { # frequency
+    /usr/bin/mpv --no-config --ao=null --vo=null --idle=no --script="$mpris" \
+        "av://lavfi:sine=frequency=$1" </dev/null >/dev/null 2>&1 &
+    mpv=$!
+}
+playing() {
+    for _ in $(seq 1000); do
+        [ "$(playerctl status 2>/dev/null || true)" = Playing ] && return 0
+        sleep 0.01
+    done
+    echo "the player never played"; exit 1
+}
+player 300; playing; sleep 2
+times=(); extra=0
+for round in $(seq "$ROUNDS"); do
+    kill -KILL "$mpv"; wait "$mpv" 2>/dev/null || true
+    sleep "$OUTAGE"
+    before=$(pills); from=$(lines)
+    player $((400 + round * 10)); playing
+    back=$(now)
+    line=""
+    for _ in $(seq 1000); do
+        line=$(tail -n +"$((from + 1))" "$trace" | grep " emit nowPlaying .*present" | head -1 || true)
+        [ -n "$line" ] && break
+        sleep 0.01
+    done
+    [ -n "$line" ] || { echo "no playing pill for the new player"; exit 1; }
+    # The player is back once playerctl sees it play; the application may have heard it first.
+    times+=("$(ms "$back" "${line%% *}" | awk "{ print (\$1 < 0 ? 0 : \$1) }")")
+    sleep 0.5; extra=$((extra + $(pills) - before - 1))
+    kill -0 "$app" 2>/dev/null || { echo "VumoNotch ended"; exit 1; }
+done
+kill -TERM "$mpv" 2>/dev/null || true
+report "the MPRIS player" "$extra" "${times[@]}"
 '
