@@ -23,6 +23,7 @@ using vumo::test::waitUntil;
 namespace {
 
 constexpr uint batteryType = 2, charging = 1, discharging = 2;
+const QString bluezMock = QStringLiteral("org.bluez.Mock");
 
 QString mprisPlugin() {
     for (const char* path : {"/usr/lib/mpv-mpris/mpris.so", "/usr/lib/x86_64-linux-gnu/mpv/scripts/mpris.so",
@@ -80,6 +81,7 @@ class PeerRestart : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(startUPower());
+        ASSERT_NO_FATAL_FAILURE(startBlueZ());
         ASSERT_TRUE(app.launch(R"("soundDuration": 10.0, "batteryDuration": 10.0)"));
         ASSERT_TRUE(waitUntil([] { return NotchApplication::logged("event tap start("); }))
             << NotchApplication::logText().toStdString();
@@ -91,6 +93,15 @@ protected:
             DBusMock::startTemplate("upower", DBusMock::Bus::system, "org.freedesktop.UPower", {}, &error);
         ASSERT_TRUE(upower) << error.toStdString();
         setDisplayDevice(discharging, 60);
+    }
+
+    // BlueZ with one adapter and no device.
+    void startBlueZ() {
+        QString error;
+        bluez = DBusMock::startTemplate("bluez5", DBusMock::Bus::system, "org.bluez", {}, &error);
+        ASSERT_TRUE(bluez) << error.toStdString();
+        ASSERT_EQ(bluez->call("/", bluezMock, "AddAdapter", {QString("hci0"), QString("laptop")}).type(),
+                  QDBusMessage::ReplyMessage);
     }
 
     void setDisplayDevice(uint state, double percentage) {
@@ -147,6 +158,7 @@ protected:
     }
 
     std::unique_ptr<DBusMock> upower;
+    std::unique_ptr<DBusMock> bluez;
     NotchApplication app;
 
 private:
@@ -183,6 +195,24 @@ TEST_F(PeerRestart, UPowerAwayForAWhileShowsNothingAndTheNextBatteryChangeShows)
     expectNoPillDuringOutage();
     setDisplayDevice(charging, 61);
     expectTheChangeAloneShows("battery");
+}
+
+TEST_F(PeerRestart, BlueZAwayForAWhileShowsNothingAndTheNextHeadsetShows) {
+    ASSERT_TRUE(waitUntil([] { return NotchApplication::logged("bluetooth start \u2192 started"); }))
+        << NotchApplication::logText().toStdString();
+
+    outageBegins();
+    bluez.reset();
+    peer::waitOutOutage();
+    ASSERT_NO_FATAL_FAILURE(startBlueZ());
+    peerReturned();
+    expectNoPillDuringOutage();
+    const auto reply = bluez->call("/", bluezMock, "AddDevice",
+                                   {QString("hci0"), QString("11:22:33:44:55:66"), QString("Headphones")});
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    ASSERT_EQ(bluez->call(reply.arguments().value(0).toString(), "org.bluez.Device1", "Connect").type(),
+              QDBusMessage::ReplyMessage);
+    expectTheChangeAloneShows("connectivity");
 }
 
 TEST_F(PeerRestart, APlayerGoneForAWhileIsFollowedByTheNextPlayersTrack) {
