@@ -213,6 +213,37 @@ TEST(ActivityBridgeTest, StartSwallowsTheStatesTheMachineIsAlreadyIn) {
     EXPECT_DOUBLE_EQ(rig.coordinator.queue()[0].duration(), 10);
 }
 
+// The sound server going away leaves no output (the empty state); its return brings the sink back.
+// Neither is a volume change: only a level other than the one last seen shows.
+TEST(ActivityBridgeTest, TheSoundServersOutageShowsNoPillAndItsReturnOnlyANewLevel) {
+    using T = services::AudioState::Transport;
+    const services::AudioState gone{0, false, "", T::builtIn, false};
+    const auto speakers = [](double v) { return audioState(v, false, "Speakers", T::builtIn); };
+    const struct {
+        std::string name;
+        std::vector<services::AudioState> states;
+        std::vector<double> pills;
+    } rows[]{
+        {"back at the same level", {gone, speakers(0.5)}, {}},
+        {"gone twice", {gone, gone, speakers(0.5)}, {}},
+        {"back at another level", {gone, speakers(0.8)}, {0.8}},
+        {"a change after the return", {gone, speakers(0.5), speakers(0.3)}, {0.3}},
+        {"a change before the outage", {speakers(0.3), gone, speakers(0.3)}, {0.3}},
+    };
+    for (const auto& row : rows) {
+        ActivityBridgeRig rig;
+        rig.start();
+        for (const auto& state : row.states) {
+            rig.audio->states().yield(state);
+            rig.settle();
+        }
+        ASSERT_EQ(rig.presented.size(), row.pills.size()) << row.name;
+        for (std::size_t i = 0; i < row.pills.size(); ++i) {
+            EXPECT_TRUE(rig.presented[i].trailing() == bar(row.pills[i])) << row.name;
+        }
+    }
+}
+
 TEST(ActivityBridgeTest, DuringAFocusOnlyHudBatteryAndDevicePillsPass) {
     ActivityBridgeRig rig;
     rig.start();

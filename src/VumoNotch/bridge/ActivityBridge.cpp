@@ -244,7 +244,15 @@ kit::BuddyMood ActivityBridge::buddyMood() const {
 }
 
 void ActivityBridge::handleAudio(const services::AudioState& state) {
-    if (m_primed.insert("audio").second) {
+    // No output at all (the sound server gone, say) is nothing a pill could show, and the output's
+    // return is no change of its own: only a state other than the one before it went away shows.
+    if (!state.canSetVolume && state.deviceName.empty()) {
+        m_audioAway = true;
+        return;
+    }
+    const bool returned = std::exchange(m_audioAway, false);
+    const auto last = std::exchange(m_lastAudio, state);
+    if (m_primed.insert("audio").second || (returned && last == state)) {
         return;
     }
     sendPill(soundPill(state, m_settings));

@@ -191,8 +191,10 @@ private:
 
     std::vector<std::function<void()>> m_consumers; // cancel each stream's delivery
     std::optional<std::string> m_lastMediaItemKey;
-    std::set<std::string, std::less<>> m_primed; // "audio", "focus", "media"
-    std::set<QString> m_announcedEvents;         // never pruned: each event is announced once per run
+    std::set<std::string, std::less<>> m_primed;     // "audio", "focus", "media"
+    std::optional<services::AudioState> m_lastAudio; // the last state with an output
+    bool m_audioAway = false;                        // no output since m_lastAudio
+    std::set<QString> m_announcedEvents;             // never pruned: each event is announced once per run
     services::BluetoothService::StartResult m_bluetoothStatus =
         services::BluetoothService::StartResult::needsPermission;
     platform::Scheduler::TimerId m_bluetoothTimer = 0;
