@@ -96,8 +96,7 @@ TEST_F(TodoWidgetOnX11, AddsTicksRenamesAndDeletesAToDo) {
     session.startKeyRecorder(0, 700, 400, 200);
     ASSERT_TRUE(waitUntil([&] { return session.keyRecorderHasFocus(); }));
     session.click(app.centre(), 4);
-    ASSERT_TRUE(shows("nothing to do add one above", "todo-opened"))
-        << screen("todo-opened").toStdString();
+    ASSERT_TRUE(shows("nothing to do add one above", "todo-opened")) << screen("todo-opened").toStdString();
     const auto composer = findComposer(session.screenshot("todo-opened"));
     ASSERT_TRUE(composer);
     plus = *composer;
@@ -140,8 +139,7 @@ TEST_F(TodoWidgetOnX11, AddsTicksRenamesAndDeletesAToDo) {
     key("Down");
     key("Return");
     EXPECT_TRUE(waitUntil([&] { return stored().isEmpty(); })) << stored().toStdString();
-    EXPECT_TRUE(shows("nothing to do add one above", "todo-deleted"))
-        << screen("todo-deleted").toStdString();
+    EXPECT_TRUE(shows("nothing to do add one above", "todo-deleted")) << screen("todo-deleted").toStdString();
 
     // With no field in use, Escape closes the drawer.
     key("Escape");
