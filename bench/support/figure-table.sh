@@ -36,8 +36,8 @@ done < <(grep -E '^[^:]+: ours [0-9.]+ s .*ours ÷ tool' "$log" || true)
 row "calendar refresh over 5,000 events" "$(pick 'events in the window; first fetch')" "no stall"
 row "to-do synced between two instances" "$(pick '^to-do seen on the other instance:')" "—"
 while IFS= read -r line; do
-    row "recovery: ${line%%:*}" "${line#*: }" "≤ 2 s"
-done < <(grep -E '^recovery after [^:]+:' "$log" | sed 's/^recovery after //' || true)
+    row "peer back: ${line%%:*}" "${line#*: }" "≤ 2 s, no pill"
+done < <(grep -E '^recovery after a [0-9.]+ s outage of [^:]+:' "$log" | sed -E 's/^recovery after a [0-9.]+ s outage of //' || true)
 row "soak: memory" "$(pick '^resident memory: start')" "—"
 row "soak: growth after the first minute" "$(pick '^growth after the first minute:')" "< 5 MB"
 row "soak: main thread" "$(pick '^main thread: longest answer')" "—"
