@@ -21,7 +21,10 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes) {
         return false;
     }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    // Unbuffered: a buffered write that fails only when commit() flushes it (a full disk) would
+    // still be committed, replacing the file with a cut-off one.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size() ||
+        !file.commit()) {
         qCWarning(platformLog) << "Cannot write" << path << file.errorString();
         return false;
     }

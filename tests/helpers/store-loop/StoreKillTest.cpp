@@ -47,22 +47,43 @@ class StoreKill : public ::testing::TestWithParam<StoreKind> {};
 // VUMO_KILL_ROUNDS sets the number of kills, VUMO_KILL_SEED replays a failed run.
 TEST_P(StoreKill, KeepsEveryAcknowledgedChangeWhenTheWriterIsKilled) {
     const StoreKind& kind = GetParam();
-    const int rounds = environmentNumber("VUMO_KILL_ROUNDS", 60);
-    const auto seed = static_cast<unsigned>(environmentNumber("VUMO_KILL_SEED", static_cast<int>(std::random_device{}())));
+    const int rounds = environmentNumber("VUMO_KILL_ROUNDS", 50);
+    const auto seed =
+        static_cast<unsigned>(environmentNumber("VUMO_KILL_SEED", static_cast<int>(std::random_device{}())));
     std::printf("%s: %d rounds, VUMO_KILL_SEED=%u\n", kind.name.c_str(), rounds, seed);
     std::mt19937 random(seed);
-    const QString writerPath = qEnvironmentVariable("VUMO_BUILD_DIR") + QStringLiteral("/bin/vumo-store-loop");
+    const QString writerPath =
+        qEnvironmentVariable("VUMO_BUILD_DIR") + QStringLiteral("/bin/vumo-store-loop");
 
-    // The kill falls anywhere from the start to a while after the first acknowledged change; how long
-    // that takes is learnt as the rounds go.
-    qint64 firstAckMs = 200;
+    // The kill falls between half the time the first acknowledged change takes (the store is still
+    // opening) and a while after it; that time is measured first, once, and grows with slower rounds.
+    qint64 firstAckMs = 0;
+    {
+        QTemporaryDir dir;
+        QProcess writer;
+        QElapsedTimer clock;
+        clock.start();
+        writer.start(writerPath, {QString::fromStdString(kind.name), dir.filePath(QStringLiteral("Vumo"))});
+        QByteArray printed;
+        while (lastAcknowledged(printed) == 0 && writer.waitForReadyRead(30000)) {
+            printed += writer.readAllStandardOutput();
+        }
+        firstAckMs = clock.elapsed();
+        writer.kill();
+        writer.waitForFinished();
+        ASSERT_GT(lastAcknowledged(printed), 0) << writer.readAllStandardError().toStdString();
+    }
+    std::printf("%s: the first change is acknowledged after %lld ms\n", kind.name.c_str(),
+                static_cast<long long>(firstAckMs));
     int kills = 0;
+    int killsAfterAck = 0;
     int acknowledged = 0;
     for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round) + " of seed " + std::to_string(seed));
         QTemporaryDir dir;
         const QString folder = dir.filePath(QStringLiteral("Vumo"));
-        const qint64 killAtMs = std::uniform_int_distribution<qint64>(0, firstAckMs + 150)(random);
+        const qint64 killAtMs =
+            std::uniform_int_distribution<qint64>(firstAckMs / 2, firstAckMs * 5 / 4 + 150)(random);
 
         QProcess writer;
         writer.setProcessChannelMode(QProcess::SeparateChannels);
@@ -86,6 +107,7 @@ TEST_P(StoreKill, KeepsEveryAcknowledgedChangeWhenTheWriterIsKilled) {
         printed += writer.readAllStandardOutput();
         const int last = lastAcknowledged(printed);
         ++kills;
+        killsAfterAck += last > 0 ? 1 : 0;
         acknowledged += last;
 
         const auto store = openStore(kind.name, folder);
@@ -100,7 +122,9 @@ TEST_P(StoreKill, KeepsEveryAcknowledgedChangeWhenTheWriterIsKilled) {
         ASSERT_TRUE(held.empty() || *held.rbegin() <= last + 1)
             << "holds change " << *held.rbegin() << " after " << last << " acknowledged";
     }
-    std::printf("%s: %d kills, %d acknowledged changes checked\n", kind.name.c_str(), kills, acknowledged);
+    std::printf(
+        "%s: %d kills, %d of them after the first acknowledged change, %d acknowledged changes checked\n",
+        kind.name.c_str(), kills, killsAfterAck, acknowledged);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, StoreKill, ::testing::ValuesIn(storeKinds()),

@@ -22,6 +22,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QUrl>
 
@@ -69,25 +70,29 @@ private:
     platform::JsonPreferencesDomain m_domain;
 };
 
-// The Tray: change n copies in the file "<n>.txt" holding its number.
+// The Tray: change n copies in the file "<n>.txt" holding its number, or for an even n the empty
+// folder "<n>". The sources lie beside the store's folder.
 class TraySession final : public StoreSession {
 public:
-    explicit TraySession(const QString& folder) : m_folder(folder) {
+    explicit TraySession(const QString& folder) : m_sources(folder + QStringLiteral(".sources")) {
         // Items beyond the limit go to the desktop's trash: a private one, never the user's.
-        qputenv("HOME", QFile::encodeName(folder));
-        qputenv("XDG_DATA_HOME", QFile::encodeName(folder + QStringLiteral("/data")));
+        qputenv("HOME", QFile::encodeName(m_sources));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_sources + QStringLiteral("/data")));
+        QDir().mkpath(m_sources);
         m_settings.setTrayMaxItems(200);
         m_store = std::make_unique<services::TrayStore>(folder + QStringLiteral("/Tray"), m_queue, m_settings,
-                                                        m_clock, folder);
+                                                        m_clock, m_sources);
     }
     bool write(int n) override {
-        const QString source = m_folder + QStringLiteral("/sources/%1.txt").arg(n);
-        QDir().mkpath(m_folder + QStringLiteral("/sources"));
-        QFile file(source);
-        if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray::number(n)) < 0) {
+        const QString source = m_sources + QLatin1Char('/') + sourceName(n);
+        if (n % 2 == 0) {
+            if (!QDir().mkpath(source)) {
+                return false;
+            }
+        } else if (QFile file(source);
+                   !file.open(QIODevice::WriteOnly) || file.write(QByteArray::number(n)) < 0) {
             return false;
         }
-        file.close();
         std::optional<bool> added;
         m_store->add({QUrl::fromLocalFile(source)}, false,
                      [&](const std::vector<services::TrayItem>& items) { added = !items.empty(); });
@@ -95,17 +100,13 @@ public:
             m_queue.runPending();
             QCoreApplication::sendPostedEvents();
         } while (!added || m_queue.pendingCount() > 0);
-        // A file the Tray could not take stays where it was.
-        if (*added) {
-            QFile::remove(source);
-        }
         return *added;
     }
     std::set<int> held() override {
         std::set<int> numbers;
         for (const services::TrayItem& item : m_store->items()) {
-            const auto n = numberAfter(QString(), item.displayName.chopped(4));
-            if (n && item.displayName.endsWith(QLatin1String(".txt"))) {
+            if (const auto n = numberAfter(QString(), item.displayName.section(QLatin1Char('.'), 0, 0));
+                n && sourceName(*n) == item.displayName) {
                 numbers.insert(*n);
             }
         }
@@ -114,8 +115,11 @@ public:
     std::vector<std::string> damage() override {
         std::vector<std::string> found;
         for (const services::TrayItem& item : m_store->items()) {
-            QFile file(item.storedPath);
-            if (!file.open(QIODevice::ReadOnly) || file.readAll() + ".txt" != item.displayName.toUtf8()) {
+            const bool whole = item.isDirectory ? QFileInfo(item.storedPath).isDir() : [&] {
+                QFile file(item.storedPath);
+                return file.open(QIODevice::ReadOnly) && file.readAll() + ".txt" == item.displayName.toUtf8();
+            }();
+            if (!whole) {
                 found.push_back("the Tray item " + item.displayName.toStdString() +
                                 " does not hold its own copy whole");
             }
@@ -124,7 +128,11 @@ public:
     }
 
 private:
-    QString m_folder;
+    static QString sourceName(int n) {
+        return n % 2 == 0 ? QString::number(n) : QStringLiteral("%1.txt").arg(n);
+    }
+
+    QString m_sources;
     platform::ManualSerialQueue m_queue;
     kit::InMemoryPreferencesDomain m_defaults;
     kit::SettingsStore m_settings{m_defaults};
@@ -178,7 +186,8 @@ public:
     std::vector<std::string> damage() override {
         std::vector<std::string> found;
         for (const services::Clip& clip : m_service.clips()) {
-            if (clip.kind == services::Clip::Kind::image && (!clip.storedPath || QImage(*clip.storedPath).isNull())) {
+            if (clip.kind == services::Clip::Kind::image &&
+                (!clip.storedPath || QImage(*clip.storedPath).isNull())) {
                 found.push_back("a picture in the history does not decode: " +
                                 clip.storedPath.value_or(QString()).toStdString());
             }
@@ -230,8 +239,8 @@ public:
     std::set<int> held() override {
         std::set<int> numbers;
         for (const kit::ShortcutEntry& entry : m_service.chosen()) {
-            if (const auto n = numberAfter(QStringLiteral("shortcut "),
-                                           QString::fromStdString(entry.shortcutName))) {
+            if (const auto n =
+                    numberAfter(QStringLiteral("shortcut "), QString::fromStdString(entry.shortcutName))) {
                 numbers.insert(*n);
             }
         }
@@ -252,7 +261,8 @@ public:
             m_openError = "the record store does not open: " + error->message.toStdString();
             return;
         }
-        m_container = std::make_shared<sync::ModelContainer>(std::get<std::shared_ptr<sync::SqliteRecordStore>>(opened));
+        m_container = std::make_shared<sync::ModelContainer>(
+            std::get<std::shared_ptr<sync::SqliteRecordStore>>(opened));
         m_context = std::make_unique<sync::ModelContext>(m_container);
     }
     bool write(int n) override {
@@ -268,6 +278,7 @@ public:
         }
         return {};
     }
+    bool opened() const override { return m_context != nullptr; }
 
 protected:
     virtual void insert(int n) = 0;
@@ -298,9 +309,9 @@ public:
 
 private:
     void insert(int n) override {
-        m_context->insert(std::make_shared<sync::SyncedTodo>(kit::Uuid::random(), QStringLiteral("todo %1").arg(n),
-                                                             false, false, kit::Date::fromSecondsSince1970(n),
-                                                             std::nullopt, n, QStringLiteral("Desk")));
+        m_context->insert(std::make_shared<sync::SyncedTodo>(
+            kit::Uuid::random(), QStringLiteral("todo %1").arg(n), false, false,
+            kit::Date::fromSecondsSince1970(n), std::nullopt, n, QStringLiteral("Desk")));
     }
 };
 
@@ -311,8 +322,8 @@ public:
 
 private:
     void insert(int n) override {
-        m_context->insert(
-            std::make_shared<sync::SyncedTimer>(kit::Uuid::random(), QStringLiteral("timer %1").arg(n), 60.0 * n, n));
+        m_context->insert(std::make_shared<sync::SyncedTimer>(
+            kit::Uuid::random(), QStringLiteral("timer %1").arg(n), 60.0 * n, n));
     }
 };
 
@@ -323,8 +334,7 @@ public:
     static constexpr int todoCount = 3;
 
     explicit LegacySession(const QString& folder)
-        : m_folder(folder), m_defaults(folder + QStringLiteral("/defaults.json")),
-          m_records(folder) {
+        : m_folder(folder), m_defaults(folder + QStringLiteral("/defaults.json")), m_records(folder) {
         const QString legacy = folder + QStringLiteral("/legacy");
         if (!QFile::exists(legacy + QStringLiteral("/todos.json"))) {
             QDir().mkpath(legacy);
@@ -340,8 +350,8 @@ public:
         if (n != 1) {
             return false;
         }
-        sync::JSONMigration migration(m_folder + QStringLiteral("/legacy"), QStringLiteral("Desk"), m_defaults,
-                                      m_clock);
+        sync::JSONMigration migration(m_folder + QStringLiteral("/legacy"), QStringLiteral("Desk"),
+                                      m_defaults, m_clock);
         auto context = m_records.context();
         if (!context) {
             return false;
@@ -369,6 +379,7 @@ public:
         }
         return found;
     }
+    bool opened() const override { return m_records.opened(); }
 
 private:
     // The record store as the import sees it: a new context for every run.
@@ -422,8 +433,8 @@ const std::map<std::string, Factory>& factories() {
 
 const std::vector<StoreKind>& storeKinds() {
     static const std::vector<StoreKind> kinds{
-        {"settings"},   {"tray", 200},  {"clipboard", 100}, {"quickapps"},
-        {"shortcuts"}, {"timers"}, {"records"},        {"legacy", 0, true},
+        {"settings"},  {"tray", 200}, {"clipboard", 100}, {"quickapps"},
+        {"shortcuts"}, {"timers"},    {"records"},        {"legacy", 0, true},
     };
     return kinds;
 }

@@ -21,6 +21,8 @@ public:
     // Whatever the store holds that is not whole (a picture that does not decode, a flag without the
     // records it stands for).
     virtual std::vector<std::string> damage() { return {}; }
+    // False when the store could not be opened at all (it said why in damage()).
+    virtual bool opened() const { return true; }
 };
 
 struct StoreKind {
