@@ -223,6 +223,12 @@ std::optional<StoreError> checkVersion(const QString& path) {
             return StoreError{
                 QStringLiteral("%1 is damaged: %2").arg(quoted(path), sqliteMessage(connection.db))};
         }
+        // Only a file without the table, or with nothing usable in it, is someone else's; a read
+        // that failed (a full disk, an I/O error) says so.
+        if (code != SQLITE_OK && code != SQLITE_DONE && code != SQLITE_ROW && code != SQLITE_ERROR) {
+            return StoreError{
+                QStringLiteral("Could not read %1: %2").arg(quoted(path), sqliteMessage(connection.db))};
+        }
         return notAStore(path);
     }
     const auto version = parseVersion(*stored);
