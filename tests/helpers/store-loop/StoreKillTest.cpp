@@ -48,8 +48,11 @@ class StoreKill : public ::testing::TestWithParam<StoreKind> {};
 TEST_P(StoreKill, KeepsEveryAcknowledgedChangeWhenTheWriterIsKilled) {
     const StoreKind& kind = GetParam();
     const int rounds = environmentNumber("VUMO_KILL_ROUNDS", 50);
-    const auto seed =
-        static_cast<unsigned>(environmentNumber("VUMO_KILL_SEED", static_cast<int>(std::random_device{}())));
+    bool given = false;
+    unsigned seed = qEnvironmentVariable("VUMO_KILL_SEED").toUInt(&given);
+    if (!given) {
+        seed = std::random_device{}();
+    }
     std::printf("%s: %d rounds, VUMO_KILL_SEED=%u\n", kind.name.c_str(), rounds, seed);
     std::mt19937 random(seed);
     const QString writerPath =

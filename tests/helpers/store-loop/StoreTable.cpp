@@ -4,6 +4,7 @@
 #include "VumoKit/settings/SettingsStore.h"
 #include "VumoKit/settings/fake/InMemoryPreferencesDomain.h"
 #include "VumoPlatform/defaults/linux/JsonPreferencesDomain.h"
+#include "VumoPlatform/files/JsonListFile.h"
 #include "VumoPlatform/pasteboard/fake/FakeGeneralPasteboard.h"
 #include "VumoPlatform/runtime/fake/ManualSerialQueue.h"
 #include "VumoPlatform/shortcuts/fake/FakeShortcutLibrary.h"
@@ -140,8 +141,8 @@ private:
     std::unique_ptr<services::TrayStore> m_store;
 };
 
-// The clipboard history: change n is the text "clip <n>", every eighth a picture whose colour
-// carries the number instead (the history keeps only the newest picture).
+// The clipboard history: change n is a picture whose colour carries the number, every third one the
+// text "clip <n>" instead. The history keeps only the newest picture: a new one replaces the older.
 class ClipboardSession final : public StoreSession {
 public:
     explicit ClipboardSession(const QString& folder)
@@ -150,7 +151,7 @@ public:
         m_service.setMaxItems(100);
     }
     bool write(int n) override {
-        if (n % 8 == 0) {
+        if (isPicture(n)) {
             QImage image(4, 4, QImage::Format_RGB32);
             image.fill(qRgb((n >> 8) & 0xff, n & 0xff, 0x80));
             m_pasteboard.writeImage(image);
@@ -162,11 +163,25 @@ public:
             m_queue.runPending();
             QCoreApplication::sendPostedEvents();
         }
-        return true;
+        // A picture that could not be stored is not recorded.
+        const auto& clips = m_service.clips();
+        if (clips.empty()) {
+            return false;
+        }
+        if (!isPicture(n)) {
+            return clips.front().text == QStringLiteral("clip %1").arg(n);
+        }
+        const bool recorded =
+            clips.front().kind == services::Clip::Kind::image && clips.front().storedPath != m_picture;
+        m_picture = clips.front().storedPath;
+        return recorded;
     }
-    std::set<int> held() override {
+    std::set<int> held() override { return numbers(m_service.clips()); }
+    std::vector<std::string> damage() override { return damageIn(m_service.clips()); }
+
+    static std::set<int> numbers(const std::vector<services::Clip>& clips) {
         std::set<int> numbers;
-        for (const services::Clip& clip : m_service.clips()) {
+        for (const services::Clip& clip : clips) {
             if (const auto n = numberAfter(QStringLiteral("clip "), clip.text)) {
                 numbers.insert(*n);
             } else if (clip.kind == services::Clip::Kind::image && clip.storedPath) {
@@ -176,16 +191,18 @@ public:
                 }
                 const QRgb pixel = image.pixel(0, 0);
                 // A newer picture stands in for every older one.
-                for (int older = 8; older <= (qRed(pixel) << 8 | qGreen(pixel)); older += 8) {
-                    numbers.insert(older);
+                for (int older = 1; older <= (qRed(pixel) << 8 | qGreen(pixel)); ++older) {
+                    if (isPicture(older)) {
+                        numbers.insert(older);
+                    }
                 }
             }
         }
         return numbers;
     }
-    std::vector<std::string> damage() override {
+    static std::vector<std::string> damageIn(const std::vector<services::Clip>& clips) {
         std::vector<std::string> found;
-        for (const services::Clip& clip : m_service.clips()) {
+        for (const services::Clip& clip : clips) {
             if (clip.kind == services::Clip::Kind::image &&
                 (!clip.storedPath || QImage(*clip.storedPath).isNull())) {
                 found.push_back("a picture in the history does not decode: " +
@@ -196,11 +213,32 @@ public:
     }
 
 private:
+    static bool isPicture(int n) { return n % 3 != 0; }
+
+    // The stored file of the newest picture written.
+    std::optional<QString> m_picture;
+
     platform::FakeGeneralPasteboard m_pasteboard;
     platform::FakeFrontmostApplication m_frontmost;
     kit::ManualClock m_clock;
     platform::ManualSerialQueue m_queue;
     services::ClipboardService m_service;
+};
+
+// The clipboard history as stored, read without opening the service.
+class StoredClipboard final : public StoreSession {
+public:
+    explicit StoredClipboard(const QString& folder) {
+        platform::JsonListFile file(folder + QStringLiteral("/clipboard.json"));
+        m_clips =
+            file.read<services::Clip>(&services::Clip::fromJson).value_or(std::vector<services::Clip>{});
+    }
+    bool write(int) override { return false; }
+    std::set<int> held() override { return ClipboardSession::numbers(m_clips); }
+    std::vector<std::string> damage() override { return ClipboardSession::damageIn(m_clips); }
+
+private:
+    std::vector<services::Clip> m_clips;
 };
 
 // Quick apps: change n adds the application "app<n>".
@@ -437,6 +475,13 @@ const std::vector<StoreKind>& storeKinds() {
         {"shortcuts"}, {"timers"},    {"records"},        {"legacy", 0, true},
     };
     return kinds;
+}
+
+std::unique_ptr<StoreSession> inspectStore(const std::string& name, const QString& folder) {
+    if (name == "clipboard") {
+        return std::make_unique<StoredClipboard>(folder);
+    }
+    return openStore(name, folder);
 }
 
 std::unique_ptr<StoreSession> openStore(const std::string& name, const QString& folder) {

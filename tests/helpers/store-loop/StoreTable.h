@@ -36,5 +36,9 @@ struct StoreKind {
 const std::vector<StoreKind>& storeKinds();
 // The store named `name` on `folder` (created when missing); none for an unknown name.
 std::unique_ptr<StoreSession> openStore(const std::string& name, const QString& folder);
+// As openStore(), for looking at what is on disk while another session has the store open: where
+// opening the store tidies its folder (the clipboard deletes pictures its history on disk does not
+// name), the file is read with the store's own decoder instead.
+std::unique_ptr<StoreSession> inspectStore(const std::string& name, const QString& folder);
 
 } // namespace vumo::test

@@ -210,10 +210,15 @@ TEST_P(StoreWriteFailure, RefusesOutLoudKeepsTheOldFileAndLosesNothingInMemory) 
             EXPECT_TRUE(store->held().contains(refused)) << "the refused change is gone from memory";
         }
     }
-    EXPECT_EQ(snapshot(folder), before) << "the stored files changed";
+    // Every file is as it was (a refused change may leave a new file no stored record names).
+    const auto after = snapshot(folder);
+    for (const auto& [path, bytes] : before) {
+        const auto now = after.find(path);
+        EXPECT_TRUE(now != after.end() && now->second == bytes) << path.toStdString() << " changed";
+    }
     // Opened again meanwhile, the store holds what it held, or refuses to open saying what went
     // wrong, never blaming the file.
-    if (const auto again = openStore(c.store.name, folder); again->opened()) {
+    if (const auto again = inspectStore(c.store.name, folder); again->opened()) {
         const auto damage = again->damage();
         EXPECT_TRUE(damage.empty()) << damage.front();
         EXPECT_EQ(again->held(), c.store.once ? std::set<int>{} : std::set<int>{1});
