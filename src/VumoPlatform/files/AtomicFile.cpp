@@ -4,15 +4,35 @@
 
 #include <QSaveFile>
 
+#include <atomic>
+#include <cstring>
+
 namespace vumo::platform {
 
+namespace {
+
+std::atomic<int> injectedError{0};
+
+} // namespace
+
 bool writeFileAtomically(const QString& path, const QByteArray& bytes) {
+    if (const int error = injectedError.load()) {
+        qCWarning(platformLog) << "Cannot write" << path << std::strerror(error);
+        return false;
+    }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    // Unbuffered: a buffered write that fails only when commit() flushes it (a full disk) would
+    // still be committed, replacing the file with a cut-off one.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size() ||
+        !file.commit()) {
         qCWarning(platformLog) << "Cannot write" << path << file.errorString();
         return false;
     }
     return true;
+}
+
+void failAtomicWritesForTesting(int error) {
+    injectedError = error;
 }
 
 } // namespace vumo::platform

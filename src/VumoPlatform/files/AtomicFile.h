@@ -10,4 +10,8 @@ namespace vumo::platform {
 // file then stays as it was.
 bool writeFileAtomically(const QString& path, const QByteArray& bytes);
 
+// Tests only: every following write fails as the file system would with `error` (EROFS, ENOSPC…)
+// until called with 0.
+void failAtomicWritesForTesting(int error);
+
 } // namespace vumo::platform

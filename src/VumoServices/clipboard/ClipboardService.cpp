@@ -1,5 +1,7 @@
 #include "VumoServices/clipboard/ClipboardService.h"
 
+#include "VumoServices/support/Logging.h"
+
 #include "VumoPlatform/pasteboard/GeneralPasteboard.h"
 #include "VumoPlatform/runtime/SerialQueue.h"
 #include "VumoPlatform/workspace/FrontmostApplication.h"
@@ -124,9 +126,11 @@ std::optional<QString> writePng(const QImage& image, const QString& folder) {
     const QString path = folder + QLatin1Char('/') + uuidText(kit::Uuid::random()) + QStringLiteral(".png");
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerFile)) {
+        qCWarning(servicesLog) << "Cannot store the copied picture in" << folder << file.errorString();
         return std::nullopt;
     }
     if (file.write(png) != png.size() || !file.flush()) {
+        qCWarning(servicesLog) << "Cannot store the copied picture in" << folder << file.errorString();
         file.close();
         file.remove();
         return std::nullopt;
@@ -160,7 +164,7 @@ void ClipboardService::record(Clip clip) {
         }
         // Every image has the same text, so the older image goes with its file.
         if (old.storedPath != clip.storedPath) {
-            deleteImage(old);
+            m_leaving.push_back(old);
         }
         return true;
     });
@@ -174,22 +178,18 @@ void ClipboardService::evict() {
     if (m_clips.size() <= capacity) {
         return;
     }
-    for (auto it = m_clips.begin() + static_cast<std::ptrdiff_t>(capacity); it != m_clips.end(); ++it) {
-        deleteImage(*it);
-    }
+    m_leaving.insert(m_leaving.end(), m_clips.begin() + static_cast<std::ptrdiff_t>(capacity), m_clips.end());
     m_clips.resize(capacity);
 }
 
 void ClipboardService::remove(const Clip& clip) {
-    deleteImage(clip);
+    m_leaving.push_back(clip);
     std::erase_if(m_clips, [&](const Clip& listed) { return listed.id == clip.id; });
     changed();
 }
 
 void ClipboardService::clear() {
-    for (const Clip& clip : m_clips) {
-        deleteImage(clip);
-    }
+    m_leaving.insert(m_leaving.end(), m_clips.begin(), m_clips.end());
     m_clips.clear();
     changed();
 }
@@ -228,29 +228,36 @@ void ClipboardService::deleteImages() {
 }
 
 void ClipboardService::changed() {
-    save();
+    // When the history could not be written, the pictures stay: the history on disk may still name
+    // them, and the next start deletes those it does not.
+    if (save()) {
+        for (const Clip& clip : m_leaving) {
+            deleteImage(clip);
+        }
+    }
+    m_leaving.clear();
     if (m_onChange) {
         m_onChange(m_clips);
     }
 }
 
-void ClipboardService::save() {
+bool ClipboardService::save() {
     if (!m_persists) {
-        return;
+        return true;
     }
     // The new file keeps the old one's permissions, so they are set before it is written.
     QFile file(m_store.path());
     if (file.exists()) {
         file.setPermissions(ownerFile);
     } else if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerFile)) {
-        return;
+        return false;
     }
     file.close();
     std::vector<platform::JsonRecord> array;
     for (const Clip& clip : m_clips) {
         array.push_back(clip.toJson());
     }
-    m_store.write(array);
+    return m_store.write(array);
 }
 
 bool ClipboardService::isOwnImage(const QString& path) const {

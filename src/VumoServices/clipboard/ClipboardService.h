@@ -79,7 +79,10 @@ private:
     // Encodes and writes the picture on the image queue, then records `clip` with its file.
     void storeImage(Clip clip, QImage image);
     void evict();
-    void save();
+    // False when the history should be on disk and could not be written.
+    bool save();
+    // Saves, then deletes the pictures of the clips that left the history (only once the history
+    // without them is on disk, so that no stored history names a deleted picture), and tells.
     void changed();
     // Deletes an image entry's file when it is one of the image folder's own.
     void deleteImage(const Clip& clip);
@@ -99,6 +102,8 @@ private:
     bool m_ignoreNextChange = false;
     platform::SerialQueue& m_imageQueue;
     bool m_storingImage = false;
+    // Clips gone from the history whose pictures wait for the next save.
+    std::vector<Clip> m_leaving;
     platform::LifetimeGuard m_guard;
 };
 

@@ -223,6 +223,12 @@ std::optional<StoreError> checkVersion(const QString& path) {
             return StoreError{
                 QStringLiteral("%1 is damaged: %2").arg(quoted(path), sqliteMessage(connection.db))};
         }
+        // Only a file without the table, or with nothing usable in it, is someone else's; a read
+        // that failed (a full disk, an I/O error) says so.
+        if (code != SQLITE_OK && code != SQLITE_DONE && code != SQLITE_ROW && code != SQLITE_ERROR) {
+            return StoreError{
+                QStringLiteral("Could not read %1: %2").arg(quoted(path), sqliteMessage(connection.db))};
+        }
         return notAStore(path);
     }
     const auto version = parseVersion(*stored);
@@ -282,8 +288,11 @@ StoreResult<sqlite3*> openFile(const QString& path) {
             return *error;
         }
     }
-    // An empty file is one this or another process has only just made.
-    const bool isNew = QFileInfo(path).size() == 0;
+    // An empty file is one this or another process has only just made. A rollback journal beside
+    // the file is left by a process killed while it wrote the schema (the only write made before
+    // the store turns to WAL): SQLite rolls it back on opening, and the schema is written again.
+    const bool interrupted = QFileInfo(path + QStringLiteral("-journal")).size() > 0;
+    const bool isNew = QFileInfo(path).size() == 0 || interrupted;
     if (!isNew) {
         if (auto error = checkHeader(path)) {
             return *error;
