@@ -449,12 +449,14 @@ TEST_F(DrawerInRootView, EmptyDeskOffersToChooseWidgets) {
     settings.setEnabledWidgets({});
     model->recomputeLayout();
     ASSERT_NE(open(), nullptr);
-    const QImage shot = scene.grab("drawer-empty-desk");
     const QPoint button = centreOf("emptyStateAction");
     ASSERT_GE(button.x(), 0);
-    // The capsule's accent beside its title, in the middle of the drawer.
-    EXPECT_TRUE(test::isNear(shot.pixel(button + QPoint(0, -6)), tokens::Accent::x500.toQColor(), 12) ||
-                test::isNear(shot.pixel(button + QPoint(-35, 0)), tokens::Accent::x500.toQColor(), 12));
+    // The capsule's accent beside its title, in the middle of the drawer, once the drawer has faded in.
+    EXPECT_TRUE(test::waitUntil([&] {
+        const QImage shot = scene.grab("drawer-empty-desk");
+        return test::isNear(shot.pixel(button + QPoint(0, -6)), tokens::Accent::x500.toQColor(), 12) ||
+               test::isNear(shot.pixel(button + QPoint(-35, 0)), tokens::Accent::x500.toQColor(), 12);
+    }));
     EXPECT_NEAR(button.x(), 650, 2);
     QTest::mouseClick(root->window(), Qt::LeftButton, {}, button);
     EXPECT_EQ(actions.calls, QStringList({"openSettings"}));
