@@ -3,11 +3,11 @@
 // peer's return. Which pills it presented is read from its diagnostics log.
 #include "support/PeerRestart.h"
 #include "support/DBusMock.h"
+#include "support/MpvPlayer.h"
 #include "support/NotchApplication.h"
 #include "support/RunTool.h"
 #include "support/WaitUntil.h"
 
-#include <QFileInfo>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -20,24 +20,13 @@ using vumo::test::NotchApplication;
 using vumo::test::runToolOrFail;
 using vumo::test::waitUntil;
 
+using vumo::test::mprisPlugin;
+using vumo::test::playerctl;
+
 namespace {
 
 constexpr uint batteryType = 2, charging = 1, discharging = 2;
 const QString bluezMock = QStringLiteral("org.bluez.Mock");
-
-QString mprisPlugin() {
-    for (const char* path : {"/usr/lib/mpv-mpris/mpris.so", "/usr/lib/x86_64-linux-gnu/mpv/scripts/mpris.so",
-                             "/etc/mpv/scripts/mpris.so"}) {
-        if (QFileInfo::exists(path)) {
-            return path;
-        }
-    }
-    return {};
-}
-
-QString playerctl(const QStringList& arguments) {
-    return vumo::test::runTool(QStringLiteral("/usr/bin/playerctl"), arguments).output.trimmed();
-}
 
 // mpv playing endless tones over MPRIS, one track per frequency: each track's title is its address.
 class Player {

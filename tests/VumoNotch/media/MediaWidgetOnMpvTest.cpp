@@ -1,10 +1,10 @@
+#include "support/MpvPlayer.h"
 #include "support/NotchApplication.h"
 #include "support/OcrText.h"
 #include "support/RunTool.h"
 #include "support/WaitUntil.h"
 #include "support/X11Session.h"
 
-#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -13,6 +13,9 @@
 
 #include <cmath>
 #include <optional>
+
+using vumo::test::mprisPlugin;
+using vumo::test::playerctl;
 
 namespace {
 
@@ -34,24 +37,10 @@ body = b"WAVE" + chunk(b"fmt ", struct.pack("<HHIIHH", 1, 1, rate, rate, 1, 8)) 
 open(path, "wb").write(chunk(b"RIFF", body))
 )";
 
-QString playerctl(const QStringList& arguments) {
-    return vumo::test::runTool(QStringLiteral("/usr/bin/playerctl"), arguments).output.trimmed();
-}
-
 double playerPosition() {
     bool ok = false;
     const double value = playerctl({"position"}).toDouble(&ok);
     return ok ? value : NAN;
-}
-
-QString mprisPlugin() {
-    for (const char* path : {"/usr/lib/mpv-mpris/mpris.so", "/usr/lib/x86_64-linux-gnu/mpv/scripts/mpris.so",
-                             "/etc/mpv/scripts/mpris.so"}) {
-        if (QFileInfo::exists(path)) {
-            return path;
-        }
-    }
-    return {};
 }
 
 bool near(QRgb pixel, int r, int g, int b, int tolerance) {

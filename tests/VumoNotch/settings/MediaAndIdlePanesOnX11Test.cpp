@@ -4,13 +4,13 @@
 // once.
 #include "SettingsWindowOnScreen.h"
 #include "support/DBusMock.h"
+#include "support/MpvPlayer.h"
 #include "support/NotchApplication.h"
 #include "support/OcrText.h"
 #include "support/RunTool.h"
 #include "support/WaitUntil.h"
 #include "support/X11Session.h"
 
-#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -21,6 +21,9 @@
 
 #include <memory>
 #include <optional>
+
+using vumo::test::mprisPlugin;
+using vumo::test::playerctl;
 
 namespace {
 
@@ -48,20 +51,6 @@ info = b"INFO" + chunk(b"INAM", title) + chunk(b"IART", b"Test Band\0")
 body = b"WAVE" + chunk(b"fmt ", struct.pack("<HHIIHH", 1, 1, rate, rate, 1, 8)) + chunk(b"LIST", info) + chunk(b"data", samples)
 open(path, "wb").write(chunk(b"RIFF", body))
 )";
-
-QString mprisPlugin() {
-    for (const char* path : {"/usr/lib/mpv-mpris/mpris.so", "/usr/lib/x86_64-linux-gnu/mpv/scripts/mpris.so",
-                             "/etc/mpv/scripts/mpris.so"}) {
-        if (QFileInfo::exists(path)) {
-            return path;
-        }
-    }
-    return {};
-}
-
-QString playerctl(const QStringList& arguments) {
-    return runTool(QStringLiteral("/usr/bin/playerctl"), arguments).output.trimmed();
-}
 
 class MediaAndIdlePanesOnX11 : public ::testing::Test {
 protected:

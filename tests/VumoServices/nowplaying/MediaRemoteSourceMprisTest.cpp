@@ -4,13 +4,13 @@
 #include "VumoPlatform/runtime/QtScheduler.h"
 #include "VumoPlatform/runtime/ThreadSerialQueue.h"
 #include "support/DBusMock.h"
+#include "support/MpvPlayer.h"
 #include "support/RunTool.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -22,6 +22,9 @@
 using namespace vumo::services;
 using namespace vumo::platform;
 using vumo::test::waitUntil;
+
+using vumo::test::mprisPlugin;
+using vumo::test::playerctl;
 
 namespace {
 
@@ -52,10 +55,6 @@ void writeWav(const QString& path, const QByteArray& title, const QByteArray& ar
 }
 
 // Its output only: empty while no player answers.
-QString playerctl(const QStringList& arguments) {
-    return vumo::test::runTool(QStringLiteral("/usr/bin/playerctl"), arguments).output.trimmed();
-}
-
 double playerctlPosition() {
     bool ok = false;
     const double value = playerctl({"position"}).toDouble(&ok);
@@ -89,16 +88,6 @@ QString title(const QString& busName) {
 
 double seconds(const QString& busName) {
     return property(busName, "Position").toDouble() / 1e6;
-}
-
-QString mprisPlugin() {
-    for (const char* path : {"/usr/lib/mpv-mpris/mpris.so", "/usr/lib/x86_64-linux-gnu/mpv/scripts/mpris.so",
-                             "/etc/mpv/scripts/mpris.so"}) {
-        if (QFileInfo::exists(path)) {
-            return path;
-        }
-    }
-    return {};
 }
 
 class MediaRemoteSourceMprisTest : public ::testing::Test {
