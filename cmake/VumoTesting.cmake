@@ -11,8 +11,9 @@ set(VUMO_LSAN_SUPPRESSIONS ${CMAKE_SOURCE_DIR}/tests/lsan.supp)
 #   WIDGETS like QT, with a QApplication, for tests that show widgets
 #   WITH  peers started around every test process by tests/harness/vumo-test-env (dbus, pulse, x11, eds, postgres, keyring);
 #         with x11 the tests run Qt on that display (xcb), otherwise offscreen
-#   TIMEOUT each test's limit, 120 s unless given: for tests that read many screens back by OCR, which a
-#         slow two-core machine running the sanitizer build takes minutes over
+#   TIMEOUT each test's limit, 120 s unless given: for tests that read many screens back by OCR or start
+#         LibreOffice several times, which a slow two-core machine running the sanitizer build takes
+#         minutes over
 function(vumo_add_tests target)
     cmake_parse_arguments(ARG "QT;WIDGETS" "LABEL;TIMEOUT" "SOURCES;LINK;WITH" ${ARGN})
     if(NOT ARG_TIMEOUT)
