@@ -5,12 +5,15 @@
 
 #include "VumoNotch/window/X11WindowTraits.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace vumo::test {
 
@@ -128,9 +131,14 @@ QImage X11Session::screenshot(const QString& name) {
     const QDir shots(qEnvironmentVariable("VUMO_BUILD_DIR", QDir::currentPath()) + "/x11-shots");
     shots.mkpath(".");
     const QString file = shots.filePath(name + ".png");
-    run("/usr/bin/import", {"-window", "root", file});
-    QImage image(file);
-    EXPECT_FALSE(image.isNull()) << "no screenshot " << file.toStdString();
+    // Tests running side by side may take shots of the same name: each writes and reads its own
+    // file, which then replaces the shared one whole.
+    const QString own =
+        shots.filePath(name + "." + QString::number(QCoreApplication::applicationPid()) + ".png");
+    run("/usr/bin/import", {"-window", "root", own});
+    QImage image(own);
+    EXPECT_FALSE(image.isNull()) << "no screenshot " << own.toStdString();
+    ::rename(QFile::encodeName(own).constData(), QFile::encodeName(file).constData());
     return image.convertToFormat(QImage::Format_RGB32);
 }
 
