@@ -106,7 +106,9 @@ protected:
     }
     // The drawer open and its agenda read: the running meeting's row, the next row below it.
     void openAgenda(std::string& text, QRect& running, QRect& next) {
-        ASSERT_TRUE(app.launch(R"("enabledWidgets": ["calendar"], "widgetOrder": ["calendar"])"));
+        // Late in the evening the meetings run past midnight, which makes them multi-day.
+        ASSERT_TRUE(app.launch(
+            R"("enabledWidgets": ["calendar"], "widgetOrder": ["calendar"], "showMultiDayEvents": true)"));
         const int centre = app.centre();
         session.click(centre, 4);
         ASSERT_TRUE(waitUntil([&] { return app.lastState() == "open"; })) << app.lastState().toStdString();

@@ -59,8 +59,12 @@ protected:
     static void SetUpTestSuite() {
         const QString runtime = qEnvironmentVariable("VUMO_TEST_RUNTIME");
         ASSERT_FALSE(runtime.isEmpty()) << "VUMO_TEST_RUNTIME is not set";
-        // Two calendars with an event each, both later today (or early tomorrow near midnight).
-        const QDateTime soon = QDateTime::currentDateTime().addSecs(2 * 3600);
+        // Two calendars with an event each, both later today. Events that would run past midnight are
+        // multi-day, which the Desk leaves out by default, so late in the evening they are tomorrow's.
+        QDateTime soon = QDateTime::currentDateTime().addSecs(2 * 3600);
+        if (soon.addSecs(600 + 1800).date() != QDate::currentDate()) {
+            soon = QDateTime(QDate::currentDate().addDays(1), QTime(9, 0));
+        }
         ASSERT_TRUE(writeFile(runtime + "/home.ics", event("dentist", "Dentist", soon)));
         ASSERT_TRUE(writeFile(runtime + "/work.ics", event("standup", "Standup", soon.addSecs(600))));
         calendars = new vumo::test::EdsCalendars;
