@@ -182,22 +182,34 @@ protected:
     }
 
     // Presses on `from`, moves in small steps to `to` (Alt held all the while when `alt`) and lets go
-    // there.
+    // there. Like a hand on a busy machine it waits for the drag to have begun before it carries it
+    // on, hovers over the target a while (a file manager may turn the drop down until it has looked at
+    // the data, and hears of the pointer again only when it moves) and returns once the drag is over.
     void drag(QPoint from, QPoint to, bool alt) {
+        const qsizetype began = sourcingLines(true);
+        const qsizetype ended = sourcingLines(false);
+        const auto moveTo = [&](QPoint at, int pause) {
+            session.run("/usr/bin/xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y())});
+            QThread::msleep(pause);
+        };
         if (alt) {
             session.run("/usr/bin/xdotool", {"keydown", "alt"});
         }
         session.run("/usr/bin/xdotool",
                     {"mousemove", QString::number(from.x()), QString::number(from.y()), "mousedown", "1"});
         const int steps = 14;
-        for (int i = 1; i <= steps; ++i) {
-            const QPoint at = from + (to - from) * i / steps;
-            session.run("/usr/bin/xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y())});
-            QThread::msleep(60);
+        for (int i = 1; i <= 2; ++i) {
+            moveTo(from + (to - from) * i / steps, 60);
         }
-        QThread::msleep(300);
+        EXPECT_TRUE(waitUntil([&] { return sourcingLines(true) > began; })) << "the drag did not begin";
+        for (int i = 3; i <= steps; ++i) {
+            moveTo(from + (to - from) * i / steps, 60);
+        }
+        for (int i = 0; i < 6; ++i) {
+            moveTo(to + QPoint(i % 2 * 4, i % 2 * 4), 250);
+        }
         session.run("/usr/bin/xdotool", {"mouseup", "1"});
-        QThread::msleep(300);
+        EXPECT_TRUE(waitUntil([&] { return sourcingLines(false) > ended; })) << "the drag did not end";
         if (alt) {
             session.run("/usr/bin/xdotool", {"keyup", "alt"});
         }
