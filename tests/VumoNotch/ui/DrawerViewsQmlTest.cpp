@@ -383,10 +383,24 @@ protected:
         QQuickItem* tab = nullptr;
         waitUntil([&] {
             tab = findItem(root, "deskTab");
-            return tab != nullptr && tab->window() != nullptr && tab->opacity() > 0;
+            return tab != nullptr && tab->window() != nullptr && shownWhole(tab);
         });
-        QTest::qWait(300);
+        QTest::qWait(100);
         return tab;
+    }
+
+    // Whether `item` and what holds it have faded and grown in whole: a busy machine draws the first
+    // frames of the drawer's content late, and a grab before then reads a half-drawn drawer.
+    static bool shownWhole(const QQuickItem* item) {
+        if (item->opacity() < 1) {
+            return false;
+        }
+        for (item = item->parentItem(); item != nullptr; item = item->parentItem()) {
+            if (item->opacity() < 1 || item->scale() != 1) {
+                return false;
+            }
+        }
+        return true;
     }
 
     QPoint centreOf(const char* name) {
@@ -432,12 +446,22 @@ TEST_F(DrawerInRootView, TrayBadgeShowsWhileTheDeskHasTrayItemsBehindIt) {
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
         step.change();
-        const QImage shot = scene.grab(step.name);
         const auto* badge = findItem(root, "trayBadge");
         ASSERT_NE(badge, nullptr);
         const QPoint at = badge->mapToScene({2.5, 2.5}).toPoint();
-        EXPECT_EQ(test::isNear(shot.pixel(at), tokens::Accent::x500.toQColor(), 12), step.badge)
-            << at.x() << "," << at.y() << " " << std::hex << shot.pixel(at);
+        QRgb pixel = 0;
+        const auto badgeShows = [&] {
+            pixel = scene.grab(step.name).pixel(at);
+            return test::isNear(pixel, tokens::Accent::x500.toQColor(), 12);
+        };
+        // A busy machine may draw the first frames of the drawer's fade: a badge shows once it is in,
+        // and one that goes is looked for after its fade.
+        if (step.badge) {
+            EXPECT_TRUE(waitUntil(badgeShows)) << at.x() << "," << at.y() << " " << std::hex << pixel;
+        } else {
+            QTest::qWait(400);
+            EXPECT_FALSE(badgeShows()) << at.x() << "," << at.y() << " " << std::hex << pixel;
+        }
     }
     // The Tray button asks for its tab.
     QTest::mouseClick(root->window(), Qt::LeftButton, {}, centreOf("trayTab"));
@@ -545,7 +569,7 @@ TEST_F(DrawerInRootView, DragWithTwoLanesShowsThemWithTheHoveredOneLit) {
     QQuickItem* shelf = nullptr;
     ASSERT_TRUE(waitUntil([&] {
         shelf = findItem(root, "lane0");
-        return shelf != nullptr && shelf->scale() == 1.06;
+        return shelf != nullptr && shelf->scale() == 1.06 && shownWhole(shelf);
     }));
     QTest::qWait(300);
     const QImage shot = scene.grab("root-drop-lanes");
