@@ -25,8 +25,8 @@ ToolResult runTool(const QString& program, const QStringList& arguments, int tim
     return result;
 }
 
-QString runToolOrFail(const QString& program, const QStringList& arguments) {
-    const ToolResult result = runTool(program, arguments);
+QString runToolOrFail(const QString& program, const QStringList& arguments, int timeoutMs) {
+    const ToolResult result = runTool(program, arguments, timeoutMs);
     if (!result.succeeded()) {
         ADD_FAILURE() << program.toStdString() << " " << arguments.join(' ').toStdString()
                       << " failed (exit code " << result.exitCode << "): " << result.errors.toStdString();

@@ -132,7 +132,7 @@ protected:
         for (const QString& name : names) {
             arguments << file(name);
         }
-        runToolOrFail(soffice, arguments);
+        runToolOrFail(soffice, arguments, vumo::test::slowToolMs);
     }
 
     // Work folders are left neither on success nor on failure.

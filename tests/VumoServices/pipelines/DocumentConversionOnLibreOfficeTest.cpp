@@ -72,7 +72,7 @@ protected:
         arguments.prepend(QStringLiteral("--headless"));
         arguments.prepend(QStringLiteral("-env:UserInstallation=") +
                           QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("tool-profile"))).toString());
-        runToolOrFail(QStringLiteral("/usr/bin/soffice"), arguments);
+        runToolOrFail(QStringLiteral("/usr/bin/soffice"), arguments, vumo::test::slowToolMs);
     }
 
     services::PipelineOutcome convert(const QStringList& paths, DocumentFormat pdfTarget,
