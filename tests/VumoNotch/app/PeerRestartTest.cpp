@@ -207,8 +207,12 @@ TEST_F(PeerRestart, BlueZAwayForAWhileShowsNothingAndTheNextHeadsetShows) {
 TEST_F(PeerRestart, APlayerGoneForAWhileIsFollowedByTheNextPlayersTrack) {
     Player first;
     ASSERT_TRUE(first.start({"440"}));
-    ASSERT_TRUE(waitUntil([] { return NotchApplication::logged("media primed"); }))
-        << NotchApplication::logText().toStdString();
+    // The first track is heard of before the outage, so what it brings is not counted in it.
+    ASSERT_TRUE(waitUntil([] {
+        return NotchApplication::logged("media primed") &&
+               NotchApplication::logged("media playing=true title=lavfi:sine=frequency=440");
+    })) << NotchApplication::logText().toStdString();
+    waitUntil([] { return false; }, 1000);
 
     outageBegins();
     first.kill();
