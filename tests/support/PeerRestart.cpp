@@ -40,8 +40,20 @@ QString pulsePidFile() {
     return runtimeFile("pulse/pid");
 }
 
-// Ends the processes the start script listed in `pidFile`, one a line, with the children they run,
-// and waits until none of `busNames` has an owner on the session bus.
+// Whether `pid` names a process that has not ended (one ended but not yet reaped is a zombie).
+bool running(pid_t pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const QByteArray line = stat.readAll();
+    const qsizetype state = line.lastIndexOf(')') + 2;
+    return state < line.size() && line.at(state) != 'Z';
+}
+
+// Ends the processes the start script listed in `pidFile`, one a line, those that own `busNames` on
+// the session bus now (the bus may have started one when a client asked for it), and the children
+// they run, and waits until all have ended.
 ::testing::AssertionResult endListed(const QString& pidFile, const QStringList& busNames) {
     QFile file(pidFile);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -52,23 +64,26 @@ QString pulsePidFile() {
     for (const QByteArray& line : file.readAll().split('\n')) {
         if (const pid_t pid = line.trimmed().toInt(); pid > 0) {
             pids << pid;
-            for (const QString& child :
-                 runTool(QStringLiteral("/usr/bin/pgrep"), {QStringLiteral("-P"), QString::number(pid)})
-                     .output.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-                pids << child.toInt();
-            }
+        }
+    }
+    const auto* bus = QDBusConnection::sessionBus().interface();
+    for (const QString& name : busNames) {
+        if (const auto owner = bus->servicePid(name); owner.isValid() && owner.value() > 0) {
+            pids << pid_t(owner.value());
+        }
+    }
+    for (const pid_t pid : QList<pid_t>(pids)) {
+        for (const QString& child :
+             runTool(QStringLiteral("/usr/bin/pgrep"), {QStringLiteral("-P"), QString::number(pid)})
+                 .output.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            pids << child.toInt();
         }
     }
     for (const pid_t pid : pids) {
         ::kill(pid, SIGTERM);
     }
-    const auto gone = [&] {
-        const auto* bus = QDBusConnection::sessionBus().interface();
-        return std::none_of(busNames.begin(), busNames.end(),
-                            [&](const QString& name) { return bus->isServiceRegistered(name).value(); });
-    };
-    if (!waitUntil(gone, 30000)) {
-        return ::testing::AssertionFailure() << busNames.join(' ').toStdString() << " stayed on the bus";
+    if (!waitUntil([&] { return std::none_of(pids.begin(), pids.end(), running); }, 30000)) {
+        return ::testing::AssertionFailure() << busNames.join(' ').toStdString() << ": the peer did not end";
     }
     return ::testing::AssertionSuccess();
 }

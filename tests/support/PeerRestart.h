@@ -49,14 +49,15 @@ void waitOutOutage();
 ::testing::AssertionResult stopPostgres();
 ::testing::AssertionResult startPostgres();
 
-// The keyring (--with=keyring): gnome-keyring-daemon ends, and returns once its secret service has
-// left the session bus; started again on the same keyrings, unlocked, it returns once it answers.
+// The keyring (--with=keyring): gnome-keyring-daemon ends, and returns once it has; started again on
+// the same keyrings, unlocked, it returns once it answers.
 ::testing::AssertionResult stopKeyring();
 ::testing::AssertionResult startKeyring();
 
 // evolution-data-server (--with=eds): the source registry and the calendar factory, with the
-// backends the factory runs, end, and return once their bus names are gone; started again on the
-// same sources, they return once both answer.
+// backends the factory runs, end, and return once they have. As on a desktop, the bus starts them
+// again when a client asks for them in the meantime. Started again on the same sources (those the
+// bus has not), they return once both answer.
 ::testing::AssertionResult stopEds();
 ::testing::AssertionResult startEds();
 
