@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/NotchApplication.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,6 +12,26 @@ namespace vumo::test {
 // it back, the way a crashed or upgraded service goes and returns: stop it, wait out the outage, start
 // it again. The python3-dbusmock peers come and go with their DBusMock objects.
 namespace peer {
+
+// Where in the application's diagnostics log a peer's outage began and where the peer was back, and
+// the pills presented or held in between and since.
+class OutageWindow {
+public:
+    void begins() { m_begin = NotchApplication::logLines().size(); }
+    void peerReturned() { m_return = NotchApplication::logLines().size(); }
+
+    QStringList pillsDuringOutage() const;
+    QStringList pillsSinceReturn() const;
+
+    void expectNoPill() const;
+    // After the change made on the peer's return, its pill (of `kind`) shows, no other pill comes with
+    // it, and the application still runs.
+    void expectTheChangeAloneShows(const QString& kind, NotchApplication& app) const;
+
+private:
+    qsizetype m_begin = 0;
+    qsizetype m_return = 0;
+};
 
 // How long a peer stays away in the restart tests.
 inline constexpr std::chrono::milliseconds outage{5000};
@@ -26,6 +48,18 @@ void waitOutOutage();
 // same data and sockets that returns once it answers.
 ::testing::AssertionResult stopPostgres();
 ::testing::AssertionResult startPostgres();
+
+// The keyring (--with=keyring): gnome-keyring-daemon ends, and returns once it has; started again on
+// the same keyrings, unlocked, it returns once it answers.
+::testing::AssertionResult stopKeyring();
+::testing::AssertionResult startKeyring();
+
+// evolution-data-server (--with=eds): the source registry and the calendar factory, with the
+// backends the factory runs, end, and return once they have. As on a desktop, the bus starts them
+// again when a client asks for them in the meantime. Started again on the same sources (those the
+// bus has not), they return once both answer.
+::testing::AssertionResult stopEds();
+::testing::AssertionResult startEds();
 
 } // namespace peer
 } // namespace vumo::test

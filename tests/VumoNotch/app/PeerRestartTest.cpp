@@ -71,7 +71,7 @@ protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(startUPower());
         ASSERT_NO_FATAL_FAILURE(startBlueZ());
-        ASSERT_TRUE(app.launch(R"("soundDuration": 10.0, "batteryDuration": 10.0)"));
+        ASSERT_TRUE(app.launch(R"("soundDuration": 10.0, "batteryDuration": 10.0)", environment));
         ASSERT_TRUE(waitUntil([] { return NotchApplication::logged("event tap start("); }))
             << NotchApplication::logText().toStdString();
     }
@@ -110,50 +110,67 @@ protected:
         return waitUntil([&] { return NotchApplication::countLogged("emit sound") > before; });
     }
 
-    // Mark where the outage begins and where the peer is back, in the log.
-    void outageBegins() { m_outage = NotchApplication::logLines().size(); }
-    void peerReturned() { m_return = NotchApplication::logLines().size(); }
-
-    // The pills presented or held during the outage and since the peer's return.
-    QStringList pillsDuringOutage() const {
-        return NotchApplication::logLines()
-            .mid(m_outage, m_return - m_outage)
-            .filter(QStringLiteral(" emit "));
-    }
-    QStringList pillsSinceReturn() const {
-        return NotchApplication::logLines().mid(m_return).filter(QStringLiteral(" emit "));
-    }
-
-    void expectNoPillDuringOutage() const {
-        const QStringList pills = pillsDuringOutage();
-        EXPECT_TRUE(pills.isEmpty()) << pills.join('\n').toStdString();
-    }
-
-    // After the change made on the peer's return, its pill shows and no other pill comes with it.
-    void expectTheChangeAloneShows(const QString& kind) {
-        const QString shown = "emit " + kind + " prio=";
-        EXPECT_TRUE(waitUntil(
-            [&] {
-                const QStringList pills = pillsSinceReturn().filter(shown);
-                return !pills.isEmpty() && pills.front().endsWith("present");
-            },
-            30000))
-            << NotchApplication::logText().toStdString();
-        // A pill for the return itself would come with the change or just before it.
-        waitUntil([] { return false; }, 500);
-        const QStringList pills = pillsSinceReturn();
-        EXPECT_EQ(pills.size(), 1) << pills.join('\n').toStdString();
-        EXPECT_EQ(app.process().state(), QProcess::Running) << app.output().toStdString();
-    }
-
     std::unique_ptr<DBusMock> upower;
     std::unique_ptr<DBusMock> bluez;
+    QProcessEnvironment environment;
     NotchApplication app;
-
-private:
-    qsizetype m_outage = 0;
-    qsizetype m_return = 0;
+    peer::OutageWindow outage;
 };
+
+// The application in a login session of logind, which tells it when the screen locks and unlocks.
+class PeerRestartInASession : public PeerRestart {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(startLogind());
+        environment.insert(QStringLiteral("XDG_SESSION_ID"), sessionId);
+        PeerRestart::SetUp();
+    }
+
+    // logind with the session, unlocked.
+    void startLogind() {
+        QString error;
+        logind =
+            DBusMock::startTemplate("logind", DBusMock::Bus::system, "org.freedesktop.login1", {}, &error);
+        ASSERT_TRUE(logind) << error.toStdString();
+        const auto added = logind->call("/org/freedesktop/login1", "org.freedesktop.DBus.Mock", "AddSession",
+                                        {sessionId, QString("seat0"), 1000u, QString("user"), true});
+        ASSERT_EQ(added.type(), QDBusMessage::ReplyMessage) << added.errorMessage().toStdString();
+    }
+
+    void setLocked(bool locked) {
+        const auto reply = logind->call("/org/freedesktop/login1/session/" + sessionId,
+                                        "org.freedesktop.login1.Session", "SetLockedHint", {locked});
+        ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    }
+
+    // The screen locked and, a moment later, unlocked. A lock shows nothing of its own, and changes
+    // of the session close together are read as one, so the unlock waits a while.
+    void lockAndUnlock() {
+        ASSERT_NO_FATAL_FAILURE(setLocked(true));
+        waitUntil([] { return false; }, 1000);
+        ASSERT_NO_FATAL_FAILURE(setLocked(false));
+    }
+
+    const QString sessionId = QStringLiteral("c1");
+    std::unique_ptr<DBusMock> logind;
+};
+
+TEST_F(PeerRestartInASession, LogindAwayForAWhileShowsNothingAndTheNextUnlockShows) {
+    // The session is followed once an unlock greets the user back.
+    const auto welcomed = [] { return NotchApplication::countLogged("emit idleLock prio="); };
+    ASSERT_NO_FATAL_FAILURE(lockAndUnlock());
+    ASSERT_TRUE(waitUntil([&] { return welcomed() == 1; }, 30000))
+        << NotchApplication::logText().toStdString();
+
+    outage.begins();
+    logind.reset();
+    peer::waitOutOutage();
+    ASSERT_NO_FATAL_FAILURE(startLogind());
+    outage.peerReturned();
+    outage.expectNoPill();
+    ASSERT_NO_FATAL_FAILURE(lockAndUnlock());
+    outage.expectTheChangeAloneShows("idleLock", app);
+}
 
 TEST_F(PeerRestart, PulseAudioAwayForAWhileShowsNothingAndTheNextVolumeChangeShows) {
     // The fresh server comes back at full volume, as a server restoring its last level would: so the
@@ -161,47 +178,47 @@ TEST_F(PeerRestart, PulseAudioAwayForAWhileShowsNothingAndTheNextVolumeChangeSho
     ASSERT_TRUE(changeVolume("50%")) << NotchApplication::logText().toStdString();
     ASSERT_TRUE(changeVolume("100%")) << NotchApplication::logText().toStdString();
 
-    outageBegins();
+    outage.begins();
     ASSERT_TRUE(peer::stopPulse());
     peer::waitOutOutage();
     ASSERT_TRUE(peer::startPulse());
-    peerReturned();
-    expectNoPillDuringOutage();
+    outage.peerReturned();
+    outage.expectNoPill();
     pactl({"set-sink-volume", "@DEFAULT_SINK@", "40%"});
-    expectTheChangeAloneShows("sound");
+    outage.expectTheChangeAloneShows("sound", app);
 }
 
 TEST_F(PeerRestart, UPowerAwayForAWhileShowsNothingAndTheNextBatteryChangeShows) {
     ASSERT_TRUE(waitUntil([] { return NotchApplication::logged("bluetooth start"); }))
         << NotchApplication::logText().toStdString();
 
-    outageBegins();
+    outage.begins();
     upower.reset();
     peer::waitOutOutage();
     // The new daemon reads the same battery as the one gone; then the charger goes in.
     ASSERT_NO_FATAL_FAILURE(startUPower());
-    peerReturned();
-    expectNoPillDuringOutage();
+    outage.peerReturned();
+    outage.expectNoPill();
     setDisplayDevice(charging, 61);
-    expectTheChangeAloneShows("battery");
+    outage.expectTheChangeAloneShows("battery", app);
 }
 
 TEST_F(PeerRestart, BlueZAwayForAWhileShowsNothingAndTheNextHeadsetShows) {
     ASSERT_TRUE(waitUntil([] { return NotchApplication::logged("bluetooth start \u2192 started"); }))
         << NotchApplication::logText().toStdString();
 
-    outageBegins();
+    outage.begins();
     bluez.reset();
     peer::waitOutOutage();
     ASSERT_NO_FATAL_FAILURE(startBlueZ());
-    peerReturned();
-    expectNoPillDuringOutage();
+    outage.peerReturned();
+    outage.expectNoPill();
     const auto reply = bluez->call("/", bluezMock, "AddDevice",
                                    {QString("hci0"), QString("11:22:33:44:55:66"), QString("Headphones")});
     ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
     ASSERT_EQ(bluez->call(reply.arguments().value(0).toString(), "org.bluez.Device1", "Connect").type(),
               QDBusMessage::ReplyMessage);
-    expectTheChangeAloneShows("connectivity");
+    outage.expectTheChangeAloneShows("connectivity", app);
 }
 
 TEST_F(PeerRestart, APlayerGoneForAWhileIsFollowedByTheNextPlayersTrack) {
@@ -214,18 +231,18 @@ TEST_F(PeerRestart, APlayerGoneForAWhileIsFollowedByTheNextPlayersTrack) {
     })) << NotchApplication::logText().toStdString();
     waitUntil([] { return false; }, 1000);
 
-    outageBegins();
+    outage.begins();
     first.kill();
     peer::waitOutOutage();
-    peerReturned();
+    outage.peerReturned();
     // The player's end is a real change, the music stopped: its paused pill is the only one.
-    const QStringList stopped = pillsDuringOutage();
+    const QStringList stopped = outage.pillsDuringOutage();
     EXPECT_EQ(stopped.size(), stopped.filter("emit nowPlaying").size()) << stopped.join('\n').toStdString();
     EXPECT_LE(stopped.size(), 1) << stopped.join('\n').toStdString();
 
     Player next;
     ASSERT_TRUE(next.start({"660"}));
-    expectTheChangeAloneShows("nowPlaying");
+    outage.expectTheChangeAloneShows("nowPlaying", app);
     EXPECT_TRUE(NotchApplication::logged("media playing=true title=lavfi:sine=frequency=660"))
         << NotchApplication::logText().toStdString();
 }
@@ -243,14 +260,14 @@ TEST_F(PeerRestart, AKilledNowPlayingHelperIsStartedAgainAndTheNextTrackShows) {
     const QStringList killed = helpers();
     ASSERT_EQ(killed.size(), 1) << killed.join(' ').toStdString();
 
-    outageBegins();
+    outage.begins();
     ASSERT_EQ(::kill(killed.front().toInt(), SIGKILL), 0);
     ASSERT_TRUE(waitUntil([&] { return !helpers().isEmpty() && helpers() != killed; }, 30000))
         << "the helper was not started again";
-    peerReturned();
-    expectNoPillDuringOutage();
+    outage.peerReturned();
+    outage.expectNoPill();
     playerctl({"next"});
-    expectTheChangeAloneShows("nowPlaying");
+    outage.expectTheChangeAloneShows("nowPlaying", app);
     EXPECT_TRUE(NotchApplication::logged("media EMIT lavfi:sine=frequency=660"))
         << NotchApplication::logText().toStdString();
 }

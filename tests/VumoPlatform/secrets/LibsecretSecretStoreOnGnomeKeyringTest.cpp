@@ -1,6 +1,7 @@
 // The keyring backend against a real gnome-keyring, private to this test process and unlocked.
 #include "VumoPlatform/secrets/linux/LibsecretSecretStore.h"
 
+#include "support/PeerRestart.h"
 #include "support/RunTool.h"
 
 #include <QDBusConnection>
@@ -99,6 +100,23 @@ TEST(LibsecretSecretStoreOnGnomeKeyring, FindsAPasswordStoredWithSecretTool) {
 
     LibsecretSecretStore store;
     EXPECT_EQ(offMainThread([&] { return store.password(url); }), password);
+}
+
+TEST(LibsecretSecretStoreOnGnomeKeyring, AKeyringThatWentAwayAndCameBackIsAskedAgain) {
+    LibsecretSecretStore store;
+    const QString url = freshUrl();
+    const QString password = freshPassword();
+    ASSERT_TRUE(offMainThread([&] { return store.storePassword(url, password, label); }));
+    ASSERT_EQ(offMainThread([&] { return store.password(url); }), password);
+
+    ASSERT_TRUE(test::peer::stopKeyring());
+    ASSERT_TRUE(test::peer::startKeyring());
+    // The daemon that came back opened the keyring the first one kept.
+    EXPECT_EQ(offMainThread([&] { return store.password(url); }), password);
+    const QString other = freshUrl();
+    EXPECT_TRUE(offMainThread([&] { return store.storePassword(other, password, label); }));
+    EXPECT_TRUE(offMainThread([&] { return store.removePassword(other); }));
+    EXPECT_EQ(offMainThread([&] { return store.password(other); }), std::nullopt);
 }
 
 TEST(LibsecretSecretStoreOnGnomeKeyring, LockedKeyringAnswersNoneAndStoresNothing) {

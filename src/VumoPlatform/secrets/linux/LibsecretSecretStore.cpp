@@ -28,13 +28,32 @@ void warn(const char* what, GError* error) {
     g_error_free(error);
 }
 
+// libsecret keeps the secret service it found, bound to the daemon that answered then. A keyring
+// daemon that ended and was started again (a crash, an upgrade, a new login) is another peer on the
+// bus, which the kept one keeps asking in vain: a D-Bus failure drops it and the call is made once
+// more, finding the daemon that runs now.
+template <typename Call>
+auto withCurrentService(Call call, GError** error) {
+    auto result = call(error);
+    if (*error != nullptr && (*error)->domain == G_DBUS_ERROR) {
+        g_clear_error(error);
+        secret_service_disconnect();
+        result = call(error);
+    }
+    return result;
+}
+
 } // namespace
 
 std::optional<QString> LibsecretSecretStore::password(const QString& url) {
     const QByteArray key = url.toUtf8();
     GError* error = nullptr;
-    gchar* found =
-        secret_password_lookup_sync(cloudDatabaseSchema(), nullptr, &error, "url", key.constData(), nullptr);
+    gchar* found = withCurrentService(
+        [&](GError** failure) {
+            return secret_password_lookup_sync(cloudDatabaseSchema(), nullptr, failure, "url",
+                                               key.constData(), nullptr);
+        },
+        &error);
     if (error != nullptr) {
         warn("lookup", error);
     }
@@ -51,9 +70,13 @@ bool LibsecretSecretStore::storePassword(const QString& url, const QString& pass
     const QByteArray name = label.toUtf8();
     QByteArray secret = password.toUtf8();
     GError* error = nullptr;
-    const bool stored =
-        secret_password_store_sync(cloudDatabaseSchema(), SECRET_COLLECTION_DEFAULT, name.constData(),
-                                   secret.constData(), nullptr, &error, "url", key.constData(), nullptr);
+    const bool stored = withCurrentService(
+        [&](GError** failure) {
+            return secret_password_store_sync(cloudDatabaseSchema(), SECRET_COLLECTION_DEFAULT,
+                                              name.constData(), secret.constData(), nullptr, failure, "url",
+                                              key.constData(), nullptr);
+        },
+        &error);
     secret.fill('\0');
     if (error != nullptr) {
         warn("store", error);
@@ -66,7 +89,12 @@ bool LibsecretSecretStore::removePassword(const QString& url) {
     const QByteArray key = url.toUtf8();
     GError* error = nullptr;
     // False without an error only means there was nothing to remove.
-    secret_password_clear_sync(cloudDatabaseSchema(), nullptr, &error, "url", key.constData(), nullptr);
+    withCurrentService(
+        [&](GError** failure) {
+            return secret_password_clear_sync(cloudDatabaseSchema(), nullptr, failure, "url", key.constData(),
+                                              nullptr);
+        },
+        &error);
     if (error != nullptr) {
         warn("removal", error);
         return false;
