@@ -5,7 +5,9 @@
 # volume change (pactl) to the sound pill being presented, CPU and wake-ups while mpv plays through
 # the now-playing helper (the closed notch animating its waveform) and while it is paused, and resident
 # memory while mpv plays a file with a 3000 px album cover beside it, CPU idle once more with the
-# buddy shown, CPU with the Desk held open, resident memory with two screens, and with 500 Tray items.
+# buddy shown, CPU with the Desk held open, resident memory with two screens, with 500 Tray items, and
+# after the first file (a text file, a picture, a PDF) dropped on the Tray's lane, drawer closed again,
+# when the test build's drag source is built.
 # Usage: bench/app/application-figures.sh <release build folder>
 set -euo pipefail
 build="$(cd "${1:-build/release}" && pwd)"
@@ -13,11 +15,12 @@ here="$(cd "$(dirname "$0")" && pwd)"
 [ -x "$build/bin/VumoNotch" ] || { echo "application-figures: $build/bin/VumoNotch is missing" >&2; exit 1; }
 IDLE_SECONDS="${IDLE_SECONDS:-60}"
 MEDIA_SECONDS="${MEDIA_SECONDS:-30}"
+DRAG_SOURCE="${DRAG_SOURCE:-$here/../../build/test/bin/vumo-drag-source}"
 figures="$here/../support/figures.sh"
 . "$figures"
 mpris="$(mprisPlugin)"
 [ -n "$mpris" ] || { echo "application-figures: mpv-mpris is missing" >&2; exit 1; }
-export build IDLE_SECONDS MEDIA_SECONDS mpris figures
+export build IDLE_SECONDS MEDIA_SECONDS DRAG_SOURCE mpris figures
 
 exec "$here/../../tests/harness/vumo-test-env" --with=dbus,pulse,x11,eds -- bash -c '
 set -euo pipefail
@@ -149,4 +152,46 @@ rm "$items/photo-base.jpg" "$items/screen-base.png"
 VUMO_SEED_TRAY="$items" startApp ""
 sleep 10
 echo "resident memory with 500 Tray items: $(residentMemory)"
+
+# The first file dropped on the Tray, each kind in a fresh session with an empty Tray, a Desk of five
+# widgets and a tone playing: the drawer opens on the Tray, then closes and hands back its memory.
+[ -x "$DRAG_SOURCE" ] || { echo "resident memory after the first Tray drop: skipped (no drag source built)"; exit 0; }
+kill -TERM $app 2>/dev/null || true
+wait $app 2>/dev/null || true
+drops="$VUMO_TEST_RUNTIME/drops"
+mkdir -p "$drops"
+echo "A plain note" >"$drops/note.txt"
+/usr/bin/convert -seed 5 -size 1200x800 plasma:fractal "$drops/screen.png"
+/usr/bin/python3 "$(dirname "$figures")/one-page-pdf.py" "$drops/page.pdf"
+/usr/bin/mpv --no-config --ao=null --vo=null --idle=no --loop=inf --script="$mpris" \
+    --force-media-title="Bench Tone" "av://lavfi:sine=frequency=440" </dev/null >/dev/null 2>&1 &
+player=$!
+for file in note.txt screen.png page.pdf; do
+    find "$XDG_DATA_HOME" -maxdepth 2 -type d -name Tray -exec rm -rf {} +
+    startApp "\"enabledWidgets\": [\"media\", \"todo\", \"notes\", \"timer\", \"clipboard\"]"
+    trap "kill -TERM \$app \$player 2>/dev/null || true; wait \$app 2>/dev/null || true" EXIT
+    centre=$(notchCentre)
+    sleep 5
+    before=$(residentMemory)
+    "$DRAG_SOURCE" files "$drops/$file" >"$drops/source.txt" 2>&1 &
+    source=$!
+    for _ in $(seq 200); do grep -q ready "$drops/source.txt" && break; sleep 0.01; done
+    # The Tray is the first of the lanes the armed notch shows, 320 left of its centre.
+    xdotool mousemove 100 400 mousedown 1
+    for step in 1 2 3 4 5 6 7 8; do
+        xdotool mousemove $((100 + (centre - 420) * step / 8)) $((400 - 340 * step / 8))
+        sleep 0.05
+    done
+    sleep 0.3
+    xdotool mouseup 1
+    sleep 1.5
+    kill -TERM $source 2>/dev/null || true
+    wait $source 2>/dev/null || true
+    xdotool mousemove "$centre" 700 key Escape
+    # The drawer hands its memory back 2 s after it has closed.
+    sleep 8
+    echo "resident memory after the first Tray drop of $file: $(residentMemory) (before it: $before)"
+    kill -TERM $app 2>/dev/null || true
+    wait $app 2>/dev/null || true
+done
 '

@@ -5,7 +5,7 @@
 namespace vumo::platform {
 
 std::optional<QImage> pdfFirstPage(const QString& path, int edgePixels) {
-    const CodecModule* module = codecModule();
+    const CodecModule* module = codecModule(CodecLibrary::pdf);
     return module ? module->pdfFirstPage(path, edgePixels) : std::nullopt;
 }
 

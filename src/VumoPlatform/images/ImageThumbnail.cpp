@@ -5,7 +5,7 @@
 namespace vumo::platform {
 
 std::optional<QImage> imageThumbnail(const QString& path, int edgePixels) {
-    const CodecModule* module = codecModule();
+    const CodecModule* module = codecModule(CodecLibrary::pictures);
     return module ? module->imageThumbnail(path, edgePixels) : std::nullopt;
 }
 

@@ -377,4 +377,26 @@ TEST_F(ArchiverOnLibarchive, FailedZipsNameTheCauseAndLeaveNoArchive) {
                                            "taken.zip = someone else's"}));
 }
 
+// The modules this program has loaded, by file name.
+QStringList loadedModules() {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    EXPECT_TRUE(maps.open(QIODevice::ReadOnly));
+    QStringList modules;
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        const QString file = QFileInfo(QString::fromUtf8(line.mid(line.lastIndexOf(' ') + 1))).fileName();
+        if (file.startsWith(QLatin1String("libvumo")) && !modules.contains(file)) {
+            modules << file;
+        }
+    }
+    return modules;
+}
+
+// Zipping a text file needs libarchive alone: the picture and PDF libraries, with the tens of
+// libraries they bring, stay out of the process.
+TEST_F(ArchiverOnLibarchive, ZippingLoadsTheArchiveLibraryAlone) {
+    const QString note = write("note.txt", "a plain note\n");
+    ASSERT_EQ(archiver.zip({{note, QStringLiteral("note.txt")}}, path("note.zip")), std::nullopt);
+    EXPECT_EQ(loadedModules(), QStringList{QStringLiteral("libvumoarchives.so")});
+}
+
 } // namespace

@@ -12,7 +12,7 @@
 namespace vumo::app {
 
 std::unique_ptr<platform::PdfPages> openPdfWithCodecModule(const QString& path) {
-    const platform::CodecModule* module = platform::codecModule();
+    const platform::CodecModule* module = platform::codecModule(platform::CodecLibrary::pdf);
     return module != nullptr && module->openPdfPages != nullptr ? module->openPdfPages(path) : nullptr;
 }
 

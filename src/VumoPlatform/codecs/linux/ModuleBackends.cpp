@@ -7,10 +7,10 @@ namespace {
 
 // Creates the module's backend once, on the first call from any thread.
 template <typename Interface>
-Interface* made(std::once_flag& once, std::unique_ptr<Interface>& backend,
+Interface* made(std::once_flag& once, std::unique_ptr<Interface>& backend, CodecLibrary library,
                 std::unique_ptr<Interface> (*CodecModule::*maker)()) {
     std::call_once(once, [&] {
-        if (const CodecModule* module = codecModule()) {
+        if (const CodecModule* module = codecModule(library)) {
             backend = (module->*maker)();
         }
     });
@@ -22,7 +22,7 @@ const QString missingModule = QStringLiteral("The archive tools could not be loa
 } // namespace
 
 ImageCodec* ModuleImageCodec::codec() {
-    return made(m_once, m_codec, &CodecModule::makeImageCodec);
+    return made(m_once, m_codec, CodecLibrary::pictures, &CodecModule::makeImageCodec);
 }
 
 ImageCodingStatus ModuleImageCodec::reencode(const QString& source, const QString& destination,
@@ -37,7 +37,7 @@ std::optional<PageImage> ModuleImageCodec::decodeUpright(const QString& path) {
 }
 
 Archiver* ModuleArchiver::archiver() {
-    return made(m_once, m_archiver, &CodecModule::makeArchiver);
+    return made(m_once, m_archiver, CodecLibrary::archives, &CodecModule::makeArchiver);
 }
 
 std::optional<QString> ModuleArchiver::zip(const std::vector<ArchiveMember>& members,
@@ -52,7 +52,7 @@ std::optional<QString> ModuleArchiver::unzip(const QString& archive, const QStri
 }
 
 PdfText ModulePdfTextReader::read(const QString& path) {
-    PdfTextReader* real = made(m_once, m_reader, &CodecModule::makePdfTextReader);
+    PdfTextReader* real = made(m_once, m_reader, CodecLibrary::pdf, &CodecModule::makePdfTextReader);
     return real ? real->read(path) : PdfText{};
 }
 

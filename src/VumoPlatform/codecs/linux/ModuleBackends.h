@@ -9,8 +9,8 @@
 
 namespace vumo::platform {
 
-// The backends of the codec module (see CodecModule.h): pictures on libvips (BMP on Qt), ZIP archives
-// on libarchive and PDF text on poppler. Each loads the module on its first call, never before. When
+// The backends of the codec modules (see CodecModule.h): pictures on libvips (BMP on Qt), ZIP archives
+// on libarchive and PDF text on poppler. Each loads its module on its first call, never before. When
 // it cannot be loaded, every call fails as for a file it cannot read.
 
 class ModuleImageCodec final : public ImageCodec {
