@@ -173,20 +173,8 @@ for file in note.txt screen.png page.pdf; do
     centre=$(notchCentre)
     sleep 5
     before=$(residentMemory)
-    "$DRAG_SOURCE" files "$drops/$file" >"$drops/source.txt" 2>&1 &
-    source=$!
-    for _ in $(seq 200); do grep -q ready "$drops/source.txt" && break; sleep 0.01; done
-    # The Tray is the first of the lanes the armed notch shows, 320 left of its centre.
-    xdotool mousemove 100 400 mousedown 1
-    for step in 1 2 3 4 5 6 7 8; do
-        xdotool mousemove $((100 + (centre - 420) * step / 8)) $((400 - 340 * step / 8))
-        sleep 0.05
-    done
-    sleep 0.3
-    xdotool mouseup 1
-    sleep 1.5
-    kill -TERM $source 2>/dev/null || true
-    wait $source 2>/dev/null || true
+    dropOnTray "$drops/$file"
+    sleep 1.2
     xdotool mousemove "$centre" 700 key Escape
     # The drawer hands its memory back 2 s after it has closed.
     sleep 8

@@ -70,19 +70,7 @@ minuteMemory=""
 
 drop() {
     [ -x "$DRAG_SOURCE" ] || return 0
-    "$DRAG_SOURCE" files "$work/drops/note-$((RANDOM % 20 + 1)).txt" >"$work/source.txt" 2>&1 &
-    local source=$!
-    for _ in $(seq 200); do grep -q ready "$work/source.txt" && break; sleep 0.01; done
-    xdotool mousemove 100 400 mousedown 1
-    for step in 1 2 3 4 5 6 7 8; do
-        xdotool mousemove $((100 + (centre - 100) * step / 8)) $((400 - 360 * step / 8))
-        sleep 0.05
-    done
-    sleep 0.3
-    xdotool mouseup 1
-    sleep 0.3
-    kill -TERM $source 2>/dev/null || true
-    wait $source 2>/dev/null || true
+    dropOnTray "$work/drops/note-$((RANDOM % 20 + 1)).txt"
     xdotool mousemove "$centre" 700
 }
 

@@ -75,3 +75,23 @@ waitForState() { # state
     done
     echo "the notch never reached $1 (last: $(lastState))"; exit 1
 }
+
+# Drags `file` from the test build's drag source, as a hand would from a file manager, onto the Tray:
+# the first of the lanes the armed notch shows, 320 left of its centre. Needs $DRAG_SOURCE and $centre.
+dropOnTray() { # file
+    local log="$1.source.txt"
+    "$DRAG_SOURCE" files "$1" >"$log" 2>&1 &
+    local source=$!
+    for _ in $(seq 200); do grep -q ready "$log" && break; sleep 0.01; done
+    xdotool mousemove 100 400 mousedown 1
+    for step in 1 2 3 4 5 6 7 8; do
+        xdotool mousemove $((100 + (centre - 420) * step / 8)) $((400 - 340 * step / 8))
+        sleep 0.05
+    done
+    sleep 0.3
+    xdotool mouseup 1
+    sleep 0.3
+    kill -TERM $source 2>/dev/null || true
+    wait $source 2>/dev/null || true
+    rm -f "$log"
+}
