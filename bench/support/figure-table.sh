@@ -30,7 +30,10 @@ row "resident memory, 3000 px cover playing" "$(pick '^resident memory while a 3
 row "volume change to pill presented" "$(pick '^volume change to pill presented:')" "< 16 ms in process"
 while IFS= read -r line; do
     what="${line%%: ours*}"
-    ratio="$(echo "$line" | grep -o 'ours ÷ tool [0-9.]*' || true)"
+    # One ratio per tool compared, named by the tool: "vips thumbnail 0.55, ImageMagick 0.24".
+    ratio="$(echo "${line#*; }" | tr ';' '\n' |
+        sed -n 's/^ *\([^0-9]*[^ ]\) [0-9.]* s .*ours ÷ tool \([0-9.]*\).*/\1 \2/p' | paste -sd ';' - |
+        sed 's/;/, /g')"
     row "file action: $what" "${ratio:-—}" "≤ 1.00"
 done < <(grep -E '^[^:]+: ours [0-9.]+ s .*ours ÷ tool' "$log" || true)
 row "calendar refresh over 5,000 events" "$(pick 'events in the window; first fetch')" "no stall"
