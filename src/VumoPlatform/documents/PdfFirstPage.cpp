@@ -6,7 +6,8 @@ namespace vumo::platform {
 
 std::optional<QImage> pdfFirstPage(const QString& path, int edgePixels) {
     const CodecModule* module = codecModule(CodecLibrary::pdf);
-    return module ? module->pdfFirstPage(path, edgePixels) : std::nullopt;
+    return module != nullptr && module->pdfFirstPage != nullptr ? module->pdfFirstPage(path, edgePixels)
+                                                                : std::nullopt;
 }
 
 } // namespace vumo::platform

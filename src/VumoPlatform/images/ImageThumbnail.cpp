@@ -6,7 +6,8 @@ namespace vumo::platform {
 
 std::optional<QImage> imageThumbnail(const QString& path, int edgePixels) {
     const CodecModule* module = codecModule(CodecLibrary::pictures);
-    return module ? module->imageThumbnail(path, edgePixels) : std::nullopt;
+    return module != nullptr && module->imageThumbnail != nullptr ? module->imageThumbnail(path, edgePixels)
+                                                                  : std::nullopt;
 }
 
 } // namespace vumo::platform

@@ -10,7 +10,8 @@ template <typename Interface>
 Interface* made(std::once_flag& once, std::unique_ptr<Interface>& backend, CodecLibrary library,
                 std::unique_ptr<Interface> (*CodecModule::*maker)()) {
     std::call_once(once, [&] {
-        if (const CodecModule* module = codecModule(library)) {
+        if (const CodecModule* module = codecModule(library);
+            module != nullptr && module->*maker != nullptr) {
             backend = (module->*maker)();
         }
     });
