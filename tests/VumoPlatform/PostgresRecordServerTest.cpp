@@ -27,7 +27,7 @@ public:
     std::atomic<int> lookups = 0;
 };
 
-TEST(PostgresRecordServer, TriesAgainAfterOneTwoFourSecondsUpToAMinute) {
+TEST(PostgresRecordServer, TriesAgainEverySecondForAMinuteThenAfterTwoFourSecondsUpToAMinute) {
     QTemporaryDir nowhere;
     vumo::kit::ManualClock clock;
     ManualScheduler scheduler(clock);
@@ -39,9 +39,12 @@ TEST(PostgresRecordServer, TriesAgainAfterOneTwoFourSecondsUpToAMinute) {
     server.setOnConnectionChange([&](bool c) { connections.push_back(c); });
     server.start();
 
+    // A server restarting is found within a second of its return; one away for long is asked rarely.
+    std::vector<double> delays(PostgresRecordServer::quickRetries, 1.0);
+    delays.insert(delays.end(), {2.0, 4.0, 8.0, 16.0, 32.0, 60.0, 60.0});
     int attempts = 1;
-    for (double delay : {1.0, 2.0, 4.0, 8.0, 16.0, 32.0, 60.0, 60.0}) {
-        SCOPED_TRACE(delay);
+    for (double delay : delays) {
+        SCOPED_TRACE(testing::Message() << "attempt " << attempts << ", then " << delay << " s");
         ASSERT_TRUE(vumo::test::waitUntil([&] { return scheduler.activeCount() == 1; }));
         EXPECT_EQ(secrets.lookups, attempts);
         scheduler.advance(delay - 0.01);

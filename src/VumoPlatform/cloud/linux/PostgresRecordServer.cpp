@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 
 namespace vumo::platform {
 
@@ -55,7 +56,7 @@ void PostgresRecordServer::start() {
         return;
     }
     m_started = true;
-    m_backOff = 1;
+    m_retries = 0;
     connectListener();
 }
 
@@ -92,14 +93,17 @@ void PostgresRecordServer::listenerConnected(unsigned generation, std::optional<
         m_onListenOutcome(error);
     }
     if (error) {
-        qCWarning(platformLog) << "cloud database: cannot connect:" << error->message;
+        // Said when the server is first out of reach and at each slower retry, not every second.
+        if (m_retries == 0 || m_retries >= quickRetries) {
+            qCWarning(platformLog) << "cloud database: cannot connect:" << error->message;
+        }
         // An unusable address stays unusable; nothing to retry.
         if (error->kind != CloudServerError::Kind::invalidConfiguration) {
             retryLater();
         }
         return;
     }
-    m_backOff = 1;
+    m_retries = 0;
     setConnected(true);
     // Anything may have changed while no one listened.
     if (m_onRemoteChange) {
@@ -138,14 +142,15 @@ void PostgresRecordServer::listenerLost(unsigned generation) {
     }
     qCWarning(platformLog) << "cloud database: lost the connection; trying again";
     setConnected(false);
-    m_backOff = 1;
+    m_retries = 0;
     retryLater();
 }
 
 void PostgresRecordServer::retryLater() {
     m_scheduler.cancel(m_retry);
-    const kit::TimeInterval delay = m_backOff;
-    m_backOff = std::min(m_backOff * 2, longestBackOff);
+    const int slow = m_retries - quickRetries + 1;
+    const kit::TimeInterval delay = slow <= 0 ? 1.0 : std::min(std::ldexp(1.0, slow), longestBackOff);
+    ++m_retries;
     m_retry = m_scheduler.scheduleOnce(delay, [this] {
         m_retry = 0;
         if (m_started) {

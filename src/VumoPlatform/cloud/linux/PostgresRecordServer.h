@@ -22,6 +22,10 @@ class SecretStore;
 // `scheduler` when one is given (it must outlive the server), else on the event loop.
 class PostgresRecordServer final : public CloudRecordServer {
 public:
+    // A lost or refused connection is tried again every second for its first minute, so a server that
+    // restarts or a network that returns is heard again within a second; then after 2, 4, 8 … seconds,
+    // at most a minute apart.
+    static constexpr int quickRetries = 60;
     static constexpr kit::TimeInterval longestBackOff = 60;
 
     PostgresRecordServer(QString url, QString container, QString applicationName, SecretStore& secrets,
@@ -79,7 +83,8 @@ private:
     std::function<void(const std::optional<CloudServerError>&)> m_onListenOutcome;
     bool m_started = false;
     bool m_connected = false;
-    kit::TimeInterval m_backOff = 1;
+    // Retries since the connection was last made or lost.
+    int m_retries = 0;
     Scheduler::TimerId m_retry = 0;
     // Which start() the listening belongs to; a stop or a new start makes older loops end.
     std::atomic<unsigned> m_generation = 0;
