@@ -55,8 +55,7 @@ evidence() {
     tail -20 "$trace"
 }
 fault() {
-    echo "cloud-peer-recovery: $*"
-    evidence
+    { echo "cloud-peer-recovery: $*"; evidence; } >&2
     exit 1
 }
 # Waits up to `seconds` for a line matching `pattern` in `file`.
@@ -95,8 +94,19 @@ arrival() { # title
     done
     return 1
 }
-# When PostgreSQL last began to answer: its keeper writes the state file right then.
-serverBack() { stat -c %.9Y "$VUMO_TEST_PG_DIR/state"; }
+# Starts PostgreSQL again and prints when it began to answer: its keeper writes the state file right
+# then. The file is watched here, more often than the restart script does, so the to-do that follows
+# is added at once.
+startPostgres() {
+    # It ends by itself once it sees the server answer; it says on standard error when it fails.
+    "$harness/vumo-restart-postgres" start >/dev/null &
+    local end=$((SECONDS + 60))
+    until [ "$(cat "$VUMO_TEST_PG_DIR/state" 2>/dev/null)" = ready ]; do
+        [ "$SECONDS" -lt "$end" ] || fault "PostgreSQL did not start again"
+        sleep 0.01
+    done
+    stat -c %.9Y "$VUMO_TEST_PG_DIR/state"
+}
 # The second computer adds a to-do at once; adds the milliseconds from `back` to its arrival in the
 # application's store to `times`.
 recovery() { # back title
@@ -154,8 +164,8 @@ for round in $(seq "$ROUNDS"); do
     before=$(pills)
     "$harness/vumo-restart-postgres" stop
     sleep "$OUTAGE"
-    "$harness/vumo-restart-postgres" start
-    recovery "$(serverBack)" "After the server $round"
+    back=$(startPostgres)
+    recovery "$back" "After the server $round"
     countOutagePills "$before"
 done
 report PostgreSQL "$extra" "${times[@]}"
@@ -168,8 +178,9 @@ for round in $(seq "$ROUNDS"); do
     stopKeyring
     sleep "$OUTAGE"
     "$harness/vumo-start-keyring"
-    "$harness/vumo-restart-postgres"
-    recovery "$(serverBack)" "After the keyring $round"
+    "$harness/vumo-restart-postgres" stop
+    back=$(startPostgres)
+    recovery "$back" "After the keyring $round"
     countOutagePills "$before"
 done
 report "the keyring" "$extra" "${times[@]}"
