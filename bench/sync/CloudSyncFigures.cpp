@@ -2,6 +2,11 @@
 // PostgreSQL (each with its own data folder and socket folder, the password in a private keyring):
 // how long a to-do added on one takes to show on the other, and one cycle carrying 1,000 changes.
 // Runs inside tests/harness/vumo-test-env --with=postgres,keyring; cloud-sync-figures.sh starts it.
+// With --second-computer it makes the same database and runs only the second instance, a computer
+// beside a VumoNotch that mirrors to the first instance's address: it prints "ready" once it hears
+// the server, then adds one to-do per line read on standard input, titled by the line, and prints
+// "pushed <title> after <ms> ms" once a cycle that began after the addition has succeeded.
+// cloud-peer-recovery.sh starts it this way.
 #include "VumoNotch/shell/CloudSyncBackend.h"
 
 #include "VumoKit/settings/fake/InMemoryPreferencesDomain.h"
@@ -18,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProcess>
+#include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -30,6 +36,8 @@
 #include <memory>
 #include <optional>
 #include <vector>
+
+#include <unistd.h>
 
 using namespace vumo;
 
@@ -103,6 +111,9 @@ struct Instance {
                     began = Clock::now();
                 } else {
                     spans.push_back({began, Clock::now()});
+                    if (ended) {
+                        ended(began, event.succeeded);
+                    }
                 }
             });
         }
@@ -124,6 +135,8 @@ struct Instance {
     Clock::time_point began;
     // Every finished cycle: when it began and ended.
     std::vector<std::pair<Clock::time_point, Clock::time_point>> spans;
+    // Told of every finished cycle: when it began and whether it succeeded.
+    std::function<void(Clock::time_point, bool)> ended;
 };
 
 double millisecondsBetween(Clock::time_point from, Clock::time_point to) {
@@ -136,13 +149,8 @@ double percentile(std::vector<double> values, double p) {
     return values[index];
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    constexpr int runs = 100;
-    constexpr int batch = 1000;
-
+// The role `vumo` and its database, its password in the keyring for both instances' addresses.
+void makeDatabase() {
     adminSql(QStringLiteral("CREATE ROLE vumo LOGIN PASSWORD '%1'; CREATE DATABASE vumo OWNER vumo;")
                  .arg(password));
     {
@@ -155,6 +163,72 @@ int main(int argc, char** argv) {
         if (!stored.get()) {
             fail(QStringLiteral("the keyring refused the password"));
         }
+    }
+}
+
+// The second instance alone, adding a to-do per line of standard input until it ends.
+int secondComputer() {
+    Instance beta(1, QStringLiteral("Beta"));
+    if (!waitFor([&] { return beta.coordinator.push() == sync::PushRegistration::registered(); })) {
+        fail(QStringLiteral("the second computer does not hear the server: %1")
+                 .arg(beta.coordinator.push().description()));
+    }
+    std::printf("ready\n");
+    std::fflush(stdout);
+
+    struct Added {
+        QString title;
+        Clock::time_point at;
+    };
+    std::vector<Added> unpushed;
+    beta.ended = [&](Clock::time_point began, bool succeeded) {
+        if (!succeeded) {
+            return;
+        }
+        std::erase_if(unpushed, [&](const Added& added) {
+            if (added.at >= began) {
+                return false;
+            }
+            std::printf("pushed %s after %.1f ms\n", qPrintable(added.title),
+                        millisecondsBetween(added.at, Clock::now()));
+            std::fflush(stdout);
+            return true;
+        });
+    };
+
+    QByteArray pending;
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, [&] {
+        char buffer[4096];
+        const ssize_t read = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (read <= 0) {
+            input.setEnabled(false);
+            QCoreApplication::quit();
+            return;
+        }
+        pending.append(buffer, read);
+        for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n')) {
+            const QString title = QString::fromUtf8(pending.left(end)).trimmed();
+            pending.remove(0, end + 1);
+            if (!title.isEmpty()) {
+                unpushed.push_back({title, Clock::now()});
+                beta.repository->addTodo(title);
+            }
+        }
+    });
+    return QCoreApplication::exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    constexpr int runs = 100;
+    constexpr int batch = 1000;
+
+    makeDatabase();
+    if (app.arguments().contains(QStringLiteral("--second-computer"))) {
+        return secondComputer();
     }
 
     Instance alpha(0, QStringLiteral("Alpha"));
