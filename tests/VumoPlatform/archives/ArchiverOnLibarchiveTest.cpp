@@ -1,6 +1,7 @@
 // ZIP archives checked against the tools that read and write them elsewhere: Info-ZIP, 7-Zip and
 // Python's zipfile.
 #include "VumoPlatform/codecs/linux/ModuleBackends.h"
+#include "support/LoadedModules.h"
 #include "support/RunTool.h"
 
 #include <QCryptographicHash>
@@ -377,26 +378,12 @@ TEST_F(ArchiverOnLibarchive, FailedZipsNameTheCauseAndLeaveNoArchive) {
                                            "taken.zip = someone else's"}));
 }
 
-// The modules this program has loaded, by file name.
-QStringList loadedModules() {
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    EXPECT_TRUE(maps.open(QIODevice::ReadOnly));
-    QStringList modules;
-    for (const QByteArray& line : maps.readAll().split('\n')) {
-        const QString file = QFileInfo(QString::fromUtf8(line.mid(line.lastIndexOf(' ') + 1))).fileName();
-        if (file.startsWith(QLatin1String("libvumo")) && !modules.contains(file)) {
-            modules << file;
-        }
-    }
-    return modules;
-}
-
 // Zipping a text file needs libarchive alone: the picture and PDF libraries, with the tens of
 // libraries they bring, stay out of the process.
 TEST_F(ArchiverOnLibarchive, ZippingLoadsTheArchiveLibraryAlone) {
     const QString note = write("note.txt", "a plain note\n");
     ASSERT_EQ(archiver.zip({{note, QStringLiteral("note.txt")}}, path("note.zip")), std::nullopt);
-    EXPECT_EQ(loadedModules(), QStringList{QStringLiteral("libvumoarchives.so")});
+    EXPECT_EQ(vumo::test::loadedCodecModules(), QStringList{QStringLiteral("libvumoarchives.so")});
 }
 
 } // namespace

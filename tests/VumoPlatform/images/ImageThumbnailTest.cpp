@@ -1,0 +1,226 @@
+// Thumbnails of pictures made by ImageMagick, exiftool and libvips' own tool: the common types decoded
+// by Qt, the rest by the picture module.
+#include "VumoPlatform/images/ImageThumbnail.h"
+#include "support/LoadedModules.h"
+#include "support/RunTool.h"
+
+#include <QColor>
+#include <QFile>
+#include <QImage>
+#include <QPoint>
+#include <QSize>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+using namespace vumo::platform;
+using vumo::test::loadedCodecModules;
+using vumo::test::runToolOrFail;
+
+namespace {
+
+const QString convert = QStringLiteral("/usr/bin/convert");
+const QString exiftool = QStringLiteral("/usr/bin/exiftool");
+const QString vips = QStringLiteral("/usr/bin/vips");
+
+// An sRGB colour well inside every profile used here, whose numbers in those profiles differ.
+const QColor brick(200, 60, 40);
+
+int distance(const QColor& a, const QColor& b) {
+    return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                     std::abs(a.blue() - b.blue()), std::abs(a.alpha() - b.alpha())});
+}
+
+std::string describe(const QColor& colour) {
+    return QStringLiteral("rgba(%1,%2,%3,%4)")
+        .arg(colour.red())
+        .arg(colour.green())
+        .arg(colour.blue())
+        .arg(colour.alpha())
+        .toStdString();
+}
+
+class ImageThumbnail : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+
+    // 80 × 40, red on the left and blue on the right, in the format the name's extension says.
+    QString redBlue(const QString& name, const QStringList& options = {}) {
+        const QString file = path(name);
+        runToolOrFail(convert,
+                      QStringList{"-size", "40x40", "xc:red", "-size", "40x40", "xc:blue", "+append"} +
+                          options + QStringList{file});
+        return file;
+    }
+
+    // 8 × 8 of brick, stored as the numbers of `profile` (a libvips built-in) with that profile embedded.
+    QString brickIn(const QString& name, const QString& profile) {
+        if (!QFile::exists(path("brick.png"))) {
+            runToolOrFail(convert, {"-size", "8x8", "xc:" + brick.name(), "PNG24:" + path("brick.png")});
+        }
+        runToolOrFail(vips,
+                      {"icc_transform", path("brick.png"), path(name), profile, "--input-profile", "srgb"});
+        return path(name);
+    }
+
+    QString write(const QString& name, const QByteArray& bytes) {
+        QFile file(path(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(ImageThumbnail, FitsTheBoxUprightAsEightBitSrgb) {
+    struct Probe {
+        QPoint at;
+        QColor colour;
+    };
+    struct Row {
+        const char* what;
+        std::function<QString()> make;
+        int edge;
+        QSize size;
+        std::vector<Probe> probes;
+        // The colour numbers as stored differ from the ones shown: a thumbnail that skipped the
+        // profile would fail.
+        bool storedOtherwise = false;
+    };
+    const std::vector<Row> rows{
+        // Orientation 6: shown turned a quarter clockwise, so the red left half on top.
+        {"sideways jpeg",
+         [this] {
+             const QString file = redBlue("sideways.jpg", {"-quality", "95"});
+             runToolOrFail(exiftool, {"-q", "-overwrite_original", "-Orientation#=6", file});
+             return file;
+         },
+         20,
+         {10, 20},
+         {{{5, 3}, Qt::red}, {{5, 16}, Qt::blue}}},
+        {"large png",
+         [this] { return redBlue("large.png"); },
+         20,
+         {20, 10},
+         {{{3, 5}, Qt::red}, {{16, 5}, Qt::blue}}},
+        {"small png",
+         [this] { return redBlue("small.png"); },
+         200,
+         {80, 40},
+         {{{3, 5}, Qt::red}, {{76, 5}, Qt::blue}}},
+        {"gif",
+         [this] { return redBlue("pic.gif"); },
+         20,
+         {20, 10},
+         {{{3, 5}, Qt::red}, {{16, 5}, Qt::blue}}},
+        // Sixteen bits a channel, half transparent: eight bits come out, transparency kept.
+        {"16-bit png with alpha",
+         [this] {
+             runToolOrFail(convert, {"-size", "20x10", "xc:none", "-fill", "red", "-draw",
+                                     "rectangle 10,0 19,9", "-depth", "16", "PNG64:" + path("deep.png")});
+             return path("deep.png");
+         },
+         40,
+         {20, 10},
+         {{{3, 5}, QColor(0, 0, 0, 0)}, {{15, 5}, Qt::red}}},
+        {"display p3 png", [this] { return brickIn("p3.png", "p3"); }, 4, {4, 4}, {{{2, 2}, brick}}, true},
+        {"display p3 jpeg",
+         [this] { return brickIn("p3.jpg[Q=98]", "p3").chopped(6); },
+         4,
+         {4, 4},
+         {{{2, 2}, brick}},
+         true},
+        // Qt applies no CMYK profile: libvips does.
+        {"cmyk jpeg",
+         [this] { return brickIn("cmyk.jpg[Q=98]", "cmyk").chopped(6); },
+         4,
+         {4, 4},
+         {{{2, 2}, brick}},
+         true},
+        // Not a type Qt reads here.
+        {"tiff",
+         [this] { return redBlue("pic.tiff"); },
+         20,
+         {20, 10},
+         {{{3, 5}, Qt::red}, {{16, 5}, Qt::blue}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const QString file = row.make();
+        if (row.storedOtherwise) {
+            const QColor stored = QImage(file).pixelColor(2, 2);
+            ASSERT_GT(distance(stored, brick), 12) << describe(stored);
+        }
+        const auto thumbnail = imageThumbnail(file, row.edge);
+        ASSERT_TRUE(thumbnail);
+        EXPECT_EQ(thumbnail->size(), row.size);
+        EXPECT_TRUE(thumbnail->format() == QImage::Format_RGB888 ||
+                    thumbnail->format() == QImage::Format_RGBA8888)
+            << thumbnail->format();
+        for (const Probe& probe : row.probes) {
+            const QColor seen = thumbnail->pixelColor(probe.at);
+            // A fully clear pixel's colour means nothing.
+            const QColor compared = probe.colour.alpha() == 0 && seen.alpha() == 0 ? probe.colour : seen;
+            EXPECT_LE(distance(compared, probe.colour), 8)
+                << "at " << probe.at.x() << "," << probe.at.y() << ": " << describe(seen);
+        }
+    }
+}
+
+TEST_F(ImageThumbnail, DamagedFilesGiveNone) {
+    const QByteArray png = QByteArray::fromHex("89504e470d0a1a0a");
+    const QByteArray garbage = QByteArray(600, '\x5a');
+    const QString whole = redBlue("whole.png");
+    QFile source(whole);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray bytes = source.readAll();
+    const QString files[] = {
+        write("empty.png", {}),
+        write("garbage.png", png + garbage),
+        write("garbage.jpg", QByteArray::fromHex("ffd8ffe0") + garbage),
+        write("garbage.gif", QByteArrayLiteral("GIF89a") + garbage),
+        write("garbage.bmp", QByteArrayLiteral("BM") + garbage),
+        // A header and no pixels at all.
+        write("headless.png", bytes.left(33)),
+    };
+    for (const QString& file : files) {
+        SCOPED_TRACE(file.toStdString());
+        EXPECT_FALSE(imageThumbnail(file, 20));
+    }
+    EXPECT_FALSE(imageThumbnail(whole, 0));
+}
+
+// The common types need none of the picture module's libraries, which would stay in the process. Seen
+// in a process of its own, which no other test has made load the module.
+TEST_F(ImageThumbnail, CommonTypesLoadNoPictureModule) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The child tells what went wrong, which a failure quotes.
+    EXPECT_EXIT(
+        {
+            int status = 0;
+            for (const QString& file : {redBlue("pic.png"), redBlue("pic.jpg"), redBlue("pic.gif"),
+                                        redBlue("pic.bmp"), brickIn("p3.png", "p3")}) {
+                if (!imageThumbnail(file, 20)) {
+                    std::fprintf(stderr, "no thumbnail of %s\n", qPrintable(file));
+                    status = 1;
+                }
+            }
+            if (const QStringList loaded = loadedCodecModules(); !loaded.isEmpty()) {
+                std::fprintf(stderr, "loaded: %s\n", qPrintable(loaded.join(' ')));
+                status = 1;
+            }
+            std::fflush(stderr);
+            std::_Exit(status);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace
