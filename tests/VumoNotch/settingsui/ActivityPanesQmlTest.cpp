@@ -1,66 +1,16 @@
 // The Battery, Connectivity and Focus panes over the recording context, in both editions: what each
 // shows in each state of its facts, what its controls write, and what they refuse while they wait.
-#include "SettingsViewsOnEngine.h"
-#include "VumoKit/settings/fake/InMemoryPreferencesDomain.h"
-#include "VumoNotch/settings/PaneFacts.h"
-#include "VumoNotch/settings/SettingsBindings.h"
-#include "VumoNotch/settings/fake/RecordingSettingsContext.h"
-#include "support/QmlScene.h"
-
-#include <QQmlContext>
-#include <QQuickItem>
-#include <QTest>
-
-#include <gtest/gtest.h>
+#include "PaneStage.h"
 
 namespace vumo::app {
 namespace {
 
 using platform::BluetoothAuthorization;
 
-class ActivityPanes : public testing::TestWithParam<bool> {
+class ActivityPanes : public test::PaneStage {
 protected:
-    // `pane` ("BatteryPane", …) on the window's ground, as the root view places it.
-    QQuickItem* show(const char* pane, int width = 560) {
-        scene = std::make_unique<test::QmlScene>();
-        views.install(scene->engine());
-        scene->engine().rootContext()->setContextProperty(QStringLiteral("bindings"), &bindings);
-        scene->engine().rootContext()->setContextProperty(QStringLiteral("paneFacts"), &facts);
-        root = scene->load(QByteArray(R"(
-import QtQuick
-import VumoUI
-import VumoSettingsViews
-Rectangle {
-    color: Vumo.ink.x950
-    )") + pane + R"( {
-        objectName: "pane"
-        x: 28; y: 20; width: parent.width - 56
-        settings: bindings
-        facts: paneFacts
-    }
-})",
-                           QSize(width, 640));
-        return root;
-    }
-
-    QQuickItem* item(const char* name) const {
-        QQuickItem* found = test::findItem(root, QString::fromLatin1(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
-    QRectF rectOf(const QQuickItem* item) const {
-        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-    }
-    void click(const QQuickItem* item) {
-        QTest::mouseClick(root->window(), Qt::LeftButton, {}, rectOf(item).center().toPoint());
-    }
-    // A click on the slider's track, `fraction` along it.
-    void clickTrack(QQuickItem* slider, double fraction) {
-        const QRectF track = rectOf(test::findItem(slider, QStringLiteral("slider")));
-        QTest::mouseClick(root->window(), Qt::LeftButton, {},
-                          QPoint(static_cast<int>(track.left() + 8 + fraction * (track.width() - 16)),
-                                 static_cast<int>(track.center().y())));
-    }
+    // `pane` ("BatteryPane", …) `width` wide.
+    QQuickItem* show(const char* pane, int width = 560) { return PaneStage::show(pane, QSize(width, 640)); }
     // The labels of the pane's shown rows and sliders, top to bottom.
     QStringList labels() const {
         QStringList shown;
@@ -87,19 +37,6 @@ Rectangle {
         }
         return names;
     }
-    QString shot(const char* name) const {
-        return QStringLiteral("%1-%2").arg(QString::fromLatin1(name), GetParam() ? QStringLiteral("sandboxed")
-                                                                                 : QStringLiteral("direct"));
-    }
-
-    test::SettingsViewsOnEngine views;
-    kit::InMemoryPreferencesDomain domain;
-    kit::SettingsStore store{domain};
-    SettingsBindings bindings{store};
-    RecordingSettingsContext context{store, services::BuildProfile(GetParam())};
-    PaneFacts facts{context};
-    std::unique_ptr<test::QmlScene> scene;
-    QQuickItem* root = nullptr;
 };
 
 TEST_P(ActivityPanes, BatteryThresholdWaitsForItsWarningAndEveryControlWritesItsSetting) {
@@ -164,13 +101,12 @@ TEST_P(ActivityPanes, ConnectivityAsksForBluetoothInEveryStateButGrantedAndWaits
         SCOPED_TRACE(row.state);
         context.bluetooth = row.authorization;
         context.calls.clear();
-        facts.refresh();
         store.setConnectivityWarnLow(true);
         store.setConnectivityLowThreshold(20);
         ASSERT_NE(show("ConnectivityPane"), nullptr);
         scene->grab(
             shot(row.state == std::string("unknown") ? "connectivity-unknown" : "connectivity-waiting"));
-        EXPECT_EQ(facts.bluetoothPermissionName(), row.state);
+        EXPECT_EQ(facts->bluetoothPermissionName(), row.state);
         EXPECT_EQ(parts(), (QStringList{"permissionCard", "headerCard", "settingsCard", "footnote"}));
         EXPECT_EQ(item("permissionTitle")->property("text").toString(), "Bluetooth access needed");
         for (const char* card : {"headerCard", "settingsCard"}) {
@@ -212,7 +148,6 @@ TEST_P(ActivityPanes, FocusEndsWithTheNoticeExactlyWhenTheModeCannotBeNamed) {
     for (const bool rich : {true, false}) {
         SCOPED_TRACE(rich ? "mode known" : "mode not known");
         context.richFocusIdentity = rich;
-        facts.refresh();
         ASSERT_NE(show("FocusPane"), nullptr);
         scene->grab(shot(rich ? "focus-pane-rich" : "focus-pane"));
         EXPECT_EQ(labels(),

@@ -1,104 +1,28 @@
 // The Quick Apps, Buddy and Reminders panes over the recording context, in both editions: what each
 // shows for what it is given, and what its controls write or call.
-#include "SettingsViewsOnEngine.h"
-#include "VumoKit/settings/fake/InMemoryPreferencesDomain.h"
+#include "PaneStage.h"
 #include "VumoNotch/core/buddy/LiveBuddyDirector.h"
-#include "VumoNotch/settings/PaneFacts.h"
 #include "VumoNotch/settings/QuickAppsPaneModel.h"
-#include "VumoNotch/settings/SettingsBindings.h"
-#include "VumoNotch/settings/fake/RecordingSettingsContext.h"
-#include "support/QmlScene.h"
-
-#include <QQmlContext>
-#include <QQuickItem>
-#include <QTest>
-
-#include <gtest/gtest.h>
 
 namespace vumo::app {
 namespace {
 
-class AppsPanes : public testing::TestWithParam<bool> {
+class AppsPanes : public test::PaneStage {
 protected:
     QQuickItem* show(const char* pane, QSize size = {620, 1400}) {
-        scene.reset();
-        facts = std::make_unique<PaneFacts>(context);
-        scene = std::make_unique<test::QmlScene>();
-        views.install(scene->engine());
-        scene->engine().rootContext()->setContextProperty(QStringLiteral("bindings"), &bindings);
-        scene->engine().rootContext()->setContextProperty(QStringLiteral("paneFacts"), facts.get());
-        root = scene->load(QByteArray(R"(
-import QtQuick
-import VumoUI
-import VumoSettingsViews
-Rectangle {
-    color: Vumo.ink.x950
-    )") + pane + R"( {
-        objectName: "pane"
-        x: 28
-        y: 24
-        width: parent.width - 56
-        settings: bindings
-        facts: paneFacts
-    }
-})",
-                           size);
-        if (root != nullptr) {
+        QQuickItem* shown = PaneStage::show(pane, size);
+        if (shown != nullptr) {
             settle();
         }
-        return root;
+        return shown;
     }
     // Laid out and drawn, so that clicks find what they aim at.
     void settle() {
         for (int turn = 0; turn < 5; ++turn) {
             QCoreApplication::processEvents();
         }
-        scene->grab(QStringLiteral("settle"));
+        grab(QStringLiteral("settle"));
     }
-
-    QQuickItem* item(const char* name, QQuickItem* under = nullptr) const {
-        QQuickItem* found = test::findItem(under ? under : root, QString::fromLatin1(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
-    QList<QQuickItem*> items(const char* name) const {
-        return test::findItems(root, QString::fromLatin1(name), true);
-    }
-    bool shows(const char* name) const {
-        QQuickItem* found = test::findItem(root, QString::fromLatin1(name));
-        return found != nullptr && found->isVisible();
-    }
-    void click(const QQuickItem* item) {
-        const QRectF rect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-        QTest::mouseClick(root->window(), Qt::LeftButton, {}, rect.center().toPoint());
-    }
-    QString text(const char* name, QQuickItem* under = nullptr) const {
-        return item(name, under)->property("text").toString();
-    }
-    QString shot(const char* name) const {
-        return QString::fromLatin1(name) + (GetParam() ? "-sandboxed" : "-direct");
-    }
-    QStringList texts(const char* name) const {
-        QStringList list;
-        for (QQuickItem* i : items(name)) {
-            list.append(i->property("text").toString());
-        }
-        return list;
-    }
-    void type(const QString& text) {
-        for (const QChar c : text) {
-            QTest::keyClick(root->window(), c.toLatin1());
-        }
-    }
-
-    test::SettingsViewsOnEngine views;
-    kit::InMemoryPreferencesDomain domain;
-    kit::SettingsStore store{domain};
-    SettingsBindings bindings{store};
-    RecordingSettingsContext context{store, services::BuildProfile(GetParam())};
-    std::unique_ptr<PaneFacts> facts;
-    std::unique_ptr<test::QmlScene> scene;
-    QQuickItem* root = nullptr;
 };
 
 INSTANTIATE_TEST_SUITE_P(Editions, AppsPanes, testing::Bool(),

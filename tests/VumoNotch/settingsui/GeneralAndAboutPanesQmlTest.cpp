@@ -1,21 +1,11 @@
 // The General pane with its Sync card and the About pane over the recording context, in both
 // editions: what each shows for the facts it is given, and what its controls write or call.
-#include "SettingsViewsOnEngine.h"
-#include "VumoKit/settings/fake/InMemoryPreferencesDomain.h"
-#include "VumoNotch/settings/PaneFacts.h"
-#include "VumoNotch/settings/SettingsBindings.h"
-#include "VumoNotch/settings/fake/RecordingSettingsContext.h"
+#include "PaneStage.h"
 #include "VumoPlatform/downloads/fake/FakeDownloader.h"
 #include "VumoServices/updates/UpdateService.h"
-#include "support/QmlScene.h"
 #include "support/SyncCoordinatorRig.h"
 
 #include <QDateTime>
-#include <QQmlContext>
-#include <QQuickItem>
-#include <QTest>
-
-#include <gtest/gtest.h>
 
 namespace vumo::app {
 namespace {
@@ -32,7 +22,7 @@ public:
     std::vector<QString> messages;
 };
 
-class GeneralAndAboutPanes : public testing::TestWithParam<bool> {
+class GeneralAndAboutPanes : public test::PaneStage {
 protected:
     void SetUp() override {
         context.coordinator = &rig.coordinator;
@@ -43,65 +33,14 @@ protected:
         };
     }
 
-    QQuickItem* show(const char* pane, QSize size = {640, 1500}) {
-        scene.reset();
-        facts = std::make_unique<PaneFacts>(context);
-        scene = std::make_unique<test::QmlScene>();
-        views.install(scene->engine());
-        scene->engine().rootContext()->setContextProperty(QStringLiteral("bindings"), &bindings);
-        scene->engine().rootContext()->setContextProperty(QStringLiteral("paneFacts"), facts.get());
-        root = scene->load(QByteArray(R"(
-import QtQuick
-import VumoUI
-import VumoSettingsViews
-Rectangle {
-    color: Vumo.ink.x950
-    )") + pane + R"( {
-        objectName: "pane"
-        x: 28
-        y: 24
-        width: parent.width - 56
-        settings: bindings
-        facts: paneFacts
-    }
-})",
-                           size);
-        if (root != nullptr) {
-            grab(pane);
-        }
-        return root;
-    }
-    void grab(const QString& name) { scene->grab(name + (GetParam() ? "-sandboxed" : "-direct")); }
+    QQuickItem* show(const char* pane, QSize size = {640, 1500}) { return PaneStage::show(pane, size); }
 
-    QQuickItem* item(const char* name) const {
-        QQuickItem* found = test::findItem(root, QString::fromLatin1(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
-    bool shows(const char* name) const {
-        QQuickItem* found = test::findItem(root, QString::fromLatin1(name));
-        return found != nullptr && found->isVisible();
-    }
-    QString text(const char* name) const { return item(name)->property("text").toString(); }
-    void click(const QQuickItem* target) {
-        const QRectF rect = target->mapRectToScene(QRectF(0, 0, target->width(), target->height()));
-        QTest::mouseClick(root->window(), Qt::LeftButton, {}, rect.center().toPoint());
-    }
-
-    test::SettingsViewsOnEngine views;
     test::SyncCoordinatorRig rig;
-    kit::InMemoryPreferencesDomain domain;
-    kit::SettingsStore store{domain};
-    SettingsBindings bindings{store};
     platform::FakeDownloader network;
     RecordingPresenter presenter;
     services::UpdateService updates{services::BuildProfile(GetParam()),
                                     {store, domain, network, rig.scheduler, rig.clock, presenter, presenter,
                                      QStringLiteral("0.1.0"), QDir::tempPath()}};
-    RecordingSettingsContext context{store, services::BuildProfile(GetParam())};
-    std::unique_ptr<PaneFacts> facts;
-    std::unique_ptr<test::QmlScene> scene;
-    QQuickItem* root = nullptr;
 };
 
 INSTANTIATE_TEST_SUITE_P(Editions, GeneralAndAboutPanes, testing::Bool(),

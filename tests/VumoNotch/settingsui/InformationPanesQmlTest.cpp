@@ -1,19 +1,8 @@
 // The Calendar, Shortcuts and Clipboard panes over the recording context, in both editions: what each
 // shows for the facts it is given, and what its controls write or call.
-#include "SettingsViewsOnEngine.h"
-#include "VumoKit/settings/fake/InMemoryPreferencesDomain.h"
+#include "PaneStage.h"
 #include "VumoNotch/settings/CalendarVisibility.h"
-#include "VumoNotch/settings/PaneFacts.h"
-#include "VumoNotch/settings/SettingsBindings.h"
-#include "VumoNotch/settings/fake/RecordingSettingsContext.h"
 #include "VumoServices/shortcuts/ShortcutSeeder.h"
-#include "support/QmlScene.h"
-
-#include <QQmlContext>
-#include <QQuickItem>
-#include <QTest>
-
-#include <gtest/gtest.h>
 
 namespace vumo::app {
 namespace {
@@ -21,78 +10,9 @@ namespace {
 using Calls = std::vector<std::string>;
 using services::CalendarAccess;
 
-class InformationPanes : public testing::TestWithParam<bool> {
+class InformationPanes : public test::PaneStage {
 protected:
-    QQuickItem* show(const char* pane, QSize size = {620, 1000}) {
-        scene.reset();
-        facts = std::make_unique<PaneFacts>(context);
-        scene = std::make_unique<test::QmlScene>();
-        views.install(scene->engine());
-        scene->engine().rootContext()->setContextProperty(QStringLiteral("bindings"), &bindings);
-        scene->engine().rootContext()->setContextProperty(QStringLiteral("paneFacts"), facts.get());
-        root = scene->load(QByteArray(R"(
-import QtQuick
-import VumoUI
-import VumoSettingsViews
-Rectangle {
-    color: Vumo.ink.x950
-    )") + pane + R"( {
-        objectName: "pane"
-        x: 28
-        y: 24
-        width: parent.width - 56
-        settings: bindings
-        facts: paneFacts
-    }
-})",
-                           size);
-        if (root != nullptr) {
-            settle(QStringLiteral("pane-%1").arg(pane));
-        }
-        return root;
-    }
-    // Laid out and drawn, so that clicks find what they aim at.
-    void settle(const QString& name) { scene->grab(name + (GetParam() ? "-sandboxed" : "-direct")); }
-
-    QQuickItem* item(const char* name) const {
-        QQuickItem* found = test::findItem(root, QString::fromLatin1(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
-    QList<QQuickItem*> items(const char* name) const {
-        return test::findItems(root, QString::fromLatin1(name), true);
-    }
-    bool shows(const char* name) const {
-        QQuickItem* found = test::findItem(root, QString::fromLatin1(name));
-        return found != nullptr && found->isVisible();
-    }
-    QString text(const char* name) const { return item(name)->property("text").toString(); }
-    void click(const QQuickItem* target) {
-        const QRectF rect = target->mapRectToScene(QRectF(0, 0, target->width(), target->height()));
-        QTest::mouseClick(root->window(), Qt::LeftButton, {}, rect.center().toPoint());
-    }
-    // Typed into the item with the focus, key by key.
-    void type(const char* text) {
-        for (const char* c = text; *c != 0; ++c) {
-            QTest::keyClick(root->window(), *c);
-        }
-    }
-    QStringList texts(const char* name) const {
-        QStringList list;
-        for (QQuickItem* found : items(name)) {
-            list.append(found->property("text").toString());
-        }
-        return list;
-    }
-
-    test::SettingsViewsOnEngine views;
-    kit::InMemoryPreferencesDomain domain;
-    kit::SettingsStore store{domain};
-    SettingsBindings bindings{store};
-    RecordingSettingsContext context{store, services::BuildProfile(GetParam())};
-    std::unique_ptr<PaneFacts> facts;
-    std::unique_ptr<test::QmlScene> scene;
-    QQuickItem* root = nullptr;
+    QQuickItem* show(const char* pane, QSize size = {620, 1000}) { return PaneStage::show(pane, size); }
 };
 
 INSTANTIATE_TEST_SUITE_P(Editions, InformationPanes, testing::Bool(),
@@ -111,19 +31,19 @@ TEST_P(InformationPanes, CalendarSwitchesSelectAllAndClearRewriteTheSetAndApplyT
 
     click(items("calendarSwitch").at(1));
     EXPECT_EQ(store.visibleCalendars(), (CalendarVisibility::Set{"A", "C"}));
-    settle("pane-calendar-one-off");
+    grab("pane-calendar-one-off");
     click(item("clearButton"));
     EXPECT_EQ(store.visibleCalendars(), CalendarVisibility::none());
-    settle("pane-calendar-cleared");
+    grab("pane-calendar-cleared");
     for (QQuickItem* toggle : items("calendarSwitch")) {
         EXPECT_FALSE(toggle->property("checked").toBool());
     }
     click(items("calendarSwitch").at(2));
     EXPECT_EQ(store.visibleCalendars(), (CalendarVisibility::Set{"C"}));
-    settle("pane-calendar-one-on");
+    grab("pane-calendar-one-on");
     click(item("selectAllButton"));
     EXPECT_TRUE(store.visibleCalendars().empty());
-    settle("pane-calendar-all");
+    grab("pane-calendar-all");
     for (QQuickItem* toggle : items("calendarSwitch")) {
         EXPECT_TRUE(toggle->property("checked").toBool());
     }
@@ -136,7 +56,7 @@ TEST_P(InformationPanes, CalendarSwitchesSelectAllAndClearRewriteTheSetAndApplyT
     store.setCalendarDaysBehind(7.6);
     store.setCalendarLeadMinutes(20);
     EXPECT_EQ(context.calls, Calls{"apply calendar filter"});
-    settle("pane-calendar-sliders");
+    grab("pane-calendar-sliders");
     const auto valueText = [this](const char* slider) {
         return test::findItem(item(slider), QStringLiteral("valueText"))->property("text").toString();
     };
@@ -156,12 +76,12 @@ TEST_P(InformationPanes, CalendarAsksForAccessAndShowsTheRowsOnceGranted) {
     EXPECT_EQ(context.calls, Calls{"start calendar"});
 
     context.changeCalendar(CalendarAccess::granted, {{"A", "Home", 1, 0, 0}}, kit::Date());
-    settle("pane-calendar-granted");
+    grab("pane-calendar-granted");
     EXPECT_FALSE(shows("accessCard"));
     EXPECT_EQ(items("calendarRow").size(), 1);
 
     context.changeCalendar(CalendarAccess::denied, {});
-    settle("pane-calendar-denied");
+    grab("pane-calendar-denied");
     EXPECT_EQ(item("accessButton")->property("text").toString(), "Open Settings");
     context.calls.clear();
     click(item("accessButton"));
@@ -186,19 +106,19 @@ TEST_P(InformationPanes, ShortcutsListThenAddAndRemoveThroughTheCallbacks) {
     EXPECT_TRUE(shows("readingRow"));
     ASSERT_EQ(context.listings.size(), 1u);
     context.answerListing(0, {"Backup", "Clean Downloads", "Resize Photos"});
-    settle("pane-shortcuts-listed");
+    grab("pane-shortcuts-listed");
     EXPECT_FALSE(shows("readingRow"));
     // Hidden by its system name, though the Desk shows its label.
     EXPECT_EQ(texts("resultName"), (QStringList{"Clean Downloads", "Resize Photos"}));
     click(items("resultRow").at(1));
-    settle("pane-shortcuts-added");
+    grab("pane-shortcuts-added");
     EXPECT_EQ(context.calls.back(), "add shortcut Resize Photos " +
                                         services::ShortcutSeeder::symbol("Resize Photos").toStdString());
     EXPECT_EQ(texts("chosenName"), (QStringList{"Save everything", "Resize Photos"}));
     EXPECT_EQ(texts("resultName"), QStringList{"Clean Downloads"});
 
     click(items("removeButton").at(0));
-    settle("pane-shortcuts-removed");
+    grab("pane-shortcuts-removed");
     EXPECT_EQ(texts("chosenName"), QStringList{"Resize Photos"});
     EXPECT_EQ(texts("resultName"), (QStringList{"Backup", "Clean Downloads"}));
 
@@ -206,14 +126,14 @@ TEST_P(InformationPanes, ShortcutsListThenAddAndRemoveThroughTheCallbacks) {
     QQuickItem* search = item("searchInput");
     search->forceActiveFocus();
     type("zz");
-    settle("pane-shortcuts-no-match");
+    grab("pane-shortcuts-no-match");
     EXPECT_TRUE(shows("nothingToOffer"));
     EXPECT_EQ(text("nothingToOffer"), "Nothing matches “zz”.");
     click(item("reloadButton"));
-    settle("pane-shortcuts-reloading");
+    grab("pane-shortcuts-reloading");
     EXPECT_TRUE(shows("readingRow"));
     context.answerListing(1, {});
-    settle("pane-shortcuts-none");
+    grab("pane-shortcuts-none");
     EXPECT_TRUE(shows("nothingListed"));
 }
 
@@ -230,7 +150,7 @@ TEST_P(InformationPanes, ATypedNameIsTrimmedAndTheFieldEmptiedOnlyWhenAdded) {
     QQuickItem* input = items("manualInput").at(0);
     input->forceActiveFocus();
     type("   ");
-    settle("pane-shortcuts-blank");
+    grab("pane-shortcuts-blank");
     EXPECT_FALSE(items("manualAddButton").at(0)->isEnabled());
     QTest::keyClick(root->window(), Qt::Key_Return);
     EXPECT_EQ(input->property("text").toString(), "   ");
@@ -242,7 +162,7 @@ TEST_P(InformationPanes, ATypedNameIsTrimmedAndTheFieldEmptiedOnlyWhenAdded) {
     EXPECT_EQ(input->property("text").toString(), "");
     EXPECT_EQ(context.calls,
               Calls{"add shortcut Backup " + services::ShortcutSeeder::symbol("Backup").toStdString()});
-    settle("pane-shortcuts-typed");
+    grab("pane-shortcuts-typed");
     EXPECT_EQ(texts("chosenName"), QStringList{"Backup"});
 }
 
@@ -256,7 +176,7 @@ TEST_P(InformationPanes, ClipboardPersistenceForgetsTheFileAndClearEmptiesTheHis
         "40 clips");
     EXPECT_EQ(texts("privacyLine").size(), 3);
     click(item("persistSwitch"));
-    settle("pane-clipboard-memory");
+    grab("pane-clipboard-memory");
     EXPECT_FALSE(store.clipboardPersists());
     EXPECT_EQ(item("persistRow")->property("footnote").toString(),
               "History lives in memory only and is gone when VumoNotch quits.");
@@ -267,7 +187,7 @@ TEST_P(InformationPanes, ClipboardPersistenceForgetsTheFileAndClearEmptiesTheHis
     // Off, nothing dims and the button still clears.
     click(item("rememberSwitch"));
     EXPECT_FALSE(store.clipboardEnabled());
-    settle("pane-clipboard-off");
+    grab("pane-clipboard-off");
     EXPECT_TRUE(item("keepAtMostSlider")->isEnabled());
     EXPECT_DOUBLE_EQ(item("persistRow")->opacity(), 1);
     click(item("clearHistoryButton"));

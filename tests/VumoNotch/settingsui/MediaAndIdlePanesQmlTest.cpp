@@ -1,76 +1,19 @@
 // The Now Playing, iPhone Activities and Idle & Lock panes over the recording context, in both
 // editions: what each shows for the facts it is given, and what its controls write or call.
-#include "SettingsViewsOnEngine.h"
-#include "VumoKit/settings/fake/InMemoryPreferencesDomain.h"
-#include "VumoNotch/settings/PaneFacts.h"
-#include "VumoNotch/settings/SettingsBindings.h"
-#include "VumoNotch/settings/fake/RecordingSettingsContext.h"
+#include "PaneStage.h"
 #include "support/BerlinTimeZone.h"
-#include "support/QmlScene.h"
 
 #include <QDateTime>
-#include <QQmlContext>
-#include <QQuickItem>
-#include <QTest>
 #include <QTimeZone>
-
-#include <gtest/gtest.h>
 
 namespace vumo::app {
 namespace {
 
 using Calls = std::vector<std::string>;
 
-class MediaAndIdlePanes : public testing::TestWithParam<bool> {
+class MediaAndIdlePanes : public test::PaneStage {
 protected:
-    // The pane named `pane` ("NowPlayingPane") on the settings page's ground, over facts read now.
-    QQuickItem* show(const char* pane, QSize size = {620, 900}) {
-        // The scene before goes first: its pane still reads the facts it was given.
-        scene.reset();
-        facts = std::make_unique<PaneFacts>(context);
-        scene = std::make_unique<test::QmlScene>();
-        views.install(scene->engine());
-        scene->engine().rootContext()->setContextProperty(QStringLiteral("bindings"), &bindings);
-        scene->engine().rootContext()->setContextProperty(QStringLiteral("paneFacts"), facts.get());
-        root = scene->load(QByteArray(R"(
-import QtQuick
-import VumoUI
-import VumoSettingsViews
-Rectangle {
-    color: Vumo.ink.x950
-    )") + pane + R"( {
-        objectName: "pane"
-        x: 28
-        y: 24
-        width: parent.width - 56
-        settings: bindings
-        facts: paneFacts
-    }
-})",
-                           size);
-        if (root != nullptr) {
-            // Laid out and drawn once, so that clicks find what they aim at.
-            scene->grab(QStringLiteral("pane-%1%2").arg(pane).arg(GetParam() ? "-sandboxed" : ""));
-        }
-        return root;
-    }
-
-    QQuickItem* item(const char* name) const {
-        QQuickItem* found = test::findItem(root, QString::fromLatin1(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
-    QList<QQuickItem*> items(const char* name) const {
-        return test::findItems(root, QString::fromLatin1(name), true);
-    }
-    bool shows(const char* name) const {
-        QQuickItem* found = test::findItem(root, QString::fromLatin1(name));
-        return found != nullptr && found->isVisible();
-    }
-    void click(const QQuickItem* item) {
-        const QRectF rect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-        QTest::mouseClick(root->window(), Qt::LeftButton, {}, rect.center().toPoint());
-    }
+    QQuickItem* show(const char* pane, QSize size = {620, 900}) { return PaneStage::show(pane, size); }
     // The tile of `picker` titled `title`.
     QQuickItem* tile(const char* picker, const QString& title) const {
         for (QQuickItem* candidate : test::findItems(item(picker), QStringLiteral("pickerTile"), true)) {
@@ -81,17 +24,6 @@ Rectangle {
         ADD_FAILURE() << "no tile " << title.toStdString();
         return nullptr;
     }
-    QString text(const char* name) const { return item(name)->property("text").toString(); }
-    QString shot(const QString& name) const { return name + (GetParam() ? "-sandboxed" : "-direct"); }
-
-    test::SettingsViewsOnEngine views;
-    kit::InMemoryPreferencesDomain domain;
-    kit::SettingsStore store{domain};
-    SettingsBindings bindings{store};
-    RecordingSettingsContext context{store, services::BuildProfile(GetParam())};
-    std::unique_ptr<PaneFacts> facts;
-    std::unique_ptr<test::QmlScene> scene;
-    QQuickItem* root = nullptr;
 };
 
 INSTANTIATE_TEST_SUITE_P(Editions, MediaAndIdlePanes, testing::Bool(),

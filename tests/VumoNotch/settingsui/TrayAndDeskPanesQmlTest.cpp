@@ -1,18 +1,9 @@
 // The File Tray and Desk panes over the recording context, in both editions: what they show, what
 // their controls write, and that every layout write re-packs the open Desks.
-#include "SettingsViewsOnEngine.h"
-#include "VumoKit/settings/fake/InMemoryPreferencesDomain.h"
-#include "VumoNotch/settings/PaneFacts.h"
-#include "VumoNotch/settings/SettingsBindings.h"
-#include "VumoNotch/settings/fake/RecordingSettingsContext.h"
+#include "PaneStage.h"
 #include "VumoUI/tokens/Vumo.h"
-#include "support/QmlScene.h"
 
-#include <QQmlContext>
-#include <QQuickItem>
-#include <QTest>
-
-#include <gtest/gtest.h>
+#include <algorithm>
 
 namespace vumo::app {
 namespace {
@@ -20,49 +11,11 @@ namespace {
 using kit::PipelineID;
 using kit::WidgetID;
 
-class TrayAndDeskPanes : public testing::TestWithParam<bool> {
+class TrayAndDeskPanes : public test::PaneStage {
 protected:
+    // `pane` ("FileTrayPane", …) `height` tall.
     QQuickItem* show(const char* pane, int height = 1200) {
-        scene = std::make_unique<test::QmlScene>();
-        views.install(scene->engine());
-        scene->engine().rootContext()->setContextProperty(QStringLiteral("bindings"), &bindings);
-        scene->engine().rootContext()->setContextProperty(QStringLiteral("paneFacts"), &facts);
-        root = scene->load(QByteArray(R"(
-import QtQuick
-import VumoUI
-import VumoSettingsViews
-Rectangle {
-    color: Vumo.ink.x950
-    )") + pane + R"( {
-        objectName: "pane"
-        x: 28; y: 20; width: parent.width - 56
-        settings: bindings
-        facts: paneFacts
-    }
-})",
-                           QSize(600, height));
-        return root;
-    }
-
-    QQuickItem* item(const char* name, QQuickItem* within = nullptr) const {
-        QQuickItem* found = test::findItem(within ? within : root, QString::fromLatin1(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
-    QRectF rectOf(const QQuickItem* item) const {
-        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-    }
-    void click(const QQuickItem* item) {
-        QTest::mouseClick(root->window(), Qt::LeftButton, {}, rectOf(item).center().toPoint());
-    }
-    void clickTrack(QQuickItem* slider, double fraction) {
-        const QRectF track = rectOf(test::findItem(slider, QStringLiteral("slider")));
-        QTest::mouseClick(root->window(), Qt::LeftButton, {},
-                          QPoint(static_cast<int>(track.left() + 8 + fraction * (track.width() - 16)),
-                                 static_cast<int>(track.center().y())));
-    }
-    QString text(const char* name, QQuickItem* within = nullptr) const {
-        return item(name, within)->property("text").toString();
+        return PaneStage::show(pane, QSize(600, height));
     }
     QColor color(const char* name, QQuickItem* within = nullptr) const {
         return item(name, within)->property("color").value<QColor>();
@@ -70,20 +23,7 @@ Rectangle {
     int relayouts() const {
         return static_cast<int>(std::count(context.calls.begin(), context.calls.end(), "relayout widgets"));
     }
-    QString shot(const char* name) const {
-        return QStringLiteral("%1-%2").arg(QString::fromLatin1(name), GetParam() ? QStringLiteral("sandboxed")
-                                                                                 : QStringLiteral("direct"));
-    }
     static QColor token(ui::TokenColor c) { return c.toQColor(); }
-
-    test::SettingsViewsOnEngine views;
-    kit::InMemoryPreferencesDomain domain;
-    kit::SettingsStore store{domain};
-    SettingsBindings bindings{store};
-    RecordingSettingsContext context{store, services::BuildProfile(GetParam())};
-    PaneFacts facts{context};
-    std::unique_ptr<test::QmlScene> scene;
-    QQuickItem* root = nullptr;
 };
 
 TEST_P(TrayAndDeskPanes, FileTrayPickersMapOntoTheirSwitchesAndOnlyMovingInWarns) {
