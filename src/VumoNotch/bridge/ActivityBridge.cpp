@@ -301,6 +301,13 @@ void ActivityBridge::handleFocus(const services::FocusModeState& state) {
 }
 
 void ActivityBridge::handleBluetooth(const services::BluetoothEvent& event) {
+    // The devices of a Bluetooth daemon that went away end with it, and reach here after the bridge
+    // has stopped following it: that is the system's Bluetooth restarting, not a device the user
+    // disconnected, and shows nothing.
+    if (event.kind() == services::BluetoothEvent::Kind::disconnected &&
+        m_bluetoothStatus != services::BluetoothService::StartResult::started) {
+        return;
+    }
     sendPill(bluetoothPill(event, m_settings));
 }
 
