@@ -21,7 +21,8 @@
 #   for a check every 15 s, which would be measured instead. The session bus starts the store again
 #   when a client calls it, so an outage may end early; how many did is printed. Printed beside it:
 #   the same rewrite with no outage.
-# Run time: about 12 minutes with the defaults on an idle machine, the helper's back-offs alone 3.5.
+# Run time: about 12 minutes with the defaults (measured on a loaded machine), 3.5 of them the
+# helper's back-offs.
 # Usage: bench/peers/peer-recovery.sh <release build folder>
 set -euo pipefail
 build="$(cd "${1:-build/release}" && pwd)"

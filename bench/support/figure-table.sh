@@ -44,6 +44,7 @@ while IFS= read -r line; do
 done < <(grep -E '^recovery after a ([0-9.]+ s outage|kill -9) of [^:]+:' "$log" |
     sed -E 's/^recovery after a ([0-9.]+ s outage|kill -9) of //' || true)
 row "peer back: evolution-data-server, no outage" "$(pick '^evolution-data-server with no outage:')" "—"
+row "peer back: evolution-data-server, outages cut short" "$(pick '^evolution-data-server: the bus started it again')" "—"
 row "peer back: the now-playing helper's back-offs" "$(pick "^the now-playing helper's back-offs, not in the figure:")" "2, 4, 8, 16, 30 s"
 row "soak: memory" "$(pick '^resident memory: start')" "—"
 row "soak: growth after the first minute" "$(pick '^growth after the first minute:')" "< 5 MB"
