@@ -38,9 +38,14 @@ while IFS= read -r line; do
 done < <(grep -E '^[^:]+: ours [0-9.]+ s .*ours ÷ tool' "$log" || true)
 row "calendar refresh over 5,000 events" "$(pick 'events in the window; first fetch')" "no stall"
 row "to-do synced between two instances" "$(pick '^to-do seen on the other instance:')" "—"
+# "recovery after a 5 s outage of <peer>[, how it is timed]: ..." or "... after a kill -9 of ...".
 while IFS= read -r line; do
     row "peer back: ${line%%:*}" "${line#*: }" "≤ 2 s, no pill"
-done < <(grep -E '^recovery after a [0-9.]+ s outage of [^:]+:' "$log" | sed -E 's/^recovery after a [0-9.]+ s outage of //' || true)
+done < <(grep -E '^recovery after a ([0-9.]+ s outage|kill -9) of [^:]+:' "$log" |
+    sed -E 's/^recovery after a ([0-9.]+ s outage|kill -9) of //' || true)
+row "peer back: evolution-data-server, no outage" "$(pick '^evolution-data-server with no outage:')" "—"
+row "peer back: evolution-data-server, outages cut short" "$(pick '^evolution-data-server: the bus started it again')" "—"
+row "peer back: the now-playing helper's back-offs" "$(pick "^the now-playing helper's back-offs, not in the figure:")" "2, 4, 8, 16, 30 s"
 row "soak: memory" "$(pick '^resident memory: start')" "—"
 row "soak: growth after the first minute" "$(pick '^growth after the first minute:')" "< 5 MB"
 row "soak: main thread" "$(pick '^main thread: longest answer')" "—"

@@ -14,6 +14,28 @@ mprisPlugin() {
     done
 }
 
+# The process id of the owner of a name on the session bus; empty when none owns it.
+busOwner() { # name
+    gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+        --method org.freedesktop.DBus.GetConnectionUnixProcessID "$1" 2>/dev/null |
+        sed -n "s/.*uint32 \([0-9]*\).*/\1/p" || true
+}
+
+# Ends the processes given and the children they run, and waits up to 30 s until all have ended (a
+# process ended but not yet reaped counts as ended).
+endProcesses() { # pids...
+    local pids="$*" pid
+    for pid in "$@"; do pids="$pids $(pgrep -P "$pid" | tr "\n" " " || true)"; done
+    kill -TERM $pids 2>/dev/null || true
+    for pid in $pids; do
+        for _ in $(seq 3000); do
+            ps -o stat= -p "$pid" | grep -qv Z || continue 2
+            sleep 0.01
+        done
+        echo "process $pid did not end"; exit 1
+    done
+}
+
 # Waits for the first notch window; fails when the application ends first.
 waitForWindow() {
     until xdotool search --onlyvisible --class VumoNotch >/dev/null 2>&1; do

@@ -50,7 +50,12 @@ ActivityBridge::ActivityBridge(kit::ActivityCoordinator& coordinator, kit::Setti
     : QObject(parent), m_coordinator(coordinator), m_settings(settings), m_surface(surface),
       m_services(services), m_env(std::move(environment)),
       m_keys(services.eventTap, {services.audio, services.brightness, services.keyboardBacklight}, settings,
-             m_env.clock, m_env.log, m_env.profile) {}
+             m_env.clock, m_env.log, m_env.profile) {
+    // A change in the calendar store reaches the events within moments; their pill waits for the next
+    // upcoming-event check, so the trace tells when the change itself arrived.
+    connect(&m_services.calendar, &services::CalendarService::eventsChanged, this,
+            [this] { trace(QStringLiteral("calendar events=%1").arg(m_services.calendar.events().size())); });
+}
 
 template <typename T, typename Handler>
 void ActivityBridge::consume(platform::NewestStream<T>& stream, Handler handler) {
@@ -296,6 +301,13 @@ void ActivityBridge::handleFocus(const services::FocusModeState& state) {
 }
 
 void ActivityBridge::handleBluetooth(const services::BluetoothEvent& event) {
+    // The devices of a Bluetooth daemon that went away end with it, and reach here after the bridge
+    // has stopped following it: that is the system's Bluetooth restarting, not a device the user
+    // disconnected, and shows nothing.
+    if (event.kind() == services::BluetoothEvent::Kind::disconnected &&
+        m_bluetoothStatus != services::BluetoothService::StartResult::started) {
+        return;
+    }
     sendPill(bluetoothPill(event, m_settings));
 }
 

@@ -93,6 +93,16 @@ protected:
                   QDBusMessage::ReplyMessage);
     }
 
+    // A headset paired and connected.
+    void connectHeadset() {
+        const auto reply =
+            bluez->call("/", bluezMock, "AddDevice",
+                        {QString("hci0"), QString("11:22:33:44:55:66"), QString("Headphones")});
+        ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+        ASSERT_EQ(bluez->call(reply.arguments().value(0).toString(), "org.bluez.Device1", "Connect").type(),
+                  QDBusMessage::ReplyMessage);
+    }
+
     void setDisplayDevice(uint state, double percentage) {
         const auto reply =
             upower->call("/org/freedesktop/UPower", "org.freedesktop.DBus.Mock", "SetupDisplayDevice",
@@ -206,6 +216,11 @@ TEST_F(PeerRestart, UPowerAwayForAWhileShowsNothingAndTheNextBatteryChangeShows)
 TEST_F(PeerRestart, BlueZAwayForAWhileShowsNothingAndTheNextHeadsetShows) {
     ASSERT_TRUE(waitUntil([] { return NotchApplication::logged("bluetooth start \u2192 started"); }))
         << NotchApplication::logText().toStdString();
+    // A headset connected when the daemon goes is taken with it: that is the restart, not the user
+    // disconnecting it.
+    ASSERT_NO_FATAL_FAILURE(connectHeadset());
+    ASSERT_TRUE(waitUntil([] { return NotchApplication::logged("emit connectivity prio="); }))
+        << NotchApplication::logText().toStdString();
 
     outage.begins();
     bluez.reset();
@@ -213,11 +228,7 @@ TEST_F(PeerRestart, BlueZAwayForAWhileShowsNothingAndTheNextHeadsetShows) {
     ASSERT_NO_FATAL_FAILURE(startBlueZ());
     outage.peerReturned();
     outage.expectNoPill();
-    const auto reply = bluez->call("/", bluezMock, "AddDevice",
-                                   {QString("hci0"), QString("11:22:33:44:55:66"), QString("Headphones")});
-    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
-    ASSERT_EQ(bluez->call(reply.arguments().value(0).toString(), "org.bluez.Device1", "Connect").type(),
-              QDBusMessage::ReplyMessage);
+    ASSERT_NO_FATAL_FAILURE(connectHeadset());
     outage.expectTheChangeAloneShows("connectivity", app);
 }
 
