@@ -1,10 +1,15 @@
 # Entry points. `make test` and `make run` work on a fresh Debian 12 machine: they install what is
 # missing first (scripts/install-deps.sh), then configure, build and run.
 JOBS ?= $(shell nproc)
-CTEST = ctest --preset test -j $(JOBS)
+CTEST = ctest --preset test -j $(JOBS) --output-junit $(CURDIR)/build/test/ctest-results.xml
+REPORTS = build/test/test-reports
+# ctest counts processes (a unit or ui program runs its cases in a few); the summary after it counts the
+# cases from every process's report, names each that failed and ends with "cases: N passed, N failed".
+SUMMARY = tests/harness/vumo-test-summary $(REPORTS) --junit build/test/ctest-results.xml
+run_tests = rm -rf $(REPORTS); $(CTEST) $(1); status=$$?; $(SUMMARY); exit $$status
 
 .PHONY: deps deps-test test test-loaded unit integration ui build-test build-release build-ci run bench format check-format \
-	check-layering check-logging clean fuzz fuzz-smoke
+	check-layering check-logging clean fuzz fuzz-smoke slowest
 
 deps:
 	@bash scripts/install-deps.sh
@@ -27,21 +32,26 @@ build-ci: deps
 
 # Every tier in one ctest run, so the closing summary counts every test.
 test: build-test
-	$(CTEST)
+	@$(call run_tests)
 
 # The same run with every core kept busy beside it, as a slow or loaded machine would run it.
 test-loaded: build-test
 	stress-ng --cpu $(JOBS) --quiet & load=$$!; \
-	$(CTEST); status=$$?; kill $$load; wait $$load 2>/dev/null; exit $$status
+	rm -rf $(REPORTS); $(CTEST); status=$$?; kill $$load; wait $$load 2>/dev/null; \
+	$(SUMMARY); exit $$status
 
 unit: build-test
-	$(CTEST) -L unit
+	@$(call run_tests,-L unit)
 
 integration: build-test
-	$(CTEST) -L integration
+	@$(call run_tests,-L integration)
 
 ui: build-test
-	$(CTEST) -L ui
+	@$(call run_tests,-L ui)
+
+# The 20 slowest test programs of the last test run and compile steps of the last build of build/test.
+slowest:
+	@python3 scripts/slowest.py build/test 20
 
 # The application on the user's X11 display, or on a virtual one when there is none.
 run: build-release

@@ -5,6 +5,65 @@ if(VUMO_WARNINGS_AS_ERRORS)
     target_compile_options(vumo_compile_options INTERFACE -Werror)
 endif()
 
+# Unity builds: each target compiles its sources in batches, so the Qt, GoogleTest and project headers
+# that every file includes are parsed once a batch rather than once a file. A file that cannot share a
+# batch says why and sets SKIP_UNITY_BUILD_INCLUSION.
+option(VUMO_UNITY_BUILD "Compile each target's sources in batches" ON)
+set(CMAKE_UNITY_BUILD ${VUMO_UNITY_BUILD})
+set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+if(VUMO_UNITY_BUILD)
+    # A fixture in an anonymous namespace is flagged once its file is included into a batch; each batch
+    # is still one translation unit, so there is nothing to warn about.
+    target_compile_options(vumo_compile_options INTERFACE -Wno-subobject-linkage)
+endif()
+
+# Precompiled headers: the standard library and Qt headers that nearly every file of a module includes
+# are parsed once for the module; the tests share one set with GoogleTest's (vumo_test_pch). Only the
+# system's headers go in, so a change to a project header never rebuilds a precompiled one.
+option(VUMO_PRECOMPILED_HEADERS "Precompile the standard library, Qt and GoogleTest headers" ON)
+set(VUMO_PCH_STD <algorithm> <chrono> <cstdint> <functional> <map> <memory> <optional> <string> <string_view>
+    <utility> <variant> <vector>)
+set(VUMO_PCH_QT <QByteArray> <QDateTime> <QHash> <QList> <QObject> <QPointer> <QString> <QStringList> <QTimer>
+    <QUrl> <QVariant>)
+set(VUMO_PCH_QT_GUI <QColor> <QImage>)
+set(VUMO_PCH_TEST <gtest/gtest.h> <gmock/gmock.h>)
+
+# Linking is much of an incremental build's time: mold, when present, links in a fraction of ld's.
+find_program(VUMO_MOLD mold)
+if(VUMO_MOLD)
+    add_link_options(-fuse-ld=mold)
+endif()
+
+# glib's headers name struct members `signals`, which Qt defines as a keyword: a source that includes a
+# glib-based library, itself or through one of the project's headers, compiles on its own, without the
+# Qt headers of its batch or of the precompiled header before its own.
+set(_VUMO_GLIB_INCLUDE "^#include <(gio|glib|libecal|libedataserver|libsecret|vips|gst)/")
+function(vumo_unity_guard target)
+    get_target_property(_sources ${target} SOURCES)
+    foreach(_source ${_sources})
+        if(NOT _source MATCHES "\\.cpp$")
+            continue()
+        endif()
+        if(NOT IS_ABSOLUTE ${_source})
+            set(_source ${CMAKE_CURRENT_SOURCE_DIR}/${_source})
+        endif()
+        file(STRINGS ${_source} _glib REGEX "${_VUMO_GLIB_INCLUDE}")
+        file(STRINGS ${_source} _own REGEX "^#include \"[^\"]+\\.h\"")
+        foreach(_line ${_own})
+            string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" _header "${_line}")
+            foreach(_root ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
+                if(EXISTS ${_root}/${_header})
+                    file(STRINGS ${_root}/${_header} _inner REGEX "${_VUMO_GLIB_INCLUDE}")
+                    list(APPEND _glib ${_inner})
+                endif()
+            endforeach()
+        endforeach()
+        if(_glib)
+            set_source_files_properties(${_source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
+        endif()
+    endforeach()
+endfunction()
+
 # moc cannot parse the C++20 library (<compare>, <concepts>); the compiler's predefined macros would make
 # it try, so headers with Q_OBJECT could not include the core's types.
 set(CMAKE_AUTOMOC_COMPILER_PREDEFINES OFF)
@@ -43,10 +102,20 @@ function(_vumo_library name files links qt)
     list(FILTER _cpp INCLUDE REGEX "\\.cpp$")
     if(_cpp)
         add_library(${name} STATIC ${files})
+        vumo_unity_guard(${name})
         target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
         target_link_libraries(${name} PUBLIC ${links} PRIVATE vumo_compile_options)
         if(qt)
             set_target_properties(${name} PROPERTIES AUTOMOC ON)
+        endif()
+        # A precompiled header pays for itself from about a batch of files on.
+        list(LENGTH _cpp _count)
+        if(VUMO_PRECOMPILED_HEADERS AND _count GREATER_EQUAL 8)
+            if(qt)
+                target_precompile_headers(${name} PRIVATE ${VUMO_PCH_STD} ${VUMO_PCH_QT})
+            else()
+                target_precompile_headers(${name} PRIVATE ${VUMO_PCH_STD})
+            endif()
         endif()
     else()
         add_library(${name} INTERFACE ${files})

@@ -6,7 +6,7 @@ set -euo pipefail
 # What building and running needs: installed by `make run` and `make test`.
 PACKAGES=(
   # toolchain
-  git make cmake ninja-build pkg-config g++ clang-format ccache
+  git make cmake ninja-build pkg-config g++ clang-format ccache mold
   libgtest-dev libgmock-dev libbenchmark-dev
   # Qt 6 and the QML runtime modules the views import (-dev packages do not pull these in)
   qt6-base-dev qt6-declarative-dev qt6-svg-dev libqt6svg6

@@ -5,6 +5,8 @@
 
 #include <limits>
 
+namespace pomodoro_engine_test {
+
 using namespace vumo::kit;
 using P = PomodoroPhase;
 
@@ -147,3 +149,5 @@ TEST_F(PomodoroEngineTest, ProgressFollowsTheConfigurationInForce) {
     EXPECT_EQ(engine.progress(clock.now()), 1.0);
     EXPECT_EQ(engine.remaining(clock.now()), 0.0);
 }
+
+} // namespace pomodoro_engine_test

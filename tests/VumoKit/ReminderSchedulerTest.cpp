@@ -5,6 +5,8 @@
 
 #include <limits>
 
+namespace reminder_scheduler_test {
+
 using namespace vumo::kit;
 using K = ReminderKind;
 
@@ -112,3 +114,5 @@ TEST_F(ReminderSchedulerTest, PostponeMovesFireDatesUpToAndIncludingTheDate) {
     EXPECT_EQ(scheduler.nextFireDate(K::move), ten + 50 * minute);
     EXPECT_FALSE(scheduler.nextFireDate(K::custom));
 }
+
+} // namespace reminder_scheduler_test

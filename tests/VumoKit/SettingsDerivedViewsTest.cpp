@@ -5,6 +5,8 @@
 
 #include <limits>
 
+namespace settings_derived_views_test {
+
 using namespace vumo::kit;
 using K = ReminderKind;
 using W = WidgetID;
@@ -173,3 +175,5 @@ TEST_F(SettingsDerivedViews, SetCellsClampsTheOneEntryAndKeepsTheOthersAsStored)
               (WidgetCells{{W::media, 4}, {W::todos, 6}, {W::timer, 2}, {W::notes, 20}, {W::weather, 8}}));
     EXPECT_EQ(store.revision(), 4);
 }
+
+} // namespace settings_derived_views_test

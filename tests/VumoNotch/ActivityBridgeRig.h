@@ -30,7 +30,7 @@
 #include <memory>
 #include <vector>
 
-namespace vumo::app::testing {
+namespace vumo::app::rig {
 
 // A now-playing source whose snapshots the test pushes.
 class FakeNowPlayingSource final : public services::NowPlayingSource {
@@ -232,4 +232,4 @@ struct ActivityBridgeRig {
     std::optional<bool> lastKeySwallowed;
 };
 
-} // namespace vumo::app::testing
+} // namespace vumo::app::rig

@@ -11,8 +11,13 @@
 #include <string>
 
 using namespace vumo;
-using app::testing::ActivityBridgeRig;
-using app::testing::buds;
+using app::rig::ActivityBridgeRig;
+using app::rig::bar;
+using app::rig::buds;
+using app::rig::none;
+using app::rig::percent;
+using app::rig::symbol;
+using app::rig::tinted;
 using kit::ActivityKind;
 using kit::ActivityPriority;
 using kit::TintName;
@@ -48,19 +53,6 @@ void expectPill(const kit::ActivityPayload& actual, const Pill& expected, const 
     EXPECT_TRUE(actual.interaction() == expected.interaction) << row << ": interaction";
 }
 
-kit::ActivityGlyph symbol(std::string name) {
-    return kit::glyph::Symbol{std::move(name)};
-}
-kit::ActivityGlyph tinted(std::string name, TintName tint) {
-    return kit::glyph::SymbolTinted{std::move(name), tint};
-}
-kit::ActivityTrailing bar(double v) {
-    return kit::trailing::Bar{v};
-}
-kit::ActivityTrailing percent(double v) {
-    return kit::trailing::Percent{v};
-}
-const kit::ActivityTrailing none = kit::trailing::None{};
 const kit::ActivityInteraction openDesk = kit::interaction::OpenRuda{kit::RudaTab::ruda};
 
 services::AudioState audioState(double volume, bool muted, std::string name,
@@ -767,7 +759,7 @@ namespace {
 // Puts an event `startsIn` seconds from now into the store and lets the calendar read it.
 void addEvent(ActivityBridgeRig& rig, const QString& id, const QString& title, kit::TimeInterval startsIn) {
     rig.eventStore.events.push_back(
-        app::testing::CalendarStoreDouble::timedEvent(id, title, rig.clock.now() + startsIn));
+        app::rig::CalendarStoreDouble::timedEvent(id, title, rig.clock.now() + startsIn));
     if (rig.eventStore.changeHandler) {
         rig.eventStore.changeHandler();
     }
@@ -782,7 +774,7 @@ qsizetype calendarEmits(const ActivityBridgeRig& rig) {
 
 TEST(ActivityBridgeTest, AnUpcomingEventIsAnnouncedOnceTheCalendarIsReadAndOnlyOnce) {
     ActivityBridgeRig rig;
-    rig.eventStore.events.push_back(app::testing::CalendarStoreDouble::timedEvent(
+    rig.eventStore.events.push_back(app::rig::CalendarStoreDouble::timedEvent(
         QStringLiteral("standup"), QStringLiteral("Standup"), rig.clock.now() + 150));
     rig.eventStore.holding = true;
     rig.start();
@@ -853,7 +845,7 @@ TEST(ActivityBridgeTest, WithoutCalendarAccessNoEventIsAnnounced) {
         ActivityBridgeRig rig;
         rig.eventStore.authorization = row.authorization;
         rig.eventStore.grantsRequest = row.grantsRequest;
-        rig.eventStore.events.push_back(app::testing::CalendarStoreDouble::timedEvent(
+        rig.eventStore.events.push_back(app::rig::CalendarStoreDouble::timedEvent(
             QStringLiteral("e"), QStringLiteral("Event"), rig.clock.now() + 60));
         rig.start();
         rig.bridge->checkUpcomingEvent();
@@ -944,7 +936,7 @@ TEST(ActivityBridgeTest, TheCalendarFilterComesFromTheSettingsInWholeDays) {
 
 TEST(ActivityBridgeTest, TheCalendarStartingAfterTheBridgeIsGoneChecksNothing) {
     ActivityBridgeRig rig;
-    rig.eventStore.events.push_back(app::testing::CalendarStoreDouble::timedEvent(
+    rig.eventStore.events.push_back(app::rig::CalendarStoreDouble::timedEvent(
         QStringLiteral("e"), QStringLiteral("Event"), rig.clock.now() + 60));
     rig.eventStore.holding = true;
     rig.start();

@@ -67,7 +67,7 @@ struct AppActionsTest : NotchSurfaceFixture {
     FakePanelFactory factory;
     platform::FakeGlobalClickMonitor clicks;
     std::unique_ptr<NotchWindowController> controller;
-    app::testing::ActivityBridgeRig rig;
+    app::rig::ActivityBridgeRig rig;
     std::unique_ptr<AppActions> actions;
     int quits = 0;
 };

@@ -6,8 +6,10 @@
 #include <limits>
 #include <vector>
 
+namespace battery_pill_test {
+
 using namespace vumo;
-using namespace vumo::app::testing;
+using namespace vumo::app::rig;
 using kit::ActivityKind;
 using kit::ActivityPriority;
 using kit::TintName;
@@ -98,3 +100,5 @@ TEST(BatteryPillTest, EveryBatteryEventBecomesItsPillUnderTheSettings) {
         expectFields(app::batteryPill(row.event, row.remaining, settings.store), row.pill, row.name);
     }
 }
+
+} // namespace battery_pill_test

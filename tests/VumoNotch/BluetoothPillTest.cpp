@@ -4,8 +4,10 @@
 
 #include <vector>
 
+namespace bluetooth_pill_test {
+
 using namespace vumo;
-using namespace vumo::app::testing;
+using namespace vumo::app::rig;
 using kit::ActivityKind;
 using kit::ActivityPriority;
 using services::BluetoothEvent;
@@ -51,3 +53,5 @@ TEST(BluetoothPillTest, EveryDeviceEventBecomesItsPillUnderTheSettings) {
         expectFields(app::bluetoothPill(row.event, settings.store), row.pill, row.name);
     }
 }
+
+} // namespace bluetooth_pill_test

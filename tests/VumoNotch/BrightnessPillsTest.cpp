@@ -5,7 +5,7 @@
 #include <vector>
 
 using namespace vumo;
-using namespace vumo::app::testing;
+using namespace vumo::app::rig;
 using kit::ActivityKind;
 using kit::ActivityPriority;
 

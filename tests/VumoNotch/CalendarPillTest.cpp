@@ -5,7 +5,7 @@
 #include <vector>
 
 using namespace vumo;
-using namespace vumo::app::testing;
+using namespace vumo::app::rig;
 
 TEST(CalendarPillTest, AnEventAboutToStartShowsTheWholeMinutesLeft) {
     const kit::Date now = kit::Date::fromSecondsSince1970(1'800'000'000);

@@ -69,7 +69,7 @@ struct DiagnosticsBuilderTest : NotchSurfaceFixture {
     FakePanelFactory factory;
     platform::FakeGlobalClickMonitor clicks;
     std::unique_ptr<NotchWindowController> controller;
-    app::testing::ActivityBridgeRig rig;
+    app::rig::ActivityBridgeRig rig;
     LocalBackend backend;
     QTemporaryDir syncFolder;
     sync::SyncCoordinator coordinator{

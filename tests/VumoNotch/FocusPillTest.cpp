@@ -5,7 +5,7 @@
 #include <vector>
 
 using namespace vumo;
-using namespace vumo::app::testing;
+using namespace vumo::app::rig;
 
 TEST(FocusPillTest, AFocusTurningOnOrOffBecomesItsPillUnderTheSettings) {
     const auto pill = [](std::string symbolName, std::optional<std::string> title, std::string subtitle,

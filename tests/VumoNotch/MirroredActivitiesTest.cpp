@@ -8,7 +8,7 @@
 
 using namespace vumo;
 using namespace vumo::app;
-using namespace vumo::app::testing;
+using namespace vumo::app::rig;
 using kit::ActivityKind;
 using services::MirroredActivity;
 using services::MirroredActivityAppeared;

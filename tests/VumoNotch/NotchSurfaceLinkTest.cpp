@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace notch_surface_link_test {
+
 using namespace vumo;
 using namespace vumo::app;
 using kit::ActivityKind;
@@ -70,7 +72,7 @@ struct NotchSurfaceLinkTest : NotchSurfaceFixture {
     FakePanelFactory factory;
     platform::FakeGlobalClickMonitor clicks;
     std::unique_ptr<NotchWindowController> controller;
-    vumo::app::testing::ActivityBridgeRig rig;
+    vumo::app::rig::ActivityBridgeRig rig;
     RecordingPillActions actions;
     std::unique_ptr<NotchSurfaceLink> link;
     std::unique_ptr<ActivityBridge> bridge;
@@ -161,3 +163,5 @@ TEST_F(NotchSurfaceLinkTest, NowPlayingAndMirroredFramesReachEveryNotch) {
 }
 
 } // namespace
+
+} // namespace notch_surface_link_test

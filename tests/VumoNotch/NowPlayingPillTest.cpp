@@ -6,7 +6,7 @@
 #include <vector>
 
 using namespace vumo;
-using namespace vumo::app::testing;
+using namespace vumo::app::rig;
 
 TEST(NowPlayingPillTest, TheItemBecomesAPillThatOpensTheDesk) {
     services::NowPlayingState song;

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-namespace vumo::app::testing {
+namespace vumo::app::rig {
 
 // A settings change a table row makes before the rule runs; none keeps the defaults.
 using SettingsChange = std::function<void(kit::SettingsStore&)>;
@@ -87,4 +87,4 @@ inline void expectFields(const std::optional<kit::ActivityPayloadFields>& actual
     EXPECT_TRUE(actual->interaction == expected->interaction) << row << ": interaction";
 }
 
-} // namespace vumo::app::testing
+} // namespace vumo::app::rig

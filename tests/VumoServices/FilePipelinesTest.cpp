@@ -16,6 +16,8 @@
 #include <atomic>
 #include <thread>
 
+namespace file_pipelines_test {
+
 using namespace vumo;
 using platform::FakeArchiver;
 using platform::FakeClipboardWriter;
@@ -321,3 +323,5 @@ TEST_F(FilePipelinesTest, CopyPathsPutsOnePathALineOnTheClipboardFromTheMainThre
 }
 
 } // namespace
+
+} // namespace file_pipelines_test

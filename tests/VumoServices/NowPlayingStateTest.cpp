@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+namespace now_playing_state_test {
+
 using namespace vumo::services;
 using vumo::kit::Date;
 
@@ -98,3 +100,5 @@ TEST(MediaCommand, EqualWhenCaseAndValueAreEqual) {
     EXPECT_NE(MediaCommand::shuffle(ShuffleMode::off), MediaCommand::shuffle(ShuffleMode::items));
     EXPECT_NE(MediaCommand::play(), MediaCommand::pause());
 }
+
+} // namespace now_playing_state_test

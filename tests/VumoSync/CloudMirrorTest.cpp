@@ -22,6 +22,8 @@
 #include <memory>
 #include <random>
 
+namespace cloud_mirror_test {
+
 using namespace vumo;
 using namespace vumo::sync;
 using platform::CloudServerError;
@@ -182,7 +184,7 @@ protected:
         for (auto& device : m_devices) {
             devices.push_back(device.get());
         }
-        ::settle(devices, retries);
+        cloud_mirror_test::settle(devices, retries);
     }
     void expectAllEqual() {
         const Rows server = serverRows(m_cloud);
@@ -653,3 +655,5 @@ TEST_F(CloudMirrorTest, RandomEditsOnThreeDevicesEndTheSameEverywhere) {
 }
 
 } // namespace
+
+} // namespace cloud_mirror_test

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace deduplicator_test {
+
 using namespace vumo;
 using namespace vumo::sync;
 using ::testing::UnorderedElementsAreArray;
@@ -260,3 +262,5 @@ TEST(DeduplicatorTest, AFailedFetchStopsThePassAndNothingIsSaved) {
     ASSERT_TRUE(std::holds_alternative<Summary>(repaired));
     EXPECT_EQ(std::get<Summary>(repaired), (Summary{1, 0, 1, 0}));
 }
+
+} // namespace deduplicator_test

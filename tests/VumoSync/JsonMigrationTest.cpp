@@ -37,6 +37,8 @@ void PrintTo(const JSONMigration::Summary& s, std::ostream* os) {
 }
 } // namespace vumo::sync
 
+namespace json_migration_test {
+
 using namespace vumo;
 using namespace vumo::sync;
 using Summary = JSONMigration::Summary;
@@ -547,3 +549,5 @@ TEST(JsonMigrationTest, AFailedSaveStoresNothingAndTheNextRunStartsOver) {
     EXPECT_EQ(legacy.imported(), (Summary{1, 0, 1, 1}));
     EXPECT_TRUE(legacy.migration.hasRun());
 }
+
+} // namespace json_migration_test

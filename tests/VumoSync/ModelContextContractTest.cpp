@@ -10,6 +10,8 @@
 #include <functional>
 #include <map>
 
+namespace model_context_contract_test {
+
 using namespace vumo::sync;
 using vumo::kit::Date;
 using vumo::kit::Uuid;
@@ -521,3 +523,5 @@ TEST(ModelContainerTest, AnnouncesEverySavedContextChangeAndNothingElse) {
 }
 
 } // namespace
+
+} // namespace model_context_contract_test

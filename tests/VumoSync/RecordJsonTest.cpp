@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace record_json_test {
+
 using namespace vumo;
 using namespace vumo::sync;
 using platform::CloudServerRecord;
@@ -106,3 +108,5 @@ TEST(RecordJson, AMissingAttributeIsLeftOutAndAMalformedOneIsReported) {
 }
 
 } // namespace
+
+} // namespace record_json_test

@@ -343,8 +343,8 @@ TEST(SyncStatus, TextsAndSummaries) {
     for (auto reason :
          {SyncUnavailability::signedOut, SyncUnavailability::restricted, SyncUnavailability::disabled,
           SyncUnavailability::quotaExceeded, SyncUnavailability::containerUnavailable}) {
-        EXPECT_EQ(syncUnavailabilityNamed(text(reason)), reason);
-        EXPECT_EQ(SyncStatus::unavailable(reason).summary({}), text(reason));
+        EXPECT_EQ(syncUnavailabilityNamed(syncUnavailabilityText(reason)), reason);
+        EXPECT_EQ(SyncStatus::unavailable(reason).summary({}), syncUnavailabilityText(reason));
         EXPECT_FALSE(SyncStatus::unavailable(reason).isActive());
     }
     EXPECT_EQ(syncUnavailabilityNamed(QStringLiteral("couldn't reach iCloud")), std::nullopt);

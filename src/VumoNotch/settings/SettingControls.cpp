@@ -4,23 +4,16 @@
 #include "VumoNotch/settings/SuppressionState.h"
 #include "VumoNotch/settings/TrayDropMode.h"
 #include "VumoNotch/settings/ValueText.h"
+#include "VumoPlatform/support/QtText.h"
 
 namespace vumo::app {
-
-namespace {
-
-QString text(std::string_view view) {
-    return QString::fromUtf8(view.data(), static_cast<qsizetype>(view.size()));
-}
-
-} // namespace
 
 QString SettingControls::valueText(double value, const QString& suffix) const {
     return app::valueText(value, suffix);
 }
 
 QString SettingControls::suppressionState(bool offered, bool canSuppress) const {
-    return text(kit::rawValue(app::suppressionState(offered, canSuppress)));
+    return platform::toQString(kit::rawValue(app::suppressionState(offered, canSuppress)));
 }
 
 bool SettingControls::showsPassThroughRow(bool suppressOn, bool canSuppress) const {
@@ -33,17 +26,18 @@ QVariantMap SettingControls::permissionCard(const QString& permission) const {
         return {};
     }
     const PermissionDescription& description = describe(*known);
-    return {{QStringLiteral("title"), text(description.title) + QStringLiteral(" access needed")},
-            {QStringLiteral("symbol"), text(description.symbolName)},
-            {QStringLiteral("limitation"), text(description.limitation)}};
+    return {
+        {QStringLiteral("title"), platform::toQString(description.title) + QStringLiteral(" access needed")},
+        {QStringLiteral("symbol"), platform::toQString(description.symbolName)},
+        {QStringLiteral("limitation"), platform::toQString(description.limitation)}};
 }
 
 QVariantList SettingControls::trayDropModes() const {
     QVariantList modes;
     for (const TrayDropMode mode : kit::allCases<TrayDropMode>()) {
-        modes.append(QVariantMap{{QStringLiteral("mode"), text(kit::rawValue(mode))},
-                                 {QStringLiteral("title"), text(look(mode).title)},
-                                 {QStringLiteral("subtitle"), text(look(mode).subtitle)}});
+        modes.append(QVariantMap{{QStringLiteral("mode"), platform::toQString(kit::rawValue(mode))},
+                                 {QStringLiteral("title"), platform::toQString(look(mode).title)},
+                                 {QStringLiteral("subtitle"), platform::toQString(look(mode).subtitle)}});
     }
     return modes;
 }

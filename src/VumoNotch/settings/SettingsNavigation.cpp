@@ -1,18 +1,12 @@
 #include "VumoNotch/settings/SettingsNavigation.h"
 
+#include "VumoPlatform/support/QtText.h"
+
 #include <QFile>
 
 #include <algorithm>
 
 namespace vumo::app {
-
-namespace {
-
-QString text(std::string_view s) {
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
-
-} // namespace
 
 SettingsNavigation::SettingsNavigation(const services::BuildProfile& profile, SettingsPane first,
                                        QObject* parent)
@@ -28,7 +22,7 @@ void SettingsNavigation::select(SettingsPane pane) {
 }
 
 QString SettingsNavigation::selection() const {
-    return text(kit::rawValue(m_pane));
+    return platform::toQString(kit::rawValue(m_pane));
 }
 
 void SettingsNavigation::select(const QString& rawValue) {
@@ -65,7 +59,7 @@ void SettingsNavigation::setSearch(const QString& search) {
 }
 
 QString SettingsNavigation::title() const {
-    return text(lookOf(m_pane).title);
+    return platform::toQString(lookOf(m_pane).title);
 }
 
 QString SettingsNavigation::paneView() const {
@@ -76,7 +70,7 @@ QString SettingsNavigation::paneView() const {
 }
 
 QString SettingsNavigation::blurb() const {
-    return text(lookOf(m_pane).blurb);
+    return platform::toQString(lookOf(m_pane).blurb);
 }
 
 } // namespace vumo::app

@@ -1,5 +1,7 @@
 #include "VumoPlatform/documents/ImagePdfDocument.h"
 
+#include "VumoPlatform/documents/PdfPoints.h"
+
 #include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
@@ -9,9 +11,6 @@
 namespace vumo::platform {
 
 namespace {
-
-// At this resolution one unit of the painter is one point of the page.
-constexpr int pointsPerInch = 72;
 
 QSizeF pageSizeInPoints(const PageImage& page) {
     const double dpi = page.dotsPerInch > 0 ? page.dotsPerInch : double(pointsPerInch);

@@ -1,5 +1,7 @@
 #include "VumoPlatform/documents/PaginatedPdf.h"
 
+#include "VumoPlatform/documents/PdfPoints.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QFile>
 #include <QPageLayout>
@@ -17,8 +19,6 @@ namespace vumo::platform {
 
 namespace {
 
-// At this resolution one unit of the painter, and of the document's layout, is one point.
-constexpr int pointsPerInch = 72;
 constexpr double smallestFrameSide = 1;
 // The layout counts in 64ths of a unit; a frame on that grid puts the layout's page breaks exactly
 // where the pages are cut, however many pages come before.

@@ -14,6 +14,10 @@
 // properties read with a bound on their size.
 namespace vumo::platform::xcb {
 
+// Pointer buttons as X numbers them.
+inline constexpr std::uint32_t leftButton = 1;
+inline constexpr std::uint32_t rightButton = 3;
+
 struct FreeReply {
     void operator()(void* reply) const { std::free(reply); }
 };

@@ -9,7 +9,7 @@
 
 namespace vumo::sync {
 
-QString text(SyncUnavailability reason) {
+QString syncUnavailabilityText(SyncUnavailability reason) {
     const std::string_view raw = kit::rawValue(reason);
     return QString::fromUtf8(raw.data(), static_cast<qsizetype>(raw.size()));
 }
@@ -34,7 +34,7 @@ std::optional<kit::Date> SyncStatus::lastSync() const {
 
 QString SyncStatus::summary(kit::Date now) const {
     if (const auto reason = unavailability()) {
-        return text(*reason);
+        return syncUnavailabilityText(*reason);
     }
     if (isSyncing()) {
         return QStringLiteral("Syncing…");

@@ -32,7 +32,7 @@ struct vumo::kit::EnumTable<vumo::sync::SyncUnavailability> {
 
 namespace vumo::sync {
 
-QString text(SyncUnavailability reason);
+QString syncUnavailabilityText(SyncUnavailability reason);
 // Exactly one of the five texts, or none.
 std::optional<SyncUnavailability> syncUnavailabilityNamed(const QString& text);
 

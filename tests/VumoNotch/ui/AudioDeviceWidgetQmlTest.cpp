@@ -25,7 +25,7 @@ using services::AudioOutputDevice;
 using Transport = services::AudioState::Transport;
 namespace tokens = ui::Vumo;
 
-const QByteArray widgetScene = deskWidgetScene("AudioDeviceWidget", "devicePresenter");
+const QByteArray audioDeviceScene = deskWidgetScene("AudioDeviceWidget", "devicePresenter");
 
 class AudioDeviceWidgetQml : public NotchSurfaceFixture {
 public:
@@ -35,7 +35,7 @@ public:
         model->setAudioDevices(devices);
         installNotchViews(scene.engine(), clock, reduceMotion, artworkCache);
         scene.engine().rootContext()->setContextProperty("devicePresenter", &presenter);
-        root = scene.load(widgetScene, size);
+        root = scene.load(audioDeviceScene, size);
         return root;
     }
 

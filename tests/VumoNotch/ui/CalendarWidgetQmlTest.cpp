@@ -30,7 +30,7 @@ using Authorization = platform::EventStore::Authorization;
 using test::findItem;
 using test::findItems;
 
-const QByteArray widgetScene = deskWidgetScene("CalendarWidget", "calendarPresenter");
+const QByteArray calendarScene = deskWidgetScene("CalendarWidget", "calendarPresenter");
 
 // Times below are Berlin's wall clock.
 using test::BerlinTimeZone;
@@ -59,7 +59,7 @@ public:
         }
         installNotchViews(scene.engine(), clock, reduceMotion, artworkCache);
         scene.engine().rootContext()->setContextProperty("calendarPresenter", &presenter);
-        root = scene.load(widgetScene, size);
+        root = scene.load(calendarScene, size);
         return root;
     }
 

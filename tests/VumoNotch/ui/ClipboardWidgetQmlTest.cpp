@@ -29,7 +29,7 @@ namespace tokens = ui::Vumo;
 using test::findItem;
 using Kind = services::Clip::Kind;
 
-const QByteArray widgetScene = deskWidgetScene("ClipboardWidget", "clipboardPresenter");
+const QByteArray clipboardScene = deskWidgetScene("ClipboardWidget", "clipboardPresenter");
 
 // How many pixels of the area lie near the colour.
 int pixelsNear(const QImage& shot, const QRect& area, const QColor& colour, int tolerance) {
@@ -53,7 +53,7 @@ public:
     QQuickItem* load(QSize size = {260, 150}) {
         installNotchViews(scene.engine(), clock, reduceMotion, artworkCache);
         scene.engine().rootContext()->setContextProperty("clipboardPresenter", &presenter);
-        root = scene.load(widgetScene, size);
+        root = scene.load(clipboardScene, size);
         if (root != nullptr) {
             // The pointer rests in the bottom corner, below every row, whatever earlier tests left.
             hover({1, size.height() - 1});

@@ -26,7 +26,7 @@ namespace {
 namespace tokens = ui::Vumo;
 using test::findItem;
 
-const QByteArray widgetScene = deskWidgetScene("MirrorWidget", "mirrorPresenter");
+const QByteArray mirrorScene = deskWidgetScene("MirrorWidget", "mirrorPresenter");
 
 const QColor marked(255, 40, 40);
 const QColor plain(40, 80, 255);
@@ -41,7 +41,7 @@ public:
             std::make_unique<MirrorController>(std::move(manual), cameras), cameras);
         installNotchViews(scene.engine(), clock, reduceMotion, artworkCache);
         scene.engine().rootContext()->setContextProperty("mirrorPresenter", presenter.get());
-        root = scene.load(widgetScene, {200, 130});
+        root = scene.load(mirrorScene, {200, 130});
     }
     void settle() {
         do {

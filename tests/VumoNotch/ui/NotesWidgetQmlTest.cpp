@@ -25,7 +25,7 @@ namespace {
 namespace tokens = ui::Vumo;
 using test::findItem;
 
-constexpr const char* widgetScene = R"(
+constexpr const char* notesScene = R"(
 import QtQuick
 import VumoNotch
 Rectangle {
@@ -45,7 +45,7 @@ public:
     QQuickItem* load(QSize size = {200, 110}) {
         installNotchViews(scene.engine(), clock, reduceMotion, artworkCache);
         scene.engine().rootContext()->setContextProperty("notesPresenter", &presenter);
-        root = scene.load(widgetScene, size);
+        root = scene.load(notesScene, size);
         if (root != nullptr) {
             root->window()->requestActivate();
             editor = findItem(root, "noteEditor");

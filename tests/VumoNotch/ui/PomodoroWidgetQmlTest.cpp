@@ -26,7 +26,7 @@ namespace {
 namespace tokens = ui::Vumo;
 using test::findItem;
 
-const QByteArray widgetScene = deskWidgetScene("PomodoroWidget", "pomodoroPresenter");
+const QByteArray pomodoroScene = deskWidgetScene("PomodoroWidget", "pomodoroPresenter");
 
 // The letters and digits read in the item's rectangle, in lower case: tesseract's reading of a
 // colon or a middle dot varies.
@@ -50,7 +50,7 @@ struct PomodoroWidgetQml : NotchSurfaceFixture {
     QQuickItem* load() {
         installNotchViews(scene.engine(), clock, reduceMotion, artworkCache);
         scene.engine().rootContext()->setContextProperty("pomodoroPresenter", &presenter);
-        root = scene.load(widgetScene, QSize(250, 128));
+        root = scene.load(pomodoroScene, QSize(250, 128));
         return root;
     }
     QQuickItem* item(const char* name) const { return findItem(root, QString::fromLatin1(name)); }

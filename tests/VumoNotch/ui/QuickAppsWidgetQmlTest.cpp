@@ -30,7 +30,7 @@ namespace tokens = ui::Vumo;
 using services::QuickApp;
 using test::findItem;
 
-const QByteArray widgetScene = deskWidgetScene("QuickAppsWidget", "quickAppsPresenter");
+const QByteArray quickAppsScene = deskWidgetScene("QuickAppsWidget", "quickAppsPresenter");
 
 // The widget on black over the quick apps service on the fake catalogue.
 struct QuickAppsWidgetQml : NotchSurfaceFixture {
@@ -52,7 +52,7 @@ struct QuickAppsWidgetQml : NotchSurfaceFixture {
         model->setQuickApps(apps);
         installNotchViews(scene.engine(), clock, reduceMotion, artworkCache);
         scene.engine().rootContext()->setContextProperty("quickAppsPresenter", &presenter);
-        root = scene.load(widgetScene, size);
+        root = scene.load(quickAppsScene, size);
         return root;
     }
     QQuickItem* item(const char* name) const { return findItem(root, QString::fromLatin1(name)); }

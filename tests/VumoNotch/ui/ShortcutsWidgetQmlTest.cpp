@@ -28,7 +28,7 @@ namespace {
 namespace tokens = ui::Vumo;
 using test::findItem;
 
-const QByteArray widgetScene = deskWidgetScene("ShortcutsWidget", "shortcutsPresenter");
+const QByteArray shortcutsScene = deskWidgetScene("ShortcutsWidget", "shortcutsPresenter");
 
 class ShortcutsWidgetQml : public NotchSurfaceFixture {
 public:
@@ -46,7 +46,7 @@ public:
     QQuickItem* load(QSize size = {200, 130}) {
         installNotchViews(scene.engine(), clock, reduceMotion, artworkCache);
         scene.engine().rootContext()->setContextProperty("shortcutsPresenter", &presenter);
-        root = scene.load(widgetScene, size);
+        root = scene.load(shortcutsScene, size);
         return root;
     }
     void store(const char* name, std::optional<QString> customName, const char* symbol) {

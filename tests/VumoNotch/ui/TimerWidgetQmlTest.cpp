@@ -28,7 +28,7 @@ namespace {
 namespace tokens = ui::Vumo;
 using test::findItem;
 
-const QByteArray widgetScene = deskWidgetScene("TimerWidget", "timerPresenter");
+const QByteArray timerScene = deskWidgetScene("TimerWidget", "timerPresenter");
 
 int brightest(const QImage& shot, const QRect& area) {
     int most = 0;
@@ -53,7 +53,7 @@ public:
     QQuickItem* load(QSize size = {240, 120}) {
         installNotchViews(scene.engine(), clock, reduceMotion, artworkCache);
         scene.engine().rootContext()->setContextProperty("timerPresenter", &presenter);
-        root = scene.load(widgetScene, size);
+        root = scene.load(timerScene, size);
         return root;
     }
 

@@ -28,7 +28,7 @@ namespace {
 namespace tokens = ui::Vumo;
 using test::findItem;
 
-const QByteArray widgetScene = deskWidgetScene("TodoWidget", "todoPresenter");
+const QByteArray todoScene = deskWidgetScene("TodoWidget", "todoPresenter");
 
 class TodoWidgetQml : public NotchSurfaceFixture {
 public:
@@ -41,7 +41,7 @@ public:
     QQuickItem* load(QSize size = {260, 190}) {
         installNotchViews(scene.engine(), clock, reduceMotion, artworkCache);
         scene.engine().rootContext()->setContextProperty("todoPresenter", &presenter);
-        root = scene.load(widgetScene, size);
+        root = scene.load(todoScene, size);
         return root;
     }
     kit::Uuid add(const QString& title) {

@@ -30,7 +30,7 @@ namespace tokens = ui::Vumo;
 using platform::WeatherService;
 using test::findItem;
 
-const QByteArray widgetScene = deskWidgetScene("WeatherWidget", "weatherPresenter");
+const QByteArray weatherScene = deskWidgetScene("WeatherWidget", "weatherPresenter");
 
 const QUrl licence(QStringLiteral("https://open-meteo.com/en/licence"));
 
@@ -55,7 +55,7 @@ struct WeatherWidgetQml : NotchSurfaceFixture {
     QQuickItem* load() {
         installNotchViews(scene.engine(), clock, reduceMotion, artworkCache);
         scene.engine().rootContext()->setContextProperty("weatherPresenter", &presenter);
-        root = scene.load(widgetScene, QSize(190, 110));
+        root = scene.load(weatherScene, QSize(190, 110));
         return root;
     }
     QQuickItem* item(const char* name) const { return findItem(root, QString::fromLatin1(name)); }
@@ -142,7 +142,7 @@ TEST_F(WeatherWidgetQml, ReadyWithoutASnapshotShowsOnlyASmallSpinner) {
                                                             std::nullopt, licence, QLocale::system(), true)));
     installNotchViews(scene.engine(), clock, reduceMotion, artworkCache);
     scene.engine().rootContext()->setContextProperty("weatherPresenter", &loading);
-    root = scene.load(widgetScene, QSize(190, 110));
+    root = scene.load(weatherScene, QSize(190, 110));
     ASSERT_NE(root, nullptr);
     const QImage shot = scene.grab("weather-loading");
     EXPECT_FALSE(item("weatherReading")->isVisible());

@@ -18,6 +18,8 @@
 #include <functional>
 #include <vector>
 
+namespace image_thumbnail_test {
+
 using namespace vumo::platform;
 using vumo::test::loadedCodecModules;
 using vumo::test::runToolOrFail;
@@ -224,3 +226,5 @@ TEST_F(ImageThumbnail, CommonTypesLoadNoPictureModule) {
 }
 
 } // namespace
+
+} // namespace image_thumbnail_test

@@ -1,5 +1,7 @@
 #include "VumoPlatform/input/linux/X11GlobalClickMonitor.h"
 
+#include "VumoPlatform/support/Xcb.h"
+
 #include <QCursor>
 #include <QGuiApplication>
 #include <QSocketNotifier>
@@ -12,10 +14,8 @@
 
 namespace vumo::platform {
 
-namespace {
-constexpr std::uint32_t leftButton = 1;
-constexpr std::uint32_t rightButton = 3;
-} // namespace
+using xcb::leftButton;
+using xcb::rightButton;
 
 X11GlobalClickMonitor::X11GlobalClickMonitor(QObject* parent) : QObject(parent) {}
 

@@ -1,6 +1,7 @@
 #include "VumoPlatform/input/linux/XInputDragMonitor.h"
 
 #include "VumoPlatform/screens/ScreenCoordinates.h"
+#include "VumoPlatform/support/Xcb.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -15,9 +16,9 @@
 
 namespace vumo::platform {
 
-namespace {
+using xcb::leftButton;
 
-constexpr std::uint32_t leftButton = 1;
+namespace {
 
 bool overOwnWindow(const QPoint& pointer) {
     // A window that lets the pointer through (a glow) is not where the pointer is.
