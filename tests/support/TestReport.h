@@ -25,7 +25,8 @@ inline void reportResultsToSharedFolder(int argc, char** argv) {
     }
     const char* slash = std::strrchr(argv[0], '/');
     const std::string program = slash != nullptr ? slash + 1 : argv[0];
-    GTEST_FLAG_SET(output, "xml:" + std::string(folder) + "/" + program + "-" + std::to_string(getpid()) + ".xml");
+    GTEST_FLAG_SET(output,
+                   "xml:" + std::string(folder) + "/" + program + "-" + std::to_string(getpid()) + ".xml");
 }
 
 } // namespace vumo::testsupport

@@ -96,7 +96,8 @@ TEST_F(MirrorWidgetOnPipeWire, TheOpenDrawerShowsTheCameraPictureRoundAndLetsThe
     // Opened again, the mirror takes the camera again. The pointer comes to rest on the notch before the
     // click, as a hand's does: a press in the same instant as the arrival can land while the notch is
     // still growing under it (a fault of the window layer followed on its own).
-    session.run("/usr/bin/xdotool", {"mousemove", QString::number(app.centre()), "4", "sleep", "0.5", "click", "1"});
+    session.run("/usr/bin/xdotool",
+                {"mousemove", QString::number(app.centre()), "4", "sleep", "0.5", "click", "1"});
     EXPECT_TRUE(waitUntil(cameraLinked, 10000)) << app.output().toStdString();
 }
 
