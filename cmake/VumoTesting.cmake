@@ -27,9 +27,11 @@ endif()
 #   WIDGETS like QT, with a QApplication, for tests that show widgets
 #   WITH  peers started around every test process by tests/harness/vumo-test-env (dbus, pulse, x11, eds, postgres, keyring);
 #         with x11 the tests run Qt on that display (xcb), otherwise offscreen
-#   TIMEOUT each test's limit, 120 s unless given: for tests that read many screens back by OCR or start
-#         LibreOffice several times, which a slow two-core machine running the sanitizer build takes
-#         minutes over
+#   TIMEOUT each integration case's limit, 120 s unless given: for tests that read many screens back by
+#         OCR or start LibreOffice several times, which a slow two-core machine running the sanitizer
+#         build takes minutes over; a shard of unit or ui cases has VUMO_GROUPED_TEST_TIMEOUT
+# Integration programs and programs with peers run each case as a ctest test of its own; unit and ui
+# programs without peers run as shards of one process each (below).
 function(vumo_add_tests target)
     cmake_parse_arguments(ARG "QT;WIDGETS" "LABEL;TIMEOUT" "SOURCES;LINK;WITH" ${ARGN})
     if(NOT ARG_TIMEOUT)
