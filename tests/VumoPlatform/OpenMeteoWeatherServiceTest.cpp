@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace vumo::platform {
 namespace {
 
@@ -93,7 +95,7 @@ TEST(OpenMeteoWeatherService, AnAnswerWithoutTheCurrentWeatherIsABadAnswer) {
 }
 
 TEST(OpenMeteoWeatherService, CodesOutsideTheTableAndMissingDaysStillGiveWeather) {
-    for (const QJsonValue& code : {QJsonValue(4), QJsonValue(2.5), QJsonValue(1e12)}) {
+    for (const QJsonValue& code : {QJsonValue(4), QJsonValue(50), QJsonValue(98)}) {
         QJsonObject answer = forecastAnswer();
         auto current = answer["current"].toObject();
         current["weather_code"] = code;
@@ -105,6 +107,55 @@ TEST(OpenMeteoWeatherService, CodesOutsideTheTableAndMissingDaysStillGiveWeather
         EXPECT_EQ(weather.condition, "Unknown conditions");
         EXPECT_FALSE(weather.high.has_value());
         EXPECT_FALSE(weather.low.has_value());
+    }
+}
+
+TEST(OpenMeteoWeatherService, ValuesNoWeatherCanHaveMakeABadAnswer) {
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        const char* object;
+        const char* key;
+        QJsonValue value;
+        bool isWeather;
+    } rows[] = {
+        // The records of the coldest and the hottest place, and what wind and damp make of them.
+        {"current", "temperature_2m", -89.2, true},
+        {"current", "temperature_2m", 56.7, true},
+        {"current", "apparent_temperature", -129, true},
+        {"current", "apparent_temperature", 109, true},
+        {"current", "weather_code", 99, true},
+        {"daily", "temperature_2m_max", QJsonArray{56.7}, true},
+        {"daily", "temperature_2m_min", QJsonArray{-89.2}, true},
+
+        {"current", "temperature_2m", 1e308, false},
+        {"current", "temperature_2m", -300, false},
+        {"current", "temperature_2m", inf, false},
+        {"current", "temperature_2m", nan, false},
+        {"current", "apparent_temperature", -1e308, false},
+        {"current", "apparent_temperature", 400, false},
+        {"current", "weather_code", 2.5, false},
+        {"current", "weather_code", -1, false},
+        {"current", "weather_code", 100, false},
+        {"current", "weather_code", 1e12, false},
+        {"current", "weather_code", nan, false},
+        {"daily", "temperature_2m_max", QJsonArray{1e308}, false},
+        {"daily", "temperature_2m_min", QJsonArray{-inf}, false},
+    };
+    for (const auto& row : rows) {
+        QJsonObject answer = forecastAnswer();
+        auto object = answer[row.object].toObject();
+        object[row.key] = row.value;
+        answer[row.object] = object;
+        const auto result = OpenMeteoWeatherService::parseForecast(answer);
+        const std::string name =
+            std::string(row.object) + "." + row.key + " = " +
+            QJsonDocument(QJsonArray{row.value}).toJson(QJsonDocument::Compact).toStdString();
+        EXPECT_EQ(std::holds_alternative<Weather>(result), row.isWeather) << name;
+        if (const auto* error = std::get_if<ServiceError>(&result)) {
+            EXPECT_EQ(error->domain, "VumoWeatherError") << name;
+            EXPECT_EQ(error->code, JsonHttpClient::malformedAnswerCode) << name;
+        }
     }
 }
 

@@ -102,7 +102,7 @@ TEST_F(PillMetrics, PercentageTextIsMeasuredAsShown) {
         double fraction;
         int characters;
     } cases[] = {
-        {0.5, 3},  {0.999, 3},        {0.99, 3}, {0.29, 3},  {1.0, 4},
+        {0.5, 3},  {0.999, 4},        {0.99, 3}, {0.29, 3},  {1.0, 4},
         {0.05, 2}, {std::nan(""), 2}, {inf, 20}, {-inf, 21}, {1e300, 20},
     };
     for (const auto& c : cases) {

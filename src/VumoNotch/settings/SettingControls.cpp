@@ -5,11 +5,16 @@
 #include "VumoNotch/settings/TrayDropMode.h"
 #include "VumoNotch/settings/ValueText.h"
 #include "VumoPlatform/support/QtText.h"
+#include "VumoUI/text/PercentText.h"
 
 namespace vumo::app {
 
 QString SettingControls::valueText(double value, const QString& suffix) const {
     return app::valueText(value, suffix);
+}
+
+QString SettingControls::percentText(double percent) const {
+    return platform::toQString(ui::percentText(percent / 100));
 }
 
 QString SettingControls::suppressionState(bool offered, bool canSuppress) const {

@@ -46,17 +46,27 @@ std::int64_t wholePercent(double fraction) {
             digits.push_back(c);
         }
     }
-    // The value is 0.digits × 10^(exponent + 1); times 100 the whole part has exponent + 3 digits.
+    // The value is 0.digits × 10^(exponent + 1); times 100 the whole part has exponent + 3 digits
+    // and the digit after them decides the rounding.
     const int wholeDigits = exponent + 3;
-    if (wholeDigits <= 0) {
+    if (wholeDigits < 0) {
         return 0;
     }
-    std::string whole =
-        digits.substr(0, std::min<std::size_t>(digits.size(), static_cast<std::size_t>(wholeDigits)));
-    whole.append(static_cast<std::size_t>(wholeDigits) - whole.size(), '0');
+    const auto wholeCount = static_cast<std::size_t>(wholeDigits);
+    const bool roundsUp = wholeCount < digits.size() && digits[wholeCount] >= '5';
+    std::string whole = digits.substr(0, std::min(digits.size(), wholeCount));
+    whole.append(wholeCount - whole.size(), '0');
     std::uint64_t magnitude = 0;
-    const auto parsed = std::from_chars(whole.data(), whole.data() + whole.size(), magnitude);
-    if (parsed.ec != std::errc{} || magnitude > static_cast<std::uint64_t>(highest)) {
+    if (!whole.empty()) {
+        const auto parsed = std::from_chars(whole.data(), whole.data() + whole.size(), magnitude);
+        if (parsed.ec != std::errc{}) {
+            return negative ? lowest : highest;
+        }
+    }
+    if (roundsUp) {
+        ++magnitude;
+    }
+    if (magnitude > static_cast<std::uint64_t>(highest)) {
         return negative ? lowest : highest;
     }
     const auto value = static_cast<std::int64_t>(magnitude);

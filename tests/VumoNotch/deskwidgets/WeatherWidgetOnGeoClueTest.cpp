@@ -110,11 +110,27 @@ TEST_F(WeatherWidgetOnGeoClue, TheReadingIsInTheUnitOfTheLocalesMeasurementSyste
 }
 
 TEST_F(WeatherWidgetOnGeoClue, AFailedFetchShowsItsMessage) {
-    web.dropConnection("/v1/forecast");
-    launch(QStringLiteral("en_GB.UTF-8"));
-    const std::string text =
-        readUntil({"couldntloadtheforecast", "checkyourinternetconnection"}, "weather-failed");
-    EXPECT_NE(text.find("couldntloadtheforecastcheckyourinternetconnection"), std::string::npos) << text;
+    const struct {
+        const char* name;
+        const char* fixture; // none: the connection is dropped
+        std::string message;
+    } rows[] = {
+        {"weather-failed", nullptr, "checkyourinternetconnection"},
+        // 1e308 degrees: the failure state rather than a number hundreds of digits long.
+        {"weather-out-of-range", "weather/forecast-out-of-range.json", "weatherisntavailable"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.fixture) {
+            web.serveFixture("/v1/forecast", row.fixture);
+        } else {
+            web.dropConnection("/v1/forecast");
+        }
+        launch(QStringLiteral("en_GB.UTF-8"));
+        const std::string text = readUntil({"couldntloadtheforecast", row.message}, row.name);
+        EXPECT_NE(text.find("couldntloadtheforecast" + row.message), std::string::npos) << text;
+        app.quit();
+    }
 }
 
 } // namespace

@@ -69,6 +69,9 @@ TEST_P(ActivityPanes, BatteryThresholdWaitsForItsWarningAndEveryControlWritesIts
     EXPECT_NEAR(store.batteryLowThreshold(), 5, 0.5);
     EXPECT_EQ(test::findItem(threshold, QStringLiteral("valueText"))->property("text").toString(), "5%");
     scene->grab(shot("battery-pane-warning"));
+    // A dragged threshold carries a fraction; it reads to the nearest percent, as levels do.
+    store.setBatteryLowThreshold(19.6);
+    EXPECT_EQ(test::findItem(threshold, QStringLiteral("valueText"))->property("text").toString(), "20%");
 
     // The duration runs from 1 to 15 s.
     clickTrack(item("durationSlider"), 1);

@@ -124,9 +124,11 @@ TEST(ActivityPillContent, BarFillIsClampedAndNotANumberIsEmpty) {
 
 TEST(ActivityPillContent, PercentIsTheDesignKitsWholePercentage) {
     const std::pair<double, const char*> rows[] = {{0.29, "29%"},
-                                                   {0.567, "56%"},
-                                                   {0.999, "99%"},
+                                                   {0.567, "57%"},
+                                                   {0.999, "100%"},
                                                    {1, "100%"},
+                                                   // PulseAudio's volume after a change to 70 %
+                                                   {45875.0 / 65536, "70%"},
                                                    {std::numeric_limits<double>::quiet_NaN(), "0%"}};
     for (const auto& [fraction, text] : rows) {
         const auto c = ActivityPillContent::from(

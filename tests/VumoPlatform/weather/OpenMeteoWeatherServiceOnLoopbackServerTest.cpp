@@ -74,6 +74,8 @@ TEST(OpenMeteoWeatherServiceOnLoopbackServer, FailuresAreTheServicesUnlessTheCon
         {"rejected coordinate", "weather/forecast-error.json", 400, "VumoWeatherError", 400},
         {"no current weather", "weather/place.json", 200, "VumoWeatherError",
          JsonHttpClient::malformedAnswerCode},
+        {"temperature beyond any weather", "weather/forecast-out-of-range.json", 200, "VumoWeatherError",
+         JsonHttpClient::malformedAnswerCode},
         {"unreachable", nullptr, 0, ServiceError::networkDomain, QNetworkReply::ConnectionRefusedError},
     };
     for (const auto& row : rows) {

@@ -9,7 +9,8 @@ ValueSlider {
     property bool warns
 
     label: "Low battery threshold"
-    suffix: "%"
+    // A battery level, so it reads as the pills show one: to the nearest percent, "20%".
+    reading: SettingControls.percentText(value)
     from: 5
     to: 50
     enabled: warns

@@ -14,6 +14,8 @@ Item {
     property real to: 1
     // Follows the number in the value text ("12 px"); may be empty.
     property string suffix
+    // The value text; a slider may read its value its own way.
+    property string reading: SettingControls.valueText(value, suffix)
     signal moved(real value)
 
     width: parent ? parent.width : implicitWidth
@@ -54,7 +56,7 @@ Item {
 
                     objectName: "valueText"
                     anchors.centerIn: parent
-                    text: SettingControls.valueText(control.value, control.suffix)
+                    text: control.reading
                     font: Vumo.type.numeric
                     color: Vumo.stone.x200
                 }

@@ -12,6 +12,18 @@ namespace vumo::platform {
 
 namespace {
 
+// Far beyond the air temperatures ever measured (about -90 to +57 degrees) and what wind chill and
+// humidity make of them, yet a reading stays a short number.
+constexpr double coldestCelsius = -150;
+constexpr double hottestCelsius = 150;
+// Weather interpretation codes have two digits.
+constexpr double highestWeatherCode = 99;
+
+// False for NaN, too.
+bool isEarthlyCelsius(double value) {
+    return value >= coldestCelsius && value <= hottestCelsius;
+}
+
 ServiceError badAnswer(const QString& what) {
     return ServiceError{QString::fromLatin1(OpenMeteoWeatherService::errorDomain),
                         JsonHttpClient::malformedAnswerCode,
@@ -78,10 +90,19 @@ ServiceResult<WeatherService::Weather> OpenMeteoWeatherService::parseForecast(co
                 QStringLiteral("\"current.%1\" is missing or not a number").arg(QLatin1String(key)));
         }
     }
+    // A value no weather has would fill the widget with digits.
+    for (const char* key : {"temperature_2m", "apparent_temperature"}) {
+        if (!isEarthlyCelsius(current.value(QLatin1String(key)).toDouble())) {
+            return badAnswer(
+                QStringLiteral("\"current.%1\" is no temperature on Earth").arg(QLatin1String(key)));
+        }
+    }
     const double code = current.value(QLatin1String("weather_code")).toDouble();
-    // A fractional or absurd code is no code of the table: the general row.
-    const int wholeCode = code == std::floor(code) && std::abs(code) < 1000 ? static_cast<int>(code) : -1;
-    const WeatherCodeRow& row = weatherCodeRow(wholeCode);
+    if (!(code >= 0 && code <= highestWeatherCode) || code != std::floor(code)) {
+        return badAnswer(QStringLiteral("\"current.weather_code\" is no weather code"));
+    }
+    // A code the table lacks still gets the general row.
+    const WeatherCodeRow& row = weatherCodeRow(static_cast<int>(code));
 
     Weather weather;
     weather.temperature = current.value(QLatin1String("temperature_2m")).toDouble();
@@ -92,6 +113,10 @@ ServiceResult<WeatherService::Weather> OpenMeteoWeatherService::parseForecast(co
     const QJsonObject daily = answer.value(QLatin1String("daily")).toObject();
     weather.high = firstDay(daily, QStringLiteral("temperature_2m_max"));
     weather.low = firstDay(daily, QStringLiteral("temperature_2m_min"));
+    if ((weather.high && !isEarthlyCelsius(*weather.high)) ||
+        (weather.low && !isEarthlyCelsius(*weather.low))) {
+        return badAnswer(QStringLiteral("today's high or low is no temperature on Earth"));
+    }
     return weather;
 }
 

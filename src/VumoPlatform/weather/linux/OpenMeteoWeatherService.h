@@ -23,7 +23,8 @@ public:
     // The request for the current conditions and today's high and low at `at`.
     static QUrl forecastURL(const QUrl& base, Coordinate at);
     // The weather in a forecast answer, or a failure in errorDomain when a required member is
-    // missing or not a number.
+    // missing or not a number, or holds a value no weather has (a temperature far outside any on
+    // Earth, a weather code that is no code).
     static ServiceResult<Weather> parseForecast(const QJsonObject& answer);
 
 private:
