@@ -11,7 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <utility>
+#include <vector>
+
+namespace paginated_pdf_test {
 
 using namespace vumo::platform;
 using vumo::test::runToolOrFail;
@@ -76,6 +81,46 @@ std::vector<QStringList> pageLines(const QString& path, const QStringList& range
     return pages;
 }
 
+// A word of a PDF's text as pdftotext finds it: its page (from 0), the left of its box and the middle of
+// its box, in points from the page's left and top.
+struct PlacedWord {
+    QString text;
+    int page = -1;
+    double left = 0;
+    double middle = 0;
+};
+
+// In reading order: pdftotext would take the wide gaps of justified lines for columns.
+std::vector<PlacedWord> placedWords(const QString& path) {
+    const QString boxes = runToolOrFail(QStringLiteral("/usr/bin/pdftotext"), {"-bbox", path, "-"});
+    static const QRegularExpression item(QStringLiteral(
+        R"re(<page |<word xMin="([-\d.]+)" yMin="([-\d.]+)" xMax="[-\d.]+" yMax="([-\d.]+)">([^<]*)</word>)re"));
+    std::vector<PlacedWord> words;
+    int page = -1;
+    for (auto match = item.globalMatch(boxes); match.hasNext();) {
+        const QRegularExpressionMatch found = match.next();
+        if (found.captured(4).isNull()) {
+            ++page;
+            continue;
+        }
+        words.push_back({found.captured(4), page, found.captured(1).toDouble(),
+                         (found.captured(2).toDouble() + found.captured(3).toDouble()) / 2});
+    }
+    const auto byPlace = [](const PlacedWord& a, const PlacedWord& b) {
+        return std::pair(a.page, a.middle) < std::pair(b.page, b.middle);
+    };
+    std::stable_sort(words.begin(), words.end(), byPlace);
+    // Words less than a few points apart in height share a line, whatever their fonts.
+    for (auto line = words.begin(); line != words.end();) {
+        const auto end = std::find_if(line, words.end(), [&](const PlacedWord& word) {
+            return word.page != line->page || word.middle > line->middle + 4;
+        });
+        std::stable_sort(line, end, [](const PlacedWord& a, const PlacedWord& b) { return a.left < b.left; });
+        line = end;
+    }
+    return words;
+}
+
 class PaginatedPdfTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
@@ -133,6 +178,67 @@ TEST_F(PaginatedPdfTest, PageBreaksKeepEveryLineOnceAndInOrder) {
     EXPECT_EQ(read, numberedLines(150).split('\n'));
     EXPECT_EQ(pages[1].first(), "line 50");
     EXPECT_EQ(pages[3].last(), "line 150");
+}
+
+TEST_F(PaginatedPdfTest, EveryLineIsInTheTextOnceOnThePageThatShowsIt) {
+    // Paragraphs of one and of several lines, so that page breaks fall inside paragraphs as well as
+    // between them.
+    QStringList lines;
+    for (int number = 1; number <= 2000; ++number) {
+        lines << QStringLiteral("line %1 ").arg(number) +
+                     QStringList(4 + number * 7 % 23, QStringLiteral("words")).join(' ');
+    }
+    const QStringList names{"alpha", "bravo", "charlie", "delta", "echo", "golf", "hotel", "india", "juliet"};
+    QString html;
+    for (int number = 1; number <= 30; ++number) {
+        QStringList words;
+        for (int word = 0; word < 90; ++word) {
+            words << names[(number + word) % names.size()] + QString::number(number);
+        }
+        words[3] = "<b>" + words[3] + "</b>";
+        words[7] = "<i><u>" + words[7] + "</u></i>";
+        words[12] = "<span style=\"color:#a03020; background:#eeeeaa\">" + words[12] + "</span>";
+        const QString paragraph = words.join(' ');
+        html += number % 3 == 0 ? "<ul><li>" + paragraph + "</li></ul>"
+                                : "<p align=\"justify\">" + paragraph + "</p>";
+    }
+    const struct {
+        const char* name;
+        bool rich;
+        QString text;
+        PageGeometry page;
+    } rows[] = {
+        {"plain lines", false, lines.join('\n'), {a4}},
+        {"rich text", true, html, {letter, 36, 54, 40, 54}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QTextDocument document;
+        useKnownFont(document);
+        row.rich ? document.setHtml(row.text) : document.setPlainText(row.text);
+        const QStringList expected =
+            document.toPlainText().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+        const QString file = path(QStringLiteral("%1.pdf").arg(row.name));
+        ASSERT_TRUE(writePaginatedPdf(document, row.page, file));
+
+        const std::vector<PlacedWord> words = placedWords(file);
+        ASSERT_FALSE(words.empty());
+        ASSERT_GT(words.back().page, 1);
+        // Every word once, in order: a line drawn on two pages shows as words repeated.
+        EXPECT_EQ(words.size(), size_t(expected.size()));
+        const auto mismatch =
+            std::mismatch(expected.begin(), expected.end(), words.begin(), words.end(),
+                          [](const QString& word, const PlacedWord& placed) { return word == placed.text; })
+                .first;
+        EXPECT_TRUE(mismatch == expected.end())
+            << "word " << (mismatch - expected.begin()) << " is not " << mismatch->toStdString();
+        // And where the page shows it, inside the text frame.
+        const auto outside = std::find_if(words.begin(), words.end(), [&](const PlacedWord& word) {
+            return word.middle < row.page.top || word.middle > row.page.paper.height() - row.page.bottom;
+        });
+        EXPECT_TRUE(outside == words.end())
+            << outside->text.toStdString() << " on page " << outside->page + 1 << " at " << outside->middle;
+    }
 }
 
 TEST_F(PaginatedPdfTest, AFrameThatCannotHoldTheFirstLineGivesOneEmptyPage) {
@@ -211,3 +317,5 @@ TEST_F(PaginatedPdfTest, FailsWhenTheFileCannotBeWritten) {
     EXPECT_FALSE(QFile::exists(path("missing/folder/out.pdf")));
     EXPECT_FALSE(writePaginatedPdf(document, {QSizeF(0, 0)}, path("no paper.pdf")));
 }
+
+} // namespace paginated_pdf_test

@@ -20,7 +20,8 @@ struct PageGeometry {
 
 // Lays `document` out in the text frame of `page` (its sides at least 1 point) and writes a PDF with
 // one page per frame of text, at most `maxPages` pages (text beyond them is left out; fewer than one
-// counts as one). An empty text, or one whose first line does not fit the frame, gives one empty page.
+// counts as one). Each line's text is in the PDF once, on the page that shows it. An empty text, or one
+// whose first line does not fit the frame, gives one empty page.
 // False when the file cannot be written. Any thread; the document is used by this thread only while
 // it runs.
 inline constexpr int pageLimit = 2000;

@@ -169,6 +169,68 @@ TEST_F(FileActionsOnRealFiles, StrippingLeavesNoMetadataAtAll) {
     }
 }
 
+TEST_F(FileActionsOnRealFiles, StrippingLeavesNoMetadataInAnyFormatItWrites) {
+    QDir().mkpath(in({}));
+    const QString png = in(QStringLiteral("tagged.png"));
+    runToolOrFail(convert, {QStringLiteral("-size"), QStringLiteral("64x48"),
+                            QStringLiteral("gradient:red-blue"), png});
+    runToolOrFail(convert, {png, in(QStringLiteral("tagged.jpg"))});
+    runToolOrFail(convert, {png, in(QStringLiteral("tagged.tiff"))});
+    runToolOrFail(QStringLiteral("/usr/bin/cwebp"),
+                  {QStringLiteral("-quiet"), QStringLiteral("-q"), QStringLiteral("80"), png,
+                   QStringLiteral("-o"), in(QStringLiteral("tagged.webp"))});
+    runToolOrFail(QStringLiteral("/usr/bin/heif-enc"),
+                  {QStringLiteral("-q"), QStringLiteral("80"), png, QStringLiteral("-o"),
+                   in(QStringLiteral("tagged.heic"))});
+    const struct {
+        const char* extension;
+        const char* fileType;
+    } rows[] = {{"jpg", "JPEG"}, {"png", "PNG"}, {"tiff", "TIFF"}, {"webp", "WEBP"}, {"heic", "HEIC"}};
+    // What a camera and a photo organiser leave, in each format's own places for it.
+    const QStringList secrets{QStringLiteral("SecretCam"), QStringLiteral("Alice"),
+                              QStringLiteral("Holiday")};
+    QStringList inputs;
+    for (const auto& row : rows) {
+        const QString input = in(QStringLiteral("tagged.") + QLatin1String(row.extension));
+        runToolOrFail(exiftool, {QStringLiteral("-q"), QStringLiteral("-overwrite_original"),
+                                 QStringLiteral("-GPSLatitude=10.5"), QStringLiteral("-GPSLatitudeRef=N"),
+                                 QStringLiteral("-Make=SecretCam"), QStringLiteral("-Artist=Alice"),
+                                 QStringLiteral("-XMP-dc:Title=Holiday"), input});
+        ASSERT_NEAR(tags(input)[QStringLiteral("GPS:GPSLatitude")].toDouble(), 10.5, 0.01) << row.extension;
+        inputs.append(input);
+    }
+
+    const QStringList names = produced(kit::PipelineID::stripEXIF, inputs);
+    ASSERT_EQ(names.size(), std::size(rows));
+    for (qsizetype index = 0; index < names.size(); ++index) {
+        const auto& row = rows[index];
+        SCOPED_TRACE(row.extension);
+        const QString output = out() + QLatin1Char('/') + names[index];
+        EXPECT_EQ(names[index], QStringLiteral("tagged-clean.") + QLatin1String(row.extension));
+        const QJsonObject found = tags(output);
+        EXPECT_EQ(found[QStringLiteral("File:FileType")].toString(), QLatin1String(row.fileType));
+        // Another decoder still reads the whole picture.
+        EXPECT_EQ(runToolOrFail(convert, {output + QStringLiteral("[0]"), QStringLiteral("-format"),
+                                          QStringLiteral("%w %h"), QStringLiteral("info:")}),
+                  QStringLiteral("64 48"));
+        for (auto it = found.begin(); it != found.end(); ++it) {
+            const QString group = it.key().section(QLatin1Char(':'), 0, 0);
+            // A TIFF's first directory is its picture's own description, not metadata beside it.
+            const bool metadata =
+                group == QLatin1String("ExifIFD") || group == QLatin1String("GPS") ||
+                group == QLatin1String("IFD1") || group == QLatin1String("InteropIFD") ||
+                group == QLatin1String("IPTC") || group.startsWith(QLatin1String("XMP")) ||
+                group.startsWith(QLatin1String("ICC")) ||
+                (group == QLatin1String("IFD0") && row.extension != std::string_view("tiff"));
+            EXPECT_FALSE(metadata) << it.key().toStdString();
+            for (const QString& secret : secrets) {
+                EXPECT_FALSE(it.value().toVariant().toString().contains(secret)) << it.key().toStdString();
+            }
+        }
+        EXPECT_EQ(found[QStringLiteral("IFD0:Orientation")].toInt(1), 1);
+    }
+}
+
 TEST_F(FileActionsOnRealFiles, ImagesBecomeOnePdfPageEachOrNoPdfAtAll) {
     QDir().mkpath(in({}));
     // 600 × 300 px at 300 dpi is a 2 × 1 inch page.

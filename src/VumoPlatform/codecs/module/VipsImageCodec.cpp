@@ -2,11 +2,14 @@
 
 #include "VumoPlatform/codecs/module/VipsImageCodec.h"
 
+#include <webp/mux.h>
+
 #include <QFile>
 #include <QImageWriter>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace vumo::platform {
 
@@ -82,6 +85,41 @@ bool saveBmpWithQt(Image image, const QString& destination) {
     return writer.write(*picture);
 }
 
+// libvips 8.14's WebP saver writes the EXIF block (one made up from the picture's size and resolution
+// when it has none), XMP and the colour profile even when told to strip, so a stripped WebP is coded in
+// memory and those chunks are taken out before it reaches the file.
+bool saveStrippedWebp(VipsImage* in, const QString& destination, int quality) {
+    void* coded = nullptr;
+    size_t length = 0;
+    if (vips_webpsave_buffer(in, &coded, &length, "Q", quality, "strip", TRUE, nullptr) != 0) {
+        return false;
+    }
+    const std::unique_ptr<void, decltype(&g_free)> codedOwner(coded, &g_free);
+    const WebPData codedData{static_cast<const uint8_t*>(coded), length};
+    // Reads the coded bytes in place, so it must go before they do.
+    const std::unique_ptr<WebPMux, decltype(&WebPMuxDelete)> mux(WebPMuxCreate(&codedData, 0),
+                                                                 &WebPMuxDelete);
+    if (!mux) {
+        return false;
+    }
+    for (const char* chunk : {"EXIF", "XMP ", "ICCP"}) {
+        const WebPMuxError error = WebPMuxDeleteChunk(mux.get(), chunk);
+        if (error != WEBP_MUX_OK && error != WEBP_MUX_NOT_FOUND) {
+            return false;
+        }
+    }
+    WebPData stripped;
+    WebPDataInit(&stripped);
+    if (WebPMuxAssemble(mux.get(), &stripped) != WEBP_MUX_OK) {
+        return false;
+    }
+    const std::unique_ptr<WebPData, decltype(&WebPDataClear)> strippedOwner(&stripped, &WebPDataClear);
+    QFile file(destination);
+    const auto size = static_cast<qint64>(stripped.size);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(reinterpret_cast<const char*>(stripped.bytes), size) == size && file.flush();
+}
+
 bool save(Image image, const QString& destination, const ImageEncoding& encoding) {
     const QByteArray file = QFile::encodeName(destination);
     const char* name = file.constData();
@@ -102,7 +140,8 @@ bool save(Image image, const QString& destination, const ImageEncoding& encoding
     case ImageType::gif:
         return vips_gifsave(in, name, "strip", strip, nullptr) == 0;
     case ImageType::webp:
-        return vips_webpsave(in, name, "Q", quality, "strip", strip, nullptr) == 0;
+        return encoding.stripMetadata ? saveStrippedWebp(in, destination, quality)
+                                      : vips_webpsave(in, name, "Q", quality, nullptr) == 0;
     case ImageType::bmp:
         return saveBmpWithQt(std::move(image), destination);
     }
@@ -165,10 +204,6 @@ ImageCodingStatus VipsImageCodec::reencode(const QString& source, const QString&
         (keepsProfile || vips_image_get_typeof(image.get(), VIPS_META_ICC_NAME) == 0 ||
          vipspictures::convertToSrgb(image)) &&
         (!opaqueFormat || !vips_image_hasalpha(image.get()) || flattenOntoWhite(image));
-    if (encoding.stripMetadata) {
-        // The WebP saver writes a profile even when told to strip.
-        vips_image_remove(image.get(), VIPS_META_ICC_NAME);
-    }
     // Every pixel decoded before the destination is touched tells a damaged source from a failed write.
     if (!converted || !apply(image, [](VipsImage* in, VipsImage** out) {
             *out = vips_image_copy_memory(in);
