@@ -14,7 +14,7 @@ set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
 if(VUMO_UNITY_BUILD)
     # A fixture in an anonymous namespace is flagged once its file is included into a batch; each batch
     # is still one translation unit, so there is nothing to warn about.
-    target_compile_options(vumo_compile_options INTERFACE -Wno-subobject-linkage)
+    target_compile_options(vumo_compile_options INTERFACE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
 endif()
 
 # Precompiled headers: the standard library and Qt headers that nearly every file of a module includes
