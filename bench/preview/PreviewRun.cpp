@@ -5,7 +5,7 @@
 #include "VumoKit/support/ClockSource.h"
 #include "VumoKit/support/ReduceMotionSetting.h"
 #include "VumoNotch/core/artwork/ArtworkCache.h"
-#include "VumoNotch/core/tray/TrayPreview.h"
+#include "VumoNotch/desk/tray/TrayPreview.h"
 #include "VumoNotch/views/NotchViews.h"
 #include "VumoNotch/window/PreviewWindow.h"
 #include "VumoPlatform/runtime/ThreadSerialQueue.h"

@@ -1,4 +1,4 @@
-#include "VumoNotch/core/mirror/CameraFrameStream.h"
+#include "VumoNotch/desk/mirror/CameraFrameStream.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "VumoNotch/core/clipboard/ClipLook.h"
+#include "VumoNotch/desk/clipboard/ClipLook.h"
 
 #include <gtest/gtest.h>
 

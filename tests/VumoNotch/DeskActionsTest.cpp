@@ -1,6 +1,6 @@
-#include "DeskRig.h"
+#include "RudaRig.h"
 
-#include "VumoNotch/core/surface/DeskActions.h"
+#include "VumoNotch/desk/RudaActions.h"
 #include "support/WaitUntil.h"
 
 #include <QSignalSpy>
@@ -29,16 +29,16 @@ struct ActionRow {
     std::function<void(DeskActionsTest&)> withoutServices;
 };
 
-struct DeskActionsTest : DeskRig, ::testing::WithParamInterface<std::tuple<ActionRow, bool>> {
+struct DeskActionsTest : RudaRig, ::testing::WithParamInterface<std::tuple<ActionRow, bool>> {
     DeskActionsTest() {
-        for (const char* name : {DeskNotifications::openSettings, DeskNotifications::openShortcuts,
-                                 DeskNotifications::openQuickApps}) {
+        for (const char* name : {RudaNotifications::openSettings, RudaNotifications::openShortcuts,
+                                 RudaNotifications::openQuickApps}) {
             observations.push_back(notifications.observe<int>(
                 name, std::weak_ptr<int>(observer), [this, name](int&) { posted.emplace_back(name); }));
         }
     }
 
-    DeskActions& desk() { return actions; }
+    RudaActions& desk() { return actions; }
     QString trayFile(const QString& name) {
         addToTray({file(name)});
         return name;
@@ -51,7 +51,7 @@ struct DeskActionsTest : DeskRig, ::testing::WithParamInterface<std::tuple<Actio
     }
 
     std::unique_ptr<NotchViewModel> model = makeModel();
-    DeskActions actions{*model, DeskEnvironment{notifications, clock, clipboardContent}};
+    RudaActions actions{*model, RudaActionsEnvironment{notifications, clock, clipboardContent}};
     std::shared_ptr<int> observer = std::make_shared<int>(0);
     std::vector<kit::Subscription> observations;
     std::vector<std::string> posted;
@@ -63,7 +63,7 @@ void PrintTo(const ActionRow& row, std::ostream* out) {
     *out << row.name;
 }
 
-const std::vector<std::string> settingsOnly{DeskNotifications::openSettings};
+const std::vector<std::string> settingsOnly{RudaNotifications::openSettings};
 
 const ActionRow rows[] = {
     {"undoing a run takes its output off the Tray",
@@ -212,13 +212,13 @@ const ActionRow rows[] = {
          ASSERT_EQ(t.shortcutLibrary.runs.size(), 1u);
          EXPECT_EQ(t.shortcutLibrary.runs[0].name, "Upload");
          EXPECT_EQ(t.shortcutLibrary.runs[0].input, QByteArray("hello"));
-         EXPECT_EQ(t.posted, (std::vector<std::string>{DeskNotifications::openSettings,
-                                                       DeskNotifications::openShortcuts}));
+         EXPECT_EQ(t.posted, (std::vector<std::string>{RudaNotifications::openSettings,
+                                                       RudaNotifications::openShortcuts}));
      },
      [](DeskActionsTest& t) {
          EXPECT_TRUE(t.shortcutLibrary.runs.empty());
-         EXPECT_EQ(t.posted, (std::vector<std::string>{DeskNotifications::openSettings,
-                                                       DeskNotifications::openShortcuts}));
+         EXPECT_EQ(t.posted, (std::vector<std::string>{RudaNotifications::openSettings,
+                                                       RudaNotifications::openShortcuts}));
      }},
     {"quick apps show, launch and configure",
      [](DeskActionsTest& t) {
@@ -241,8 +241,8 @@ const ActionRow rows[] = {
          EXPECT_EQ(t.desk().quickAppEntry(files)->path, "/usr/share/applications/files.desktop");
          EXPECT_FALSE(t.desk().quickAppEntry(gone));
          EXPECT_EQ(t.applications.launched, QStringList{"/usr/share/applications/files.desktop"});
-         EXPECT_EQ(t.posted, (std::vector<std::string>{DeskNotifications::openSettings,
-                                                       DeskNotifications::openQuickApps}));
+         EXPECT_EQ(t.posted, (std::vector<std::string>{RudaNotifications::openSettings,
+                                                       RudaNotifications::openQuickApps}));
      },
      [](DeskActionsTest& t) {
          const services::QuickApp files{kit::Uuid::random(), "org.gnome.Files", "Files", std::nullopt};
@@ -251,8 +251,8 @@ const ActionRow rows[] = {
          EXPECT_FALSE(t.desk().runningQuickApps({files}).contains(files.appId));
          EXPECT_FALSE(t.desk().quickAppEntry(files));
          EXPECT_TRUE(t.applications.launched.isEmpty());
-         EXPECT_EQ(t.posted, (std::vector<std::string>{DeskNotifications::openSettings,
-                                                       DeskNotifications::openQuickApps}));
+         EXPECT_EQ(t.posted, (std::vector<std::string>{RudaNotifications::openSettings,
+                                                       RudaNotifications::openQuickApps}));
      }},
     {"restoring a clip leaves the copy; removing reads the history back",
      [](DeskActionsTest& t) {
@@ -330,15 +330,15 @@ INSTANTIATE_TEST_SUITE_P(EveryWidget, DeskActionsTest,
                                     (std::get<1>(info.param) ? "WithServices" : "WithoutServices");
                          });
 
-struct DeskHeaderTest : DeskRig {
+struct DeskHeaderTest : RudaRig {
     std::unique_ptr<NotchViewModel> model = makeModel();
-    DeskActions desk{*model, DeskEnvironment{notifications, clock, clipboardContent}};
+    RudaActions desk{*model, RudaActionsEnvironment{notifications, clock, clipboardContent}};
 };
 
 TEST_F(DeskHeaderTest, TabsCloseAndSettingsGoWhereTheHeaderSends) {
     auto owner = std::make_shared<int>(0);
     int settingsPosts = 0;
-    const auto watch = notifications.observe<int>(DeskNotifications::openSettings, std::weak_ptr<int>(owner),
+    const auto watch = notifications.observe<int>(RudaNotifications::openSettings, std::weak_ptr<int>(owner),
                                                   [&](int&) { ++settingsPosts; });
     model->send(NotchEvent::click());
     desk.selectTab(QStringLiteral("tray"));
@@ -410,7 +410,7 @@ TEST_F(DeskHeaderTest, ChoosingAnOutputReadsTheListBackOnceOnTheServersAnswerOrA
         EXPECT_EQ(reread(), !row.sent) << "a request that went out waits for its answer";
         QCoreApplication::sendPostedEvents();
         EXPECT_EQ(reread(), !row.sent || row.answer != Answer::none);
-        scheduler.advance(DeskActions::audioAnswerWait - 0.01);
+        scheduler.advance(RudaActions::audioAnswerWait - 0.01);
         EXPECT_EQ(reread(), !row.sent || row.answer != Answer::none);
         scheduler.advance(0.02);
         ASSERT_TRUE(reread());
@@ -421,7 +421,7 @@ TEST_F(DeskHeaderTest, ChoosingAnOutputReadsTheListBackOnceOnTheServersAnswerOrA
         // Read once only: a later change waits for the next opening or choice.
         audioHardware.changeDefault(plug);
         QCoreApplication::sendPostedEvents();
-        scheduler.advance(2 * DeskActions::audioAnswerWait);
+        scheduler.advance(2 * RudaActions::audioAnswerWait);
         EXPECT_FALSE(model->audioDevices().back().isDefault);
     }
 }

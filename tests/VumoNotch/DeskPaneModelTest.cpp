@@ -2,7 +2,7 @@
 // and a preview that packs exactly as the notch's own Desk does.
 #include "NotchSurfaceFixture.h"
 
-#include "VumoNotch/core/surface/DeskPacking.h"
+#include "VumoNotch/core/surface/RudaPacking.h"
 #include "VumoNotch/settings/DeskPaneModel.h"
 #include "VumoNotch/settings/PaneFacts.h"
 #include "VumoNotch/settings/fake/RecordingSettingsContext.h"
@@ -240,8 +240,8 @@ TEST_F(DeskPaneModelTest, ThePreviewLeavesOutExactlyWhatTheDeskLeavesOut) {
     // Without a main screen the preview packs against 1360.
     recording->screenWidth = std::nullopt;
     settings.setWidgetCells({});
-    EXPECT_EQ(model->layout(), deskpacking::engine().layout(settings.widgetOrder(), settings.enabledWidgets(),
-                                                            {}, deskpacking::fallbackAvailable));
+    EXPECT_EQ(model->layout(), rudapacking::engine().layout(settings.widgetOrder(), settings.enabledWidgets(),
+                                                            {}, rudapacking::fallbackAvailable));
 
     // Every tile is scaled by the same factor, down to 430 pt in all, and never drawn under 30.
     const double scale = deskpane::previewScale(model->layout().totalWidth);

@@ -1,4 +1,4 @@
-#include "DeskRig.h"
+#include "RudaRig.h"
 
 #include "VumoKit/activity/ActivityCoordinator.h"
 #include "VumoNotch/core/surface/fake/FakePanelFactory.h"
@@ -36,7 +36,7 @@ platform::ScreenFacts screen(std::uint32_t id, double x) {
 // Two screens side by side, the pointer on the second; the block over the real window controller
 // with the test's scheduler, pills reaching the notches through the real link, and its lines kept in
 // order.
-struct DevelopmentSwitchBlockTest : DeskRig {
+struct DevelopmentSwitchBlockTest : RudaRig {
     DevelopmentSwitchBlockTest() {
         settings.setShowOn(kit::ScreenPolicy::allScreens);
         screens.list = {screen(1, 0), screen(2, 1512)};

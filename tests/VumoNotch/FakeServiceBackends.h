@@ -2,6 +2,7 @@
 
 #include "VumoKit/support/NotificationCenter.h"
 #include "VumoNotch/core/surface/NotchWindowController.h"
+#include "VumoNotch/desk/RudaActions.h"
 #include "VumoPlatform/archives/fake/FakeArchiver.h"
 #include "VumoPlatform/documents/fake/FakePaperSource.h"
 #include "VumoPlatform/images/fake/FakeImageCodec.h"
@@ -34,6 +35,10 @@ struct FakeServiceBackends {
                 clipboardContent,
                 {images, archives, clipboardWriter, documents, paper},
                 notifications};
+    }
+    // What each screen's Desk actions reach, over the same doubles.
+    RudaActionsEnvironment rudaEnvironment(const kit::ClockSource& clock) {
+        return {notifications, clock, clipboardContent};
     }
 
     platform::FakeShortcutLibrary shortcutLibrary;

@@ -53,7 +53,7 @@ struct CountingTextMeasurer final : ui::TextMeasurer {
 struct NotchSurfaceFixture : ::testing::Test, FakeServiceBackends {
     NotchSurfaceFixture() : scheduler(clock), metrics(measurer), profile(false) {}
 
-    NotchModelContext context() { return {settings, clock, scheduler, haptics, metrics, profile}; }
+    NotchModelEnvironment context() { return {settings, clock, scheduler, haptics, metrics, profile}; }
 
     // A model with a panel over recording windows, as the window controller builds them.
     std::unique_ptr<NotchViewModel> makeModel(services::NotchGeometry geometry = notchedScreen()) {

@@ -1,4 +1,4 @@
-#include "DeskRig.h"
+#include "RudaRig.h"
 
 #include "VumoSync/records/Records.h"
 #include "support/WaitUntil.h"
@@ -17,7 +17,7 @@ using kit::RudaTab;
 
 namespace {
 
-struct NotchViewModelDeskTest : DeskRig {
+struct NotchViewModelDeskTest : RudaRig {
     NotchViewModelDeskTest() {
         model = makeModel();
         model->openURL = [this](const QUrl& url) { opened.push_back(url.toString()); };

@@ -161,7 +161,7 @@ TEST_F(NotchViewModelTest, LayoutChangesOnlyTheLayoutWhileClosedAndDropsTheMirro
     EXPECT_EQ(layoutSpy.count(), 1);
 
     services::BuildProfile sandboxed(true);
-    NotchModelContext sandboxedContext{settings, clock, scheduler, haptics, metrics, sandboxed};
+    NotchModelEnvironment sandboxedContext{settings, clock, scheduler, haptics, metrics, sandboxed};
     NotchViewModel sandboxedModel(notchedScreen(), sandboxedContext);
     sandboxedModel.recomputeLayout();
     for (const auto& placement : sandboxedModel.layout().placements) {

@@ -1,7 +1,7 @@
-#include "DeskRig.h"
+#include "RudaRig.h"
 
-#include "VumoNotch/core/surface/DeskActions.h"
 #include "VumoNotch/core/surface/fake/FakePanelFactory.h"
+#include "VumoNotch/desk/RudaActions.h"
 #include "VumoPlatform/input/fake/FakeGlobalClickMonitor.h"
 #include "VumoPlatform/screens/fake/FakeScreenSource.h"
 
@@ -21,7 +21,7 @@ platform::ScreenFacts screen(std::uint32_t id, double x) {
     return facts;
 }
 
-struct NotchWindowControllerServicesTest : DeskRig {
+struct NotchWindowControllerServicesTest : RudaRig {
     NotchWindowControllerServicesTest() {
         settings.setShowOn(kit::ScreenPolicy::allScreens);
         screens.list = {screen(1, 0)};
@@ -105,15 +105,14 @@ TEST_F(NotchWindowControllerServicesTest, TheTrayIsKeptInTheDataFolderAndEveryMo
     }
 }
 
-TEST_F(NotchWindowControllerServicesTest, EachScreenHasDeskActionsForItsOwnModelWhileItHasANotch) {
+TEST_F(NotchWindowControllerServicesTest, DeskActionsActOnTheirOwnScreensModel) {
     attach(2);
     auto owner = std::make_shared<int>(0);
     int settingsPosts = 0;
-    const auto watch = notifications.observe<int>(DeskNotifications::openSettings, std::weak_ptr<int>(owner),
+    const auto watch = notifications.observe<int>(RudaNotifications::openSettings, std::weak_ptr<int>(owner),
                                                   [&](int&) { ++settingsPosts; });
-    DeskActions* second = controller->deskActions(2);
-    ASSERT_NE(second, nullptr);
-    ASSERT_NE(second, controller->deskActions(1));
+    auto actions = std::make_unique<RudaActions>(*controller->model(2), rudaEnvironment(clock));
+    RudaActions* second = actions.get();
     controller->model(2)->send(kit::NotchEvent::click());
     second->selectTab(QStringLiteral("tray"));
     EXPECT_EQ(controller->model(2)->state(), kit::NotchState::open(kit::RudaTab::tray));
@@ -123,8 +122,8 @@ TEST_F(NotchWindowControllerServicesTest, EachScreenHasDeskActionsForItsOwnModel
 
     screens.list.pop_back();
     controller->rebuild();
-    EXPECT_EQ(controller->deskActions(2), nullptr);
-    EXPECT_EQ(controller->deskActions(99), nullptr);
+    EXPECT_EQ(controller->model(2), nullptr);
+    EXPECT_EQ(controller->model(99), nullptr);
 }
 
 } // namespace
@@ -134,18 +133,20 @@ TEST_F(NotchWindowControllerServicesTest, ATimerChangedOnOneScreenShowsOnEverySc
     NotchViewModel& first = *controller->model(1);
     NotchViewModel& second = *controller->model(2);
     const auto shared = [&] { return controller->timerStore().timers(); };
+    RudaActions onFirst(first, rudaEnvironment(clock));
+    RudaActions onSecond(second, rudaEnvironment(clock));
 
-    controller->deskActions(1)->addTimer(60);
+    onFirst.addTimer(60);
     ASSERT_EQ(shared().size(), 1u);
     EXPECT_EQ(second.timers(), shared()) << "the other screen leaves its picker";
 
     clock.advance(10);
-    controller->deskActions(2)->toggleTimer(shared()[0]);
+    onSecond.toggleTimer(shared()[0]);
     ASSERT_FALSE(shared()[0].isRunning());
     EXPECT_EQ(first.timers(), shared()) << "paused on both";
 
-    controller->deskActions(2)->addTimer(30);
-    controller->deskActions(1)->removeTimer(shared()[0]);
+    onSecond.addTimer(30);
+    onFirst.removeTimer(shared()[0]);
     ASSERT_EQ(shared().size(), 1u);
     EXPECT_EQ(first.timers(), shared());
     EXPECT_EQ(second.timers(), shared()) << "a removed timer goes from every screen";

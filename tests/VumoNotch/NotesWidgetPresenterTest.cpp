@@ -1,8 +1,8 @@
-#include "DeskRig.h"
+#include "RudaRig.h"
 
-#include "VumoNotch/core/notes/NoteCursor.h"
-#include "VumoNotch/core/surface/DeskActions.h"
-#include "VumoNotch/views/NotesWidgetPresenter.h"
+#include "VumoNotch/desk/RudaActions.h"
+#include "VumoNotch/desk/notes/NoteCursor.h"
+#include "VumoNotch/desk/notes/NotesWidgetPresenter.h"
 #include "VumoSync/records/Records.h"
 
 #include <QSignalSpy>
@@ -38,7 +38,7 @@ TEST(NoteCursor, StaysAtItsOffsetWithinTheArrivedText) {
 }
 
 // This machine's notch with the notes widget, and another machine writing to the same store.
-struct NoteRig : DeskRig {
+struct NoteRig : RudaRig {
     // What one step does: an edit of the user's, a change from another machine, or the editor
     // leaving the screen with the text given or with what it shows.
     enum class Kind { edit, arrive, leave, leaveAsShown };
@@ -87,7 +87,7 @@ struct NoteRig : DeskRig {
         made->setServices(all());
         return made;
     }();
-    DeskActions actions{*model, DeskEnvironment{notifications, clock, clipboardContent}};
+    RudaActions actions{*model, RudaActionsEnvironment{notifications, clock, clipboardContent}};
     NotesWidgetPresenter presenter{*model, actions};
     sync::RudaRepository otherMachine{
         std::make_shared<sync::ModelContext>(std::make_shared<sync::ModelContainer>(records)),

@@ -1,4 +1,4 @@
-#include "VumoNotch/core/pomodoro/PomodoroReadout.h"
+#include "VumoNotch/desk/pomodoro/PomodoroReadout.h"
 
 #include <gtest/gtest.h>
 

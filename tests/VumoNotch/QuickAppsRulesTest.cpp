@@ -1,4 +1,4 @@
-#include "VumoNotch/core/quickapps/QuickAppsRules.h"
+#include "VumoNotch/desk/quickapps/QuickAppsRules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "DeskRig.h"
+#include "RudaRig.h"
 
-#include "VumoNotch/core/shortcuts/ShortcutRow.h"
-#include "VumoNotch/core/surface/DeskActions.h"
-#include "VumoNotch/views/ShortcutsWidgetPresenter.h"
+#include "VumoNotch/desk/RudaActions.h"
+#include "VumoNotch/desk/shortcuts/ShortcutRow.h"
+#include "VumoNotch/desk/shortcuts/ShortcutsWidgetPresenter.h"
 #include "VumoSync/records/Records.h"
 
 #include <QSignalSpy>
@@ -38,9 +38,9 @@ TEST(ShortcutRow, ShowsTheUsersLabelWheneverOneIsSet) {
     }
 }
 
-struct ShortcutsWidgetPresenterTest : DeskRig {
+struct ShortcutsWidgetPresenterTest : RudaRig {
     ShortcutsWidgetPresenterTest() {
-        for (const char* name : {DeskNotifications::openSettings, DeskNotifications::openShortcuts}) {
+        for (const char* name : {RudaNotifications::openSettings, RudaNotifications::openShortcuts}) {
             observations.push_back(notifications.observe<int>(
                 name, std::weak_ptr<int>(observer), [this, name](int&) { posted.emplace_back(name); }));
         }
@@ -75,7 +75,7 @@ struct ShortcutsWidgetPresenterTest : DeskRig {
         made->setServices(all());
         return made;
     }();
-    DeskActions actions{*model, DeskEnvironment{notifications, clock, clipboardContent}};
+    RudaActions actions{*model, RudaActionsEnvironment{notifications, clock, clipboardContent}};
     ShortcutsWidgetPresenter presenter{*model, actions};
     std::shared_ptr<int> observer = std::make_shared<int>(0);
     std::vector<kit::Subscription> observations;
@@ -121,7 +121,7 @@ TEST_F(ShortcutsWidgetPresenterTest, WithoutARepositoryItIsEmptyAndARepositoryAr
 TEST_F(ShortcutsWidgetPresenterTest, ChoosingShortcutsOpensSettingsThenItsShortcutsPage) {
     presenter.configure();
     EXPECT_EQ(posted,
-              (std::vector<std::string>{DeskNotifications::openSettings, DeskNotifications::openShortcuts}));
+              (std::vector<std::string>{RudaNotifications::openSettings, RudaNotifications::openShortcuts}));
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-#include "VumoNotch/core/timers/DurationComponents.h"
-#include "VumoNotch/core/timers/TimerDisplay.h"
+#include "VumoNotch/desk/timers/DurationComponents.h"
+#include "VumoNotch/desk/timers/TimerDisplay.h"
 
 #include <gtest/gtest.h>
 

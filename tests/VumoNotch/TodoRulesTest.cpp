@@ -1,4 +1,4 @@
-#include "VumoNotch/core/todos/TodoRules.h"
+#include "VumoNotch/desk/todos/TodoRules.h"
 
 #include <QStringList>
 

@@ -1,8 +1,8 @@
-#include "DeskRig.h"
+#include "RudaRig.h"
 
-#include "VumoNotch/core/surface/DeskActions.h"
-#include "VumoNotch/views/TodoListModel.h"
-#include "VumoNotch/views/TodoWidgetPresenter.h"
+#include "VumoNotch/desk/RudaActions.h"
+#include "VumoNotch/desk/todos/TodoListModel.h"
+#include "VumoNotch/desk/todos/TodoWidgetPresenter.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -119,7 +119,7 @@ TEST(TodoRow, ALeavingRowCommitsBeforeItGoesAndTheListItsEndBringsFollows) {
     EXPECT_TRUE(leaving.isNull());
 }
 
-struct TodoWidgetPresenterTest : DeskRig {
+struct TodoWidgetPresenterTest : RudaRig {
     TodoWidgetPresenterTest() {
         actions.setMenuPopper([this](const NotchMenu& menu, QPoint) { shownMenu = menu; });
     }
@@ -158,7 +158,7 @@ struct TodoWidgetPresenterTest : DeskRig {
     TodoRow& row(kit::Uuid id) { return *presenter.rows().row(id); }
 
     std::unique_ptr<NotchViewModel> model = makeModel();
-    DeskActions actions{*model, DeskEnvironment{notifications, clock, clipboardContent}};
+    RudaActions actions{*model, RudaActionsEnvironment{notifications, clock, clipboardContent}};
     TodoWidgetPresenter presenter{*model, actions};
     std::optional<NotchMenu> shownMenu;
 };

@@ -1,4 +1,4 @@
-#include "VumoNotch/core/tray/TrayDragGesture.h"
+#include "VumoNotch/desk/tray/TrayDragGesture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "VumoNotch/core/tray/TrayMoveWatch.h"
+#include "VumoNotch/desk/tray/TrayMoveWatch.h"
 #include "VumoKit/fake/ManualClock.h"
 #include "VumoPlatform/runtime/fake/ManualScheduler.h"
 #include "support/WaitUntil.h"

@@ -1,6 +1,6 @@
-#include "VumoNotch/core/tray/TrayPreview.h"
-#include "VumoNotch/core/tray/PreviewKind.h"
-#include "VumoNotch/core/tray/PreviewLoading.h"
+#include "VumoNotch/desk/tray/TrayPreview.h"
+#include "VumoNotch/desk/tray/PreviewKind.h"
+#include "VumoNotch/desk/tray/PreviewLoading.h"
 #include "VumoPlatform/runtime/fake/ManualSerialQueue.h"
 #include "support/RunTool.h"
 

@@ -1,6 +1,6 @@
-#include "VumoNotch/core/tray/TrayShelfState.h"
-#include "VumoNotch/core/tray/TrayChipClick.h"
-#include "VumoNotch/core/tray/TrayChipTexts.h"
+#include "VumoNotch/desk/tray/TrayShelfState.h"
+#include "VumoNotch/desk/tray/TrayChipClick.h"
+#include "VumoNotch/desk/tray/TrayChipTexts.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "VumoKit/ruda/WidgetLayoutEngine.h"
 #include "VumoKit/settings/SettingsStore.h"
-#include "VumoNotch/core/surface/DeskPacking.h"
+#include "VumoNotch/core/surface/RudaPacking.h"
 #include "VumoNotch/settings/PaneFacts.h"
 #include "VumoNotch/settings/SettingsContext.h"
 #include "VumoPlatform/support/QtText.h"
@@ -117,7 +117,7 @@ void DeskPaneModel::read() {
     }
 
     kit::RudaLayout layout =
-        deskpacking::pack(*settings, sandbox, deskpacking::available(context.mainScreenWidth()));
+        rudapacking::pack(*settings, sandbox, rudapacking::available(context.mainScreenWidth()));
     const double scale = deskpane::previewScale(layout.totalWidth);
     std::vector<DeskPreviewTile> tiles;
     for (const kit::WidgetPlacement& placement : layout.placements) {
@@ -172,7 +172,7 @@ QString DeskPaneModel::widthFootnote() const {
     return QStringLiteral(
                "Each cell is %1 pt. A widget won't go below %2 cells — narrower than that it stops "
                "being useful rather than just tight.")
-        .arg(deskpacking::engine().cellWidth)
+        .arg(rudapacking::engine().cellWidth)
         .arg(kit::minCells(m_selected));
 }
 

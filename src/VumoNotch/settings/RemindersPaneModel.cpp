@@ -3,7 +3,7 @@
 #include "VumoKit/reminders/ReminderKind.h"
 #include "VumoKit/settings/SettingsStore.h"
 #include "VumoNotch/core/buddy/LiveBuddyDirector.h"
-#include "VumoNotch/core/pomodoro/PomodoroReadout.h"
+#include "VumoNotch/desk/pomodoro/PomodoroReadout.h"
 #include "VumoNotch/settings/PaneFacts.h"
 #include "VumoNotch/settings/SettingsContext.h"
 #include "VumoPlatform/support/QtText.h"

@@ -2,7 +2,7 @@
 
 #include "VumoKit/settings/PreferencesDomain.h"
 #include "VumoKit/support/NotificationCenter.h"
-#include "VumoNotch/core/surface/DeskActions.h"
+#include "VumoNotch/desk/RudaActions.h"
 #include "VumoNotch/settings/SettingsContext.h"
 #include "VumoNotch/settings/SettingsViews.h"
 #include "VumoNotch/settings/WindowFrame.h"
@@ -25,10 +25,10 @@ SettingsWindow::SettingsWindow(Environment environment, SettingsPane first, QObj
       m_facts(m_env.context) {
     installSettingsViews(m_env.engine);
     m_openShortcuts = m_env.notifications.observe<SettingsNavigation>(
-        DeskNotifications::openShortcuts, m_navigation,
+        RudaNotifications::openShortcuts, m_navigation,
         [](SettingsNavigation& navigation) { navigation.select(SettingsPane::shortcuts); });
     m_openQuickApps = m_env.notifications.observe<SettingsNavigation>(
-        DeskNotifications::openQuickApps, m_navigation,
+        RudaNotifications::openQuickApps, m_navigation,
         [](SettingsNavigation& navigation) { navigation.select(SettingsPane::quickApps); });
     // A newly shown pane reads the system's facts afresh.
     connect(m_navigation.get(), &SettingsNavigation::selectionChanged, &m_facts, &PaneFacts::refresh);

@@ -11,9 +11,10 @@
 #include "VumoNotch/core/artwork/ArtworkCache.h"
 #include "VumoNotch/core/artwork/ArtworkTint.h"
 #include "VumoNotch/core/buddy/LiveBuddyDirector.h"
-#include "VumoNotch/core/surface/DeskActions.h"
 #include "VumoNotch/core/surface/NotchWindowController.h"
-#include "VumoNotch/core/surface/TrayDragState.h"
+#include "VumoNotch/desk/RudaActions.h"
+#include "VumoNotch/desk/RudaWidgetCatalog.h"
+#include "VumoNotch/desk/tray/TrayDragState.h"
 #include "VumoNotch/settings/SettingsWindow.h"
 #include "VumoNotch/shell/AppActions.h"
 #include "VumoNotch/shell/AppSettingsContext.h"
@@ -21,7 +22,6 @@
 #include "VumoNotch/shell/ApplicationKeys.h"
 #include "VumoNotch/shell/BuddyTick.h"
 #include "VumoNotch/shell/CloudSyncBackend.h"
-#include "VumoNotch/shell/DeskWidgetCatalog.h"
 #include "VumoNotch/shell/DevelopmentSwitchHost.h"
 #include "VumoNotch/shell/LaunchAtLogin.h"
 #include "VumoNotch/shell/NotchSurfaceLink.h"
@@ -379,8 +379,9 @@ void AppDelegate::applicationDidFinishLaunching() {
     p.coordinator = std::make_unique<kit::ActivityCoordinator>(p.clock);
 
     p.screens = std::make_unique<platform::QtScreenSource>();
-    p.panelFactory = std::make_unique<X11NotchPanelFactory>(p.clock, p.reduceMotion, p.artworkCache,
-                                                            p.switches.buddyDebug);
+    p.panelFactory = std::make_unique<X11NotchPanelFactory>(
+        p.clock, p.reduceMotion, p.artworkCache,
+        RudaActionsEnvironment{p.notifications, p.clock, p.clipboardContent}, p.switches.buddyDebug);
     p.clicks = std::make_unique<platform::X11GlobalClickMonitor>();
     p.panelFactory->setDropSupport(
         {&p.scheduler, platform::privateTemporaryFolder().value_or(QDir::tempPath()), &p.promisedFiles,
@@ -390,15 +391,15 @@ void AppDelegate::applicationDidFinishLaunching() {
              return std::make_unique<platform::XdndDropPasteboard>(data, x11 ? x11->connection() : nullptr,
                                                                    sourceWindow, dropTime);
          }});
-    const DeskWidgetServices widgetServices{p.clock, p.scheduler, p.artworkCache, p.applicationCatalog,
-                                            p.artworkTint,
-                                            // The timer widget's wheels tick through the same haptics.
-                                            p.haptics,
-                                            // The weather widget's location settings page.
-                                            p.permissions->settingsPages(),
-                                            // The mirror widget's camera.
-                                            p.permissions->mirrorCameras()};
-    p.panelFactory->setDeskWidgetKinds(deskWidgetKinds(widgetServices));
+    const RudaWidgetEnvironment widgetServices{p.clock, p.scheduler, p.artworkCache, p.applicationCatalog,
+                                               p.artworkTint,
+                                               // The timer widget's wheels tick through the same haptics.
+                                               p.haptics,
+                                               // The weather widget's location settings page.
+                                               p.permissions->settingsPages(),
+                                               // The mirror widget's camera.
+                                               p.permissions->mirrorCameras()};
+    p.panelFactory->setDeskWidgetKinds(rudaWidgetKinds(widgetServices));
     p.panelFactory->setMediaCardMaker(mediaCardMaker(widgetServices));
     p.dragMonitor = std::make_unique<platform::XInputDragMonitor>();
     p.dragWatch = std::make_unique<platform::XFixesDragPasteboardWatch>();
@@ -417,7 +418,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     p.panelFactory->setTrayShelfEnvironment(
         {&p.trayViews->preview(), p.pasteboard.get(), &p.fileManager, &p.trayViews->dragSupport()});
     p.notchController = std::make_unique<NotchWindowController>(
-        NotchModelContext{*p.settings, p.clock, p.scheduler, p.haptics, p.metrics, p.profile},
+        NotchModelEnvironment{*p.settings, p.clock, p.scheduler, p.haptics, p.metrics, p.profile},
         SharedServiceBackends{*p.shortcutsFolder,
                               p.applicationCatalog,
                               *p.pasteboard,
@@ -630,7 +631,7 @@ void AppDelegate::startSettingsWindow() {
         settingspanes::initialPane(p.switches.settings));
     p.actions->hooks.openSettings = [window = p.settingsWindow.get()] { window->open(); };
     p.openSettingsWatch = p.notifications.observe<SettingsWindow>(
-        DeskNotifications::openSettings, p.settingsWindow, [](SettingsWindow& window) { window.open(); });
+        RudaNotifications::openSettings, p.settingsWindow, [](SettingsWindow& window) { window.open(); });
 }
 
 // What the menus reach beyond the notch and the bridge: permissions, the diagnostics export and

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "VumoNotch/core/tray/TrayMoveWatch.h"
-#include "VumoNotch/views/TrayDragSupport.h"
+#include "VumoNotch/desk/tray/TrayDragSupport.h"
+#include "VumoNotch/desk/tray/TrayMoveWatch.h"
 #include "VumoNotch/window/PreviewWindow.h"
 #include "VumoNotch/window/QtDragSession.h"
 #include "VumoPlatform/runtime/ThreadSerialQueue.h"

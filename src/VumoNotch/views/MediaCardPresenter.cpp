@@ -6,10 +6,9 @@
 
 namespace vumo::app {
 
-MediaCardPresenter::MediaCardPresenter(NotchViewModel& model, DeskActions& actions,
-                                       const kit::ClockSource& clock, platform::Scheduler& scheduler,
-                                       QObject* parent)
-    : MediaPresenter(model, actions, clock, scheduler, &MediaTiming::hasKnownTiming, parent),
+MediaCardPresenter::MediaCardPresenter(NotchViewModel& model, const kit::ClockSource& clock,
+                                       platform::Scheduler& scheduler, QObject* parent)
+    : MediaPresenter(model, clock, scheduler, &MediaTiming::hasKnownTiming, parent),
       m_headerHeight(model.openHeaderHeight()) {
     connect(&m_model, &NotchViewModel::stateChanged, this, &MediaCardPresenter::readPayload);
     connect(&m_model, &NotchViewModel::geometryChanged, this, [this] {

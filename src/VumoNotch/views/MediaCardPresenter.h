@@ -15,9 +15,9 @@ class MediaCardPresenter final : public MediaPresenter {
     Q_PROPERTY(double headerHeight READ headerHeight NOTIFY headerHeightChanged)
 
 public:
-    // The model, actions, clock and scheduler must outlive the presenter.
-    MediaCardPresenter(NotchViewModel& model, DeskActions& actions, const kit::ClockSource& clock,
-                       platform::Scheduler& scheduler, QObject* parent = nullptr);
+    // The model, clock and scheduler must outlive the presenter.
+    MediaCardPresenter(NotchViewModel& model, const kit::ClockSource& clock, platform::Scheduler& scheduler,
+                       QObject* parent = nullptr);
     ~MediaCardPresenter() override;
 
     double headerHeight() const;

@@ -1,6 +1,5 @@
 #include "VumoNotch/views/MediaPresenter.h"
 
-#include "VumoNotch/core/surface/DeskActions.h"
 #include "VumoNotch/core/surface/NotchPanel.h"
 #include "VumoNotch/core/surface/NotchViewModel.h"
 
@@ -13,11 +12,11 @@ constexpr kit::TimeInterval tickInterval = 0.5;
 
 } // namespace
 
-MediaPresenter::MediaPresenter(NotchViewModel& model, DeskActions& actions, const kit::ClockSource& clock,
+MediaPresenter::MediaPresenter(NotchViewModel& model, const kit::ClockSource& clock,
                                platform::Scheduler& scheduler, ScrubMachine::Guard takesDrags,
                                QObject* parent)
     : QObject(parent), m_model(model), m_scrub(scheduler, takesDrags, [this] { refresh(); }),
-      m_actions(actions), m_clock(clock, scheduler, tickInterval) {
+      m_clock(clock, scheduler, tickInterval) {
     connect(&m_model, &NotchViewModel::nowPlayingChanged, this, [this] { recordChanged(); });
     connect(&m_clock, &ViewClock::ticked, this, &MediaPresenter::refresh);
 }
@@ -58,7 +57,9 @@ void MediaPresenter::refresh() {
 }
 
 void MediaPresenter::send(const services::MediaCommand& command) {
-    m_actions.mediaCommand(command);
+    if (m_model.onMediaCommand) {
+        m_model.onMediaCommand(command);
+    }
 }
 
 double MediaPresenter::position() const {

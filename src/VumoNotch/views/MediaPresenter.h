@@ -15,7 +15,6 @@ class ClockSource;
 
 namespace vumo::app {
 
-class DeskActions;
 class NotchViewModel;
 
 // What the media widget and the expanded media card have in common as QML binds to them: the
@@ -45,9 +44,9 @@ signals:
     void contentChanged();
 
 protected:
-    // The model, actions, clock and scheduler must outlive the presenter.
-    MediaPresenter(NotchViewModel& model, DeskActions& actions, const kit::ClockSource& clock,
-                   platform::Scheduler& scheduler, ScrubMachine::Guard takesDrags, QObject* parent);
+    // The model, clock and scheduler must outlive the presenter.
+    MediaPresenter(NotchViewModel& model, const kit::ClockSource& clock, platform::Scheduler& scheduler,
+                   ScrubMachine::Guard takesDrags, QObject* parent);
 
     virtual MediaPlayerContent makeContent() const = 0;
     // The model's record changed.
@@ -62,7 +61,6 @@ protected:
     ScrubMachine m_scrub;
 
 private:
-    DeskActions& m_actions;
     ViewClock m_clock;
     MediaPlayerContent m_content;
 };

@@ -1,6 +1,6 @@
 #include "VumoNotch/window/PreviewWindow.h"
 
-#include "VumoNotch/core/tray/TrayPreview.h"
+#include "VumoNotch/desk/tray/TrayPreview.h"
 #include "VumoNotch/support/Logging.h"
 
 #include <QCursor>
@@ -66,7 +66,7 @@ QQuickView& PreviewWindow::view() {
     m_view->setResizeMode(QQuickView::SizeRootObjectToView);
     m_view->resize(size);
     m_view->setInitialProperties({{"preview", QVariant::fromValue(static_cast<QObject*>(m_preview.get()))}});
-    m_view->setSource(QUrl(QStringLiteral("qrc:/VumoNotch/TrayPreview.qml")));
+    m_view->setSource(QUrl(QStringLiteral("qrc:/VumoDesk/TrayPreview.qml")));
     if (m_view->status() != QQuickView::Ready) {
         for (const QQmlError& error : m_view->errors()) {
             qCWarning(notchLog, "preview window: %s", qPrintable(error.toString()));

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "VumoNotch/core/tray/PreviewPanel.h"
-#include "VumoNotch/core/tray/PreviewSurface.h"
+#include "VumoNotch/desk/tray/PreviewPanel.h"
+#include "VumoNotch/desk/tray/PreviewSurface.h"
 
 #include <QSize>
 

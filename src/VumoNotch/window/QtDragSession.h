@@ -1,6 +1,6 @@
 #pragma once
 
-#include "VumoNotch/core/tray/DragSession.h"
+#include "VumoNotch/desk/tray/DragSession.h"
 
 #include <QObject>
 

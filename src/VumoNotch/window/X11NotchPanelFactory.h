@@ -2,8 +2,9 @@
 
 #include "VumoNotch/core/buddy/BuddyPanelFactory.h"
 #include "VumoNotch/core/surface/NotchPanelFactory.h"
-#include "VumoNotch/core/tray/TrayShelfEnvironment.h"
-#include "VumoNotch/views/DeskWidgets.h"
+#include "VumoNotch/desk/RudaActions.h"
+#include "VumoNotch/desk/RudaWidgets.h"
+#include "VumoNotch/desk/tray/TrayShelfEnvironment.h"
 #include "VumoNotch/window/X11DropSupport.h"
 #include "VumoNotch/window/X11EscapeKeyGrab.h"
 
@@ -19,7 +20,6 @@ class ReduceMotionSetting;
 namespace vumo::app {
 
 class ArtworkCache;
-class DeskActions;
 class NotchViewModel;
 
 // The real windows of every screen's notch on X11: a notch window showing the notch's root view
@@ -28,15 +28,17 @@ class NotchViewModel;
 // makes.
 class X11NotchPanelFactory final : public NotchPanelFactory, public BuddyPanelFactory {
 public:
-    // The three services must outlive the factory. With `outlinedBuddies` every buddy window marks
-    // its drawing's frame with a red line.
+    // The services and what `ruda` refers to must outlive the factory; each notch window gets Desk
+    // actions of its own over them. With `outlinedBuddies` every buddy window marks its drawing's
+    // frame with a red line.
     X11NotchPanelFactory(const kit::ClockSource& clock, const kit::ReduceMotionSetting& reduceMotion,
-                         ArtworkCache& artworkCache, bool outlinedBuddies = false);
+                         ArtworkCache& artworkCache, const RudaActionsEnvironment& ruda,
+                         bool outlinedBuddies = false);
 
     // Notch windows made from now on take file drags with these parts.
     void setDropSupport(X11DropSupport drops) { m_drops = std::move(drops); }
     // The Desk widgets that notch windows made from now on can show.
-    void setDeskWidgetKinds(DeskWidgetKinds kinds) { m_widgetKinds = std::move(kinds); }
+    void setDeskWidgetKinds(RudaWidgetKinds kinds) { m_widgetKinds = std::move(kinds); }
     // Notch windows made from now on give their Tray shelf these parts.
     void setTrayShelfEnvironment(TrayShelfEnvironment environment) { m_trayShelf = std::move(environment); }
 
@@ -46,7 +48,7 @@ public:
     // state shows the bare outline.
     void setMediaCardMaker(PresenterMaker maker) { m_mediaCardMaker = std::move(maker); }
 
-    std::unique_ptr<NotchPanelWindow> makePanelWindow(NotchViewModel& model, DeskActions& actions) override;
+    std::unique_ptr<NotchPanelWindow> makePanelWindow(NotchViewModel& model) override;
     std::unique_ptr<NotchBackdropWindow> makeBackdropWindow() override;
     std::unique_ptr<BuddyPanelWindow> makeBuddyWindow() override;
 
@@ -54,9 +56,10 @@ private:
     QQmlEngine engine;
     X11EscapeKeyGrab escapeGrab;
     const kit::ReduceMotionSetting& m_reduceMotion;
+    RudaActionsEnvironment m_ruda;
     bool m_outlinedBuddies;
     X11DropSupport m_drops;
-    DeskWidgetKinds m_widgetKinds;
+    RudaWidgetKinds m_widgetKinds;
     TrayShelfEnvironment m_trayShelf;
     PresenterMaker m_mediaCardMaker;
 };

@@ -1,11 +1,13 @@
 #include "VumoNotch/window/X11NotchWindow.h"
 
+#include "VumoNotch/desk/RudaActions.h"
+
 #include "VumoNotch/core/surface/DropIntake.h"
+#include "VumoNotch/desk/RudaPresenter.h"
+#include "VumoNotch/desk/tray/TrayShelfPresenter.h"
 #include "VumoNotch/support/Logging.h"
 #include "VumoNotch/views/DropLanesPresenter.h"
 #include "VumoNotch/views/NotchRootPresenter.h"
-#include "VumoNotch/views/RudaPresenter.h"
-#include "VumoNotch/views/TrayShelfPresenter.h"
 #include "VumoNotch/window/PopupMenu.h"
 #include "VumoNotch/window/WindowContent.h"
 #include "VumoNotch/window/X11DragSourceFilter.h"
@@ -33,10 +35,11 @@ X11NotchWindow::X11NotchWindow(QQmlEngine& engine, X11EscapeKeyGrab& escapeGrab,
                                std::unique_ptr<NotchRootPresenter> presenter,
                                std::unique_ptr<DropLanesPresenter> dropLanes,
                                std::unique_ptr<RudaPresenter> ruda, const X11DropSupport* drops,
-                               std::unique_ptr<TrayShelfPresenter> shelf, std::unique_ptr<QObject> mediaCard)
-    : m_engine(engine), m_escapeGrab(escapeGrab), m_presenter(std::move(presenter)),
-      m_dropLanes(std::move(dropLanes)), m_ruda(std::move(ruda)), m_shelf(std::move(shelf)),
-      m_mediaCard(std::move(mediaCard)) {
+                               std::unique_ptr<TrayShelfPresenter> shelf, std::unique_ptr<QObject> mediaCard,
+                               std::unique_ptr<RudaActions> actions)
+    : m_engine(engine), m_escapeGrab(escapeGrab), m_actions(std::move(actions)),
+      m_presenter(std::move(presenter)), m_dropLanes(std::move(dropLanes)), m_ruda(std::move(ruda)),
+      m_shelf(std::move(shelf)), m_mediaCard(std::move(mediaCard)) {
     setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
     QSurfaceFormat format = this->format();
     format.setAlphaBufferSize(8);

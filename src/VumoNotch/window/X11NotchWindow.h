@@ -18,6 +18,7 @@ namespace vumo::app {
 class DropIntake;
 class DropLanesPresenter;
 class NotchRootPresenter;
+class RudaActions;
 class RudaPresenter;
 class TrayShelfPresenter;
 class X11DragSourceFilter;
@@ -33,13 +34,15 @@ public:
     // `engine` and `escapeGrab` must outlive the window. Without a drawer or lanes presenter the
     // notch shows nothing in that state; without drop support it takes no file drags; without a
     // shelf the Tray tab stays empty; without a media card presenter the expanded now-playing state
-    // shows the bare outline.
+    // shows the bare outline. The window keeps `actions`, which its drawer's views call, until
+    // those views are gone.
     X11NotchWindow(QQmlEngine& engine, X11EscapeKeyGrab& escapeGrab,
                    std::unique_ptr<NotchRootPresenter> presenter,
                    std::unique_ptr<DropLanesPresenter> dropLanes = nullptr,
                    std::unique_ptr<RudaPresenter> ruda = nullptr, const X11DropSupport* drops = nullptr,
                    std::unique_ptr<TrayShelfPresenter> shelf = nullptr,
-                   std::unique_ptr<QObject> mediaCard = nullptr);
+                   std::unique_ptr<QObject> mediaCard = nullptr,
+                   std::unique_ptr<RudaActions> actions = nullptr);
     ~X11NotchWindow() override;
 
     void setFrame(const kit::Rect& frame) override;
@@ -95,6 +98,8 @@ private:
 
     QQmlEngine& m_engine;
     X11EscapeKeyGrab& m_escapeGrab;
+    // Declared first, so it goes after every presenter that calls it.
+    std::unique_ptr<RudaActions> m_actions;
     std::unique_ptr<NotchRootPresenter> m_presenter;
     bool m_drawerShown = false;
     QTimer m_drawerRelease;

@@ -87,8 +87,9 @@ protected:
     }
 
     void start(bool outlined) {
-        factory = std::make_unique<X11NotchPanelFactory>(clock, reduceMotion, artworkCache, outlined);
-        const NotchModelContext context{settings, clock, scheduler, haptics, metrics, profile};
+        factory = std::make_unique<X11NotchPanelFactory>(clock, reduceMotion, artworkCache,
+                                                         rudaEnvironment(clock), outlined);
+        const NotchModelEnvironment context{settings, clock, scheduler, haptics, metrics, profile};
         controller = std::make_unique<NotchWindowController>(context, backends(), dataFolder.path(), screens,
                                                              *factory, clicks, [] { return std::string(); });
         controller->attachBuddies(*factory, menuBars);

@@ -3,8 +3,8 @@
 #include "VumoKit/fake/FixedReduceMotion.h"
 #include "VumoKit/fake/ManualClock.h"
 #include "VumoNotch/core/artwork/ArtworkCache.h"
-#include "VumoNotch/views/MediaLaunchPromptModel.h"
-#include "VumoNotch/views/NotchViews.h"
+#include "VumoNotch/desk/RudaViews.h"
+#include "VumoNotch/desk/media/MediaLaunchPromptModel.h"
 #include "VumoPlatform/runtime/ThreadSerialQueue.h"
 #include "VumoPlatform/workspace/linux/LinuxApplicationCatalog.h"
 #include "support/QmlScene.h"
@@ -54,6 +54,7 @@ void writeFile(const QString& path, const QByteArray& text, bool executable = fa
 constexpr const char* promptScene = R"(
 import QtQuick
 import VumoNotch
+import VumoDesk
 Rectangle {
     color: "black"
     MediaLaunchPrompt { anchors.fill: parent; model: promptModel }
@@ -114,7 +115,7 @@ protected:
 };
 
 TEST_F(MediaLaunchPromptOnDesktop, TilesShowThePlayersThemedIconsAndAClickStartsThePlayer) {
-    installNotchViews(scene.engine(), clock, reduceMotion, artworkCache);
+    installRudaViews(scene.engine(), clock, reduceMotion, artworkCache);
     scene.engine().rootContext()->setContextProperty("promptModel", &model);
     QQuickItem* root = scene.load(promptScene, {240, 120});
     ASSERT_NE(root, nullptr);

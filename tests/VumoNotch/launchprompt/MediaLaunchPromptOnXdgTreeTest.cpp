@@ -1,4 +1,4 @@
-#include "VumoNotch/views/MediaLaunchPromptModel.h"
+#include "VumoNotch/desk/media/MediaLaunchPromptModel.h"
 #include "VumoPlatform/workspace/linux/LinuxApplicationCatalog.h"
 
 #include "support/WaitUntil.h"

@@ -90,7 +90,7 @@ TEST_F(NotesWidgetOnPostgres, TypingIsSavedAndAnotherComputersNoteShowsWithoutBe
     session.run("/usr/bin/xdotool", {"key", "Escape"});
     EXPECT_TRUE(waitUntil([&] { return app.lastState() != "open"; })) << app.lastState().toStdString();
     EXPECT_TRUE(storedRevisions().contains(ownRevision)) << storedRevisions().toStdString();
-    EXPECT_FALSE(app.output().contains("qrc:/VumoNotch/Notes")) << app.output().toStdString();
+    EXPECT_FALSE(app.output().contains("qrc:/VumoDesk/Notes")) << app.output().toStdString();
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 #include "VumoKit/fake/FixedReduceMotion.h"
 #include "VumoKit/fake/ManualClock.h"
 #include "VumoNotch/core/artwork/ArtworkCache.h"
-#include "VumoNotch/core/tray/TrayPreview.h"
-#include "VumoNotch/views/NotchViews.h"
+#include "VumoNotch/desk/RudaViews.h"
+#include "VumoNotch/desk/tray/TrayPreview.h"
 #include "VumoNotch/window/PreviewWindow.h"
 #include "VumoPlatform/runtime/ThreadSerialQueue.h"
 #include "support/RunTool.h"
@@ -34,7 +34,7 @@ class PreviewWindowOnX11 : public testing::Test {
 protected:
     PreviewWindowOnX11() : reduceMotion(true) {
         // Before the window is first shown, which makes its view.
-        installNotchViews(engine, clock, reduceMotion, artworkCache);
+        installRudaViews(engine, clock, reduceMotion, artworkCache);
         for (const char* colour : {"red", "lime", "blue"}) {
             const QString file = dir.filePath(QString::fromLatin1(colour) + QStringLiteral(".png"));
             runToolOrFail(QStringLiteral("/usr/bin/convert"),

@@ -1,6 +1,6 @@
 #include "VumoKit/settings/fake/InMemoryPreferencesDomain.h"
 #include "VumoKit/support/NotificationCenter.h"
-#include "VumoNotch/core/surface/DeskActions.h"
+#include "VumoNotch/desk/RudaActions.h"
 #include "VumoNotch/settings/SettingsWindow.h"
 #include "VumoNotch/settings/fake/RecordingSettingsContext.h"
 
@@ -70,13 +70,13 @@ TEST_F(SettingsWindowQml, OneWindowOpensAndClosingLetsItsSceneGoButKeepsThePaneA
 
 TEST_F(SettingsWindowQml, TheDesksNoticesPickTheirPaneOpenOrClosed) {
     auto window = make(SettingsPane::battery);
-    notifications.post(DeskNotifications::openQuickApps);
+    notifications.post(RudaNotifications::openQuickApps);
     EXPECT_EQ(window->navigation().pane(), SettingsPane::quickApps);
     window->open();
-    notifications.post(DeskNotifications::openShortcuts);
+    notifications.post(RudaNotifications::openShortcuts);
     EXPECT_EQ(window->navigation().pane(), SettingsPane::shortcuts);
     // The window's own notice opens nothing by itself: the application answers it.
-    notifications.post(DeskNotifications::openSettings);
+    notifications.post(RudaNotifications::openSettings);
     EXPECT_EQ(window->navigation().pane(), SettingsPane::shortcuts);
 }
 

@@ -84,7 +84,7 @@ TEST_F(ShortcutsWidgetOnX11, AClickOnARowRunsItsProgramOnce) {
     // In the home folder, as the README says.
     EXPECT_EQ(readAll(record), QDir::homePath().toUtf8() + '\n');
     EXPECT_TRUE(screen("shortcuts-ran").contains("ring the bell")) << "the list stays as it was";
-    EXPECT_FALSE(app.output().contains("qrc:/VumoNotch/Shortcuts")) << app.output().toStdString();
+    EXPECT_FALSE(app.output().contains("qrc:/VumoDesk/Shortcuts")) << app.output().toStdString();
 }
 
 } // namespace

@@ -145,7 +145,7 @@ TEST_F(TodoWidgetOnX11, AddsTicksRenamesAndDeletesAToDo) {
     key("Escape");
     EXPECT_TRUE(waitUntil([&] { return app.lastState() != "open"; })) << app.lastState().toStdString();
     // Rows came, changed and went without a word from their views.
-    EXPECT_FALSE(app.output().contains("qrc:/VumoNotch/Todo")) << app.output().toStdString();
+    EXPECT_FALSE(app.output().contains("qrc:/VumoDesk/Todo")) << app.output().toStdString();
 }
 
 // A list taller than its cell scrolls under the wheel, as far as its end and no further, and the

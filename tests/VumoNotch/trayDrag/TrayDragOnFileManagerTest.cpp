@@ -8,10 +8,10 @@
 #include "support/X11Session.h"
 
 #include "VumoKit/support/NotificationCenter.h"
-#include "VumoNotch/core/surface/TrayDragState.h"
-#include "VumoNotch/core/tray/TrayMoveWatch.h"
-#include "VumoNotch/views/TrayDragHandle.h"
-#include "VumoNotch/views/TrayDragSupport.h"
+#include "VumoNotch/desk/tray/TrayDragHandle.h"
+#include "VumoNotch/desk/tray/TrayDragState.h"
+#include "VumoNotch/desk/tray/TrayDragSupport.h"
+#include "VumoNotch/desk/tray/TrayMoveWatch.h"
 #include "VumoNotch/window/QtDragSession.h"
 #include "VumoPlatform/runtime/QtScheduler.h"
 

@@ -3,10 +3,10 @@
 
 #include "VumoKit/fake/FixedReduceMotion.h"
 #include "VumoNotch/core/artwork/ArtworkCache.h"
-#include "VumoNotch/core/surface/DeskActions.h"
-#include "VumoNotch/views/AudioDeviceWidgetPresenter.h"
+#include "VumoNotch/desk/RudaActions.h"
+#include "VumoNotch/desk/RudaViews.h"
+#include "VumoNotch/desk/audio/AudioDeviceWidgetPresenter.h"
 #include "VumoNotch/views/HelpTipWindow.h"
-#include "VumoNotch/views/NotchViews.h"
 #include "VumoPlatform/runtime/ThreadSerialQueue.h"
 #include "VumoUI/tokens/Vumo.h"
 #include "support/OcrText.h"
@@ -33,7 +33,7 @@ public:
 
     QQuickItem* load(const std::vector<AudioOutputDevice>& devices, QSize size = {220, 110}) {
         model->setAudioDevices(devices);
-        installNotchViews(scene.engine(), clock, reduceMotion, artworkCache);
+        installRudaViews(scene.engine(), clock, reduceMotion, artworkCache);
         scene.engine().rootContext()->setContextProperty("devicePresenter", &presenter);
         root = scene.load(audioDeviceScene, size);
         return root;
@@ -50,7 +50,7 @@ public:
     }
 
     std::unique_ptr<NotchViewModel> model = makeModel();
-    DeskActions actions{*model, DeskEnvironment{notifications, clock, clipboardContent}};
+    RudaActions actions{*model, RudaActionsEnvironment{notifications, clock, clipboardContent}};
     AudioDeviceWidgetPresenter presenter{*model, actions};
     platform::ManualScheduler tipTimers{clock};
     HelpTipWindow tips{tipTimers};

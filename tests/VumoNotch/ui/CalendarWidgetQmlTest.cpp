@@ -3,9 +3,9 @@
 
 #include "VumoKit/fake/FixedReduceMotion.h"
 #include "VumoNotch/core/artwork/ArtworkCache.h"
-#include "VumoNotch/core/surface/DeskActions.h"
-#include "VumoNotch/views/CalendarWidgetPresenter.h"
-#include "VumoNotch/views/NotchViews.h"
+#include "VumoNotch/desk/RudaActions.h"
+#include "VumoNotch/desk/RudaViews.h"
+#include "VumoNotch/desk/calendar/CalendarWidgetPresenter.h"
 #include "VumoPlatform/calendar/fake/FakeEventStore.h"
 #include "VumoPlatform/runtime/ThreadSerialQueue.h"
 #include "VumoServices/calendar/CalendarService.h"
@@ -57,7 +57,7 @@ public:
             model->setServices(services);
             service->start();
         }
-        installNotchViews(scene.engine(), clock, reduceMotion, artworkCache);
+        installRudaViews(scene.engine(), clock, reduceMotion, artworkCache);
         scene.engine().rootContext()->setContextProperty("calendarPresenter", &presenter);
         root = scene.load(calendarScene, size);
         return root;
@@ -89,7 +89,7 @@ public:
     platform::FakeEventStore store;
     std::unique_ptr<services::CalendarService> service;
     std::unique_ptr<NotchViewModel> model = makeModel();
-    DeskActions actions{*model, DeskEnvironment{notifications, clock, clipboardContent}};
+    RudaActions actions{*model, RudaActionsEnvironment{notifications, clock, clipboardContent}};
     CalendarWidgetPresenter presenter{*model, actions, clock, scheduler};
     kit::FixedReduceMotion reduceMotion;
     platform::ThreadSerialQueue artworkQueue{"artwork"};

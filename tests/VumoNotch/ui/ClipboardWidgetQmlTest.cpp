@@ -3,10 +3,10 @@
 
 #include "VumoKit/fake/FixedReduceMotion.h"
 #include "VumoNotch/core/artwork/ArtworkCache.h"
-#include "VumoNotch/core/surface/DeskActions.h"
-#include "VumoNotch/views/ClipboardWidgetPresenter.h"
+#include "VumoNotch/desk/RudaActions.h"
+#include "VumoNotch/desk/RudaViews.h"
+#include "VumoNotch/desk/clipboard/ClipboardWidgetPresenter.h"
 #include "VumoNotch/views/HelpTipWindow.h"
-#include "VumoNotch/views/NotchViews.h"
 #include "VumoPlatform/runtime/ThreadSerialQueue.h"
 #include "VumoServices/clipboard/ClipboardService.h"
 #include "VumoUI/tokens/Vumo.h"
@@ -51,7 +51,7 @@ public:
     }
 
     QQuickItem* load(QSize size = {260, 150}) {
-        installNotchViews(scene.engine(), clock, reduceMotion, artworkCache);
+        installRudaViews(scene.engine(), clock, reduceMotion, artworkCache);
         scene.engine().rootContext()->setContextProperty("clipboardPresenter", &presenter);
         root = scene.load(clipboardScene, size);
         if (root != nullptr) {
@@ -96,7 +96,7 @@ public:
     std::unique_ptr<NotchViewModel> model = makeModel();
     QString folder = dataFolder.path();
     services::ClipboardService history{pasteboard, frontmost, clock, clipboardImages, folder};
-    DeskActions actions{*model, DeskEnvironment{notifications, clock, clipboardContent}};
+    RudaActions actions{*model, RudaActionsEnvironment{notifications, clock, clipboardContent}};
     ClipboardWidgetPresenter presenter{*model, actions, scheduler};
     platform::ManualScheduler tipTimers{clock};
     HelpTipWindow tips{tipTimers};

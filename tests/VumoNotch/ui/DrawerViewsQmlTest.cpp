@@ -3,13 +3,13 @@
 
 #include "VumoKit/fake/FixedReduceMotion.h"
 #include "VumoNotch/core/artwork/ArtworkCache.h"
+#include "VumoNotch/desk/RudaPresenter.h"
+#include "VumoNotch/desk/RudaViews.h"
+#include "VumoNotch/desk/tray/PipelineBannerContent.h"
 #include "VumoNotch/views/DropLanesContent.h"
 #include "VumoNotch/views/DropLanesPresenter.h"
 #include "VumoNotch/views/HelpTipWindow.h"
 #include "VumoNotch/views/NotchRootPresenter.h"
-#include "VumoNotch/views/NotchViews.h"
-#include "VumoNotch/views/PipelineBannerContent.h"
-#include "VumoNotch/views/RudaPresenter.h"
 #include "VumoPlatform/runtime/ThreadSerialQueue.h"
 #include "VumoPlatform/runtime/fake/ManualScheduler.h"
 #include "VumoServices/pipelines/PipelineRunner.h"
@@ -106,13 +106,15 @@ QVariant bannerOf(const PipelineRunState& state) {
 class DrawerViews : public testing::Test {
 protected:
     DrawerViews() : reduceMotion(true) {
-        installNotchViews(scene.engine(), clock, reduceMotion, artworkCache);
+        installRudaViews(scene.engine(), clock, reduceMotion, artworkCache);
     }
 
     // `view` on a black ground filling it; the view is returned.
     QQuickItem* onBlack(const QByteArray& view, QSize size) {
-        QQuickItem* ground = scene.load(
-            "import QtQuick\nimport VumoNotch\nRectangle { color: \"black\"\n" + view + "\n}", size);
+        QQuickItem* ground =
+            scene.load("import QtQuick\nimport VumoNotch\nimport VumoDesk\nRectangle { color: \"black\"\n" +
+                           view + "\n}",
+                       size);
         return ground != nullptr ? ground->childItems().value(0) : nullptr;
     }
 
@@ -160,6 +162,7 @@ TEST_F(DrawerViews, EmptyStateKeepsNoRoomForAMissingDetailOrButtonAndWrapsLongTe
     QQuickItem* row = scene.load(R"(
         import QtQuick
         import VumoNotch
+        import VumoDesk
         Row {
             property alias full: full
             property alias bare: bare
@@ -361,7 +364,7 @@ TEST_F(DrawerViews, BannerShowsEachRunStateAndNothingAtRest) {
 class DrawerInRootView : public NotchSurfaceFixture {
 protected:
     DrawerInRootView() : reduceMotion(true) {
-        installNotchViews(scene.engine(), clock, reduceMotion, artworkCache);
+        installRudaViews(scene.engine(), clock, reduceMotion, artworkCache);
         settings.setQuickPeekEnabled(false);
         model = makeModel();
         model->recomputeLayout();
@@ -371,10 +374,10 @@ protected:
         scene.engine().rootContext()->setContextProperty("testPresenter", presenter.get());
         scene.engine().rootContext()->setContextProperty("testRuda", ruda.get());
         scene.engine().rootContext()->setContextProperty("testLanes", lanes.get());
-        root =
-            scene.load("import VumoNotch\nNotchRootView { presenter: testPresenter; rudaPresenter: testRuda; "
-                       "dropLanesPresenter: testLanes }",
-                       QSize(1300, 260));
+        root = scene.load("import VumoNotch\nimport VumoDesk\nNotchRootView { presenter: testPresenter; "
+                          "rudaPresenter: testRuda; "
+                          "dropLanesPresenter: testLanes }",
+                          QSize(1300, 260));
     }
 
     // Opens the drawer and waits for its header to show.

@@ -1,8 +1,8 @@
 #include "VumoKit/fake/FixedReduceMotion.h"
 #include "VumoKit/fake/ManualClock.h"
 #include "VumoNotch/core/artwork/ArtworkCache.h"
-#include "VumoNotch/views/MediaLaunchPromptModel.h"
-#include "VumoNotch/views/NotchViews.h"
+#include "VumoNotch/desk/RudaViews.h"
+#include "VumoNotch/desk/media/MediaLaunchPromptModel.h"
 #include "VumoPlatform/runtime/ThreadSerialQueue.h"
 #include "VumoPlatform/workspace/fake/FakeApplicationCatalog.h"
 #include "support/OcrText.h"
@@ -23,6 +23,7 @@ namespace {
 constexpr const char* promptScene = R"(
 import QtQuick
 import VumoNotch
+import VumoDesk
 Rectangle {
     color: "black"
     MediaLaunchPrompt { objectName: "prompt"; anchors.fill: parent; model: promptModel }
@@ -63,7 +64,7 @@ public:
 
     QQuickItem* load(QSize size) {
         scene = std::make_unique<test::QmlScene>();
-        installNotchViews(scene->engine(), clock, reduceMotion, artworkCache);
+        installRudaViews(scene->engine(), clock, reduceMotion, artworkCache);
         scene->engine().rootContext()->setContextProperty("promptModel", &model);
         return scene->load(promptScene, size);
     }

@@ -3,12 +3,12 @@
 #include "VumoKit/fake/FixedReduceMotion.h"
 #include "VumoNotch/core/artwork/ArtworkCache.h"
 #include "VumoNotch/core/artwork/ArtworkTint.h"
-#include "VumoNotch/core/surface/DeskActions.h"
+#include "VumoNotch/desk/RudaActions.h"
+#include "VumoNotch/desk/RudaViews.h"
+#include "VumoNotch/desk/media/MediaLaunchPromptModel.h"
+#include "VumoNotch/desk/media/MediaWidgetPresenter.h"
 #include "VumoNotch/views/MediaCardPresenter.h"
-#include "VumoNotch/views/MediaLaunchPromptModel.h"
-#include "VumoNotch/views/MediaWidgetPresenter.h"
 #include "VumoNotch/views/NotchRootPresenter.h"
-#include "VumoNotch/views/NotchViews.h"
 #include "VumoPlatform/runtime/fake/ManualSerialQueue.h"
 #include "VumoPlatform/support/QtBytes.h"
 #include "VumoUI/tokens/Vumo.h"
@@ -49,7 +49,7 @@ int runOf(const QImage& shot, int y, int left, int right, QColor colour) {
 // ImageMagick.
 struct MediaViews : NotchSurfaceFixture {
     MediaViews() : reduceMotion(true) {
-        installNotchViews(scene.engine(), clock, reduceMotion, artworkCache);
+        installRudaViews(scene.engine(), clock, reduceMotion, artworkCache);
         model->onMediaCommand = [this](const services::MediaCommand& command) { sent.push_back(command); };
         const QString path = folder.filePath(QStringLiteral("cover.png"));
         test::runToolOrFail(QStringLiteral("/usr/bin/convert"),
@@ -77,23 +77,23 @@ struct MediaViews : NotchSurfaceFixture {
         // One presenter for every load, as in a notch window, where it outlives its views.
         if (!widget) {
             widget = std::make_unique<MediaWidgetPresenter>(
-                *model, actions, clock, scheduler, tint,
-                std::make_unique<MediaLaunchPromptModel>(applications));
+                *model, clock, scheduler, tint, std::make_unique<MediaLaunchPromptModel>(applications));
         }
         scene.engine().rootContext()->setContextProperty("mediaPresenter", widget.get());
-        QQuickItem* ground = scene.load("import QtQuick\nimport VumoNotch\nRectangle { color: \"black\"\n"
-                                        "MediaWidget { anchors.fill: parent; presenter: mediaPresenter } }",
-                                        size);
+        QQuickItem* ground =
+            scene.load("import QtQuick\nimport VumoNotch\nimport VumoDesk\nRectangle { color: \"black\"\n"
+                       "MediaWidget { anchors.fill: parent; presenter: mediaPresenter } }",
+                       size);
         decodeArtwork();
         return ground;
     }
     QQuickItem* loadCard() {
         if (!card) {
-            card = std::make_unique<MediaCardPresenter>(*model, actions, clock, scheduler);
+            card = std::make_unique<MediaCardPresenter>(*model, clock, scheduler);
         }
         scene.engine().rootContext()->setContextProperty("mediaPresenter", card.get());
         QQuickItem* ground =
-            scene.load("import QtQuick\nimport VumoNotch\nRectangle { color: \"black\"\n"
+            scene.load("import QtQuick\nimport VumoNotch\nimport VumoDesk\nRectangle { color: \"black\"\n"
                        "MediaExpandedCard { anchors.fill: parent; presenter: mediaPresenter } }",
                        QSize(392, 172));
         decodeArtwork();
@@ -111,7 +111,7 @@ struct MediaViews : NotchSurfaceFixture {
     QTemporaryDir folder;
     QByteArray cover;
     std::unique_ptr<NotchViewModel> model = makeModel();
-    DeskActions actions{*model, DeskEnvironment{notifications, clock, clipboardContent}};
+    RudaActions actions{*model, RudaActionsEnvironment{notifications, clock, clipboardContent}};
     std::unique_ptr<MediaWidgetPresenter> widget;
     std::unique_ptr<MediaCardPresenter> card;
     std::unique_ptr<NotchRootPresenter> rootPresenter;
@@ -255,12 +255,12 @@ TEST_F(MediaViews, TheNotchShowsTheCardWhileTheMediaActivityIsExpanded) {
     model->setNowPlaying(record());
     rootPresenter = std::make_unique<NotchRootPresenter>(*model);
     NotchRootPresenter& root = *rootPresenter;
-    card = std::make_unique<MediaCardPresenter>(*model, actions, clock, scheduler);
+    card = std::make_unique<MediaCardPresenter>(*model, clock, scheduler);
     scene.engine().rootContext()->setContextProperty("rootPresenter", &root);
     scene.engine().rootContext()->setContextProperty("mediaPresenter", card.get());
-    QQuickItem* view = scene.load(
-        "import VumoNotch\nNotchRootView { presenter: rootPresenter; mediaCardPresenter: mediaPresenter }",
-        QSize(900, 260));
+    QQuickItem* view = scene.load("import VumoNotch\nimport VumoDesk\nNotchRootView { presenter: "
+                                  "rootPresenter; mediaCardPresenter: mediaPresenter }",
+                                  QSize(900, 260));
     ASSERT_NE(view, nullptr);
     kit::ActivityPayloadFields fields;
     fields.kind = kit::ActivityKind::nowPlaying;

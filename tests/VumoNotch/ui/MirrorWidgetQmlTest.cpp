@@ -3,10 +3,10 @@
 #include "VumoKit/fake/FixedReduceMotion.h"
 #include "VumoKit/fake/ManualClock.h"
 #include "VumoNotch/core/artwork/ArtworkCache.h"
-#include "VumoNotch/core/mirror/MirrorController.h"
-#include "VumoNotch/core/mirror/fake/FakeMirrorCameras.h"
-#include "VumoNotch/views/MirrorWidgetPresenter.h"
-#include "VumoNotch/views/NotchViews.h"
+#include "VumoNotch/desk/RudaViews.h"
+#include "VumoNotch/desk/mirror/MirrorController.h"
+#include "VumoNotch/desk/mirror/MirrorWidgetPresenter.h"
+#include "VumoNotch/desk/mirror/fake/FakeMirrorCameras.h"
 #include "VumoPlatform/runtime/ThreadSerialQueue.h"
 #include "VumoPlatform/runtime/fake/ManualSerialQueue.h"
 #include "VumoUI/tokens/Vumo.h"
@@ -39,7 +39,7 @@ public:
         queue = manual.get();
         presenter = std::make_unique<MirrorWidgetPresenter>(
             std::make_unique<MirrorController>(std::move(manual), cameras), cameras);
-        installNotchViews(scene.engine(), clock, reduceMotion, artworkCache);
+        installRudaViews(scene.engine(), clock, reduceMotion, artworkCache);
         scene.engine().rootContext()->setContextProperty("mirrorPresenter", presenter.get());
         root = scene.load(mirrorScene, {200, 130});
     }

@@ -1,9 +1,9 @@
 #include "VumoKit/fake/FixedReduceMotion.h"
 #include "VumoKit/fake/ManualClock.h"
 #include "VumoNotch/core/artwork/ArtworkCache.h"
+#include "VumoNotch/desk/RudaViews.h"
 #include "VumoNotch/views/DemoEnvironment.h"
 #include "VumoNotch/views/DemoScript.h"
-#include "VumoNotch/views/NotchViews.h"
 #include "VumoPlatform/runtime/ThreadSerialQueue.h"
 #include "VumoPlatform/runtime/fake/ManualScheduler.h"
 #include "VumoUI/tokens/Vumo.h"
@@ -80,7 +80,7 @@ const char* qmlName(Scene scene) {
 class NotchDemoView : public testing::Test {
 protected:
     NotchDemoView() : reduceMotion(true) {
-        installNotchViews(scene.engine(), clock, reduceMotion, artworkCache);
+        installRudaViews(scene.engine(), clock, reduceMotion, artworkCache);
         DemoEnvironment::install(scene.engine(), scheduler);
     }
 

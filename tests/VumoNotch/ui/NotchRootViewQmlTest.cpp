@@ -2,8 +2,8 @@
 
 #include "VumoKit/fake/FixedReduceMotion.h"
 #include "VumoNotch/core/artwork/ArtworkCache.h"
+#include "VumoNotch/desk/RudaViews.h"
 #include "VumoNotch/views/NotchRootPresenter.h"
-#include "VumoNotch/views/NotchViews.h"
 #include "VumoPlatform/runtime/ThreadSerialQueue.h"
 #include "support/QmlScene.h"
 #include "support/WaitUntil.h"
@@ -24,7 +24,7 @@ class NotchRootView : public NotchSurfaceFixture {
 protected:
     NotchRootView() : NotchRootView(notchedScreen()) {}
     explicit NotchRootView(const services::NotchGeometry& geometry) : reduceMotion(true) {
-        installNotchViews(scene.engine(), clock, reduceMotion, artworkCache);
+        installRudaViews(scene.engine(), clock, reduceMotion, artworkCache);
         model = makeModel(geometry);
         presenter = std::make_unique<NotchRootPresenter>(*model);
         scene.engine().rootContext()->setContextProperty("testPresenter", presenter.get());

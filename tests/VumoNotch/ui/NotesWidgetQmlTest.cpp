@@ -2,9 +2,9 @@
 
 #include "VumoKit/fake/FixedReduceMotion.h"
 #include "VumoNotch/core/artwork/ArtworkCache.h"
-#include "VumoNotch/core/surface/DeskActions.h"
-#include "VumoNotch/views/NotchViews.h"
-#include "VumoNotch/views/NotesWidgetPresenter.h"
+#include "VumoNotch/desk/RudaActions.h"
+#include "VumoNotch/desk/RudaViews.h"
+#include "VumoNotch/desk/notes/NotesWidgetPresenter.h"
 #include "VumoPlatform/runtime/ThreadSerialQueue.h"
 #include "VumoSync/fake/MemoryRecordStore.h"
 #include "VumoSync/repository/RudaRepository.h"
@@ -28,6 +28,7 @@ using test::findItem;
 constexpr const char* notesScene = R"(
 import QtQuick
 import VumoNotch
+import VumoDesk
 Rectangle {
     color: "black"
     property bool shown: true
@@ -43,7 +44,7 @@ public:
     }
 
     QQuickItem* load(QSize size = {200, 110}) {
-        installNotchViews(scene.engine(), clock, reduceMotion, artworkCache);
+        installRudaViews(scene.engine(), clock, reduceMotion, artworkCache);
         scene.engine().rootContext()->setContextProperty("notesPresenter", &presenter);
         root = scene.load(notesScene, size);
         if (root != nullptr) {
@@ -76,7 +77,7 @@ public:
         QStringLiteral("Beta"), clock, notifications};
     int othersSaves = 0;
     std::unique_ptr<NotchViewModel> model = makeModel();
-    DeskActions actions{*model, DeskEnvironment{notifications, clock, clipboardContent}};
+    RudaActions actions{*model, RudaActionsEnvironment{notifications, clock, clipboardContent}};
     NotesWidgetPresenter presenter{*model, actions};
     kit::FixedReduceMotion reduceMotion;
     platform::ThreadSerialQueue artworkQueue{"artwork"};

@@ -4,8 +4,8 @@
 #include "VumoKit/fake/FixedReduceMotion.h"
 #include "VumoNotch/core/artwork/ArtworkCache.h"
 #include "VumoNotch/core/buddy/fake/ManualBuddyDirector.h"
-#include "VumoNotch/views/NotchViews.h"
-#include "VumoNotch/views/PomodoroWidgetPresenter.h"
+#include "VumoNotch/desk/RudaViews.h"
+#include "VumoNotch/desk/pomodoro/PomodoroWidgetPresenter.h"
 #include "VumoPlatform/runtime/fake/ManualSerialQueue.h"
 #include "VumoUI/tokens/Vumo.h"
 #include "support/OcrText.h"
@@ -48,7 +48,7 @@ struct PomodoroWidgetQml : NotchSurfaceFixture {
     PomodoroWidgetQml() : reduceMotion(true) { model->setBuddyDirector(&director); }
 
     QQuickItem* load() {
-        installNotchViews(scene.engine(), clock, reduceMotion, artworkCache);
+        installRudaViews(scene.engine(), clock, reduceMotion, artworkCache);
         scene.engine().rootContext()->setContextProperty("pomodoroPresenter", &presenter);
         root = scene.load(pomodoroScene, QSize(250, 128));
         return root;

@@ -3,10 +3,10 @@
 
 #include "VumoKit/fake/FixedReduceMotion.h"
 #include "VumoNotch/core/artwork/ArtworkCache.h"
-#include "VumoNotch/core/surface/DeskActions.h"
+#include "VumoNotch/desk/RudaActions.h"
+#include "VumoNotch/desk/RudaViews.h"
+#include "VumoNotch/desk/quickapps/QuickAppsWidgetPresenter.h"
 #include "VumoNotch/views/HelpTipWindow.h"
-#include "VumoNotch/views/NotchViews.h"
-#include "VumoNotch/views/QuickAppsWidgetPresenter.h"
 #include "VumoPlatform/runtime/ThreadSerialQueue.h"
 #include "VumoServices/quickapps/QuickAppsService.h"
 #include "VumoUI/tokens/Vumo.h"
@@ -42,7 +42,7 @@ struct QuickAppsWidgetQml : NotchSurfaceFixture {
         NotchServices services;
         services.quickAppsService = &quickApps;
         model->setServices(services);
-        for (const char* name : {DeskNotifications::openSettings, DeskNotifications::openQuickApps}) {
+        for (const char* name : {RudaNotifications::openSettings, RudaNotifications::openQuickApps}) {
             observations.push_back(notifications.observe<int>(
                 name, std::weak_ptr<int>(observer), [this, name](int&) { posted.emplace_back(name); }));
         }
@@ -50,7 +50,7 @@ struct QuickAppsWidgetQml : NotchSurfaceFixture {
 
     QQuickItem* load(const std::vector<QuickApp>& apps, QSize size = {200, 150}) {
         model->setQuickApps(apps);
-        installNotchViews(scene.engine(), clock, reduceMotion, artworkCache);
+        installRudaViews(scene.engine(), clock, reduceMotion, artworkCache);
         scene.engine().rootContext()->setContextProperty("quickAppsPresenter", &presenter);
         root = scene.load(quickAppsScene, size);
         return root;
@@ -85,7 +85,7 @@ struct QuickAppsWidgetQml : NotchSurfaceFixture {
     const QuickApp notes{kit::Uuid::random(), "org.notes", "Notes", std::nullopt};
     services::QuickAppsService quickApps{applications, dataFolder.path()};
     std::unique_ptr<NotchViewModel> model = makeModel();
-    DeskActions actions{*model, DeskEnvironment{notifications, clock, clipboardContent}};
+    RudaActions actions{*model, RudaActionsEnvironment{notifications, clock, clipboardContent}};
     QuickAppsWidgetPresenter presenter{*model, actions, clock, scheduler};
     std::shared_ptr<int> observer = std::make_shared<int>(0);
     std::vector<kit::Subscription> observations;
@@ -116,7 +116,7 @@ TEST_F(QuickAppsWidgetQml, WithoutAppsTheEmptyStateLeadsToTheSettingsAndTheFirst
 
     QTest::mouseClick(root->window(), Qt::LeftButton, {}, test::sceneRect(action).center());
     EXPECT_EQ(posted,
-              (std::vector<std::string>{DeskNotifications::openSettings, DeskNotifications::openQuickApps}));
+              (std::vector<std::string>{RudaNotifications::openSettings, RudaNotifications::openQuickApps}));
 
     model->setQuickApps({files});
     scene.grab("quick-apps-first");
@@ -127,7 +127,7 @@ TEST_F(QuickAppsWidgetQml, WithoutAppsTheEmptyStateLeadsToTheSettingsAndTheFirst
     posted.clear();
     QTest::mouseClick(root->window(), Qt::LeftButton, {}, test::sceneRect(add).center());
     EXPECT_EQ(posted,
-              (std::vector<std::string>{DeskNotifications::openSettings, DeskNotifications::openQuickApps}));
+              (std::vector<std::string>{RudaNotifications::openSettings, RudaNotifications::openQuickApps}));
 }
 
 TEST_F(QuickAppsWidgetQml, TilesFillTheColumnsAndShowTheirIconRunningDotAndMissingPlaceholder) {

@@ -3,9 +3,9 @@
 
 #include "VumoKit/fake/FixedReduceMotion.h"
 #include "VumoNotch/core/artwork/ArtworkCache.h"
-#include "VumoNotch/core/surface/DeskActions.h"
-#include "VumoNotch/views/NotchViews.h"
-#include "VumoNotch/views/ShortcutsWidgetPresenter.h"
+#include "VumoNotch/desk/RudaActions.h"
+#include "VumoNotch/desk/RudaViews.h"
+#include "VumoNotch/desk/shortcuts/ShortcutsWidgetPresenter.h"
 #include "VumoPlatform/runtime/ThreadSerialQueue.h"
 #include "VumoServices/shortcuts/ShortcutsService.h"
 #include "VumoSync/fake/MemoryRecordStore.h"
@@ -37,14 +37,14 @@ public:
         services.repository = &repository;
         services.shortcutsService = &shortcuts;
         model->setServices(services);
-        for (const char* name : {DeskNotifications::openSettings, DeskNotifications::openShortcuts}) {
+        for (const char* name : {RudaNotifications::openSettings, RudaNotifications::openShortcuts}) {
             observations.push_back(notifications.observe<int>(
                 name, std::weak_ptr<int>(observer), [this, name](int&) { posted.emplace_back(name); }));
         }
     }
 
     QQuickItem* load(QSize size = {200, 130}) {
-        installNotchViews(scene.engine(), clock, reduceMotion, artworkCache);
+        installRudaViews(scene.engine(), clock, reduceMotion, artworkCache);
         scene.engine().rootContext()->setContextProperty("shortcutsPresenter", &presenter);
         root = scene.load(shortcutsScene, size);
         return root;
@@ -67,7 +67,7 @@ public:
     QTemporaryDir folder;
     services::ShortcutsService shortcuts{folder.path(), shortcutLibrary};
     std::unique_ptr<NotchViewModel> model = makeModel();
-    DeskActions actions{*model, DeskEnvironment{notifications, clock, clipboardContent}};
+    RudaActions actions{*model, RudaActionsEnvironment{notifications, clock, clipboardContent}};
     ShortcutsWidgetPresenter presenter{*model, actions};
     kit::FixedReduceMotion reduceMotion;
     platform::ThreadSerialQueue artworkQueue{"artwork"};
@@ -92,7 +92,7 @@ TEST_F(ShortcutsWidgetQml, WithNoneChosenItOffersToChooseThemInSettings) {
 
     click(actionArea.center());
     EXPECT_EQ(posted,
-              (std::vector<std::string>{DeskNotifications::openSettings, DeskNotifications::openShortcuts}));
+              (std::vector<std::string>{RudaNotifications::openSettings, RudaNotifications::openShortcuts}));
 }
 
 TEST_F(ShortcutsWidgetQml, RowsShowTheirNamesOnOneLineAndRunFromAnywhereOnTheRow) {

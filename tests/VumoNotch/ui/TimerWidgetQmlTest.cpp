@@ -3,9 +3,9 @@
 
 #include "VumoKit/fake/FixedReduceMotion.h"
 #include "VumoNotch/core/artwork/ArtworkCache.h"
-#include "VumoNotch/core/surface/DeskActions.h"
-#include "VumoNotch/views/NotchViews.h"
-#include "VumoNotch/views/TimerWidgetPresenter.h"
+#include "VumoNotch/desk/RudaActions.h"
+#include "VumoNotch/desk/RudaViews.h"
+#include "VumoNotch/desk/timers/TimerWidgetPresenter.h"
 #include "VumoPlatform/haptics/fake/RecordingHapticFeedback.h"
 #include "VumoPlatform/runtime/ThreadSerialQueue.h"
 #include "VumoServices/timers/TimerStore.h"
@@ -51,7 +51,7 @@ public:
     }
 
     QQuickItem* load(QSize size = {240, 120}) {
-        installNotchViews(scene.engine(), clock, reduceMotion, artworkCache);
+        installRudaViews(scene.engine(), clock, reduceMotion, artworkCache);
         scene.engine().rootContext()->setContextProperty("timerPresenter", &presenter);
         root = scene.load(timerScene, size);
         return root;
@@ -77,7 +77,7 @@ public:
 
     services::TimerStore timers{clock};
     std::unique_ptr<NotchViewModel> model = makeModel();
-    DeskActions actions{*model, DeskEnvironment{notifications, clock, clipboardContent}};
+    RudaActions actions{*model, RudaActionsEnvironment{notifications, clock, clipboardContent}};
     platform::RecordingHapticFeedback ticks;
     TimerWidgetPresenter presenter{*model, actions, clock, scheduler, ticks};
     NotchMenu shownMenu;
@@ -233,7 +233,7 @@ TEST_F(TimerWidgetQml, RowsShowTheirRingFromTheTopTheirTimeAndButtonAndRemoveRet
 // The Desk loads each widget with its presenter as an initial property, and may do so while the
 // drawer shows another tab: the widget then turns invisible before its presenter is set.
 TEST_F(TimerWidgetQml, LoadedIntoAHiddenDeskItStartsQuietly) {
-    installNotchViews(scene.engine(), clock, reduceMotion, artworkCache);
+    installRudaViews(scene.engine(), clock, reduceMotion, artworkCache);
     scene.engine().rootContext()->setContextProperty("timerPresenter", &presenter);
     root = scene.load(R"(import QtQuick
 Rectangle {
@@ -244,7 +244,7 @@ Rectangle {
         Loader {
             objectName: "desk"
             anchors.fill: parent
-            Component.onCompleted: setSource("qrc:/VumoNotch/TimerWidget.qml", {"presenter": timerPresenter})
+            Component.onCompleted: setSource("qrc:/VumoDesk/TimerWidget.qml", {"presenter": timerPresenter})
         }
     }
 }

@@ -3,10 +3,10 @@
 
 #include "VumoKit/fake/FixedReduceMotion.h"
 #include "VumoNotch/core/artwork/ArtworkCache.h"
-#include "VumoNotch/core/surface/DeskActions.h"
+#include "VumoNotch/desk/RudaActions.h"
+#include "VumoNotch/desk/RudaViews.h"
+#include "VumoNotch/desk/todos/TodoWidgetPresenter.h"
 #include "VumoNotch/views/HelpTipWindow.h"
-#include "VumoNotch/views/NotchViews.h"
-#include "VumoNotch/views/TodoWidgetPresenter.h"
 #include "VumoPlatform/runtime/ThreadSerialQueue.h"
 #include "VumoSync/fake/MemoryRecordStore.h"
 #include "VumoSync/repository/RudaRepository.h"
@@ -39,7 +39,7 @@ public:
     }
 
     QQuickItem* load(QSize size = {260, 190}) {
-        installNotchViews(scene.engine(), clock, reduceMotion, artworkCache);
+        installRudaViews(scene.engine(), clock, reduceMotion, artworkCache);
         scene.engine().rootContext()->setContextProperty("todoPresenter", &presenter);
         root = scene.load(todoScene, size);
         return root;
@@ -92,7 +92,7 @@ public:
         std::make_shared<sync::ModelContext>(std::make_shared<sync::ModelContainer>(records)),
         QStringLiteral("Alpha"), clock, notifications};
     std::unique_ptr<NotchViewModel> model = makeModel();
-    DeskActions actions{*model, DeskEnvironment{notifications, clock, clipboardContent}};
+    RudaActions actions{*model, RudaActionsEnvironment{notifications, clock, clipboardContent}};
     TodoWidgetPresenter presenter{*model, actions};
     platform::ManualScheduler tipTimers{clock};
     HelpTipWindow tips{tipTimers};

@@ -1,7 +1,7 @@
 #include "VumoKit/fake/FixedReduceMotion.h"
 #include "VumoKit/fake/ManualClock.h"
 #include "VumoNotch/core/artwork/ArtworkCache.h"
-#include "VumoNotch/views/NotchViews.h"
+#include "VumoNotch/desk/RudaViews.h"
 #include "VumoPlatform/runtime/fake/ManualSerialQueue.h"
 #include "support/QmlScene.h"
 
@@ -21,10 +21,11 @@ TEST(TrayDragHandleQml, AChipKeepsItsHoverUnderTheHandleAndHearsItsClicks) {
     platform::ManualSerialQueue artworkQueue;
     ArtworkCache artworkCache{artworkQueue};
     test::QmlScene scene;
-    installNotchViews(scene.engine(), clock, reduceMotion, artworkCache);
+    installRudaViews(scene.engine(), clock, reduceMotion, artworkCache);
     QQuickItem* chip = scene.load(R"(
 import QtQuick
 import VumoNotch
+import VumoDesk
 Item {
     property alias hovered: hover.hovered
     property int clicks: 0

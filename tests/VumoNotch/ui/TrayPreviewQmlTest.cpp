@@ -1,8 +1,8 @@
 #include "VumoKit/fake/FixedReduceMotion.h"
 #include "VumoKit/fake/ManualClock.h"
 #include "VumoNotch/core/artwork/ArtworkCache.h"
-#include "VumoNotch/core/tray/TrayPreview.h"
-#include "VumoNotch/views/NotchViews.h"
+#include "VumoNotch/desk/RudaViews.h"
+#include "VumoNotch/desk/tray/TrayPreview.h"
 #include "VumoPlatform/runtime/ThreadSerialQueue.h"
 #include "VumoPlatform/runtime/fake/ManualSerialQueue.h"
 #include "support/OcrText.h"
@@ -35,7 +35,7 @@ public:
 class TrayPreviewView : public testing::Test {
 protected:
     TrayPreviewView() : reduceMotion(true) {
-        installNotchViews(scene.engine(), clock, reduceMotion, artworkCache);
+        installRudaViews(scene.engine(), clock, reduceMotion, artworkCache);
         scene.engine().rootContext()->setContextProperty("testPreview", &preview);
         const auto convert = [](const QStringList& arguments) {
             runToolOrFail(QStringLiteral("/usr/bin/convert"), arguments);
@@ -61,7 +61,8 @@ for name in ('a', 'b'):
 os.mkfifo(os.path.join(d, 'pipe'))
 )"),
                                                            dir.path()});
-        root = scene.load("import VumoNotch\nTrayPreview { preview: testPreview }", QSize(720, 540));
+        root = scene.load("import VumoNotch\nimport VumoDesk\nTrayPreview { preview: testPreview }",
+                          QSize(720, 540));
     }
 
     QString path(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }

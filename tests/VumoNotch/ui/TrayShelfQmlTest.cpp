@@ -3,11 +3,11 @@
 
 #include "VumoKit/fake/FixedReduceMotion.h"
 #include "VumoNotch/core/artwork/ArtworkCache.h"
-#include "VumoNotch/core/tray/TrayShelfEnvironment.h"
+#include "VumoNotch/desk/RudaPresenter.h"
+#include "VumoNotch/desk/RudaViews.h"
+#include "VumoNotch/desk/tray/TrayShelfEnvironment.h"
+#include "VumoNotch/desk/tray/TrayShelfPresenter.h"
 #include "VumoNotch/views/NotchRootPresenter.h"
-#include "VumoNotch/views/NotchViews.h"
-#include "VumoNotch/views/RudaPresenter.h"
-#include "VumoNotch/views/TrayShelfPresenter.h"
 #include "VumoPlatform/pasteboard/fake/FakePasteboard.h"
 #include "VumoPlatform/runtime/ThreadSerialQueue.h"
 #include "VumoPlatform/runtime/fake/ManualSerialQueue.h"
@@ -68,7 +68,7 @@ std::string words(const QString& text) {
 class TrayShelfView : public NotchSurfaceFixture {
 protected:
     TrayShelfView() : reduceMotion(true) {
-        installNotchViews(scene.engine(), clock, reduceMotion, artworkCache);
+        installRudaViews(scene.engine(), clock, reduceMotion, artworkCache);
         settings.setQuickPeekEnabled(false);
         model = makeModel();
         model->recomputeLayout();
@@ -101,7 +101,7 @@ protected:
         } while (queue.pendingCount() > 0);
     }
     QQuickItem* load() {
-        root = scene.load("import QtQuick\nimport VumoNotch\nRectangle { color: \"black\"\n"
+        root = scene.load("import QtQuick\nimport VumoNotch\nimport VumoDesk\nRectangle { color: \"black\"\n"
                           "TrayShelf { anchors.fill: parent; presenter: testShelf } }",
                           QSize(640, 150));
         settle();
@@ -335,9 +335,10 @@ TEST_F(TrayShelfView, TheDrawersTrayTabHoldsTheShelf) {
     ruda = std::make_unique<RudaPresenter>(*model, actions);
     scene.engine().rootContext()->setContextProperty("testRoot", rootPresenter.get());
     scene.engine().rootContext()->setContextProperty("testRuda", ruda.get());
-    root = scene.load("import VumoNotch\nNotchRootView { presenter: testRoot; rudaPresenter: testRuda; "
-                      "trayShelfPresenter: testShelf }",
-                      QSize(1300, 260));
+    root = scene.load(
+        "import VumoNotch\nimport VumoDesk\nNotchRootView { presenter: testRoot; rudaPresenter: testRuda; "
+        "trayShelfPresenter: testShelf }",
+        QSize(1300, 260));
     ASSERT_NE(root, nullptr);
     ASSERT_TRUE(test::waitUntil([&] {
         QQuickItem* chip = item("trayChip-kept.png");

@@ -3,9 +3,9 @@
 
 #include "VumoKit/fake/FixedReduceMotion.h"
 #include "VumoNotch/core/artwork/ArtworkCache.h"
-#include "VumoNotch/core/surface/DeskActions.h"
-#include "VumoNotch/views/NotchViews.h"
-#include "VumoNotch/views/WeatherWidgetPresenter.h"
+#include "VumoNotch/desk/RudaActions.h"
+#include "VumoNotch/desk/RudaViews.h"
+#include "VumoNotch/desk/weather/WeatherWidgetPresenter.h"
 #include "VumoPlatform/location/fake/FakeLocationManager.h"
 #include "VumoPlatform/location/fake/FakeReverseGeocoder.h"
 #include "VumoPlatform/runtime/fake/ManualSerialQueue.h"
@@ -53,7 +53,7 @@ struct WeatherWidgetQml : NotchSurfaceFixture {
     WeatherWidgetQml() : reduceMotion(true) { model->setWeatherProvider(&provider); }
 
     QQuickItem* load() {
-        installNotchViews(scene.engine(), clock, reduceMotion, artworkCache);
+        installRudaViews(scene.engine(), clock, reduceMotion, artworkCache);
         scene.engine().rootContext()->setContextProperty("weatherPresenter", &presenter);
         root = scene.load(weatherScene, QSize(190, 110));
         return root;
@@ -84,7 +84,7 @@ struct WeatherWidgetQml : NotchSurfaceFixture {
     services::LocationProvider locations{manager, geocoder, clock};
     services::WeatherProvider provider{locations, service, scheduler, clock, false};
     std::unique_ptr<NotchViewModel> model = makeModel();
-    DeskActions actions{*model, DeskEnvironment{notifications, clock, clipboardContent}};
+    RudaActions actions{*model, RudaActionsEnvironment{notifications, clock, clipboardContent}};
     bool settingsPage = true;
     WeatherWidgetPresenter presenter{
         *model, actions, WeatherWidgetPresenter::SettingsPage{[this] { return settingsPage; }, [] {}}};
@@ -140,7 +140,7 @@ TEST_F(WeatherWidgetQml, ReadyWithoutASnapshotShowsOnlyASmallSpinner) {
     loading.insert(QStringLiteral("content"),
                    QVariant::fromValue(WeatherContent::from(services::WeatherAvailability::ready(),
                                                             std::nullopt, licence, QLocale::system(), true)));
-    installNotchViews(scene.engine(), clock, reduceMotion, artworkCache);
+    installRudaViews(scene.engine(), clock, reduceMotion, artworkCache);
     scene.engine().rootContext()->setContextProperty("weatherPresenter", &loading);
     root = scene.load(weatherScene, QSize(190, 110));
     ASSERT_NE(root, nullptr);

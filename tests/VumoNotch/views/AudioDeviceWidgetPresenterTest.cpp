@@ -1,8 +1,8 @@
 #include "VumoNotch/NotchSurfaceFixture.h"
 
-#include "VumoNotch/core/surface/DeskActions.h"
-#include "VumoNotch/views/AudioDeviceRow.h"
-#include "VumoNotch/views/AudioDeviceWidgetPresenter.h"
+#include "VumoNotch/desk/RudaActions.h"
+#include "VumoNotch/desk/audio/AudioDeviceRow.h"
+#include "VumoNotch/desk/audio/AudioDeviceWidgetPresenter.h"
 #include "VumoPlatform/audio/fake/FakeAudioHardware.h"
 #include "VumoPlatform/runtime/fake/ManualSerialQueue.h"
 #include "VumoServices/audio/AudioService.h"
@@ -82,7 +82,7 @@ struct AudioDeviceWidgetPresenterTest : NotchSurfaceFixture {
     platform::FakeAudioHardware hardware;
     services::AudioService audio{hardware, std::make_unique<platform::ManualSerialQueue>()};
     std::unique_ptr<NotchViewModel> model = makeModel();
-    DeskActions actions{*model, DeskEnvironment{notifications, clock, clipboardContent}};
+    RudaActions actions{*model, RudaActionsEnvironment{notifications, clock, clipboardContent}};
     AudioDeviceWidgetPresenter presenter{*model, actions};
 };
 
@@ -108,7 +108,7 @@ TEST_F(AudioDeviceWidgetPresenterTest, TheCurrentRowAsksAgainAndAnUnlistedOneDoe
     plugIn(11);
     presenter.select(42);
     QCoreApplication::sendPostedEvents();
-    scheduler.advance(2 * DeskActions::audioAnswerWait);
+    scheduler.advance(2 * RudaActions::audioAnswerWait);
     EXPECT_EQ(ids(), (QList<uint>{7, 9})) << "no request, no reading";
 
     presenter.select(7);

@@ -1,8 +1,8 @@
 #include "VumoNotch/NotchSurfaceFixture.h"
 
-#include "VumoNotch/core/calendar/CalendarAgenda.h"
-#include "VumoNotch/core/surface/DeskActions.h"
-#include "VumoNotch/views/CalendarWidgetPresenter.h"
+#include "VumoNotch/desk/RudaActions.h"
+#include "VumoNotch/desk/calendar/CalendarAgenda.h"
+#include "VumoNotch/desk/calendar/CalendarWidgetPresenter.h"
 #include "VumoPlatform/calendar/fake/FakeEventStore.h"
 #include "VumoServices/calendar/CalendarService.h"
 #include "VumoServices/calendar/LocalDays.h"
@@ -177,7 +177,7 @@ struct CalendarWidgetPresenterTest : NotchSurfaceFixture {
     platform::FakeEventStore eventStore;
     services::CalendarService calendar{eventStore, clock, scheduler};
     std::unique_ptr<NotchViewModel> model = makeModel();
-    DeskActions actions{*model, DeskEnvironment{notifications, clock, clipboardContent}};
+    RudaActions actions{*model, RudaActionsEnvironment{notifications, clock, clipboardContent}};
     CalendarWidgetPresenter presenter{*model, actions, clock, scheduler};
     std::vector<QString> opened;
     int settingsOpened = 0;

@@ -1,7 +1,7 @@
 #include "VumoNotch/NotchSurfaceFixture.h"
 
-#include "VumoNotch/core/surface/DeskActions.h"
-#include "VumoNotch/views/ClipboardWidgetPresenter.h"
+#include "VumoNotch/desk/RudaActions.h"
+#include "VumoNotch/desk/clipboard/ClipboardWidgetPresenter.h"
 #include "VumoServices/clipboard/ClipboardService.h"
 
 #include <QSignalSpy>
@@ -64,7 +64,7 @@ struct ClipboardWidgetPresenterTest : NotchSurfaceFixture {
     std::unique_ptr<NotchViewModel> model = makeModel();
     QString folder = dataFolder.path();
     services::ClipboardService history{pasteboard, frontmost, clock, clipboardImages, folder};
-    DeskActions actions{*model, DeskEnvironment{notifications, clock, clipboardContent}};
+    RudaActions actions{*model, RudaActionsEnvironment{notifications, clock, clipboardContent}};
     ClipboardWidgetPresenter presenter{*model, actions, scheduler};
 };
 

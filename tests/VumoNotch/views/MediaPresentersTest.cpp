@@ -1,9 +1,9 @@
 #include "VumoNotch/NotchSurfaceFixture.h"
 
 #include "VumoNotch/core/artwork/ArtworkTint.h"
-#include "VumoNotch/core/surface/DeskActions.h"
+#include "VumoNotch/desk/RudaActions.h"
+#include "VumoNotch/desk/media/MediaWidgetPresenter.h"
 #include "VumoNotch/views/MediaCardPresenter.h"
-#include "VumoNotch/views/MediaWidgetPresenter.h"
 #include "VumoNotch/views/ViewClock.h"
 #include "VumoPlatform/support/QtBytes.h"
 #include "VumoUI/tokens/Vumo.h"
@@ -63,12 +63,12 @@ struct MediaPresentersTest : NotchSurfaceFixture {
         return state;
     }
     std::unique_ptr<MediaWidgetPresenter> widget() {
-        auto presenter = std::make_unique<MediaWidgetPresenter>(*model, actions, clock, scheduler, tint);
+        auto presenter = std::make_unique<MediaWidgetPresenter>(*model, clock, scheduler, tint);
         presenter->setShown(true);
         return presenter;
     }
     std::unique_ptr<MediaCardPresenter> card() {
-        auto presenter = std::make_unique<MediaCardPresenter>(*model, actions, clock, scheduler);
+        auto presenter = std::make_unique<MediaCardPresenter>(*model, clock, scheduler);
         presenter->setShown(true);
         return presenter;
     }
@@ -79,7 +79,7 @@ struct MediaPresentersTest : NotchSurfaceFixture {
     }
 
     std::unique_ptr<NotchViewModel> model = makeModel();
-    DeskActions actions{*model, DeskEnvironment{notifications, clock, clipboardContent}};
+    RudaActions actions{*model, RudaActionsEnvironment{notifications, clock, clipboardContent}};
     ArtworkTint tint;
     std::vector<MediaCommand> sent;
 };

@@ -1,7 +1,7 @@
-#include "VumoNotch/views/MirrorWidgetPresenter.h"
-#include "VumoNotch/core/mirror/MirrorController.h"
-#include "VumoNotch/core/mirror/MirrorPicture.h"
-#include "VumoNotch/core/mirror/fake/FakeMirrorCameras.h"
+#include "VumoNotch/desk/mirror/MirrorWidgetPresenter.h"
+#include "VumoNotch/desk/mirror/MirrorController.h"
+#include "VumoNotch/desk/mirror/MirrorPicture.h"
+#include "VumoNotch/desk/mirror/fake/FakeMirrorCameras.h"
 #include "VumoPlatform/runtime/fake/ManualSerialQueue.h"
 
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "VumoNotch/views/PipelineBannerContent.h"
+#include "VumoNotch/desk/tray/PipelineBannerContent.h"
 
 #include "VumoServices/pipelines/PipelineRunner.h"
 

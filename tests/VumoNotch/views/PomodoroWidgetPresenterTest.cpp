@@ -1,7 +1,7 @@
 #include "VumoNotch/NotchSurfaceFixture.h"
 
 #include "VumoNotch/core/buddy/fake/ManualBuddyDirector.h"
-#include "VumoNotch/views/PomodoroWidgetPresenter.h"
+#include "VumoNotch/desk/pomodoro/PomodoroWidgetPresenter.h"
 
 #include <QSignalSpy>
 

@@ -1,7 +1,7 @@
 #include "VumoNotch/NotchSurfaceFixture.h"
 
-#include "VumoNotch/core/surface/DeskActions.h"
-#include "VumoNotch/views/QuickAppsWidgetPresenter.h"
+#include "VumoNotch/desk/RudaActions.h"
+#include "VumoNotch/desk/quickapps/QuickAppsWidgetPresenter.h"
 #include "VumoServices/quickapps/QuickAppsService.h"
 
 #include <QDateTime>
@@ -23,7 +23,7 @@ struct QuickAppsWidgetPresenterTest : NotchSurfaceFixture {
     QuickAppsWidgetPresenterTest() {
         applications.applications = {{"org.files", "Files", "/apps/org.files.desktop"},
                                      {"org.player", "Player", "/apps/org.player.desktop"}};
-        for (const char* name : {DeskNotifications::openSettings, DeskNotifications::openQuickApps}) {
+        for (const char* name : {RudaNotifications::openSettings, RudaNotifications::openQuickApps}) {
             observations.push_back(notifications.observe<int>(
                 name, std::weak_ptr<int>(observer), [this, name](int&) { posted.emplace_back(name); }));
         }
@@ -53,7 +53,7 @@ struct QuickAppsWidgetPresenterTest : NotchSurfaceFixture {
     const QuickApp gone{kit::Uuid::random(), "org.gone", "Gone", QStringLiteral("/apps/org.gone.desktop")};
     services::QuickAppsService quickApps{applications, dataFolder.path()};
     std::unique_ptr<NotchViewModel> model = makeModel();
-    DeskActions actions{*model, DeskEnvironment{notifications, clock, clipboardContent}};
+    RudaActions actions{*model, RudaActionsEnvironment{notifications, clock, clipboardContent}};
     std::shared_ptr<int> observer = std::make_shared<int>(0);
     std::vector<kit::Subscription> observations;
     std::vector<std::string> posted;
@@ -213,7 +213,7 @@ TEST_F(QuickAppsWidgetPresenterTest, TilesFollowTheListByIdAndTheEmptyStateLeads
     EXPECT_TRUE(presenter->empty());
     presenter->configure();
     EXPECT_EQ(posted,
-              (std::vector<std::string>{DeskNotifications::openSettings, DeskNotifications::openQuickApps}));
+              (std::vector<std::string>{RudaNotifications::openSettings, RudaNotifications::openQuickApps}));
 
     model->setQuickApps({files, player});
     EXPECT_FALSE(presenter->empty());

@@ -1,4 +1,4 @@
-#include "VumoNotch/views/RudaContent.h"
+#include "VumoNotch/desk/RudaContent.h"
 
 #include <gtest/gtest.h>
 

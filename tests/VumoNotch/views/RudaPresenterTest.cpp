@@ -1,7 +1,7 @@
 #include "VumoNotch/NotchSurfaceFixture.h"
 #include "VumoNotch/views/RecordingDrawerActions.h"
 
-#include "VumoNotch/views/RudaPresenter.h"
+#include "VumoNotch/desk/RudaPresenter.h"
 #include "VumoPlatform/runtime/fake/ManualSerialQueue.h"
 #include "VumoServices/pipelines/PipelineRunner.h"
 #include "VumoServices/tray/TrayStore.h"

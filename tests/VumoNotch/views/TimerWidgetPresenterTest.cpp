@@ -1,7 +1,7 @@
 #include "VumoNotch/NotchSurfaceFixture.h"
 
-#include "VumoNotch/core/surface/DeskActions.h"
-#include "VumoNotch/views/TimerWidgetPresenter.h"
+#include "VumoNotch/desk/RudaActions.h"
+#include "VumoNotch/desk/timers/TimerWidgetPresenter.h"
 #include "VumoPlatform/haptics/fake/RecordingHapticFeedback.h"
 #include "VumoServices/timers/TimerStore.h"
 
@@ -73,7 +73,7 @@ struct TimerWidgetPresenterTest : NotchSurfaceFixture {
 
     services::TimerStore timers{clock};
     std::unique_ptr<NotchViewModel> model = makeModel();
-    DeskActions actions{*model, DeskEnvironment{notifications, clock, clipboardContent}};
+    RudaActions actions{*model, RudaActionsEnvironment{notifications, clock, clipboardContent}};
     platform::RecordingHapticFeedback ticks;
     TimerWidgetPresenter presenter{*model, actions, clock, scheduler, ticks};
     NotchMenu shownMenu;

@@ -1,8 +1,8 @@
-#include "VumoNotch/views/TrayDragHandle.h"
+#include "VumoNotch/desk/tray/TrayDragHandle.h"
 #include "VumoKit/support/NotificationCenter.h"
-#include "VumoNotch/core/surface/TrayDragState.h"
-#include "VumoNotch/core/tray/fake/RecordingDragSession.h"
-#include "VumoNotch/views/TrayDragSupport.h"
+#include "VumoNotch/desk/tray/TrayDragState.h"
+#include "VumoNotch/desk/tray/TrayDragSupport.h"
+#include "VumoNotch/desk/tray/fake/RecordingDragSession.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>

@@ -1,9 +1,9 @@
 #include "VumoNotch/NotchSurfaceFixture.h"
 #include "VumoNotch/views/RecordingDrawerActions.h"
 
-#include "VumoNotch/core/tray/PreviewPanel.h"
-#include "VumoNotch/core/tray/TrayShelfEnvironment.h"
-#include "VumoNotch/views/TrayShelfPresenter.h"
+#include "VumoNotch/desk/tray/PreviewPanel.h"
+#include "VumoNotch/desk/tray/TrayShelfEnvironment.h"
+#include "VumoNotch/desk/tray/TrayShelfPresenter.h"
 #include "VumoPlatform/pasteboard/fake/FakeGeneralPasteboard.h"
 #include "VumoPlatform/runtime/fake/ManualSerialQueue.h"
 #include "VumoPlatform/workspace/fake/RecordingFileRevealer.h"

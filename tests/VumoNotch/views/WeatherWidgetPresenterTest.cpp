@@ -1,8 +1,8 @@
 #include "VumoNotch/NotchSurfaceFixture.h"
 
-#include "VumoNotch/core/surface/DeskActions.h"
-#include "VumoNotch/core/weather/WeatherReading.h"
-#include "VumoNotch/views/WeatherWidgetPresenter.h"
+#include "VumoNotch/desk/RudaActions.h"
+#include "VumoNotch/desk/weather/WeatherReading.h"
+#include "VumoNotch/desk/weather/WeatherWidgetPresenter.h"
 #include "VumoPlatform/location/fake/FakeLocationManager.h"
 #include "VumoPlatform/location/fake/FakeReverseGeocoder.h"
 #include "VumoPlatform/weather/fake/FakeWeatherService.h"
@@ -178,7 +178,7 @@ struct WeatherWidgetPresenterTest : NotchSurfaceFixture {
     platform::FakeWeatherService service;
     services::LocationProvider locations{manager, geocoder, clock};
     std::unique_ptr<NotchViewModel> model = makeModel();
-    DeskActions actions{*model, DeskEnvironment{notifications, clock, clipboardContent}};
+    RudaActions actions{*model, RudaActionsEnvironment{notifications, clock, clipboardContent}};
     bool settingsPage = true;
     int settingsOpened = 0;
     QList<QUrl> opened;

@@ -8,8 +8,8 @@
 #include "VumoKit/support/ClockSource.h"
 #include "VumoNotch/core/artwork/ArtworkCache.h"
 #include "VumoNotch/core/surface/NotchWindowController.h"
-#include "VumoNotch/core/tray/PreviewPanel.h"
-#include "VumoNotch/core/tray/TrayShelfEnvironment.h"
+#include "VumoNotch/desk/tray/PreviewPanel.h"
+#include "VumoNotch/desk/tray/TrayShelfEnvironment.h"
 #include "VumoNotch/window/X11NotchPanelFactory.h"
 #include "VumoNotch/window/X11NotchWindow.h"
 #include "VumoPlatform/defaults/linux/JsonPreferencesDomain.h"
@@ -111,9 +111,10 @@ protected:
         domain = std::make_unique<platform::JsonPreferencesDomain>(path);
         settings = std::make_unique<kit::SettingsStore>(*domain);
         if (newFactory) {
-            factory = std::make_unique<X11NotchPanelFactory>(clock, reduceMotion, artworkCache);
+            factory = std::make_unique<X11NotchPanelFactory>(clock, reduceMotion, artworkCache,
+                                                             rudaEnvironment(clock));
         }
-        const NotchModelContext context{*settings, clock, scheduler, haptics, metrics, profile};
+        const NotchModelEnvironment context{*settings, clock, scheduler, haptics, metrics, profile};
         controller = std::make_unique<NotchWindowController>(context, backends(), dataFolder.path(), screens,
                                                              *factory, clicks, [] { return std::string(); });
         ASSERT_EQ(controller->displays().size(), 1u);
@@ -283,7 +284,8 @@ TEST_P(NotchWindows, ARightClickOnATrayChipOpensTheChipsMenu) {
 
     TrayShelfEnvironment environment;
     environment.preview = &preview;
-    factory = std::make_unique<X11NotchPanelFactory>(clock, reduceMotion, artworkCache);
+    factory =
+        std::make_unique<X11NotchPanelFactory>(clock, reduceMotion, artworkCache, rudaEnvironment(clock));
     factory->setTrayShelfEnvironment(environment);
     start({}, false);
     controller->setContextMenuProvider([this]() -> std::optional<NotchMenu> {

@@ -7,17 +7,14 @@
 
 namespace vumo::app {
 
-class DeskActions;
 class NotchViewModel;
 
 // Makes the real windows of a screen's notch; the window layer implements it.
 class NotchPanelFactory {
 public:
     virtual ~NotchPanelFactory() = default;
-    // A new, not yet shown window whose views are bound to `model` and whose drawer acts through
-    // `actions`; both outlive it.
-    virtual std::unique_ptr<NotchPanelWindow> makePanelWindow(NotchViewModel& model,
-                                                              DeskActions& actions) = 0;
+    // A new, not yet shown window whose views are bound to `model`, which outlives it.
+    virtual std::unique_ptr<NotchPanelWindow> makePanelWindow(NotchViewModel& model) = 0;
     // A new, hidden glow window.
     virtual std::unique_ptr<NotchBackdropWindow> makeBackdropWindow() = 0;
 };

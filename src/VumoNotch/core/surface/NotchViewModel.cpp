@@ -4,8 +4,8 @@
 #include "VumoKit/settings/SettingsStore.h"
 #include "VumoKit/support/ClockSource.h"
 #include "VumoKit/support/SaturatingCast.h"
-#include "VumoNotch/core/surface/DeskPacking.h"
 #include "VumoNotch/core/surface/NotchPanel.h"
+#include "VumoNotch/core/surface/RudaPacking.h"
 #include "VumoPlatform/haptics/HapticFeedback.h"
 #include "VumoPlatform/runtime/Scheduler.h"
 #include "VumoServices/audio/AudioService.h"
@@ -48,7 +48,7 @@ bool isAmbientNowPlaying(const kit::ActivityPayload& payload) {
 
 } // namespace
 
-NotchViewModel::NotchViewModel(services::NotchGeometry geometry, const NotchModelContext& context,
+NotchViewModel::NotchViewModel(services::NotchGeometry geometry, const NotchModelEnvironment& context,
                                QObject* parent)
     : QObject(parent), context(context), m_geometry(std::move(geometry)),
       m_machine(NotchState::closed(), context.settings.notchGuards()) {
@@ -282,7 +282,7 @@ bool NotchViewModel::isAmbientMedia() const {
 
 void NotchViewModel::recomputeLayout() {
     const kit::RudaLayout layout =
-        deskpacking::pack(context.settings, context.profile.isSandboxed(), sizes().drawerLayoutWidth());
+        rudapacking::pack(context.settings, context.profile.isSandboxed(), sizes().drawerLayoutWidth());
     if (layout != m_layout) {
         m_layout = layout;
         const bool sizeChanged = updateContentSize();

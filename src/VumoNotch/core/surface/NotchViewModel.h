@@ -82,7 +82,7 @@ struct NotchServices {
 };
 
 // What every notch view model of the application shares; each must outlive the models.
-struct NotchModelContext {
+struct NotchModelEnvironment {
     kit::SettingsStore& settings;
     const kit::ClockSource& clock;
     platform::Scheduler& scheduler; // the deferred shrink and glow
@@ -101,7 +101,7 @@ class NotchViewModel final : public QObject {
     Q_OBJECT
 
 public:
-    NotchViewModel(services::NotchGeometry geometry, const NotchModelContext& context,
+    NotchViewModel(services::NotchGeometry geometry, const NotchModelEnvironment& context,
                    QObject* parent = nullptr);
     ~NotchViewModel() override;
 
@@ -271,7 +271,7 @@ private:
     ui::NotchMetrics sizes() const;
     void performHaptic();
 
-    NotchModelContext context;
+    NotchModelEnvironment context;
     kit::NotchState m_state = kit::NotchState::closed();
     bool m_isHovering = false;
     services::NotchGeometry m_geometry;

@@ -3,7 +3,6 @@
 #include "VumoKit/settings/SettingsStore.h"
 #include "VumoKit/support/SaturatingCast.h"
 #include "VumoNotch/core/buddy/BuddyDirector.h"
-#include "VumoNotch/core/surface/DeskActions.h"
 #include "VumoNotch/core/surface/NotchDropRouter.h"
 #include "VumoNotch/core/surface/NotchPanelFactory.h"
 #include "VumoNotch/support/Logging.h"
@@ -77,7 +76,7 @@ BackdropScreen backdropScreen(const services::NotchGeometry& geometry) {
 
 } // namespace
 
-NotchWindowController::NotchWindowController(const NotchModelContext& context,
+NotchWindowController::NotchWindowController(const NotchModelEnvironment& context,
                                              const SharedServiceBackends& backends, const QString& dataFolder,
                                              platform::ScreenSource& screens, NotchPanelFactory& factory,
                                              platform::GlobalClickMonitor& clicks,
@@ -93,8 +92,7 @@ NotchWindowController::NotchWindowController(const NotchModelContext& context,
       m_weatherService(backends.weather),
       m_trayStore(dataFolder + QStringLiteral("/Tray"), backends.trayFiles, context.settings, context.clock),
       m_pipelineRunner(services::PipelineRegistry::standard(backends.pipelines), context.scheduler),
-      m_notifications(backends.notifications), m_clipboardContent(backends.clipboardContent),
-      m_dataFolder(dataFolder) {
+      m_clipboardContent(backends.clipboardContent), m_dataFolder(dataFolder) {
     m_dropRouter = std::make_unique<NotchDropRouter>(NotchDropRouter::Environment{
         .settings = context.settings,
         .altKeyDown = [this] { return m_dragWatch != nullptr && m_dragWatch->altKeyDown(); },
@@ -237,10 +235,8 @@ void NotchWindowController::rebuild() {
 
 void NotchWindowController::addDisplay(std::uint32_t id, const services::NotchGeometry& geometry) {
     auto model = std::make_unique<NotchViewModel>(geometry, context);
-    auto actions = std::make_unique<DeskActions>(
-        *model, DeskEnvironment{m_notifications, context.clock, m_clipboardContent});
     auto panel = std::make_unique<NotchPanel>(
-        factory.makePanelWindow(*model, *actions),
+        factory.makePanelWindow(*model),
         std::make_unique<NotchBackdrop>(factory.makeBackdropWindow(), glowCache));
     model->setPanel(panel.get());
     model->setServices(modelServices());
@@ -289,7 +285,7 @@ void NotchWindowController::addDisplay(std::uint32_t id, const services::NotchGe
     panel->setScreen(backdropScreen(geometry));
     panel->place(model->currentCanvasSize(), geometry.screenFrame, geometry.notchCenterX());
     panel->orderFront();
-    table.push_back({id, std::move(model), std::move(actions), std::move(panel)});
+    table.push_back({id, std::move(model), std::move(panel)});
 }
 
 NotchViewModel* NotchWindowController::activeModel() const {
@@ -397,11 +393,6 @@ void NotchWindowController::setApplicationServices(services::CalendarService* ca
 void NotchWindowController::setRepository(sync::RudaRepository* repository) {
     m_repository = repository;
     pushServices();
-}
-
-DeskActions* NotchWindowController::deskActions(std::uint32_t displayID) const {
-    const Display* display = find(displayID);
-    return display ? display->actions.get() : nullptr;
 }
 
 void NotchWindowController::relayoutWidgets() {

@@ -57,7 +57,6 @@ class RudaRepository;
 
 namespace vumo::app {
 
-class DeskActions;
 class BuddyDirector;
 class BuddyPanelFactory;
 class MenuBarVisibility;
@@ -103,7 +102,7 @@ public:
     // `machineModel` names the machine, for screens that report a camera housing. Everything given
     // must outlive the controller. Builds the first panels before it returns, then watches clicks
     // elsewhere and the application's Escape key for as long as it lives.
-    NotchWindowController(const NotchModelContext& context, const SharedServiceBackends& backends,
+    NotchWindowController(const NotchModelEnvironment& context, const SharedServiceBackends& backends,
                           const QString& dataFolder, platform::ScreenSource& screens,
                           NotchPanelFactory& factory, platform::GlobalClickMonitor& clicks,
                           std::function<std::string()> machineModel,
@@ -166,8 +165,6 @@ public:
     void setApplicationServices(services::CalendarService* calendar, services::AudioService* audio);
     // The synced records, once their store is open; every model, now and later, holds them.
     void setRepository(sync::RudaRepository* repository);
-    // The actions of a screen's Desk; none for a display without a notch.
-    DeskActions* deskActions(std::uint32_t displayID) const;
 
     // The buddies under the notches. Their windows come from `factory`; `menuBar` says which screens
     // show their top bar. Both must outlive the controller. Until they are attached, none shows.
@@ -225,8 +222,7 @@ private:
     struct Display {
         std::uint32_t id;
         std::unique_ptr<NotchViewModel> model;
-        std::unique_ptr<DeskActions> actions; // acts on the model
-        std::unique_ptr<NotchPanel> panel;    // goes first: its drawer calls the actions
+        std::unique_ptr<NotchPanel> panel; // goes first: its views read the model
     };
 
     void addDisplay(std::uint32_t id, const services::NotchGeometry& geometry);
@@ -236,7 +232,7 @@ private:
     NotchServices modelServices();
     void pushServices();
 
-    NotchModelContext context;
+    NotchModelEnvironment context;
     platform::ScreenSource& screenSource;
     NotchPanelFactory& factory;
     platform::GlobalClickMonitor& clicks;
@@ -253,7 +249,6 @@ private:
     // Declared before the table, so that they outlive every model that holds them.
     services::TrayStore m_trayStore;
     services::PipelineRunner m_pipelineRunner;
-    kit::NotificationCenter& m_notifications;
     const platform::Pasteboard& m_clipboardContent;
     services::CalendarService* m_calendarService = nullptr;
     services::AudioService* m_audio = nullptr;

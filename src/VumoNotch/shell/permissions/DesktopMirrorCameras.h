@@ -1,6 +1,6 @@
 #pragma once
 
-#include "VumoNotch/core/mirror/MirrorCameras.h"
+#include "VumoNotch/desk/mirror/MirrorCameras.h"
 
 #include <QString>
 #include <QThreadPool>

@@ -1,6 +1,6 @@
 #include "VumoNotch/shell/permissions/HelperMirrorCamera.h"
 
-#include "VumoNotch/core/mirror/CameraFrameStream.h"
+#include "VumoNotch/desk/mirror/CameraFrameStream.h"
 #include "VumoNotch/support/Logging.h"
 
 #include <array>

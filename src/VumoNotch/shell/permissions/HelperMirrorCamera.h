@@ -1,6 +1,6 @@
 #pragma once
 
-#include "VumoNotch/core/mirror/MirrorCamera.h"
+#include "VumoNotch/desk/mirror/MirrorCamera.h"
 
 #include <QString>
 

@@ -163,7 +163,7 @@ Item {
             id: rudaView
 
             Loader {
-                Component.onCompleted: setSource("RudaView.qml", {
+                Component.onCompleted: setSource("qrc:/VumoDesk/RudaView.qml", {
                     "presenter": slot.rudaPresenter,
                     "shelf": slot.trayShelfPresenter
                 })

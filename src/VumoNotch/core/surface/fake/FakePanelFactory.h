@@ -14,8 +14,7 @@ namespace vumo::app {
 // pointer dies with its panel), and a journal of every call as "panel <n> <call>" or "glow <n> <call>".
 class FakePanelFactory final : public NotchPanelFactory {
 public:
-    std::unique_ptr<NotchPanelWindow> makePanelWindow(NotchViewModel& model,
-                                                      DeskActions& /*actions*/) override {
+    std::unique_ptr<NotchPanelWindow> makePanelWindow(NotchViewModel& model) override {
         auto window = std::make_unique<RecordingPanelWindow>();
         window->onCall = [this, n = windows.size()](const std::string& call) {
             journal.push_back("panel " + std::to_string(n) + " " + call);

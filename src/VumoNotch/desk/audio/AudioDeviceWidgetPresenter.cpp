@@ -1,0 +1,35 @@
+#include "VumoNotch/desk/audio/AudioDeviceWidgetPresenter.h"
+
+#include "VumoNotch/core/surface/NotchPanel.h"
+#include "VumoNotch/core/surface/NotchViewModel.h"
+#include "VumoNotch/desk/RudaActions.h"
+#include "VumoNotch/desk/audio/AudioDeviceRow.h"
+
+namespace vumo::app {
+
+AudioDeviceWidgetPresenter::AudioDeviceWidgetPresenter(NotchViewModel& model, RudaActions& actions,
+                                                       QObject* parent)
+    : QObject(parent), m_model(model), m_actions(actions) {
+    connect(&m_model, &NotchViewModel::audioDevicesChanged, this, &AudioDeviceWidgetPresenter::rowsChanged);
+}
+
+QVariantList AudioDeviceWidgetPresenter::rows() const {
+    QVariantList rows;
+    for (const auto& device : m_model.audioDevices()) {
+        rows.append(QVariant::fromValue(AudioDeviceRow::from(device)));
+    }
+    return rows;
+}
+
+void AudioDeviceWidgetPresenter::select(uint id) {
+    for (const auto& device : m_model.audioDevices()) {
+        if (device.id == id) {
+            // A copy: the choice may replace the model's list.
+            const services::AudioOutputDevice chosen = device;
+            m_actions.selectAudioDevice(chosen);
+            return;
+        }
+    }
+}
+
+} // namespace vumo::app

@@ -1,0 +1,44 @@
+#include "VumoNotch/desk/clipboard/ClipboardWidgetPresenter.h"
+
+#include "VumoNotch/core/surface/NotchPanel.h"
+#include "VumoNotch/core/surface/NotchViewModel.h"
+#include "VumoNotch/desk/RudaActions.h"
+
+namespace vumo::app {
+
+ClipboardWidgetPresenter::ClipboardWidgetPresenter(NotchViewModel& model, RudaActions& actions,
+                                                   platform::Scheduler& scheduler, QObject* parent)
+    : QObject(parent), m_model(model), m_actions(actions), m_rows(scheduler) {
+    connect(&m_model, &NotchViewModel::clipsChanged, this, &ClipboardWidgetPresenter::refreshRows);
+    refreshRows();
+}
+
+void ClipboardWidgetPresenter::restore(const QString& id) {
+    if (const services::Clip* clip = m_rows.clip(id)) {
+        const services::Clip chosen = *clip;
+        m_actions.restoreClip(chosen);
+        m_rows.confirmCopied(id);
+    }
+}
+
+void ClipboardWidgetPresenter::remove(const QString& id) {
+    if (const services::Clip* clip = m_rows.clip(id)) {
+        // A copy: the removal replaces the rows.
+        const services::Clip chosen = *clip;
+        m_actions.removeClip(chosen);
+    }
+}
+
+void ClipboardWidgetPresenter::clear() {
+    m_actions.clearClipboard();
+}
+
+void ClipboardWidgetPresenter::refreshRows() {
+    const bool had = hasClips();
+    m_rows.update(m_model.clips());
+    if (had != hasClips()) {
+        emit hasClipsChanged();
+    }
+}
+
+} // namespace vumo::app

@@ -1,0 +1,34 @@
+#include "VumoNotch/desk/media/MediaWidgetPresenter.h"
+
+#include "VumoKit/settings/SettingsStore.h"
+#include "VumoNotch/core/artwork/ArtworkTint.h"
+#include "VumoNotch/core/media/MediaTiming.h"
+#include "VumoNotch/core/surface/NotchPanel.h"
+#include "VumoNotch/core/surface/NotchViewModel.h"
+
+namespace vumo::app {
+
+MediaWidgetPresenter::MediaWidgetPresenter(NotchViewModel& model, const kit::ClockSource& clock,
+                                           platform::Scheduler& scheduler, ArtworkTint& tint,
+                                           std::unique_ptr<QObject> launchPrompt, QObject* parent)
+    : MediaPresenter(model, clock, scheduler, &MediaTiming::hasKnownLength, parent), m_tint(tint),
+      m_launchPrompt(std::move(launchPrompt)) {
+    m_settings = m_model.settings().observeRevision([this](std::int64_t) { refresh(); });
+    recordChanged();
+}
+
+MediaWidgetPresenter::~MediaWidgetPresenter() = default;
+
+// The tint is read when the record changes, not at every tick: it hashes the whole picture.
+void MediaWidgetPresenter::recordChanged() {
+    m_artTint = m_tint.color(m_model.nowPlaying().artwork);
+    refresh();
+}
+
+MediaPlayerContent MediaWidgetPresenter::makeContent() const {
+    const kit::SettingsStore& settings = m_model.settings();
+    return MediaPlayerContent::widget(m_model.nowPlaying(), position(), m_scrub.scrubbing(),
+                                      settings.mediaWidgetStyle(), settings.nowPlayingBarStyle(), m_artTint);
+}
+
+} // namespace vumo::app

@@ -1,0 +1,109 @@
+import QtQuick
+import VumoUI
+import VumoNotch
+import VumoDesk
+
+// The scratch note: one plain-text editor over a dark rounded panel, scrolling when the note is
+// longer than the cell, with "Notes…" while it is empty. Only what the user types goes to the
+// presenter; text arriving from it replaces the editor's and keeps the insertion point where it was.
+Item {
+    id: widget
+
+    // A NotesWidgetPresenter.
+    required property QtObject presenter
+
+    // The editor's own inset around its text, on top of the panel's padding.
+    readonly property int textLeft: 11
+    readonly property int textTop: 10
+
+    Accessible.role: Accessible.Grouping
+    Accessible.name: qsTr("Notes")
+
+    function show() {
+        if (editor.text === widget.presenter.text)
+            return
+        const at = editor.cursorPosition
+        editor.text = widget.presenter.text
+        editor.cursorPosition = widget.presenter.cursorAfterArrival(at)
+    }
+    function leave() {
+        widget.presenter.leave(editor.text)
+    }
+
+    Component.onCompleted: show()
+    Component.onDestruction: leave()
+    // The Desk's loader may hide it before its presenter is set: there is nothing to hand over yet.
+    onVisibleChanged: {
+        if (!visible && presenter)
+            leave()
+    }
+
+    Connections {
+        target: widget.presenter
+        function onTextChanged() { widget.show() }
+    }
+
+    Rectangle {
+        objectName: "notePanel"
+        anchors.fill: parent
+        radius: 7
+        color: Vumo.ink.x900
+    }
+
+    Flickable {
+        id: scroller
+
+        objectName: "noteScroller"
+        anchors.fill: parent
+        clip: true
+        contentWidth: width
+        contentHeight: editor.height
+        boundsBehavior: Flickable.StopAtBounds
+
+        function follow(cursor) {
+            if (cursor.y - widget.textTop < contentY)
+                contentY = Math.max(0, cursor.y - widget.textTop)
+            else if (cursor.y + cursor.height + widget.textTop > contentY + height)
+                contentY = Math.min(cursor.y + cursor.height + widget.textTop - height,
+                                    Math.max(0, contentHeight - height))
+        }
+
+        TextEdit {
+            id: editor
+
+            objectName: "noteEditor"
+            width: scroller.width
+            height: Math.max(scroller.height, implicitHeight)
+            leftPadding: widget.textLeft
+            rightPadding: widget.textLeft
+            topPadding: widget.textTop
+            bottomPadding: widget.textTop
+            textFormat: TextEdit.PlainText
+            wrapMode: TextEdit.Wrap
+            selectByMouse: true
+            font.pixelSize: 11
+            color: Vumo.stone.x100
+            selectionColor: Vumo.accent.x500
+            selectedTextColor: Vumo.accent.on
+
+            // Only the user's typing differs from what the presenter holds; text it handed over
+            // was set to match it before this runs.
+            onTextChanged: {
+                if (text !== widget.presenter.text)
+                    widget.presenter.edit(text)
+            }
+            onCursorRectangleChanged: scroller.follow(cursorRectangle)
+        }
+    }
+
+    // Draws only: a click on it lands in the editor below.
+    Text {
+        objectName: "notePlaceholder"
+        x: widget.textLeft
+        y: widget.textTop
+        visible: editor.length === 0 && editor.preeditText === ""
+        text: qsTr("Notes…")
+        font.pixelSize: 11
+        color: Vumo.stone.x400
+    }
+}

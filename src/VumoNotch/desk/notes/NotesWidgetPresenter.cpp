@@ -1,0 +1,62 @@
+#include "VumoNotch/desk/notes/NotesWidgetPresenter.h"
+
+#include "VumoNotch/desk/RudaActions.h"
+#include "VumoNotch/desk/notes/NoteCursor.h"
+#include "VumoSync/repository/RudaRepository.h"
+// The model's header reaches its panel through inline accessors that need the whole type.
+#include "VumoNotch/core/surface/NotchPanel.h"
+#include "VumoNotch/core/surface/NotchViewModel.h"
+
+namespace vumo::app {
+
+NotesWidgetPresenter::NotesWidgetPresenter(NotchViewModel& model, RudaActions& actions, QObject* parent)
+    : QObject(parent), m_model(model), m_actions(actions) {
+    connect(&m_model, &NotchViewModel::servicesChanged, this, &NotesWidgetPresenter::followRepository);
+    followRepository();
+}
+
+NotesWidgetPresenter::~NotesWidgetPresenter() {
+    disconnect(m_repositoryNote);
+}
+
+QString NotesWidgetPresenter::text() const {
+    return m_actions.noteText();
+}
+
+void NotesWidgetPresenter::edit(const QString& text) {
+    if (text == m_actions.noteText()) {
+        return;
+    }
+    m_actions.setNoteText(text);
+    // A write that went nowhere (no store) leaves the editor showing what is kept.
+    if (m_actions.noteText() != text) {
+        emit textChanged();
+    }
+}
+
+void NotesWidgetPresenter::leave(const QString& editorText) {
+    m_actions.commitNote(editorText);
+}
+
+int NotesWidgetPresenter::cursorAfterArrival(int offset) const {
+    return noteCursorAfterArrival(text(), offset);
+}
+
+void NotesWidgetPresenter::followRepository() {
+    sync::RudaRepository* repository = m_model.services().repository;
+    if (repository == m_repository) {
+        return;
+    }
+    const QString before = m_repository ? m_repository->noteText() : QString();
+    disconnect(m_repositoryNote);
+    m_repository = repository;
+    if (repository != nullptr) {
+        m_repositoryNote = connect(repository, &sync::RudaRepository::noteTextChanged, this,
+                                   &NotesWidgetPresenter::textChanged);
+    }
+    if (text() != before) {
+        emit textChanged();
+    }
+}
+
+} // namespace vumo::app

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+namespace vumo::sync {
+class RudaRepository;
+}
+
+namespace vumo::app {
+
+class RudaActions;
+class NotchViewModel;
+
+// The notes widget: the repository's scratch note for the editor, and the user's edits saved through
+// the Desk actions, each once. Text that arrives from the repository is shown and never saved back.
+// It follows the model's repository, one that arrives later too, and keeps no text of its own.
+// Main thread only.
+class NotesWidgetPresenter final : public QObject {
+    Q_OBJECT
+    // What the editor shows: the repository's note text; empty without a repository.
+    Q_PROPERTY(QString text READ text NOTIFY textChanged)
+
+public:
+    // The model and actions must outlive the presenter.
+    NotesWidgetPresenter(NotchViewModel& model, RudaActions& actions, QObject* parent = nullptr);
+    ~NotesWidgetPresenter() override;
+
+    QString text() const;
+
+    // The user changed the editor's text to `text`; the same text again is no edit.
+    Q_INVOKABLE void edit(const QString& text);
+    // The editor leaves the screen holding `editorText`.
+    Q_INVOKABLE void leave(const QString& editorText);
+    // Where the insertion point at `offset` goes once `text` has replaced the editor's text.
+    Q_INVOKABLE int cursorAfterArrival(int offset) const;
+
+signals:
+    void textChanged();
+
+private:
+    void followRepository();
+
+    NotchViewModel& m_model;
+    RudaActions& m_actions;
+    QPointer<sync::RudaRepository> m_repository;
+    QMetaObject::Connection m_repositoryNote;
+};
+
+} // namespace vumo::app

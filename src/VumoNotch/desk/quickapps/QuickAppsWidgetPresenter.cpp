@@ -1,0 +1,44 @@
+#include "VumoNotch/desk/quickapps/QuickAppsWidgetPresenter.h"
+
+#include "VumoNotch/desk/RudaActions.h"
+#include "VumoNotch/desk/quickapps/QuickAppsRules.h"
+// The model's header reaches its panel through inline accessors that need the whole type.
+#include "VumoNotch/core/surface/NotchPanel.h"
+#include "VumoNotch/core/surface/NotchViewModel.h"
+
+namespace vumo::app {
+
+QuickAppsWidgetPresenter::QuickAppsWidgetPresenter(NotchViewModel& model, RudaActions& actions,
+                                                   const kit::ClockSource& clock,
+                                                   platform::Scheduler& scheduler, QObject* parent)
+    : QObject(parent), m_model(model), m_actions(actions), m_viewClock(clock, scheduler, readInterval) {
+    connect(&m_model, &NotchViewModel::quickAppsChanged, this, &QuickAppsWidgetPresenter::refresh);
+    // Another service can answer differently for the same apps.
+    connect(&m_model, &NotchViewModel::servicesChanged, &m_tiles, &QuickAppTileListModel::readAfresh);
+    connect(&m_viewClock, &ViewClock::ticked, &m_tiles, &QuickAppTileListModel::readAll);
+    refresh();
+}
+
+QuickAppsWidgetPresenter::~QuickAppsWidgetPresenter() = default;
+
+int QuickAppsWidgetPresenter::columns(double width) const {
+    return QuickAppsRules::columns(width);
+}
+
+void QuickAppsWidgetPresenter::configure() {
+    m_actions.configureQuickApps();
+}
+
+void QuickAppsWidgetPresenter::setShown(bool shown) {
+    m_viewClock.setShown(shown);
+}
+
+void QuickAppsWidgetPresenter::refresh() {
+    const bool wasEmpty = empty();
+    m_tiles.setApps(m_model.quickApps());
+    if (wasEmpty != empty()) {
+        emit emptyChanged();
+    }
+}
+
+} // namespace vumo::app

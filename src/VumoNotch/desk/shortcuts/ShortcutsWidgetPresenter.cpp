@@ -1,0 +1,55 @@
+#include "VumoNotch/desk/shortcuts/ShortcutsWidgetPresenter.h"
+
+#include "VumoNotch/desk/RudaActions.h"
+#include "VumoSync/repository/RudaRepository.h"
+// The model's header reaches its panel through inline accessors that need the whole type.
+#include "VumoNotch/core/surface/NotchPanel.h"
+#include "VumoNotch/core/surface/NotchViewModel.h"
+
+namespace vumo::app {
+
+ShortcutsWidgetPresenter::ShortcutsWidgetPresenter(NotchViewModel& model, RudaActions& actions,
+                                                   QObject* parent)
+    : QObject(parent), m_model(model), m_actions(actions) {
+    connect(&m_model, &NotchViewModel::servicesChanged, this, &ShortcutsWidgetPresenter::followRepository);
+    followRepository();
+}
+
+ShortcutsWidgetPresenter::~ShortcutsWidgetPresenter() {
+    disconnect(m_repositoryList);
+}
+
+void ShortcutsWidgetPresenter::run(const QString& id) {
+    if (const sync::ShortcutSnapshot* shown = m_rows.shortcut(id)) {
+        // A copy: the run may change the repository's list and with it the rows.
+        const sync::ShortcutSnapshot shortcut = *shown;
+        m_actions.runShortcut(shortcut);
+    }
+}
+
+void ShortcutsWidgetPresenter::configure() {
+    m_actions.configureShortcuts();
+}
+
+void ShortcutsWidgetPresenter::followRepository() {
+    sync::RudaRepository* repository = m_model.services().repository;
+    if (repository != m_repository) {
+        disconnect(m_repositoryList);
+        m_repository = repository;
+        if (repository != nullptr) {
+            m_repositoryList = connect(repository, &sync::RudaRepository::shortcutsChanged, this,
+                                       &ShortcutsWidgetPresenter::refresh);
+        }
+    }
+    refresh();
+}
+
+void ShortcutsWidgetPresenter::refresh() {
+    const bool wasEmpty = empty();
+    m_rows.update(m_repository ? m_repository->shortcuts() : std::vector<sync::ShortcutSnapshot>{});
+    if (wasEmpty != empty()) {
+        emit emptyChanged();
+    }
+}
+
+} // namespace vumo::app

@@ -1,0 +1,146 @@
+#include "VumoNotch/desk/todos/TodoWidgetPresenter.h"
+
+#include "VumoNotch/desk/RudaActions.h"
+#include "VumoNotch/desk/todos/TodoRules.h"
+#include "VumoPlatform/support/QtText.h"
+#include "VumoSync/repository/RudaRepository.h"
+// The model's header reaches its panel through inline accessors that need the whole type.
+#include "VumoNotch/core/surface/NotchPanel.h"
+#include "VumoNotch/core/surface/NotchViewModel.h"
+
+#include <QCoreApplication>
+
+#include <utility>
+
+namespace vumo::app {
+
+TodoWidgetPresenter::TodoWidgetPresenter(NotchViewModel& model, RudaActions& actions, QObject* parent)
+    : QObject(parent), m_model(model), m_actions(actions) {
+    connect(&m_model, &NotchViewModel::servicesChanged, this, &TodoWidgetPresenter::followRepository);
+    followRepository();
+}
+
+TodoWidgetPresenter::~TodoWidgetPresenter() {
+    disconnect(m_repositoryList);
+}
+
+void TodoWidgetPresenter::setDraft(const QString& draft) {
+    if (draft == m_draft) {
+        return;
+    }
+    m_draft = draft;
+    emit draftChanged();
+}
+
+void TodoWidgetPresenter::setFieldFocused(bool focused) {
+    if (focused == m_fieldFocused) {
+        return;
+    }
+    m_fieldFocused = focused;
+    emit fieldFocusedChanged();
+}
+
+QString TodoWidgetPresenter::editingId() const {
+    return m_editingID ? platform::toQString(m_editingID->toString()) : QString();
+}
+
+void TodoWidgetPresenter::submit() {
+    // A copy: the add re-reads the list, and nothing of it may change what was typed.
+    const QString text = m_draft;
+    m_actions.addTodo(text);
+    setDraft({});
+    setFieldFocused(true);
+}
+
+void TodoWidgetPresenter::toggle(kit::Uuid id) {
+    m_actions.toggleTodo(id);
+}
+
+void TodoWidgetPresenter::favorite(kit::Uuid id) {
+    m_actions.favoriteTodo(id);
+}
+
+void TodoWidgetPresenter::remove(kit::Uuid id) {
+    m_actions.deleteTodo(id);
+}
+
+void TodoWidgetPresenter::beginEdit(kit::Uuid id) {
+    setFieldFocused(false);
+    setEditingID(id);
+}
+
+void TodoWidgetPresenter::rename(kit::Uuid id, const QString& title) {
+    m_actions.renameTodo(id, title);
+}
+
+void TodoWidgetPresenter::endEdit(kit::Uuid id) {
+    // A row that already lost edit mode to another reports its end late.
+    if (m_editingID == id) {
+        setEditingID(std::nullopt);
+    }
+}
+
+void TodoWidgetPresenter::showMenu(kit::Uuid id, QPointF globalPosition) {
+    const QPointer<TodoWidgetPresenter> self(this);
+    NotchMenu menu{
+        NotchMenuEntry::item(QCoreApplication::translate("TodoWidget", "Edit").toStdString(),
+                             [self, id] {
+                                 if (self) {
+                                     self->beginEdit(id);
+                                 }
+                             }),
+        NotchMenuEntry::item(QCoreApplication::translate("TodoWidget", "Delete").toStdString(),
+                             [self, id] {
+                                 if (self) {
+                                     self->remove(id);
+                                 }
+                             }),
+    };
+    m_actions.popUpMenu(menu, globalPosition.toPoint());
+}
+
+void TodoWidgetPresenter::followRepository() {
+    sync::RudaRepository* repository = m_model.services().repository;
+    if (repository != m_repository) {
+        disconnect(m_repositoryList);
+        m_repository = repository;
+        if (repository != nullptr) {
+            m_repositoryList =
+                connect(repository, &sync::RudaRepository::todosChanged, this, &TodoWidgetPresenter::refresh);
+        }
+    }
+    refresh();
+}
+
+void TodoWidgetPresenter::refresh() {
+    const std::vector<sync::TodoSnapshot> todos =
+        m_repository ? m_repository->todos() : std::vector<sync::TodoSnapshot>{};
+    const bool wasEmpty = empty();
+    m_rows.update(TodoRules::ordered(todos));
+    QString counter = TodoRules::counterText(TodoRules::remaining(todos));
+    if (wasEmpty != empty() || counter != m_counterText) {
+        m_counterText = std::move(counter);
+        emit listChanged();
+    }
+}
+
+void TodoWidgetPresenter::setEditingID(std::optional<kit::Uuid> id) {
+    const std::optional<kit::Uuid> previous = std::exchange(m_editingID, id);
+    if (previous == id) {
+        return;
+    }
+    emit editingIdChanged();
+    if (id) {
+        if (TodoRow* row = m_rows.row(*id)) {
+            row->setEditing(true);
+        }
+    }
+    // The row that was editing commits; its end of editing, late now, changes nothing.
+    if (previous) {
+        if (TodoRow* row = m_rows.row(*previous)) {
+            row->setEditing(false);
+        }
+    }
+}
+
+} // namespace vumo::app

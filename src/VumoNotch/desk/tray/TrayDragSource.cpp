@@ -1,0 +1,17 @@
+#include "VumoNotch/desk/tray/TrayDragSource.h"
+
+#include "VumoNotch/desk/tray/TrayDragState.h"
+
+namespace vumo::app {
+
+bool TrayDragSource::drag(const QStringList& paths, DragOperation offered) {
+    if (paths.isEmpty()) {
+        return false;
+    }
+    m_state.announce(true, m_centre);
+    const DragOperation ended = m_session.run(paths, offered);
+    m_state.announce(false, m_centre);
+    return offered == DragOperation::move && ended == DragOperation::move;
+}
+
+} // namespace vumo::app

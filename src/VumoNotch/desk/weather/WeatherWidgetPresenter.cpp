@@ -1,0 +1,68 @@
+#include "VumoNotch/desk/weather/WeatherWidgetPresenter.h"
+
+#include "VumoNotch/core/surface/NotchPanel.h"
+#include "VumoNotch/core/surface/NotchViewModel.h"
+#include "VumoNotch/desk/RudaActions.h"
+#include "VumoServices/weather/WeatherProvider.h"
+
+namespace vumo::app {
+
+WeatherWidgetPresenter::WeatherWidgetPresenter(NotchViewModel& model, RudaActions& actions,
+                                               SettingsPage settings, QObject* parent)
+    : QObject(parent), m_model(model), m_actions(actions), m_settings(std::move(settings)) {
+    connect(&m_model, &NotchViewModel::weatherProviderChanged, this, &WeatherWidgetPresenter::follow);
+    follow();
+}
+
+WeatherWidgetPresenter::~WeatherWidgetPresenter() = default;
+
+void WeatherWidgetPresenter::follow() {
+    if (m_provider) {
+        disconnect(m_provider, nullptr, this, nullptr);
+    }
+    m_provider = m_model.weatherProvider();
+    if (m_provider) {
+        using services::WeatherProvider;
+        for (auto signal : {&WeatherProvider::availabilityChanged, &WeatherProvider::snapshotChanged,
+                            &WeatherProvider::attributionURLChanged}) {
+            connect(m_provider, signal, this, &WeatherWidgetPresenter::contentChanged);
+        }
+        // A provider destroyed before the model lets go of it leaves the widget empty.
+        connect(m_provider, &QObject::destroyed, this, &WeatherWidgetPresenter::contentChanged);
+    }
+    emit contentChanged();
+}
+
+bool WeatherWidgetPresenter::available() const {
+    return m_provider != nullptr;
+}
+
+WeatherContent WeatherWidgetPresenter::content() const {
+    if (!m_provider) {
+        return {};
+    }
+    return WeatherContent::from(m_provider->availability(), m_provider->snapshot(),
+                                m_provider->attributionURL(), QLocale::system(),
+                                m_settings.canOpen && m_settings.canOpen());
+}
+
+void WeatherWidgetPresenter::act() {
+    switch (content().action) {
+    case WeatherContent::Action::requestLocation:
+        m_actions.requestLocationAccess();
+        break;
+    case WeatherContent::Action::openSettings:
+        if (m_settings.canOpen && m_settings.canOpen() && m_settings.open) {
+            m_settings.open();
+        }
+        break;
+    case WeatherContent::Action::none:
+        break;
+    }
+}
+
+void WeatherWidgetPresenter::openSources() {
+    m_actions.openWeatherSources();
+}
+
+} // namespace vumo::app
