@@ -32,7 +32,6 @@
 #include "VumoNotch/shell/StoreTask.h"
 #include "VumoNotch/shell/TrayViewServices.h"
 #include "VumoNotch/shell/WakeWatch.h"
-#include "VumoNotch/shell/XdsFileFetcher.h"
 #include "VumoNotch/shell/diagnostics/DiagnosticsBuilder.h"
 #include "VumoNotch/shell/diagnostics/DiagnosticsExport.h"
 #include "VumoNotch/shell/diagnostics/DiagnosticsExportDesktop.h"
@@ -80,6 +79,7 @@
 #include "VumoPlatform/pasteboard/linux/QtClipboardWriter.h"
 #include "VumoPlatform/pasteboard/linux/QtGeneralPasteboard.h"
 #include "VumoPlatform/pasteboard/linux/XdndDropPasteboard.h"
+#include "VumoPlatform/pasteboard/linux/XdsFileFetcher.h"
 #include "VumoPlatform/power/linux/LinuxPowerSource.h"
 #include "VumoPlatform/runtime/MainThread.h"
 #include "VumoPlatform/runtime/MonotonicClock.h"
@@ -226,7 +226,7 @@ struct AppDelegate::Parts {
     X11MenuBarVisibility menuBars;
     std::unique_ptr<platform::X11GlobalClickMonitor> clicks;
     // File drags from other applications: what arms the notches, and the files promised to them.
-    XdsFileFetcher promisedFiles;
+    platform::XdsFileFetcher promisedFiles;
     std::unique_ptr<platform::XInputDragMonitor> dragMonitor;
     std::unique_ptr<platform::XFixesDragPasteboardWatch> dragWatch;
     // Behind the services the controller shares. The Shortcuts folder stops the runs still going
