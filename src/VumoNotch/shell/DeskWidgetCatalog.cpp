@@ -1,7 +1,6 @@
 #include "VumoNotch/shell/DeskWidgetCatalog.h"
 
 #include "VumoNotch/core/mirror/MirrorController.h"
-#include "VumoNotch/shell/permissions/SettingsPages.h"
 #include "VumoNotch/views/AudioDeviceWidgetPresenter.h"
 #include "VumoNotch/views/CalendarWidgetPresenter.h"
 #include "VumoNotch/views/ClipboardWidgetPresenter.h"
@@ -17,6 +16,7 @@
 #include "VumoNotch/views/TodoWidgetPresenter.h"
 #include "VumoNotch/views/WeatherWidgetPresenter.h"
 #include "VumoPlatform/runtime/ThreadSerialQueue.h"
+#include "VumoPlatform/workspace/SettingsPages.h"
 
 namespace vumo::app {
 
@@ -87,7 +87,7 @@ DeskWidgetKinds deskWidgetKinds(const DeskWidgetServices& services) {
         DeskWidgetKind{
             QStringLiteral("WeatherWidget.qml"), [services](NotchViewModel& model, DeskActions& actions) {
                 const QString anchor = QStringLiteral("Privacy_LocationServices");
-                SettingsPages& pages = services.settingsPages;
+                platform::SettingsPages& pages = services.settingsPages;
                 return std::make_unique<WeatherWidgetPresenter>(
                     model, actions,
                     WeatherWidgetPresenter::SettingsPage{[&pages, anchor] { return pages.canOpen(anchor); },
