@@ -31,7 +31,6 @@
 #include "VumoNotch/shell/StatusMenu.h"
 #include "VumoNotch/shell/StoreTask.h"
 #include "VumoNotch/shell/TrayViewServices.h"
-#include "VumoNotch/shell/WakeWatch.h"
 #include "VumoNotch/shell/diagnostics/DiagnosticsBuilder.h"
 #include "VumoNotch/shell/diagnostics/DiagnosticsExport.h"
 #include "VumoNotch/shell/diagnostics/DiagnosticsExportDesktop.h"
@@ -67,6 +66,7 @@
 #include "VumoPlatform/haptics/linux/NoHapticFeedback.h"
 #include "VumoPlatform/idle/linux/LinuxDisplaySleepAssertions.h"
 #include "VumoPlatform/idle/linux/LinuxScreenLockNotifications.h"
+#include "VumoPlatform/idle/linux/LogindWakeWatch.h"
 #include "VumoPlatform/idle/linux/XScreenSaverInputIdleTime.h"
 #include "VumoPlatform/input/linux/X11GlobalClickMonitor.h"
 #include "VumoPlatform/input/linux/XFixesDragPasteboardWatch.h"
@@ -768,7 +768,8 @@ void AppDelegate::startBuddyDirector() {
     p.notchController->setBuddyDirector(p.buddyDirector.get());
     p.actions->setBuddyDirector(p.buddyDirector.get(), &p.clock);
     p.inputIdle = std::make_unique<platform::XScreenSaverInputIdleTime>();
-    p.wakeWatch = watchWake(QDBusConnection::systemBus(), [&p] { p.buddyDirector->wake(p.clock.now()); });
+    p.wakeWatch =
+        platform::watchWake(QDBusConnection::systemBus(), [&p] { p.buddyDirector->wake(p.clock.now()); });
 }
 
 void AppDelegate::applicationWillTerminate() {
