@@ -36,7 +36,7 @@
 #include "VumoNotch/shell/diagnostics/DiagnosticsExportDesktop.h"
 #include "VumoNotch/shell/diagnostics/DiagnosticsRows.h"
 #include "VumoNotch/shell/focus/FocusFilterBridge.h"
-#include "VumoNotch/shell/focus/FocusFilterBus.h"
+#include "VumoNotch/shell/focus/FocusFilterEndpoint.h"
 #include "VumoNotch/shell/onboarding/OnboardingFlow.h"
 #include "VumoNotch/shell/onboarding/QuickOnboardingWindow.h"
 #include "VumoNotch/shell/permissions/DesktopPermissions.h"
@@ -330,7 +330,7 @@ struct AppDelegate::Parts {
     // service owns nothing and goes before the service does.
     FocusFilterBridge focusFilter{defaults};
     std::shared_ptr<services::FocusService> focusFilterTarget{&focus, [](services::FocusService*) {}};
-    std::unique_ptr<FocusFilterBus> focusFilterBus;
+    std::unique_ptr<FocusFilterEndpoint> focusFilterBus;
     // The developer's switches, applied last.
     std::unique_ptr<DevelopmentSwitchHost> development;
     // The settings window, made at launch without its scene, and the notice that opens it from the
@@ -468,7 +468,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     p.focusFilter.restore(p.focusFilterTarget);
     p.focus.states().drain();
     p.focusFilterBus =
-        std::make_unique<FocusFilterBus>([filter = &p.focusFilter](const FocusFilterChoice& choice) {
+        std::make_unique<FocusFilterEndpoint>([filter = &p.focusFilter](const FocusFilterChoice& choice) {
             filter->apply(choice.name(), choice.symbol());
         });
     if (const QString problem = p.focusFilterBus->publish(QDBusConnection::sessionBus());
