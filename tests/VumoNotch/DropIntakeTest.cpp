@@ -1,8 +1,8 @@
 #include "VumoNotch/core/surface/DropIntake.h"
 #include "VumoKit/fake/ManualClock.h"
 #include "VumoNotch/core/surface/PromiseCollector.h"
-#include "VumoNotch/core/surface/PromisedFileFetcher.h"
 #include "VumoPlatform/files/FileNames.h"
+#include "VumoPlatform/pasteboard/PromisedFileFetcher.h"
 #include "VumoPlatform/pasteboard/fake/FakePasteboard.h"
 #include "VumoPlatform/runtime/fake/ManualScheduler.h"
 
@@ -96,7 +96,7 @@ TEST_F(PromiseCollectorTest, ReportsOnceWithWhatArrivedWhenAllAnsweredOrTheTimeo
 namespace {
 
 // Writes each promised file on a worker thread, or fails, or never answers and drops the callback.
-struct ScriptedFetcher final : PromisedFileFetcher {
+struct ScriptedFetcher final : platform::PromisedFileFetcher {
     enum class Answer { write, fail, drop };
 
     void fetch(const platform::FilePromiseReceiver&, const QString& path, Done done) override {

@@ -1,5 +1,6 @@
 #include "VumoNotch/shell/focus/FocusFilterBridge.h"
 #include "VumoNotch/shell/focus/FocusFilterChoice.h"
+#include "VumoNotch/shell/focus/FocusFilterEndpoint.h"
 
 #include "VumoKit/settings/fake/InMemoryPreferencesDomain.h"
 #include "VumoPlatform/focus/fake/FakeDoNotDisturbSource.h"
@@ -13,6 +14,7 @@
 
 using vumo::app::FocusFilterBridge;
 using vumo::app::FocusFilterChoice;
+using vumo::app::FocusFilterEndpoint;
 using vumo::kit::InMemoryPreferencesDomain;
 using vumo::kit::PreferenceMap;
 using vumo::services::FocusModeState;
@@ -195,6 +197,37 @@ TEST(FocusFilterChoice, TakesWhatItCanAndListsTheFilterAsTheUserSetIt) {
         EXPECT_EQ(choice->title(), row.title);
         EXPECT_EQ(choice->subtitle(), row.subtitle);
     }
+}
+
+// What the bus object hands in is read as a choice: applied when it reads, refused with the reason
+// before anything changes when it does not, and listed without being applied.
+TEST(FocusFilterEndpoint, AppliesAndListsWhatReadsAsAChoiceAndRefusesTheRestUnchanged) {
+    std::vector<FocusFilterChoice> applied;
+    FocusFilterEndpoint endpoint([&](const FocusFilterChoice& choice) { applied.push_back(choice); });
+
+    EXPECT_EQ(endpoint.apply({{"modeName", "Reading"}, {"symbolName", "book"}}), std::nullopt);
+    ASSERT_EQ(applied.size(), 1u);
+    EXPECT_EQ(applied[0].name(), "Reading");
+    EXPECT_EQ(applied[0].symbol(), "book");
+    const std::optional<QString> refused = endpoint.apply({{"modeName", "Gym"}, {"colour", "blue"}});
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_TRUE(refused->contains("colour")) << refused->toStdString();
+
+    const auto listed = endpoint.listing({{"showInNotch", false}, {"modeName", "Gym"}});
+    const auto* listing = std::get_if<FocusFilterEndpoint::Listing>(&listed);
+    ASSERT_NE(listing, nullptr);
+    EXPECT_EQ(listing->title, "Gym");
+    EXPECT_EQ(listing->subtitle, "Hidden");
+    const auto unlisted = endpoint.listing({{"modeName", 1}});
+    ASSERT_TRUE(std::holds_alternative<QString>(unlisted));
+    EXPECT_TRUE(std::get<QString>(unlisted).contains("modeName"));
+    EXPECT_EQ(applied.size(), 1u);
+
+    EXPECT_EQ(endpoint.filterTitle(), "Show Focus in the notch");
+    EXPECT_EQ(endpoint.filterDescription(),
+              "Lets VumoNotch show which Focus is on. Without this, VumoNotch can "
+              "tell that a Focus is active but not which one, and shows a generic "
+              "pill.");
 }
 
 } // namespace

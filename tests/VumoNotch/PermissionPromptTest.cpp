@@ -2,9 +2,9 @@
 #include "VumoKit/fake/ManualClock.h"
 #include "VumoNotch/shell/permissions/ActivationReasons.h"
 #include "VumoNotch/shell/permissions/fake/RecordingActivationPolicy.h"
-#include "VumoNotch/shell/permissions/fake/RecordingSettingsPages.h"
 #include "VumoNotch/shell/permissions/fake/ScriptedAlertPresenter.h"
 #include "VumoPlatform/runtime/fake/ManualScheduler.h"
+#include "VumoPlatform/workspace/fake/RecordingSettingsPages.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,7 @@ protected:
     RecordingActivationPolicy policy;
     ActivationReasons reasons{policy};
     ScriptedAlertPresenter alerts;
-    RecordingSettingsPages pages;
+    platform::RecordingSettingsPages pages;
     std::unique_ptr<PermissionPrompt> prompt =
         std::make_unique<PermissionPrompt>(reasons, alerts, pages, scheduler);
 };

@@ -5,7 +5,6 @@
 #include "VumoNotch/shell/permissions/PermissionPrompt.h"
 #include "VumoNotch/shell/permissions/fake/FakeCameraAccess.h"
 #include "VumoNotch/shell/permissions/fake/RecordingActivationPolicy.h"
-#include "VumoNotch/shell/permissions/fake/RecordingSettingsPages.h"
 #include "VumoNotch/shell/permissions/fake/ScriptedAlertPresenter.h"
 #include "VumoPlatform/bluetooth/fake/FakeBluetoothStack.h"
 #include "VumoPlatform/calendar/fake/FakeEventStore.h"
@@ -13,6 +12,7 @@
 #include "VumoPlatform/runtime/MonotonicClock.h"
 #include "VumoPlatform/runtime/fake/ManualScheduler.h"
 #include "VumoPlatform/screencapture/fake/FakeScreenCapture.h"
+#include "VumoPlatform/workspace/fake/RecordingSettingsPages.h"
 
 #include <QCoreApplication>
 
@@ -62,7 +62,7 @@ public:
     RecordingActivationPolicy policy;
     ActivationReasons reasons{policy};
     ScriptedAlertPresenter alerts;
-    RecordingSettingsPages pages;
+    platform::RecordingSettingsPages pages;
     PermissionPrompt prompt{reasons, alerts, pages, scheduler};
     BluetoothPermissionProbe probe{bluetooth, scheduler};
     std::unique_ptr<PermissionStates> states = std::make_unique<PermissionStates>(

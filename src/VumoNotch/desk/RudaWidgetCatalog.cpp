@@ -14,9 +14,9 @@
 #include "VumoNotch/desk/timers/TimerWidgetPresenter.h"
 #include "VumoNotch/desk/todos/TodoWidgetPresenter.h"
 #include "VumoNotch/desk/weather/WeatherWidgetPresenter.h"
-#include "VumoNotch/shell/permissions/SettingsPages.h"
 #include "VumoNotch/views/MediaCardPresenter.h"
 #include "VumoPlatform/runtime/ThreadSerialQueue.h"
+#include "VumoPlatform/workspace/SettingsPages.h"
 
 namespace vumo::app {
 
@@ -86,7 +86,7 @@ RudaWidgetKinds rudaWidgetKinds(const RudaWidgetEnvironment& services) {
         RudaWidgetKind{
             QStringLiteral("WeatherWidget.qml"), [services](NotchViewModel& model, RudaActions& actions) {
                 const QString anchor = QStringLiteral("Privacy_LocationServices");
-                SettingsPages& pages = services.settingsPages;
+                platform::SettingsPages& pages = services.settingsPages;
                 return std::make_unique<WeatherWidgetPresenter>(
                     model, actions,
                     WeatherWidgetPresenter::SettingsPage{[&pages, anchor] { return pages.canOpen(anchor); },

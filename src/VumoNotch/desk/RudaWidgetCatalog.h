@@ -9,6 +9,7 @@ namespace vumo::platform {
 class ApplicationCatalog;
 class HapticFeedback;
 class Scheduler;
+class SettingsPages;
 } // namespace vumo::platform
 
 namespace vumo::app {
@@ -16,7 +17,6 @@ namespace vumo::app {
 class ArtworkCache;
 class ArtworkTint;
 class MirrorCameras;
-class SettingsPages;
 
 // What the Desk widgets' presenters are made with besides their notch's model and actions; each
 // outlives every notch.
@@ -30,7 +30,7 @@ struct RudaWidgetEnvironment {
     // The ticks of the timer widget's wheels.
     platform::HapticFeedback& haptics;
     // The desktop's settings pages, for the weather widget's location switch.
-    SettingsPages& settingsPages;
+    platform::SettingsPages& settingsPages;
     // The camera the mirror widget shows.
     MirrorCameras& mirrorCameras;
 };

@@ -31,14 +31,12 @@
 #include "VumoNotch/shell/StatusMenu.h"
 #include "VumoNotch/shell/StoreTask.h"
 #include "VumoNotch/shell/TrayViewServices.h"
-#include "VumoNotch/shell/WakeWatch.h"
-#include "VumoNotch/shell/XdsFileFetcher.h"
 #include "VumoNotch/shell/diagnostics/DiagnosticsBuilder.h"
 #include "VumoNotch/shell/diagnostics/DiagnosticsExport.h"
 #include "VumoNotch/shell/diagnostics/DiagnosticsExportDesktop.h"
 #include "VumoNotch/shell/diagnostics/DiagnosticsRows.h"
 #include "VumoNotch/shell/focus/FocusFilterBridge.h"
-#include "VumoNotch/shell/focus/FocusFilterBus.h"
+#include "VumoNotch/shell/focus/FocusFilterEndpoint.h"
 #include "VumoNotch/shell/onboarding/OnboardingFlow.h"
 #include "VumoNotch/shell/onboarding/QuickOnboardingWindow.h"
 #include "VumoNotch/shell/permissions/DesktopPermissions.h"
@@ -68,6 +66,7 @@
 #include "VumoPlatform/haptics/linux/NoHapticFeedback.h"
 #include "VumoPlatform/idle/linux/LinuxDisplaySleepAssertions.h"
 #include "VumoPlatform/idle/linux/LinuxScreenLockNotifications.h"
+#include "VumoPlatform/idle/linux/LogindWakeWatch.h"
 #include "VumoPlatform/idle/linux/XScreenSaverInputIdleTime.h"
 #include "VumoPlatform/input/linux/X11GlobalClickMonitor.h"
 #include "VumoPlatform/input/linux/XFixesDragPasteboardWatch.h"
@@ -80,6 +79,7 @@
 #include "VumoPlatform/pasteboard/linux/QtClipboardWriter.h"
 #include "VumoPlatform/pasteboard/linux/QtGeneralPasteboard.h"
 #include "VumoPlatform/pasteboard/linux/XdndDropPasteboard.h"
+#include "VumoPlatform/pasteboard/linux/XdsFileFetcher.h"
 #include "VumoPlatform/power/linux/LinuxPowerSource.h"
 #include "VumoPlatform/runtime/MainThread.h"
 #include "VumoPlatform/runtime/MonotonicClock.h"
@@ -226,7 +226,7 @@ struct AppDelegate::Parts {
     X11MenuBarVisibility menuBars;
     std::unique_ptr<platform::X11GlobalClickMonitor> clicks;
     // File drags from other applications: what arms the notches, and the files promised to them.
-    XdsFileFetcher promisedFiles;
+    platform::XdsFileFetcher promisedFiles;
     std::unique_ptr<platform::XInputDragMonitor> dragMonitor;
     std::unique_ptr<platform::XFixesDragPasteboardWatch> dragWatch;
     // Behind the services the controller shares. The Shortcuts folder stops the runs still going
@@ -330,7 +330,7 @@ struct AppDelegate::Parts {
     // service owns nothing and goes before the service does.
     FocusFilterBridge focusFilter{defaults};
     std::shared_ptr<services::FocusService> focusFilterTarget{&focus, [](services::FocusService*) {}};
-    std::unique_ptr<FocusFilterBus> focusFilterBus;
+    std::unique_ptr<FocusFilterEndpoint> focusFilterBus;
     // The developer's switches, applied last.
     std::unique_ptr<DevelopmentSwitchHost> development;
     // The settings window, made at launch without its scene, and the notice that opens it from the
@@ -469,7 +469,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     p.focusFilter.restore(p.focusFilterTarget);
     p.focus.states().drain();
     p.focusFilterBus =
-        std::make_unique<FocusFilterBus>([filter = &p.focusFilter](const FocusFilterChoice& choice) {
+        std::make_unique<FocusFilterEndpoint>([filter = &p.focusFilter](const FocusFilterChoice& choice) {
             filter->apply(choice.name(), choice.symbol());
         });
     if (const QString problem = p.focusFilterBus->publish(QDBusConnection::sessionBus());
@@ -769,7 +769,8 @@ void AppDelegate::startBuddyDirector() {
     p.notchController->setBuddyDirector(p.buddyDirector.get());
     p.actions->setBuddyDirector(p.buddyDirector.get(), &p.clock);
     p.inputIdle = std::make_unique<platform::XScreenSaverInputIdleTime>();
-    p.wakeWatch = watchWake(QDBusConnection::systemBus(), [&p] { p.buddyDirector->wake(p.clock.now()); });
+    p.wakeWatch =
+        platform::watchWake(QDBusConnection::systemBus(), [&p] { p.buddyDirector->wake(p.clock.now()); });
 }
 
 void AppDelegate::applicationWillTerminate() {

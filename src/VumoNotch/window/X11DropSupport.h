@@ -11,12 +11,11 @@
 class QMimeData;
 
 namespace vumo::platform {
+class PromisedFileFetcher;
 class Scheduler;
-}
+} // namespace vumo::platform
 
 namespace vumo::app {
-
-class PromisedFileFetcher;
 
 // What the notch windows need to take file drags; the composition root supplies the platform's parts.
 struct X11DropSupport {
@@ -25,7 +24,7 @@ struct X11DropSupport {
     // The application's private temporary folder, under which drops get their scratch folders.
     QString temporaryFolder;
     // Writes promised files; none takes no promise. Must outlive the windows.
-    PromisedFileFetcher* fetcher = nullptr;
+    platform::PromisedFileFetcher* fetcher = nullptr;
     // A drop's pasteboard over its MIME data, the window that announced the drag (0 when unknown)
     // and the server time of its drop (0 before it).
     std::function<std::unique_ptr<platform::Pasteboard>(const QMimeData* data, std::uint32_t sourceWindow,

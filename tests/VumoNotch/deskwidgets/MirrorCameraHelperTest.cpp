@@ -1,7 +1,7 @@
 // The camera helper as the application drives it, over a private PipeWire camera: access, pictures,
 // the camera let go on stop, and a helper that dies under a running mirror.
 #include "VumoNotch/shell/permissions/CameraAccess.h"
-#include "VumoNotch/shell/permissions/HelperMirrorCamera.h"
+#include "VumoPlatform/camera/linux/HelperCameraCapture.h"
 
 #include "support/RunTool.h"
 #include "support/WaitUntil.h"
@@ -31,7 +31,7 @@ struct Received {
     std::mutex mutex;
     int count = 0;
     QImage last;
-    MirrorCamera::Frames frames() {
+    platform::CameraCapture::Frames frames() {
         return [this](const QImage& picture) {
             const std::lock_guard lock(mutex);
             ++count;
@@ -48,7 +48,7 @@ TEST(MirrorCameraHelper, FindsTheCameraSendsSquarePicturesAndLetsTheCameraGoOnSt
     EXPECT_EQ(HelperCameraAccess(helper()).status(), CameraAccess::Status::authorized);
 
     Received received;
-    HelperMirrorCamera camera(helper(), 64);
+    platform::HelperCameraCapture camera(helper(), 64);
     ASSERT_TRUE(camera.start(received.frames()));
     ASSERT_TRUE(test::waitUntil([&] { return received.seen() >= 3; }));
     {
@@ -68,7 +68,7 @@ TEST(MirrorCameraHelper, FindsTheCameraSendsSquarePicturesAndLetsTheCameraGoOnSt
 
 TEST(MirrorCameraHelper, AHelperKilledUnderARunningMirrorEndsItsPicturesAndStopStillReturns) {
     Received received;
-    HelperMirrorCamera camera(helper(), 32);
+    platform::HelperCameraCapture camera(helper(), 32);
     ASSERT_TRUE(camera.start(received.frames()));
     test::runTool("/usr/bin/pkill", {"-KILL", "-f", "vumo-camera capture 32"});
     EXPECT_TRUE(test::waitUntil([] { return !cameraLinked(); }, 10000));
@@ -82,12 +82,12 @@ TEST(MirrorCameraHelper, WithoutACameraThereIsNoAccessAndNoStart) {
     qputenv("PIPEWIRE_REMOTE", "vumo-no-such-pipewire");
     EXPECT_EQ(HelperCameraAccess(helper()).status(), CameraAccess::Status::noCamera);
     Received received;
-    HelperMirrorCamera camera(helper(), 32);
+    platform::HelperCameraCapture camera(helper(), 32);
     EXPECT_FALSE(camera.start(received.frames()));
     qunsetenv("PIPEWIRE_REMOTE");
     // A helper that is not there is no camera either.
     EXPECT_EQ(HelperCameraAccess("/nonexistent/vumo-camera").status(), CameraAccess::Status::noCamera);
-    EXPECT_FALSE(HelperMirrorCamera("/nonexistent/vumo-camera", 32).start(received.frames()));
+    EXPECT_FALSE(platform::HelperCameraCapture("/nonexistent/vumo-camera", 32).start(received.frames()));
 }
 
 } // namespace

@@ -5,7 +5,6 @@
 #include "VumoNotch/shell/permissions/PermissionStates.h"
 #include "VumoNotch/shell/permissions/fake/FakeCameraAccess.h"
 #include "VumoNotch/shell/permissions/fake/RecordingActivationPolicy.h"
-#include "VumoNotch/shell/permissions/fake/RecordingSettingsPages.h"
 #include "VumoNotch/shell/permissions/fake/ScriptedAlertPresenter.h"
 #include "VumoPlatform/bluetooth/linux/BlueZBluetoothStack.h"
 #include "VumoPlatform/calendar/fake/FakeEventStore.h"
@@ -13,6 +12,7 @@
 #include "VumoPlatform/runtime/MonotonicClock.h"
 #include "VumoPlatform/runtime/QtScheduler.h"
 #include "VumoPlatform/screencapture/fake/FakeScreenCapture.h"
+#include "VumoPlatform/workspace/fake/RecordingSettingsPages.h"
 #include "support/DBusMock.h"
 
 #include <QElapsedTimer>
@@ -62,7 +62,7 @@ protected:
     RecordingActivationPolicy policy;
     ActivationReasons reasons{policy};
     ScriptedAlertPresenter alerts;
-    RecordingSettingsPages pages;
+    platform::RecordingSettingsPages pages;
     PermissionPrompt prompt{reasons, alerts, pages, scheduler};
     platform::BlueZBluetoothStack stack{QDBusConnection::systemBus()};
     BluetoothPermissionProbe probe{stack, scheduler};

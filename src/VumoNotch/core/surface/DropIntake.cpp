@@ -1,8 +1,8 @@
 #include "VumoNotch/core/surface/DropIntake.h"
 
 #include "VumoNotch/core/surface/PromiseCollector.h"
-#include "VumoNotch/core/surface/PromisedFileFetcher.h"
 #include "VumoPlatform/pasteboard/DropFileName.h"
+#include "VumoPlatform/pasteboard/PromisedFileFetcher.h"
 #include "VumoServices/drop/DropReader.h"
 
 #include <algorithm>
@@ -30,7 +30,8 @@ kit::Rect unite(const kit::Rect& a, const kit::Rect& b) {
 
 } // namespace
 
-DropIntake::DropIntake(platform::Scheduler& scheduler, QString temporaryFolder, PromisedFileFetcher* fetcher)
+DropIntake::DropIntake(platform::Scheduler& scheduler, QString temporaryFolder,
+                       platform::PromisedFileFetcher* fetcher)
     : m_scheduler(scheduler), m_temporaryFolder(std::move(temporaryFolder)), m_fetcher(fetcher) {}
 
 void DropIntake::setArmed(bool armed) {

@@ -12,9 +12,11 @@
 #include <functional>
 #include <memory>
 
-namespace vumo::app {
-
+namespace vumo::platform {
 class PromisedFileFetcher;
+}
+
+namespace vumo::app {
 
 // What a notch window does as the destination of file drags, whatever the platform's drag protocol:
 // which points take the pointer, whether a drag is taken, and how a drop becomes files: plain
@@ -28,7 +30,8 @@ public:
     // `temporaryFolder` is the application's private temporary folder; every drop that is not plain
     // files gets a scratch folder of its own under it. Without a fetcher nothing promised is taken.
     // The scheduler and the fetcher must outlive the intake.
-    DropIntake(platform::Scheduler& scheduler, QString temporaryFolder, PromisedFileFetcher* fetcher);
+    DropIntake(platform::Scheduler& scheduler, QString temporaryFolder,
+               platform::PromisedFileFetcher* fetcher);
 
     void setHandlers(NotchDragHandlers handlers) { m_handlers = std::move(handlers); }
 
@@ -66,7 +69,7 @@ private:
 
     platform::Scheduler& m_scheduler;
     QString m_temporaryFolder;
-    PromisedFileFetcher* m_fetcher;
+    platform::PromisedFileFetcher* m_fetcher;
     NotchDragHandlers m_handlers;
     kit::Rect m_interactiveRect;
     kit::Rect m_dropRect;

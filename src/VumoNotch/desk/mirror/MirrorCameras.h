@@ -1,6 +1,6 @@
 #pragma once
 
-#include "VumoNotch/desk/mirror/MirrorCamera.h"
+#include "VumoPlatform/camera/CameraCapture.h"
 
 #include <functional>
 #include <memory>
@@ -16,7 +16,7 @@ public:
     virtual void checkAccess(std::function<void(bool allowed)> answer) = 0;
     // The mirror controller's queue: a new, stopped capture of the default camera; none when the capture code
     // is not available.
-    virtual std::unique_ptr<MirrorCamera> makeCamera() = 0;
+    virtual std::unique_ptr<platform::CameraCapture> makeCamera() = 0;
 };
 
 } // namespace vumo::app

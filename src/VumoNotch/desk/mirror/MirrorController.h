@@ -1,6 +1,6 @@
 #pragma once
 
-#include "VumoNotch/desk/mirror/MirrorCamera.h"
+#include "VumoPlatform/camera/CameraCapture.h"
 #include "VumoPlatform/runtime/MainThread.h"
 #include "VumoPlatform/runtime/NewestStream.h"
 
@@ -58,7 +58,7 @@ private:
     };
     // Touched only on the queue.
     struct Worker {
-        std::unique_ptr<MirrorCamera> camera;
+        std::unique_ptr<platform::CameraCapture> camera;
     };
 
     static void stopCamera(Worker& worker);

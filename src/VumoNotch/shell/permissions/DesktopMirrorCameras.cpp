@@ -1,7 +1,7 @@
 #include "VumoNotch/shell/permissions/DesktopMirrorCameras.h"
 
 #include "VumoNotch/shell/permissions/CameraAccess.h"
-#include "VumoNotch/shell/permissions/HelperMirrorCamera.h"
+#include "VumoPlatform/camera/linux/HelperCameraCapture.h"
 #include "VumoPlatform/runtime/MainThread.h"
 
 #include <QCoreApplication>
@@ -17,8 +17,8 @@ void DesktopMirrorCameras::checkAccess(std::function<void(bool allowed)> answer)
     });
 }
 
-std::unique_ptr<MirrorCamera> DesktopMirrorCameras::makeCamera() {
-    return std::make_unique<HelperMirrorCamera>(m_helper, mirrorCaptureEdge);
+std::unique_ptr<platform::CameraCapture> DesktopMirrorCameras::makeCamera() {
+    return std::make_unique<platform::HelperCameraCapture>(m_helper, mirrorCaptureEdge);
 }
 
 } // namespace vumo::app

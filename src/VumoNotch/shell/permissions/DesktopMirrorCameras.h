@@ -19,7 +19,7 @@ public:
 
     // Asks on a worker thread, so the question never holds up the notch.
     void checkAccess(std::function<void(bool allowed)> answer) override;
-    std::unique_ptr<MirrorCamera> makeCamera() override;
+    std::unique_ptr<platform::CameraCapture> makeCamera() override;
 
 private:
     CameraAccess& m_access;

@@ -6,9 +6,9 @@
 #include "VumoNotch/shell/permissions/BluetoothPermissionProbe.h"
 #include "VumoNotch/shell/permissions/CameraAccess.h"
 #include "VumoNotch/shell/permissions/DesktopMirrorCameras.h"
-#include "VumoNotch/shell/permissions/DesktopSettingsPages.h"
 #include "VumoNotch/shell/permissions/PermissionPrompt.h"
 #include "VumoNotch/shell/permissions/PermissionStates.h"
+#include "VumoPlatform/workspace/linux/DesktopSettingsPages.h"
 
 namespace vumo::app {
 
@@ -33,7 +33,7 @@ public:
     ActivationReasons& activation() { return m_reasons; }
     PermissionPrompt& prompt() { return m_prompt; }
     PermissionStates& states() { return m_states; }
-    SettingsPages& settingsPages() { return m_pages; }
+    platform::SettingsPages& settingsPages() { return m_pages; }
     // The Desk mirror's camera, behind the camera permission.
     MirrorCameras& mirrorCameras() { return m_mirrorCameras; }
 
@@ -45,7 +45,7 @@ private:
     NoActivationPolicy m_policy;
     ActivationReasons m_reasons{m_policy};
     MessageBoxAlertPresenter m_alerts;
-    DesktopSettingsPages m_pages{DesktopSettingsPages::currentSystem()};
+    platform::DesktopSettingsPages m_pages{platform::DesktopSettingsPages::currentSystem()};
     // The camera helper lands beside the application's executable.
     QString m_cameraHelper;
     HelperCameraAccess m_camera{m_cameraHelper};

@@ -7,8 +7,8 @@ namespace vumo::app {
 const QString PermissionPrompt::openSettingsButton = QStringLiteral("Open Settings");
 const QString PermissionPrompt::notNowButton = QStringLiteral("Not Now");
 
-PermissionPrompt::PermissionPrompt(ActivationReasons& reasons, AlertPresenter& alerts, SettingsPages& pages,
-                                   platform::Scheduler& scheduler)
+PermissionPrompt::PermissionPrompt(ActivationReasons& reasons, AlertPresenter& alerts,
+                                   platform::SettingsPages& pages, platform::Scheduler& scheduler)
     : m_reasons(reasons), m_alerts(alerts), m_pages(pages), m_scheduler(scheduler) {}
 
 PermissionPrompt::~PermissionPrompt() {

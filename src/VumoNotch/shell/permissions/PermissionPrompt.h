@@ -3,8 +3,8 @@
 #include "VumoKit/support/Date.h"
 #include "VumoNotch/shell/permissions/ActivationReasons.h"
 #include "VumoNotch/shell/permissions/AlertPresenter.h"
-#include "VumoNotch/shell/permissions/SettingsPages.h"
 #include "VumoPlatform/runtime/Scheduler.h"
+#include "VumoPlatform/workspace/SettingsPages.h"
 
 #include <QObject>
 #include <QString>
@@ -26,7 +26,7 @@ public:
     static const QString openSettingsButton;
     static const QString notNowButton;
 
-    PermissionPrompt(ActivationReasons& reasons, AlertPresenter& alerts, SettingsPages& pages,
+    PermissionPrompt(ActivationReasons& reasons, AlertPresenter& alerts, platform::SettingsPages& pages,
                      platform::Scheduler& scheduler);
     ~PermissionPrompt() override;
 
@@ -39,7 +39,7 @@ public:
 private:
     ActivationReasons& m_reasons;
     AlertPresenter& m_alerts;
-    SettingsPages& m_pages;
+    platform::SettingsPages& m_pages;
     platform::Scheduler& m_scheduler;
     // Reasons this object still holds, given back when it goes.
     int m_held = 0;

@@ -15,7 +15,7 @@ public:
     void checkAccess(std::function<void(bool allowed)> answer) override {
         m_questions.push_back(std::move(answer));
     }
-    std::unique_ptr<MirrorCamera> makeCamera() override {
+    std::unique_ptr<platform::CameraCapture> makeCamera() override {
         ++made;
         return std::make_unique<Camera>(*this);
     }
@@ -43,7 +43,7 @@ public:
     int started = 0;
 
 private:
-    class Camera final : public MirrorCamera {
+    class Camera final : public platform::CameraCapture {
     public:
         explicit Camera(FakeMirrorCameras& owner) : m_owner(owner) {}
         ~Camera() override { stop(); }
@@ -62,7 +62,7 @@ private:
     };
 
     std::vector<std::function<void(bool)>> m_questions;
-    std::map<const Camera*, MirrorCamera::Frames> m_running;
+    std::map<const Camera*, platform::CameraCapture::Frames> m_running;
 };
 
 } // namespace vumo::app

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "VumoNotch/shell/permissions/SettingsPages.h"
+#include "VumoPlatform/workspace/SettingsPages.h"
 
 #include <QStringList>
 
-namespace vumo::app {
+namespace vumo::platform {
 
 // Pages for the anchors in `openable`; every open() is recorded, whether or not a page exists.
 class RecordingSettingsPages final : public SettingsPages {
@@ -19,4 +19,4 @@ public:
     QStringList opened;
 };
 
-} // namespace vumo::app
+} // namespace vumo::platform

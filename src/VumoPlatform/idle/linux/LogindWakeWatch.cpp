@@ -1,4 +1,4 @@
-#include "VumoNotch/shell/WakeWatch.h"
+#include "VumoPlatform/idle/linux/LogindWakeWatch.h"
 
 #include "VumoDBus/SignalConnection.h"
 
@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <QVariantList>
 
-namespace vumo::app {
+namespace vumo::platform {
 
 std::unique_ptr<dbus::SignalConnection> watchWake(QDBusConnection systemBus, std::function<void()> woke) {
     return std::make_unique<dbus::SignalConnection>(
@@ -23,4 +23,4 @@ std::unique_ptr<dbus::SignalConnection> watchWake(QDBusConnection systemBus, std
         });
 }
 
-} // namespace vumo::app
+} // namespace vumo::platform

@@ -1,6 +1,6 @@
-#include "VumoNotch/shell/permissions/DesktopSettingsPages.h"
+#include "VumoPlatform/workspace/linux/DesktopSettingsPages.h"
 
-#include "VumoNotch/support/Logging.h"
+#include "VumoPlatform/support/Logging.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -8,7 +8,7 @@
 
 #include <array>
 
-namespace vumo::app {
+namespace vumo::platform {
 
 namespace {
 
@@ -96,11 +96,11 @@ bool DesktopSettingsPages::open(const QString& anchor) {
         return false;
     }
     if (!m_system.start(launch->program, launch->arguments)) {
-        qCWarning(notchLog) << "The settings page could not be opened:" << launch->program
-                            << launch->arguments;
+        qCWarning(platformLog) << "The settings page could not be opened:" << launch->program
+                               << launch->arguments;
         return false;
     }
     return true;
 }
 
-} // namespace vumo::app
+} // namespace vumo::platform

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "VumoNotch/desk/mirror/MirrorCamera.h"
+#include "VumoPlatform/camera/CameraCapture.h"
 
 #include <QString>
 
@@ -8,18 +8,18 @@
 #include <sys/types.h>
 #include <thread>
 
-namespace vumo::app {
+namespace vumo::platform {
 
-// The mirror's capture through the camera helper (`vumo-camera capture`), a child process that owns
+// A capture through the camera helper (`vumo-camera capture`), a child process that owns
 // the camera and its media libraries: they never load into the application, and a fault in them
 // ends only the helper. Pictures come `edge` pixels square, the centre of the camera's picture,
 // upright. Used from one thread at a time; pictures are delivered on a reader thread of its own.
-class HelperMirrorCamera final : public MirrorCamera {
+class HelperCameraCapture final : public CameraCapture {
 public:
-    HelperMirrorCamera(QString helper, int edge) : m_helper(std::move(helper)), m_edge(edge) {}
-    ~HelperMirrorCamera() override { stop(); }
-    HelperMirrorCamera(const HelperMirrorCamera&) = delete;
-    HelperMirrorCamera& operator=(const HelperMirrorCamera&) = delete;
+    HelperCameraCapture(QString helper, int edge) : m_helper(std::move(helper)), m_edge(edge) {}
+    ~HelperCameraCapture() override { stop(); }
+    HelperCameraCapture(const HelperCameraCapture&) = delete;
+    HelperCameraCapture& operator=(const HelperCameraCapture&) = delete;
 
     // Waits for the first picture (at most a few seconds, as a camera takes to come on); false when
     // the helper is missing, finds no camera, fails or sends nothing.
@@ -41,4 +41,4 @@ private:
     std::thread m_reader;
 };
 
-} // namespace vumo::app
+} // namespace vumo::platform

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace vumo::app {
+namespace vumo::platform {
 
 // The desktop's settings pages that match a permission's pane anchor ("Privacy_Bluetooth" and the
 // like). Main thread.
@@ -15,4 +15,4 @@ public:
     virtual bool open(const QString& anchor) = 0;
 };
 
-} // namespace vumo::app
+} // namespace vumo::platform

@@ -1,8 +1,8 @@
-#include "VumoNotch/desk/mirror/CameraFrameStream.h"
+#include "VumoPlatform/camera/linux/CameraFrameStream.h"
 
 #include <cstring>
 
-namespace vumo::app {
+namespace vumo::platform {
 
 namespace {
 
@@ -61,4 +61,4 @@ std::optional<QImage> CameraFrameStream::append(const char* data, std::size_t si
     return picture;
 }
 
-} // namespace vumo::app
+} // namespace vumo::platform

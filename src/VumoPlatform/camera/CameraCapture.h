@@ -4,16 +4,16 @@
 
 #include <functional>
 
-namespace vumo::app {
+namespace vumo::platform {
 
-// One capture of the default camera for the Desk's mirror. Made, used and destroyed on the mirror
-// controller's queue.
-class MirrorCamera {
+// One capture of the default camera. Made, used and destroyed on one thread at a time (its owner's
+// queue).
+class CameraCapture {
 public:
     // Any thread (wherever the camera delivers): one picture of the camera, upright, as it comes.
     using Frames = std::function<void(const QImage& frame)>;
 
-    virtual ~MirrorCamera() = default;
+    virtual ~CameraCapture() = default;
     // Turns the camera on; its pictures go to `frames` until stop() or destruction. False when
     // there is no camera or it does not come on; then nothing is delivered and nothing runs.
     virtual bool start(Frames frames) = 0;
@@ -21,4 +21,4 @@ public:
     virtual void stop() = 0;
 };
 
-} // namespace vumo::app
+} // namespace vumo::platform

@@ -1,10 +1,10 @@
-#include "VumoNotch/shell/permissions/DesktopSettingsPages.h"
+#include "VumoPlatform/workspace/linux/DesktopSettingsPages.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-using namespace vumo::app;
+using namespace vumo::platform;
 
 namespace {
 

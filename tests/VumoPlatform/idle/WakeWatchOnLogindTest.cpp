@@ -1,6 +1,6 @@
-// The buddy hears the machine come back from sleep through logind.
+// The machine coming back from sleep, as logind reports it.
 #include "VumoDBus/SignalConnection.h"
-#include "VumoNotch/shell/WakeWatch.h"
+#include "VumoPlatform/idle/linux/LogindWakeWatch.h"
 
 #include "support/DBusMock.h"
 
@@ -18,7 +18,7 @@ TEST(WakeWatchOnLogind, OnlyTheReturnFromSleepCountsAsAWake) {
     ASSERT_TRUE(logind) << error.toStdString();
 
     int wakes = 0;
-    const auto watch = vumo::app::watchWake(QDBusConnection::systemBus(), [&] { ++wakes; });
+    const auto watch = vumo::platform::watchWake(QDBusConnection::systemBus(), [&] { ++wakes; });
     ASSERT_TRUE(watch->isConnected());
 
     // Hears every PrepareForSleep, so the test knows when all it sent has been delivered.

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "VumoNotch/shell/permissions/SettingsPages.h"
+#include "VumoPlatform/workspace/SettingsPages.h"
 
 #include <QStringList>
 
 #include <functional>
 #include <optional>
 
-namespace vumo::app {
+namespace vumo::platform {
 
 // The page nearest to each anchor in GNOME Settings or KDE System Settings, started directly (no
 // shell). The desktop is the one XDG_CURRENT_DESKTOP names, and only while its settings program is
@@ -42,4 +42,4 @@ private:
     System m_system;
 };
 
-} // namespace vumo::app
+} // namespace vumo::platform

@@ -1,10 +1,10 @@
-#include "VumoNotch/desk/mirror/CameraFrameStream.h"
+#include "VumoPlatform/camera/linux/CameraFrameStream.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace vumo::app {
+namespace vumo::platform {
 namespace {
 
 using State = CameraFrameStream::State;
@@ -58,4 +58,4 @@ TEST(CameraFrameStream, OutputThatIsNotTheHelpersAtTheAgreedSizeIsNeverDrawn) {
 }
 
 } // namespace
-} // namespace vumo::app
+} // namespace vumo::platform

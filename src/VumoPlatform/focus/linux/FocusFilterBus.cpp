@@ -1,4 +1,4 @@
-#include "VumoNotch/shell/focus/FocusFilterBus.h"
+#include "VumoPlatform/focus/linux/FocusFilterBus.h"
 
 #include "VumoDBus/Values.h"
 
@@ -6,16 +6,11 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 
-namespace vumo::app {
+namespace vumo::platform {
 
 namespace {
 
 const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
-
-QVariantMap properties() {
-    return {{QStringLiteral("Title"), FocusFilterChoice::filterTitle()},
-            {QStringLiteral("Description"), FocusFilterChoice::filterDescription()}};
-}
 
 void refuse(const QDBusConnection& connection, const QDBusMessage& message, QDBusError::ErrorType type,
             const QString& text) {
@@ -24,8 +19,8 @@ void refuse(const QDBusConnection& connection, const QDBusMessage& message, QDBu
 
 } // namespace
 
-FocusFilterBus::FocusFilterBus(std::function<void(const FocusFilterChoice&)> onApply, QObject* parent)
-    : QDBusVirtualObject(parent), m_onApply(std::move(onApply)) {}
+FocusFilterBus::FocusFilterBus(FocusFilterRequests& requests, QObject* parent)
+    : QDBusVirtualObject(parent), m_requests(requests) {}
 
 FocusFilterBus::~FocusFilterBus() {
     if (m_bus && m_hasName) {
@@ -94,19 +89,22 @@ void FocusFilterBus::handleFilterCall(const QDBusMessage& message, const QDBusCo
                QStringLiteral("%1 takes one a{sv} argument, not (%2)").arg(member, message.signature()));
         return;
     }
-    auto read = FocusFilterChoice::read(*values);
-    if (const QString* problem = std::get_if<QString>(&read)) {
+    if (apply) {
+        // Taken before the answer goes out: a caller that reads the settings next finds the choice.
+        if (const std::optional<QString> problem = m_requests.apply(*values)) {
+            refuse(connection, message, QDBusError::InvalidArgs, *problem);
+        } else {
+            connection.send(message.createReply());
+        }
+        return;
+    }
+    const auto listing = m_requests.listing(*values);
+    if (const QString* problem = std::get_if<QString>(&listing)) {
         refuse(connection, message, QDBusError::InvalidArgs, *problem);
         return;
     }
-    const auto& choice = std::get<FocusFilterChoice>(read);
-    if (apply) {
-        // Stored before the answer goes out: a caller that reads the settings next finds the choice.
-        m_onApply(choice);
-        connection.send(message.createReply());
-    } else {
-        connection.send(message.createReply(QVariantList{choice.title(), choice.subtitle()}));
-    }
+    const auto& listed = std::get<FocusFilterRequests::Listing>(listing);
+    connection.send(message.createReply(QVariantList{listed.title, listed.subtitle}));
 }
 
 void FocusFilterBus::handleProperties(const QDBusMessage& message, const QDBusConnection& connection) {
@@ -140,6 +138,11 @@ void FocusFilterBus::handleProperties(const QDBusMessage& message, const QDBusCo
     }
 }
 
+QVariantMap FocusFilterBus::properties() const {
+    return {{QStringLiteral("Title"), m_requests.filterTitle()},
+            {QStringLiteral("Description"), m_requests.filterDescription()}};
+}
+
 QString FocusFilterBus::introspect(const QString&) const {
     return QStringLiteral(R"(  <interface name="%1">
     <method name="Apply">
@@ -157,4 +160,4 @@ QString FocusFilterBus::introspect(const QString&) const {
         .arg(interfaceName);
 }
 
-} // namespace vumo::app
+} // namespace vumo::platform

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "VumoNotch/core/surface/PromisedFileFetcher.h"
+#include "VumoPlatform/pasteboard/PromisedFileFetcher.h"
 
-namespace vumo::app {
+namespace vumo::platform {
 
 // Promised files of X11 drags: the drag source is asked to write the file directly, and answers
 // before the drop returns, since the exchange ends with the drop. Other promises are not kept.
@@ -12,7 +12,7 @@ public:
     static constexpr int timeoutMs = 5000;
 
     // Runs `done` before it returns.
-    void fetch(const platform::FilePromiseReceiver& receiver, const QString& path, Done done) override;
+    void fetch(const FilePromiseReceiver& receiver, const QString& path, Done done) override;
 };
 
-} // namespace vumo::app
+} // namespace vumo::platform

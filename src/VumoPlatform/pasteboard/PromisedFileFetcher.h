@@ -7,9 +7,9 @@
 #include <functional>
 #include <optional>
 
-namespace vumo::app {
+namespace vumo::platform {
 
-// Asks a drag source to write a file it promised. The window layer implements it for its platform.
+// Asks a drag source to write a file it promised, through the drag protocol that made the promise.
 class PromisedFileFetcher {
 public:
     using Done = std::function<void(const std::optional<QString>& writtenPath)>;
@@ -18,7 +18,7 @@ public:
     // Asks for the promised file at `path` (a free name in a scratch folder) and returns at once.
     // `done` gets the file written, or none when the source failed; it may run on any thread, once
     // at most, or never.
-    virtual void fetch(const platform::FilePromiseReceiver& receiver, const QString& path, Done done) = 0;
+    virtual void fetch(const FilePromiseReceiver& receiver, const QString& path, Done done) = 0;
 };
 
-} // namespace vumo::app
+} // namespace vumo::platform

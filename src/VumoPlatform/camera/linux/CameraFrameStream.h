@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <optional>
 
-namespace vumo::app {
+namespace vumo::platform {
 
 // Reads what the camera helper writes: the line "vumo-camera <edge>", then pictures of the agreed
 // edge, one after another, as opaque 4-byte BGRA pixels row by row. Bytes come in pieces of any size.
@@ -36,4 +36,4 @@ private:
     QByteArray m_pending;
 };
 
-} // namespace vumo::app
+} // namespace vumo::platform

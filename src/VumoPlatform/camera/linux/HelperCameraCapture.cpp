@@ -1,7 +1,7 @@
-#include "VumoNotch/shell/permissions/HelperMirrorCamera.h"
+#include "VumoPlatform/camera/linux/HelperCameraCapture.h"
 
-#include "VumoNotch/desk/mirror/CameraFrameStream.h"
-#include "VumoNotch/support/Logging.h"
+#include "VumoPlatform/camera/linux/CameraFrameStream.h"
+#include "VumoPlatform/support/Logging.h"
 
 #include <array>
 #include <cerrno>
@@ -19,7 +19,7 @@
 
 extern char** environ;
 
-namespace vumo::app {
+namespace vumo::platform {
 
 namespace {
 
@@ -55,14 +55,14 @@ bool reap(pid_t pid, std::chrono::milliseconds limit) {
 
 } // namespace
 
-bool HelperMirrorCamera::start(Frames frames) {
+bool HelperCameraCapture::start(Frames frames) {
     stop();
     std::array<int, 2> input{-1, -1};
     std::array<int, 2> output{-1, -1};
     if (::pipe2(input.data(), O_CLOEXEC) != 0 || ::pipe2(output.data(), O_CLOEXEC) != 0) {
         closeFd(input[0]);
         closeFd(input[1]);
-        qCWarning(notchLog) << "The camera helper cannot be started: no pipe";
+        qCWarning(platformLog) << "The camera helper cannot be started: no pipe";
         return false;
     }
     // Room for several pictures, so one wakes the reader once rather than once per page of the pipe.
@@ -83,7 +83,8 @@ bool HelperMirrorCamera::start(Frames frames) {
     if (spawned != 0) {
         ::close(input[1]);
         ::close(output[0]);
-        qCWarning(notchLog) << "The camera helper cannot be started:" << m_helper << std::strerror(spawned);
+        qCWarning(platformLog) << "The camera helper cannot be started:" << m_helper
+                               << std::strerror(spawned);
         return false;
     }
     m_pid = pid;
@@ -104,7 +105,7 @@ bool HelperMirrorCamera::start(Frames frames) {
             continue;
         }
         if (polled <= 0) {
-            qCWarning(notchLog) << "The camera sent no picture in time";
+            qCWarning(platformLog) << "The camera sent no picture in time";
             break;
         }
         const ssize_t got = ::read(m_output, buffer.get(), chunk);
@@ -129,7 +130,7 @@ bool HelperMirrorCamera::start(Frames frames) {
     return true;
 }
 
-void HelperMirrorCamera::read(Frames frames, CameraFrameStream* stream) {
+void HelperCameraCapture::read(Frames frames, CameraFrameStream* stream) {
     auto buffer = std::make_unique<char[]>(chunk);
     for (;;) {
         std::array<pollfd, 2> ready{{{m_output, POLLIN, 0}, {m_wake, POLLIN, 0}}};
@@ -145,7 +146,7 @@ void HelperMirrorCamera::read(Frames frames, CameraFrameStream* stream) {
             continue;
         }
         if (got <= 0) {
-            qCWarning(notchLog) << "The camera helper ended while the mirror was showing";
+            qCWarning(platformLog) << "The camera helper ended while the mirror was showing";
             return;
         }
         if (auto picture = stream->append(buffer.get(), std::size_t(got))) {
@@ -157,7 +158,7 @@ void HelperMirrorCamera::read(Frames frames, CameraFrameStream* stream) {
     }
 }
 
-void HelperMirrorCamera::stop() {
+void HelperCameraCapture::stop() {
     if (m_reader.joinable()) {
         const std::uint64_t one = 1;
         [[maybe_unused]] const ssize_t written = ::write(m_wake, &one, sizeof one);
@@ -167,14 +168,14 @@ void HelperMirrorCamera::stop() {
     endHelper();
 }
 
-void HelperMirrorCamera::endHelper() {
+void HelperCameraCapture::endHelper() {
     // A closed input is the helper's sign to turn the camera off and leave; a closed output frees it
     // from a picture it may be writing.
     closeFd(m_input);
     closeFd(m_output);
     if (m_pid > 0) {
         if (!reap(m_pid, stopGrace)) {
-            qCWarning(notchLog) << "The camera helper did not stop; killing it";
+            qCWarning(platformLog) << "The camera helper did not stop; killing it";
             ::kill(m_pid, SIGKILL);
             reap(m_pid, stopGrace);
         }
@@ -182,4 +183,4 @@ void HelperMirrorCamera::endHelper() {
     }
 }
 
-} // namespace vumo::app
+} // namespace vumo::platform

@@ -1,21 +1,49 @@
 // The Focus filter's object on the test's private session bus, called as a user's script would:
-// through gdbus, which marshals the values itself.
-#include "VumoNotch/shell/focus/FocusFilterBus.h"
+// through gdbus, which marshals the values itself, and through dbus-send for other signatures.
+#include "VumoPlatform/focus/linux/FocusFilterBus.h"
 
 #include "support/WaitUntil.h"
 
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
 #include <QProcess>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
-using vumo::app::FocusFilterBus;
-using vumo::app::FocusFilterChoice;
+using vumo::platform::FocusFilterBus;
+using vumo::platform::FocusFilterRequests;
 using vumo::test::waitUntil;
 
 namespace {
+
+// The application's side: takes values unless they name a reason to refuse them, and lists a filter
+// under its "modeName".
+struct ScriptedRequests final : FocusFilterRequests {
+    QString filterTitle() const override { return QStringLiteral("Show it"); }
+    QString filterDescription() const override { return QStringLiteral("Shows which one is on."); }
+    std::optional<QString> apply(const QVariantMap& values) override {
+        onMainThread = onMainThread && QThread::currentThread() == QCoreApplication::instance()->thread();
+        ++asked;
+        if (values.contains("refuse")) {
+            return values.value("refuse").toString();
+        }
+        applied.push_back(values);
+        return std::nullopt;
+    }
+    std::variant<Listing, QString> listing(const QVariantMap& values) const override {
+        if (values.contains("refuse")) {
+            return values.value("refuse").toString();
+        }
+        return Listing{values.value("modeName").toString(), QStringLiteral("Listed")};
+    }
+
+    int asked = 0;
+    std::vector<QVariantMap> applied;
+    bool onMainThread = true;
+};
 
 struct Call {
     bool finished = false;
@@ -57,72 +85,80 @@ protected:
         return callMethod(FocusFilterBus::interfaceName + ".Apply", arguments);
     }
 
-    std::vector<FocusFilterChoice> applied;
-    bool onMainThread = true;
-    FocusFilterBus bus{[this](const FocusFilterChoice& choice) {
-        onMainThread = onMainThread && QThread::currentThread() == QCoreApplication::instance()->thread();
-        applied.push_back(choice);
-    }};
+    ScriptedRequests requests;
+    FocusFilterBus bus{requests};
 };
 
-TEST_F(FocusFilterOnSessionBus, ApplyHandsTheValuesOnAndBadArgumentsChangeNothing) {
+TEST_F(FocusFilterOnSessionBus, ApplyHandsTheValuesOnAsMarshalledAndRefusalsAreInvalidArgs) {
     ASSERT_EQ(bus.publish(QDBusConnection::sessionBus()), QString());
 
     const Call good = apply({"{'modeName': <'Reading'>, 'symbolName': <'book'>, 'showInNotch': <true>}"});
     ASSERT_TRUE(good.finished);
     EXPECT_EQ(good.exitCode, 0) << good.errors.toStdString();
-    ASSERT_EQ(applied.size(), 1u);
-    EXPECT_EQ(applied[0].name(), "Reading");
-    EXPECT_EQ(applied[0].symbol(), "book");
-    EXPECT_TRUE(onMainThread);
+    ASSERT_EQ(requests.applied.size(), 1u);
+    EXPECT_EQ(requests.applied[0],
+              (QVariantMap{{"modeName", "Reading"}, {"symbolName", "book"}, {"showInNotch", true}}));
+    EXPECT_TRUE(requests.onMainThread);
 
-    const std::vector<std::pair<bool, QStringList>> refused{
-        {true, {"{'modeName': <42>}"}},
-        {true, {"{'showInNotch': <'yes'>}"}},
-        {true, {"{'modeName': <objectpath '/Reading'>}"}},
-        {true, {"{'symbolName': <['book']>}"}},
-        {true, {"{'modeName': <<'Reading'>>}"}},
-        {true, {"{'modeName': <'Reading'>, 'colour': <'blue'>}"}},
-        {true, {"{'modeName': <'" + QString(257, 'x') + "'>}"}},
-        {false, {"string:Reading"}},
-        {false, {"dict:string:string:modeName,Reading"}},
-        {false, {"array:string:modeName,Reading"}},
-        {false, {}},
+    // What the application's reader is given: plain values as themselves, the bus's own types as
+    // their Qt types, never flattened into a text.
+    const std::vector<std::pair<QString, QMetaType>> marshalled{
+        {"<42>", QMetaType::fromType<int>()},
+        {"<'yes'>", QMetaType::fromType<QString>()},
+        {"<objectpath '/Reading'>", QMetaType::fromType<QDBusObjectPath>()},
+        {"<['book']>", QMetaType::fromType<QStringList>()},
+        {"<<'Reading'>>", QMetaType::fromType<QDBusVariant>()},
     };
-    for (const auto& [viaGdbus, arguments] : refused) {
-        const Call call = viaGdbus ? apply(arguments) : dbusSend(arguments);
-        ASSERT_TRUE(call.finished);
-        EXPECT_NE(call.exitCode, 0) << arguments.join(' ').left(80).toStdString();
-        EXPECT_TRUE(call.errors.contains("org.freedesktop.DBus.Error.InvalidArgs"))
-            << arguments.join(' ').left(80).toStdString() << ": " << call.errors.toStdString();
+    for (const auto& [value, type] : marshalled) {
+        requests.applied.clear();
+        const Call call = apply({"{'modeName': " + value + "}"});
+        EXPECT_EQ(call.exitCode, 0) << value.toStdString() << ": " << call.errors.toStdString();
+        ASSERT_EQ(requests.applied.size(), 1u) << value.toStdString();
+        EXPECT_EQ(requests.applied[0].value("modeName").metaType(), type) << value.toStdString();
     }
-    EXPECT_EQ(applied.size(), 1u);
+
+    requests.applied.clear();
+    const Call refused = apply({"{'refuse': <'modeName must be a string'>}"});
+    EXPECT_NE(refused.exitCode, 0);
+    EXPECT_TRUE(refused.errors.contains("org.freedesktop.DBus.Error.InvalidArgs"))
+        << refused.errors.toStdString();
+    EXPECT_TRUE(refused.errors.contains("modeName must be a string")) << refused.errors.toStdString();
+
+    // Another signature is refused before the application is asked.
+    const int askedBefore = requests.asked;
+    const std::vector<QStringList> otherSignatures{
+        {"string:Reading"},
+        {"dict:string:string:modeName,Reading"},
+        {"array:string:modeName,Reading"},
+        {},
+    };
+    for (const QStringList& arguments : otherSignatures) {
+        const Call call = dbusSend(arguments);
+        ASSERT_TRUE(call.finished);
+        EXPECT_NE(call.exitCode, 0) << arguments.join(' ').toStdString();
+        EXPECT_TRUE(call.errors.contains("org.freedesktop.DBus.Error.InvalidArgs"))
+            << arguments.join(' ').toStdString() << ": " << call.errors.toStdString();
+    }
+    EXPECT_EQ(requests.asked, askedBefore);
+    EXPECT_TRUE(requests.applied.empty());
 }
 
-TEST_F(FocusFilterOnSessionBus, TheFilterDescribesItselfAndListsAChoiceAsTheUserSetIt) {
+TEST_F(FocusFilterOnSessionBus, TheFilterDescribesItselfAndListsAFilterAsTheApplicationDoes) {
     ASSERT_EQ(bus.publish(QDBusConnection::sessionBus()), QString());
     const QString representation = FocusFilterBus::interfaceName + ".DisplayRepresentation";
-    const std::vector<std::pair<QString, QString>> rows{
-        {"{'modeName': <'Reading'>}", "('Reading', 'Shown in the notch')"},
-        {"{'showInNotch': <false>, 'modeName': <'Reading'>}", "('Reading', 'Hidden')"},
-        {"@a{sv} {}", "('Focus', 'Shown in the notch')"},
-    };
-    for (const auto& [values, listed] : rows) {
-        const Call call = callMethod(representation, {values});
-        EXPECT_EQ(call.output, listed) << call.errors.toStdString();
-    }
-    EXPECT_TRUE(callMethod(representation, {"{'modeName': <1>}"})
-                    .errors.contains("org.freedesktop.DBus.Error.InvalidArgs"));
-    EXPECT_TRUE(applied.empty()) << "listing a filter applies nothing";
+    const Call listed = callMethod(representation, {"{'modeName': <'Reading'>}"});
+    EXPECT_EQ(listed.output, "('Reading', 'Listed')") << listed.errors.toStdString();
+    const Call refused = callMethod(representation, {"{'refuse': <'no such filter'>}"});
+    EXPECT_TRUE(refused.errors.contains("org.freedesktop.DBus.Error.InvalidArgs"))
+        << refused.errors.toStdString();
+    EXPECT_TRUE(refused.errors.contains("no such filter")) << refused.errors.toStdString();
+    EXPECT_EQ(requests.asked, 0) << "listing a filter applies nothing";
 
     const QString properties = "org.freedesktop.DBus.Properties.";
     EXPECT_EQ(callMethod(properties + "Get", {FocusFilterBus::interfaceName, "Title"}).output,
-              "(<'Show Focus in the notch'>,)");
+              "(<'Show it'>,)");
     const Call all = callMethod(properties + "GetAll", {FocusFilterBus::interfaceName});
-    EXPECT_TRUE(all.output.contains("'Description': <'Lets VumoNotch show which Focus is on. Without this, "
-                                    "VumoNotch can tell that a Focus is active but not which one, and shows "
-                                    "a generic pill.'>"))
-        << all.output.toStdString();
+    EXPECT_TRUE(all.output.contains("'Description': <'Shows which one is on.'>")) << all.output.toStdString();
     EXPECT_TRUE(callMethod(properties + "Set", {FocusFilterBus::interfaceName, "Title", "<'Other'>"})
                     .errors.contains("org.freedesktop.DBus.Error.PropertyReadOnly"));
     EXPECT_TRUE(callMethod(properties + "Get", {FocusFilterBus::interfaceName, "Colour"})
@@ -148,7 +184,7 @@ TEST_F(FocusFilterOnSessionBus, ANameHeldByAnotherProgramIsReportedAndTheObjectS
     const Call call = callMethod(FocusFilterBus::interfaceName + ".Apply", {"{'modeName': <'Reading'>}"},
                                  QDBusConnection::sessionBus().baseService());
     EXPECT_EQ(call.exitCode, 0) << call.errors.toStdString();
-    EXPECT_EQ(applied.size(), 1u);
+    EXPECT_EQ(requests.applied.size(), 1u);
     QDBusConnection::disconnectFromBus("other-instance");
 }
 
