@@ -105,7 +105,7 @@ void quickAppsPaneOver300Entries(benchmark::State& state) {
         app::QuickAppsPaneModel model;
         QEventLoop loop;
         QObject::connect(&model, &app::QuickAppsPaneModel::listed, &loop, &QEventLoop::quit);
-        model.show(context);
+        model.attach(context);
         loop.exec();
         const double listed = since.nsecsElapsed() / 1e6;
         // The listed rows' icons are read between frames; half a second is ample for 60.

@@ -44,9 +44,12 @@ TEST(NotificationCenter, ADeliveryAfterTheCentreIsGoneDoesNothing) {
         NotificationCenter center([&](std::function<void()> task) { queue.push_back(std::move(task)); });
         const Subscription token = center.observe<Owner>("changed", owner, [](Owner& o) { ++o.notices; });
         center.post("changed");
+        center.deliver([&] { ++owner->notices; });
     }
-    ASSERT_EQ(queue.size(), 1u);
-    queue.front()();
+    ASSERT_EQ(queue.size(), 2u);
+    for (auto& delivery : queue) {
+        delivery();
+    }
     EXPECT_EQ(owner->notices, 0);
 }
 

@@ -87,7 +87,7 @@ protected:
     // A new showing whose scan has come back.
     std::unique_ptr<QuickAppsPaneModel> shown() {
         auto model = std::make_unique<QuickAppsPaneModel>();
-        model->show(context);
+        model->attach(context);
         context.scanQueue.runPending();
         QCoreApplication::processEvents();
         return model;
@@ -109,7 +109,7 @@ TEST_F(QuickAppsPaneModelTest, LoadsOffTheMainThreadThenOffersTheFirstSixtyByNam
     install(70);
     context.quickApps().add(*services::QuickAppsService::describe(context.catalog, "/apps/app003.desktop"));
     QuickAppsPaneModel model;
-    model.show(context);
+    model.attach(context);
     EXPECT_TRUE(model.loading());
     EXPECT_EQ(model.results()->count(), 0);
     EXPECT_EQ(names(*model.chosen()), QStringList{"App 003"});
@@ -240,7 +240,7 @@ TEST_F(QuickAppsPaneModelTest, AnAppNotFoundShowsMissingWithoutIconAndLooksAreRe
 TEST_F(QuickAppsPaneModelTest, AScanThatReturnsAfterThePaneLeftIsDropped) {
     install(3);
     auto model = std::make_unique<QuickAppsPaneModel>();
-    model->show(context);
+    model->attach(context);
     model.reset();
     context.scanQueue.runPending();
     QCoreApplication::processEvents();

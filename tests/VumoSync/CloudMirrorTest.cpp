@@ -62,14 +62,13 @@ struct Device {
     Device(std::shared_ptr<MemoryRecordServer::Cloud> cloud, std::shared_ptr<RecordStore> recordStore,
            const QString& id, platform::DiagnosticsLog* log = nullptr)
         : store(std::move(recordStore)), server(std::move(cloud)),
-          mirror(container, server, notifications, scheduler, clock, log),
+          mirror(container, server, scheduler, clock, log),
           repository(std::make_shared<ModelContext>(container), id, clock, notifications) {
         eventSubscription = mirror.events().connect([this](const SyncEvent& event) {
             events.push_back(event);
             inFlight += event.endDate ? -1 : 1;
         });
-        noticeSubscription = notifications.observe<int>(ModelContainer::remoteChangeNotification, noticeOwner,
-                                                        [this](int&) { ++remoteNotices; });
+        noticeSubscription = container->remoteChanges().connect([this] { ++remoteNotices; });
     }
 
     std::shared_ptr<RecordStore> store;
@@ -84,7 +83,6 @@ struct Device {
     std::vector<SyncEvent> events;
     int inFlight = 0;
     int remoteNotices = 0;
-    std::shared_ptr<int> noticeOwner = std::make_shared<int>(0);
     kit::Subscription eventSubscription;
     kit::Subscription noticeSubscription;
 
@@ -559,7 +557,7 @@ TEST_F(CloudMirrorTest, AStoppedOrDestroyedMirrorIgnoresLateAnswers) {
     auto store = std::make_shared<MemoryRecordStore>();
     MemoryRecordServer server(m_cloud);
     auto mirror = std::make_unique<CloudMirror>(std::make_shared<ModelContainer>(store), server,
-                                                desk.notifications, desk.scheduler, desk.clock);
+                                                desk.scheduler, desk.clock);
     std::vector<SyncEvent> events;
     const auto subscription = mirror->events().connect([&](const SyncEvent& e) { events.push_back(e); });
     mirror->start();

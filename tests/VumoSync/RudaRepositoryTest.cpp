@@ -300,16 +300,21 @@ TEST(RudaRepositoryTest, RefreshNotifiesOnlyWhatChanged) {
     EXPECT_EQ(world.notified.total(), 0);
 
     world.seed({std::make_shared<SyncedTimer>(kit::Uuid::random(), QStringLiteral("Tea"), 180, 0)});
-    world.notifications.post(ModelContainer::remoteChangeNotification);
+    world.container->remoteChanges().send();
     EXPECT_EQ(world.notified.timers, 1);
     EXPECT_EQ(world.notified.total(), 1);
     EXPECT_THAT(repository.timers(), SizeIs(1));
 }
 
-TEST(RudaRepositoryTest, RemoteChangesAreIgnoredAfterStopAndAfterTheRepositoryIsGone) {
+TEST(RudaRepositoryTest, RemoteChangesWaitForTheDeliveryAndAreIgnoredAfterStopAndAfterTheRepositoryIsGone) {
     // The application's centre delivers through the main loop, so a notice can be queued while the
-    // repository goes away.
+    // repository stops or goes away.
     std::vector<std::function<void()>> queued;
+    const auto deliverQueued = [&] {
+        for (auto& notice : std::exchange(queued, {})) {
+            notice();
+        }
+    };
     World world;
     kit::NotificationCenter centre{
         [&](std::function<void()> notice) { queued.push_back(std::move(notice)); }};
@@ -317,21 +322,25 @@ TEST(RudaRepositoryTest, RemoteChangesAreIgnoredAfterStopAndAfterTheRepositoryIs
                                                        QStringLiteral("Desk"), world.clock, centre);
     world.seed({world.todo(QStringLiteral("Remote"))});
 
-    repository->stop();
-    centre.post(ModelContainer::remoteChangeNotification);
-    for (auto& notice : std::exchange(queued, {})) {
-        notice();
-    }
+    // The writer is still at work when it sends; the re-read comes with the delivery.
+    world.container->remoteChanges().send();
     EXPECT_THAT(repository->todos(), IsEmpty());
+    deliverQueued();
+    EXPECT_THAT(repository->todos(), SizeIs(1));
+
+    world.seed({world.todo(QStringLiteral("Later"))});
+    world.container->remoteChanges().send();
+    repository->stop();
+    world.container->remoteChanges().send();
+    deliverQueued();
+    EXPECT_THAT(repository->todos(), SizeIs(1));
 
     auto other = std::make_unique<RudaRepository>(std::make_shared<ModelContext>(world.container),
                                                   QStringLiteral("Desk"), world.clock, centre);
-    centre.post(ModelContainer::remoteChangeNotification);
+    world.container->remoteChanges().send();
     other.reset();
-    centre.post(ModelContainer::remoteChangeNotification);
-    for (auto& notice : std::exchange(queued, {})) {
-        notice();
-    }
+    world.container->remoteChanges().send();
+    deliverQueued();
     SUCCEED(); // the sanitizers catch any use of the gone repository
 }
 
@@ -365,7 +374,7 @@ TEST(RudaRepositoryTest, AFailedSaveIsTracedAndRetriedOnceBeforeItIsRolledBack) 
             world.store->failNextSave();
         }
         if (row.byRemoteChange) {
-            world.notifications.post(ModelContainer::remoteChangeNotification);
+            world.container->remoteChanges().send();
         } else {
             repository.reloadFromStore();
         }

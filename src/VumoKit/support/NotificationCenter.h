@@ -35,21 +35,26 @@ public:
 
     // Every observer of `name` is notified once through the delivery function.
     void post(const std::string& name) {
-        const auto found = m_signals.find(name);
-        if (found == m_signals.end()) {
+        if (!m_signals.contains(name)) {
             return;
         }
-        if (!m_deliver) {
-            found->second.send();
-            return;
-        }
-        // The signal is looked up again at delivery, so a centre gone meanwhile is never touched.
-        m_deliver([alive = std::weak_ptr<const int>(m_alive), this, name] {
-            if (alive.expired()) {
-                return;
-            }
+        deliver([this, name] {
             if (const auto again = m_signals.find(name); again != m_signals.end()) {
                 again->second.send();
+            }
+        });
+    }
+
+    // Runs `action` as a notice is delivered: through the delivery function, never once the centre
+    // is gone.
+    void deliver(std::function<void()> action) {
+        if (!m_deliver) {
+            action();
+            return;
+        }
+        m_deliver([alive = std::weak_ptr<const int>(m_alive), action = std::move(action)] {
+            if (!alive.expired()) {
+                action();
             }
         });
     }

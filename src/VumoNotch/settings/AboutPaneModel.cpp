@@ -1,7 +1,6 @@
 #include "VumoNotch/settings/AboutPaneModel.h"
 
 #include "VumoNotch/settings/AboutLines.h"
-#include "VumoNotch/settings/PaneFacts.h"
 #include "VumoNotch/settings/SettingsContext.h"
 #include "VumoServices/updates/UpdateService.h"
 
@@ -24,26 +23,11 @@ const QUrl& productWebsite() {
 
 } // namespace
 
-AboutPaneModel::AboutPaneModel(QObject* parent) : QObject(parent) {
+AboutPaneModel::AboutPaneModel(QObject* parent) : PaneModel(parent) {
     now = [] { return kit::Date::fromSecondsSince1970(double(QDateTime::currentMSecsSinceEpoch()) / 1000); };
 }
 
-void AboutPaneModel::setFacts(QObject* facts) {
-    if (facts == m_facts) {
-        return;
-    }
-    m_facts = facts;
-    emit factsChanged();
-    if (auto* paneFacts = qobject_cast<PaneFacts*>(facts); paneFacts != nullptr && m_context == nullptr) {
-        attach(paneFacts->context());
-    }
-}
-
-void AboutPaneModel::attach(SettingsContext& context) {
-    if (m_context != nullptr) {
-        return;
-    }
-    m_context = &context;
+void AboutPaneModel::contextAttached(SettingsContext& context) {
     m_updates = context.updateService();
     if (m_updates) {
         for (const auto signal :
@@ -65,7 +49,7 @@ QString AboutPaneModel::editionLine() const {
 }
 
 bool AboutPaneModel::sandboxed() const {
-    return m_context != nullptr && m_context->profile().isSandboxed();
+    return context() != nullptr && context()->profile().isSandboxed();
 }
 
 bool AboutPaneModel::updatesAvailable() const {
@@ -140,8 +124,8 @@ void AboutPaneModel::checkForUpdates() {
 }
 
 void AboutPaneModel::showWelcome() {
-    if (m_context != nullptr) {
-        m_context->showWelcome();
+    if (SettingsContext* c = context()) {
+        c->showWelcome();
     }
 }
 

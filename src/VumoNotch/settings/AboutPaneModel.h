@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VumoKit/support/Date.h"
+#include "VumoNotch/settings/PaneModel.h"
 
 #include <QObject>
 #include <QPointer>
@@ -17,17 +18,12 @@ class UpdateService;
 
 namespace vumo::app {
 
-class SettingsContext;
-
 // The About pane's texts and operations: the version and edition, the update controls of the direct
 // edition through the update service, the credits and the website's pages. The updater's state is
-// read again whenever it reports a change. Made by the pane's view with its facts, or attached to a
-// context directly. Main thread.
-class AboutPaneModel : public QObject {
+// read again whenever it reports a change. Main thread.
+class AboutPaneModel : public PaneModel {
     Q_OBJECT
     QML_ELEMENT
-    // The settings window's PaneFacts; setting it attaches the model to their context.
-    Q_PROPERTY(QObject* facts READ facts WRITE setFacts NOTIFY factsChanged)
     Q_PROPERTY(QString version READ version CONSTANT)
     Q_PROPERTY(QString editionLine READ editionLine NOTIFY attached)
     Q_PROPERTY(bool sandboxed READ sandboxed NOTIFY attached)
@@ -49,11 +45,6 @@ class AboutPaneModel : public QObject {
 
 public:
     explicit AboutPaneModel(QObject* parent = nullptr);
-
-    QObject* facts() const { return m_facts; }
-    void setFacts(QObject* facts);
-    // Once.
-    void attach(SettingsContext& context);
 
     QString version() const;
     QString editionLine() const;
@@ -78,13 +69,12 @@ public:
     std::function<kit::Date()> now;
 
 signals:
-    void factsChanged();
     void attached();
     void updatesChanged();
 
 private:
-    QPointer<QObject> m_facts;
-    SettingsContext* m_context = nullptr;
+    void contextAttached(SettingsContext& context) override;
+
     QPointer<services::UpdateService> m_updates;
 };
 

@@ -3,7 +3,6 @@
 #include "VumoKit/buddy/NotchBuddy.h"
 #include "VumoKit/buddy/NotchBuddySide.h"
 #include "VumoKit/settings/SettingsStore.h"
-#include "VumoNotch/settings/PaneFacts.h"
 #include "VumoNotch/settings/SettingsContext.h"
 #include "VumoPlatform/support/QtText.h"
 
@@ -26,14 +25,6 @@ double anchorOf(kit::NotchBuddySide side) {
 }
 
 } // namespace
-
-void BuddyPaneModel::setFacts(PaneFacts* facts) {
-    if (facts != nullptr && m_facts == nullptr) {
-        m_facts = facts;
-        m_context = &facts->context();
-        emit factsChanged();
-    }
-}
 
 QVariantList BuddyPaneModel::characters() {
     QVariantList list;
@@ -65,37 +56,37 @@ double BuddyPaneModel::anchorX(const QString& side) {
 }
 
 void BuddyPaneModel::setEnabled(bool on) {
-    if (m_context != nullptr) {
-        m_context->settings().setBuddyEnabled(on);
+    if (SettingsContext* c = context()) {
+        c->settings().setBuddyEnabled(on);
         changed();
     }
 }
 
 void BuddyPaneModel::setCharacter(const QString& character) {
     const auto buddy = kit::fromRawValue<kit::NotchBuddy>(character.toStdString());
-    if (m_context != nullptr && buddy) {
-        m_context->settings().setBuddyCharacter(*buddy);
+    if (SettingsContext* c = context(); c != nullptr && buddy) {
+        c->settings().setBuddyCharacter(*buddy);
         changed();
     }
 }
 
 void BuddyPaneModel::setEmoji(const QString& text) {
-    if (m_context != nullptr) {
-        m_context->settings().setBuddyEmoji(text.toStdString());
+    if (SettingsContext* c = context()) {
+        c->settings().setBuddyEmoji(text.toStdString());
         changed();
     }
 }
 
 void BuddyPaneModel::setSide(const QString& side) {
     const auto value = kit::fromRawValue<kit::NotchBuddySide>(side.toStdString());
-    if (m_context != nullptr && value) {
-        m_context->settings().setBuddySide(*value);
+    if (SettingsContext* c = context(); c != nullptr && value) {
+        c->settings().setBuddySide(*value);
         changed();
     }
 }
 
 void BuddyPaneModel::changed() {
-    m_context->refreshBuddies();
+    context()->refreshBuddies();
 }
 
 } // namespace vumo::app

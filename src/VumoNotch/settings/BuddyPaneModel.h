@@ -1,6 +1,6 @@
 #pragma once
 
-#include "VumoNotch/settings/PaneFacts.h"
+#include "VumoNotch/settings/PaneModel.h"
 
 #include <QObject>
 #include <QString>
@@ -9,14 +9,11 @@
 
 namespace vumo::app {
 
-class SettingsContext;
-
 // The Buddy pane's writes: each one stores its setting, then has every display's buddy follow. The
 // pane reads the settings through the bindings. Main thread.
-class BuddyPaneModel : public QObject {
+class BuddyPaneModel : public PaneModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(vumo::app::PaneFacts* facts READ facts WRITE setFacts NOTIFY factsChanged)
     // Per character in order: `value` (raw), `title`, `blurb`.
     Q_PROPERTY(QVariantList characters READ characters CONSTANT)
     // Per side in order: `value` (raw), `title`, `anchor` (x of the tie point in the 132 wide view).
@@ -25,11 +22,7 @@ class BuddyPaneModel : public QObject {
     Q_PROPERTY(QString defaultEmoji READ defaultEmoji CONSTANT)
 
 public:
-    using QObject::QObject;
-
-    PaneFacts* facts() const { return m_facts; }
-    void setFacts(PaneFacts* facts);
-    void setContext(SettingsContext& context) { m_context = &context; }
+    using PaneModel::PaneModel;
 
     static QVariantList characters();
     static QVariantList sides();
@@ -43,14 +36,8 @@ public:
     Q_INVOKABLE void setEmoji(const QString& text);
     Q_INVOKABLE void setSide(const QString& side);
 
-signals:
-    void factsChanged();
-
 private:
     void changed();
-
-    PaneFacts* m_facts = nullptr;
-    SettingsContext* m_context = nullptr;
 };
 
 } // namespace vumo::app

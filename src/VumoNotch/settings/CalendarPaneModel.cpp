@@ -10,33 +10,19 @@
 
 namespace vumo::app {
 
-CalendarPaneModel::CalendarPaneModel(QObject* parent) : QObject(parent) {}
-
-void CalendarPaneModel::setFacts(PaneFacts* facts) {
-    if (facts == m_facts) {
-        return;
-    }
-    m_watches.clear();
-    m_facts = facts;
-    if (SettingsContext* c = context()) {
-        m_watches.push_back(c->observeCalendar([this] { emit changed(); }));
-        SettingWatcher watcher(c->settings());
-        m_watches.push_back(watcher.watch(&kit::SettingsStore::visibleCalendars,
-                                          [this](const std::set<std::string>&) { emit changed(); }));
-        // Each change of a setting the events are loaded by reaches the service once.
-        const auto apply = [c](const auto&) { c->applyCalendarFilter(); };
-        m_watches.push_back(watcher.watch(&kit::SettingsStore::showPastEventsToday, apply));
-        m_watches.push_back(watcher.watch(&kit::SettingsStore::showAllDayEvents, apply));
-        m_watches.push_back(watcher.watch(&kit::SettingsStore::showMultiDayEvents, apply));
-        m_watches.push_back(watcher.watch(&kit::SettingsStore::calendarDaysBehind, apply));
-        m_watches.push_back(watcher.watch(&kit::SettingsStore::calendarDaysAhead, apply));
-    }
-    emit factsChanged();
+void CalendarPaneModel::contextAttached(SettingsContext& context) {
+    m_watches.push_back(context.observeCalendar([this] { emit changed(); }));
+    SettingWatcher watcher(context.settings());
+    m_watches.push_back(watcher.watch(&kit::SettingsStore::visibleCalendars,
+                                      [this](const std::set<std::string>&) { emit changed(); }));
+    // Each change of a setting the events are loaded by reaches the service once.
+    const auto apply = [c = &context](const auto&) { c->applyCalendarFilter(); };
+    m_watches.push_back(watcher.watch(&kit::SettingsStore::showPastEventsToday, apply));
+    m_watches.push_back(watcher.watch(&kit::SettingsStore::showAllDayEvents, apply));
+    m_watches.push_back(watcher.watch(&kit::SettingsStore::showMultiDayEvents, apply));
+    m_watches.push_back(watcher.watch(&kit::SettingsStore::calendarDaysBehind, apply));
+    m_watches.push_back(watcher.watch(&kit::SettingsStore::calendarDaysAhead, apply));
     emit changed();
-}
-
-SettingsContext* CalendarPaneModel::context() const {
-    return m_facts != nullptr ? &m_facts->context() : nullptr;
 }
 
 bool CalendarPaneModel::showsAccessCard() const {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "VumoKit/support/Signal.h"
-#include "VumoNotch/settings/PaneFacts.h"
+#include "VumoNotch/settings/PaneModel.h"
 
 #include <QObject>
 #include <QString>
@@ -18,10 +18,9 @@ namespace vumo::app {
 // row per calendar with its switch, and the time of the last refresh. It follows the service and the
 // store while it lives, and hands the filter to the service whenever one of the settings the events
 // are loaded by changes. Main thread.
-class CalendarPaneModel : public QObject {
+class CalendarPaneModel : public PaneModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(vumo::app::PaneFacts* facts READ facts WRITE setFacts NOTIFY factsChanged)
     Q_PROPERTY(bool showsAccessCard READ showsAccessCard NOTIFY changed)
     Q_PROPERTY(QString accessMessage READ accessMessage NOTIFY changed)
     Q_PROPERTY(QString accessButton READ accessButton NOTIFY changed)
@@ -31,11 +30,7 @@ class CalendarPaneModel : public QObject {
     Q_PROPERTY(QString lastRefreshed READ lastRefreshed NOTIFY changed)
 
 public:
-    explicit CalendarPaneModel(QObject* parent = nullptr);
-
-    PaneFacts* facts() const { return m_facts; }
-    // Given once, by the pane; the facts must outlive the model.
-    void setFacts(PaneFacts* facts);
+    using PaneModel::PaneModel;
 
     bool showsAccessCard() const;
     QString accessMessage() const;
@@ -51,14 +46,12 @@ public:
     Q_INVOKABLE void refreshNow();
 
 signals:
-    void factsChanged();
     void changed();
 
 private:
-    SettingsContext* context() const;
+    void contextAttached(SettingsContext& context) override;
     void storeVisible(const std::set<std::string>& visible);
 
-    PaneFacts* m_facts = nullptr;
     std::vector<kit::Subscription> m_watches;
 };
 

@@ -5,27 +5,20 @@
 
 namespace vumo::app {
 
-void ClipboardPaneModel::setFacts(PaneFacts* facts) {
-    if (facts != m_facts) {
-        m_facts = facts;
-        emit factsChanged();
-    }
-}
-
 void ClipboardPaneModel::setPersists(bool on) {
-    if (m_facts == nullptr) {
+    SettingsContext* c = context();
+    if (c == nullptr) {
         return;
     }
-    SettingsContext& context = m_facts->context();
-    context.settings().setClipboardPersists(on);
+    c->settings().setClipboardPersists(on);
     if (!on) {
-        context.forgetClipboardOnDisk();
+        c->forgetClipboardOnDisk();
     }
 }
 
 void ClipboardPaneModel::clearHistory() {
-    if (m_facts != nullptr) {
-        m_facts->context().clearClipboard();
+    if (SettingsContext* c = context()) {
+        c->clearClipboard();
     }
 }
 

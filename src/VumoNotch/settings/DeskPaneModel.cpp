@@ -3,7 +3,6 @@
 #include "VumoKit/ruda/WidgetLayoutEngine.h"
 #include "VumoKit/settings/SettingsStore.h"
 #include "VumoNotch/core/surface/RudaPacking.h"
-#include "VumoNotch/settings/PaneFacts.h"
 #include "VumoNotch/settings/SettingsContext.h"
 #include "VumoPlatform/support/QtText.h"
 
@@ -73,27 +72,17 @@ QVariantList variants(const std::vector<T>& values) {
 
 } // namespace
 
-DeskPaneModel::DeskPaneModel(QObject* parent) : QObject(parent) {}
-
-void DeskPaneModel::setFacts(PaneFacts* facts) {
-    if (facts == m_facts) {
-        return;
-    }
-    m_facts = facts;
-    m_revision = {};
-    if (kit::SettingsStore* settings = store()) {
-        m_revision = settings->observeRevision([this](std::int64_t) { read(); });
-    }
+void DeskPaneModel::contextAttached(SettingsContext& context) {
+    m_revision = context.settings().observeRevision([this](std::int64_t) { read(); });
     read();
-    emit factsChanged();
 }
 
 kit::SettingsStore* DeskPaneModel::store() const {
-    return m_facts ? &m_facts->context().settings() : nullptr;
+    return context() != nullptr ? &context()->settings() : nullptr;
 }
 
 bool DeskPaneModel::sandboxed() const {
-    return m_facts && m_facts->context().profile().isSandboxed();
+    return context() != nullptr && context()->profile().isSandboxed();
 }
 
 void DeskPaneModel::read() {
@@ -101,7 +90,6 @@ void DeskPaneModel::read() {
     if (!settings) {
         return;
     }
-    const SettingsContext& context = m_facts->context();
     const bool sandbox = sandboxed();
     std::vector<WidgetID> order = deskpane::listedOrder(settings->widgetOrder(), sandbox);
     const std::set<WidgetID> enabled = settings->enabledWidgets();
@@ -117,7 +105,7 @@ void DeskPaneModel::read() {
     }
 
     kit::RudaLayout layout =
-        rudapacking::pack(*settings, sandbox, rudapacking::available(context.mainScreenWidth()));
+        rudapacking::pack(*settings, sandbox, rudapacking::available(context()->mainScreenWidth()));
     const double scale = deskpane::previewScale(layout.totalWidth);
     std::vector<DeskPreviewTile> tiles;
     for (const kit::WidgetPlacement& placement : layout.placements) {
@@ -211,8 +199,8 @@ void DeskPaneModel::setWidth(double value) {
 }
 
 void DeskPaneModel::layoutChanged() {
-    if (m_facts) {
-        m_facts->context().relayoutWidgets();
+    if (SettingsContext* c = context()) {
+        c->relayoutWidgets();
     }
 }
 

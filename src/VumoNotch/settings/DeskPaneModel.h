@@ -3,10 +3,9 @@
 #include "VumoKit/ruda/RudaLayout.h"
 #include "VumoKit/ruda/WidgetID.h"
 #include "VumoKit/support/Signal.h"
-#include "VumoNotch/settings/PaneFacts.h"
+#include "VumoNotch/settings/PaneModel.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -91,10 +90,9 @@ public:
 // preview packed by the Desk's own packing against the main screen, with what will not fit. Every
 // write to the layout settings re-packs the open Desks. The selection starts at the media player and
 // is the only thing kept; the rest follows the store. Main thread.
-class DeskPaneModel : public QObject {
+class DeskPaneModel : public PaneModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(vumo::app::PaneFacts* facts READ facts WRITE setFacts NOTIFY factsChanged)
     Q_PROPERTY(QString selected READ selected NOTIFY changed)
     // DeskWidgetRow values, in list order.
     Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
@@ -110,10 +108,7 @@ class DeskPaneModel : public QObject {
     Q_PROPERTY(QString widthFootnote READ widthFootnote NOTIFY changed)
 
 public:
-    explicit DeskPaneModel(QObject* parent = nullptr);
-
-    PaneFacts* facts() const { return m_facts; }
-    void setFacts(PaneFacts* facts);
+    using PaneModel::PaneModel;
 
     QString selected() const;
     QVariantList rows() const;
@@ -136,16 +131,15 @@ public:
     Q_INVOKABLE void setWidth(double value);
 
 signals:
-    void factsChanged();
     void changed();
 
 private:
+    void contextAttached(SettingsContext& context) override;
     kit::SettingsStore* store() const;
     bool sandboxed() const;
     void read();
     void layoutChanged();
 
-    QPointer<PaneFacts> m_facts;
     kit::Subscription m_revision;
     kit::WidgetID m_selected = kit::WidgetID::media;
     std::vector<kit::WidgetID> m_order;

@@ -3,7 +3,6 @@
 #include "VumoKit/lanes/DocumentFormat.h"
 #include "VumoKit/settings/SettingsStore.h"
 #include "VumoNotch/settings/FileTrayLanes.h"
-#include "VumoNotch/settings/PaneFacts.h"
 #include "VumoNotch/settings/SettingsContext.h"
 #include "VumoNotch/settings/TrayDropMode.h"
 #include "VumoPlatform/support/QtText.h"
@@ -31,23 +30,13 @@ QVariantList options(const Targets& targets) {
 
 } // namespace
 
-FileTrayPaneModel::FileTrayPaneModel(QObject* parent) : QObject(parent) {}
-
-void FileTrayPaneModel::setFacts(PaneFacts* facts) {
-    if (facts == m_facts) {
-        return;
-    }
-    m_facts = facts;
-    m_revision = {};
-    if (kit::SettingsStore* settings = store()) {
-        m_revision = settings->observeRevision([this](std::int64_t) { read(); });
-    }
+void FileTrayPaneModel::contextAttached(SettingsContext& context) {
+    m_revision = context.settings().observeRevision([this](std::int64_t) { read(); });
     read();
-    emit factsChanged();
 }
 
 kit::SettingsStore* FileTrayPaneModel::store() const {
-    return m_facts ? &m_facts->context().settings() : nullptr;
+    return context() != nullptr ? &context()->settings() : nullptr;
 }
 
 void FileTrayPaneModel::read() {

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "VumoKit/support/Signal.h"
-#include "VumoNotch/settings/PaneFacts.h"
+#include "VumoNotch/settings/PaneModel.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -48,10 +47,9 @@ public:
 // What the File Tray pane shows beyond the plain settings: the copy-or-move pickers read from and
 // written to their two switches, their footnotes, the lanes with their switches, and whether the
 // document pickers apply. Follows every write to the store. Main thread.
-class FileTrayPaneModel : public QObject {
+class FileTrayPaneModel : public PaneModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(vumo::app::PaneFacts* facts READ facts WRITE setFacts NOTIFY factsChanged)
     // "copy" or "move".
     Q_PROPERTY(QString dropMode READ dropMode NOTIFY changed)
     Q_PROPERTY(QString dropFootnote READ dropFootnote NOTIFY changed)
@@ -68,10 +66,7 @@ class FileTrayPaneModel : public QObject {
     Q_PROPERTY(QVariantList textTargets READ textTargets CONSTANT)
 
 public:
-    explicit FileTrayPaneModel(QObject* parent = nullptr);
-
-    PaneFacts* facts() const { return m_facts; }
-    void setFacts(PaneFacts* facts);
+    using PaneModel::PaneModel;
 
     QString dropMode() const;
     QString dropFootnote() const;
@@ -93,14 +88,13 @@ public:
     Q_INVOKABLE QString formatChip(const QString& format) const;
 
 signals:
-    void factsChanged();
     void changed();
 
 private:
+    void contextAttached(SettingsContext& context) override;
     kit::SettingsStore* store() const;
     void read();
 
-    QPointer<PaneFacts> m_facts;
     kit::Subscription m_revision;
     bool m_moveOnDrop = false;
     bool m_copyByDefault = true;

@@ -1,7 +1,6 @@
 #include "VumoNotch/settings/QuickAppsPaneModel.h"
 
 #include "VumoNotch/settings/FilePicker.h"
-#include "VumoNotch/settings/PaneFacts.h"
 #include "VumoNotch/settings/SettingsContext.h"
 #include "VumoPlatform/runtime/SerialQueue.h"
 #include "VumoServices/quickapps/QuickAppsService.h"
@@ -85,7 +84,7 @@ QString QuickAppsPaneModel::emptyText(const QString& search) {
                             : QStringLiteral("Nothing matches \u201C%1\u201D.").arg(search);
 }
 
-QuickAppsPaneModel::QuickAppsPaneModel(QObject* parent) : QObject(parent) {
+QuickAppsPaneModel::QuickAppsPaneModel(QObject* parent) : PaneModel(parent) {
     m_iconReader.setSingleShot(true);
     m_iconReader.setInterval(0);
     connect(&m_iconReader, &QTimer::timeout, this, &QuickAppsPaneModel::readIcons);
@@ -93,20 +92,7 @@ QuickAppsPaneModel::QuickAppsPaneModel(QObject* parent) : QObject(parent) {
 
 QuickAppsPaneModel::~QuickAppsPaneModel() = default;
 
-void QuickAppsPaneModel::setFacts(PaneFacts* facts) {
-    if (facts == m_facts || facts == nullptr || m_facts != nullptr) {
-        return;
-    }
-    m_facts = facts;
-    emit factsChanged();
-    show(facts->context());
-}
-
-void QuickAppsPaneModel::show(SettingsContext& context) {
-    if (m_context != nullptr) {
-        return;
-    }
-    m_context = &context;
+void QuickAppsPaneModel::contextAttached(SettingsContext& context) {
     m_service = &context.quickApps();
     copyChosen();
     context.applicationScanQueue().async(
@@ -158,10 +144,10 @@ void QuickAppsPaneModel::move(int from, int to) {
 }
 
 void QuickAppsPaneModel::chooseManually() {
-    if (m_context == nullptr) {
+    if (context() == nullptr) {
         return;
     }
-    const auto paths = m_context->filePicker().openFiles(
+    const auto paths = context()->filePicker().openFiles(
         {QString::fromLatin1(chooserFolder), {QStringLiteral("*.desktop")}});
     if (!paths) {
         return;
@@ -177,7 +163,7 @@ void QuickAppsPaneModel::chooseManually() {
 void QuickAppsPaneModel::changed() {
     copyChosen();
     refreshResults();
-    m_context->refreshQuickApps();
+    context()->refreshQuickApps();
 }
 
 void QuickAppsPaneModel::copyChosen() {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "VumoNotch/settings/PaneFacts.h"
+#include "VumoNotch/settings/PaneModel.h"
 
 #include "VumoPlatform/runtime/MainThread.h"
 #include "VumoServices/quickapps/QuickApp.h"
@@ -62,15 +62,13 @@ private:
 };
 
 // The Quick Apps pane: the chosen apps, kept by the application's quick apps list, and the installed
-// apps offered for adding. Each pane made is one showing: it copies the list when given the facts,
+// apps offered for adding. Each pane made is one showing: it copies the list when attached,
 // lists the installed apps off the main thread, and after every change it makes copies the list again
 // and has the notches refresh theirs. Where each app lies and its icon are read once per app id and
 // kept while the pane shows; icons are read a few at a time between frames. Main thread.
-class QuickAppsPaneModel : public QObject {
+class QuickAppsPaneModel : public PaneModel {
     Q_OBJECT
     QML_ELEMENT
-    // Given once: the showing starts.
-    Q_PROPERTY(vumo::app::PaneFacts* facts READ facts WRITE setFacts NOTIFY factsChanged)
     Q_PROPERTY(vumo::app::QuickAppRows* chosen READ chosen CONSTANT)
     // The first `listLimit` apps offered.
     Q_PROPERTY(vumo::app::QuickAppRows* results READ results CONSTANT)
@@ -97,11 +95,6 @@ public:
     explicit QuickAppsPaneModel(QObject* parent = nullptr);
     ~QuickAppsPaneModel() override;
 
-    PaneFacts* facts() const { return m_facts; }
-    void setFacts(PaneFacts* facts);
-    // Starts a showing over `context` directly.
-    void show(SettingsContext& context);
-
     QuickAppRows* chosen() { return &m_chosen; }
     QuickAppRows* results() { return &m_results; }
     bool loading() const { return m_loading; }
@@ -121,7 +114,6 @@ public:
     Q_INVOKABLE void chooseManually();
 
 signals:
-    void factsChanged();
     void loadingChanged();
     void searchChanged();
     // The installed apps arrived and the list shows them.
@@ -133,6 +125,8 @@ private:
         std::optional<QImage> icon;
     };
 
+    // The showing starts.
+    void contextAttached(SettingsContext& context) override;
     void takeInstalled(std::vector<services::QuickApp> apps);
     void changed();
     void copyChosen();
@@ -140,8 +134,6 @@ private:
     QuickAppRows::Row rowOf(const services::QuickApp& app, bool chosen);
     void readIcons();
 
-    PaneFacts* m_facts = nullptr;
-    SettingsContext* m_context = nullptr;
     services::QuickAppsService* m_service = nullptr;
     QuickAppRows m_chosen;
     QuickAppRows m_results;

@@ -4,7 +4,6 @@
 #include "VumoKit/settings/SettingsStore.h"
 #include "VumoNotch/core/buddy/LiveBuddyDirector.h"
 #include "VumoNotch/desk/pomodoro/PomodoroReadout.h"
-#include "VumoNotch/settings/PaneFacts.h"
 #include "VumoNotch/settings/SettingsContext.h"
 #include "VumoPlatform/support/QtText.h"
 
@@ -32,7 +31,7 @@ QString RemindersPaneModel::footnoteFor(const kit::PomodoroEngine* pomodoro) {
     return QStringLiteral("%1 block%2 done this set.").arg(done).arg(done == 1 ? "" : "s");
 }
 
-RemindersPaneModel::RemindersPaneModel(QObject* parent) : QObject(parent) {
+RemindersPaneModel::RemindersPaneModel(QObject* parent) : PaneModel(parent) {
     m_title = titleFor(std::nullopt);
     m_footnote = footnoteFor(nullptr);
     m_countdown.setInterval(1000);
@@ -41,19 +40,7 @@ RemindersPaneModel::RemindersPaneModel(QObject* parent) : QObject(parent) {
 
 RemindersPaneModel::~RemindersPaneModel() = default;
 
-void RemindersPaneModel::setFacts(PaneFacts* facts) {
-    if (facts != nullptr && m_facts == nullptr) {
-        m_facts = facts;
-        setContext(facts->context());
-        emit factsChanged();
-    }
-}
-
-void RemindersPaneModel::setContext(SettingsContext& context) {
-    if (m_context != nullptr) {
-        return;
-    }
-    m_context = &context;
+void RemindersPaneModel::contextAttached(SettingsContext& context) {
     m_storeWatch = context.settings().observeRevision([this](std::int64_t) { readReminders(); });
     if (LiveBuddyDirector* director = context.buddyDirector()) {
         m_directorWatch = director->observeChange([this] { readPomodoro(); });
@@ -72,7 +59,7 @@ QVariantList RemindersPaneModel::kinds() {
 }
 
 void RemindersPaneModel::readReminders() {
-    const kit::SettingsStore& store = m_context->settings();
+    const kit::SettingsStore& store = context()->settings();
     QVariantList list;
     for (const kit::ReminderKind kind : kit::allCases<kit::ReminderKind>()) {
         list.append(QVariantMap{{QStringLiteral("text"), platform::toQString(store.reminderText(kind))},
@@ -86,8 +73,8 @@ void RemindersPaneModel::readReminders() {
 }
 
 void RemindersPaneModel::readPomodoro() {
-    LiveBuddyDirector* director = m_context->buddyDirector();
-    const QString title = titleFor(director ? director->pomodoroSummary(m_context->now()) : std::nullopt);
+    LiveBuddyDirector* director = context()->buddyDirector();
+    const QString title = titleFor(director ? director->pomodoroSummary(context()->now()) : std::nullopt);
     const QString footnote = footnoteFor(director ? &director->pomodoro() : nullptr);
     const bool running = director && director->pomodoro().phase() != kit::PomodoroPhase::idle;
     if (running != m_countdown.isActive()) {
@@ -102,40 +89,40 @@ void RemindersPaneModel::readPomodoro() {
 }
 
 void RemindersPaneModel::setText(const QString& kind, const QString& text) {
-    if (const auto k = kindOf(kind); k && m_context) {
-        m_context->settings().setReminderText(*k, text.toStdString());
+    if (const auto k = kindOf(kind); k && context()) {
+        context()->settings().setReminderText(*k, text.toStdString());
     }
 }
 
 void RemindersPaneModel::setOn(const QString& kind, bool on) {
-    if (const auto k = kindOf(kind); k && m_context) {
-        m_context->settings().setReminderEnabled(*k, on);
+    if (const auto k = kindOf(kind); k && context()) {
+        context()->settings().setReminderEnabled(*k, on);
     }
 }
 
 void RemindersPaneModel::setMinutes(const QString& kind, double minutes) {
-    if (const auto k = kindOf(kind); k && m_context) {
-        m_context->settings().setReminderMinutes(*k, minutes);
+    if (const auto k = kindOf(kind); k && context()) {
+        context()->settings().setReminderMinutes(*k, minutes);
     }
 }
 
 void RemindersPaneModel::preview(const QString& kind) {
     const auto k = kindOf(kind);
-    LiveBuddyDirector* director = m_context ? m_context->buddyDirector() : nullptr;
+    LiveBuddyDirector* director = context() ? context()->buddyDirector() : nullptr;
     if (k && director) {
         director->preview(*k);
     }
 }
 
 void RemindersPaneModel::startOrStop() {
-    LiveBuddyDirector* director = m_context ? m_context->buddyDirector() : nullptr;
+    LiveBuddyDirector* director = context() ? context()->buddyDirector() : nullptr;
     if (director == nullptr) {
         return;
     }
     if (director->pomodoro().phase() != kit::PomodoroPhase::idle) {
         director->stopPomodoro();
     } else {
-        director->startPomodoro(m_context->now());
+        director->startPomodoro(context()->now());
     }
 }
 

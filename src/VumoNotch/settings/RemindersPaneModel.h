@@ -1,6 +1,6 @@
 #pragma once
 
-#include "VumoNotch/settings/PaneFacts.h"
+#include "VumoNotch/settings/PaneModel.h"
 
 #include "VumoKit/pomodoro/PomodoroEngine.h"
 #include "VumoKit/support/Signal.h"
@@ -16,16 +16,13 @@
 
 namespace vumo::app {
 
-class SettingsContext;
-
 // The Reminders pane's per-kind reminders and its pomodoro row. The per-kind values are read from the
 // store and written back at every edit; the pomodoro row reads the buddy's director after each change
 // it tells of and, while its clock runs, once a second, so the title counts down while the pane
 // shows. Without a director the row reads idle and its button does nothing. Main thread.
-class RemindersPaneModel : public QObject {
+class RemindersPaneModel : public PaneModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(vumo::app::PaneFacts* facts READ facts WRITE setFacts NOTIFY factsChanged)
     // Per kind in order: `kind` (raw value) and `symbol`.
     Q_PROPERTY(QVariantList kinds READ kinds CONSTANT)
     // Per kind in order, as stored now: `text`, `on`, `minutes`.
@@ -44,10 +41,6 @@ public:
     explicit RemindersPaneModel(QObject* parent = nullptr);
     ~RemindersPaneModel() override;
 
-    PaneFacts* facts() const { return m_facts; }
-    void setFacts(PaneFacts* facts);
-    void setContext(SettingsContext& context);
-
     static QVariantList kinds();
     QVariantList reminders() const { return m_reminders; }
     QString pomodoroTitle() const { return m_title; }
@@ -65,15 +58,13 @@ public:
     void readPomodoro();
 
 signals:
-    void factsChanged();
     void remindersChanged();
     void pomodoroChanged();
 
 private:
+    void contextAttached(SettingsContext& context) override;
     void readReminders();
 
-    PaneFacts* m_facts = nullptr;
-    SettingsContext* m_context = nullptr;
     QVariantList m_reminders;
     QString m_title;
     QString m_footnote;

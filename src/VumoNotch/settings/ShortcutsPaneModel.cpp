@@ -9,8 +9,6 @@
 
 namespace vumo::app {
 
-ShortcutsPaneModel::ShortcutsPaneModel(QObject* parent) : QObject(parent) {}
-
 bool ShortcutsPaneModel::listingPossible(bool canList, const services::BuildProfile& profile) {
     return canList && profile.capabilities().contains(services::Capability::shortcutListing);
 }
@@ -61,25 +59,13 @@ QString ShortcutsPaneModel::nothingToOffer(const QString& search) {
                             : QStringLiteral("Nothing matches “") + search + QStringLiteral("”.");
 }
 
-void ShortcutsPaneModel::setFacts(PaneFacts* facts) {
-    if (facts == m_facts) {
-        return;
-    }
-    m_facts = facts;
-    m_chosenWatch = {};
-    if (SettingsContext* c = context()) {
-        m_chosenWatch = c->observeChosenShortcuts([this] {
-            emit chosenChanged();
-            emit listChanged();
-        });
-    }
-    emit factsChanged();
+void ShortcutsPaneModel::contextAttached(SettingsContext& context) {
+    m_chosenWatch = context.observeChosenShortcuts([this] {
+        emit chosenChanged();
+        emit listChanged();
+    });
     emit chosenChanged();
     load();
-}
-
-SettingsContext* ShortcutsPaneModel::context() const {
-    return m_facts != nullptr ? &m_facts->context() : nullptr;
 }
 
 bool ShortcutsPaneModel::listingPossible() const {

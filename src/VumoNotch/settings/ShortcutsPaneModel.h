@@ -1,7 +1,7 @@
 #pragma once
 
 #include "VumoKit/support/Signal.h"
-#include "VumoNotch/settings/PaneFacts.h"
+#include "VumoNotch/settings/PaneModel.h"
 #include "VumoServices/profile/BuildProfile.h"
 #include "VumoSync/repository/Snapshots.h"
 
@@ -21,10 +21,9 @@ namespace vumo::app {
 // as last listed (read again each time the pane is made and on every reload), the search, and what
 // the lower card shows. Only the newest listing is applied and the reading row stays until it
 // arrives; a listing answered after the pane went is dropped with the model. Main thread.
-class ShortcutsPaneModel : public QObject {
+class ShortcutsPaneModel : public PaneModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(vumo::app::PaneFacts* facts READ facts WRITE setFacts NOTIFY factsChanged)
     Q_PROPERTY(bool listingPossible READ listingPossible NOTIFY factsChanged)
     Q_PROPERTY(QString explanation READ explanation NOTIFY factsChanged)
     // One map per entry on the Desk: id, name (as shown), symbol.
@@ -38,7 +37,7 @@ class ShortcutsPaneModel : public QObject {
     Q_PROPERTY(QString nothingToOffer READ nothingToOffer NOTIFY listChanged)
 
 public:
-    explicit ShortcutsPaneModel(QObject* parent = nullptr);
+    using PaneModel::PaneModel;
 
     // Listing needs the tool and an edition that may use it.
     static bool listingPossible(bool canList, const services::BuildProfile& profile);
@@ -51,10 +50,6 @@ public:
     // The typed name without spaces and tabs at either end; none when nothing is left.
     static std::optional<QString> manualName(const QString& typed);
     static QString nothingToOffer(const QString& search);
-
-    PaneFacts* facts() const { return m_facts; }
-    // Given once, by the pane; the facts must outlive the model. Starts the first listing.
-    void setFacts(PaneFacts* facts);
 
     bool listingPossible() const;
     QString explanation() const;
@@ -79,15 +74,14 @@ public:
     Q_INVOKABLE bool addManual(const QString& typed);
 
 signals:
-    void factsChanged();
     void chosenChanged();
     void searchChanged();
     void listChanged();
 
 private:
-    SettingsContext* context() const;
+    // Starts the first listing.
+    void contextAttached(SettingsContext& context) override;
 
-    PaneFacts* m_facts = nullptr;
     QStringList m_available;
     QString m_search;
     bool m_loading = true;

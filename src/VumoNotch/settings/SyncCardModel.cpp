@@ -1,31 +1,15 @@
 #include "VumoNotch/settings/SyncCardModel.h"
 
-#include "VumoNotch/settings/PaneFacts.h"
 #include "VumoNotch/settings/SettingWatcher.h"
 #include "VumoNotch/settings/SettingsContext.h"
 
 namespace vumo::app {
 
-SyncCardModel::SyncCardModel(QObject* parent) : QObject(parent) {
+SyncCardModel::SyncCardModel(QObject* parent) : PaneModel(parent) {
     m_lines = syncLines(false, false, {}, std::nullopt);
 }
 
-void SyncCardModel::setFacts(QObject* facts) {
-    if (facts == m_facts) {
-        return;
-    }
-    m_facts = facts;
-    emit factsChanged();
-    if (auto* paneFacts = qobject_cast<PaneFacts*>(facts); paneFacts != nullptr && m_context == nullptr) {
-        attach(paneFacts->context());
-    }
-}
-
-void SyncCardModel::attach(SettingsContext& context) {
-    if (m_context != nullptr) {
-        return;
-    }
-    m_context = &context;
+void SyncCardModel::contextAttached(SettingsContext& context) {
     m_coordinator = context.syncCoordinator();
     if (m_coordinator) {
         for (const auto signal :
@@ -47,10 +31,10 @@ void SyncCardModel::checkNow() {
 }
 
 void SyncCardModel::update() {
-    if (m_context == nullptr) {
+    if (context() == nullptr) {
         return;
     }
-    const bool enabled = m_context->settings().syncEnabled();
+    const bool enabled = context()->settings().syncEnabled();
     QString summary = QStringLiteral("Synced");
     bool unavailable = false;
     SyncLines lines;

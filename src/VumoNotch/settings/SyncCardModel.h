@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VumoKit/support/Signal.h"
+#include "VumoNotch/settings/PaneModel.h"
 #include "VumoNotch/settings/SyncLines.h"
 
 #include <QObject>
@@ -10,17 +11,13 @@
 
 namespace vumo::app {
 
-class SettingsContext;
-
 // The Sync card's state: the coordinator's summary with its dot, and the lines under it for the
 // sync switch as it stands now. It follows the coordinator's signals and the switch, so an account
-// check that ends after the card is gone reaches nothing. Made by the card's view with the pane's
-// facts, or attached to a context directly. Main thread.
-class SyncCardModel : public QObject {
+// check that ends after the card is gone reaches nothing. Attached, it follows the context's
+// coordinator and its store's sync switch. Main thread.
+class SyncCardModel : public PaneModel {
     Q_OBJECT
     QML_ELEMENT
-    // The settings window's PaneFacts; setting it attaches the model to their context.
-    Q_PROPERTY(QObject* facts READ facts WRITE setFacts NOTIFY factsChanged)
     Q_PROPERTY(QString summary READ summary NOTIFY changed)
     // The dot is amber exactly while sync is unavailable.
     Q_PROPERTY(bool unavailable READ unavailable NOTIFY changed)
@@ -33,11 +30,6 @@ class SyncCardModel : public QObject {
 
 public:
     explicit SyncCardModel(QObject* parent = nullptr);
-
-    QObject* facts() const { return m_facts; }
-    void setFacts(QObject* facts);
-    // Follows the context's coordinator and its store's sync switch; once.
-    void attach(SettingsContext& context);
 
     QString summary() const { return m_summary; }
     bool unavailable() const { return m_unavailable; }
@@ -52,14 +44,12 @@ public:
     Q_INVOKABLE void checkNow();
 
 signals:
-    void factsChanged();
     void changed();
 
 private:
+    void contextAttached(SettingsContext& context) override;
     void update();
 
-    QPointer<QObject> m_facts;
-    SettingsContext* m_context = nullptr;
     QPointer<sync::SyncCoordinator> m_coordinator;
     kit::Subscription m_switchWatch;
     QString m_summary = QStringLiteral("Synced");

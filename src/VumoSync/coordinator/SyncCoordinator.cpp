@@ -197,8 +197,8 @@ void SyncCoordinator::openLocal(std::shared_ptr<RecordStore> opened, std::functi
 
 void SyncCoordinator::startMirror(std::shared_ptr<CloudRecordServer> server) {
     m_server = std::move(server);
-    m_mirror = std::make_unique<CloudMirror>(m_container, *m_server, m_environment.notifications,
-                                             m_environment.scheduler, m_environment.clock, m_environment.log);
+    m_mirror = std::make_unique<CloudMirror>(m_container, *m_server, m_environment.scheduler,
+                                             m_environment.clock, m_environment.log);
     m_server->setOnListenOutcome([this](const std::optional<CloudServerError>& failure) {
         notePushRegistration(failure ? PushRegistration::failed(failure->message)
                                      : PushRegistration::registered());

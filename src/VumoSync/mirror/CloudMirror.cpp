@@ -83,10 +83,9 @@ private:
 class CloudMirror::Engine : public std::enable_shared_from_this<Engine> {
 public:
     Engine(std::shared_ptr<ModelContainer> container, platform::CloudRecordServer& server,
-           kit::NotificationCenter& notifications, platform::Scheduler& scheduler,
-           const kit::ClockSource& clock, platform::DiagnosticsLog* log)
-        : m_container(std::move(container)), m_server(server), m_notifications(notifications),
-          m_scheduler(scheduler), m_clock(clock), m_log(log) {}
+           platform::Scheduler& scheduler, const kit::ClockSource& clock, platform::DiagnosticsLog* log)
+        : m_container(std::move(container)), m_server(server), m_scheduler(scheduler), m_clock(clock),
+          m_log(log) {}
 
     void start();
     void stop();
@@ -118,7 +117,6 @@ private:
 
     std::shared_ptr<ModelContainer> m_container;
     platform::CloudRecordServer& m_server;
-    kit::NotificationCenter& m_notifications;
     platform::Scheduler& m_scheduler;
     const kit::ClockSource& m_clock;
     platform::DiagnosticsLog* m_log;
@@ -383,7 +381,7 @@ void CloudMirror::Engine::apply(const CloudServerChanges& changes) {
         return;
     }
     if (writesRows) {
-        m_notifications.post(ModelContainer::remoteChangeNotification);
+        m_container->remoteChanges().send();
     }
     finish(std::nullopt);
 }
@@ -420,10 +418,9 @@ void CloudMirror::Engine::finish(std::optional<CloudServerError> error) {
 }
 
 CloudMirror::CloudMirror(std::shared_ptr<ModelContainer> container, platform::CloudRecordServer& server,
-                         kit::NotificationCenter& notifications, platform::Scheduler& scheduler,
-                         const kit::ClockSource& clock, platform::DiagnosticsLog* log)
-    : m_engine(std::make_shared<Engine>(std::move(container), server, notifications, scheduler, clock, log)) {
-}
+                         platform::Scheduler& scheduler, const kit::ClockSource& clock,
+                         platform::DiagnosticsLog* log)
+    : m_engine(std::make_shared<Engine>(std::move(container), server, scheduler, clock, log)) {}
 
 CloudMirror::~CloudMirror() {
     m_engine->stop();

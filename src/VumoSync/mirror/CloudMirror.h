@@ -1,7 +1,6 @@
 #pragma once
 
 #include "VumoKit/support/ClockSource.h"
-#include "VumoKit/support/NotificationCenter.h"
 #include "VumoKit/support/Signal.h"
 #include "VumoPlatform/cloud/CloudRecordServer.h"
 #include "VumoPlatform/runtime/Scheduler.h"
@@ -27,10 +26,10 @@ public:
     // The zone every synced record lives in.
     static constexpr const char* zone = "VumoRecords";
 
-    // The server, clock, centre, scheduler and log must outlive the mirror.
+    // The server, clock, scheduler and log must outlive the mirror.
     CloudMirror(std::shared_ptr<ModelContainer> container, platform::CloudRecordServer& server,
-                kit::NotificationCenter& notifications, platform::Scheduler& scheduler,
-                const kit::ClockSource& clock, platform::DiagnosticsLog* log = nullptr);
+                platform::Scheduler& scheduler, const kit::ClockSource& clock,
+                platform::DiagnosticsLog* log = nullptr);
     ~CloudMirror();
     CloudMirror(const CloudMirror&) = delete;
     CloudMirror& operator=(const CloudMirror&) = delete;

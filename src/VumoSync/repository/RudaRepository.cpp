@@ -42,7 +42,7 @@ RudaRepository::RudaRepository(std::shared_ptr<ModelContext> context, QString de
                                const kit::ClockSource& clock, kit::NotificationCenter& notifications,
                                platform::DiagnosticsLog* log, QObject* parent)
     : QObject(parent), m_context(std::move(context)), m_deviceID(std::move(deviceID)), m_clock(clock),
-      m_notifications(notifications), m_log(log), m_self(std::make_shared<RudaRepository*>(this)) {
+      m_notifications(notifications), m_log(log) {
     refresh();
     observeRemoteChanges();
 }
@@ -50,13 +50,21 @@ RudaRepository::RudaRepository(std::shared_ptr<ModelContext> context, QString de
 RudaRepository::~RudaRepository() = default;
 
 void RudaRepository::observeRemoteChanges() {
-    m_remoteChangeObserver = m_notifications.observe<RudaRepository*>(
-        ModelContainer::remoteChangeNotification, std::weak_ptr<RudaRepository*>(m_self),
-        [](RudaRepository*& repository) { repository->remoteChanged(); });
+    m_following = std::make_shared<RudaRepository*>(this);
+    // The writer sends within its own work; the re-read waits for the centre's delivery.
+    m_remoteChangeObserver = m_context->container().remoteChanges().connect(
+        [&notifications = m_notifications, following = std::weak_ptr<RudaRepository*>(m_following)] {
+            notifications.deliver([following] {
+                if (const auto repository = following.lock()) {
+                    (*repository)->remoteChanged();
+                }
+            });
+        });
 }
 
 void RudaRepository::stop() {
     m_remoteChangeObserver.reset();
+    m_following.reset();
 }
 
 void RudaRepository::remoteChanged() {

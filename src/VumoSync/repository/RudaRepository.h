@@ -26,7 +26,7 @@ class SyncedTodo;
 
 // The one way the application reads and changes the synced to-dos, timers, Shortcuts entries and the
 // scratch note. Every change is saved at once and followed by a full re-read, so the lists always
-// show the store; changes written by another device are re-read when the store announces them.
+// show the store; changes written by another device are re-read when the container announces them.
 // Every notify signal fires only on a real change. Main thread only.
 class RudaRepository final : public QObject {
     Q_OBJECT
@@ -38,8 +38,8 @@ public:
     static const kit::Uuid scratchNoteID;
     static const QString scratchNoteTitle;
 
-    // Reads every list before returning, then follows the store's remote changes. The clock, the
-    // centre and the log must outlive the repository; the centre may outlive it.
+    // Reads every list before returning, then follows the container's remote changes, re-reading as
+    // the centre delivers them. The clock, the centre and the log must outlive the repository.
     RudaRepository(std::shared_ptr<ModelContext> context, QString deviceID, const kit::ClockSource& clock,
                    kit::NotificationCenter& notifications, platform::DiagnosticsLog* log = nullptr,
                    QObject* parent = nullptr);
@@ -117,8 +117,9 @@ private:
     QString m_noteText;
     bool m_noteHadConflict = false;
 
-    // What the centre's observer holds weakly: gone with the repository, so a late notice does nothing.
-    std::shared_ptr<RudaRepository*> m_self;
+    // What a queued re-read holds weakly: gone on stop() and with the repository, so a late notice
+    // does nothing.
+    std::shared_ptr<RudaRepository*> m_following;
     kit::Subscription m_remoteChangeObserver;
 };
 

@@ -53,6 +53,7 @@ public:
     // changed ones get their stored values again.
     void rollback();
     bool hasChanges() const;
+    ModelContainer& container() const { return *m_container; }
 
 private:
     friend class Record;
