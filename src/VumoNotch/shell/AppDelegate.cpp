@@ -1,3 +1,5 @@
+// Longer than 500 lines: the composition root declares every long-lived object of the application,
+// in construction order, in one place.
 #include "VumoNotch/shell/AppDelegate.h"
 
 #include "VumoDBus/SignalConnection.h"
@@ -367,8 +369,24 @@ AppDelegate::~AppDelegate() {
 
 void AppDelegate::applicationDidFinishLaunching() {
     m = std::make_unique<Parts>(m_switches);
-    auto& p = *m;
+    startNotchSurface();
+    startActivityBridge();
+    wireNotchModels();
+    startUpdates();
+    startMenus();
+    startDeskAndDrops();
+    startTick();
+    startSyncedStore();
+    startDiagnostics();
+    startSettingsWindow();
+    startOnboarding();
+    applyDevelopmentSwitches();
+}
 
+// The permissions, the settings and the activity coordinator; then the notch's windows and their
+// controller, with the services the Desk and the drop road share.
+void AppDelegate::startNotchSurface() {
+    auto& p = *m;
     // First of all the application becomes an accessory; it turns regular only while a prompt,
     // onboarding or the diagnostics export needs it.
     p.permissions = std::make_unique<DesktopPermissions>(DesktopPermissions::Backends{
@@ -433,7 +451,12 @@ void AppDelegate::applicationDidFinishLaunching() {
                               p.notifications},
         platform::applicationSupportFolder(QStringLiteral("Vumo")), *p.screens, *p.panelFactory, *p.clicks,
         [] { return services::ScreenGeometryResolver::machineModel(); }, p.switches);
+}
 
+// What the system reports, turned into pills: now playing, mirrored activities, the bridge and
+// the Focus filter's endpoint.
+void AppDelegate::startActivityBridge() {
+    auto& p = *m;
     // The helper's blocking self-test stays off the way to the first panel; a broken helper shows
     // up as a source that restarts and then gives up.
     const QString helper = services::MediaRemoteSource::helperPath(QCoreApplication::applicationDirPath());
@@ -478,7 +501,11 @@ void AppDelegate::applicationDidFinishLaunching() {
     }
 
     p.bridge->start();
+}
 
+// What every notch's model hands on, now and on screens attached later.
+void AppDelegate::wireNotchModels() {
+    auto& p = *m;
     // Screens attached later get the same handlers and services through the controller.
     p.notchController->setModelConfiguration([link = QPointer<NotchSurfaceLink>(p.surface.get()),
                                               log = &p.log,
@@ -498,7 +525,10 @@ void AppDelegate::applicationDidFinishLaunching() {
         model.onOpenCalendarSettings = [permissions] { permissions->openSettings(Permission::calendar); };
     });
     p.notchController->setApplicationServices(&p.calendar, &p.audio);
+}
 
+void AppDelegate::startUpdates() {
+    auto& p = *m;
     // Updates: downloaded packages stay in a folder only this user can read until the desktop's
     // installer has them.
     p.updateDownloads = std::make_unique<platform::QtDownloader>();
@@ -510,7 +540,11 @@ void AppDelegate::applicationDidFinishLaunching() {
                                        platform::privateTemporaryFolder().value_or(
                                            platform::applicationSupportFolder(QStringLiteral("Vumo"))) +
                                            QStringLiteral("/Updates")});
+}
 
+// The application's actions, behind the notch's context menu.
+void AppDelegate::startMenus() {
+    auto& p = *m;
     p.actions = std::make_shared<AppActions>(
         *p.notchController, *p.bridge, p.idle, [] { QCoreApplication::quit(); },
         AppActions::MenuContext{*p.settings, p.eventTap, p.profile});
@@ -522,7 +556,11 @@ void AppDelegate::applicationDidFinishLaunching() {
             }
             return std::nullopt;
         });
+}
 
+// The weather, the buddies, and the files dragged onto the notch or out of the Tray.
+void AppDelegate::startDeskAndDrops() {
+    auto& p = *m;
     p.notchController->weatherProvider().start();
 
     p.notchController->attachBuddies(*p.panelFactory, p.menuBars);
@@ -544,7 +582,11 @@ void AppDelegate::applicationDidFinishLaunching() {
                                                [controller = p.notchController.get()](TrayDragState& drag) {
                                                    controller->setSourcingDrag(drag.sourcing());
                                                });
+}
 
+// The status item, and the quarter-second tick with its duties.
+void AppDelegate::startTick() {
+    auto& p = *m;
     p.statusItem =
         std::make_unique<StatusItem>([actions = p.actions.get()] { return StatusMenu::build(*actions); });
 
@@ -564,9 +606,11 @@ void AppDelegate::applicationDidFinishLaunching() {
         p.notchController->refreshBuddies();
     });
     p.tick->start(p.scheduler);
+}
 
-    startSyncedStore();
-
+// The diagnostics report and its export; the geometry report goes to standard output.
+void AppDelegate::startDiagnostics() {
+    auto& p = *m;
     p.diagnostics = std::make_unique<DiagnosticsBuilder>(DiagnosticsBuilder::Sources{
         *p.notchController, *p.bridge, p.brightness, p.eventTap, p.idle, p.media.get(), *p.sync, *p.settings,
         p.log, p.clock, p.profile,
@@ -581,10 +625,6 @@ void AppDelegate::applicationDidFinishLaunching() {
     p.diagnosticsExport->onEnd = [&p] { p.permissions->activation().release(); };
 
     std::fputs((p.notchController->geometryReport() + "\n").c_str(), stdout);
-
-    startSettingsWindow();
-    startOnboarding();
-    applyDevelopmentSwitches();
 }
 
 // The window reads its first pane from the developer's switch now; its scene is built when the user

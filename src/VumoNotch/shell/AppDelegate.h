@@ -27,6 +27,15 @@ public:
     void applicationWillTerminate();
 
 private:
+    // The launch, step by step, in the order applicationDidFinishLaunching() takes them.
+    void startNotchSurface();
+    void startActivityBridge();
+    void wireNotchModels();
+    void startUpdates();
+    void startMenus();
+    void startDeskAndDrops();
+    void startTick();
+    void startDiagnostics();
     void startSyncedStore();
     void connectMenuHooks();
     void applyDevelopmentSwitches();
