@@ -6,7 +6,13 @@
 #     VumoUI no Qt module beyond Core, Gui, Qml and Quick and no other system library; the D-Bus
 #     toolkit VumoDBus includes no other module, so the helpers can link it alone;
 #   - only the composition root (src/VumoNotch/shell/) includes a backend from a linux/ folder; a
-#     backend's own files may include each other.
+#     backend's own files may include each other;
+#   - the application's folders have floors (support; core and bridge; views; desk; settings and
+#     window; shell; app): a folder includes only its own floor and those below, so the Desk
+#     (desk/) includes neither window/ nor shell/; and no Desk widget's folder (desk/<widget>/)
+#     includes another widget's;
+#   - a file of the application (src/VumoNotch/) longer than 500 lines gives the reason in a
+#     "// Longer than 500 lines: …" line of its opening comment.
 # Tests may include anything. Usage: scripts/check-layering.sh [source root]
 set -euo pipefail
 root="${1:-$(cd "$(dirname "$0")/.." && pwd)}"
@@ -47,9 +53,21 @@ BEGIN {
     allowed["VumoSync"] = " VumoKit VumoPlatform VumoSync "
     allowed["helpers"] = " VumoKit VumoDBus VumoPlatform VumoServices helpers "
     allowed["VumoNotch"] = " VumoKit VumoUI VumoDBus VumoPlatform VumoServices VumoSync VumoNotch "
+    # The floors of the application, lowest first; folders on one floor may include each other.
+    floor["support"] = 0; floor["core"] = 1; floor["bridge"] = 1; floor["views"] = 2; floor["desk"] = 3
+    floor["settings"] = 4; floor["window"] = 4; floor["shell"] = 5; floor["app"] = 6
     uiQt = " QtCore QtGui QtQml QtQuick "
     dbusQt = " QtCore QtDBus "
     bad = 0
+}
+# The floors of the application: a folder includes only its own floor and those below it, and the
+# folder of a Desk widget includes no other widget.
+function applicationFloors(file, where, header, parts, target,    from, to) {
+    from = parts[3]; to = target[2]
+    if ((from in floor) && (to in floor) && floor[to] > floor[from])
+        report(where, header, "src/VumoNotch/" from "/ may not include " to "/")
+    else if (from == "desk" && to == "desk" && parts[5] != "" && target[4] != "" && parts[4] != target[3])
+        report(where, header, "a Desk widget includes no other widget (desk/" parts[4] "/ includes desk/" target[3] "/)")
 }
 function report(where, header, why) {
     printf "%s: %s: %s\n", where, header, why
@@ -77,6 +95,8 @@ function report(where, header, why) {
         else if (name ~ /(^|\/)linux\// && file !~ /^src\/VumoNotch\/shell\// &&
                  !(file ~ /\/linux\// && target[1] == module))
             report(where, header, "only the composition root (src/VumoNotch/shell/) includes a linux/ backend")
+        else if (module == "VumoNotch" && target[1] == "VumoNotch")
+            applicationFloors(file, where, header, parts, target)
         next
     }
 
@@ -92,5 +112,12 @@ function report(where, header, why) {
         report(where, header, "VumoDBus uses only the standard library and Qt Core and D-Bus")
 }
 END { exit bad }' || status=$?
+# A file of the application longer than 500 lines says why in its opening comment.
+for file in $(git ls-files 'src/VumoNotch/*.cpp' 'src/VumoNotch/*.h' 'src/VumoNotch/*.qml'); do
+    if [ "$(wc -l <"$file")" -gt 500 ] && ! head -n 5 "$file" | grep -q 'Longer than 500 lines: '; then
+        echo "$file: longer than 500 lines without a reason (\"// Longer than 500 lines: …\") in its opening comment"
+        status=1
+    fi
+done
 [ "$status" -eq 0 ] && echo "check-layering: every include keeps to its module's layer"
 exit "$status"

@@ -1,3 +1,5 @@
+// Longer than 500 lines: one router for every system monitor; each rule it applies is a pure
+// function in a file of its own beside it.
 #include "VumoNotch/bridge/ActivityBridge.h"
 #include "VumoPlatform/workspace/FrontmostApplication.h"
 

@@ -1,3 +1,5 @@
+// Longer than 500 lines: the notch's state, sizes and lanes, and this screen's copies of what the
+// Desk shows.
 #include "VumoNotch/core/surface/NotchViewModel.h"
 
 #include "VumoKit/activity/ActivityKind.h"

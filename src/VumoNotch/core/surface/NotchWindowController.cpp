@@ -1,3 +1,5 @@
+// Longer than 500 lines: screens and panels, outside clicks, Escape, paste and drag arming share
+// this controller's panel table.
 #include "VumoNotch/core/surface/NotchWindowController.h"
 
 #include "VumoKit/settings/SettingsStore.h"
