@@ -123,3 +123,20 @@ function(_vumo_library name files links qt)
         target_link_libraries(${name} INTERFACE ${links})
     endif()
 endfunction()
+
+# A QML module compiled into `target` (no plugin). Every file loads as qrc:/<URI>/<File>.qml, whichever
+# folder of the target it is in. The type registration includes the QML types' headers by file name,
+# from INCLUDE_DIRECTORIES.
+function(vumo_add_qml_module target)
+    cmake_parse_arguments(ARG "" "URI;OUTPUT_DIRECTORY" "QML_FILES;INCLUDE_DIRECTORIES" ${ARGN})
+    foreach(_file ${ARG_QML_FILES})
+        get_filename_component(_name ${_file} NAME)
+        set_source_files_properties(${_file} PROPERTIES QT_RESOURCE_ALIAS ${_name})
+    endforeach()
+    set(_output)
+    if(ARG_OUTPUT_DIRECTORY)
+        set(_output OUTPUT_DIRECTORY ${ARG_OUTPUT_DIRECTORY})
+    endif()
+    qt_add_qml_module(${target} URI ${ARG_URI} VERSION 1.0 NO_PLUGIN ${_output} QML_FILES ${ARG_QML_FILES})
+    target_include_directories(${target} PRIVATE ${ARG_INCLUDE_DIRECTORIES})
+endfunction()
