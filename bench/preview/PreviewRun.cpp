@@ -5,8 +5,8 @@
 #include "VumoKit/support/ClockSource.h"
 #include "VumoKit/support/ReduceMotionSetting.h"
 #include "VumoNotch/core/artwork/ArtworkCache.h"
+#include "VumoNotch/desk/RudaViews.h"
 #include "VumoNotch/desk/tray/TrayPreview.h"
-#include "VumoNotch/views/NotchViews.h"
 #include "VumoNotch/window/PreviewWindow.h"
 #include "VumoPlatform/runtime/ThreadSerialQueue.h"
 #include "support/StallMeter.h"
@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
 
     vumo::bench::StallMeter stalls;
     QQmlEngine engine;
-    vumo::app::installNotchViews(engine, wallClock, motion, artworkCache);
+    vumo::app::installRudaViews(engine, wallClock, motion, artworkCache);
     vumo::app::PreviewWindow window({engine, worker});
     std::printf("window made in %.1f ms\n", double(stalls.nowNs()) / 1e6);
     vumo::app::TrayPreview& preview = window.preview();

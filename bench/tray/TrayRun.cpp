@@ -17,11 +17,11 @@
 #include "VumoNotch/core/surface/NotchPanel.h"
 #include "VumoNotch/core/surface/NotchViewModel.h"
 #include "VumoNotch/desk/RudaPresenter.h"
+#include "VumoNotch/desk/RudaViews.h"
 #include "VumoNotch/desk/tray/TrayChipListModel.h"
 #include "VumoNotch/desk/tray/TrayShelfEnvironment.h"
 #include "VumoNotch/desk/tray/TrayShelfPresenter.h"
 #include "VumoNotch/views/NotchRootPresenter.h"
-#include "VumoNotch/views/NotchViews.h"
 #include "VumoPlatform/defaults/linux/JsonPreferencesDomain.h"
 #include "VumoPlatform/haptics/linux/NoHapticFeedback.h"
 #include "VumoPlatform/runtime/QtScheduler.h"
@@ -180,7 +180,7 @@ int main(int argc, char** argv) {
     app::TrayChipListModel& chips = shelf.chipModel();
 
     QQmlEngine engine;
-    app::installNotchViews(engine, wallClock, motion, artworkCache);
+    app::installRudaViews(engine, wallClock, motion, artworkCache);
     engine.rootContext()->setContextProperty(QStringLiteral("benchRoot"), &rootPresenter);
     engine.rootContext()->setContextProperty(QStringLiteral("benchRuda"), &ruda);
     engine.rootContext()->setContextProperty(QStringLiteral("benchShelf"), &shelf);
@@ -188,9 +188,10 @@ int main(int argc, char** argv) {
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     view.setColor(Qt::black);
     QQmlComponent component(&engine);
-    component.setData("import VumoNotch\nNotchRootView { presenter: benchRoot; rudaPresenter: benchRuda; "
-                      "trayShelfPresenter: benchShelf }",
-                      QUrl());
+    component.setData(
+        "import VumoNotch\nimport VumoDesk\nNotchRootView { presenter: benchRoot; rudaPresenter: benchRuda; "
+        "trayShelfPresenter: benchShelf }",
+        QUrl());
     auto* root = qobject_cast<QQuickItem*>(component.create());
     if (root == nullptr) {
         std::fprintf(stderr, "vumo-tray-run: %s\n", qPrintable(component.errorString()));
