@@ -16,8 +16,10 @@
 // The model's header reaches its panel through inline accessors that need the whole type.
 #include "VumoNotch/core/surface/NotchPanel.h"
 #include "VumoNotch/core/surface/NotchViewModel.h"
+#include "VumoNotch/desk/RudaHub.h"
 #include "VumoNotch/desk/RudaPresenter.h"
 #include "VumoNotch/desk/RudaViews.h"
+#include "VumoNotch/desk/fake/FakeServiceBackends.h"
 #include "VumoNotch/desk/tray/TrayChipListModel.h"
 #include "VumoNotch/desk/tray/TrayShelfEnvironment.h"
 #include "VumoNotch/desk/tray/TrayShelfPresenter.h"
@@ -144,8 +146,25 @@ int main(int argc, char** argv) {
     StillMotion motion;
     platform::ThreadSerialQueue artworkQueue("artwork");
     app::ArtworkCache artworkCache(artworkQueue);
+    // The Desk's hub over doubles, but for the Tray: a real store in `work`, on a queue of its own.
+    app::FakeServiceBackends doubles;
     platform::ThreadSerialQueue trayFiles(services::TrayStore::queueLabel);
-    services::TrayStore store(trayFolder, trayFiles, settings, wallClock, work + QStringLiteral("/paste"));
+    app::RudaHub hub({.settings = settings,
+                      .clock = wallClock,
+                      .scheduler = scheduler,
+                      .shortcuts = doubles.shortcutLibrary,
+                      .applications = doubles.applications,
+                      .pasteboard = doubles.pasteboard,
+                      .frontmost = doubles.frontmost,
+                      .clipboardImages = doubles.clipboardImages,
+                      .location = doubles.location,
+                      .placeNames = doubles.placeNames,
+                      .weather = doubles.weather,
+                      .trayFiles = trayFiles,
+                      .pipelines = {doubles.images, doubles.archives, doubles.clipboardWriter,
+                                    doubles.documents, doubles.paper},
+                      .dataFolder = work});
+    services::TrayStore& store = hub.trayStore();
 
     // One item per file, as if each were dropped on its own.
     for (int i = 2; i < argc; ++i) {
@@ -167,15 +186,14 @@ int main(int argc, char** argv) {
     screen.notchOrigin = {860, 1048};
     app::NotchViewModel model(screen, {settings, wallClock, scheduler, haptics, metrics, profile});
     model.recomputeLayout();
-    model.setServices({.trayStore = &store});
-    model.setTrayItems(store.items());
     model.send(kit::NotchEvent::click());
     model.send(kit::NotchEvent::selectTab(kit::RudaTab::ruda));
 
     IdleDrawerActions actions;
     app::TrayShelfEnvironment environment;
+    environment.hub = &hub;
     app::NotchRootPresenter rootPresenter(model);
-    app::RudaPresenter ruda(model, actions);
+    app::RudaPresenter ruda(model, actions, &hub);
     app::TrayShelfPresenter shelf(model, actions, environment);
     app::TrayChipListModel& chips = shelf.chipModel();
 

@@ -31,8 +31,8 @@ platform::ScreenFacts screen(std::uint32_t id) {
 struct AppActionsTest : NotchSurfaceFixture {
     void start(std::vector<platform::ScreenFacts> list) {
         screens.list = std::move(list);
-        controller = std::make_unique<NotchWindowController>(
-            context(), backends(), dataFolder.path(), screens, factory, clicks, [] { return std::string(); });
+        controller = std::make_unique<NotchWindowController>(hubContext(), drops(), screens, factory, clicks,
+                                                             [] { return std::string(); });
         rig.start();
         actions = std::make_unique<AppActions>(
             *controller, *rig.bridge, *rig.idle, [this] { ++quits; },
@@ -117,8 +117,8 @@ TEST_F(AppActionsTest, WithoutANotchTheDeskEntryDoesNothing) {
 
 TEST_F(AppActionsTest, ANotchWithoutAProviderOffersNoMenu) {
     screens.list = {screen(1)};
-    controller = std::make_unique<NotchWindowController>(context(), backends(), dataFolder.path(), screens,
-                                                         factory, clicks, [] { return std::string(); });
+    controller = std::make_unique<NotchWindowController>(hubContext(), drops(), screens, factory, clicks,
+                                                         [] { return std::string(); });
     EXPECT_FALSE(factory.windows.at(0)->contextMenuProvider());
 }
 
@@ -431,21 +431,4 @@ TEST_F(AppActionsTest, TheBuddyMayHoldUpASignOnlyWhileEveryNotchRests) {
     EXPECT_FALSE(controller->everyNotchRests());
     controller->model(2)->send(kit::NotchEvent::forceClose());
     EXPECT_TRUE(controller->everyNotchRests());
-}
-
-TEST_F(AppActionsTest, TheBuddysDirectorReachesEveryNotchIncludingOnesMadeLater) {
-    start({screen(1)});
-    LiveBuddyDirector director(rig.settings, rig.clock, [](const char*) { return std::nullopt; });
-    int told = 0;
-    QObject::connect(controller->model(1), &NotchViewModel::buddyDirectorChanged, [&] { ++told; });
-    controller->setBuddyDirector(&director);
-    EXPECT_EQ(controller->model(1)->buddyDirector(), &director);
-    EXPECT_EQ(told, 1);
-
-    screens.list.push_back(screen(2));
-    controller->rebuild();
-    ASSERT_NE(controller->model(2), nullptr);
-    EXPECT_EQ(controller->model(2)->buddyDirector(), &director);
-    controller->setBuddyDirector(nullptr);
-    EXPECT_EQ(controller->model(1)->buddyDirector(), nullptr);
 }

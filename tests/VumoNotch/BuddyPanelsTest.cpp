@@ -217,8 +217,8 @@ struct ControllerBuddiesTest : BuddyPanelsTest {
         settings.setShowOn(kit::ScreenPolicy::allScreens);
         settings.setHandlerEnabled(true);
         screens.list = std::move(list);
-        controller = std::make_unique<NotchWindowController>(
-            context(), backends(), dataFolder.path(), screens, factory, clicks, [] { return std::string(); });
+        controller = std::make_unique<NotchWindowController>(hubContext(), drops(), screens, factory, clicks,
+                                                             [] { return std::string(); });
     }
     RecordingBuddyWindow* buddy(std::uint32_t id) {
         return static_cast<RecordingBuddyWindow*>(controller->buddyWindow(id));

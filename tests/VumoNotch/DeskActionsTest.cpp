@@ -20,8 +20,9 @@ namespace {
 
 struct DeskActionsTest;
 
-// One widget's or tab's actions: what the test does, then what it expects with every service the
-// model can hold and with none of them.
+// One widget's or tab's actions: what the test does, then what it expects with the calendar, audio,
+// records and media handler the application hands over, and before it does (none: the same, for
+// actions that reach only the hub's own services).
 struct ActionRow {
     const char* name;
     std::function<void(DeskActionsTest&)> act;
@@ -39,6 +40,7 @@ struct DeskActionsTest : RudaRig, ::testing::WithParamInterface<std::tuple<Actio
     }
 
     RudaActions& desk() { return actions; }
+    services::TrayStore& tray() { return hub().trayStore(); }
     QString trayFile(const QString& name) {
         addToTray({file(name)});
         return name;
@@ -51,7 +53,7 @@ struct DeskActionsTest : RudaRig, ::testing::WithParamInterface<std::tuple<Actio
     }
 
     std::unique_ptr<NotchViewModel> model = makeModel();
-    RudaActions actions{*model, RudaActionsEnvironment{notifications, clock, clipboardContent}};
+    RudaActions actions{*model, rudaEnvironment()};
     std::shared_ptr<int> observer = std::make_shared<int>(0);
     std::vector<kit::Subscription> observations;
     std::vector<std::string> posted;
@@ -68,24 +70,25 @@ const std::vector<std::string> settingsOnly{RudaNotifications::openSettings};
 const ActionRow rows[] = {
     {"undoing a run takes its output off the Tray",
      [](DeskActionsTest& t) {
-         t.runner.run(t.runner.registry().all()[0], {QUrl::fromLocalFile(t.file("in.txt"))},
-                      t.dataFolder.path());
-         t.runner.waitForWork();
-         ASSERT_TRUE(test::waitUntil([&] { return t.runner.undoable().has_value(); }));
-         t.addToTray({t.dataFolder.filePath("made.txt")});
+         services::PipelineRunner& runner = t.hub().pipelineRunner();
+         const auto zip =
+             std::find_if(runner.registry().all().begin(), runner.registry().all().end(),
+                          [](const auto& pipeline) { return pipeline->id() == kit::PipelineID::zip; });
+         ASSERT_NE(zip, runner.registry().all().end());
+         runner.run(*zip, {QUrl::fromLocalFile(t.file("in.txt"))}, t.dataFolder.path());
+         runner.waitForWork();
+         ASSERT_TRUE(test::waitUntil([&] { return runner.undoable().has_value(); }));
+         ASSERT_EQ(runner.undoable()->produced.size(), 1);
+         t.addToTray({runner.undoable()->produced[0].toLocalFile()});
          t.addToTray({t.file("kept.txt")});
          t.desk().undoPipeline();
      },
      [](DeskActionsTest& t) {
-         ASSERT_EQ(t.tray.items().size(), 1u);
-         EXPECT_EQ(t.tray.items()[0].displayName, "kept.txt");
-         EXPECT_EQ(t.model->trayItems(), t.tray.items());
-         EXPECT_FALSE(t.runner.undoable());
+         ASSERT_EQ(t.tray().items().size(), 1u);
+         EXPECT_EQ(t.tray().items()[0].displayName, "kept.txt");
+         EXPECT_FALSE(t.hub().pipelineRunner().undoable());
      },
-     [](DeskActionsTest& t) {
-         EXPECT_EQ(t.tray.items().size(), 2u);
-         EXPECT_TRUE(t.runner.undoable()) << "a runner the model does not hold is left alone";
-     }},
+     nullptr},
     {"pasting brings the clipboard's files in and shows the Tray",
      [](DeskActionsTest& t) {
          t.model->send(NotchEvent::click());
@@ -94,14 +97,10 @@ const ActionRow rows[] = {
          t.settleTray();
      },
      [](DeskActionsTest& t) {
-         ASSERT_EQ(t.tray.items().size(), 1u);
-         EXPECT_EQ(t.model->trayItems(), t.tray.items());
+         ASSERT_EQ(t.tray().items().size(), 1u);
          EXPECT_EQ(t.model->state(), NotchState::open(RudaTab::tray));
      },
-     [](DeskActionsTest& t) {
-         EXPECT_TRUE(t.tray.items().empty());
-         EXPECT_EQ(t.model->state(), NotchState::open(RudaTab::ruda));
-     }},
+     nullptr},
     {"pasting what the Tray does not take changes nothing and keeps the tab",
      [](DeskActionsTest& t) {
          t.model->send(NotchEvent::click());
@@ -109,46 +108,34 @@ const ActionRow rows[] = {
          t.settleTray();
      },
      [](DeskActionsTest& t) {
-         EXPECT_TRUE(t.tray.items().empty());
+         EXPECT_TRUE(t.tray().items().empty());
          EXPECT_EQ(t.model->state(), NotchState::open(RudaTab::ruda));
      },
-     [](DeskActionsTest& t) { EXPECT_EQ(t.model->state(), NotchState::open(RudaTab::ruda)); }},
-    {"removing items takes each out in order and sets the copy once",
+     nullptr},
+    {"removing items takes each out in order and tells every screen",
      [](DeskActionsTest& t) {
          t.trayFile("one.txt");
          t.trayFile("two.txt");
          t.trayFile("three.txt");
-         const auto items = t.tray.items();
-         QSignalSpy copies(t.model.get(), &NotchViewModel::trayItemsChanged);
+         const auto items = t.tray().items();
+         QSignalSpy changes(&t.hub(), &RudaHub::trayChanged);
          t.desk().removeTrayItems({});
-         EXPECT_EQ(copies.count(), 0) << "an empty selection does nothing";
+         EXPECT_EQ(changes.count(), 0) << "an empty selection does nothing";
          t.desk().removeTrayItems({items[2], items[0]});
-         t.copyChanges = static_cast<int>(copies.count());
+         t.copyChanges = static_cast<int>(changes.count());
      },
      [](DeskActionsTest& t) {
-         ASSERT_EQ(t.tray.items().size(), 1u);
-         EXPECT_EQ(t.tray.items()[0].displayName, "two.txt");
-         EXPECT_EQ(t.model->trayItems(), t.tray.items());
-         EXPECT_EQ(t.copyChanges, 1);
+         ASSERT_EQ(t.tray().items().size(), 1u);
+         EXPECT_EQ(t.tray().items()[0].displayName, "two.txt");
+         EXPECT_GE(t.copyChanges, 1);
      },
-     [](DeskActionsTest& t) {
-         EXPECT_EQ(t.tray.items().size(), 3u);
-         EXPECT_EQ(t.copyChanges, 0);
-     }},
-    {"clearing the Tray empties the store and always the copy",
+     nullptr},
+    {"clearing the Tray empties the store",
      [](DeskActionsTest& t) {
          t.trayFile("one.txt");
-         t.model->setTrayItems(t.tray.items());
          t.desk().clearTray();
      },
-     [](DeskActionsTest& t) {
-         EXPECT_TRUE(t.tray.items().empty());
-         EXPECT_TRUE(t.model->trayItems().empty());
-     },
-     [](DeskActionsTest& t) {
-         EXPECT_EQ(t.tray.items().size(), 1u);
-         EXPECT_TRUE(t.model->trayItems().empty());
-     }},
+     [](DeskActionsTest& t) { EXPECT_TRUE(t.tray().items().empty()); }, nullptr},
     {"to-dos are added, toggled, renamed, starred and deleted by id",
      [](DeskActionsTest& t) {
          t.desk().addTodo(QStringLiteral("Buy milk"));
@@ -171,24 +158,20 @@ const ActionRow rows[] = {
          EXPECT_TRUE(todo.isFavorite);
      },
      [](DeskActionsTest& t) { EXPECT_TRUE(t.repository->todos().empty()); }},
-    {"timers pause and go, and the copy follows the store or empties",
+    {"timers pause and go",
      [](DeskActionsTest& t) {
-         const auto first = t.timers.add(300, "", true);
-         const auto second = t.timers.add(60, "", true);
-         t.model->setTimers(t.timers.timers());
+         services::TimerStore& timers = t.hub().timerStore();
+         const auto first = timers.add(300, "", true);
+         const auto second = timers.add(60, "", true);
          t.clock.advance(100);
          t.desk().toggleTimer(first);
          t.desk().removeTimer(second);
      },
      [](DeskActionsTest& t) {
-         ASSERT_EQ(t.timers.timers().size(), 1u);
-         EXPECT_EQ(t.timers.timers()[0].pausedRemaining, 200);
-         EXPECT_EQ(t.model->timers(), t.timers.timers());
+         ASSERT_EQ(t.hub().timers().size(), 1u);
+         EXPECT_EQ(t.hub().timers()[0].pausedRemaining, 200);
      },
-     [](DeskActionsTest& t) {
-         EXPECT_EQ(t.timers.timers().size(), 2u);
-         EXPECT_TRUE(t.model->timers().empty());
-     }},
+     nullptr},
     {"the note reads and writes through the repository",
      [](DeskActionsTest& t) {
          t.desk().setNoteText(QStringLiteral("call back"));
@@ -215,11 +198,7 @@ const ActionRow rows[] = {
          EXPECT_EQ(t.posted, (std::vector<std::string>{RudaNotifications::openSettings,
                                                        RudaNotifications::openShortcuts}));
      },
-     [](DeskActionsTest& t) {
-         EXPECT_TRUE(t.shortcutLibrary.runs.empty());
-         EXPECT_EQ(t.posted, (std::vector<std::string>{RudaNotifications::openSettings,
-                                                       RudaNotifications::openShortcuts}));
-     }},
+     nullptr},
     {"quick apps show, launch and configure",
      [](DeskActionsTest& t) {
          t.applications.applications = {
@@ -244,64 +223,43 @@ const ActionRow rows[] = {
          EXPECT_EQ(t.posted, (std::vector<std::string>{RudaNotifications::openSettings,
                                                        RudaNotifications::openQuickApps}));
      },
+     nullptr},
+    {"restoring a clip leaves the history; removing takes one out",
      [](DeskActionsTest& t) {
-         const services::QuickApp files{kit::Uuid::random(), "org.gnome.Files", "Files", std::nullopt};
-         EXPECT_TRUE(t.desk().quickAppIcon(files, 32).isNull());
-         EXPECT_FALSE(t.desk().isQuickAppMissing(files));
-         EXPECT_FALSE(t.desk().runningQuickApps({files}).contains(files.appId));
-         EXPECT_FALSE(t.desk().quickAppEntry(files));
-         EXPECT_TRUE(t.applications.launched.isEmpty());
-         EXPECT_EQ(t.posted, (std::vector<std::string>{RudaNotifications::openSettings,
-                                                       RudaNotifications::openQuickApps}));
-     }},
-    {"restoring a clip leaves the copy; removing reads the history back",
-     [](DeskActionsTest& t) {
-         t.clipboard.record(t.clip(QStringLiteral("first")));
-         t.clipboard.record(t.clip(QStringLiteral("second")));
-         t.model->setClips(t.clipboard.clips());
-         const auto shown = t.model->clips();
+         services::ClipboardService& history = t.hub().clipboardService();
+         history.record(t.clip(QStringLiteral("first")));
+         history.record(t.clip(QStringLiteral("second")));
+         const auto shown = t.hub().clips();
          t.desk().restoreClip(shown[1]);
-         EXPECT_EQ(t.model->clips(), shown);
+         EXPECT_EQ(t.hub().clips(), shown);
          t.desk().removeClip(shown[0]);
      },
      [](DeskActionsTest& t) {
          EXPECT_EQ(t.pasteboard.content().text, QStringLiteral("first"));
-         ASSERT_EQ(t.clipboard.clips().size(), 1u);
-         EXPECT_EQ(t.model->clips(), t.clipboard.clips());
+         EXPECT_EQ(t.hub().clips().size(), 1u);
      },
+     nullptr},
+    {"clearing the history empties it",
      [](DeskActionsTest& t) {
-         EXPECT_EQ(t.clipboard.clips().size(), 2u);
-         EXPECT_TRUE(t.model->clips().empty());
-     }},
-    {"clearing the history empties the copy without reading it back",
-     [](DeskActionsTest& t) {
-         t.clipboard.record(t.clip(QStringLiteral("first")));
-         t.model->setClips(t.clipboard.clips());
+         t.hub().clipboardService().record(t.clip(QStringLiteral("first")));
          t.desk().clearClipboard();
      },
-     [](DeskActionsTest& t) {
-         EXPECT_TRUE(t.clipboard.clips().empty());
-         EXPECT_TRUE(t.model->clips().empty());
-     },
-     [](DeskActionsTest& t) {
-         EXPECT_EQ(t.clipboard.clips().size(), 1u);
-         EXPECT_TRUE(t.model->clips().empty());
-     }},
+     [](DeskActionsTest& t) { EXPECT_TRUE(t.hub().clips().empty()); }, nullptr},
     {"choosing an output device switches and reads the list again",
      [](DeskActionsTest& t) {
-         t.model->setAudioDevices(t.audio.outputDevices());
-         t.desk().selectAudioDevice(t.model->audioDevices().at(1));
+         const std::vector<services::AudioOutputDevice> devices = t.audio.outputDevices();
+         t.desk().selectAudioDevice(devices.at(1));
      },
      [](DeskActionsTest& t) {
          EXPECT_EQ(t.audioHardware.defaultOutputDevice(), 9u);
          // The list is read back once the server's answer reaches the main thread.
          QCoreApplication::sendPostedEvents();
-         ASSERT_EQ(t.model->audioDevices().size(), 2u);
-         EXPECT_TRUE(t.model->audioDevices()[1].isDefault);
+         ASSERT_EQ(t.hub().audioDevices().size(), 2u);
+         EXPECT_TRUE(t.hub().audioDevices()[1].isDefault);
      },
      [](DeskActionsTest& t) {
          EXPECT_EQ(t.audioHardware.defaultOutputDevice(), 7u);
-         EXPECT_TRUE(t.model->audioDevices().empty());
+         EXPECT_TRUE(t.hub().audioDevices().empty());
      }},
     {"media commands reach the player's handler",
      [](DeskActionsTest& t) {
@@ -316,11 +274,11 @@ TEST_P(DeskActionsTest, ReachesTheModelsServicesAndSkipsMissingOnes) {
     const auto& [row, present] = GetParam();
     SCOPED_TRACE(row.name);
     if (present) {
-        model->setServices(all());
+        handOver();
         model->onMediaCommand = [this](const services::MediaCommand&) { ++mediaCommands; };
     }
     row.act(*this);
-    (present ? row.withServices : row.withoutServices)(*this);
+    (present || !row.withoutServices ? row.withServices : row.withoutServices)(*this);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWidget, DeskActionsTest,
@@ -332,7 +290,7 @@ INSTANTIATE_TEST_SUITE_P(EveryWidget, DeskActionsTest,
 
 struct DeskHeaderTest : RudaRig {
     std::unique_ptr<NotchViewModel> model = makeModel();
-    RudaActions desk{*model, RudaActionsEnvironment{notifications, clock, clipboardContent}};
+    RudaActions desk{*model, rudaEnvironment()};
 };
 
 TEST_F(DeskHeaderTest, TabsCloseAndSettingsGoWhereTheHeaderSends) {
@@ -360,12 +318,12 @@ TEST_F(DeskHeaderTest, TheCalendarWidgetReachesTheModelAndItsSettingsHookWhateve
     std::vector<QString> opened;
     int settingsOpened = 0;
     desk.openCalendarSettings(); // no hook yet: nothing happens
-    model->openURL = [&](const QUrl& url) { opened.push_back(url.toString()); };
-    model->onOpenCalendarSettings = [&] { ++settingsOpened; };
+    hub().openURL = [&](const QUrl& url) { opened.push_back(url.toString()); };
+    hub().onOpenCalendarSettings = [&] { ++settingsOpened; };
 
     desk.openCalendarSettings();
     EXPECT_EQ(settingsOpened, 1) << "never asked";
-    model->setServices(all()); // the store grants access
+    handOver(); // the store grants access
     desk.openCalendarSettings();
     desk.requestCalendarAccess();
     EXPECT_EQ(settingsOpened, 3);
@@ -390,21 +348,21 @@ TEST_F(DeskHeaderTest, ChoosingAnOutputReadsTheListBackOnceOnTheServersAnswerOrA
         {"never answered", true, Answer::none, 7},
         {"not sent", false, Answer::accept, 7},
     };
-    model->setServices(all());
+    handOver();
     platform::AudioDeviceId plug = 20;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         audioHardware.changeDefault(7);
         audioHardware.setAcceptsDefaultWrites(row.sent);
         audioHardware.setDefaultWriteAnswer(row.answer);
-        model->setAudioDevices(audio.outputDevices());
-        const auto before = model->audioDevices();
+        hub().refreshAudioDevices();
+        const auto before = hub().audioDevices();
         // Plugged in while the drawer is open: only a re-read shows it.
         platform::FakeAudioHardware::Device plugged;
         plugged.id = ++plug;
         plugged.name = "Dock";
         audioHardware.addDevice(plugged);
-        const auto reread = [&] { return model->audioDevices().size() == before.size() + 1; };
+        const auto reread = [&] { return hub().audioDevices().size() == before.size() + 1; };
 
         desk.selectAudioDevice(before.at(1));
         EXPECT_EQ(reread(), !row.sent) << "a request that went out waits for its answer";
@@ -414,7 +372,7 @@ TEST_F(DeskHeaderTest, ChoosingAnOutputReadsTheListBackOnceOnTheServersAnswerOrA
         EXPECT_EQ(reread(), !row.sent || row.answer != Answer::none);
         scheduler.advance(0.02);
         ASSERT_TRUE(reread());
-        for (const auto& device : model->audioDevices()) {
+        for (const auto& device : hub().audioDevices()) {
             EXPECT_EQ(device.isDefault, device.id == row.defaultAfter) << device.name;
         }
 
@@ -422,7 +380,7 @@ TEST_F(DeskHeaderTest, ChoosingAnOutputReadsTheListBackOnceOnTheServersAnswerOrA
         audioHardware.changeDefault(plug);
         QCoreApplication::sendPostedEvents();
         scheduler.advance(2 * RudaActions::audioAnswerWait);
-        EXPECT_FALSE(model->audioDevices().back().isDefault);
+        EXPECT_FALSE(hub().audioDevices().back().isDefault);
     }
 }
 

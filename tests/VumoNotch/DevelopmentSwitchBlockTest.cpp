@@ -1,5 +1,7 @@
 #include "RudaRig.h"
 
+#include "VumoServices/weather/WeatherProvider.h"
+
 #include "VumoKit/activity/ActivityCoordinator.h"
 #include "VumoNotch/core/surface/fake/FakePanelFactory.h"
 #include "VumoNotch/shell/DevelopmentSwitchBlock.h"
@@ -41,9 +43,9 @@ struct DevelopmentSwitchBlockTest : RudaRig {
         settings.setShowOn(kit::ScreenPolicy::allScreens);
         screens.list = {screen(1, 0), screen(2, 1512)};
         screens.pointer = {2000, 500};
-        controller = std::make_unique<NotchWindowController>(
-            context(), backends(), dataFolder.path(), screens, factory, clicks, [] { return std::string(); });
-        controller->setApplicationServices(&calendar, &audio);
+        controller = std::make_unique<NotchWindowController>(hubContext(), drops(), screens, factory, clicks,
+                                                             [] { return std::string(); });
+        hub().setApplicationServices(&calendar, &audio);
         link = std::make_unique<NotchSurfaceLink>(*controller, coordinator, pillActions, nullptr);
     }
 
@@ -51,8 +53,8 @@ struct DevelopmentSwitchBlockTest : RudaRig {
         block = std::make_unique<DevelopmentSwitchBlock>(
             std::move(switches),
             DevelopmentSwitchBlock::Environment{
-                *controller, screens, scheduler, [this](const QString& line) { lines.push_back(line); },
-                profile, &idle, &probe,
+                *controller, hub(), screens, scheduler,
+                [this](const QString& line) { lines.push_back(line); }, profile, &idle, &probe,
                 [this](const platform::ScreenFacts& facts) { staged.push_back(facts); },
                 [this](const QUrl& url) { opened.push_back(url); }, coordinator, *link, clock,
                 [this] { ++settingsOpened; }});
@@ -99,7 +101,7 @@ TEST_F(DevelopmentSwitchBlockTest, WithoutSwitchesNothingHappensNowOrLater) {
         EXPECT_EQ(model(id).state(), NotchState::closed());
         EXPECT_FALSE(model(id).hoverPinned);
     }
-    EXPECT_TRUE(controller->trayStore().items().empty());
+    EXPECT_TRUE(hub().trayStore().items().empty());
     EXPECT_EQ(eventStore.accessRequests, 0);
 }
 
@@ -157,18 +159,16 @@ TEST_F(DevelopmentSwitchBlockTest, HoverPinsEveryNotchAfterTwoAndAHalfSecondsSoL
 }
 
 // Access was already given, so asking leads to the place where the user changes it.
-TEST_F(DevelopmentSwitchBlockTest, CalendarAccessIsAskedForOnceByTheNotchUnderThePointer) {
-    std::vector<std::uint32_t> asked;
-    for (const std::uint32_t id : {1u, 2u}) {
-        model(id).onOpenCalendarSettings = [&asked, id] { asked.push_back(id); };
-    }
+TEST_F(DevelopmentSwitchBlockTest, CalendarAccessIsAskedForOnce) {
+    int asked = 0;
+    hub().onOpenCalendarSettings = [&asked] { ++asked; };
     make({.requestCalendar = true}).apply();
     scheduler.advance(DevelopmentSwitchBlock::calendarRequestDelay - 0.01);
-    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(asked, 0);
     scheduler.advance(0.01);
-    EXPECT_EQ(asked, std::vector<std::uint32_t>{2});
+    EXPECT_EQ(asked, 1);
     scheduler.advance(10);
-    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked, 1);
 }
 
 TEST_F(DevelopmentSwitchBlockTest, WithoutAScreenTheSwitchesFindNoNotchAndNoStage) {
@@ -183,7 +183,7 @@ TEST_F(DevelopmentSwitchBlockTest, WithoutAScreenTheSwitchesFindNoNotchAndNoStag
         .apply();
     scheduler.advance(20);
     EXPECT_TRUE(staged.empty());
-    EXPECT_EQ(controller->weatherProvider().place().name(), QStringLiteral("New Delhi"));
+    EXPECT_EQ(hub().weatherProvider().place().name(), QStringLiteral("New Delhi"));
 }
 
 TEST_F(DevelopmentSwitchBlockTest,
@@ -198,7 +198,7 @@ TEST_F(DevelopmentSwitchBlockTest,
     make({.demo = true, .demoValue = "weather"}).apply();
     ASSERT_EQ(staged.size(), 1u);
     EXPECT_EQ(staged[0], notched);
-    const auto& place = controller->weatherProvider().place();
+    const auto& place = hub().weatherProvider().place();
     EXPECT_FALSE(place.isCurrent());
     EXPECT_DOUBLE_EQ(place.latitude(), 28.6139);
     EXPECT_DOUBLE_EQ(place.longitude(), 77.209);
@@ -372,7 +372,7 @@ TEST_F(DevelopmentSwitchBlockTest, TheSeedingPassesCopyWhatTheirValueNamesAndCou
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        controller->trayStore().removeAll();
+        hub().trayStore().removeAll();
         settleTray();
         lines.clear();
 
@@ -383,11 +383,7 @@ TEST_F(DevelopmentSwitchBlockTest, TheSeedingPassesCopyWhatTheirValueNamesAndCou
         settleTray();
         EXPECT_EQ(lines, row.launchLines + QStringList{row.storeLine});
 
-        const auto& items = controller->trayStore().items();
-        EXPECT_EQ(items.size(), row.items);
-        for (const std::uint32_t id : {1u, 2u}) {
-            EXPECT_EQ(model(id).trayItems(), items) << id;
-        }
+        EXPECT_EQ(hub().trayItems().size(), row.items);
     }
 }
 
@@ -395,9 +391,9 @@ TEST_F(DevelopmentSwitchBlockTest, SeedingCopiesAndKeepsTheOriginals) {
     const QString folder = folderWith(QStringLiteral("kept"), {QStringLiteral("one.txt")});
     make({.seedTray = folder.toStdString()}).apply();
     settleTray();
-    ASSERT_EQ(controller->trayStore().items().size(), 2u);
+    ASSERT_EQ(hub().trayStore().items().size(), 2u);
     EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/one.txt")));
-    for (const auto& item : controller->trayStore().items()) {
+    for (const auto& item : hub().trayStore().items()) {
         EXPECT_TRUE(QFileInfo::exists(item.storedPath)) << item.storedPath.toStdString();
         EXPECT_TRUE(item.storedPath.startsWith(dataFolder.filePath(QStringLiteral("Tray/"))));
     }

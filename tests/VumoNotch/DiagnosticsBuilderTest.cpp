@@ -55,14 +55,15 @@ const services::DiagnosticsReport::Section& section(const services::DiagnosticsR
 
 struct DiagnosticsBuilderTest : NotchSurfaceFixture {
     void start(bool sandboxed = false) {
-        controller = std::make_unique<NotchWindowController>(
-            context(), backends(), dataFolder.path(), screens, factory, clicks, [] { return std::string(); });
+        controller = std::make_unique<NotchWindowController>(hubContext(), drops(), screens, factory, clicks,
+                                                             [] { return std::string(); });
         rig.sandboxed = sandboxed;
         rig.start();
         builder = std::make_unique<DiagnosticsBuilder>(DiagnosticsBuilder::Sources{
-            *controller, *rig.bridge, *rig.brightness, *rig.eventTap, *rig.idle, &rig.media, coordinator,
-            settings, rig.log, clock, services::BuildProfile(sandboxed), [this] { return repository.get(); },
-            [] { return std::string("ThinkPad X1 Carbon Gen 11"); }, [] { return std::string(); }});
+            *controller, hub(), *rig.bridge, *rig.brightness, *rig.eventTap, *rig.idle, &rig.media,
+            coordinator, settings, rig.log, clock, services::BuildProfile(sandboxed),
+            [this] { return repository.get(); }, [] { return std::string("ThinkPad X1 Carbon Gen 11"); },
+            [] { return std::string(); }});
     }
 
     platform::FakeScreenSource screens;
@@ -92,12 +93,12 @@ TEST_F(DiagnosticsBuilderTest, ReportsTheScreensCountsAndLogOfTheRunningApplicat
     QFile shelved(dataFolder.filePath(QStringLiteral("shelved.txt")));
     ASSERT_TRUE(shelved.open(QIODevice::WriteOnly));
     shelved.close();
-    controller->trayStore().add({QUrl::fromLocalFile(shelved.fileName())}, false);
+    hub().trayStore().add({QUrl::fromLocalFile(shelved.fileName())}, false);
     trayFiles.runPending();
     QCoreApplication::sendPostedEvents();
     for (const char* text : {"first", "second"}) {
         pasteboard.writeText(QString::fromUtf8(text));
-        controller->pollClipboard(true, 40, false);
+        hub().pollClipboard(true, 40, false);
     }
     QCoreApplication::sendPostedEvents();
 

@@ -84,14 +84,14 @@ struct NotchDragTest : NotchSurfaceFixture {
         runner = std::make_unique<services::PipelineRunner>(services::PipelineRegistry(std::move(pipelines)),
                                                             scheduler);
         screens.list = std::move(list);
+        NotchModelEnvironment environment = context();
+        environment.pipelines = runner.get();
         controller = std::make_unique<NotchWindowController>(
-            context(), backends(), dataFolder.path(), screens, factory, clicks, [] { return std::string(); });
+            environment, NotchDropEnvironment{tray, *runner, clipboardContent, dataFolder.path()}, screens,
+            factory, clicks, [] { return std::string(); });
         controller->setDiagnosticsLog(&log);
         controller->setDragPasteboardWatch(&watch);
         controller->setDragMonitor(&monitor);
-        for (const auto id : controller->displays()) {
-            controller->model(id)->setServices({.trayStore = &tray, .pipelineRunner = runner.get()});
-        }
         controller->onFilesDropped = [this](const std::vector<services::TrayItem>& added) {
             announced.push_back(added);
         };
@@ -166,13 +166,6 @@ TEST_F(NotchDragTest, ADropGoesWhereTheLaneUnderItSays) {
     const std::vector<Row> rows{
         {"the shelf", picture, {}, none, lane(0), true, Where::tray},
         {"a file action", picture, {}, none, lane(1), true, Where::action},
-        {"a file action whose runner went",
-         picture,
-         {},
-         [](NotchDragTest& t, NotchViewModel& m) { m.setServices({.trayStore = &t.tray}); },
-         lane(1),
-         true,
-         Where::tray},
         {"a file action that no longer takes the files", picture, QStringList{QStringLiteral("notes.txt")},
          none, lane(1), true, Where::tray},
         {"beside the strip",
@@ -241,9 +234,6 @@ TEST_F(NotchDragTest, ADropGoesWhereTheLaneUnderItSays) {
             EXPECT_TRUE(announced.empty());
             break;
         }
-        // Every screen shows the same Tray.
-        EXPECT_EQ(controller->model(2)->trayItems(), tray.items());
-        EXPECT_EQ(model.trayItems(), tray.items());
         // The dropped files stay where they were: a drop copies unless told otherwise.
         for (const QUrl& url : dragged) {
             EXPECT_TRUE(QFile::exists(url.toLocalFile()));
@@ -330,7 +320,6 @@ TEST_F(NotchDragTest, AFileActionsResultsReachTheTrayOnlyOnceItSucceeded) {
             EXPECT_TRUE(announced.empty());
         }
         EXPECT_EQ(tray.items().size(), row.announcedItems.value_or(0));
-        EXPECT_EQ(controller->model(2)->trayItems(), tray.items());
         // The results stay in the output folder too.
         if (row.announcedItems == 1u) {
             EXPECT_TRUE(QFile::exists(controller->pipelineOutputDirectory() + QStringLiteral("/small.png")));
@@ -559,7 +548,6 @@ TEST_F(NotchDragTest, CtrlVInAnOpenNotchAddsTheClipboardToTheTray) {
         QCoreApplication::sendEvent(row.fromNotch ? &notchWindow : &settingsWindow, &key);
         settle();
         EXPECT_EQ(tray.items().size(), row.handled ? 1u : 0u);
-        EXPECT_EQ(controller->model(2)->trayItems(), tray.items());
         if (row.handled) {
             EXPECT_EQ(model.state(), NotchState::open(RudaTab::tray));
         } else if (model.state().isOpen()) {

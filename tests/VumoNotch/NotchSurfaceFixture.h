@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FakeServiceBackends.h"
+#include "VumoNotch/desk/fake/FakeServiceBackends.h"
 
 #include "VumoKit/fake/ManualClock.h"
 #include "VumoKit/settings/SettingsStore.h"
@@ -16,6 +16,7 @@
 #include "VumoUI/activity/ActivityMetrics.h"
 #include "VumoUI/text/fake/FixedWidthTextMeasurer.h"
 
+#include <QSignalBlocker>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -49,11 +50,42 @@ struct CountingTextMeasurer final : ui::TextMeasurer {
 };
 
 // What the notch surface's models share, with the manual clock and scheduler.
-// The window controller's shared services run over the doubles and keep their files in `dataFolder`.
+// The Desk's hub, made on first use, runs over the doubles and keeps its files in `dataFolder`.
 struct NotchSurfaceFixture : ::testing::Test, FakeServiceBackends {
     NotchSurfaceFixture() : scheduler(clock), metrics(measurer), profile(false) {}
 
     NotchModelEnvironment context() { return {settings, clock, scheduler, haptics, metrics, profile}; }
+    // As the application's models have it: the drag lanes offer the hub's file actions.
+    NotchModelEnvironment hubContext() {
+        return {settings, clock, scheduler, haptics, metrics, profile, &hub().pipelineRunner()};
+    }
+
+    RudaHub& hub() {
+        if (!m_hub) {
+            m_hub = std::make_unique<RudaHub>(hubEnvironment(settings, clock, scheduler, dataFolder.path()));
+        }
+        return *m_hub;
+    }
+    // The drop road and the paste key over the hub's Tray and file actions.
+    NotchDropEnvironment drops() {
+        return {hub().trayStore(), hub().pipelineRunner(), clipboardContent, dataFolder.path()};
+    }
+    // The user's quick-launch list becomes `apps`, told to the widgets once.
+    void setQuickApps(const std::vector<services::QuickApp>& apps) {
+        services::QuickAppsService& service = hub().quickAppsService();
+        {
+            const QSignalBlocker quiet(&hub());
+            for (const services::QuickApp& app : std::vector<services::QuickApp>(service.apps())) {
+                service.remove(app);
+            }
+            for (const services::QuickApp& app : apps) {
+                service.add(app);
+            }
+        }
+        hub().refreshQuickApps();
+    }
+    // What each screen's Desk actions reach.
+    RudaActionsEnvironment rudaEnvironment() { return {notifications, clock, clipboardContent, hub()}; }
 
     // A model with a panel over recording windows, as the window controller builds them.
     std::unique_ptr<NotchViewModel> makeModel(services::NotchGeometry geometry = notchedScreen()) {
@@ -80,6 +112,7 @@ struct NotchSurfaceFixture : ::testing::Test, FakeServiceBackends {
     services::BuildProfile profile;
     GlowPictureCache glowCache;
     QTemporaryDir dataFolder;
+    std::unique_ptr<RudaHub> m_hub; // after the folder it keeps its files in
     std::unique_ptr<NotchPanel> panel;
     RecordingPanelWindow* window = nullptr;
     RecordingBackdropWindow* glow = nullptr;

@@ -45,8 +45,8 @@ struct RecordingPillActions final : PillActions {
 struct NotchSurfaceLinkTest : NotchSurfaceFixture {
     NotchSurfaceLinkTest() {
         screens.list = {screen(1, 0), screen(2, 1512)};
-        controller = std::make_unique<NotchWindowController>(
-            context(), backends(), dataFolder.path(), screens, factory, clicks, [] { return std::string(); });
+        controller = std::make_unique<NotchWindowController>(hubContext(), drops(), screens, factory, clicks,
+                                                             [] { return std::string(); });
         link = std::make_unique<NotchSurfaceLink>(*controller, rig.coordinator, actions, &rig.media);
         rig.start();
         bridge = std::make_unique<ActivityBridge>(

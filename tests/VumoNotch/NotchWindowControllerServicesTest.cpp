@@ -5,6 +5,8 @@
 #include "VumoPlatform/input/fake/FakeGlobalClickMonitor.h"
 #include "VumoPlatform/screens/fake/FakeScreenSource.h"
 
+#include <QSignalSpy>
+
 #include <string>
 #include <vector>
 
@@ -25,85 +27,19 @@ struct NotchWindowControllerServicesTest : RudaRig {
     NotchWindowControllerServicesTest() {
         settings.setShowOn(kit::ScreenPolicy::allScreens);
         screens.list = {screen(1, 0)};
-        controller = std::make_unique<NotchWindowController>(
-            context(), backends(), dataFolder.path(), screens, factory, clicks, [] { return std::string(); });
+        controller = std::make_unique<NotchWindowController>(hubContext(), drops(), screens, factory, clicks,
+                                                             [] { return std::string(); });
     }
 
     void attach(std::uint32_t id) {
         screens.list.push_back(screen(id, 1512.0 * (id - 1)));
         controller->rebuild();
     }
-    void settle() {
-        do {
-            trayFiles.runPending();
-            QCoreApplication::sendPostedEvents();
-        } while (trayFiles.pendingCount() > 0);
-    }
-    NotchServices shared() {
-        return {&controller->trayStore(),
-                &controller->timerStore(),
-                nullptr,
-                &controller->pipelineRunner(),
-                nullptr,
-                &controller->shortcutsService(),
-                &controller->quickAppsService(),
-                &controller->clipboardService(),
-                nullptr};
-    }
-
     platform::FakeScreenSource screens;
     FakePanelFactory factory;
     platform::FakeGlobalClickMonitor clicks;
     std::unique_ptr<NotchWindowController> controller;
 };
-
-TEST_F(NotchWindowControllerServicesTest, EveryModelNowAndLaterHoldsWhatTheControllerAndTheApplicationGive) {
-    NotchViewModel& first = *controller->model(1);
-    EXPECT_EQ(first.services(), shared());
-    EXPECT_EQ(first.weatherProvider(), &controller->weatherProvider());
-    EXPECT_TRUE(first.audioDevices().empty());
-
-    controller->setApplicationServices(&calendar, &audio);
-    controller->setRepository(repository.get());
-    NotchServices expected = shared();
-    expected.calendarService = &calendar;
-    expected.audio = &audio;
-    expected.repository = repository.get();
-    EXPECT_EQ(first.services(), expected);
-    EXPECT_EQ(first.audioDevices(), audio.outputDevices());
-
-    attach(2);
-    NotchViewModel& later = *controller->model(2);
-    EXPECT_EQ(later.services(), expected);
-    EXPECT_EQ(later.audioDevices(), audio.outputDevices());
-    EXPECT_EQ(later.weatherProvider(), &controller->weatherProvider());
-
-    controller->setRepository(nullptr);
-    expected.repository = nullptr;
-    EXPECT_EQ(first.services(), expected);
-    EXPECT_EQ(later.services(), expected);
-}
-
-TEST_F(NotchWindowControllerServicesTest, TheTrayIsKeptInTheDataFolderAndEveryModelFollowsIt) {
-    attach(2);
-    controller->trayStore().add({QUrl::fromLocalFile(file(QStringLiteral("notes.txt")))}, false);
-    settle();
-    const auto& items = controller->trayStore().items();
-    ASSERT_EQ(items.size(), 1u);
-    EXPECT_TRUE(items[0].storedPath.startsWith(dataFolder.filePath(QStringLiteral("Tray/"))))
-        << items[0].storedPath.toStdString();
-    EXPECT_EQ(controller->model(1)->trayItems(), items);
-    EXPECT_EQ(controller->model(2)->trayItems(), items);
-
-    attach(3);
-    EXPECT_EQ(controller->model(3)->trayItems(), items) << "a new screen starts with the Tray's items";
-
-    controller->trayStore().removeAll();
-    settle();
-    for (const std::uint32_t id : controller->displays()) {
-        EXPECT_TRUE(controller->model(id)->trayItems().empty()) << id;
-    }
-}
 
 TEST_F(NotchWindowControllerServicesTest, DeskActionsActOnTheirOwnScreensModel) {
     attach(2);
@@ -111,7 +47,7 @@ TEST_F(NotchWindowControllerServicesTest, DeskActionsActOnTheirOwnScreensModel) 
     int settingsPosts = 0;
     const auto watch = notifications.observe<int>(RudaNotifications::openSettings, std::weak_ptr<int>(owner),
                                                   [&](int&) { ++settingsPosts; });
-    auto actions = std::make_unique<RudaActions>(*controller->model(2), rudaEnvironment(clock));
+    auto actions = std::make_unique<RudaActions>(*controller->model(2), rudaEnvironment());
     RudaActions* second = actions.get();
     controller->model(2)->send(kit::NotchEvent::click());
     second->selectTab(QStringLiteral("tray"));
@@ -132,25 +68,22 @@ TEST_F(NotchWindowControllerServicesTest, ATimerChangedOnOneScreenShowsOnEverySc
     attach(2);
     NotchViewModel& first = *controller->model(1);
     NotchViewModel& second = *controller->model(2);
-    const auto shared = [&] { return controller->timerStore().timers(); };
-    RudaActions onFirst(first, rudaEnvironment(clock));
-    RudaActions onSecond(second, rudaEnvironment(clock));
+    const auto shared = [&] { return hub().timers(); };
+    RudaActions onFirst(first, rudaEnvironment());
+    RudaActions onSecond(second, rudaEnvironment());
+    QSignalSpy told(&hub(), &RudaHub::timersChanged);
 
     onFirst.addTimer(60);
     ASSERT_EQ(shared().size(), 1u);
-    EXPECT_EQ(second.timers(), shared()) << "the other screen leaves its picker";
+    EXPECT_EQ(told.count(), 1) << "every screen's widget hears of it";
 
     clock.advance(10);
     onSecond.toggleTimer(shared()[0]);
-    ASSERT_FALSE(shared()[0].isRunning());
-    EXPECT_EQ(first.timers(), shared()) << "paused on both";
+    ASSERT_FALSE(shared()[0].isRunning()) << "paused from the other screen";
 
     onSecond.addTimer(30);
     onFirst.removeTimer(shared()[0]);
     ASSERT_EQ(shared().size(), 1u);
-    EXPECT_EQ(first.timers(), shared());
-    EXPECT_EQ(second.timers(), shared()) << "a removed timer goes from every screen";
-
-    attach(3);
-    EXPECT_EQ(controller->model(3)->timers(), shared()) << "a new screen starts with the timers";
+    EXPECT_EQ(shared()[0].total, 30) << "a removed timer goes from every screen";
+    EXPECT_EQ(told.count(), 4);
 }

@@ -46,8 +46,8 @@ struct NotchWindowControllerTest : NotchSurfaceFixture {
     void start(std::vector<platform::ScreenFacts> list, const kit::DevelopmentSwitches& switches = {}) {
         screens.list = std::move(list);
         controller = std::make_unique<NotchWindowController>(
-            context(), backends(), dataFolder.path(), screens, factory, clicks,
-            [] { return std::string("Mac15,12"); }, switches);
+            hubContext(), drops(), screens, factory, clicks, [] { return std::string("Mac15,12"); },
+            switches);
     }
     RecordingPanelWindow& windowOf(std::uint32_t id) {
         return static_cast<RecordingPanelWindow&>(controller->panel(id)->window());
@@ -297,57 +297,36 @@ Content text(const QString& text, QStringList types = {QStringLiteral("text/plai
     return {std::move(types), {}, text, {}};
 }
 
-// Two screens' notches over one clipboard history and one list of quick-launch apps.
+// The Desk's clipboard history and quick-launch apps, as the application's tick polls them.
 struct SharedListsTest : NotchWindowControllerTest {
     SharedListsTest() { start({mainScreen, sideScreen}); }
 
-    void poll(int maxItems = 40, bool persists = false) {
-        controller->pollClipboard(true, maxItems, persists);
-    }
+    void poll(int maxItems = 40, bool persists = false) { hub().pollClipboard(true, maxItems, persists); }
     void copyAndPoll(const QString& copied) {
         pasteboard.copy(text(copied));
         poll();
     }
-    // The texts of the clips on every screen, screen by screen.
-    std::vector<std::vector<QString>> texts() const {
-        std::vector<std::vector<QString>> all;
-        for (const auto id : controller->displays()) {
-            std::vector<QString>& screen = all.emplace_back();
-            for (const auto& clip : controller->model(id)->clips()) {
-                screen.push_back(clip.text);
-            }
+    // The texts of the clips every screen's widget shows.
+    std::vector<QString> texts() {
+        std::vector<QString> all;
+        for (const auto& clip : hub().clips()) {
+            all.push_back(clip.text);
         }
         return all;
     }
-    static std::vector<std::vector<QString>> everywhere(std::vector<QString> screen) {
-        return {screen, screen};
-    }
-    // From now on, counts how often each screen's model tells of a new list.
+    // From now on, counts how often the hub tells of a new list.
     void watch() {
-        clipSpies.clear();
-        appSpies.clear();
-        for (const auto id : controller->displays()) {
-            clipSpies.push_back(
-                std::make_unique<QSignalSpy>(controller->model(id), &NotchViewModel::clipsChanged));
-            appSpies.push_back(
-                std::make_unique<QSignalSpy>(controller->model(id), &NotchViewModel::quickAppsChanged));
-        }
-    }
-    static std::vector<int> counts(const std::vector<std::unique_ptr<QSignalSpy>>& spies) {
-        std::vector<int> result;
-        for (const auto& spy : spies) {
-            result.push_back(int(spy->count()));
-        }
-        return result;
+        clipSpy = std::make_unique<QSignalSpy>(&hub(), &RudaHub::clipsChanged);
+        appSpy = std::make_unique<QSignalSpy>(&hub(), &RudaHub::quickAppsChanged);
     }
 
-    std::vector<std::unique_ptr<QSignalSpy>> clipSpies;
-    std::vector<std::unique_ptr<QSignalSpy>> appSpies;
+    std::unique_ptr<QSignalSpy> clipSpy;
+    std::unique_ptr<QSignalSpy> appSpy;
 };
 
 } // namespace
 
-TEST_F(SharedListsTest, EveryRecordedCopyReachesEveryScreen) {
+TEST_F(SharedListsTest, EveryRecordedCopyIsTold) {
     const struct {
         const char* what;
         std::vector<Content> copies;
@@ -369,30 +348,26 @@ TEST_F(SharedListsTest, EveryRecordedCopyReachesEveryScreen) {
         {"a copy while off again", {text("d")}, false, {"b", "c"}, false},
     };
     watch();
-    std::vector<int> expectedNotices{0, 0};
+    int expectedNotices = 0;
     for (const auto& step : steps) {
         SCOPED_TRACE(step.what);
-        const auto newestBefore = controller->clipboardService().clips().empty()
-                                      ? std::nullopt
-                                      : std::optional(controller->clipboardService().clips().front().id);
+        const auto newestBefore =
+            hub().clips().empty() ? std::nullopt : std::optional(hub().clips().front().id);
         const int readsBefore = pasteboard.contentReads();
         for (const auto& copy : step.copies) {
             pasteboard.copy(copy);
         }
-        controller->pollClipboard(step.enabled, 40, false);
+        hub().pollClipboard(step.enabled, 40, false);
 
         if (!step.enabled) {
             EXPECT_EQ(pasteboard.contentReads(), readsBefore);
         }
-        EXPECT_EQ(texts(), everywhere(step.expected));
-        for (const auto id : controller->displays()) {
-            EXPECT_EQ(controller->model(id)->clips(), controller->clipboardService().clips());
-        }
+        EXPECT_EQ(texts(), step.expected);
         if (step.pushed) {
-            EXPECT_NE(controller->clipboardService().clips().front().id, newestBefore);
-            expectedNotices = {expectedNotices[0] + 1, expectedNotices[1] + 1};
+            EXPECT_NE(hub().clips().front().id, newestBefore);
+            ++expectedNotices;
         }
-        EXPECT_EQ(counts(clipSpies), expectedNotices);
+        EXPECT_EQ(clipSpy->count(), expectedNotices);
     }
 }
 
@@ -400,66 +375,51 @@ TEST_F(SharedListsTest, TheHistorySettingsTakeEffectAtTheNextCopy) {
     for (const char* copied : {"1", "2", "3"}) {
         copyAndPoll(copied);
     }
-    const QString store = controller->clipboardService().storePath();
+    const QString store = hub().clipboardService().storePath();
 
     poll(2, true);
-    EXPECT_EQ(texts(), everywhere({"3", "2", "1"}));
+    EXPECT_EQ(texts(), (std::vector<QString>{"3", "2", "1"}));
     EXPECT_FALSE(QFile::exists(store));
 
     pasteboard.copy(text("4"));
     poll(2, true);
-    EXPECT_EQ(texts(), everywhere({"4", "3"}));
+    EXPECT_EQ(texts(), (std::vector<QString>{"4", "3"}));
     EXPECT_TRUE(QFile::exists(store));
 }
 
-TEST_F(SharedListsTest, ChangesOutsideThePollReachEveryScreenAndEqualListsNotifyNobody) {
+TEST_F(SharedListsTest, ChangesOutsideThePollAreTold) {
     copyAndPoll("a");
     copyAndPoll("b");
     watch();
 
-    controller->clipboardService().remove(controller->clipboardService().clips().back());
-    EXPECT_EQ(texts(), everywhere({"b"}));
-    controller->refreshClips();
-    EXPECT_EQ(counts(clipSpies), (std::vector<int>{1, 1}));
+    hub().clipboardService().remove(hub().clips().back());
+    EXPECT_EQ(texts(), std::vector<QString>{"b"});
+    EXPECT_EQ(clipSpy->count(), 1);
 
     // A picture is recorded once its file is written, after the poll that saw it.
     QImage picture(8, 8, QImage::Format_RGB32);
     picture.fill(Qt::green);
     pasteboard.copy({{QStringLiteral("image/png")}, {}, {}, picture});
     poll();
-    EXPECT_EQ(texts(), everywhere({"b"}));
+    EXPECT_EQ(texts(), std::vector<QString>{"b"});
     clipboardImages.runPending();
     QCoreApplication::sendPostedEvents();
-    EXPECT_EQ(texts(), everywhere({"Image", "b"}));
-    EXPECT_EQ(counts(clipSpies), (std::vector<int>{2, 2}));
+    EXPECT_EQ(texts(), (std::vector<QString>{"Image", "b"}));
+    EXPECT_EQ(clipSpy->count(), 2);
 
     const services::QuickApp editor{kit::Uuid::random(), "org.example.Editor", "Editor", std::nullopt};
-    controller->quickAppsService().add(editor);
-    EXPECT_TRUE(controller->model(1)->quickApps().empty());
-    controller->refreshQuickApps();
-    controller->refreshQuickApps();
-    for (const auto id : controller->displays()) {
-        EXPECT_EQ(controller->model(id)->quickApps(), std::vector{editor});
-    }
-    EXPECT_EQ(counts(appSpies), (std::vector<int>{1, 1}));
-    EXPECT_EQ(counts(clipSpies), (std::vector<int>{2, 2}));
+    hub().quickAppsService().add(editor);
+    EXPECT_EQ(hub().quickApps(), std::vector{editor});
+    EXPECT_EQ(appSpy->count(), 1);
+    EXPECT_EQ(clipSpy->count(), 2);
 }
 
-TEST_F(NotchWindowControllerTest, EveryNewModelStartsWithTheCurrentLists) {
+TEST_F(NotchWindowControllerTest, TheListsOfTheLastLaunchAreReadBack) {
     const services::QuickApp editor{kit::Uuid::random(), "org.example.Editor", "Editor", std::nullopt};
     start({mainScreen});
-    controller->quickAppsService().add(editor);
+    hub().quickAppsService().add(editor);
 
-    // The first models of the next launch, from the saved list.
-    controller.reset();
-    start({mainScreen});
-    EXPECT_EQ(controller->model(1)->quickApps(), std::vector{editor});
-
-    pasteboard.copy(text("a"));
-    controller->pollClipboard(true, 40, false);
-    screens.change({mainScreen, sideScreen});
-    scheduler.advance(0.25);
-    EXPECT_EQ(controller->model(2)->clips(), controller->clipboardService().clips());
-    EXPECT_EQ(controller->model(2)->clips().size(), 1u);
-    EXPECT_EQ(controller->model(2)->quickApps(), std::vector{editor});
+    // The next launch, from the saved list.
+    RudaHub next(hubEnvironment(settings, clock, scheduler, dataFolder.path()));
+    EXPECT_EQ(next.quickApps(), std::vector{editor});
 }

@@ -83,11 +83,10 @@ struct NoteRig : RudaRig {
     }
 
     std::unique_ptr<NotchViewModel> model = [this] {
-        auto made = makeModel();
-        made->setServices(all());
-        return made;
+        handOver();
+        return makeModel();
     }();
-    RudaActions actions{*model, RudaActionsEnvironment{notifications, clock, clipboardContent}};
+    RudaActions actions{*model, rudaEnvironment()};
     NotesWidgetPresenter presenter{*model, actions};
     sync::RudaRepository otherMachine{
         std::make_shared<sync::ModelContext>(std::make_shared<sync::ModelContainer>(records)),
@@ -142,17 +141,17 @@ TEST(NotesWidgetPresenter, ShowsArrivingTextAndTheStoreThatArrivesLater) {
     EXPECT_EQ(rig.presenter.text(), "from beta");
     EXPECT_EQ(shown.count(), 1);
 
-    rig.model->setServices({});
+    rig.hub().setRepository(nullptr);
     EXPECT_EQ(rig.presenter.text(), "");
     EXPECT_EQ(shown.count(), 2);
-    rig.model->setServices(rig.all());
+    rig.hub().setRepository(rig.repository.get());
     EXPECT_EQ(rig.presenter.text(), "from beta");
     EXPECT_EQ(shown.count(), 3);
 }
 
 TEST(NotesWidgetPresenter, WithoutAStoreTypingLeavesTheEditorEmpty) {
     NoteRig rig;
-    rig.model->setServices({});
+    rig.hub().setRepository(nullptr);
     QSignalSpy shown(&rig.presenter, &NotesWidgetPresenter::textChanged);
     rig.run({Kind::edit, "a"});
     EXPECT_EQ(shown.count(), 1) << "the editor reads the text again";

@@ -71,11 +71,10 @@ struct ShortcutsWidgetPresenterTest : RudaRig {
     }
 
     std::unique_ptr<NotchViewModel> model = [this] {
-        auto made = makeModel();
-        made->setServices(all());
-        return made;
+        handOver();
+        return makeModel();
     }();
-    RudaActions actions{*model, RudaActionsEnvironment{notifications, clock, clipboardContent}};
+    RudaActions actions{*model, rudaEnvironment()};
     ShortcutsWidgetPresenter presenter{*model, actions};
     std::shared_ptr<int> observer = std::make_shared<int>(0);
     std::vector<kit::Subscription> observations;
@@ -112,9 +111,9 @@ TEST_F(ShortcutsWidgetPresenterTest, AClickRunsTheShortcutsOwnNameWithItsInput) 
 
 TEST_F(ShortcutsWidgetPresenterTest, WithoutARepositoryItIsEmptyAndARepositoryArrivingLater) {
     store("Lights", std::nullopt, std::nullopt, 0);
-    model->setServices({});
+    hub().setRepository(nullptr);
     EXPECT_TRUE(presenter.empty());
-    model->setServices(all());
+    hub().setRepository(repository.get());
     EXPECT_EQ(names(), std::vector<std::string>{"Lights"});
 }
 

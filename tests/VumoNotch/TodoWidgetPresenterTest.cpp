@@ -124,11 +124,7 @@ struct TodoWidgetPresenterTest : RudaRig {
         actions.setMenuPopper([this](const NotchMenu& menu, QPoint) { shownMenu = menu; });
     }
 
-    void connectRepository() {
-        NotchServices services;
-        services.repository = repository.get();
-        model->setServices(services);
-    }
+    void connectRepository() { hub().setRepository(repository.get()); }
     kit::Uuid add(const char* title) {
         clock.advance(60);
         repository->addTodo(QString::fromUtf8(title));
@@ -158,7 +154,7 @@ struct TodoWidgetPresenterTest : RudaRig {
     TodoRow& row(kit::Uuid id) { return *presenter.rows().row(id); }
 
     std::unique_ptr<NotchViewModel> model = makeModel();
-    RudaActions actions{*model, RudaActionsEnvironment{notifications, clock, clipboardContent}};
+    RudaActions actions{*model, rudaEnvironment()};
     TodoWidgetPresenter presenter{*model, actions};
     std::optional<NotchMenu> shownMenu;
 };

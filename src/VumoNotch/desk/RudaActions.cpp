@@ -1,5 +1,7 @@
 #include "VumoNotch/desk/RudaActions.h"
 
+#include "VumoNotch/desk/RudaHub.h"
+
 #include "VumoKit/notch/NotchStateMachine.h"
 #include "VumoKit/support/ClockSource.h"
 #include "VumoKit/support/NotificationCenter.h"
@@ -51,45 +53,26 @@ void RudaActions::openSettings() {
 }
 
 void RudaActions::undoPipeline() {
-    services::PipelineRunner* runner = m_model.services().pipelineRunner;
-    // Without a runner the model is still told, with nothing to take off.
-    m_model.removeTrayItems(runner ? runner->undo() : QList<QUrl>());
+    hub().removeTrayItems(hub().pipelineRunner().undo());
 }
 
 void RudaActions::pasteIntoTray() {
-    services::TrayStore* store = m_model.services().trayStore;
-    if (!store) {
-        return;
-    }
-    store->addFromPasteboard(m_environment.clipboard,
-                             [model = QPointer<NotchViewModel>(&m_model)](const auto& added) {
-                                 // Read at completion: the model may hold another store by now.
-                                 if (!model || added.empty()) {
-                                     return;
-                                 }
-                                 if (services::TrayStore* now = model->services().trayStore) {
-                                     model->setTrayItems(now->items());
-                                 }
-                                 model->send(kit::NotchEvent::selectTab(kit::RudaTab::tray));
-                             });
+    hub().trayStore().addFromPasteboard(m_environment.clipboard,
+                                        [model = QPointer<NotchViewModel>(&m_model)](const auto& added) {
+                                            if (model && !added.empty()) {
+                                                model->send(kit::NotchEvent::selectTab(kit::RudaTab::tray));
+                                            }
+                                        });
 }
 
 void RudaActions::removeTrayItems(const std::vector<services::TrayItem>& items) {
-    services::TrayStore* store = m_model.services().trayStore;
-    if (!store || items.empty()) {
-        return;
-    }
     for (const auto& item : items) {
-        store->remove(item);
+        hub().trayStore().remove(item);
     }
-    m_model.setTrayItems(store->items());
 }
 
 void RudaActions::clearTray() {
-    if (services::TrayStore* store = m_model.services().trayStore) {
-        store->removeAll();
-    }
-    m_model.setTrayItems({});
+    hub().trayStore().removeAll();
 }
 
 void RudaActions::mediaCommand(const services::MediaCommand& command) {
@@ -99,96 +82,83 @@ void RudaActions::mediaCommand(const services::MediaCommand& command) {
 }
 
 void RudaActions::requestCalendarAccess() {
-    m_model.requestCalendarAccess();
+    hub().requestCalendarAccess();
 }
 
 void RudaActions::openCalendarSettings() {
-    if (m_model.onOpenCalendarSettings) {
-        m_model.onOpenCalendarSettings();
+    if (hub().onOpenCalendarSettings) {
+        hub().onOpenCalendarSettings();
     }
 }
 
 void RudaActions::openCalendarEvent(const services::CalendarEvent& event) {
-    m_model.openCalendarEvent(event);
+    hub().openCalendarEvent(event);
 }
 
 void RudaActions::addTodo(const QString& text) {
-    if (sync::RudaRepository* repository = m_model.services().repository) {
+    if (sync::RudaRepository* repository = hub().repository()) {
         repository->addTodo(text);
     }
 }
 
 void RudaActions::toggleTodo(kit::Uuid id) {
-    if (sync::RudaRepository* repository = m_model.services().repository) {
+    if (sync::RudaRepository* repository = hub().repository()) {
         repository->toggleTodo(id);
     }
 }
 
 void RudaActions::renameTodo(kit::Uuid id, const QString& text) {
-    if (sync::RudaRepository* repository = m_model.services().repository) {
+    if (sync::RudaRepository* repository = hub().repository()) {
         repository->renameTodo(id, text);
     }
 }
 
 void RudaActions::favoriteTodo(kit::Uuid id) {
-    if (sync::RudaRepository* repository = m_model.services().repository) {
+    if (sync::RudaRepository* repository = hub().repository()) {
         repository->favoriteTodo(id);
     }
 }
 
 void RudaActions::deleteTodo(kit::Uuid id) {
-    if (sync::RudaRepository* repository = m_model.services().repository) {
+    if (sync::RudaRepository* repository = hub().repository()) {
         repository->deleteTodo(id);
     }
 }
 
 void RudaActions::addTimer(double seconds) {
-    m_model.addTimer(seconds);
+    hub().addTimer(seconds);
 }
 
 void RudaActions::toggleTimer(const services::VumoTimer& timer) {
-    if (services::TimerStore* store = m_model.services().timerStore) {
-        store->toggle(timer, m_environment.clock.now());
-    }
-    refreshTimers();
+    hub().timerStore().toggle(timer, m_environment.clock.now());
 }
 
 void RudaActions::removeTimer(const services::VumoTimer& timer) {
-    if (services::TimerStore* store = m_model.services().timerStore) {
-        store->remove(timer);
-    }
-    refreshTimers();
-}
-
-void RudaActions::refreshTimers() {
-    services::TimerStore* store = m_model.services().timerStore;
-    m_model.setTimers(store ? store->timers() : std::vector<services::VumoTimer>());
+    hub().timerStore().remove(timer);
 }
 
 QString RudaActions::noteText() const {
-    const sync::RudaRepository* repository = m_model.services().repository;
+    const sync::RudaRepository* repository = hub().repository();
     return repository ? repository->noteText() : QString();
 }
 
 void RudaActions::setNoteText(const QString& text) {
-    if (sync::RudaRepository* repository = m_model.services().repository) {
+    if (sync::RudaRepository* repository = hub().repository()) {
         repository->saveNote(text);
     }
 }
 
 void RudaActions::commitNote(const QString& editorText) {
-    sync::RudaRepository* repository = m_model.services().repository;
+    sync::RudaRepository* repository = hub().repository();
     if (repository != nullptr && editorText != repository->noteText()) {
         repository->saveNote(editorText);
     }
 }
 
 void RudaActions::runShortcut(const sync::ShortcutSnapshot& shortcut) {
-    if (services::ShortcutsService* service = m_model.services().shortcutsService) {
-        service->run(kit::ShortcutEntry{shortcut.id, shortcut.shortcutName.toStdString(),
-                                        toStd(shortcut.customName), shortcut.symbol.toStdString(),
-                                        toStd(shortcut.textInput)});
-    }
+    hub().shortcutsService().run(kit::ShortcutEntry{shortcut.id, shortcut.shortcutName.toStdString(),
+                                                    toStd(shortcut.customName), shortcut.symbol.toStdString(),
+                                                    toStd(shortcut.textInput)});
 }
 
 void RudaActions::configureShortcuts() {
@@ -197,29 +167,23 @@ void RudaActions::configureShortcuts() {
 }
 
 QImage RudaActions::quickAppIcon(const services::QuickApp& app, int edgePixels) const {
-    const services::QuickAppsService* service = m_model.services().quickAppsService;
-    return service ? service->icon(app, edgePixels) : QImage();
+    return hub().quickAppsService().icon(app, edgePixels);
 }
 
 bool RudaActions::isQuickAppMissing(const services::QuickApp& app) const {
-    const services::QuickAppsService* service = m_model.services().quickAppsService;
-    return service && service->isMissing(app);
+    return hub().quickAppsService().isMissing(app);
 }
 
 std::optional<services::QuickAppEntry> RudaActions::quickAppEntry(const services::QuickApp& app) const {
-    const services::QuickAppsService* service = m_model.services().quickAppsService;
-    return service ? service->entry(app) : std::nullopt;
+    return hub().quickAppsService().entry(app);
 }
 
 platform::RunningSnapshot RudaActions::runningQuickApps(const std::vector<services::QuickApp>& apps) const {
-    const services::QuickAppsService* service = m_model.services().quickAppsService;
-    return service ? service->running(apps) : platform::RunningSnapshot();
+    return hub().quickAppsService().running(apps);
 }
 
 void RudaActions::launchQuickApp(const services::QuickApp& app) {
-    if (services::QuickAppsService* service = m_model.services().quickAppsService) {
-        service->launch(app);
-    }
+    hub().quickAppsService().launch(app);
 }
 
 void RudaActions::configureQuickApps() {
@@ -228,24 +192,15 @@ void RudaActions::configureQuickApps() {
 }
 
 void RudaActions::restoreClip(const services::Clip& clip) {
-    if (services::ClipboardService* service = m_model.services().clipboardService) {
-        service->restore(clip);
-    }
+    hub().clipboardService().restore(clip);
 }
 
 void RudaActions::removeClip(const services::Clip& clip) {
-    services::ClipboardService* service = m_model.services().clipboardService;
-    if (service) {
-        service->remove(clip);
-    }
-    m_model.setClips(service ? service->clips() : std::vector<services::Clip>());
+    hub().clipboardService().remove(clip);
 }
 
 void RudaActions::clearClipboard() {
-    if (services::ClipboardService* service = m_model.services().clipboardService) {
-        service->clear();
-    }
-    m_model.setClips({});
+    hub().clipboardService().clear();
 }
 
 void RudaActions::selectAudioDevice(const services::AudioOutputDevice& device) {
@@ -257,20 +212,18 @@ void RudaActions::selectAudioDevice(const services::AudioOutputDevice& device) {
     };
     auto reread = std::make_shared<Reread>();
     platform::Scheduler& scheduler = m_model.scheduler();
-    const auto refresh = [model = QPointer<NotchViewModel>(&m_model), reread, &scheduler] {
-        if (!model || reread->done) {
+    const auto refresh = [hub = QPointer<RudaHub>(&hub()), reread, &scheduler] {
+        if (!hub || reread->done) {
             return;
         }
         reread->done = true;
         scheduler.cancel(reread->fallback);
-        // Read at completion: the model may hold another service by now.
-        services::AudioService* audio = model->services().audio;
-        model->setAudioDevices(audio ? audio->outputDevices() : std::vector<services::AudioOutputDevice>());
+        hub->refreshAudioDevices();
     };
 
-    services::AudioService* audio = m_model.services().audio;
+    services::AudioService* audio = hub().audio();
     // The answer comes on the audio thread, perhaps after these actions are gone; the refresh checks
-    // its model on the main thread.
+    // its hub on the main thread.
     const bool sent = audio && audio->setDefaultOutput(device.id, [refresh](bool) {
         platform::postTo(QCoreApplication::instance(), refresh);
     });
@@ -284,15 +237,13 @@ void RudaActions::selectAudioDevice(const services::AudioOutputDevice& device) {
 }
 
 void RudaActions::requestLocationAccess() {
-    if (services::WeatherProvider* provider = m_model.weatherProvider()) {
-        provider->requestLocationAccess();
-    }
+    hub().weatherProvider().requestLocationAccess();
 }
 
 void RudaActions::openWeatherSources() {
-    services::WeatherProvider* provider = m_model.weatherProvider();
-    if (provider && provider->attributionURL() && m_model.openURL) {
-        m_model.openURL(*provider->attributionURL());
+    const auto& url = hub().weatherProvider().attributionURL();
+    if (url && hub().openURL) {
+        hub().openURL(*url);
     }
 }
 

@@ -35,6 +35,7 @@ class Pasteboard;
 namespace vumo::app {
 
 class NotchViewModel;
+class RudaHub;
 
 // Names posted on the application's notification centre by the Desk; the shell and the settings
 // window observe them.
@@ -53,12 +54,14 @@ struct RudaActionsEnvironment {
     const kit::ClockSource& clock; // "now" for a timer's pause or resume
     // The desktop's clipboard, read when the Tray pastes.
     const platform::Pasteboard& clipboard;
+    // The services every screen's Desk shares.
+    RudaHub& hub;
 };
 
 // Everything the drawer's header, its Tray tab and the Desk widgets do, for one screen's model. The
-// widgets get plain values and call these; none of them touches a service itself. Each action reads
-// the model's services when it runs and skips a call to a service the model does not hold; the
-// model copies it refreshes are refreshed even then. Main thread only.
+// widgets get plain values and call these; none of them touches a service itself. The services are
+// the hub's; an action skips a call to the calendar, audio or records while the hub has none. Main
+// thread only.
 class RudaActions final : public QObject, public DrawerActions {
     Q_OBJECT
 
@@ -144,9 +147,9 @@ public:
     // The weather service's sources page, once the service named one.
     Q_INVOKABLE void openWeatherSources();
 
-private:
-    void refreshTimers();
+    RudaHub& hub() const { return m_environment.hub; }
 
+private:
     NotchViewModel& m_model;
     RudaActionsEnvironment m_environment;
     MenuPopper m_menuPopper;

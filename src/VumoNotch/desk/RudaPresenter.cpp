@@ -1,5 +1,7 @@
 #include "VumoNotch/desk/RudaPresenter.h"
 
+#include "VumoNotch/desk/RudaHub.h"
+
 #include "VumoNotch/core/surface/DrawerActions.h"
 #include "VumoPlatform/support/QtText.h"
 #include "VumoServices/pipelines/PipelineRunner.h"
@@ -12,20 +14,23 @@
 
 namespace vumo::app {
 
-RudaPresenter::RudaPresenter(NotchViewModel& model, DrawerActions& actions,
+RudaPresenter::RudaPresenter(NotchViewModel& model, DrawerActions& actions, RudaHub* hub,
                              std::unique_ptr<RudaWidgets> widgets, QObject* parent)
-    : QObject(parent), m_model(model), m_actions(actions), m_widgets(std::move(widgets)) {
+    : QObject(parent), m_model(model), m_actions(actions), m_hub(hub), m_widgets(std::move(widgets)) {
     for (const auto signal : {&NotchViewModel::stateChanged, &NotchViewModel::contentSizeChanged,
-                              &NotchViewModel::geometryChanged, &NotchViewModel::layoutChanged,
-                              &NotchViewModel::trayItemsChanged, &NotchViewModel::servicesChanged}) {
+                              &NotchViewModel::geometryChanged, &NotchViewModel::layoutChanged}) {
         connect(&model, signal, this, &RudaPresenter::refresh);
     }
-    connect(&model, &NotchViewModel::servicesChanged, this, &RudaPresenter::followRunner);
+    if (hub) {
+        connect(hub, &RudaHub::trayChanged, this, &RudaPresenter::refresh);
+        connect(&hub->pipelineRunner(), &services::PipelineRunner::stateChanged, this,
+                &RudaPresenter::refreshBanner);
+    }
     // Before the drawer first opens it shows the Desk, as it will when it does.
     m_content.tab = kit::RudaTab::ruda;
     m_content.inset = ui::Vumo::Metric::rudaContentPadding;
     refresh();
-    followRunner();
+    refreshBanner();
 }
 
 QString RudaPresenter::tab() const {
@@ -69,8 +74,8 @@ void RudaPresenter::refresh() {
     in.headerHeight = m_model.geometry().openHeaderHeight();
     in.inset = ui::Vumo::Metric::rudaContentPadding;
     in.placements = m_model.layout().placements;
-    in.hasTrayItems = !m_model.trayItems().empty();
-    in.hasTrayStore = m_model.services().trayStore != nullptr;
+    in.hasTrayItems = m_hub && !m_hub->trayItems().empty();
+    in.hasTrayStore = m_hub != nullptr;
     // Only the open notch has the drawer's width; a closing drawer keeps its last look.
     if (!m_model.state().isOpen() && m_refreshed) {
         return;
@@ -91,18 +96,8 @@ void RudaPresenter::refresh() {
     tell(was.trayAvailable != m_content.trayAvailable, &RudaPresenter::trayAvailableChanged);
 }
 
-void RudaPresenter::followRunner() {
-    services::PipelineRunner* runner = m_model.services().pipelineRunner;
-    disconnect(m_runnerState);
-    if (runner != nullptr) {
-        m_runnerState =
-            connect(runner, &services::PipelineRunner::stateChanged, this, &RudaPresenter::refreshBanner);
-    }
-    refreshBanner();
-}
-
 void RudaPresenter::refreshBanner() {
-    const services::PipelineRunner* runner = m_model.services().pipelineRunner;
+    const services::PipelineRunner* runner = m_hub ? &m_hub->pipelineRunner() : nullptr;
     PipelineBannerContent next =
         runner != nullptr ? PipelineBannerContent::from(runner->state()) : PipelineBannerContent{};
     if (next != m_banner) {

@@ -15,6 +15,7 @@ namespace vumo::app {
 
 class DrawerActions;
 class NotchViewModel;
+class RudaHub;
 
 // The open drawer as QML binds to it: the tab, the header's zones, the Desk row's cells, the Tray
 // badge and the pipeline banner, kept up to date as the model, its layout, its Tray and the pipeline
@@ -39,8 +40,8 @@ class RudaPresenter : public QObject {
     Q_PROPERTY(QObject* widgets READ widgets CONSTANT)
 
 public:
-    // `model` and `actions` must outlive the presenter.
-    RudaPresenter(NotchViewModel& model, DrawerActions& actions,
+    // `model`, `actions` and `hub` must outlive the presenter; without a hub there is no Tray.
+    RudaPresenter(NotchViewModel& model, DrawerActions& actions, RudaHub* hub = nullptr,
                   std::unique_ptr<RudaWidgets> widgets = nullptr, QObject* parent = nullptr);
 
     const RudaContent& content() const { return m_content; }
@@ -75,15 +76,14 @@ signals:
 
 private:
     void refresh();
-    void followRunner();
     void refreshBanner();
 
     NotchViewModel& m_model;
     DrawerActions& m_actions;
+    RudaHub* m_hub;
     RudaContent m_content;
     PipelineBannerContent m_banner;
     bool m_refreshed = false;
-    QMetaObject::Connection m_runnerState;
     std::unique_ptr<RudaWidgets> m_widgets;
 };
 

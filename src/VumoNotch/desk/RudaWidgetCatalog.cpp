@@ -56,12 +56,13 @@ RudaWidgetKinds rudaWidgetKinds(const RudaWidgetEnvironment& services) {
                                  }});
 
     // The pomodoro clock of the buddy director.
-    kinds.emplace(QStringLiteral("pomodoro"),
-                  RudaWidgetKind{QStringLiteral("PomodoroWidget.qml"),
-                                 [services](NotchViewModel& model, RudaActions&) -> std::unique_ptr<QObject> {
-                                     return std::make_unique<PomodoroWidgetPresenter>(model, services.clock,
-                                                                                      services.scheduler);
-                                 }});
+    kinds.emplace(
+        QStringLiteral("pomodoro"),
+        RudaWidgetKind{QStringLiteral("PomodoroWidget.qml"),
+                       [services](NotchViewModel&, RudaActions& actions) -> std::unique_ptr<QObject> {
+                           return std::make_unique<PomodoroWidgetPresenter>(actions.hub(), services.clock,
+                                                                            services.scheduler);
+                       }});
 
     // The clipboard history.
     kinds.emplace(QStringLiteral("clipboard"),

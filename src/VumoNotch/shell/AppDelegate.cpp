@@ -15,6 +15,7 @@
 #include "VumoNotch/core/buddy/LiveBuddyDirector.h"
 #include "VumoNotch/core/surface/NotchWindowController.h"
 #include "VumoNotch/desk/RudaActions.h"
+#include "VumoNotch/desk/RudaHub.h"
 #include "VumoNotch/desk/RudaWidgetCatalog.h"
 #include "VumoNotch/desk/tray/TrayDragState.h"
 #include "VumoNotch/settings/SettingsWindow.h"
@@ -114,6 +115,7 @@
 #include "VumoServices/profile/BuildProfile.h"
 #include "VumoServices/tray/TrayStore.h"
 #include "VumoServices/updates/UpdateService.h"
+#include "VumoServices/weather/WeatherProvider.h"
 #include "VumoSync/coordinator/SyncCoordinator.h"
 #include "VumoSync/repository/RudaRepository.h"
 #include "VumoUI/activity/ActivityMetrics.h"
@@ -189,12 +191,12 @@ std::unique_ptr<platform::QtLocationManager> makeLocationManager(kit::SettingsSt
 // built over it.
 struct AppDelegate::Parts {
     explicit Parts(const kit::DevelopmentSwitches& switches) : switches(switches) {}
-    // The records, the calendar and the audio service go before the controller: its models let go
-    // of them first.
+    // The records, the calendar and the audio service go before the Desk's hub: it lets go of them
+    // first.
     ~Parts() {
-        if (notchController) {
-            notchController->setRepository(nullptr);
-            notchController->setApplicationServices(nullptr, nullptr);
+        if (hub) {
+            hub->setRepository(nullptr);
+            hub->setApplicationServices(nullptr, nullptr);
         }
     }
 
@@ -231,7 +233,7 @@ struct AppDelegate::Parts {
     platform::XdsFileFetcher promisedFiles;
     std::unique_ptr<platform::XInputDragMonitor> dragMonitor;
     std::unique_ptr<platform::XFixesDragPasteboardWatch> dragWatch;
-    // Behind the services the controller shares. The Shortcuts folder stops the runs still going
+    // Behind the Desk's services. The Shortcuts folder stops the runs still going
     // when it goes, at quit.
     std::unique_ptr<platform::ShortcutsFolder> shortcutsFolder;
     platform::LinuxApplicationCatalog applicationCatalog;
@@ -263,6 +265,8 @@ struct AppDelegate::Parts {
     platform::FileManagerRevealer fileManager;
     // Dragging out of the Tray and previewing its files; they outlive the notch windows that use them.
     std::unique_ptr<TrayViewServices> trayViews;
+    // The Desk's services, shared by every notch: they outlive the notch windows.
+    std::unique_ptr<RudaHub> hub;
     std::unique_ptr<NotchWindowController> notchController;
 
     // The system monitors over their Linux backends.
@@ -364,6 +368,7 @@ AppDelegate::~AppDelegate() {
     if (m && m->buddyDirector) {
         m->actions->setBuddyDirector(nullptr, nullptr);
         m->notchController->setBuddyDirector(nullptr);
+        m->hub->setBuddyDirector(nullptr);
     }
 }
 
@@ -397,9 +402,10 @@ void AppDelegate::startNotchSurface() {
     p.coordinator = std::make_unique<kit::ActivityCoordinator>(p.clock);
 
     p.screens = std::make_unique<platform::QtScreenSource>();
+    startDeskServices();
     p.panelFactory = std::make_unique<X11NotchPanelFactory>(
         p.clock, p.reduceMotion, p.artworkCache,
-        RudaActionsEnvironment{p.notifications, p.clock, p.clipboardContent}, p.switches.buddyDebug);
+        RudaActionsEnvironment{p.notifications, p.clock, p.clipboardContent, *p.hub}, p.switches.buddyDebug);
     p.clicks = std::make_unique<platform::X11GlobalClickMonitor>();
     p.panelFactory->setDropSupport(
         {&p.scheduler, platform::privateTemporaryFolder().value_or(QDir::tempPath()), &p.promisedFiles,
@@ -421,6 +427,23 @@ void AppDelegate::startNotchSurface() {
     p.panelFactory->setMediaCardMaker(mediaCardMaker(widgetServices));
     p.dragMonitor = std::make_unique<platform::XInputDragMonitor>();
     p.dragWatch = std::make_unique<platform::XFixesDragPasteboardWatch>();
+    p.trayViews = std::make_unique<TrayViewServices>(p.panelFactory->qmlEngine(), p.scheduler, *p.trayDrag,
+                                                     p.notifications);
+    p.panelFactory->setTrayShelfEnvironment({p.hub.get(), &p.trayViews->preview(), p.pasteboard.get(),
+                                             &p.fileManager, &p.trayViews->dragSupport()});
+    p.notchController = std::make_unique<NotchWindowController>(
+        NotchModelEnvironment{*p.settings, p.clock, p.scheduler, p.haptics, p.metrics, p.profile,
+                              &p.hub->pipelineRunner()},
+        NotchDropEnvironment{p.hub->trayStore(), p.hub->pipelineRunner(), p.clipboardContent,
+                             platform::applicationSupportFolder(QStringLiteral("Vumo"))},
+        *p.screens, *p.panelFactory, *p.clicks,
+        [] { return services::ScreenGeometryResolver::machineModel(); }, p.switches);
+}
+
+// The Desk's services, which every notch shares, over the desktop's Shortcuts folder, clipboard,
+// location and weather service and the file actions' codecs.
+void AppDelegate::startDeskServices() {
+    auto& p = *m;
     p.shortcutsFolder =
         std::make_unique<platform::ShortcutsFolder>(platform::ShortcutsFolder::defaultFolder(), &p.log);
     p.pasteboard = std::make_unique<platform::QtGeneralPasteboard>();
@@ -431,26 +454,35 @@ void AppDelegate::startNotchSurface() {
     p.weatherService = std::make_unique<platform::OpenMeteoWeatherService>(
         QUrl(QString::fromStdString(p.settings->weatherServiceURL())),
         QUrl(QString::fromStdString(p.settings->weatherAttributionURL())));
-    p.trayViews = std::make_unique<TrayViewServices>(p.panelFactory->qmlEngine(), p.scheduler, *p.trayDrag,
-                                                     p.notifications);
-    p.panelFactory->setTrayShelfEnvironment(
-        {&p.trayViews->preview(), p.pasteboard.get(), &p.fileManager, &p.trayViews->dragSupport()});
-    p.notchController = std::make_unique<NotchWindowController>(
-        NotchModelEnvironment{*p.settings, p.clock, p.scheduler, p.haptics, p.metrics, p.profile},
-        SharedServiceBackends{*p.shortcutsFolder,
-                              p.applicationCatalog,
-                              *p.pasteboard,
-                              *p.frontmost,
-                              p.clipboardImages,
-                              *p.locationManager,
-                              *p.placeNames,
-                              *p.weatherService,
-                              p.trayFiles,
-                              p.clipboardContent,
-                              {p.images, p.archives, p.clipboardWriter, p.documents, p.paper},
-                              p.notifications},
-        platform::applicationSupportFolder(QStringLiteral("Vumo")), *p.screens, *p.panelFactory, *p.clicks,
-        [] { return services::ScreenGeometryResolver::machineModel(); }, p.switches);
+    p.hub = std::make_unique<RudaHub>(RudaHubEnvironment{
+        .settings = *p.settings,
+        .clock = p.clock,
+        .scheduler = p.scheduler,
+        .shortcuts = *p.shortcutsFolder,
+        .applications = p.applicationCatalog,
+        .pasteboard = *p.pasteboard,
+        .frontmost = *p.frontmost,
+        .clipboardImages = p.clipboardImages,
+        .location = *p.locationManager,
+        .placeNames = *p.placeNames,
+        .weather = *p.weatherService,
+        .trayFiles = p.trayFiles,
+        .pipelines = {p.images, p.archives, p.clipboardWriter, p.documents, p.paper},
+        .dataFolder = platform::applicationSupportFolder(QStringLiteral("Vumo")),
+        .switches = p.switches,
+    });
+    p.hub->onDiagnostic = [log = &p.log](const QString& line) { log->write(line); };
+    // Calendar links, which no desktop opens by itself, and the calendar privacy settings.
+    p.hub->openURL = [](const QUrl& url) {
+        if (url.scheme() == QLatin1String("ical")) {
+            platform::openCalendarLink(url);
+        } else {
+            QDesktopServices::openUrl(url);
+        }
+    };
+    p.hub->onOpenCalendarSettings = [permissions = p.permissions.get()] {
+        permissions->openSettings(Permission::calendar);
+    };
 }
 
 // What the system reports, turned into pills: now playing, mirrored activities, the bridge and
@@ -508,23 +540,14 @@ void AppDelegate::wireNotchModels() {
     auto& p = *m;
     // Screens attached later get the same handlers and services through the controller.
     p.notchController->setModelConfiguration([link = QPointer<NotchSurfaceLink>(p.surface.get()),
-                                              log = &p.log,
-                                              permissions = p.permissions.get()](NotchViewModel& model) {
+                                              hub = QPointer<RudaHub>(p.hub.get())](NotchViewModel& model) {
         if (link) {
             link->wire(model);
         }
-        model.onDiagnostic = [log](const QString& line) { log->write(line); };
-        // Calendar links, which no desktop opens by itself, and the calendar privacy settings.
-        model.openURL = [](const QUrl& url) {
-            if (url.scheme() == QLatin1String("ical")) {
-                platform::openCalendarLink(url);
-            } else {
-                QDesktopServices::openUrl(url);
-            }
-        };
-        model.onOpenCalendarSettings = [permissions] { permissions->openSettings(Permission::calendar); };
+        // Another device's edits and a device plugged in meanwhile show as a drawer opens.
+        QObject::connect(&model, &NotchViewModel::drawerOpened, hub, &RudaHub::drawerOpened);
     });
-    p.notchController->setApplicationServices(&p.calendar, &p.audio);
+    p.hub->setApplicationServices(&p.calendar, &p.audio);
 }
 
 void AppDelegate::startUpdates() {
@@ -561,7 +584,7 @@ void AppDelegate::startMenus() {
 // The weather, the buddies, and the files dragged onto the notch or out of the Tray.
 void AppDelegate::startDeskAndDrops() {
     auto& p = *m;
-    p.notchController->weatherProvider().start();
+    p.hub->weatherProvider().start();
 
     p.notchController->attachBuddies(*p.panelFactory, p.menuBars);
     startBuddyDirector();
@@ -576,7 +599,7 @@ void AppDelegate::startDeskAndDrops() {
     p.notchController->setDragMonitor(p.dragMonitor.get());
     p.notchController->setDragPasteboardWatch(p.dragWatch.get());
     p.notchController->startDragMonitors();
-    p.trayViews->takeMovesOff(p.notchController->trayStore());
+    p.trayViews->takeMovesOff(p.hub->trayStore());
     p.trayDragWatch =
         p.notifications.observe<TrayDragState>(TrayDragState::changedNotification, p.trayDrag,
                                                [controller = p.notchController.get()](TrayDragState& drag) {
@@ -594,11 +617,10 @@ void AppDelegate::startTick() {
     p.tick->addDuty(AppTick::Slot::drag,
                     [controller = p.notchController.get()] { controller->pollDragPasteboard(); });
     p.tick->addDuty(AppTick::Slot::calendar, [bridge = p.bridge.get()] { bridge->checkUpcomingEvent(); });
-    p.tick->addDuty(
-        AppTick::Slot::clipboard, [controller = p.notchController.get(), settings = p.settings.get()] {
-            controller->pollClipboard(settings->clipboardEnabled(), int(settings->clipboardMaxItems()),
-                                      settings->clipboardPersists());
-        });
+    p.tick->addDuty(AppTick::Slot::clipboard, [hub = p.hub.get(), settings = p.settings.get()] {
+        hub->pollClipboard(settings->clipboardEnabled(), int(settings->clipboardMaxItems()),
+                           settings->clipboardPersists());
+    });
     p.tick->addDuty(AppTick::Slot::buddy, [&p] {
         tickBuddy(*p.buddyDirector, {[&p] { return p.notchController->everyNotchRests(); },
                                      [&p] { return p.idle.isScreenLocked(); }, p.inputIdle.get(), *p.settings,
@@ -612,8 +634,8 @@ void AppDelegate::startTick() {
 void AppDelegate::startDiagnostics() {
     auto& p = *m;
     p.diagnostics = std::make_unique<DiagnosticsBuilder>(DiagnosticsBuilder::Sources{
-        *p.notchController, *p.bridge, p.brightness, p.eventTap, p.idle, p.media.get(), *p.sync, *p.settings,
-        p.log, p.clock, p.profile,
+        *p.notchController, *p.hub, *p.bridge, p.brightness, p.eventTap, p.idle, p.media.get(), *p.sync,
+        *p.settings, p.log, p.clock, p.profile,
         [&p]() -> const sync::RudaRepository* { return p.storeTask->repository(); },
         [] { return services::ScreenGeometryResolver::machineModel(); },
         [] { return operatingSystemName(); }});
@@ -638,10 +660,10 @@ void AppDelegate::startSettingsWindow() {
     p.settingsContext->connectDesk(*p.notchController);
     // Quick Apps, Buddy and Reminders panes.
     p.settingsContext->connectAppsPanes(
-        {*p.notchController, p.applicationCatalog, *p.buddyDirector, p.clock});
+        {*p.hub, *p.notchController, p.applicationCatalog, *p.buddyDirector, p.clock});
     // Calendar, Shortcuts and Clipboard panes; the Desk's Shortcuts entries once the store is open.
     p.settingsContext->connectInformationPanes(
-        {*p.bridge, *p.notchController, [&p] { p.permissions->openSettings(Permission::calendar); }});
+        {*p.bridge, *p.hub, [&p] { p.permissions->openSettings(Permission::calendar); }});
     if (sync::RudaRepository* repository = p.storeTask->repository()) {
         p.settingsContext->repositoryOpened(*repository);
     } else {
@@ -734,13 +756,12 @@ void AppDelegate::startSyncedStore() {
                 p.sync->noteAccountChange();
             }
         });
-    p.storeTask = std::make_unique<StoreTask>(
-        StoreTask::Environment{*p.sync, *p.deviceName, p.defaults, p.clock, p.notifications, p.scheduler,
-                               p.notchController->shortcutsService(), p.log,
-                               platform::applicationSupportFolder(QStringLiteral("Vumo"))});
+    p.storeTask = std::make_unique<StoreTask>(StoreTask::Environment{
+        *p.sync, *p.deviceName, p.defaults, p.clock, p.notifications, p.scheduler, p.hub->shortcutsService(),
+        p.log, platform::applicationSupportFolder(QStringLiteral("Vumo"))});
     // The Desk's to-dos, note and Shortcuts entries come with the repository.
-    p.storeTask->onRepository = [controller = p.notchController.get()](sync::RudaRepository& repository) {
-        controller->setRepository(&repository);
+    p.storeTask->onRepository = [hub = p.hub.get()](sync::RudaRepository& repository) {
+        hub->setRepository(&repository);
     };
     // A task of its own on the main thread: the launch goes on, and the first panels show, first.
     platform::postTo(this, [&p] { p.storeTask->start(p.settings->syncEnabled()); });
@@ -783,8 +804,8 @@ void AppDelegate::applyDevelopmentSwitches() {
     auto& p = *m;
     p.development = std::make_unique<DevelopmentSwitchHost>(
         p.switches, DevelopmentSwitchHost::Environment{
-                        *p.notchController, *p.screens, p.scheduler, p.log, p.profile, p.clock, p.secrets,
-                        QString::fromStdString(p.settings->cloudDatabaseURL()),
+                        *p.notchController, *p.hub, *p.screens, p.scheduler, p.log, p.profile, p.clock,
+                        p.secrets, QString::fromStdString(p.settings->cloudDatabaseURL()),
                         QStringLiteral("iCloud.app.tolvane.notch"), QStringLiteral("VumoNotch"),
                         *p.coordinator, *p.surface, p.inputIdle.get(), [&p] { p.settingsWindow->open(); }});
     p.storeTask->afterSeeding = [&p] { p.development->seedTrayAfterStoreOpened(); };
@@ -807,6 +828,7 @@ void AppDelegate::startBuddyDirector() {
         return qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name).toStdString()) : std::nullopt;
     });
     p.notchController->setBuddyDirector(p.buddyDirector.get());
+    p.hub->setBuddyDirector(p.buddyDirector.get());
     p.actions->setBuddyDirector(p.buddyDirector.get(), &p.clock);
     p.inputIdle = std::make_unique<platform::XScreenSaverInputIdleTime>();
     p.wakeWatch =
@@ -821,7 +843,7 @@ void AppDelegate::applicationWillTerminate() {
         m->notchController->stopDragMonitors();
         // A history that is not kept leaves no copied images behind either.
         if (m->settings && !m->settings->clipboardPersists()) {
-            m->notchController->clipboardService().deleteImages();
+            m->hub->clipboardService().deleteImages();
         }
     }
 }

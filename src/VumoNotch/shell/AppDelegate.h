@@ -29,6 +29,7 @@ public:
 private:
     // The launch, step by step, in the order applicationDidFinishLaunching() takes them.
     void startNotchSurface();
+    void startDeskServices();
     void startActivityBridge();
     void wireNotchModels();
     void startUpdates();

@@ -6,6 +6,7 @@
 #include "VumoNotch/bridge/ActivityBridge.h"
 #include "VumoNotch/core/buddy/LiveBuddyDirector.h"
 #include "VumoNotch/core/surface/NotchWindowController.h"
+#include "VumoNotch/desk/RudaHub.h"
 #include "VumoNotch/shell/AppActions.h"
 #include "VumoNotch/shell/onboarding/OnboardingFlow.h"
 #include "VumoNotch/shell/permissions/PermissionStates.h"
@@ -136,7 +137,7 @@ std::optional<double> AppSettingsContext::mainScreenWidth() const {
 // Quick Apps, Buddy and Reminders panes. The application connects them before the window can open.
 services::QuickAppsService& AppSettingsContext::quickApps() {
     assert(m_appsPanes);
-    return m_appsPanes->controller.quickAppsService();
+    return m_appsPanes->hub.quickAppsService();
 }
 
 const platform::ApplicationCatalog& AppSettingsContext::applicationCatalog() const {
@@ -146,7 +147,7 @@ const platform::ApplicationCatalog& AppSettingsContext::applicationCatalog() con
 
 void AppSettingsContext::refreshQuickApps() {
     if (m_appsPanes) {
-        m_appsPanes->controller.refreshQuickApps();
+        m_appsPanes->hub.refreshQuickApps();
     }
 }
 
@@ -226,12 +227,12 @@ void AppSettingsContext::refreshCalendar() {
 }
 
 bool AppSettingsContext::canListShortcuts() const {
-    return m_information && m_information->controller.shortcutsService().canList();
+    return m_information && m_information->hub.shortcutsService().canList();
 }
 
 void AppSettingsContext::listShortcuts(std::function<void(QStringList)> done) {
     if (m_information) {
-        m_information->controller.shortcutsService().available(std::move(done));
+        m_information->hub.shortcutsService().available(std::move(done));
     } else {
         done({});
     }
@@ -268,14 +269,13 @@ void AppSettingsContext::removeShortcut(kit::Uuid id) {
 
 void AppSettingsContext::forgetClipboardOnDisk() {
     if (m_information) {
-        m_information->controller.clipboardService().forgetOnDisk();
+        m_information->hub.clipboardService().forgetOnDisk();
     }
 }
 
 void AppSettingsContext::clearClipboard() {
     if (m_information) {
-        m_information->controller.clipboardService().clear();
-        m_information->controller.refreshClips();
+        m_information->hub.clipboardService().clear();
     }
 }
 

@@ -29,6 +29,7 @@ class ActivityBridge;
 class AppActions;
 class NotchWindowController;
 class PermissionStates;
+class RudaHub;
 
 // The settings window's road into the running application: the store, the edition, the key tap's
 // trust and the menus' operations. Everything given must outlive the context.
@@ -110,10 +111,11 @@ private:
     NotchWindowController* m_notchController = nullptr;
 
 public:
-    // Quick Apps, Buddy and Reminders panes: the notches' controller, which holds the quick apps and
-    // places the buddies, the buddy's director and the clock. Given once, before the window is first
-    // shown; all must outlive the context.
+    // Quick Apps, Buddy and Reminders panes: the Desk's hub, which holds the quick apps, the notches'
+    // controller, which places the buddies, the buddy's director and the clock. Given once, before the
+    // window is first shown; all must outlive the context.
     struct AppsPanes {
+        RudaHub& hub;
         NotchWindowController& controller;
         const platform::ApplicationCatalog& catalog;
         LiveBuddyDirector& director;
@@ -137,12 +139,11 @@ private:
 
 public:
     // Calendar, Shortcuts and Clipboard panes: the calendar through the bridge, the Shortcuts listing,
-    // the clipboard history and its Desk copies through the notch controller, the Desk's entries
-    // through the repository once it is open. Given once, before the window is first shown;
-    // everything must outlive the context.
+    // the clipboard history through the Desk's hub, the Desk's entries through the repository once
+    // it is open. Given once, before the window is first shown; everything must outlive the context.
     struct InformationPanes {
         ActivityBridge& bridge;
-        NotchWindowController& controller;
+        RudaHub& hub;
         // Opens the desktop's page where calendar access is given.
         std::function<void()> openCalendarSettings;
     };

@@ -4,6 +4,7 @@
 #include "VumoKit/support/ClockSource.h"
 #include "VumoNotch/bridge/ActivitySurface.h"
 #include "VumoNotch/core/surface/NotchWindowController.h"
+#include "VumoNotch/desk/RudaHub.h"
 #include "VumoNotch/shell/SampleActivities.h"
 #include "VumoPlatform/idle/InputIdleTime.h"
 #include "VumoPlatform/runtime/MainThread.h"
@@ -11,6 +12,7 @@
 #include "VumoPlatform/screens/ScreenSource.h"
 #include "VumoServices/cloudprobe/CloudKitProbe.h"
 #include "VumoServices/weather/WeatherPlace.h"
+#include "VumoServices/weather/WeatherProvider.h"
 
 #include <QDir>
 #include <QFile>
@@ -96,11 +98,8 @@ void DevelopmentSwitchBlock::apply() {
         seedTrayFromPaths();
     }
     if (m_switches.requestCalendar) {
-        later(calendarRequestDelay, [](DevelopmentSwitchBlock& block) {
-            if (NotchViewModel* model = block.m_env.controller.activeModel()) {
-                model->requestCalendarAccess();
-            }
-        });
+        later(calendarRequestDelay,
+              [](DevelopmentSwitchBlock& block) { block.m_env.hub.requestCalendarAccess(); });
     }
     if (m_switches.hover) {
         later(hoverDelay, [](DevelopmentSwitchBlock& block) {
@@ -138,7 +137,7 @@ void DevelopmentSwitchBlock::stageWeatherDemo() {
     }
 
     NotchWindowController& controller = m_env.controller;
-    controller.weatherProvider().setPlace(
+    m_env.hub.weatherProvider().setPlace(
         services::WeatherPlace::fixed(28.6139, 77.209, QStringLiteral("New Delhi")));
 
     NotchViewModel* target = nullptr;
@@ -157,7 +156,7 @@ void DevelopmentSwitchBlock::stageWeatherDemo() {
         }
     });
     later(attributionDelay, [](DevelopmentSwitchBlock& block) {
-        if (const auto& url = block.m_env.controller.weatherProvider().attributionURL()) {
+        if (const auto& url = block.m_env.hub.weatherProvider().attributionURL()) {
             block.m_env.openURL(*url);
         }
     });
@@ -222,21 +221,19 @@ void DevelopmentSwitchBlock::seedTrayFromFolder() {
     for (const QFileInfo& entry : entries) {
         paths.append(entry.absoluteFilePath());
     }
-    m_env.controller.trayStore().add(
+    m_env.hub.trayStore().add(
         fileURLs(paths), false,
         platform::weakCallback(
             this, [](DevelopmentSwitchBlock* block, const std::vector<services::TrayItem>& added) {
-                block->refreshTrayItems();
                 block->m_env.diag(QStringLiteral("seeded tray with %1 item(s)").arg(added.size()));
             }));
 }
 
 void DevelopmentSwitchBlock::seedTrayFromPaths() {
-    m_env.controller.trayStore().add(
+    m_env.hub.trayStore().add(
         fileURLs(seedPaths(*m_switches.seedTray)), false,
         platform::weakCallback(
             this, [](DevelopmentSwitchBlock* block, const std::vector<services::TrayItem>& added) {
-                block->refreshTrayItems();
                 block->m_env.diag(QStringLiteral("seeded %1 tray item(s)").arg(added.size()));
             }));
 }
@@ -246,14 +243,10 @@ void DevelopmentSwitchBlock::seedTrayAfterStoreOpened() {
         return;
     }
     const QStringList paths = seedPaths(*m_switches.seedTray);
-    m_env.controller.trayStore().add(
+    m_env.hub.trayStore().add(
         fileURLs(paths), false,
         platform::weakCallback(this, [count = paths.size()](DevelopmentSwitchBlock* block,
                                                             const std::vector<services::TrayItem>&) {
-            NotchWindowController& controller = block->m_env.controller;
-            if (NotchViewModel* model = controller.activeModel()) {
-                model->setTrayItems(controller.trayStore().items());
-            }
             block->m_env.diag(QStringLiteral("seeded tray: %1 files").arg(count));
         }));
 }
@@ -263,13 +256,6 @@ void DevelopmentSwitchBlock::later(kit::TimeInterval delay,
     m_env.scheduler.scheduleOnce(
         delay, platform::weakCallback(
                    this, [action = std::move(action)](DevelopmentSwitchBlock* block) { action(*block); }));
-}
-
-void DevelopmentSwitchBlock::refreshTrayItems() {
-    NotchWindowController& controller = m_env.controller;
-    for (const std::uint32_t display : controller.displays()) {
-        controller.model(display)->setTrayItems(controller.trayStore().items());
-    }
 }
 
 } // namespace vumo::app

@@ -31,6 +31,7 @@ namespace vumo::app {
 
 class ActivitySurface;
 class NotchWindowController;
+class RudaHub;
 
 // What the developer's switches do once the application runs: stage the weather demonstration,
 // probe the cloud container and the idle time, copy files onto the Tray, ask for calendar access,
@@ -50,6 +51,7 @@ public:
 
     struct Environment {
         NotchWindowController& controller;
+        RudaHub& hub;
         const platform::ScreenSource& screens;
         platform::Scheduler& scheduler;
         // Writes one line to the diagnostics log, when it is on.
@@ -88,7 +90,6 @@ private:
     void seedTrayFromFolder();
     void seedTrayFromPaths();
     void later(kit::TimeInterval delay, std::function<void(DevelopmentSwitchBlock&)> action);
-    void refreshTrayItems();
 
     kit::DevelopmentSwitches m_switches;
     Environment m_env;

@@ -58,6 +58,7 @@ DevelopmentSwitchHost::DevelopmentSwitchHost(const kit::DevelopmentSwitches& swi
     m_block = std::make_unique<DevelopmentSwitchBlock>(
         switches, DevelopmentSwitchBlock::Environment{
                       environment.controller,
+                      environment.hub,
                       environment.screens,
                       environment.scheduler,
                       [log = &environment.log](const QString& line) { log->write(line); },

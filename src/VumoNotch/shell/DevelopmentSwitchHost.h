@@ -35,6 +35,7 @@ namespace vumo::app {
 class ActivitySurface;
 class DevelopmentSwitchBlock;
 class NotchWindowController;
+class RudaHub;
 
 // The developer's switches on this desktop: the switch block over the input idle count, a cloud probe on the
 // configured database, the default browser and a plain window as the weather demonstration's stage. What a
@@ -43,6 +44,7 @@ class DevelopmentSwitchHost {
 public:
     struct Environment {
         NotchWindowController& controller;
+        RudaHub& hub;
         const platform::ScreenSource& screens;
         platform::Scheduler& scheduler;
         const platform::DiagnosticsLog& log;

@@ -23,7 +23,7 @@ X11NotchPanelFactory::X11NotchPanelFactory(const kit::ClockSource& clock,
 std::unique_ptr<NotchPanelWindow> X11NotchPanelFactory::makePanelWindow(NotchViewModel& model) {
     auto owned = std::make_unique<RudaActions>(model, m_ruda);
     RudaActions& actions = *owned;
-    auto ruda = std::make_unique<RudaPresenter>(model, actions,
+    auto ruda = std::make_unique<RudaPresenter>(model, actions, &m_ruda.hub,
                                                 std::make_unique<RudaWidgets>(m_widgetKinds, model, actions));
     auto window = std::make_unique<X11NotchWindow>(
         engine, escapeGrab, std::make_unique<NotchRootPresenter>(model),

@@ -77,6 +77,13 @@ public:
 
     // Lets tests force a move across filesystems.
     void setRenameForTesting(platform::RenameFunction rename) { m_rename = std::move(rename); }
+    // Lets tests show items that have no files behind them; nothing is written.
+    void setItemsForTesting(std::vector<TrayItem> items) {
+        m_items = std::move(items);
+        if (m_onChange) {
+            m_onChange(m_items);
+        }
+    }
 
 private:
     struct Pending;

@@ -1,4 +1,4 @@
-#include "VumoNotch/FakeServiceBackends.h"
+#include "VumoNotch/desk/fake/FakeServiceBackends.h"
 #include "support/WaitUntil.h"
 #include "support/X11Session.h"
 
@@ -87,11 +87,14 @@ protected:
     }
 
     void start(bool outlined) {
-        factory = std::make_unique<X11NotchPanelFactory>(clock, reduceMotion, artworkCache,
-                                                         rudaEnvironment(clock), outlined);
+        factory = std::make_unique<X11NotchPanelFactory>(
+            clock, reduceMotion, artworkCache,
+            RudaActionsEnvironment{notifications, clock, clipboardContent, hub}, outlined);
         const NotchModelEnvironment context{settings, clock, scheduler, haptics, metrics, profile};
-        controller = std::make_unique<NotchWindowController>(context, backends(), dataFolder.path(), screens,
-                                                             *factory, clicks, [] { return std::string(); });
+        controller = std::make_unique<NotchWindowController>(
+            context,
+            NotchDropEnvironment{hub.trayStore(), hub.pipelineRunner(), clipboardContent, dataFolder.path()},
+            screens, *factory, clicks, [] { return std::string(); });
         controller->attachBuddies(*factory, menuBars);
         ASSERT_EQ(controller->displays().size(), 1u);
         ASSERT_NE(buddy(), nullptr);
@@ -126,6 +129,7 @@ protected:
     kit::SettingsStore settings{defaults};
     X11MenuBarVisibility menuBars;
     QTemporaryDir dataFolder;
+    RudaHub hub{hubEnvironment(settings, clock, scheduler, dataFolder.path())};
     std::unique_ptr<X11NotchPanelFactory> factory;
     std::unique_ptr<NotchWindowController> controller;
 };

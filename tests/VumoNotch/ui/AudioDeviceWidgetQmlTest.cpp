@@ -7,7 +7,10 @@
 #include "VumoNotch/desk/RudaViews.h"
 #include "VumoNotch/desk/audio/AudioDeviceWidgetPresenter.h"
 #include "VumoNotch/views/HelpTipWindow.h"
+#include "VumoPlatform/audio/fake/FakeAudioHardware.h"
 #include "VumoPlatform/runtime/ThreadSerialQueue.h"
+#include "VumoPlatform/runtime/fake/ManualSerialQueue.h"
+#include "VumoServices/audio/AudioService.h"
 #include "VumoUI/tokens/Vumo.h"
 #include "support/OcrText.h"
 #include "support/QmlScene.h"
@@ -32,7 +35,18 @@ public:
     AudioDeviceWidgetQml() : reduceMotion(true) {}
 
     QQuickItem* load(const std::vector<AudioOutputDevice>& devices, QSize size = {220, 110}) {
-        model->setAudioDevices(devices);
+        // The devices as the sound server lists them.
+        for (const AudioOutputDevice& device : devices) {
+            platform::FakeAudioHardware::Device listed;
+            listed.id = device.id;
+            listed.name = device.name;
+            listed.transport = device.transport;
+            hardware.addDevice(listed);
+            if (device.isDefault) {
+                hardware.changeDefault(device.id);
+            }
+        }
+        hub().setApplicationServices(nullptr, &audio);
         installRudaViews(scene.engine(), clock, reduceMotion, artworkCache);
         scene.engine().rootContext()->setContextProperty("devicePresenter", &presenter);
         root = scene.load(audioDeviceScene, size);
@@ -49,8 +63,10 @@ public:
         QTest::mouseMove(root->window(), at);
     }
 
+    platform::FakeAudioHardware hardware;
+    services::AudioService audio{hardware, std::make_unique<platform::ManualSerialQueue>()};
     std::unique_ptr<NotchViewModel> model = makeModel();
-    RudaActions actions{*model, RudaActionsEnvironment{notifications, clock, clipboardContent}};
+    RudaActions actions{*model, rudaEnvironment()};
     AudioDeviceWidgetPresenter presenter{*model, actions};
     platform::ManualScheduler tipTimers{clock};
     HelpTipWindow tips{tipTimers};

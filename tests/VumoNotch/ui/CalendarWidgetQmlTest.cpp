@@ -52,9 +52,7 @@ public:
             services::CalendarFilter keepEnded;
             keepEnded.showPastEventsToday = true;
             service->setFilter(keepEnded);
-            NotchServices services;
-            services.calendarService = service.get();
-            model->setServices(services);
+            hub().setApplicationServices(service.get(), nullptr);
             service->start();
         }
         installRudaViews(scene.engine(), clock, reduceMotion, artworkCache);
@@ -89,7 +87,7 @@ public:
     platform::FakeEventStore store;
     std::unique_ptr<services::CalendarService> service;
     std::unique_ptr<NotchViewModel> model = makeModel();
-    RudaActions actions{*model, RudaActionsEnvironment{notifications, clock, clipboardContent}};
+    RudaActions actions{*model, rudaEnvironment()};
     CalendarWidgetPresenter presenter{*model, actions, clock, scheduler};
     kit::FixedReduceMotion reduceMotion;
     platform::ThreadSerialQueue artworkQueue{"artwork"};
@@ -124,7 +122,7 @@ TEST_F(CalendarWidgetQml, EveryStateShowsItsMessageAndOnlyTheStatesThatLeadOnHav
         EXPECT_NE(test::readFolded(shot, test::sceneRect(state)).find(row.message), std::string::npos)
             << test::readFolded(shot, test::sceneRect(state));
         EXPECT_EQ(findItem(root, QStringLiteral("emptyStateAction"))->isVisible(), row.button);
-        model->setServices({});
+        hub().setApplicationServices(nullptr, nullptr);
         service.reset();
     }
 }

@@ -44,11 +44,7 @@ int pixelsNear(const QImage& shot, const QRect& area, const QColor& colour, int 
 
 class ClipboardWidgetQml : public NotchSurfaceFixture {
 public:
-    ClipboardWidgetQml() : reduceMotion(true) {
-        NotchServices services;
-        services.clipboardService = &history;
-        model->setServices(services);
-    }
+    ClipboardWidgetQml() : reduceMotion(true) {}
 
     QQuickItem* load(QSize size = {260, 150}) {
         installRudaViews(scene.engine(), clock, reduceMotion, artworkCache);
@@ -66,7 +62,6 @@ public:
         clip.kind = kind;
         clip.text = text;
         history.record(clip);
-        model->setClips(history.clips());
     }
     // Visible rows, top to bottom.
     QList<QQuickItem*> rows() const {
@@ -94,9 +89,8 @@ public:
     }
 
     std::unique_ptr<NotchViewModel> model = makeModel();
-    QString folder = dataFolder.path();
-    services::ClipboardService history{pasteboard, frontmost, clock, clipboardImages, folder};
-    RudaActions actions{*model, RudaActionsEnvironment{notifications, clock, clipboardContent}};
+    services::ClipboardService& history = hub().clipboardService();
+    RudaActions actions{*model, rudaEnvironment()};
     ClipboardWidgetPresenter presenter{*model, actions, scheduler};
     platform::ManualScheduler tipTimers{clock};
     HelpTipWindow tips{tipTimers};

@@ -369,7 +369,7 @@ protected:
         model = makeModel();
         model->recomputeLayout();
         presenter = std::make_unique<NotchRootPresenter>(*model);
-        ruda = std::make_unique<RudaPresenter>(*model, actions);
+        ruda = std::make_unique<RudaPresenter>(*model, actions, &hub());
         lanes = std::make_unique<DropLanesPresenter>(*model);
         scene.engine().rootContext()->setContextProperty("testPresenter", presenter.get());
         scene.engine().rootContext()->setContextProperty("testRuda", ruda.get());
@@ -430,7 +430,7 @@ TEST_F(DrawerInRootView, TrayBadgeShowsWhileTheDeskHasTrayItemsBehindIt) {
     ASSERT_NE(open(), nullptr);
     services::TrayItem item;
     item.displayName = "a.txt";
-    model->setTrayItems({item});
+    hub().trayStore().setItemsForTesting({item});
     struct Step {
         const char* name;
         std::function<void()> change;
@@ -442,7 +442,7 @@ TEST_F(DrawerInRootView, TrayBadgeShowsWhileTheDeskHasTrayItemsBehindIt) {
         {"drawer-desk-empty-tray",
          [&] {
              model->send(kit::NotchEvent::selectTab(kit::RudaTab::ruda));
-             model->setTrayItems({});
+             hub().trayStore().setItemsForTesting({});
          },
          false},
     };

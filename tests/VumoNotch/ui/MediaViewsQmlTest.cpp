@@ -111,7 +111,7 @@ struct MediaViews : NotchSurfaceFixture {
     QTemporaryDir folder;
     QByteArray cover;
     std::unique_ptr<NotchViewModel> model = makeModel();
-    RudaActions actions{*model, RudaActionsEnvironment{notifications, clock, clipboardContent}};
+    RudaActions actions{*model, rudaEnvironment()};
     std::unique_ptr<MediaWidgetPresenter> widget;
     std::unique_ptr<MediaCardPresenter> card;
     std::unique_ptr<NotchRootPresenter> rootPresenter;

@@ -37,11 +37,7 @@ Rectangle {
 
 class NotesWidgetQml : public NotchSurfaceFixture {
 public:
-    NotesWidgetQml() : reduceMotion(true) {
-        NotchServices services;
-        services.repository = &repository;
-        model->setServices(services);
-    }
+    NotesWidgetQml() : reduceMotion(true) { hub().setRepository(&repository); }
 
     QQuickItem* load(QSize size = {200, 110}) {
         installRudaViews(scene.engine(), clock, reduceMotion, artworkCache);
@@ -77,7 +73,7 @@ public:
         QStringLiteral("Beta"), clock, notifications};
     int othersSaves = 0;
     std::unique_ptr<NotchViewModel> model = makeModel();
-    RudaActions actions{*model, RudaActionsEnvironment{notifications, clock, clipboardContent}};
+    RudaActions actions{*model, rudaEnvironment()};
     NotesWidgetPresenter presenter{*model, actions};
     kit::FixedReduceMotion reduceMotion;
     platform::ThreadSerialQueue artworkQueue{"artwork"};
@@ -176,7 +172,7 @@ TEST_F(NotesWidgetQml, ALongNoteScrollsToFollowTheInsertionPoint) {
 }
 
 TEST_F(NotesWidgetQml, WithoutAStoreTypingLeavesTheEditorEmpty) {
-    model->setServices({});
+    hub().setRepository(nullptr);
     ASSERT_NE(load(), nullptr);
     click(test::sceneRect(findItem(root, "noteScroller")).center());
     type("a");

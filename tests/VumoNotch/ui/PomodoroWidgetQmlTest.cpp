@@ -45,7 +45,7 @@ std::string read(const QImage& shot, QQuickItem* item) {
 
 // The widget on black over a director the test steers, in a four-cell Desk slot.
 struct PomodoroWidgetQml : NotchSurfaceFixture {
-    PomodoroWidgetQml() : reduceMotion(true) { model->setBuddyDirector(&director); }
+    PomodoroWidgetQml() : reduceMotion(true) { hub().setBuddyDirector(&director); }
 
     QQuickItem* load() {
         installRudaViews(scene.engine(), clock, reduceMotion, artworkCache);
@@ -91,7 +91,7 @@ struct PomodoroWidgetQml : NotchSurfaceFixture {
     ArtworkCache artworkCache{artworkQueue};
     std::unique_ptr<NotchViewModel> model = makeModel();
     ManualBuddyDirector director;
-    PomodoroWidgetPresenter presenter{*model, clock, scheduler};
+    PomodoroWidgetPresenter presenter{hub(), clock, scheduler};
     // Last, so that its views go before the presenter they are bound to.
     test::QmlScene scene;
     QQuickItem* root = nullptr;

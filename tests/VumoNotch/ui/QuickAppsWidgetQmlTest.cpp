@@ -39,9 +39,6 @@ struct QuickAppsWidgetQml : NotchSurfaceFixture {
                                      {"org.player", "Player", "/apps/org.player.desktop"},
                                      {"org.notes", "Notes", "/apps/org.notes.desktop"}};
         applications.running = {"org.player"};
-        NotchServices services;
-        services.quickAppsService = &quickApps;
-        model->setServices(services);
         for (const char* name : {RudaNotifications::openSettings, RudaNotifications::openQuickApps}) {
             observations.push_back(notifications.observe<int>(
                 name, std::weak_ptr<int>(observer), [this, name](int&) { posted.emplace_back(name); }));
@@ -49,7 +46,7 @@ struct QuickAppsWidgetQml : NotchSurfaceFixture {
     }
 
     QQuickItem* load(const std::vector<QuickApp>& apps, QSize size = {200, 150}) {
-        model->setQuickApps(apps);
+        setQuickApps(apps);
         installRudaViews(scene.engine(), clock, reduceMotion, artworkCache);
         scene.engine().rootContext()->setContextProperty("quickAppsPresenter", &presenter);
         root = scene.load(quickAppsScene, size);
@@ -83,9 +80,9 @@ struct QuickAppsWidgetQml : NotchSurfaceFixture {
     const QuickApp player{kit::Uuid::random(), "org.player", "Player", std::nullopt};
     const QuickApp gone{kit::Uuid::random(), "org.gone", "Gone", std::nullopt};
     const QuickApp notes{kit::Uuid::random(), "org.notes", "Notes", std::nullopt};
-    services::QuickAppsService quickApps{applications, dataFolder.path()};
+    services::QuickAppsService& quickApps = hub().quickAppsService();
     std::unique_ptr<NotchViewModel> model = makeModel();
-    RudaActions actions{*model, RudaActionsEnvironment{notifications, clock, clipboardContent}};
+    RudaActions actions{*model, rudaEnvironment()};
     QuickAppsWidgetPresenter presenter{*model, actions, clock, scheduler};
     std::shared_ptr<int> observer = std::make_shared<int>(0);
     std::vector<kit::Subscription> observations;
@@ -118,7 +115,7 @@ TEST_F(QuickAppsWidgetQml, WithoutAppsTheEmptyStateLeadsToTheSettingsAndTheFirst
     EXPECT_EQ(posted,
               (std::vector<std::string>{RudaNotifications::openSettings, RudaNotifications::openQuickApps}));
 
-    model->setQuickApps({files});
+    setQuickApps({files});
     scene.grab("quick-apps-first");
     EXPECT_TRUE(item("quickAppsGrid")->isVisible());
     EXPECT_FALSE(empty->isVisible());

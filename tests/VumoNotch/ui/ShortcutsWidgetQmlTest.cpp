@@ -33,10 +33,7 @@ const QByteArray shortcutsScene = deskWidgetScene("ShortcutsWidget", "shortcutsP
 class ShortcutsWidgetQml : public NotchSurfaceFixture {
 public:
     ShortcutsWidgetQml() : reduceMotion(true) {
-        NotchServices services;
-        services.repository = &repository;
-        services.shortcutsService = &shortcuts;
-        model->setServices(services);
+        hub().setRepository(&repository);
         for (const char* name : {RudaNotifications::openSettings, RudaNotifications::openShortcuts}) {
             observations.push_back(notifications.observe<int>(
                 name, std::weak_ptr<int>(observer), [this, name](int&) { posted.emplace_back(name); }));
@@ -64,10 +61,9 @@ public:
     sync::RudaRepository repository{
         std::make_shared<sync::ModelContext>(std::make_shared<sync::ModelContainer>(records)),
         QStringLiteral("Alpha"), clock, notifications};
-    QTemporaryDir folder;
-    services::ShortcutsService shortcuts{folder.path(), shortcutLibrary};
+    services::ShortcutsService& shortcuts = hub().shortcutsService();
     std::unique_ptr<NotchViewModel> model = makeModel();
-    RudaActions actions{*model, RudaActionsEnvironment{notifications, clock, clipboardContent}};
+    RudaActions actions{*model, rudaEnvironment()};
     ShortcutsWidgetPresenter presenter{*model, actions};
     kit::FixedReduceMotion reduceMotion;
     platform::ThreadSerialQueue artworkQueue{"artwork"};

@@ -44,9 +44,6 @@ int brightest(const QImage& shot, const QRect& area) {
 class TimerWidgetQml : public NotchSurfaceFixture {
 public:
     TimerWidgetQml() : reduceMotion(true) {
-        NotchServices services;
-        services.timerStore = &timers;
-        model->setServices(services);
         actions.setMenuPopper([this](const NotchMenu& menu, QPoint) { shownMenu = menu; });
     }
 
@@ -75,9 +72,9 @@ public:
         return text;
     }
 
-    services::TimerStore timers{clock};
+    services::TimerStore& timers = hub().timerStore();
     std::unique_ptr<NotchViewModel> model = makeModel();
-    RudaActions actions{*model, RudaActionsEnvironment{notifications, clock, clipboardContent}};
+    RudaActions actions{*model, rudaEnvironment()};
     platform::RecordingHapticFeedback ticks;
     TimerWidgetPresenter presenter{*model, actions, clock, scheduler, ticks};
     NotchMenu shownMenu;

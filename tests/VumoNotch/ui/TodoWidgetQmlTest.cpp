@@ -32,11 +32,7 @@ const QByteArray todoScene = deskWidgetScene("TodoWidget", "todoPresenter");
 
 class TodoWidgetQml : public NotchSurfaceFixture {
 public:
-    TodoWidgetQml() : reduceMotion(true) {
-        NotchServices services;
-        services.repository = &repository;
-        model->setServices(services);
-    }
+    TodoWidgetQml() : reduceMotion(true) { hub().setRepository(&repository); }
 
     QQuickItem* load(QSize size = {260, 190}) {
         installRudaViews(scene.engine(), clock, reduceMotion, artworkCache);
@@ -92,7 +88,7 @@ public:
         std::make_shared<sync::ModelContext>(std::make_shared<sync::ModelContainer>(records)),
         QStringLiteral("Alpha"), clock, notifications};
     std::unique_ptr<NotchViewModel> model = makeModel();
-    RudaActions actions{*model, RudaActionsEnvironment{notifications, clock, clipboardContent}};
+    RudaActions actions{*model, rudaEnvironment()};
     TodoWidgetPresenter presenter{*model, actions};
     platform::ManualScheduler tipTimers{clock};
     HelpTipWindow tips{tipTimers};

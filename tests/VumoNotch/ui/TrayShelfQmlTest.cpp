@@ -72,9 +72,9 @@ protected:
         settings.setQuickPeekEnabled(false);
         model = makeModel();
         model->recomputeLayout();
-        model->setServices({.trayStore = &store});
         model->send(NotchEvent::click());
         model->send(NotchEvent::selectTab(RudaTab::tray));
+        environment.hub = &hub();
         presenter = std::make_unique<TrayShelfPresenter>(*model, actions, environment);
         scene.engine().rootContext()->setContextProperty("testShelf", presenter.get());
     }
@@ -92,13 +92,12 @@ protected:
         store.addFromPasteboard(pasteboard, [&](const std::vector<TrayItem>&) { done = true; });
         settle();
         ASSERT_TRUE(done);
-        model->setTrayItems(store.items());
     }
     void settle() {
         do {
-            queue.runPending();
+            trayFiles.runPending();
             QCoreApplication::sendPostedEvents();
-        } while (queue.pendingCount() > 0);
+        } while (trayFiles.pendingCount() > 0);
     }
     QQuickItem* load() {
         root = scene.load("import QtQuick\nimport VumoNotch\nimport VumoDesk\nRectangle { color: \"black\"\n"
@@ -126,9 +125,7 @@ protected:
     QTemporaryDir trayDir;
     // Removing an item trashes its stored copy: into a trash of the test's own.
     test::PrivateTrash trash{trayDir.filePath(QStringLiteral("home"))};
-    platform::ManualSerialQueue queue;
-    services::TrayStore store{trayDir.filePath(QStringLiteral("Tray")), queue, settings, clock,
-                              trayDir.path()};
+    services::TrayStore& store = hub().trayStore();
     RecordingDrawerActions actions;
     TrayShelfEnvironment environment;
     std::unique_ptr<NotchViewModel> model;
@@ -230,7 +227,6 @@ TEST_F(TrayShelfView, SeveralItemsAreHeadedByTheAllChipsStackedCards) {
     // Two items: two cards.
     store.remove(store.items().front());
     settle();
-    model->setTrayItems(store.items());
     QTest::qWait(20);
     EXPECT_NE(item("allChipCard1"), nullptr);
     EXPECT_EQ(item("allChipCard2"), nullptr);
@@ -332,7 +328,7 @@ TEST_F(TrayShelfView, AnItemFromAnotherDeviceCarriesItsBadge) {
 TEST_F(TrayShelfView, TheDrawersTrayTabHoldsTheShelf) {
     addPicture(QStringLiteral("kept.png"), QStringLiteral("#c04080"));
     rootPresenter = std::make_unique<NotchRootPresenter>(*model);
-    ruda = std::make_unique<RudaPresenter>(*model, actions);
+    ruda = std::make_unique<RudaPresenter>(*model, actions, &hub());
     scene.engine().rootContext()->setContextProperty("testRoot", rootPresenter.get());
     scene.engine().rootContext()->setContextProperty("testRuda", ruda.get());
     root = scene.load(

@@ -50,7 +50,7 @@ std::string read(const QImage& shot, QQuickItem* item) {
 // The widget on black over a weather provider whose service and location the test answers, in the
 // slot the Desk gives it alone. The system locale of the test run is a metric one.
 struct WeatherWidgetQml : NotchSurfaceFixture {
-    WeatherWidgetQml() : reduceMotion(true) { model->setWeatherProvider(&provider); }
+    WeatherWidgetQml() : reduceMotion(true) {}
 
     QQuickItem* load() {
         installRudaViews(scene.engine(), clock, reduceMotion, artworkCache);
@@ -78,13 +78,14 @@ struct WeatherWidgetQml : NotchSurfaceFixture {
     kit::FixedReduceMotion reduceMotion;
     platform::ManualSerialQueue artworkQueue;
     ArtworkCache artworkCache{artworkQueue};
-    platform::FakeLocationManager manager;
-    platform::FakeReverseGeocoder geocoder;
-    platform::FakeWeatherService service;
-    services::LocationProvider locations{manager, geocoder, clock};
-    services::WeatherProvider provider{locations, service, scheduler, clock, false};
+    // The hub's own location and weather, over the doubles.
+    platform::FakeLocationManager& manager = location;
+    platform::FakeReverseGeocoder& geocoder = placeNames;
+    platform::FakeWeatherService& service = weather;
+    services::LocationProvider& locations = hub().locationProvider();
+    services::WeatherProvider& provider = hub().weatherProvider();
     std::unique_ptr<NotchViewModel> model = makeModel();
-    RudaActions actions{*model, RudaActionsEnvironment{notifications, clock, clipboardContent}};
+    RudaActions actions{*model, rudaEnvironment()};
     bool settingsPage = true;
     WeatherWidgetPresenter presenter{
         *model, actions, WeatherWidgetPresenter::SettingsPage{[this] { return settingsPage; }, [] {}}};

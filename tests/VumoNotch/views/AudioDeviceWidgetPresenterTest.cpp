@@ -51,10 +51,7 @@ struct AudioDeviceWidgetPresenterTest : NotchSurfaceFixture {
             hardware.addDevice(device);
         }
         hardware.changeDefault(7);
-        NotchServices services;
-        services.audio = &audio;
-        model->setServices(services);
-        model->setAudioDevices(audio.outputDevices());
+        hub().setApplicationServices(nullptr, &audio);
     }
 
     QList<uint> ids() const {
@@ -82,7 +79,7 @@ struct AudioDeviceWidgetPresenterTest : NotchSurfaceFixture {
     platform::FakeAudioHardware hardware;
     services::AudioService audio{hardware, std::make_unique<platform::ManualSerialQueue>()};
     std::unique_ptr<NotchViewModel> model = makeModel();
-    RudaActions actions{*model, RudaActionsEnvironment{notifications, clock, clipboardContent}};
+    RudaActions actions{*model, rudaEnvironment()};
     AudioDeviceWidgetPresenter presenter{*model, actions};
 };
 

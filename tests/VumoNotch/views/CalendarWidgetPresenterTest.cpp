@@ -117,8 +117,8 @@ TEST(CalendarAgenda, TimeLabelsAndLooksAtTheirBoundaries) {
 
 struct CalendarWidgetPresenterTest : NotchSurfaceFixture {
     CalendarWidgetPresenterTest() {
-        model->openURL = [this](const QUrl& url) { opened.push_back(url.toString()); };
-        model->onOpenCalendarSettings = [this] { ++settingsOpened; };
+        hub().openURL = [this](const QUrl& url) { opened.push_back(url.toString()); };
+        hub().onOpenCalendarSettings = [this] { ++settingsOpened; };
     }
 
     platform::EventStore::Event stored(const char* id, kit::Date start, kit::Date end,
@@ -165,19 +165,13 @@ struct CalendarWidgetPresenterTest : NotchSurfaceFixture {
         return found;
     }
 
-    NotchServices all() {
-        NotchServices services;
-        services.calendarService = &calendar;
-        return services;
-    }
-
     BerlinTimeZone zone;
     // A Friday morning, before the widget reads its clock.
     bool morning = (clock.set(berlin(2026, 3, 27, 9, 0)), true);
     platform::FakeEventStore eventStore;
     services::CalendarService calendar{eventStore, clock, scheduler};
     std::unique_ptr<NotchViewModel> model = makeModel();
-    RudaActions actions{*model, RudaActionsEnvironment{notifications, clock, clipboardContent}};
+    RudaActions actions{*model, rudaEnvironment()};
     CalendarWidgetPresenter presenter{*model, actions, clock, scheduler};
     std::vector<QString> opened;
     int settingsOpened = 0;
@@ -212,9 +206,7 @@ TEST_F(CalendarWidgetPresenterTest, EachAccessStateShowsItsMessageAndItsButtonDo
         store.requestAnswer.granted = false;
         store.requestAnswer.authorizationAfter = Authorization::denied;
         services::CalendarService service(store, clock, scheduler);
-        NotchServices services;
-        services.calendarService = row.hasService ? &service : nullptr;
-        model->setServices(services);
+        hub().setApplicationServices(row.hasService ? &service : nullptr, nullptr);
         settingsOpened = 0;
 
         EXPECT_FALSE(presenter.showsAgenda());
@@ -223,7 +215,7 @@ TEST_F(CalendarWidgetPresenterTest, EachAccessStateShowsItsMessageAndItsButtonDo
         presenter.act();
         EXPECT_EQ(store.accessRequests, row.requests);
         EXPECT_EQ(settingsOpened, row.settings);
-        model->setServices({});
+        hub().setApplicationServices(nullptr, nullptr);
     }
     // After a refused request the state follows the store at once.
     EXPECT_EQ(presenter.stateMessage(), "Show your events in the notch");
@@ -240,7 +232,7 @@ TEST_F(CalendarWidgetPresenterTest, TheAgendaShowsDaysAndRowsThatFollowTheClockW
     calendar.setFilter(keepEnded);
     eventStore.events = {standup, review,
                          stored("trip", berlin(2026, 3, 29, 10, 0), berlin(2026, 3, 29, 11, 0))};
-    model->setServices(all());
+    hub().setApplicationServices(&calendar, nullptr);
     calendar.start();
 
     const QColor red = QColor::fromRgbF(1, 0, 0);
@@ -285,7 +277,7 @@ TEST_F(CalendarWidgetPresenterTest, ARowOpensItsMeetingOrTheCalendarAndAHeaderOp
     review.url = QUrl(QStringLiteral("https://meet.google.com/abc-defg-hij"));
     eventStore.calendars = {{QStringLiteral("work"), QStringLiteral("Work"), std::nullopt}};
     eventStore.events = {review};
-    model->setServices(all());
+    hub().setApplicationServices(&calendar, nullptr);
     calendar.start();
     const QString header = presenter.lines()->index(0, 0).data(CalendarAgendaListModel::keyRole).toString();
 

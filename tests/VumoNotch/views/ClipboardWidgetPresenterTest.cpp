@@ -14,20 +14,13 @@ namespace {
 using Kind = services::Clip::Kind;
 
 struct ClipboardWidgetPresenterTest : NotchSurfaceFixture {
-    ClipboardWidgetPresenterTest() {
-        NotchServices services;
-        services.clipboardService = &history;
-        model->setServices(services);
-    }
-
-    // Another application copies; the surface hands the history to the model.
+    // Another application copies; the hub tells every screen.
     void copied(const QString& text, Kind kind = Kind::text) {
         services::Clip clip;
         clip.id = kit::Uuid::random();
         clip.kind = kind;
         clip.text = text;
         history.record(clip);
-        model->setClips(history.clips());
     }
 
     struct Shown {
@@ -62,9 +55,8 @@ struct ClipboardWidgetPresenterTest : NotchSurfaceFixture {
     }
 
     std::unique_ptr<NotchViewModel> model = makeModel();
-    QString folder = dataFolder.path();
-    services::ClipboardService history{pasteboard, frontmost, clock, clipboardImages, folder};
-    RudaActions actions{*model, RudaActionsEnvironment{notifications, clock, clipboardContent}};
+    services::ClipboardService& history = hub().clipboardService();
+    RudaActions actions{*model, rudaEnvironment()};
     ClipboardWidgetPresenter presenter{*model, actions, scheduler};
 };
 
@@ -82,17 +74,17 @@ TEST_F(ClipboardWidgetPresenterTest, RowsFollowTheHistoryNewestFirstWithTheLookO
                                            {"photo", "Image", false},
                                            {"link", "https://example.org", false}}));
     EXPECT_EQ(presenter.rows()->index(3, 0).data(ClipRowListModel::clipIdRole).toString().toStdString(),
-              model->clips()[3].id.toString());
+              hub().clips()[3].id.toString());
 }
 
 TEST_F(ClipboardWidgetPresenterTest, AClickRestoresTheClipInPlaceAndEveryClickEndsCopiedOnItsOwnTimer) {
     copied(QStringLiteral("older"));
     copied(QStringLiteral("newer"));
-    const auto before = model->clips();
+    const auto before = hub().clips();
 
     presenter.restore(idAt(1));
     EXPECT_EQ(pasteboard.content().text, QStringLiteral("older"));
-    EXPECT_EQ(model->clips(), before) << "restoring neither moves nor adds a clip";
+    EXPECT_EQ(hub().clips(), before) << "restoring neither moves nor adds a clip";
     EXPECT_EQ(shown()[1], (Shown{"text.alignleft", "older", true}));
     EXPECT_EQ(copiedFlags(), (std::vector<bool>{false, true}));
 
@@ -111,7 +103,7 @@ TEST_F(ClipboardWidgetPresenterTest, AClickRestoresTheClipInPlaceAndEveryClickEn
     EXPECT_EQ(copiedFlags(), (std::vector<bool>{false, false})) << "the second click's time is up";
     scheduler.advance(1);
     EXPECT_EQ(scheduler.activeCount(), 0u);
-    EXPECT_EQ(model->clips(), before);
+    EXPECT_EQ(hub().clips(), before);
     history.poll();
     EXPECT_EQ(history.clips(), before) << "the restore's own change is not recorded";
 }
@@ -144,27 +136,14 @@ TEST_F(ClipboardWidgetPresenterTest, RemoveTakesOnlyItsClipAndClearEmptiesTheHis
     EXPECT_EQ(shown(),
               (std::vector<Shown>{{"text.alignleft", "third", false}, {"text.alignleft", "first", true}}));
     ASSERT_EQ(history.clips().size(), 2u);
-    EXPECT_EQ(model->clips(), history.clips());
     presenter.remove(QStringLiteral("not listed"));
     EXPECT_EQ(history.clips().size(), 2u);
 
     presenter.clear();
     EXPECT_TRUE(history.clips().empty());
-    EXPECT_TRUE(model->clips().empty());
     EXPECT_FALSE(presenter.hasClips());
     EXPECT_EQ(switched.count(), 1);
     EXPECT_EQ(scheduler.activeCount(), 0u);
-}
-
-TEST_F(ClipboardWidgetPresenterTest, WithoutTheServiceAClickStillConfirmsAndRemovingEmptiesTheList) {
-    copied(QStringLiteral("first"));
-    copied(QStringLiteral("second"));
-    model->setServices({});
-    presenter.restore(idAt(0));
-    EXPECT_EQ(copiedFlags(), (std::vector<bool>{true, false}));
-    presenter.remove(idAt(1));
-    EXPECT_FALSE(presenter.hasClips());
-    EXPECT_EQ(history.clips().size(), 2u);
 }
 
 } // namespace

@@ -79,7 +79,7 @@ struct MediaPresentersTest : NotchSurfaceFixture {
     }
 
     std::unique_ptr<NotchViewModel> model = makeModel();
-    RudaActions actions{*model, RudaActionsEnvironment{notifications, clock, clipboardContent}};
+    RudaActions actions{*model, rudaEnvironment()};
     ArtworkTint tint;
     std::vector<MediaCommand> sent;
 };

@@ -17,7 +17,7 @@ using Call = ManualBuddyDirector::Call;
 
 struct PomodoroWidgetPresenterTest : NotchSurfaceFixture {
     std::unique_ptr<PomodoroWidgetPresenter> shown() {
-        auto presenter = std::make_unique<PomodoroWidgetPresenter>(*model, clock, scheduler);
+        auto presenter = std::make_unique<PomodoroWidgetPresenter>(hub(), clock, scheduler);
         presenter->setShown(true);
         return presenter;
     }
@@ -53,7 +53,7 @@ TEST_F(PomodoroWidgetPresenterTest, WithoutADirectorItShowsTheIdleDefaultsAndIts
 // half a second.
 TEST_F(PomodoroWidgetPresenterTest, EachButtonGivesTheDirectorTheTimeOfTheTap) {
     ManualBuddyDirector director;
-    model->setBuddyDirector(&director);
+    hub().setBuddyDirector(&director);
     auto presenter = shown();
     const kit::Date shownAt = clock.now();
 
@@ -81,7 +81,7 @@ TEST_F(PomodoroWidgetPresenterTest, EachButtonGivesTheDirectorTheTimeOfTheTap) {
 
 TEST_F(PomodoroWidgetPresenterTest, ItRedrawsOnEveryChangeOfTheDirectorsClockAndTwiceASecond) {
     ManualBuddyDirector director;
-    model->setBuddyDirector(&director);
+    hub().setBuddyDirector(&director);
     auto presenter = shown();
     QSignalSpy changes(presenter.get(), &PomodoroWidgetPresenter::contentChanged);
 
@@ -126,13 +126,13 @@ TEST_F(PomodoroWidgetPresenterTest, ItFollowsTheDirectorAsItComesGoesAndIsReplac
 
     ManualBuddyDirector first;
     first.startPomodoro(clock.now());
-    model->setBuddyDirector(&first);
+    hub().setBuddyDirector(&first);
     EXPECT_EQ(changes.count(), 1);
     EXPECT_EQ(presenter->content().caption, QStringLiteral("Block 1 of 4"));
 
     ManualBuddyDirector second;
     second.set(kit::PomodoroEngine({50, 10, 20, 6}));
-    model->setBuddyDirector(&second);
+    hub().setBuddyDirector(&second);
     EXPECT_EQ(presenter->content().timeText, QStringLiteral("50:00"));
     EXPECT_EQ(presenter->content().marks, unlit(6));
 
@@ -143,7 +143,7 @@ TEST_F(PomodoroWidgetPresenterTest, ItFollowsTheDirectorAsItComesGoesAndIsReplac
     second.startPomodoro(clock.now());
     EXPECT_EQ(presenter->content().caption, QStringLiteral("Block 1 of 6"));
 
-    model->setBuddyDirector(nullptr);
+    hub().setBuddyDirector(nullptr);
     EXPECT_FALSE(presenter->content().running);
     EXPECT_EQ(presenter->content().timeText, QStringLiteral("25:00"));
     EXPECT_EQ(presenter->content().marks, unlit(4));

@@ -27,14 +27,8 @@ struct QuickAppsWidgetPresenterTest : NotchSurfaceFixture {
             observations.push_back(notifications.observe<int>(
                 name, std::weak_ptr<int>(observer), [this, name](int&) { posted.emplace_back(name); }));
         }
-        model->setServices(all());
     }
 
-    NotchServices all() {
-        NotchServices services;
-        services.quickAppsService = &quickApps;
-        return services;
-    }
     std::unique_ptr<QuickAppsWidgetPresenter> shown() {
         auto made = std::make_unique<QuickAppsWidgetPresenter>(*model, actions, clock, scheduler);
         made->setShown(true);
@@ -51,9 +45,9 @@ struct QuickAppsWidgetPresenterTest : NotchSurfaceFixture {
     const QuickApp files{kit::Uuid::random(), "org.files", "Files", std::nullopt};
     const QuickApp player{kit::Uuid::random(), "org.player", "Player", std::nullopt};
     const QuickApp gone{kit::Uuid::random(), "org.gone", "Gone", QStringLiteral("/apps/org.gone.desktop")};
-    services::QuickAppsService quickApps{applications, dataFolder.path()};
+    services::QuickAppsService& quickApps = hub().quickAppsService();
     std::unique_ptr<NotchViewModel> model = makeModel();
-    RudaActions actions{*model, RudaActionsEnvironment{notifications, clock, clipboardContent}};
+    RudaActions actions{*model, rudaEnvironment()};
     std::shared_ptr<int> observer = std::make_shared<int>(0);
     std::vector<kit::Subscription> observations;
     std::vector<std::string> posted;
@@ -61,7 +55,7 @@ struct QuickAppsWidgetPresenterTest : NotchSurfaceFixture {
 
 TEST_F(QuickAppsWidgetPresenterTest, EachTileShowsItsAppFoundRunningOrMissingAndOnlyAFoundOneLaunches) {
     applications.running = {"org.player", "org.gone"};
-    model->setQuickApps({files, player, gone});
+    setQuickApps({files, player, gone});
     auto presenter = shown();
 
     struct Look {
@@ -96,7 +90,7 @@ TEST_F(QuickAppsWidgetPresenterTest, EachTileShowsItsAppFoundRunningOrMissingAnd
 }
 
 TEST_F(QuickAppsWidgetPresenterTest, WhileShownTheMarksAreReadAgainEverySecondAndNotWhileHidden) {
-    model->setQuickApps({files, gone});
+    setQuickApps({files, gone});
     auto presenter = shown();
     QuickAppTile& tile = *presenter->tiles().tileAt(0);
     QuickAppTile& missing = *presenter->tiles().tileAt(1);
@@ -127,17 +121,17 @@ TEST_F(QuickAppsWidgetPresenterTest, WhileShownTheMarksAreReadAgainEverySecondAn
 }
 
 TEST_F(QuickAppsWidgetPresenterTest, OneLookAtWhatRunsServesEveryTileOfAReading) {
-    model->setQuickApps({files, player, gone});
+    setQuickApps({files, player, gone});
     auto presenter = shown();
-    applications.running = {"org.player"};
+    applications.running = {"org.player", "org.music"};
     const int before = applications.runningSnapshots;
     scheduler.advance(3 * QuickAppsWidgetPresenter::readInterval);
     EXPECT_EQ(applications.runningSnapshots, before + 3);
     EXPECT_TRUE(presenter->tiles().tileAt(1)->running());
 
     // A changed list looks once for the tiles it brings.
-    QuickApp music{kit::Uuid::random(), "org.player", "Music", std::nullopt};
-    model->setQuickApps({files, player, gone, music});
+    QuickApp music{kit::Uuid::random(), "org.music", "Music", std::nullopt};
+    setQuickApps({files, player, gone, music});
     EXPECT_EQ(applications.runningSnapshots, before + 4);
     EXPECT_TRUE(presenter->tiles().tileAt(3)->running());
 
@@ -158,7 +152,7 @@ TEST_F(QuickAppsWidgetPresenterTest, AnIconIsReadAgainOnlyWhenItsAppsEntryChange
         file.write("[Desktop Entry]\n");
     }
     applications.applications = {{"org.files", "Files", filesEntry}};
-    model->setQuickApps({files});
+    setQuickApps({files});
     auto presenter = shown();
     QuickAppTile& tile = *presenter->tiles().tileAt(0);
     QSignalSpy iconChanges(&tile, &QuickAppTile::iconChanged);
@@ -197,14 +191,6 @@ TEST_F(QuickAppsWidgetPresenterTest, AnIconIsReadAgainOnlyWhenItsAppsEntryChange
         EXPECT_EQ(iconChanges.count(), step.changed ? 1 : 0) << step.name;
     }
     EXPECT_EQ(tile.icon(), first);
-
-    // Another service may draw the same entry differently.
-    services::QuickAppsService other{applications, dataFolder.path()};
-    NotchServices changed = all();
-    changed.quickAppsService = &other;
-    const int reads = applications.iconReads;
-    model->setServices(changed);
-    EXPECT_EQ(applications.iconReads, reads + 1);
 }
 
 TEST_F(QuickAppsWidgetPresenterTest, TilesFollowTheListByIdAndTheEmptyStateLeadsToTheSettings) {
@@ -215,41 +201,22 @@ TEST_F(QuickAppsWidgetPresenterTest, TilesFollowTheListByIdAndTheEmptyStateLeads
     EXPECT_EQ(posted,
               (std::vector<std::string>{RudaNotifications::openSettings, RudaNotifications::openQuickApps}));
 
-    model->setQuickApps({files, player});
+    setQuickApps({files, player});
     EXPECT_FALSE(presenter->empty());
     QuickAppTile* filesTile = presenter->tiles().tileAt(0);
     QuickAppTile* playerTile = presenter->tiles().tileAt(1);
     QuickApp renamed = player;
     renamed.name = QStringLiteral("Music");
-    model->setQuickApps({renamed, gone, files});
+    setQuickApps({renamed, gone, files});
     // Kept tiles move with their apps, so their delegates keep their hover.
     EXPECT_EQ(presenter->tiles().tileAt(0), playerTile);
     EXPECT_EQ(presenter->tiles().tileAt(2), filesTile);
     EXPECT_EQ(playerTile->name(), QStringLiteral("Music"));
     EXPECT_TRUE(presenter->tiles().tileAt(1)->missing());
 
-    model->setQuickApps({});
+    setQuickApps({});
     EXPECT_TRUE(presenter->empty());
     EXPECT_EQ(emptiness.count(), 2);
-}
-
-TEST_F(QuickAppsWidgetPresenterTest, WithoutTheServiceEveryTileIsAPlaceholderThatLaunchesNothing) {
-    model->setServices({});
-    applications.running = {"org.files"};
-    model->setQuickApps({files, gone});
-    auto presenter = shown();
-    for (QuickAppTile* tile : tiles(*presenter)) {
-        EXPECT_FALSE(tile->hasIcon());
-        EXPECT_FALSE(tile->missing());
-        EXPECT_FALSE(tile->running());
-        tile->launch();
-    }
-    EXPECT_TRUE(applications.launched.isEmpty());
-
-    // The service arriving is read at once.
-    model->setServices(all());
-    EXPECT_TRUE(presenter->tiles().tileAt(0)->running());
-    EXPECT_TRUE(presenter->tiles().tileAt(1)->missing());
 }
 
 } // namespace

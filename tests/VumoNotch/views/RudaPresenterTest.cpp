@@ -23,36 +23,12 @@ namespace {
 using kit::NotchEvent;
 using kit::RudaTab;
 
-// Writes one file named after the first input into the output folder.
-class CopyNamePipeline final : public services::DropPipeline {
-public:
-    kit::PipelineID id() const override { return kit::PipelineID::zip; }
-    QString title() const override { return QStringLiteral("Copy"); }
-    QString symbol() const override { return QStringLiteral("doc"); }
-    bool accepts(const QList<QUrl>&) const override { return true; }
-    services::PipelineOutcome run(const QList<QUrl>& urls, const QString& folder,
-                                  const services::ProgressReporter&) const override {
-        const QString path = folder + QLatin1Char('/') + urls.front().fileName();
-        QFile out(path);
-        if (!out.open(QIODevice::WriteOnly)) {
-            return services::PipelineFailure{services::PipelineError::writeFailed(path)};
-        }
-        return QList<QUrl>{QUrl::fromLocalFile(path)};
-    }
-};
-
-services::TrayItem trayItem(const QString& name) {
-    services::TrayItem item;
-    item.displayName = name;
-    return item;
-}
-
 struct RudaPresenterTest : NotchSurfaceFixture {
     RudaPresenterTest() {
         settings.setQuickPeekEnabled(false);
         model = makeModel();
         model->recomputeLayout();
-        presenter = std::make_unique<RudaPresenter>(*model, actions);
+        presenter = std::make_unique<RudaPresenter>(*model, actions, &hub());
         const QMetaObject& meta = RudaPresenter::staticMetaObject;
         for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) {
             const QMetaProperty property = meta.property(i);
@@ -84,9 +60,14 @@ struct RudaPresenterTest : NotchSurfaceFixture {
 // The drawer follows the model while it is open, notifying what changed once each, and keeps its
 // look while it closes.
 TEST_F(RudaPresenterTest, FollowsTheOpenDrawerAndKeepsItsLookWhileClosed) {
-    QTemporaryDir trayDir;
-    platform::ManualSerialQueue trayQueue;
-    services::TrayStore trayStore(trayDir.filePath("Tray"), trayQueue, settings, clock, trayDir.path());
+    QTemporaryDir files;
+    QFile file(files.filePath("a.txt"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const auto settleTray = [&] {
+        trayFiles.runPending();
+        QCoreApplication::sendPostedEvents();
+    };
     struct Step {
         const char* name;
         std::function<void()> change;
@@ -98,7 +79,10 @@ TEST_F(RudaPresenterTest, FollowsTheOpenDrawerAndKeepsItsLookWhileClosed) {
         // The header and the cells were ready before; only the drawer's width is new.
         {"the drawer opens", [&] { model->send(NotchEvent::click()); }, {"sideZoneWidth"}, "ruda", false},
         {"a file reaches the Tray",
-         [&] { model->setTrayItems({trayItem("a.txt")}); },
+         [&] {
+             hub().trayStore().add({QUrl::fromLocalFile(file.fileName())}, false);
+             settleTray();
+         },
          {"badgeVisible"},
          "ruda",
          true},
@@ -107,18 +91,20 @@ TEST_F(RudaPresenterTest, FollowsTheOpenDrawerAndKeepsItsLookWhileClosed) {
          {"tab", "badgeVisible"},
          "tray",
          false},
-        {"the Tray's store arrives",
-         [&] { model->setServices({.trayStore = &trayStore}); },
-         {"trayAvailable"},
-         "tray",
-         false},
         {"the Desk again",
          [&] { model->send(NotchEvent::selectTab(RudaTab::ruda)); },
          {"tab", "badgeVisible"},
          "ruda",
          true},
         {"the drawer closes", [&] { model->send(NotchEvent::forceClose()); }, {}, "ruda", true},
-        {"the Tray empties while closed", [&] { model->setTrayItems({}); }, {}, "ruda", true},
+        {"the Tray empties while closed",
+         [&] {
+             hub().trayStore().removeAll();
+             settleTray();
+         },
+         {},
+         "ruda",
+         true},
         {"the drawer opens again",
          [&] { model->send(NotchEvent::click()); },
          {"badgeVisible"},
@@ -164,36 +150,28 @@ TEST_F(RudaPresenterTest, ButtonsGoToTheActions) {
               QStringList({"selectTab:tray", "close", "openSettings", "undoPipeline", "pasteIntoTray"}));
 }
 
-// Idle without a runner; once the model has one, the banner follows its runs, and it lets go of a
-// runner the model no longer holds.
-TEST_F(RudaPresenterTest, BannerFollowsTheModelsPipelineRunner) {
+// The banner follows the runs of the Desk's file actions.
+TEST_F(RudaPresenterTest, TheBannerFollowsTheFileActionsRuns) {
     QTemporaryDir dir;
-    QFile input(dir.filePath("photo.png"));
+    QFile input(dir.filePath("notes.txt"));
     ASSERT_TRUE(input.open(QIODevice::WriteOnly));
     input.close();
     const QString out = dir.filePath("out");
     ASSERT_TRUE(QDir().mkpath(out));
-    const auto pipeline = std::make_shared<CopyNamePipeline>();
-    services::PipelineRunner runner(services::PipelineRegistry({pipeline}), scheduler);
+    services::PipelineRunner& runner = hub().pipelineRunner();
+    const auto& all = runner.registry().all();
+    const auto zip = std::find_if(
+        all.begin(), all.end(), [](const auto& pipeline) { return pipeline->id() == kit::PipelineID::zip; });
+    ASSERT_NE(zip, all.end());
     EXPECT_EQ(presenter->banner().kind, "idle");
 
-    QSignalSpy changes(presenter.get(), &RudaPresenter::bannerChanged);
-    model->setServices({.pipelineRunner = &runner});
-    EXPECT_EQ(changes.count(), 0);
-    runner.run(pipeline, {QUrl::fromLocalFile(input.fileName())}, out);
+    runner.run(*zip, {QUrl::fromLocalFile(input.fileName())}, out);
     runner.waitForWork();
     QCoreApplication::processEvents();
     ASSERT_EQ(presenter->banner().kind, "finished");
-    EXPECT_EQ(presenter->banner().summary, "photo.png");
+    ASSERT_TRUE(runner.undoable());
+    EXPECT_EQ(presenter->banner().summary, runner.undoable()->summary());
     EXPECT_TRUE(presenter->banner().hasUndo);
-
-    model->setServices({});
-    EXPECT_EQ(presenter->banner().kind, "idle");
-    // A later run of the runner the model let go of is not shown.
-    runner.run(pipeline, {QUrl::fromLocalFile(input.fileName())}, out);
-    runner.waitForWork();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(presenter->banner().kind, "idle");
 }
 
 } // namespace

@@ -12,7 +12,7 @@ namespace {
 
 struct DeskWidgetsTest : NotchSurfaceFixture {
     std::unique_ptr<NotchViewModel> model = makeModel();
-    RudaActions actions{*model, RudaActionsEnvironment{notifications, clock, clipboardContent}};
+    RudaActions actions{*model, rudaEnvironment()};
     int made = 0;
     NotchViewModel* seenModel = nullptr;
     RudaActions* seenActions = nullptr;

@@ -20,9 +20,6 @@ constexpr int seconds = 2;
 
 struct TimerWidgetPresenterTest : NotchSurfaceFixture {
     TimerWidgetPresenterTest() {
-        NotchServices services;
-        services.timerStore = &timers;
-        model->setServices(services);
         actions.setMenuPopper([this](const NotchMenu& menu, QPoint) { shownMenu = menu; });
     }
 
@@ -71,9 +68,9 @@ struct TimerWidgetPresenterTest : NotchSurfaceFixture {
         return {presenter.hours(), presenter.minutes(), presenter.seconds()};
     }
 
-    services::TimerStore timers{clock};
+    services::TimerStore& timers = hub().timerStore();
     std::unique_ptr<NotchViewModel> model = makeModel();
-    RudaActions actions{*model, RudaActionsEnvironment{notifications, clock, clipboardContent}};
+    RudaActions actions{*model, rudaEnvironment()};
     platform::RecordingHapticFeedback ticks;
     TimerWidgetPresenter presenter{*model, actions, clock, scheduler, ticks};
     NotchMenu shownMenu;

@@ -49,7 +49,6 @@ struct TrayShelfPresenterTest : NotchSurfaceFixture {
         settings.setQuickPeekEnabled(false);
         model = makeModel();
         model->recomputeLayout();
-        model->setServices({.trayStore = &store});
         for (const char name : std::string("abcde")) {
             TrayItem item;
             item.id = kit::Uuid::random();
@@ -60,6 +59,7 @@ struct TrayShelfPresenterTest : NotchSurfaceFixture {
         environment.preview = &preview;
         environment.clipboard = &clipboard;
         environment.revealer = &revealer;
+        environment.hub = &hub();
         presenter = std::make_unique<TrayShelfPresenter>(*model, actions, environment);
     }
 
@@ -90,14 +90,13 @@ struct TrayShelfPresenterTest : NotchSurfaceFixture {
     }
     void settle() {
         do {
-            queue.runPending();
+            trayFiles.runPending();
             QCoreApplication::sendPostedEvents();
-        } while (queue.pendingCount() > 0);
+        } while (trayFiles.pendingCount() > 0);
     }
 
     QTemporaryDir dir;
-    platform::ManualSerialQueue queue;
-    services::TrayStore store{dir.filePath(QStringLiteral("Tray")), queue, settings, clock, dir.path()};
+    services::TrayStore& store = hub().trayStore();
     std::map<char, TrayItem> catalogue;
     RecordingDrawerActions actions;
     RecordingPreview preview;
@@ -111,7 +110,7 @@ struct TrayShelfPresenterTest : NotchSurfaceFixture {
 // A chip keeps its row, and so its delegate, while the Tray changes around it; nothing resets.
 TEST_F(TrayShelfPresenterTest, RowsFollowTheTrayByIdWithoutAReset) {
     openTray();
-    model->setTrayItems(items("abc"));
+    hub().trayStore().setItemsForTesting(items("abc"));
     ASSERT_EQ(rows(), "abc");
     const QPersistentModelIndex b(presenter->chips()->index(1, 0));
     QSignalSpy resets(presenter->chips(), &QAbstractItemModel::modelReset);
@@ -120,7 +119,7 @@ TEST_F(TrayShelfPresenterTest, RowsFollowTheTrayByIdWithoutAReset) {
     const std::string steps[] = {"dacb", "cbda", "b", "eb", "bea", "abe", ""};
     for (const std::string& step : steps) {
         SCOPED_TRACE(step);
-        model->setTrayItems(items(step));
+        hub().trayStore().setItemsForTesting(items(step));
         EXPECT_EQ(rows(), step);
         if (step.find('b') != std::string::npos) {
             ASSERT_TRUE(b.isValid());
@@ -130,18 +129,18 @@ TEST_F(TrayShelfPresenterTest, RowsFollowTheTrayByIdWithoutAReset) {
     EXPECT_EQ(resets.count(), 0);
 
     // A change to one item is a change of its row alone.
-    model->setTrayItems(items("abc"));
+    hub().trayStore().setItemsForTesting(items("abc"));
     changes.clear();
     auto changed = items("abc");
     changed[1].byteSize = 2048;
-    model->setTrayItems(changed);
+    hub().trayStore().setItemsForTesting(changed);
     ASSERT_EQ(changes.count(), 1);
     EXPECT_EQ(changes[0][0].value<QModelIndex>().row(), 1);
     EXPECT_EQ(changes[0][2].value<QList<int>>(), QList<int>{TrayChipListModel::subtitleRole});
 }
 
 TEST_F(TrayShelfPresenterTest, ItBrowsesEachTimeTheTrayTabAppearsAndPrunesOnlyWhileShown) {
-    model->setTrayItems(items("abc"));
+    hub().trayStore().setItemsForTesting(items("abc"));
     openTray();
     presenter->chipClicked(id('a'), Qt::ControlModifier);
     presenter->chipClicked(id('b'), Qt::NoModifier);
@@ -151,7 +150,7 @@ TEST_F(TrayShelfPresenterTest, ItBrowsesEachTimeTheTrayTabAppearsAndPrunesOnlyWh
     EXPECT_EQ(namesOf(role('a', TrayChipListModel::dragPathsRole).toStringList()), QStringLiteral("a,b"));
     EXPECT_EQ(namesOf(role('c', TrayChipListModel::dragPathsRole).toStringList()), QStringLiteral("c"));
 
-    model->setTrayItems(items("bc"));
+    hub().trayStore().setItemsForTesting(items("bc"));
     EXPECT_EQ(presenter->countText(), QStringLiteral("1 selected")) << "a left the selection with the Tray";
     EXPECT_EQ(namesOf(role('b', TrayChipListModel::dragPathsRole).toStringList()), QStringLiteral("b"));
 
@@ -168,7 +167,7 @@ TEST_F(TrayShelfPresenterTest, ItBrowsesEachTimeTheTrayTabAppearsAndPrunesOnlyWh
     EXPECT_EQ(presenter->hintText(), QStringLiteral("drag out to move"));
     EXPECT_EQ(header.count(), 1);
     settings.setTrayCopyByDefault(false);
-    model->setTrayItems(items("bc"));
+    hub().trayStore().setItemsForTesting(items("bc"));
     EXPECT_EQ(header.count(), 1) << "nothing notifies without a change";
 }
 
@@ -209,7 +208,7 @@ TEST_F(TrayShelfPresenterTest, ActionsReachTheirServicesWithTheItemsActedOn) {
         SCOPED_TRACE(row.name);
         presenter = std::make_unique<TrayShelfPresenter>(*model, actions, environment);
         model->send(NotchEvent::forceClose());
-        model->setTrayItems(items("abcd"));
+        hub().trayStore().setItemsForTesting(items("abcd"));
         openTray();
         if (row.selected[0] == '-') {
             presenter->startSelecting();
@@ -235,7 +234,7 @@ TEST_F(TrayShelfPresenterTest, ActionsReachTheirServicesWithTheItemsActedOn) {
     }
 
     // After Remove the selection is empty and selecting goes on; the removed chip left it too.
-    model->setTrayItems(items("abcd"));
+    hub().trayStore().setItemsForTesting(items("abcd"));
     presenter->chipClicked(id('a'), Qt::ControlModifier);
     presenter->chipClicked(id('b'), Qt::NoModifier);
     presenter->removeSelection();
@@ -245,7 +244,7 @@ TEST_F(TrayShelfPresenterTest, ActionsReachTheirServicesWithTheItemsActedOn) {
 }
 
 TEST_F(TrayShelfPresenterTest, TheChipMenuActsOnWhatADragWouldCarry) {
-    model->setTrayItems(items("abcd"));
+    hub().trayStore().setItemsForTesting(items("abcd"));
     openTray();
     struct Popped {
         NotchMenu menu;
@@ -301,7 +300,7 @@ TEST_F(TrayShelfPresenterTest, PicturesArriveOnlyForChipsStillOnScreen) {
         item.utTypeIdentifier = QStringLiteral("image/png");
         catalogue[item.displayName[0].toLatin1()] = item;
     }
-    model->setTrayItems(list);
+    hub().trayStore().setItemsForTesting(list);
     openTray();
     const auto picture = [this](char name) {
         return role(name, TrayChipListModel::thumbnailRole).value<QImage>();
@@ -311,7 +310,7 @@ TEST_F(TrayShelfPresenterTest, PicturesArriveOnlyForChipsStillOnScreen) {
     presenter->chipAppeared(id('b'));
     presenter->chipAppeared(id('c'));
     presenter->chipDisappeared(id('b'));
-    model->setTrayItems(items("ab"));
+    hub().trayStore().setItemsForTesting(items("ab"));
     settle();
     EXPECT_FALSE(picture('a').isNull());
     EXPECT_TRUE(picture('b').isNull()) << "b went away before its answer";

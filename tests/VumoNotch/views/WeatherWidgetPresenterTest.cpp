@@ -156,11 +156,7 @@ TEST(WeatherContent, EachAvailabilityChoosesItsView) {
 
 struct WeatherWidgetPresenterTest : NotchSurfaceFixture {
     WeatherWidgetPresenterTest() {
-        model->openURL = [this](const QUrl& url) { opened.append(url); };
-    }
-
-    std::unique_ptr<services::WeatherProvider> makeProvider() {
-        return std::make_unique<services::WeatherProvider>(locations, service, scheduler, clock, false);
+        hub().openURL = [this](const QUrl& url) { opened.append(url); };
     }
     void fetchLyon(services::WeatherProvider& provider,
                    const platform::ServiceResult<platform::WeatherService::Weather>& answer) {
@@ -173,12 +169,12 @@ struct WeatherWidgetPresenterTest : NotchSurfaceFixture {
                 24.0, 12.0};
     }
 
-    platform::FakeLocationManager manager;
-    platform::FakeReverseGeocoder geocoder;
-    platform::FakeWeatherService service;
-    services::LocationProvider locations{manager, geocoder, clock};
+    // The hub's location and weather, over the doubles.
+    platform::FakeLocationManager& manager = location;
+    platform::FakeWeatherService& service = weather;
+    services::WeatherProvider& provider = hub().weatherProvider();
     std::unique_ptr<NotchViewModel> model = makeModel();
-    RudaActions actions{*model, RudaActionsEnvironment{notifications, clock, clipboardContent}};
+    RudaActions actions{*model, rudaEnvironment()};
     bool settingsPage = true;
     int settingsOpened = 0;
     QList<QUrl> opened;
@@ -188,10 +184,7 @@ struct WeatherWidgetPresenterTest : NotchSurfaceFixture {
 };
 
 TEST_F(WeatherWidgetPresenterTest, FollowsTheProviderFromThePromptToAReadingAndAFailure) {
-    EXPECT_FALSE(presenter.available()) << "no provider, no widget";
     QSignalSpy changed(&presenter, &WeatherWidgetPresenter::contentChanged);
-    auto provider = makeProvider();
-    model->setWeatherProvider(provider.get());
     ASSERT_TRUE(presenter.available());
     EXPECT_EQ(presenter.content().view, QStringLiteral("emptyState"));
     EXPECT_EQ(presenter.content().actionTitle, QStringLiteral("Continue"));
@@ -200,34 +193,22 @@ TEST_F(WeatherWidgetPresenterTest, FollowsTheProviderFromThePromptToAReadingAndA
     EXPECT_EQ(manager.authorizationRequests, 1) << "Continue asks the desktop";
 
     changed.clear();
-    fetchLyon(*provider, cloudy());
+    fetchLyon(provider, cloudy());
     EXPECT_GE(changed.count(), 1);
     EXPECT_EQ(presenter.content().view, QStringLiteral("reading"));
     EXPECT_EQ(presenter.content().place, QStringLiteral("Lyon"));
 
-    provider->refresh(true);
+    provider.refresh(true);
     service.answerWeather(platform::ServiceError{QString::fromLatin1(platform::ServiceError::networkDomain),
                                                  3, QStringLiteral("Host not found."), QString()});
     EXPECT_EQ(presenter.content().view, QStringLiteral("emptyState"));
     EXPECT_EQ(presenter.content().detail, QStringLiteral("Check your internet connection."));
-
-    // Another provider replaces the first, whose changes no longer reach the widget.
-    auto second = makeProvider();
-    model->setWeatherProvider(second.get());
-    changed.clear();
-    provider->refresh(true);
-    service.answerWeather(cloudy());
-    EXPECT_EQ(changed.count(), 0);
-    model->setWeatherProvider(nullptr);
-    EXPECT_FALSE(presenter.available());
 }
 
 TEST_F(WeatherWidgetPresenterTest, OpenSettingsReachesTheDesktopsPageOnlyWhereThereIsOne) {
     manager.changeAuthorization(kit::LocationAuthorization::denied);
     QCoreApplication::sendPostedEvents();
-    auto provider = makeProvider();
-    model->setWeatherProvider(provider.get());
-    provider->refresh(true);
+    provider.refresh(true);
     ASSERT_EQ(presenter.content().action, WeatherContent::Action::openSettings);
 
     settingsPage = false;
@@ -243,9 +224,7 @@ TEST_F(WeatherWidgetPresenterTest, OpenSettingsReachesTheDesktopsPageOnlyWhereTh
 }
 
 TEST_F(WeatherWidgetPresenterTest, TheAttributionOpensTheSourcesOnceTheServiceNamedThem) {
-    auto provider = makeProvider();
-    model->setWeatherProvider(provider.get());
-    fetchLyon(*provider, cloudy());
+    fetchLyon(provider, cloudy());
     presenter.openSources();
     EXPECT_TRUE(opened.isEmpty());
 

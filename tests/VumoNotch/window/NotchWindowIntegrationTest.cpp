@@ -1,4 +1,4 @@
-#include "VumoNotch/FakeServiceBackends.h"
+#include "VumoNotch/desk/fake/FakeServiceBackends.h"
 #include "support/QmlScene.h"
 #include "support/WaitUntil.h"
 #include "support/X11Session.h"
@@ -98,9 +98,12 @@ protected:
         factory.reset();
     }
 
-    // Starts the surface with the given defaults file (none: every setting at its default).
-    // A factory made beforehand stays.
-    void start(const QByteArray& defaultsFile = {}, bool newFactory = true) {
+    // Starts the surface with the given defaults file (none: every setting at its default) and, when
+    // given, the Tray shelf's views.
+    void start(const QByteArray& defaultsFile = {},
+               std::optional<TrayShelfEnvironment> shelf = std::nullopt) {
+        controller.reset();
+        factory.reset();
         const QString path = platform::JsonPreferencesDomain::standardFilePath();
         if (!defaultsFile.isEmpty()) {
             QDir().mkpath(QFileInfo(path).absolutePath());
@@ -110,13 +113,21 @@ protected:
         }
         domain = std::make_unique<platform::JsonPreferencesDomain>(path);
         settings = std::make_unique<kit::SettingsStore>(*domain);
-        if (newFactory) {
-            factory = std::make_unique<X11NotchPanelFactory>(clock, reduceMotion, artworkCache,
-                                                             rudaEnvironment(clock));
+        hub = std::make_unique<RudaHub>(hubEnvironment(*settings, clock, scheduler, dataFolder.path()));
+        factory = std::make_unique<X11NotchPanelFactory>(
+            clock, reduceMotion, artworkCache,
+            RudaActionsEnvironment{notifications, clock, clipboardContent, *hub});
+        if (shelf) {
+            shelf->hub = hub.get();
+            factory->setTrayShelfEnvironment(*shelf);
         }
-        const NotchModelEnvironment context{*settings, clock, scheduler, haptics, metrics, profile};
-        controller = std::make_unique<NotchWindowController>(context, backends(), dataFolder.path(), screens,
-                                                             *factory, clicks, [] { return std::string(); });
+        const NotchModelEnvironment context{
+            *settings, clock, scheduler, haptics, metrics, profile, &hub->pipelineRunner()};
+        controller = std::make_unique<NotchWindowController>(
+            context,
+            NotchDropEnvironment{hub->trayStore(), hub->pipelineRunner(), clipboardContent,
+                                 dataFolder.path()},
+            screens, *factory, clicks, [] { return std::string(); });
         ASSERT_EQ(controller->displays().size(), 1u);
         ASSERT_TRUE(waitUntil([&] { return window(0)->isExposed(); }));
     }
@@ -154,6 +165,7 @@ protected:
     QTemporaryDir dataFolder;
     std::unique_ptr<platform::JsonPreferencesDomain> domain;
     std::unique_ptr<kit::SettingsStore> settings;
+    std::unique_ptr<RudaHub> hub;
     std::unique_ptr<X11NotchPanelFactory> factory;
     std::unique_ptr<NotchWindowController> controller;
 };
@@ -284,10 +296,7 @@ TEST_P(NotchWindows, ARightClickOnATrayChipOpensTheChipsMenu) {
 
     TrayShelfEnvironment environment;
     environment.preview = &preview;
-    factory =
-        std::make_unique<X11NotchPanelFactory>(clock, reduceMotion, artworkCache, rudaEnvironment(clock));
-    factory->setTrayShelfEnvironment(environment);
-    start({}, false);
+    start({}, environment);
     controller->setContextMenuProvider([this]() -> std::optional<NotchMenu> {
         return NotchMenu{
             NotchMenuEntry::item("Close Desk", [this] { model().send(NotchEvent::forceClose()); })};

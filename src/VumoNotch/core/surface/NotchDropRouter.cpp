@@ -38,8 +38,8 @@ bool NotchDropRouter::route(NotchViewModel& model, const QList<QUrl>& urls, kit:
             model.clearDrag();
             return false;
         }
-        services::PipelineRunner* runner = model.services().pipelineRunner;
-        if (lane.kind() == kit::DropLane::Kind::pipeline && runner) {
+        services::PipelineRunner* runner = &m_environment.pipelines;
+        if (lane.kind() == kit::DropLane::Kind::pipeline) {
             const kit::SettingsStore& settings = m_environment.settings;
             const auto order = settings.pipelineOrder();
             // The dropped files may differ from those the lanes were made for.
@@ -52,21 +52,19 @@ bool NotchDropRouter::route(NotchViewModel& model, const QList<QUrl>& urls, kit:
                 model.send(kit::NotchEvent::dropped());
                 runner->run(*chosen, urls, m_environment.outputFolder(),
                             [this, alive = std::weak_ptr(m_alive),
-                             store = model.services().trayStore](const QList<QUrl>& produced) {
+                             store = &m_environment.tray](const QList<QUrl>& produced) {
                                 // Copy-paths, for one, writes no file.
-                                if (alive.expired() || !store || produced.isEmpty()) {
+                                if (alive.expired() || produced.isEmpty()) {
                                     return;
                                 }
                                 // The outputs are copied; theirs in the output folder stay.
-                                store->add(
-                                    produced, false,
-                                    [this, alive, store](const std::vector<services::TrayItem>& added) {
-                                        if (alive.expired()) {
-                                            return;
-                                        }
-                                        m_environment.trayChanged(*store);
-                                        m_environment.filesAdded(added);
-                                    });
+                                store->add(produced, false,
+                                           [this, alive](const std::vector<services::TrayItem>& added) {
+                                               if (alive.expired()) {
+                                                   return;
+                                               }
+                                               m_environment.filesAdded(added);
+                                           });
                             });
                 model.clearDrag();
                 return true;
@@ -78,18 +76,13 @@ bool NotchDropRouter::route(NotchViewModel& model, const QList<QUrl>& urls, kit:
 }
 
 bool NotchDropRouter::toTray(NotchViewModel& model, const QList<QUrl>& urls) {
-    services::TrayStore* store = model.services().trayStore;
-    if (!store) {
-        model.send(kit::NotchEvent::dragExited());
-        model.clearDrag();
-        return false;
-    }
+    services::TrayStore* store = &m_environment.tray;
     // Alt turns a copy into a move, and back when moving is the setting.
     const bool move = m_environment.altKeyDown() != m_environment.settings.trayMoveOnDrop();
     ++m_pendingTrayDrops[&model];
     store->add(urls, move,
                [this, alive = std::weak_ptr(m_alive), weakModel = QPointer<NotchViewModel>(&model),
-                key = &model, store](const std::vector<services::TrayItem>& added) {
+                key = &model](const std::vector<services::TrayItem>& added) {
                    if (alive.expired()) {
                        return;
                    }
@@ -103,7 +96,6 @@ bool NotchDropRouter::toTray(NotchViewModel& model, const QList<QUrl>& urls) {
                        }
                        return;
                    }
-                   m_environment.trayChanged(*store);
                    if (weakModel) {
                        weakModel->send(kit::NotchEvent::dropped());
                    }

@@ -16,8 +16,9 @@ namespace vumo::kit {
 class SettingsStore;
 }
 namespace vumo::services {
+class PipelineRunner;
 class TrayStore;
-}
+} // namespace vumo::services
 
 namespace vumo::app {
 
@@ -31,12 +32,14 @@ class NotchDropRouter {
 public:
     struct Environment {
         const kit::SettingsStore& settings;
+        // Where dropped files and the file actions' results go.
+        services::TrayStore& tray;
+        // The file actions the lanes stand for.
+        services::PipelineRunner& pipelines;
         // Whether Alt is held now.
         std::function<bool()> altKeyDown;
         // Where file actions write; made when missing.
         std::function<QString()> outputFolder;
-        // Every model is to show what the Tray holds now.
-        std::function<void(const services::TrayStore&)> trayChanged;
         // Told of the items every drop, and every file action's results, added to the Tray.
         std::function<void(const std::vector<services::TrayItem>&)> filesAdded;
     };

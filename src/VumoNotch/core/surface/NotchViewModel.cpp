@@ -5,24 +5,16 @@
 #include "VumoKit/activity/ActivityKind.h"
 #include "VumoKit/settings/SettingsStore.h"
 #include "VumoKit/support/ClockSource.h"
-#include "VumoKit/support/SaturatingCast.h"
 #include "VumoNotch/core/surface/NotchPanel.h"
 #include "VumoNotch/core/surface/RudaPacking.h"
 #include "VumoPlatform/haptics/HapticFeedback.h"
 #include "VumoPlatform/runtime/Scheduler.h"
-#include "VumoServices/audio/AudioService.h"
-#include "VumoServices/calendar/CalendarService.h"
 #include "VumoServices/pipelines/DropOptions.h"
 #include "VumoServices/pipelines/PipelineRunner.h"
 #include "VumoServices/profile/BuildProfile.h"
-#include "VumoServices/timers/TimerStore.h"
-#include "VumoServices/tray/TrayStore.h"
-#include "VumoSync/repository/RudaRepository.h"
 #include "VumoUI/activity/ActivityMetrics.h"
 #include "VumoUI/tokens/NotchMetrics.h"
 #include "VumoUI/tokens/Vumo.h"
-
-#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -98,13 +90,7 @@ void NotchViewModel::send(const kit::NotchEvent& event) {
             panel->setBackdropEnabled(context.settings.progressiveBlur());
         }
         if (entersDrawer) {
-            // Another device's edits and a device plugged in meanwhile show as the drawer opens.
-            if (m_services.repository) {
-                m_services.repository->reloadFromStore();
-            }
-            if (m_services.audio) {
-                setAudioDevices(m_services.audio->outputDevices());
-            }
+            emit drawerOpened();
         }
     }
 
@@ -331,67 +317,6 @@ void NotchViewModel::setMirroredFrames(const QHash<QString, QImage>& frames) {
     emit mirroredFramesChanged();
 }
 
-void NotchViewModel::setClips(const std::vector<services::Clip>& clips) {
-    if (clips == m_clips) {
-        return;
-    }
-    m_clips = clips;
-    emit clipsChanged();
-}
-
-void NotchViewModel::setQuickApps(const std::vector<services::QuickApp>& apps) {
-    if (apps == m_quickApps) {
-        return;
-    }
-    m_quickApps = apps;
-    emit quickAppsChanged();
-}
-
-void NotchViewModel::setServices(const NotchServices& services) {
-    if (services == m_services) {
-        return;
-    }
-    m_services = services;
-    emit servicesChanged();
-}
-
-void NotchViewModel::setTrayItems(const std::vector<services::TrayItem>& items) {
-    if (items == m_trayItems) {
-        return;
-    }
-    m_trayItems = items;
-    emit trayItemsChanged();
-}
-
-void NotchViewModel::setTimers(const std::vector<services::VumoTimer>& timers) {
-    if (timers == m_timers) {
-        return;
-    }
-    m_timers = timers;
-    emit timersChanged();
-}
-
-void NotchViewModel::setAudioDevices(const std::vector<services::AudioOutputDevice>& devices) {
-    if (devices == m_audioDevices) {
-        return;
-    }
-    m_audioDevices = devices;
-    emit audioDevicesChanged();
-}
-
-void NotchViewModel::setWeatherProvider(services::WeatherProvider* provider) {
-    if (provider == m_weatherProvider) {
-        return;
-    }
-    m_weatherProvider = provider;
-    emit weatherProviderChanged();
-}
-
-void NotchViewModel::setBuddyDirector(BuddyDirector* director) {
-    m_buddyDirector = director;
-    emit buddyDirectorChanged();
-}
-
 void NotchViewModel::setHoveredLane(std::optional<int> lane) {
     if (lane == m_hoveredLane) {
         return;
@@ -412,11 +337,11 @@ void NotchViewModel::beginDrag(const QList<QUrl>& urls) {
         if (sharingAvailable) {
             lanes.push_back(kit::DropLane::airDrop());
         }
-        if (context.settings.pipelinesEnabled() && m_services.pipelineRunner) {
+        if (context.settings.pipelinesEnabled() && context.pipelines) {
             const auto order = context.settings.pipelineOrder();
             const auto pipelines =
-                m_services.pipelineRunner->lanes(urls, order.empty() ? std::nullopt : std::optional(order),
-                                                 services::dropOptions(context.settings));
+                context.pipelines->lanes(urls, order.empty() ? std::nullopt : std::optional(order),
+                                         services::dropOptions(context.settings));
             for (const auto& pipeline : pipelines) {
                 lanes.push_back(kit::DropLane::pipeline(pipeline->id(),
                                                         pipeline->titleFor(urls).toStdString(),
@@ -453,73 +378,6 @@ void NotchViewModel::clearDrag() {
         emit dragLanesChanged();
     }
     setHoveredLane(std::nullopt);
-}
-
-void NotchViewModel::removeTrayItems(const QList<QUrl>& urls) {
-    services::TrayStore* store = m_services.trayStore;
-    if (urls.isEmpty() || !store) {
-        return;
-    }
-    QSet<QString> paths;
-    for (const QUrl& url : urls) {
-        if (url.isLocalFile()) {
-            paths.insert(url.toLocalFile());
-        }
-    }
-    const std::vector<services::TrayItem> snapshot = store->items();
-    for (const auto& item : snapshot) {
-        if (item.originalPath && paths.contains(*item.originalPath)) {
-            store->remove(item);
-        }
-    }
-    setTrayItems(store->items());
-}
-
-void NotchViewModel::openCalendarEvent(const services::CalendarEvent& event) {
-    if (context.settings.detectMeetingLinks() && event.meetingURL) {
-        if (openURL) {
-            openURL(*event.meetingURL);
-        }
-        return;
-    }
-    const auto seconds = kit::saturatingInt64(std::trunc(event.start.secondsSinceReferenceDate()));
-    const QUrl url(QStringLiteral("ical://ekevent/") + QString::number(seconds), QUrl::StrictMode);
-    if (url.isValid() && openURL) {
-        openURL(url);
-    }
-}
-
-void NotchViewModel::addTimer(double seconds) {
-    services::TimerStore* store = m_services.timerStore;
-    if (!store) {
-        setTimers({});
-        return;
-    }
-    store->add(seconds, std::string(), true);
-    setTimers(store->timers());
-}
-
-void NotchViewModel::requestCalendarAccess() {
-    services::CalendarService* calendar = m_services.calendarService;
-    if (!calendar) {
-        return;
-    }
-    if (calendar->access() != services::CalendarAccess::notDetermined) {
-        if (onOpenCalendarSettings) {
-            onOpenCalendarSettings();
-        }
-        return;
-    }
-    // The answer may come after this screen went; the line is still written.
-    calendar->start([service = QPointer<services::CalendarService>(calendar), diagnostic = onDiagnostic] {
-        if (!service || !diagnostic) {
-            return;
-        }
-        const auto access = kit::rawValue(service->access());
-        diagnostic(QStringLiteral("calendar access after request: ") +
-                   QString::fromUtf8(access.data(), static_cast<qsizetype>(access.size())) +
-                   QStringLiteral(" error=") + service->requestError().value_or(QStringLiteral("none")));
-    });
 }
 
 void NotchViewModel::setMotion(const QString& motion) {

@@ -6,14 +6,9 @@
 #include "VumoKit/ruda/RudaLayout.h"
 #include "VumoKit/support/Geometry.h"
 #include "VumoKit/support/Signal.h"
-#include "VumoServices/audio/AudioOutputDevice.h"
-#include "VumoServices/clipboard/Clip.h"
 #include "VumoServices/geometry/NotchGeometry.h"
 #include "VumoServices/nowplaying/MediaCommand.h"
 #include "VumoServices/nowplaying/NowPlayingState.h"
-#include "VumoServices/quickapps/QuickApp.h"
-#include "VumoServices/timers/VumoTimer.h"
-#include "VumoServices/tray/TrayItem.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -39,21 +34,9 @@ class HapticFeedback;
 class Scheduler;
 } // namespace vumo::platform
 namespace vumo::services {
-class AudioService;
 class BuildProfile;
-class CalendarService;
-struct CalendarEvent;
-class ClipboardService;
 class PipelineRunner;
-class QuickAppsService;
-class ShortcutsService;
-class TimerStore;
-class TrayStore;
-class WeatherProvider;
 } // namespace vumo::services
-namespace vumo::sync {
-class RudaRepository;
-}
 namespace vumo::ui {
 class ActivityMetrics;
 struct NotchMetrics;
@@ -61,25 +44,7 @@ struct NotchMetrics;
 
 namespace vumo::app {
 
-class BuddyDirector;
 class NotchPanel;
-
-// The services the Desk and the drop road reach through a model; any may be missing, and each must
-// outlive the models that hold it.
-struct NotchServices {
-    services::TrayStore* trayStore = nullptr;
-    services::TimerStore* timerStore = nullptr;
-    services::CalendarService* calendarService = nullptr;
-    services::PipelineRunner* pipelineRunner = nullptr;
-    services::AudioService* audio = nullptr;
-    services::ShortcutsService* shortcutsService = nullptr;
-    services::QuickAppsService* quickAppsService = nullptr;
-    services::ClipboardService* clipboardService = nullptr;
-    // Synced to-dos, Shortcuts entries and the scratch note, once the record store is open.
-    sync::RudaRepository* repository = nullptr;
-
-    friend bool operator==(const NotchServices&, const NotchServices&) = default;
-};
 
 // What every notch view model of the application shares; each must outlive the models.
 struct NotchModelEnvironment {
@@ -89,6 +54,8 @@ struct NotchModelEnvironment {
     platform::HapticFeedback& haptics;
     const ui::ActivityMetrics& metrics; // pill widths
     const services::BuildProfile& profile;
+    // The file actions a drag's lanes offer; none offers the shelf alone.
+    services::PipelineRunner* pipelines = nullptr;
 };
 
 // The model of one screen's notch: its state and hover, the screen's notch geometry, what the pills
@@ -137,16 +104,6 @@ public:
     std::optional<int> lane(double x, double width) const;
     // The drag is over: no files, no lanes, nothing hovered.
     void clearDrag();
-    // Tray items whose stored source is among `urls` go (after a pipeline's undo).
-    void removeTrayItems(const QList<QUrl>& urls);
-    // A meeting link when links are detected and the event has one, else the event in the calendar
-    // application, through openURL.
-    void openCalendarEvent(const services::CalendarEvent& event);
-    // A new running timer of `seconds`; timers() follows the store, or empties without one.
-    void addTimer(double seconds);
-    // Asks the desktop for calendar access when it was never asked; otherwise the settings where
-    // the user changes it open. The outcome goes to the diagnostics log.
-    void requestCalendarAccess();
 
     const kit::NotchState& state() const { return m_state; }
     bool isHovering() const { return m_isHovering; }
@@ -159,48 +116,23 @@ public:
     // The latest captured picture of each mirrored live activity, by source id.
     const QHash<QString, QImage>& mirroredFrames() const { return m_mirroredFrames; }
     void setMirroredFrames(const QHash<QString, QImage>& frames);
-    // This screen's copies of the clipboard history (newest first) and of the quick-launch apps.
-    const std::vector<services::Clip>& clips() const { return m_clips; }
-    void setClips(const std::vector<services::Clip>& clips);
-    const std::vector<services::QuickApp>& quickApps() const { return m_quickApps; }
-    void setQuickApps(const std::vector<services::QuickApp>& apps);
     const kit::RudaLayout& layout() const { return m_layout; }
     const kit::NotchStateMachine& machine() const { return m_machine; }
     const kit::ScrollGestureRecognizer& scroll() const { return m_scroll; }
 
-    const NotchServices& services() const { return m_services; }
-    // Tells the views when a service came or went (the repository arrives once the store is open).
-    void setServices(const NotchServices& services);
     // Whether AirDrop-like sharing is offered; never on Linux, so its lane never shows.
     bool sharingAvailable = false;
 
-    const std::vector<services::TrayItem>& trayItems() const { return m_trayItems; }
-    void setTrayItems(const std::vector<services::TrayItem>& items);
-    const std::vector<services::VumoTimer>& timers() const { return m_timers; }
-    void setTimers(const std::vector<services::VumoTimer>& timers);
-    const std::vector<services::AudioOutputDevice>& audioDevices() const { return m_audioDevices; }
-    void setAudioDevices(const std::vector<services::AudioOutputDevice>& devices);
-    services::WeatherProvider* weatherProvider() const { return m_weatherProvider; }
-    void setWeatherProvider(services::WeatherProvider* provider);
     const QList<QUrl>& dragURLs() const { return m_dragURLs; }
     const std::vector<kit::DropLane>& dragLanes() const { return m_dragLanes; }
     std::optional<int> hoveredLane() const { return m_hoveredLane; }
     void setHoveredLane(std::optional<int> lane);
-    // The buddy's live state, read by the pomodoro widget; every assignment is told, even of the same one.
-    BuddyDirector* buddyDirector() const { return m_buddyDirector; }
-    void setBuddyDirector(BuddyDirector* director);
 
     NotchPanel* panel() const { return m_panel.data(); }
     void setPanel(NotchPanel* panel) { m_panel = panel; }
 
     // Transport commands of the views; none drops them.
     std::function<void(const services::MediaCommand&)> onMediaCommand;
-    // Hands a URL to the desktop (a meeting link, a calendar event); none drops it.
-    std::function<void(const QUrl&)> openURL;
-    // Opens the desktop's calendar privacy settings; none does nothing.
-    std::function<void()> onOpenCalendarSettings;
-    // One line for the diagnostics log; none drops it.
-    std::function<void(const QString&)> onDiagnostic;
     // The effects the model does not carry out itself.
     std::function<void(const kit::NotchEffect&)> onEffect;
     // Told whenever the notch's drawn size may have changed.
@@ -243,18 +175,12 @@ signals:
     void geometryChanged();
     void nowPlayingChanged();
     void mirroredFramesChanged();
-    void clipsChanged();
-    void quickAppsChanged();
     void layoutChanged();
-    void servicesChanged();
-    void trayItemsChanged();
-    void timersChanged();
-    void audioDevicesChanged();
-    void weatherProviderChanged();
     void dragURLsChanged();
     void dragLanesChanged();
     void hoveredLaneChanged();
-    void buddyDirectorChanged();
+    // The drawer opened from a state that was not open.
+    void drawerOpened();
 
 private:
     void updateHoverHint(const kit::NotchEvent& event);
@@ -277,14 +203,7 @@ private:
     services::NotchGeometry m_geometry;
     services::NowPlayingState m_nowPlaying;
     QHash<QString, QImage> m_mirroredFrames;
-    std::vector<services::Clip> m_clips;
-    std::vector<services::QuickApp> m_quickApps;
     kit::RudaLayout m_layout;
-    NotchServices m_services;
-    std::vector<services::TrayItem> m_trayItems;
-    std::vector<services::VumoTimer> m_timers;
-    std::vector<services::AudioOutputDevice> m_audioDevices;
-    services::WeatherProvider* m_weatherProvider = nullptr;
     QList<QUrl> m_dragURLs;
     std::vector<kit::DropLane> m_dragLanes;
     std::optional<int> m_hoveredLane;
@@ -295,7 +214,6 @@ private:
     kit::Size m_contentSize;
     // Pill widths follow the content padding.
     kit::Subscription settingsChanges;
-    BuddyDirector* m_buddyDirector = nullptr;
 };
 
 } // namespace vumo::app

@@ -14,7 +14,6 @@
 #include "VumoPlatform/input/GlobalClickMonitor.h"
 #include "VumoPlatform/pasteboard/Pasteboard.h"
 #include "VumoPlatform/screens/ScreenSource.h"
-#include "VumoServices/audio/AudioService.h"
 #include "VumoServices/geometry/ScreenGeometryResolver.h"
 #include "VumoServices/pipelines/DropOptions.h"
 #include "VumoServices/pipelines/PipelineRunner.h"
@@ -79,27 +78,19 @@ BackdropScreen backdropScreen(const services::NotchGeometry& geometry) {
 } // namespace
 
 NotchWindowController::NotchWindowController(const NotchModelEnvironment& context,
-                                             const SharedServiceBackends& backends, const QString& dataFolder,
+                                             const NotchDropEnvironment& drops,
                                              platform::ScreenSource& screens, NotchPanelFactory& factory,
                                              platform::GlobalClickMonitor& clicks,
                                              std::function<std::string()> machineModel,
                                              const kit::DevelopmentSwitches& switches, QObject* parent)
     : QObject(parent), context(context), screenSource(screens), factory(factory), clicks(clicks),
-      machineModel(std::move(machineModel)), m_switches(switches), m_timerStore(context.clock),
-      m_shortcutsService(dataFolder, backends.shortcuts),
-      m_quickAppsService(backends.applications, dataFolder),
-      m_clipboardService(backends.pasteboard, backends.frontmost, context.clock, backends.clipboardImages,
-                         dataFolder),
-      m_locationProvider(backends.location, backends.placeNames, context.clock),
-      m_weatherService(backends.weather),
-      m_trayStore(dataFolder + QStringLiteral("/Tray"), backends.trayFiles, context.settings, context.clock),
-      m_pipelineRunner(services::PipelineRegistry::standard(backends.pipelines), context.scheduler),
-      m_clipboardContent(backends.clipboardContent), m_dataFolder(dataFolder) {
+      machineModel(std::move(machineModel)), m_switches(switches), m_drops(drops) {
     m_dropRouter = std::make_unique<NotchDropRouter>(NotchDropRouter::Environment{
         .settings = context.settings,
+        .tray = drops.tray,
+        .pipelines = drops.pipelines,
         .altKeyDown = [this] { return m_dragWatch != nullptr && m_dragWatch->altKeyDown(); },
         .outputFolder = [this] { return pipelineOutputDirectory(); },
-        .trayChanged = [this](const services::TrayStore& store) { refreshTrayItems(store); },
         .filesAdded =
             [this](const std::vector<services::TrayItem>& added) {
                 if (onFilesDropped) {
@@ -107,19 +98,6 @@ NotchWindowController::NotchWindowController(const NotchModelEnvironment& contex
                 }
             },
     });
-    m_trayStore.setOnChange([this](const std::vector<services::TrayItem>& items) {
-        for (auto& display : table) {
-            display.model->setTrayItems(items);
-        }
-    });
-    // Every screen shows the shared countdowns, whichever screen changed them.
-    m_timerStore.setOnChange([this](const std::vector<services::VumoTimer>& timers) {
-        for (auto& display : table) {
-            display.model->setTimers(timers);
-        }
-    });
-    // A copied picture lands a while after the poll that saw it, so the models follow the service.
-    m_clipboardService.setOnChange([this](const std::vector<services::Clip>&) { refreshClips(); });
     screenSource.setChangeHandler([guard = QPointer<NotchWindowController>(this)] {
         if (guard) {
             guard->scheduleRebuild();
@@ -241,16 +219,6 @@ void NotchWindowController::addDisplay(std::uint32_t id, const services::NotchGe
         factory.makePanelWindow(*model),
         std::make_unique<NotchBackdrop>(factory.makeBackdropWindow(), glowCache));
     model->setPanel(panel.get());
-    model->setServices(modelServices());
-    model->setTrayItems(m_trayStore.items());
-    model->setQuickApps(m_quickAppsService.apps());
-    model->setClips(m_clipboardService.clips());
-    if (m_audio) {
-        model->setAudioDevices(m_audio->outputDevices());
-    }
-    model->setWeatherProvider(&weatherProvider());
-    model->setBuddyDirector(m_buddyDirector);
-    model->setTimers(m_timerStore.timers());
 
     const auto updateInteractiveRect = [](NotchViewModel& m, NotchPanel& p) {
         p.window().setInteractiveRect(m.interactiveRect(m.currentCanvasSize().width));
@@ -329,72 +297,6 @@ void NotchWindowController::setModelConfiguration(std::function<void(NotchViewMo
             configureModel(*display.model);
         }
     }
-}
-
-void NotchWindowController::pollClipboard(bool enabled, int maxItems, bool persists) {
-    if (!enabled) {
-        return;
-    }
-    m_clipboardService.setMaxItems(maxItems);
-    m_clipboardService.setPersists(persists);
-    m_clipboardService.poll();
-}
-
-services::WeatherProvider& NotchWindowController::weatherProvider() {
-    if (!m_weatherProvider) {
-        m_weatherProvider = std::make_unique<services::WeatherProvider>(
-            m_locationProvider, m_weatherService, context.scheduler, context.clock, m_switches.trace);
-    }
-    return *m_weatherProvider;
-}
-
-void NotchWindowController::refreshClips() {
-    for (auto& display : table) {
-        display.model->setClips(m_clipboardService.clips());
-    }
-}
-
-void NotchWindowController::refreshQuickApps() {
-    for (auto& display : table) {
-        display.model->setQuickApps(m_quickAppsService.apps());
-    }
-}
-
-NotchServices NotchWindowController::modelServices() {
-    return {
-        .trayStore = &m_trayStore,
-        .timerStore = &m_timerStore,
-        .calendarService = m_calendarService,
-        .pipelineRunner = &m_pipelineRunner,
-        .audio = m_audio,
-        .shortcutsService = &m_shortcutsService,
-        .quickAppsService = &m_quickAppsService,
-        .clipboardService = &m_clipboardService,
-        .repository = m_repository,
-    };
-}
-
-void NotchWindowController::pushServices() {
-    for (auto& display : table) {
-        display.model->setServices(modelServices());
-    }
-}
-
-void NotchWindowController::setApplicationServices(services::CalendarService* calendar,
-                                                   services::AudioService* audio) {
-    m_calendarService = calendar;
-    m_audio = audio;
-    pushServices();
-    if (m_audio) {
-        for (auto& display : table) {
-            display.model->setAudioDevices(m_audio->outputDevices());
-        }
-    }
-}
-
-void NotchWindowController::setRepository(sync::RudaRepository* repository) {
-    m_repository = repository;
-    pushServices();
 }
 
 void NotchWindowController::relayoutWidgets() {
@@ -481,9 +383,6 @@ void NotchWindowController::attachBuddies(BuddyPanelFactory& factory, const Menu
 void NotchWindowController::setBuddyDirector(BuddyDirector* director) {
     m_buddyDirectorWatch.reset();
     m_buddyDirector = director;
-    for (auto& display : table) {
-        display.model->setBuddyDirector(director);
-    }
     if (director) {
         m_buddyDirectorWatch = director->observeChange([guard = QPointer<NotchWindowController>(this)] {
             if (guard) {
@@ -571,14 +470,8 @@ NotchDragHandlers NotchWindowController::dragHandlers(NotchViewModel& model) {
     return handlers;
 }
 
-void NotchWindowController::refreshTrayItems(const services::TrayStore& store) {
-    for (auto& display : table) {
-        display.model->setTrayItems(store.items());
-    }
-}
-
 QString NotchWindowController::pipelineOutputDirectory() const {
-    const QString folder = m_dataFolder + QStringLiteral("/Pipelines");
+    const QString folder = m_drops.dataFolder + QStringLiteral("/Pipelines");
     // A folder that cannot be made shows up as the run's failure to write.
     QDir().mkpath(folder);
     return folder;
@@ -601,22 +494,21 @@ bool NotchWindowController::handlePaste(const NotchPanelWindow* keyWindow) {
     if (NotchPanel* panel = model.panel(); panel && panel->window().hasTextFocus()) {
         return false;
     }
-    services::TrayStore* store = model.services().trayStore;
+    services::TrayStore& store = m_drops.tray;
     // The add finishes later, so whether the key is used is judged from what the clipboard holds:
     // local files, or without any address a picture or text.
-    const platform::Pasteboard& content = m_clipboardContent;
+    const platform::Pasteboard& content = m_drops.clipboard;
     const bool usable = content.urls().isEmpty() ? content.image() || !content.text().isEmpty()
                                                  : !content.fileURLs().isEmpty();
-    if (!store || !usable) {
+    if (!usable) {
         return false;
     }
-    store->addFromPasteboard(content, [guard = QPointer<NotchWindowController>(this),
-                                       weakModel = QPointer<NotchViewModel>(&model),
-                                       store](const std::vector<services::TrayItem>& added) {
+    store.addFromPasteboard(content, [guard = QPointer<NotchWindowController>(this),
+                                      weakModel = QPointer<NotchViewModel>(&model)](
+                                         const std::vector<services::TrayItem>& added) {
         if (!guard || added.empty()) {
             return;
         }
-        guard->refreshTrayItems(*store);
         if (weakModel) {
             weakModel->send(kit::NotchEvent::selectTab(kit::RudaTab::tray));
         }

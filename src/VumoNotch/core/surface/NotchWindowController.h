@@ -9,14 +9,6 @@
 #include "VumoNotch/core/surface/NotchViewModel.h"
 #include "VumoPlatform/runtime/Scheduler.h"
 #include "VumoPlatform/screens/ScreenFacts.h"
-#include "VumoServices/clipboard/ClipboardService.h"
-#include "VumoServices/pipelines/PipelineRunner.h"
-#include "VumoServices/quickapps/QuickAppsService.h"
-#include "VumoServices/shortcuts/ShortcutsService.h"
-#include "VumoServices/timers/TimerStore.h"
-#include "VumoServices/tray/TrayStore.h"
-#include "VumoServices/weather/LocationProvider.h"
-#include "VumoServices/weather/WeatherProvider.h"
 
 #include <QObject>
 #include <QString>
@@ -28,32 +20,19 @@
 #include <string>
 #include <vector>
 
-namespace vumo::kit {
-class NotificationCenter;
-}
 namespace vumo::platform {
-class ApplicationCatalog;
 class DiagnosticsLog;
 class DragMonitor;
 class DragPasteboardWatch;
-class FrontmostApplication;
-class GeneralPasteboard;
 class GlobalClickMonitor;
-class LocationManager;
 class Pasteboard;
-class ReverseGeocoder;
 class ScreenSource;
-class SerialQueue;
-class ShortcutLibrary;
-class WeatherService;
 } // namespace vumo::platform
 namespace vumo::services {
-class AudioService;
-class CalendarService;
+class PipelineRunner;
+class TrayStore;
+struct TrayItem;
 } // namespace vumo::services
-namespace vumo::sync {
-class RudaRepository;
-}
 
 namespace vumo::app {
 
@@ -63,24 +42,16 @@ class MenuBarVisibility;
 class NotchDropRouter;
 class NotchPanelFactory;
 
-// The platform facilities behind the services every screen shares; each must outlive the controller.
-struct SharedServiceBackends {
-    platform::ShortcutLibrary& shortcuts;
-    platform::ApplicationCatalog& applications;
-    platform::GeneralPasteboard& pasteboard;
-    platform::FrontmostApplication& frontmost;
-    platform::SerialQueue& clipboardImages; // where copied pictures are encoded
-    platform::LocationManager& location;
-    platform::ReverseGeocoder& placeNames;
-    platform::WeatherService& weather;
-    // The Tray's copies and moves run here.
-    platform::SerialQueue& trayFiles;
+// What the drop road and the paste key reach besides the models; each must outlive the controller.
+struct NotchDropEnvironment {
+    // Where dropped and pasted files go.
+    services::TrayStore& tray;
+    // The file actions the drop lanes stand for.
+    services::PipelineRunner& pipelines;
     // The desktop's clipboard as the Tray pastes it.
-    const platform::Pasteboard& clipboardContent;
-    // What the file actions work through.
-    services::PipelineFacilities pipelines;
-    // Where the Desk posts what the settings window and the shell answer.
-    kit::NotificationCenter& notifications;
+    const platform::Pasteboard& clipboard;
+    // The application's data folder; the file actions write into its Pipelines folder.
+    QString dataFolder;
 };
 
 // Puts the notch on screen: one panel and one view model per screen the user's screen policy
@@ -88,24 +59,19 @@ struct SharedServiceBackends {
 // bursts; they are collected into one rebuild a quarter second after the last. A rebuild makes
 // objects only for screens that appear, moves the others in place without touching their state, and
 // releases those that are gone. It also closes open notches on a click elsewhere and on Escape,
-// arms the panels while a file drag may be heading for them and routes what is dropped.
-// It owns the Tray, the file actions, timers, Shortcuts, quick-launch apps, clipboard history,
-// location and weather that every screen shares, hands them to each model, and keeps each model's
-// copies of the Tray, the clipboard history and the quick apps current. Main thread only; one per
-// process.
+// arms the panels while a file drag may be heading for them and routes what is dropped. Main thread
+// only; one per process.
 class NotchWindowController final : public QObject {
     Q_OBJECT
 public:
     static constexpr kit::TimeInterval rebuildDelay = 0.25;
 
-    // `dataFolder` is the application's data folder, where the shared services keep their files.
     // `machineModel` names the machine, for screens that report a camera housing. Everything given
     // must outlive the controller. Builds the first panels before it returns, then watches clicks
     // elsewhere and the application's Escape key for as long as it lives.
-    NotchWindowController(const NotchModelEnvironment& context, const SharedServiceBackends& backends,
-                          const QString& dataFolder, platform::ScreenSource& screens,
-                          NotchPanelFactory& factory, platform::GlobalClickMonitor& clicks,
-                          std::function<std::string()> machineModel,
+    NotchWindowController(const NotchModelEnvironment& context, const NotchDropEnvironment& drops,
+                          platform::ScreenSource& screens, NotchPanelFactory& factory,
+                          platform::GlobalClickMonitor& clicks, std::function<std::string()> machineModel,
                           const kit::DevelopmentSwitches& switches = {}, QObject* parent = nullptr);
     ~NotchWindowController() override;
 
@@ -138,33 +104,8 @@ public:
     // that screens attached later get them too.
     void setModelConfiguration(std::function<void(NotchViewModel&)> configure);
 
-    services::TimerStore& timerStore() { return m_timerStore; }
-    services::ShortcutsService& shortcutsService() { return m_shortcutsService; }
-    services::QuickAppsService& quickAppsService() { return m_quickAppsService; }
-    services::ClipboardService& clipboardService() { return m_clipboardService; }
-    services::LocationProvider& locationProvider() { return m_locationProvider; }
-    // Made on first use, over the location provider; the application starts it.
-    services::WeatherProvider& weatherProvider();
-
-    // One look at the clipboard with the user's settings. While disabled the clipboard is not read
-    // at all.
-    void pollClipboard(bool enabled, int maxItems, bool persists);
-    // Every model gets the service's current list; the service's own changes do this by themselves.
-    void refreshClips();
-    void refreshQuickApps();
-
     // Builds the menu that a right mouse-down on any notch pops up; without one, no menu shows.
     void setContextMenuProvider(NotchMenuProvider provider) { contextMenuProvider = std::move(provider); }
-
-    // The Tray, kept in `<dataFolder>/Tray`; every model's copy follows its changes.
-    services::TrayStore& trayStore() { return m_trayStore; }
-    // Runs every file action; shared by all screens.
-    services::PipelineRunner& pipelineRunner() { return m_pipelineRunner; }
-    // The calendar and audio services the application made; every model, now and later, holds them.
-    // Either may be none.
-    void setApplicationServices(services::CalendarService* calendar, services::AudioService* audio);
-    // The synced records, once their store is open; every model, now and later, holds them.
-    void setRepository(sync::RudaRepository* repository);
 
     // The buddies under the notches. Their windows come from `factory`; `menuBar` says which screens
     // show their top bar. Both must outlive the controller. Until they are attached, none shows.
@@ -228,9 +169,6 @@ private:
     void addDisplay(std::uint32_t id, const services::NotchGeometry& geometry);
     Display* find(std::uint32_t id);
     const Display* find(std::uint32_t id) const;
-    // Every service a model holds, as the controller has them now.
-    NotchServices modelServices();
-    void pushServices();
 
     NotchModelEnvironment context;
     platform::ScreenSource& screenSource;
@@ -239,20 +177,7 @@ private:
     std::function<std::string()> machineModel;
     // trace: state changes and weather failures to stderr; demo: outside clicks ignored
     kit::DevelopmentSwitches m_switches;
-    services::TimerStore m_timerStore;
-    services::ShortcutsService m_shortcutsService;
-    services::QuickAppsService m_quickAppsService;
-    services::ClipboardService m_clipboardService;
-    services::LocationProvider m_locationProvider;
-    platform::WeatherService& m_weatherService;
-    std::unique_ptr<services::WeatherProvider> m_weatherProvider;
-    // Declared before the table, so that they outlive every model that holds them.
-    services::TrayStore m_trayStore;
-    services::PipelineRunner m_pipelineRunner;
-    const platform::Pasteboard& m_clipboardContent;
-    services::CalendarService* m_calendarService = nullptr;
-    services::AudioService* m_audio = nullptr;
-    sync::RudaRepository* m_repository = nullptr;
+    NotchDropEnvironment m_drops;
     std::function<void(NotchViewModel&)> configureModel;
     NotchMenuProvider contextMenuProvider;
     GlowPictureCache glowCache;
@@ -267,11 +192,8 @@ private:
 
     // File drags onto the notch and the paste key.
     NotchDragHandlers dragHandlers(NotchViewModel& model);
-    // Every model shows what the Tray holds now.
-    void refreshTrayItems(const services::TrayStore& store);
     void setDragArmed(bool armed);
     void diagnose(const QString& line) const;
-    QString m_dataFolder;
     const platform::DiagnosticsLog* m_diagnostics = nullptr;
     platform::DragPasteboardWatch* m_dragWatch = nullptr;
     platform::DragMonitor* m_dragMonitor = nullptr;

@@ -1,5 +1,7 @@
 #include "VumoNotch/desk/calendar/CalendarWidgetPresenter.h"
 
+#include "VumoNotch/desk/RudaHub.h"
+
 #include "VumoKit/support/ClockSource.h"
 #include "VumoNotch/core/surface/NotchPanel.h"
 #include "VumoNotch/core/surface/NotchViewModel.h"
@@ -14,7 +16,7 @@ CalendarWidgetPresenter::CalendarWidgetPresenter(NotchViewModel& model, RudaActi
     : QObject(parent), m_model(model), m_actions(actions), m_source(clock),
       m_clock(clock, scheduler, tickInterval) {
     connect(&m_clock, &ViewClock::ticked, this, &CalendarWidgetPresenter::refresh);
-    connect(&m_model, &NotchViewModel::servicesChanged, this, [this] {
+    connect(&m_actions.hub(), &RudaHub::servicesChanged, this, [this] {
         follow();
         refresh();
     });
@@ -53,7 +55,7 @@ void CalendarWidgetPresenter::open(const QString& key) {
 void CalendarWidgetPresenter::follow() {
     disconnect(m_eventsConnection);
     disconnect(m_accessConnection);
-    if (services::CalendarService* calendar = m_model.services().calendarService) {
+    if (services::CalendarService* calendar = m_actions.hub().calendarService()) {
         m_eventsConnection = connect(calendar, &services::CalendarService::eventsChanged, this,
                                      &CalendarWidgetPresenter::refresh);
         m_accessConnection = connect(calendar, &services::CalendarService::accessChanged, this,
@@ -62,7 +64,7 @@ void CalendarWidgetPresenter::follow() {
 }
 
 void CalendarWidgetPresenter::refresh() {
-    const services::CalendarService* calendar = m_model.services().calendarService;
+    const services::CalendarService* calendar = m_actions.hub().calendarService();
     const services::CalendarAccess access =
         calendar ? calendar->access() : services::CalendarAccess::notDetermined;
     const std::vector<services::CalendarService::Day> days =

@@ -1,5 +1,7 @@
 #include "VumoNotch/desk/clipboard/ClipboardWidgetPresenter.h"
 
+#include "VumoNotch/desk/RudaHub.h"
+
 #include "VumoNotch/core/surface/NotchPanel.h"
 #include "VumoNotch/core/surface/NotchViewModel.h"
 #include "VumoNotch/desk/RudaActions.h"
@@ -9,7 +11,7 @@ namespace vumo::app {
 ClipboardWidgetPresenter::ClipboardWidgetPresenter(NotchViewModel& model, RudaActions& actions,
                                                    platform::Scheduler& scheduler, QObject* parent)
     : QObject(parent), m_model(model), m_actions(actions), m_rows(scheduler) {
-    connect(&m_model, &NotchViewModel::clipsChanged, this, &ClipboardWidgetPresenter::refreshRows);
+    connect(&m_actions.hub(), &RudaHub::clipsChanged, this, &ClipboardWidgetPresenter::refreshRows);
     refreshRows();
 }
 
@@ -35,7 +37,7 @@ void ClipboardWidgetPresenter::clear() {
 
 void ClipboardWidgetPresenter::refreshRows() {
     const bool had = hasClips();
-    m_rows.update(m_model.clips());
+    m_rows.update(m_actions.hub().clips());
     if (had != hasClips()) {
         emit hasClipsChanged();
     }

@@ -1,5 +1,7 @@
 #include "VumoNotch/desk/notes/NotesWidgetPresenter.h"
 
+#include "VumoNotch/desk/RudaHub.h"
+
 #include "VumoNotch/desk/RudaActions.h"
 #include "VumoNotch/desk/notes/NoteCursor.h"
 #include "VumoSync/repository/RudaRepository.h"
@@ -11,7 +13,7 @@ namespace vumo::app {
 
 NotesWidgetPresenter::NotesWidgetPresenter(NotchViewModel& model, RudaActions& actions, QObject* parent)
     : QObject(parent), m_model(model), m_actions(actions) {
-    connect(&m_model, &NotchViewModel::servicesChanged, this, &NotesWidgetPresenter::followRepository);
+    connect(&m_actions.hub(), &RudaHub::servicesChanged, this, &NotesWidgetPresenter::followRepository);
     followRepository();
 }
 
@@ -43,7 +45,7 @@ int NotesWidgetPresenter::cursorAfterArrival(int offset) const {
 }
 
 void NotesWidgetPresenter::followRepository() {
-    sync::RudaRepository* repository = m_model.services().repository;
+    sync::RudaRepository* repository = m_actions.hub().repository();
     if (repository == m_repository) {
         return;
     }

@@ -2,8 +2,7 @@
 
 #include "VumoKit/support/ClockSource.h"
 #include "VumoNotch/core/buddy/BuddyDirector.h"
-#include "VumoNotch/core/surface/NotchPanel.h"
-#include "VumoNotch/core/surface/NotchViewModel.h"
+#include "VumoNotch/desk/RudaHub.h"
 #include "VumoNotch/desk/pomodoro/PomodoroReadout.h"
 
 namespace vumo::app {
@@ -15,10 +14,10 @@ constexpr kit::TimeInterval tickInterval = 0.5;
 
 } // namespace
 
-PomodoroWidgetPresenter::PomodoroWidgetPresenter(NotchViewModel& model, const kit::ClockSource& clock,
+PomodoroWidgetPresenter::PomodoroWidgetPresenter(RudaHub& hub, const kit::ClockSource& clock,
                                                  platform::Scheduler& scheduler, QObject* parent)
-    : QObject(parent), m_model(model), m_clock(clock), m_viewClock(clock, scheduler, tickInterval) {
-    connect(&m_model, &NotchViewModel::buddyDirectorChanged, this, &PomodoroWidgetPresenter::follow);
+    : QObject(parent), m_hub(hub), m_clock(clock), m_viewClock(clock, scheduler, tickInterval) {
+    connect(&m_hub, &RudaHub::buddyDirectorChanged, this, &PomodoroWidgetPresenter::follow);
     connect(&m_viewClock, &ViewClock::ticked, this, &PomodoroWidgetPresenter::refresh);
     follow();
 }
@@ -27,7 +26,7 @@ PomodoroWidgetPresenter::~PomodoroWidgetPresenter() = default;
 
 void PomodoroWidgetPresenter::follow() {
     m_watch.reset();
-    if (BuddyDirector* director = m_model.buddyDirector()) {
+    if (BuddyDirector* director = m_hub.buddyDirector()) {
         m_watch = director->observeChange([this] {
             // A clock just started shows its whole length, not a second more from a stale reading.
             m_viewClock.readNow();
@@ -38,7 +37,7 @@ void PomodoroWidgetPresenter::follow() {
 }
 
 void PomodoroWidgetPresenter::refresh() {
-    const BuddyDirector* director = m_model.buddyDirector();
+    const BuddyDirector* director = m_hub.buddyDirector();
     PomodoroContent content = PomodoroContent::from(
         director ? director->pomodoro() : PomodoroReadout::fallbackEngine(), m_viewClock.now());
     if (content == m_content) {
@@ -49,25 +48,25 @@ void PomodoroWidgetPresenter::refresh() {
 }
 
 void PomodoroWidgetPresenter::start() {
-    if (BuddyDirector* director = m_model.buddyDirector()) {
+    if (BuddyDirector* director = m_hub.buddyDirector()) {
         director->startPomodoro(m_clock.now());
     }
 }
 
 void PomodoroWidgetPresenter::togglePause() {
-    if (BuddyDirector* director = m_model.buddyDirector()) {
+    if (BuddyDirector* director = m_hub.buddyDirector()) {
         director->togglePomodoroPause(m_clock.now());
     }
 }
 
 void PomodoroWidgetPresenter::skip() {
-    if (BuddyDirector* director = m_model.buddyDirector()) {
+    if (BuddyDirector* director = m_hub.buddyDirector()) {
         director->skipPomodoroPhase(m_clock.now());
     }
 }
 
 void PomodoroWidgetPresenter::stop() {
-    if (BuddyDirector* director = m_model.buddyDirector()) {
+    if (BuddyDirector* director = m_hub.buddyDirector()) {
         director->stopPomodoro();
     }
 }

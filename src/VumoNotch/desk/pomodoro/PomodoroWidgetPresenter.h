@@ -12,7 +12,7 @@ class ClockSource;
 
 namespace vumo::app {
 
-class NotchViewModel;
+class RudaHub;
 
 // The pomodoro widget: the clock of the model's buddy director at the view's clock, redrawn on every
 // change the director reports and on a director coming or going; with none, an idle clock of the
@@ -23,9 +23,9 @@ class PomodoroWidgetPresenter : public QObject {
     Q_PROPERTY(vumo::app::PomodoroContent content READ content NOTIFY contentChanged)
 
 public:
-    // The model, clock and scheduler must outlive the presenter.
-    PomodoroWidgetPresenter(NotchViewModel& model, const kit::ClockSource& clock,
-                            platform::Scheduler& scheduler, QObject* parent = nullptr);
+    // The hub, clock and scheduler must outlive the presenter.
+    PomodoroWidgetPresenter(RudaHub& hub, const kit::ClockSource& clock, platform::Scheduler& scheduler,
+                            QObject* parent = nullptr);
     ~PomodoroWidgetPresenter() override;
 
     const PomodoroContent& content() const { return m_content; }
@@ -45,7 +45,7 @@ private:
     void follow();
     void refresh();
 
-    NotchViewModel& m_model;
+    RudaHub& m_hub;
     const kit::ClockSource& m_clock;
     ViewClock m_viewClock;
     kit::Subscription m_watch;

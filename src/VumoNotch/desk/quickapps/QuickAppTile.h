@@ -50,8 +50,6 @@ public:
     // Reads the missing and running marks again, and the icon only when the app's entry changed since
     // it was last read; signals only what changed.
     void read(const platform::RunningSnapshot& running);
-    // The next reading reads the icon even when the entry stayed as it was.
-    void forgetIcon() { m_iconEntry.reset(); }
     // Starts the app; a tile whose app cannot be found starts nothing.
     Q_INVOKABLE void launch();
 

@@ -41,13 +41,6 @@ void QuickAppTileListModel::readAll() {
     }
 }
 
-void QuickAppTileListModel::readAfresh() {
-    for (const Stored& tile : rows()) {
-        tile->forgetIcon();
-    }
-    readAll();
-}
-
 bool QuickAppTileListModel::sameKey(const Stored& kept, const services::QuickApp& app) const {
     return kept->app().id == app.id;
 }

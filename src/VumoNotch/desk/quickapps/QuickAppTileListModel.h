@@ -33,8 +33,6 @@ public:
     void setApps(const std::vector<services::QuickApp>& apps);
     // Every tile reads its looks again. Whether the apps run is looked up once for all of them.
     void readAll();
-    // As readAll, and every icon is read again too.
-    void readAfresh();
 
 protected:
     bool sameKey(const Stored& kept, const services::QuickApp& app) const override;

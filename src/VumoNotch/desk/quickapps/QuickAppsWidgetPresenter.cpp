@@ -1,5 +1,7 @@
 #include "VumoNotch/desk/quickapps/QuickAppsWidgetPresenter.h"
 
+#include "VumoNotch/desk/RudaHub.h"
+
 #include "VumoNotch/desk/RudaActions.h"
 #include "VumoNotch/desk/quickapps/QuickAppsRules.h"
 // The model's header reaches its panel through inline accessors that need the whole type.
@@ -12,9 +14,8 @@ QuickAppsWidgetPresenter::QuickAppsWidgetPresenter(NotchViewModel& model, RudaAc
                                                    const kit::ClockSource& clock,
                                                    platform::Scheduler& scheduler, QObject* parent)
     : QObject(parent), m_model(model), m_actions(actions), m_viewClock(clock, scheduler, readInterval) {
-    connect(&m_model, &NotchViewModel::quickAppsChanged, this, &QuickAppsWidgetPresenter::refresh);
+    connect(&m_actions.hub(), &RudaHub::quickAppsChanged, this, &QuickAppsWidgetPresenter::refresh);
     // Another service can answer differently for the same apps.
-    connect(&m_model, &NotchViewModel::servicesChanged, &m_tiles, &QuickAppTileListModel::readAfresh);
     connect(&m_viewClock, &ViewClock::ticked, &m_tiles, &QuickAppTileListModel::readAll);
     refresh();
 }
@@ -35,7 +36,7 @@ void QuickAppsWidgetPresenter::setShown(bool shown) {
 
 void QuickAppsWidgetPresenter::refresh() {
     const bool wasEmpty = empty();
-    m_tiles.setApps(m_model.quickApps());
+    m_tiles.setApps(m_actions.hub().quickApps());
     if (wasEmpty != empty()) {
         emit emptyChanged();
     }

@@ -1,5 +1,7 @@
 #include "VumoNotch/desk/shortcuts/ShortcutsWidgetPresenter.h"
 
+#include "VumoNotch/desk/RudaHub.h"
+
 #include "VumoNotch/desk/RudaActions.h"
 #include "VumoSync/repository/RudaRepository.h"
 // The model's header reaches its panel through inline accessors that need the whole type.
@@ -11,7 +13,7 @@ namespace vumo::app {
 ShortcutsWidgetPresenter::ShortcutsWidgetPresenter(NotchViewModel& model, RudaActions& actions,
                                                    QObject* parent)
     : QObject(parent), m_model(model), m_actions(actions) {
-    connect(&m_model, &NotchViewModel::servicesChanged, this, &ShortcutsWidgetPresenter::followRepository);
+    connect(&m_actions.hub(), &RudaHub::servicesChanged, this, &ShortcutsWidgetPresenter::followRepository);
     followRepository();
 }
 
@@ -32,7 +34,7 @@ void ShortcutsWidgetPresenter::configure() {
 }
 
 void ShortcutsWidgetPresenter::followRepository() {
-    sync::RudaRepository* repository = m_model.services().repository;
+    sync::RudaRepository* repository = m_actions.hub().repository();
     if (repository != m_repository) {
         disconnect(m_repositoryList);
         m_repository = repository;

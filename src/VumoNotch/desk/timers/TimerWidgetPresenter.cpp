@@ -1,5 +1,7 @@
 #include "VumoNotch/desk/timers/TimerWidgetPresenter.h"
 
+#include "VumoNotch/desk/RudaHub.h"
+
 #include "VumoKit/support/ClockSource.h"
 #include "VumoNotch/core/surface/NotchPanel.h"
 #include "VumoNotch/core/surface/NotchViewModel.h"
@@ -41,7 +43,7 @@ TimerWidgetPresenter::TimerWidgetPresenter(NotchViewModel& model, RudaActions& a
         m_now = m_clock.now();
         refreshRows();
     });
-    connect(&m_model, &NotchViewModel::timersChanged, this, [this] {
+    connect(&m_actions.hub(), &RudaHub::timersChanged, this, [this] {
         // Read afresh, so a countdown that has just started shows its whole length.
         m_now = m_source.now();
         refreshRows();
@@ -163,7 +165,7 @@ void TimerWidgetPresenter::setDuration(double duration) {
 void TimerWidgetPresenter::refreshRows() {
     const bool had = hasTimers();
     std::vector<TimerRow> rows;
-    for (const services::VumoTimer& timer : m_model.timers()) {
+    for (const services::VumoTimer& timer : m_actions.hub().timers()) {
         rows.push_back(TimerRow::at(timer, m_now));
     }
     m_rows.update(rows);

@@ -1,5 +1,7 @@
 #include "VumoNotch/desk/todos/TodoWidgetPresenter.h"
 
+#include "VumoNotch/desk/RudaHub.h"
+
 #include "VumoNotch/desk/RudaActions.h"
 #include "VumoNotch/desk/todos/TodoRules.h"
 #include "VumoPlatform/support/QtText.h"
@@ -16,7 +18,7 @@ namespace vumo::app {
 
 TodoWidgetPresenter::TodoWidgetPresenter(NotchViewModel& model, RudaActions& actions, QObject* parent)
     : QObject(parent), m_model(model), m_actions(actions) {
-    connect(&m_model, &NotchViewModel::servicesChanged, this, &TodoWidgetPresenter::followRepository);
+    connect(&m_actions.hub(), &RudaHub::servicesChanged, this, &TodoWidgetPresenter::followRepository);
     followRepository();
 }
 
@@ -100,7 +102,7 @@ void TodoWidgetPresenter::showMenu(kit::Uuid id, QPointF globalPosition) {
 }
 
 void TodoWidgetPresenter::followRepository() {
-    sync::RudaRepository* repository = m_model.services().repository;
+    sync::RudaRepository* repository = m_actions.hub().repository();
     if (repository != m_repository) {
         disconnect(m_repositoryList);
         m_repository = repository;

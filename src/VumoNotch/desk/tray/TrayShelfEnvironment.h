@@ -10,10 +10,13 @@ class GeneralPasteboard;
 namespace vumo::app {
 
 class PreviewPanel;
+class RudaHub;
 
 // What the Tray shelf reaches besides its notch's model, shared by the shelves of every screen. Any
 // member may be missing: the action that needs it then does nothing.
 struct TrayShelfEnvironment {
+    // The Tray the shelf shows; none: the tab shows no shelf.
+    RudaHub* hub = nullptr;
     PreviewPanel* preview = nullptr;
     platform::GeneralPasteboard* clipboard = nullptr;
     platform::FileRevealer* revealer = nullptr;

@@ -2,6 +2,7 @@
 
 #include "VumoKit/settings/SettingsStore.h"
 #include "VumoNotch/core/surface/DrawerActions.h"
+#include "VumoNotch/desk/RudaHub.h"
 #include "VumoNotch/desk/tray/PreviewPanel.h"
 #include "VumoNotch/desk/tray/TrayChipClick.h"
 #include "VumoNotch/desk/tray/TrayChipTexts.h"
@@ -44,12 +45,12 @@ QList<QUrl> urlsOf(const std::vector<services::TrayItem>& items) {
 TrayShelfPresenter::TrayShelfPresenter(NotchViewModel& model, DrawerActions& actions,
                                        const TrayShelfEnvironment& environment, QObject* parent)
     : QObject(parent), m_model(model), m_actions(actions), m_environment(environment) {
-    for (const auto signal : {&NotchViewModel::stateChanged, &NotchViewModel::trayItemsChanged,
-                              &NotchViewModel::servicesChanged}) {
-        connect(&model, signal, this, &TrayShelfPresenter::refresh);
+    connect(&model, &NotchViewModel::stateChanged, this, &TrayShelfPresenter::refresh);
+    if (environment.hub) {
+        connect(environment.hub, &RudaHub::trayChanged, this, &TrayShelfPresenter::refresh);
     }
     m_settings = model.settings().observeRevision([this](std::int64_t) { refresh(); });
-    m_state.show(m_model.trayItems());
+    m_state.show(trayItems());
     refresh();
 }
 
@@ -199,7 +200,7 @@ NotchMenu TrayShelfPresenter::chipMenu(const services::TrayItem& item) {
 }
 
 void TrayShelfPresenter::chipAppeared(const QString& itemId) {
-    services::TrayStore* store = m_model.services().trayStore;
+    services::TrayStore* store = m_environment.hub ? &m_environment.hub->trayStore() : nullptr;
     const auto item = itemNamed(itemId);
     if (store == nullptr || !item) {
         return;
@@ -224,15 +225,20 @@ void TrayShelfPresenter::allChipClicked() {
     preview(m_state.items());
 }
 
+const std::vector<services::TrayItem>& TrayShelfPresenter::trayItems() const {
+    static const std::vector<services::TrayItem> none;
+    return m_environment.hub ? m_environment.hub->trayItems() : none;
+}
+
 void TrayShelfPresenter::refresh() {
-    const bool available = m_model.services().trayStore != nullptr;
+    const bool available = m_environment.hub != nullptr;
     const bool shown = available && m_model.state().isOpen() && m_model.state().tab() == kit::RudaTab::tray;
     const bool copyByDefault = m_model.settings().trayCopyByDefault();
     // A shelf that comes on screen starts afresh, as a newly made view does.
     if (shown && m_shown) {
-        m_state.setItems(m_model.trayItems());
+        m_state.setItems(trayItems());
     } else {
-        m_state.show(m_model.trayItems());
+        m_state.show(trayItems());
     }
     const auto tell = [this](bool changed, void (TrayShelfPresenter::*signal)()) {
         if (changed) {

@@ -151,6 +151,8 @@ signals:
     void allPathsChanged();
 
 private:
+    // What the Tray holds now; nothing without one.
+    const std::vector<services::TrayItem>& trayItems() const;
     void refresh();
     // Brings the header, the chips and the all-items paths in line with the state.
     void publish();

@@ -3,6 +3,7 @@
 #include "VumoNotch/core/surface/NotchPanel.h"
 #include "VumoNotch/core/surface/NotchViewModel.h"
 #include "VumoNotch/desk/RudaActions.h"
+#include "VumoNotch/desk/RudaHub.h"
 #include "VumoServices/weather/WeatherProvider.h"
 
 namespace vumo::app {
@@ -10,7 +11,6 @@ namespace vumo::app {
 WeatherWidgetPresenter::WeatherWidgetPresenter(NotchViewModel& model, RudaActions& actions,
                                                SettingsPage settings, QObject* parent)
     : QObject(parent), m_model(model), m_actions(actions), m_settings(std::move(settings)) {
-    connect(&m_model, &NotchViewModel::weatherProviderChanged, this, &WeatherWidgetPresenter::follow);
     follow();
 }
 
@@ -20,7 +20,7 @@ void WeatherWidgetPresenter::follow() {
     if (m_provider) {
         disconnect(m_provider, nullptr, this, nullptr);
     }
-    m_provider = m_model.weatherProvider();
+    m_provider = &m_actions.hub().weatherProvider();
     if (m_provider) {
         using services::WeatherProvider;
         for (auto signal : {&WeatherProvider::availabilityChanged, &WeatherProvider::snapshotChanged,

@@ -1,5 +1,7 @@
 #include "VumoNotch/shell/diagnostics/DiagnosticsBuilder.h"
 
+#include "VumoNotch/desk/RudaHub.h"
+
 #include "VumoKit/settings/SettingsStore.h"
 #include "VumoKit/support/ClockSource.h"
 #include "VumoNotch/bridge/ActivityBridge.h"
@@ -61,8 +63,8 @@ services::DiagnosticsReport DiagnosticsBuilder::build() const {
 
     facts.syncSummary = s.sync.summary().toStdString();
     facts.widgetCount = static_cast<int>(s.settings.enabledWidgets().size());
-    facts.trayCount = static_cast<int>(s.controller.trayStore().items().size());
-    facts.clipCount = static_cast<int>(s.controller.clipboardService().clips().size());
+    facts.trayCount = static_cast<int>(s.hub.trayItems().size());
+    facts.clipCount = static_cast<int>(s.hub.clips().size());
     const sync::RudaRepository* repository = s.repository ? s.repository() : nullptr;
     facts.todoCount = repository != nullptr ? static_cast<int>(repository->todos().size()) : 0;
     for (const QString& line : s.log.recentLines(logLines)) {

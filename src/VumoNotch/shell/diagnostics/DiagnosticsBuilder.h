@@ -29,6 +29,7 @@ namespace vumo::app {
 
 class ActivityBridge;
 class NotchWindowController;
+class RudaHub;
 
 // Gathers the diagnostics report's facts from the running application, anew at every call. Main
 // thread only.
@@ -39,6 +40,7 @@ public:
     // Everything the report reads; each must outlive the builder.
     struct Sources {
         NotchWindowController& controller;
+        RudaHub& hub;
         const ActivityBridge& bridge;
         const services::BrightnessService& brightness;
         const services::EventTapService& eventTap;

@@ -17,69 +17,61 @@ using kit::RudaTab;
 
 namespace {
 
-struct NotchViewModelDeskTest : RudaRig {
-    NotchViewModelDeskTest() {
-        model = makeModel();
-        model->openURL = [this](const QUrl& url) { opened.push_back(url.toString()); };
-        model->onOpenCalendarSettings = [this] { ++settingsOpened; };
-        model->onDiagnostic = [this](const QString& line) { diagnostics.push_back(line); };
+struct RudaHubTest : RudaRig {
+    RudaHubTest() {
+        hub().openURL = [this](const QUrl& url) { opened.push_back(url.toString()); };
+        hub().onOpenCalendarSettings = [this] { ++settingsOpened; };
+        hub().onDiagnostic = [this](const QString& line) { diagnostics.push_back(line); };
     }
 
-    std::vector<std::string> trayNames() const {
+    std::vector<std::string> trayNames() {
         std::vector<std::string> names;
-        for (const auto& item : tray.items()) {
+        for (const auto& item : hub().trayItems()) {
             names.push_back(item.displayName.toStdString());
         }
         return names;
     }
 
-    std::unique_ptr<NotchViewModel> model;
     std::vector<QString> opened;
     int settingsOpened = 0;
     std::vector<QString> diagnostics;
 };
 
-TEST_F(NotchViewModelDeskTest, UndoneFilesLeaveTheTrayOnlyWhenTheyCameFromIt) {
+TEST_F(RudaHubTest, UndoneFilesLeaveTheTrayOnlyWhenTheyCameFromIt) {
     const QString a = file(QStringLiteral("a.txt"));
     const QString b = file(QStringLiteral("b.txt"));
     const QString c = file(QStringLiteral("c.txt"));
     const QUrl elsewhere = QUrl(QStringLiteral("https://example.com/a.txt"));
     struct Row {
         const char* name;
-        bool hasTray;
         QList<QUrl> urls;
         std::vector<std::string> left;
-        bool copyRefreshed;
+        bool told;
     };
     const std::vector<Row> rows{
-        {"one source goes", true, {QUrl::fromLocalFile(a)}, {"b.txt"}, true},
-        {"both go", true, {QUrl::fromLocalFile(b), QUrl::fromLocalFile(a)}, {}, true},
-        {"files that never came from the Tray stay, the copy still follows the store",
-         true,
+        {"one source goes", {QUrl::fromLocalFile(a)}, {"b.txt"}, true},
+        {"both go", {QUrl::fromLocalFile(b), QUrl::fromLocalFile(a)}, {}, true},
+        {"files that never came from the Tray stay",
          {QUrl::fromLocalFile(c), elsewhere},
          {"b.txt", "a.txt"},
-         true},
-        {"an empty list does nothing", true, {}, {"b.txt", "a.txt"}, false},
-        {"without a Tray store nothing happens", false, {QUrl::fromLocalFile(a)}, {"b.txt", "a.txt"}, false},
+         false},
+        {"an empty list does nothing", {}, {"b.txt", "a.txt"}, false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        tray.removeAll();
+        hub().trayStore().removeAll();
         addToTray({a});
         addToTray({b});
         ASSERT_EQ(trayNames(), (std::vector<std::string>{"b.txt", "a.txt"}));
-        NotchServices services;
-        services.trayStore = row.hasTray ? &tray : nullptr;
-        model->setServices(services);
-        model->setTrayItems({});
+        QSignalSpy changes(&hub(), &RudaHub::trayChanged);
 
-        model->removeTrayItems(row.urls);
+        hub().removeTrayItems(row.urls);
         EXPECT_EQ(trayNames(), row.left);
-        EXPECT_EQ(model->trayItems(), row.copyRefreshed ? tray.items() : std::vector<services::TrayItem>{});
+        EXPECT_EQ(!changes.isEmpty(), row.told);
     }
 }
 
-TEST_F(NotchViewModelDeskTest, ACalendarEventOpensItsMeetingOnlyWhenLinksAreDetected) {
+TEST_F(RudaHubTest, ACalendarEventOpensItsMeetingOnlyWhenLinksAreDetected) {
     const QUrl meeting(QStringLiteral("https://meet.example.com/abc-defg"));
     struct Row {
         const char* name;
@@ -101,27 +93,22 @@ TEST_F(NotchViewModelDeskTest, ACalendarEventOpensItsMeetingOnlyWhenLinksAreDete
         services::CalendarEvent event;
         event.start = kit::Date::fromSecondsSinceReferenceDate(row.start);
         event.meetingURL = row.link;
-        model->openCalendarEvent(event);
+        hub().openCalendarEvent(event);
         EXPECT_EQ(opened, row.opened);
     }
 }
 
-TEST_F(NotchViewModelDeskTest, AddingATimerStartsItInTheStoreAndWithoutOneEmptiesTheCopy) {
-    model->setServices(all());
-    model->addTimer(90);
-    ASSERT_EQ(timers.timers().size(), 1u);
-    EXPECT_EQ(timers.timers()[0].total, 90);
-    EXPECT_EQ(timers.timers()[0].label, "");
-    EXPECT_TRUE(timers.timers()[0].startedAt.has_value()) << "it runs at once";
-    EXPECT_EQ(model->timers(), timers.timers());
-
-    model->setServices({});
-    model->addTimer(60);
-    EXPECT_TRUE(model->timers().empty());
-    EXPECT_EQ(timers.timers().size(), 1u);
+TEST_F(RudaHubTest, AddingATimerStartsItAndTellsEveryScreen) {
+    QSignalSpy changes(&hub(), &RudaHub::timersChanged);
+    hub().addTimer(90);
+    ASSERT_EQ(hub().timers().size(), 1u);
+    EXPECT_EQ(hub().timers()[0].total, 90);
+    EXPECT_EQ(hub().timers()[0].label, "");
+    EXPECT_TRUE(hub().timers()[0].startedAt.has_value()) << "it runs at once";
+    EXPECT_EQ(changes.count(), 1);
 }
 
-TEST_F(NotchViewModelDeskTest, CalendarAccessIsAskedOnlyWhenNeverAskedAndTheAnswerIsLogged) {
+TEST_F(RudaHubTest, CalendarAccessIsAskedOnlyWhenNeverAskedAndTheAnswerIsLogged) {
     using Authorization = platform::EventStore::Authorization;
     struct Row {
         const char* name;
@@ -161,11 +148,9 @@ TEST_F(NotchViewModelDeskTest, CalendarAccessIsAskedOnlyWhenNeverAskedAndTheAnsw
         store.authorization = row.before;
         store.requestAnswer = row.answer;
         services::CalendarService service(store, clock, scheduler);
-        NotchServices services;
-        services.calendarService = row.hasService ? &service : nullptr;
-        model->setServices(services);
+        hub().setApplicationServices(row.hasService ? &service : nullptr, nullptr);
 
-        model->requestCalendarAccess();
+        hub().requestCalendarAccess();
         if (!row.lines.empty()) {
             ASSERT_TRUE(test::waitUntil([&] { return !diagnostics.empty(); }));
         } else {
@@ -174,12 +159,17 @@ TEST_F(NotchViewModelDeskTest, CalendarAccessIsAskedOnlyWhenNeverAskedAndTheAnsw
         EXPECT_EQ(store.accessRequests, row.requests);
         EXPECT_EQ(settingsOpened, row.settingsOpened);
         EXPECT_EQ(diagnostics, row.lines);
+        hub().setApplicationServices(nullptr, nullptr);
         service.stop();
     }
 }
 
-TEST_F(NotchViewModelDeskTest, OpeningTheDrawerRereadsTheRecordsAndTheOutputDevicesOnce) {
-    model->setServices(all());
+TEST_F(RudaHubTest, OpeningTheDrawerRereadsTheRecordsAndTheOutputDevicesOnce) {
+    handOver();
+    const auto model = makeModel();
+    // As the application wires every screen's model.
+    QObject::connect(model.get(), &NotchViewModel::drawerOpened, &hub(), &RudaHub::drawerOpened);
+    audioHardware.changeDefault(9);
     // Another device's to-do lands in the store behind the repository's back.
     sync::ModelContext elsewhere(std::make_shared<sync::ModelContainer>(records));
     elsewhere.insert(
@@ -191,18 +181,51 @@ TEST_F(NotchViewModelDeskTest, OpeningTheDrawerRereadsTheRecordsAndTheOutputDevi
     model->send(NotchEvent::click());
     ASSERT_TRUE(model->state().isOpen());
     ASSERT_EQ(repository->todos().size(), 1u);
-    ASSERT_EQ(model->audioDevices().size(), 2u);
-    EXPECT_TRUE(model->audioDevices()[0].isDefault);
+    ASSERT_EQ(hub().audioDevices().size(), 2u);
+    EXPECT_TRUE(hub().audioDevices()[1].isDefault) << "plugged in while the drawer was shut";
 
     // Switching tabs inside the open drawer reads nothing again.
-    audioHardware.changeDefault(9);
+    audioHardware.changeDefault(7);
     model->send(NotchEvent::selectTab(RudaTab::tray));
     ASSERT_EQ(model->state(), NotchState::open(RudaTab::tray));
-    EXPECT_TRUE(model->audioDevices()[0].isDefault);
+    EXPECT_TRUE(hub().audioDevices()[1].isDefault);
 
     model->send(NotchEvent::forceClose());
     model->send(NotchEvent::click());
-    EXPECT_FALSE(model->audioDevices()[0].isDefault) << "the next opening reads the devices again";
+    EXPECT_TRUE(hub().audioDevices()[0].isDefault) << "the next opening reads the devices again";
+}
+
+TEST_F(RudaHubTest, TheApplicationsServicesComeAndGoWithANotice) {
+    QSignalSpy services(&hub(), &RudaHub::servicesChanged);
+    EXPECT_EQ(hub().calendarService(), nullptr);
+    EXPECT_TRUE(hub().audioDevices().empty());
+
+    handOver();
+    EXPECT_EQ(hub().calendarService(), &calendar);
+    EXPECT_EQ(hub().repository(), repository.get());
+    EXPECT_EQ(hub().audioDevices(), audio.outputDevices()) << "the outputs are read as the service comes";
+    EXPECT_EQ(services.count(), 2);
+
+    hub().setRepository(nullptr);
+    hub().setApplicationServices(nullptr, nullptr);
+    EXPECT_EQ(hub().repository(), nullptr);
+    EXPECT_TRUE(hub().audioDevices().empty());
+    EXPECT_EQ(services.count(), 4);
+}
+
+TEST_F(RudaHubTest, TheTrayIsKeptInTheDataFolderAndEveryChangeIsTold) {
+    QSignalSpy changes(&hub(), &RudaHub::trayChanged);
+    addToTray({file(QStringLiteral("notes.txt"))});
+    ASSERT_EQ(hub().trayItems().size(), 1u);
+    EXPECT_TRUE(hub().trayItems()[0].storedPath.startsWith(dataFolder.filePath(QStringLiteral("Tray/"))))
+        << hub().trayItems()[0].storedPath.toStdString();
+    EXPECT_FALSE(changes.isEmpty());
+
+    changes.clear();
+    hub().trayStore().removeAll();
+    settleTray();
+    EXPECT_TRUE(hub().trayItems().empty());
+    EXPECT_FALSE(changes.isEmpty());
 }
 
 } // namespace

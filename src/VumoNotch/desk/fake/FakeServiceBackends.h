@@ -1,8 +1,8 @@
 #pragma once
 
 #include "VumoKit/support/NotificationCenter.h"
-#include "VumoNotch/core/surface/NotchWindowController.h"
 #include "VumoNotch/desk/RudaActions.h"
+#include "VumoNotch/desk/RudaHub.h"
 #include "VumoPlatform/archives/fake/FakeArchiver.h"
 #include "VumoPlatform/documents/fake/FakePaperSource.h"
 #include "VumoPlatform/images/fake/FakeImageCodec.h"
@@ -20,25 +20,25 @@
 
 namespace vumo::app {
 
-// The platform facilities behind the window controller's shared services, as doubles.
+// The platform facilities behind the Desk's shared services, as doubles.
 struct FakeServiceBackends {
-    SharedServiceBackends backends() {
-        return {shortcutLibrary,
-                applications,
-                pasteboard,
-                frontmost,
-                clipboardImages,
-                location,
-                placeNames,
-                weather,
-                trayFiles,
-                clipboardContent,
-                {images, archives, clipboardWriter, documents, paper},
-                notifications};
-    }
-    // What each screen's Desk actions reach, over the same doubles.
-    RudaActionsEnvironment rudaEnvironment(const kit::ClockSource& clock) {
-        return {notifications, clock, clipboardContent};
+    // What the Desk's hub is made over: these doubles, with the files in `dataFolder`.
+    RudaHubEnvironment hubEnvironment(kit::SettingsStore& settings, const kit::ClockSource& clock,
+                                      platform::Scheduler& scheduler, const QString& dataFolder) {
+        return {.settings = settings,
+                .clock = clock,
+                .scheduler = scheduler,
+                .shortcuts = shortcutLibrary,
+                .applications = applications,
+                .pasteboard = pasteboard,
+                .frontmost = frontmost,
+                .clipboardImages = clipboardImages,
+                .location = location,
+                .placeNames = placeNames,
+                .weather = weather,
+                .trayFiles = trayFiles,
+                .pipelines = {images, archives, clipboardWriter, documents, paper},
+                .dataFolder = dataFolder};
     }
 
     platform::FakeShortcutLibrary shortcutLibrary;

@@ -1,0 +1,160 @@
+#include "VumoNotch/desk/RudaHub.h"
+
+#include "VumoKit/settings/SettingsStore.h"
+#include "VumoKit/support/SaturatingCast.h"
+#include "VumoServices/audio/AudioService.h"
+#include "VumoServices/calendar/CalendarEvent.h"
+#include "VumoServices/calendar/CalendarService.h"
+#include "VumoServices/weather/WeatherProvider.h"
+#include "VumoSync/repository/RudaRepository.h"
+
+#include <QPointer>
+#include <QSet>
+
+#include <cmath>
+
+namespace vumo::app {
+
+RudaHub::RudaHub(const RudaHubEnvironment& environment, QObject* parent)
+    : QObject(parent), m_environment(environment), m_timerStore(environment.clock),
+      m_shortcutsService(environment.dataFolder, environment.shortcuts),
+      m_quickAppsService(environment.applications, environment.dataFolder),
+      m_clipboardService(environment.pasteboard, environment.frontmost, environment.clock,
+                         environment.clipboardImages, environment.dataFolder),
+      m_locationProvider(environment.location, environment.placeNames, environment.clock),
+      m_trayStore(environment.dataFolder + QStringLiteral("/Tray"), environment.trayFiles,
+                  environment.settings, environment.clock),
+      m_pipelineRunner(services::PipelineRegistry::standard(environment.pipelines), environment.scheduler) {
+    m_trayStore.setOnChange([this](const std::vector<services::TrayItem>&) { emit trayChanged(); });
+    m_timerStore.setOnChange([this](const std::vector<services::VumoTimer>&) { emit timersChanged(); });
+    // A copied picture lands a while after the poll that saw it.
+    m_clipboardService.setOnChange([this](const std::vector<services::Clip>&) { emit clipsChanged(); });
+    m_quickAppsService.onChange = [this](const std::vector<services::QuickApp>&) { emit quickAppsChanged(); };
+}
+
+RudaHub::~RudaHub() = default;
+
+services::WeatherProvider& RudaHub::weatherProvider() {
+    if (!m_weatherProvider) {
+        m_weatherProvider = std::make_unique<services::WeatherProvider>(
+            m_locationProvider, m_environment.weather, m_environment.scheduler, m_environment.clock,
+            m_environment.switches.trace);
+    }
+    return *m_weatherProvider;
+}
+
+void RudaHub::setApplicationServices(services::CalendarService* calendar, services::AudioService* audio) {
+    m_calendar = calendar;
+    m_audio = audio;
+    emit servicesChanged();
+    refreshAudioDevices();
+}
+
+void RudaHub::setRepository(sync::RudaRepository* repository) {
+    m_repository = repository;
+    emit servicesChanged();
+}
+
+void RudaHub::setBuddyDirector(BuddyDirector* director) {
+    m_buddyDirector = director;
+    emit buddyDirectorChanged();
+}
+
+void RudaHub::refreshAudioDevices() {
+    std::vector<services::AudioOutputDevice> devices;
+    if (m_audio) {
+        devices = m_audio->outputDevices();
+    }
+    if (devices != m_audioDevices) {
+        m_audioDevices = std::move(devices);
+        emit audioDevicesChanged();
+    }
+}
+
+void RudaHub::pollClipboard(bool enabled, int maxItems, bool persists) {
+    if (!enabled) {
+        return;
+    }
+    m_clipboardService.setMaxItems(maxItems);
+    m_clipboardService.setPersists(persists);
+    m_clipboardService.poll();
+}
+
+void RudaHub::refreshClips() {
+    emit clipsChanged();
+}
+
+void RudaHub::refreshQuickApps() {
+    emit quickAppsChanged();
+}
+
+void RudaHub::refreshTimers() {
+    emit timersChanged();
+}
+
+void RudaHub::drawerOpened() {
+    if (m_repository) {
+        m_repository->reloadFromStore();
+    }
+    refreshAudioDevices();
+}
+
+void RudaHub::removeTrayItems(const QList<QUrl>& urls) {
+    if (urls.isEmpty()) {
+        return;
+    }
+    QSet<QString> paths;
+    for (const QUrl& url : urls) {
+        if (url.isLocalFile()) {
+            paths.insert(url.toLocalFile());
+        }
+    }
+    const std::vector<services::TrayItem> snapshot = m_trayStore.items();
+    for (const auto& item : snapshot) {
+        if (item.originalPath && paths.contains(*item.originalPath)) {
+            m_trayStore.remove(item);
+        }
+    }
+}
+
+void RudaHub::addTimer(double seconds) {
+    m_timerStore.add(seconds, std::string(), true);
+}
+
+void RudaHub::openCalendarEvent(const services::CalendarEvent& event) {
+    if (m_environment.settings.detectMeetingLinks() && event.meetingURL) {
+        if (openURL) {
+            openURL(*event.meetingURL);
+        }
+        return;
+    }
+    const auto seconds = kit::saturatingInt64(std::trunc(event.start.secondsSinceReferenceDate()));
+    const QUrl url(QStringLiteral("ical://ekevent/") + QString::number(seconds), QUrl::StrictMode);
+    if (url.isValid() && openURL) {
+        openURL(url);
+    }
+}
+
+void RudaHub::requestCalendarAccess() {
+    if (!m_calendar) {
+        return;
+    }
+    if (m_calendar->access() != services::CalendarAccess::notDetermined) {
+        if (onOpenCalendarSettings) {
+            onOpenCalendarSettings();
+        }
+        return;
+    }
+    // The answer may come after the hub went; the line is still written.
+    m_calendar->start([service = QPointer<services::CalendarService>(m_calendar), diagnostic = onDiagnostic] {
+        if (!service || !diagnostic) {
+            return;
+        }
+        const auto access = kit::rawValue(service->access());
+        diagnostic(QStringLiteral("calendar access after request: ") +
+                   QString::fromUtf8(access.data(), static_cast<qsizetype>(access.size())) +
+                   QStringLiteral(" error=") + service->requestError().value_or(QStringLiteral("none")));
+    });
+}
+
+} // namespace vumo::app

@@ -1,0 +1,173 @@
+#pragma once
+
+#include "VumoKit/support/DevelopmentSwitches.h"
+#include "VumoServices/audio/AudioOutputDevice.h"
+#include "VumoServices/clipboard/ClipboardService.h"
+#include "VumoServices/pipelines/PipelineRunner.h"
+#include "VumoServices/quickapps/QuickAppsService.h"
+#include "VumoServices/shortcuts/ShortcutsService.h"
+#include "VumoServices/timers/TimerStore.h"
+#include "VumoServices/tray/TrayStore.h"
+#include "VumoServices/weather/LocationProvider.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace vumo::kit {
+class ClockSource;
+class SettingsStore;
+} // namespace vumo::kit
+namespace vumo::platform {
+class ApplicationCatalog;
+class FrontmostApplication;
+class GeneralPasteboard;
+class LocationManager;
+class ReverseGeocoder;
+class Scheduler;
+class SerialQueue;
+class ShortcutLibrary;
+class WeatherService;
+} // namespace vumo::platform
+namespace vumo::services {
+class AudioService;
+class CalendarService;
+struct CalendarEvent;
+class WeatherProvider;
+} // namespace vumo::services
+namespace vumo::sync {
+class RudaRepository;
+}
+
+namespace vumo::app {
+
+class BuddyDirector;
+
+// What the Desk's shared services are made over; each must outlive the hub.
+struct RudaHubEnvironment {
+    kit::SettingsStore& settings;
+    const kit::ClockSource& clock;
+    platform::Scheduler& scheduler;
+    platform::ShortcutLibrary& shortcuts;
+    platform::ApplicationCatalog& applications;
+    platform::GeneralPasteboard& pasteboard;
+    platform::FrontmostApplication& frontmost;
+    platform::SerialQueue& clipboardImages; // where copied pictures are encoded
+    platform::LocationManager& location;
+    platform::ReverseGeocoder& placeNames;
+    platform::WeatherService& weather;
+    // The Tray's copies and moves run here.
+    platform::SerialQueue& trayFiles;
+    // What the file actions work through.
+    services::PipelineFacilities pipelines;
+    // The application's data folder, where the services keep their files.
+    QString dataFolder;
+    // trace: weather failures to stderr
+    kit::DevelopmentSwitches switches = {};
+};
+
+// The Desk's services, one set for the application, shared by every screen: the Tray and the file
+// actions, timers, Shortcuts, quick-launch apps, clipboard history, location and weather, plus the
+// calendar, audio, synced records and buddy director the application hands in later. Every screen's
+// widgets read the lists here and follow the change signals; no screen keeps a copy. Made once by
+// the application before the notch's windows. Main thread only.
+class RudaHub final : public QObject {
+    Q_OBJECT
+
+public:
+    explicit RudaHub(const RudaHubEnvironment& environment, QObject* parent = nullptr);
+    ~RudaHub() override;
+
+    services::TrayStore& trayStore() { return m_trayStore; }
+    services::PipelineRunner& pipelineRunner() { return m_pipelineRunner; }
+    services::TimerStore& timerStore() { return m_timerStore; }
+    services::ShortcutsService& shortcutsService() { return m_shortcutsService; }
+    services::QuickAppsService& quickAppsService() { return m_quickAppsService; }
+    services::ClipboardService& clipboardService() { return m_clipboardService; }
+    services::LocationProvider& locationProvider() { return m_locationProvider; }
+    // Made on first use, over the location provider; the application starts it.
+    services::WeatherProvider& weatherProvider();
+
+    // The calendar and audio services the application made; either may be none.
+    services::CalendarService* calendarService() const { return m_calendar; }
+    services::AudioService* audio() const { return m_audio; }
+    void setApplicationServices(services::CalendarService* calendar, services::AudioService* audio);
+    // The synced to-dos, Shortcuts entries and scratch note, once the record store is open.
+    sync::RudaRepository* repository() const { return m_repository; }
+    void setRepository(sync::RudaRepository* repository);
+    // The buddy's live state, read by the pomodoro widget.
+    BuddyDirector* buddyDirector() const { return m_buddyDirector; }
+    void setBuddyDirector(BuddyDirector* director);
+
+    // What the services hold now.
+    const std::vector<services::TrayItem>& trayItems() const { return m_trayStore.items(); }
+    const std::vector<services::Clip>& clips() const { return m_clipboardService.clips(); }
+    const std::vector<services::QuickApp>& quickApps() const { return m_quickAppsService.apps(); }
+    const std::vector<services::VumoTimer>& timers() const { return m_timerStore.timers(); }
+    // The sound outputs as last read from the audio service; empty without one.
+    const std::vector<services::AudioOutputDevice>& audioDevices() const { return m_audioDevices; }
+    // Reads the audio service's outputs again; told when they differ.
+    void refreshAudioDevices();
+
+    // One look at the clipboard with the user's settings. While disabled the clipboard is not read
+    // at all.
+    void pollClipboard(bool enabled, int maxItems, bool persists);
+    // Tells every screen the lists as the services hold them now, after a change made behind the
+    // services' backs (a file edited by hand).
+    void refreshClips();
+    void refreshQuickApps();
+    void refreshTimers();
+
+    // A drawer opened: another device's edits and a device plugged in meanwhile show.
+    void drawerOpened();
+    // Tray items whose stored source is among `urls` go (after a file action's undo).
+    void removeTrayItems(const QList<QUrl>& urls);
+    // A new running timer of `seconds`.
+    void addTimer(double seconds);
+    // A meeting link when links are detected and the event has one, else the event in the calendar
+    // application, through openURL.
+    void openCalendarEvent(const services::CalendarEvent& event);
+    // Asks the desktop for calendar access when it was never asked; otherwise the settings where
+    // the user changes it open. The outcome goes to the diagnostics log.
+    void requestCalendarAccess();
+
+    // Hands a URL to the desktop (a meeting link, a calendar event); none drops it.
+    std::function<void(const QUrl&)> openURL;
+    // Opens the desktop's calendar privacy settings; none does nothing.
+    std::function<void()> onOpenCalendarSettings;
+    // One line for the diagnostics log; none drops it.
+    std::function<void(const QString&)> onDiagnostic;
+
+signals:
+    void trayChanged();
+    void clipsChanged();
+    void quickAppsChanged();
+    void timersChanged();
+    void audioDevicesChanged();
+    // The calendar, audio or repository came or went.
+    void servicesChanged();
+    void buddyDirectorChanged();
+
+private:
+    RudaHubEnvironment m_environment;
+    services::TimerStore m_timerStore;
+    services::ShortcutsService m_shortcutsService;
+    services::QuickAppsService m_quickAppsService;
+    services::ClipboardService m_clipboardService;
+    services::LocationProvider m_locationProvider;
+    std::unique_ptr<services::WeatherProvider> m_weatherProvider;
+    services::TrayStore m_trayStore;
+    services::PipelineRunner m_pipelineRunner;
+    services::CalendarService* m_calendar = nullptr;
+    services::AudioService* m_audio = nullptr;
+    sync::RudaRepository* m_repository = nullptr;
+    BuddyDirector* m_buddyDirector = nullptr;
+    std::vector<services::AudioOutputDevice> m_audioDevices;
+};
+
+} // namespace vumo::app
