@@ -34,17 +34,17 @@ std::optional<QRect> frameOf(const kit::PreferenceValue& stored) {
     return QRect(parts[0], parts[1], parts[2], parts[3]);
 }
 
-qint64 area(const QRect& rect) {
+qint64 areaOf(const QRect& rect) {
     return rect.isEmpty() ? 0 : qint64(rect.width()) * rect.height();
 }
 
 // The frame on the screen it shares the most area with (the first of equals): no larger than that
 // screen, and moved onto it by the least distance. Nothing when it meets no screen.
-std::optional<QRect> fitted(const QRect& frame, const std::vector<QRect>& screens) {
+std::optional<QRect> fittedOnScreen(const QRect& frame, const std::vector<QRect>& screens) {
     const QRect* best = nullptr;
     qint64 bestShared = 0;
     for (const QRect& screen : screens) {
-        if (const qint64 shared = area(screen.intersected(frame)); shared > bestShared) {
+        if (const qint64 shared = areaOf(screen.intersected(frame)); shared > bestShared) {
             best = &screen;
             bestShared = shared;
         }
@@ -65,7 +65,7 @@ QRect WindowFrame::restored(const std::optional<kit::PreferenceValue>& stored,
     if (stored) {
         if (const std::optional<QRect> frame = frameOf(*stored);
             frame && frame->width() >= minimum.width() && frame->height() >= minimum.height()) {
-            if (const std::optional<QRect> onScreen = fitted(*frame, screens)) {
+            if (const std::optional<QRect> onScreen = fittedOnScreen(*frame, screens)) {
                 return *onScreen;
             }
         }
