@@ -31,14 +31,20 @@ TEST_F(SettingsDerivedViews, ReminderSchedulesHoldEveryKindWithItsDefaults) {
     EXPECT_EQ(domain.entries().size(), 1u); // reading wrote nothing
 }
 
-TEST_F(SettingsDerivedViews, ReminderMinutesThatCannotTimeAReminderReadAsTheKindsDefault) {
+TEST_F(SettingsDerivedViews, StoredReminderMinutesReadIntoTheSettersRange) {
     const double infinity = std::numeric_limits<double>::infinity();
-    for (const double stored : {std::numeric_limits<double>::quiet_NaN(), infinity, -infinity, 1e12}) {
+    const std::vector<std::pair<double, double>> storedAndRead{{std::numeric_limits<double>::quiet_NaN(), 20},
+                                                               {infinity, 480},
+                                                               {-infinity, 1},
+                                                               {1e12, 480},
+                                                               {600, 480},
+                                                               {0, 1},
+                                                               {90, 90}};
+    for (const auto& [stored, read] : storedAndRead) {
         domain.setValue("reminder.eyes.minutes", stored);
-        EXPECT_EQ(store.reminderMinutes(K::eyes), 20.0) << stored;
+        EXPECT_EQ(store.reminderMinutes(K::eyes), read) << stored;
+        EXPECT_EQ(store.reminderSchedules().at(K::eyes).minutes, read) << stored;
     }
-    domain.setValue("reminder.eyes.minutes", 600.0);
-    EXPECT_EQ(store.reminderMinutes(K::eyes), 600.0) << "beyond the setter's range, as stored";
 }
 
 TEST_F(SettingsDerivedViews, ReminderKeysAreBuiltFromTheKind) {
@@ -57,16 +63,13 @@ TEST_F(SettingsDerivedViews, ReminderKeysAreBuiltFromTheKind) {
     EXPECT_EQ(schedules.at(K::water), (ReminderSchedule{true, 45, "Drink some water"}));
 }
 
-TEST_F(SettingsDerivedViews, ReminderMinutesAreClampedOnlyWhenWritten) {
+TEST_F(SettingsDerivedViews, ReminderMinutesAreClampedWhenWritten) {
     const std::vector<std::pair<double, double>> givenAndStored{
         {0, 1}, {1000, 480}, {std::numeric_limits<double>::quiet_NaN(), 1}, {90, 90}};
     for (const auto& [given, stored] : givenAndStored) {
         store.setReminderMinutes(K::water, given);
         EXPECT_EQ(domain.value("reminder.water.minutes"), PreferenceValue(stored)) << given;
     }
-    domain.setValue("reminder.water.minutes", 0.0); // another writer
-    EXPECT_EQ(store.reminderMinutes(K::water), 0);
-    EXPECT_EQ(store.reminderSchedules().at(K::water).minutes, 0);
 }
 
 TEST_F(SettingsDerivedViews, UnusableReminderValuesReadAsTheKindsDefaults) {
@@ -87,19 +90,19 @@ TEST_F(SettingsDerivedViews, UnusableReminderValuesReadAsTheKindsDefaults) {
 TEST_F(SettingsDerivedViews, PomodoroConfigTakesTheWholePartOfTheBlockCount) {
     EXPECT_EQ(store.pomodoroConfig(), (PomodoroConfig{25, 5, 15, 4}));
 
-    domain.setValue("pomodoroWorkMinutes", 200.0); // beyond the setter's range: passed on as stored
+    domain.setValue("pomodoroWorkMinutes", 200.0); // another writer, beyond the setter's range
     const std::vector<std::pair<PreferenceValue, std::int64_t>> storedAndBlocks{
         {3.9, 3},
-        {-2.5, -2},
+        {-2.5, 2},
         {std::int64_t{6}, 6},
-        {std::numeric_limits<double>::infinity(), 4},
+        {std::numeric_limits<double>::infinity(), 8},
         {std::numeric_limits<double>::quiet_NaN(), 4},
-        {1e300, 4},
+        {1e300, 8},
         {"3", 4},
     };
     for (const auto& [stored, blocks] : storedAndBlocks) {
         domain.setValue("pomodoroBlocksPerSet", stored);
-        EXPECT_EQ(store.pomodoroConfig(), (PomodoroConfig{200, 5, 15, blocks}));
+        EXPECT_EQ(store.pomodoroConfig(), (PomodoroConfig{120, 5, 15, blocks}));
     }
 }
 

@@ -24,18 +24,6 @@ struct Documented {
     std::vector<std::pair<PreferenceValue, PreferenceValue>> samples = {};
 };
 
-// A minute setting times something: a stored value that is not finite or beyond a year reads as
-// its default.
-std::vector<std::pair<PreferenceValue, PreferenceValue>> unusableMinutes(double fallback) {
-    const double infinity = std::numeric_limits<double>::infinity();
-    return {{std::numeric_limits<double>::quiet_NaN(), fallback},
-            {infinity, fallback},
-            {-infinity, fallback},
-            {1e12, fallback},
-            {-1e12, fallback},
-            {std::int64_t{1} << 40, fallback}};
-}
-
 const std::vector<Documented>& documentedSettings() {
     static const std::vector<Documented> rows{
         {"launchAtLogin", false},
@@ -112,10 +100,10 @@ const std::vector<Documented>& documentedSettings() {
         {"buddyEmoji", "\xF0\x9F\x95\xB7\xEF\xB8\x8F"}, // the spider and the emoji presentation selector
         {"remindersEnabled", false},
         {"remindersPauseInFocus", true},
-        {"awayAfterMinutes", 5.0, clamped(1, 60), unusableMinutes(5.0)},
-        {"pomodoroWorkMinutes", 25.0, clamped(5, 120), unusableMinutes(25.0)},
-        {"pomodoroShortBreakMinutes", 5.0, clamped(1, 60), unusableMinutes(5.0)},
-        {"pomodoroLongBreakMinutes", 15.0, clamped(1, 90), unusableMinutes(15.0)},
+        {"awayAfterMinutes", 5.0, clamped(1, 60)},
+        {"pomodoroWorkMinutes", 25.0, clamped(5, 120)},
+        {"pomodoroShortBreakMinutes", 5.0, clamped(1, 60)},
+        {"pomodoroLongBreakMinutes", 15.0, clamped(1, 90)},
         {"pomodoroBlocksPerSet", 4.0, clamped(2, 8)},
         {"clipboardEnabled", true},
         {"clipboardMaxItems", 40.0, clamped(5, 200)},
@@ -150,7 +138,7 @@ const std::vector<Documented>& documentedSettings() {
         {"showPastEventsToday", false},
         {"showAllDayEvents", false},
         {"showMultiDayEvents", false},
-        {"calendarLeadMinutes", 5.0, clamped(0, 60), unusableMinutes(5.0)},
+        {"calendarLeadMinutes", 5.0, clamped(0, 60)},
         {"dismissAtEventEnd", true},
         {"detectMeetingLinks", true},
         {"weatherServiceURL", "https://api.open-meteo.com/v1/forecast"},
@@ -321,19 +309,34 @@ TEST_F(SettingsStoreTable, FreshStoreReadsEveryDefaultAndStoresOnlyTheSchemaVers
     EXPECT_EQ(store.revision(), 0);
 }
 
-TEST_F(SettingsStoreTable, StoredValuesReadBackAsStoredAndUnclamped) {
-    forEachSetting([](const Documented& row, const Probe& probe, InMemoryPreferencesDomain& domain,
-                      SettingsStore& store) {
+TEST_F(SettingsStoreTable, StoredValuesReadBackAndNumbersReadIntoTheSettersRange) {
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    forEachSetting([&](const Documented& row, const Probe& probe, InMemoryPreferencesDomain& domain,
+                       SettingsStore& store) {
         std::vector<std::pair<PreferenceValue, PreferenceValue>> storedAndRead;
         if (probe.kind == Kind::boolean) {
             const bool b = row.fallback == PreferenceValue(true);
             storedAndRead = {{!b, !b}};
+        } else if (probe.kind == Kind::number && !row.range) {
+            storedAndRead = {{-1e300, -1e300}, {3, 3.0}};
         } else if (probe.kind == Kind::number) {
-            // Beyond the setter's range, and a hand-written integer, which counts as a number too.
-            const Clamped range = row.range.value_or(clamped(0, 0));
-            storedAndRead = {
-                {range.hi + 100.5, range.hi + 100.5}, {range.lo - 100.0, range.lo - 100.0}, {3, 3.0}};
-            storedAndRead.insert(storedAndRead.end(), row.samples.begin(), row.samples.end());
+            // Written by hand or by another program: beyond the range reads as the nearest bound, not
+            // a number as the default; a hand-written integer counts as a number too.
+            const auto [lo, hi] = *row.range;
+            const double mid = (lo + hi) / 2;
+            const double whole = std::ceil(lo);
+            storedAndRead = {{mid, mid},
+                             {lo, lo},
+                             {hi, hi},
+                             {static_cast<std::int64_t>(whole), whole},
+                             {hi + 100.5, hi},
+                             {lo - 100.0, lo},
+                             {1e308, hi},
+                             {-1e9, lo},
+                             {std::int64_t{1} << 40, hi},
+                             {inf, hi},
+                             {-inf, lo},
+                             {std::numeric_limits<double>::quiet_NaN(), row.fallback}};
         } else if (!row.samples.empty()) {
             storedAndRead = row.samples;
         } else if (probe.kind == Kind::choice) {

@@ -891,8 +891,6 @@ TEST(ActivityBridgeTest, TheCalendarFilterComesFromTheSettingsInWholeDays) {
             r.defaults.setValue("calendarDaysAhead", ahead);
         };
     };
-    constexpr int most = std::numeric_limits<int>::max();
-    constexpr int least = std::numeric_limits<int>::min();
     struct Row {
         std::string name;
         std::function<void(ActivityBridgeRig&)> change;
@@ -912,7 +910,7 @@ TEST(ActivityBridgeTest, TheCalendarFilterComesFromTheSettingsInWholeDays) {
         {"all-day events", [](auto& r) { r.settings.setShowAllDayEvents(true); },
          filter({}, 7, 7, false, true, false)},
         {"not a number", stored(std::nan(""), std::nan("")), filter({}, 7, 7, false, false, false)},
-        {"beyond any int", stored(-1e300, 1e300), filter({}, least, most, false, false, false)},
+        {"beyond the ranges", stored(-1e300, 1e300), filter({}, 0, 30, false, false, false)},
     };
     for (const auto& row : rows) {
         ActivityBridgeRig rig;

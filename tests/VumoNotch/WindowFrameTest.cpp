@@ -8,10 +8,11 @@ namespace {
 using kit::PreferenceArray;
 using kit::PreferenceValue;
 
+const QSize size(820, 560), minimum(720, 460);
+
 TEST(WindowFrameTest, ASavedFrameOnAScreenComesBackAndAnythingElseIsCentredOnTheHomeScreen) {
     const std::vector<QRect> screens{QRect(0, 0, 1512, 982), QRect(1512, 0, 1920, 1080)};
     const QRect home(0, 25, 1512, 957);
-    const QSize size(820, 560), minimum(720, 460);
     const QRect centred(346, 224, 820, 560);
     const struct {
         const char* what;
@@ -33,6 +34,56 @@ TEST(WindowFrameTest, ASavedFrameOnAScreenComesBackAndAnythingElseIsCentredOnThe
     };
     for (const auto& row : rows) {
         EXPECT_EQ(WindowFrame::restored(row.stored, screens, home, size, minimum), row.expected) << row.what;
+    }
+}
+
+// Screens are given by the area a window may use (without the desktop's panels). A frame that meets a
+// screen is fitted to the one it shares the most area with: no larger than that area, and moved
+// wholly onto it by the least distance.
+TEST(WindowFrameTest, ASavedFrameIsFittedToTheScreenItMeetsMost) {
+    const QRect laptop(0, 32, 1512, 950);
+    const QRect external(1512, 0, 1920, 1080);
+    const QRect tallBeside(-1080, 0, 1080, 1920);
+    const struct {
+        const char* what;
+        std::vector<QRect> screens;
+        QRect stored;
+        QRect expected;
+    } rows[] = {
+        {"huge", {laptop}, QRect(100, 100, 30000, 20000), laptop},
+        {"hanging off the bottom right corner",
+         {laptop},
+         QRect(1500, 970, 820, 560),
+         QRect(692, 422, 820, 560)},
+        {"above the top and left of the screen",
+         {laptop},
+         QRect(-600, -300, 820, 560),
+         QRect(0, 32, 820, 560)},
+        {"under the desktop's top panel", {laptop}, QRect(300, 10, 820, 560), QRect(300, 32, 820, 560)},
+        {"sized on a large monitor, opened on the laptop", {laptop}, QRect(0, 0, 1900, 1050), laptop},
+        {"wider than the laptop only", {laptop}, QRect(200, 100, 1700, 600), QRect(0, 100, 1512, 600)},
+        {"mostly on the external screen",
+         {laptop, external},
+         QRect(1300, 100, 820, 560),
+         QRect(1512, 100, 820, 560)},
+        {"mostly on the laptop", {laptop, external}, QRect(1000, 100, 820, 560), QRect(692, 100, 820, 560)},
+        {"across the laptop and the tall screen, most on the tall one",
+         {laptop, external, tallBeside},
+         QRect(-1000, 100, 2000, 1500),
+         QRect(-1080, 100, 1080, 1500)},
+        {"larger than the external screen it sits on",
+         {laptop, external},
+         QRect(1600, -50, 2500, 1400),
+         external},
+        {"wholly on a screen already",
+         {laptop, external},
+         QRect(1700, 200, 1000, 700),
+         QRect(1700, 200, 1000, 700)},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(WindowFrame::restored(WindowFrame::stored(row.stored), row.screens, laptop, size, minimum),
+                  row.expected)
+            << row.what;
     }
 }
 

@@ -24,33 +24,21 @@ struct Unclamped {
 };
 inline constexpr Unclamped unclamped{};
 
-// The setter keeps the value within [lo, hi] and stores lo for NaN. Reads are not clamped: a number
-// stored by another writer comes back as stored.
+// A number with a range: the setter keeps the value within [lo, hi] and stores lo for NaN. A stored
+// number written by hand or by another program reads into the same range (the nearest bound), and a
+// stored NaN as the default, so no reader ever sees a value the setter could not have stored. The
+// stored value itself stays until the next write.
 struct Clamped {
     double lo;
     double hi;
 
     double written(double value) const { return std::isnan(value) ? lo : std::clamp(value, lo, hi); }
-    double read(double value, double /*fallback*/) const { return value; }
+    double read(double value, double fallback) const {
+        return std::isnan(value) ? fallback : std::clamp(value, lo, hi);
+    }
 };
 constexpr Clamped clamped(double lo, double hi) {
     return Clamped{lo, hi};
-}
-
-// A number of minutes that times something: the setter keeps it within [lo, hi] as Clamped does, and
-// a stored value that is not finite or beyond a year reads as the default, so no timer runs on NaN
-// or waits for ever. Other stored values come back as stored.
-struct Minutes {
-    static constexpr double readLimit = 365.0 * 24 * 60;
-    Clamped range;
-
-    double written(double value) const { return range.written(value); }
-    double read(double value, double fallback) const {
-        return std::isfinite(value) && std::abs(value) <= readLimit ? value : fallback;
-    }
-};
-constexpr Minutes minutes(double lo, double hi) {
-    return Minutes{clamped(lo, hi)};
 }
 
 // Reads only the given values; any other stored value reads as the default. The setter stores every

@@ -50,7 +50,7 @@ std::string reminderKey(ReminderKind kind, std::string_view field) {
     return "reminder." + std::string(rawValue(kind)) + "." + std::string(field);
 }
 
-constexpr Minutes reminderMinutesRule = minutes(1, 480);
+constexpr Clamped reminderMinutesRule = clamped(1, 480);
 
 } // namespace
 
@@ -89,14 +89,9 @@ ReminderSchedules SettingsStore::reminderSchedules() const {
 }
 
 PomodoroConfig SettingsStore::pomodoroConfig() const {
-    constexpr std::int64_t defaultBlocks = 4;
-    constexpr double integerLimit = 0x1p63; // the first double beyond std::int64_t
-    const double blocks = std::trunc(pomodoroBlocksPerSet());
-    // Only another writer can store a count that is not a number or beyond the integers; the default
-    // stands in for it.
-    const bool fits = blocks >= -integerLimit && blocks < integerLimit;
+    // The count reads within its range, so its whole part always fits.
     return PomodoroConfig{pomodoroWorkMinutes(), pomodoroShortBreakMinutes(), pomodoroLongBreakMinutes(),
-                          fits ? static_cast<std::int64_t>(blocks) : defaultBlocks};
+                          static_cast<std::int64_t>(std::trunc(pomodoroBlocksPerSet()))};
 }
 
 NotchStateGuards SettingsStore::notchGuards() const {

@@ -33,9 +33,10 @@
 namespace vumo::kit {
 
 // The one typed front over the user's defaults. It keeps no copy of any setting: every getter reads
-// the domain (a missing or unusable value gives the setting's default, and an unusable value stays
-// where it is) and every setter writes it at once. Any write bumps `revision`, so whoever read a
-// setting learns that something changed and reads again. Main thread only.
+// the domain (a missing or unusable value gives the setting's default, a number reads within its
+// setting's range, and what is stored stays as it is) and every setter writes it at once. Any write
+// bumps `revision`, so whoever read a setting learns that something changed and reads again. Main
+// thread only.
 class SettingsStore final {
 public:
     static constexpr std::int64_t currentSchemaVersion = 1;
@@ -66,7 +67,7 @@ public:
 
     // Each reminder kind keeps three keys of its own: "reminder.<kind>.on", ".minutes" and ".text".
     bool reminderEnabled(ReminderKind kind) const;
-    double reminderMinutes(ReminderKind kind) const; // not clamped; unusable values read as the default
+    double reminderMinutes(ReminderKind kind) const; // within [1, 480], as the setter keeps it
     std::string reminderText(ReminderKind kind) const;
     void setReminderEnabled(ReminderKind kind, bool enabled);
     void setReminderMinutes(ReminderKind kind, double minutes); // kept within [1, 480]

@@ -9,8 +9,8 @@
 // `name` is the property and also its key in the user defaults; the store gets name(), setName(value)
 // and updateName(change) from the row. `Type` is any type with a SettingCodec (SettingCodec.h): bool,
 // double, std::string, an enumeration with an EnumTable, or a list, set or map of those. `rule` is
-// `unclamped`, `clamped(lo, hi)` or another rule of SettingRule.h's shape. A type or default that
-// holds a comma needs an alias or parentheses.
+// `unclamped`, `clamped(lo, hi)` (the one range both the setter and the getter keep to) or another
+// rule of SettingRule.h's shape. A type or default that holds a comma needs an alias or parentheses.
 //
 // Adding a setting: add its row here and its expected default (and range) to the table of
 // SettingsStoreTest; the accessors, their storage and the table tests follow from the row.
@@ -102,11 +102,11 @@
     /* Reminders and presence */                                                                             \
     X(remindersEnabled, RemindersEnabled, bool, false, unclamped)                                            \
     X(remindersPauseInFocus, RemindersPauseInFocus, bool, true, unclamped)                                   \
-    X(awayAfterMinutes, AwayAfterMinutes, double, 5.0, minutes(1, 60))                                       \
+    X(awayAfterMinutes, AwayAfterMinutes, double, 5.0, clamped(1, 60))                                       \
     /* Pomodoro */                                                                                           \
-    X(pomodoroWorkMinutes, PomodoroWorkMinutes, double, 25.0, minutes(5, 120))                               \
-    X(pomodoroShortBreakMinutes, PomodoroShortBreakMinutes, double, 5.0, minutes(1, 60))                     \
-    X(pomodoroLongBreakMinutes, PomodoroLongBreakMinutes, double, 15.0, minutes(1, 90))                      \
+    X(pomodoroWorkMinutes, PomodoroWorkMinutes, double, 25.0, clamped(5, 120))                               \
+    X(pomodoroShortBreakMinutes, PomodoroShortBreakMinutes, double, 5.0, clamped(1, 60))                     \
+    X(pomodoroLongBreakMinutes, PomodoroLongBreakMinutes, double, 15.0, clamped(1, 90))                      \
     X(pomodoroBlocksPerSet, PomodoroBlocksPerSet, double, 4.0, clamped(2, 8))                                \
     /* Clipboard history */                                                                                  \
     X(clipboardEnabled, ClipboardEnabled, bool, true, unclamped)                                             \
@@ -124,7 +124,7 @@
     X(showPastEventsToday, ShowPastEventsToday, bool, false, unclamped)                                      \
     X(showAllDayEvents, ShowAllDayEvents, bool, false, unclamped)                                            \
     X(showMultiDayEvents, ShowMultiDayEvents, bool, false, unclamped)                                        \
-    X(calendarLeadMinutes, CalendarLeadMinutes, double, 5.0, minutes(0, 60))                                 \
+    X(calendarLeadMinutes, CalendarLeadMinutes, double, 5.0, clamped(0, 60))                                 \
     X(dismissAtEventEnd, DismissAtEventEnd, bool, true, unclamped)                                           \
     X(detectMeetingLinks, DetectMeetingLinks, bool, true, unclamped)                                         \
     /* Weather and location: the services asked, and the desktop's last answer on location access */         \

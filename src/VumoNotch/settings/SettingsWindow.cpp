@@ -74,7 +74,7 @@ void SettingsWindow::build() {
 
     std::vector<QRect> screens;
     for (const QScreen* screen : QGuiApplication::screens()) {
-        screens.push_back(screen->geometry());
+        screens.push_back(screen->availableGeometry());
     }
     m_view->setGeometry(WindowFrame::restored(m_env.defaults.value(frameKey), screens, homeScreen(),
                                               contentSize, minimumSize));

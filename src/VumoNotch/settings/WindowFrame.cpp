@@ -1,5 +1,6 @@
 #include "VumoNotch/settings/WindowFrame.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vumo::app {
@@ -33,6 +34,30 @@ std::optional<QRect> frameOf(const kit::PreferenceValue& stored) {
     return QRect(parts[0], parts[1], parts[2], parts[3]);
 }
 
+qint64 areaOf(const QRect& rect) {
+    return rect.isEmpty() ? 0 : qint64(rect.width()) * rect.height();
+}
+
+// The frame on the screen it shares the most area with (the first of equals): no larger than that
+// screen, and moved onto it by the least distance. Nothing when it meets no screen.
+std::optional<QRect> fittedOnScreen(const QRect& frame, const std::vector<QRect>& screens) {
+    const QRect* best = nullptr;
+    qint64 bestShared = 0;
+    for (const QRect& screen : screens) {
+        if (const qint64 shared = areaOf(screen.intersected(frame)); shared > bestShared) {
+            best = &screen;
+            bestShared = shared;
+        }
+    }
+    if (best == nullptr) {
+        return std::nullopt;
+    }
+    QRect result(frame.topLeft(), frame.size().boundedTo(best->size()));
+    result.moveLeft(std::clamp(result.x(), best->x(), best->x() + best->width() - result.width()));
+    result.moveTop(std::clamp(result.y(), best->y(), best->y() + best->height() - result.height()));
+    return result;
+}
+
 } // namespace
 
 QRect WindowFrame::restored(const std::optional<kit::PreferenceValue>& stored,
@@ -40,10 +65,8 @@ QRect WindowFrame::restored(const std::optional<kit::PreferenceValue>& stored,
     if (stored) {
         if (const std::optional<QRect> frame = frameOf(*stored);
             frame && frame->width() >= minimum.width() && frame->height() >= minimum.height()) {
-            for (const QRect& screen : screens) {
-                if (screen.intersects(*frame)) {
-                    return *frame;
-                }
+            if (const std::optional<QRect> onScreen = fittedOnScreen(*frame, screens)) {
+                return *onScreen;
             }
         }
     }

@@ -11,9 +11,11 @@
 
 namespace vumo::app {
 
-// Where a window that remembers its frame in the user's defaults opens: the stored frame [x, y,
-// width, height] when it reads as one, is at least `minimum` and meets a screen; else `size`, centred
-// on `home`.
+// Where a window that remembers its frame in the user's defaults opens. `screens` are the areas a
+// window may use on each screen (without the desktop's panels). The stored frame [x, y, width,
+// height], when it reads as one, is at least `minimum` and meets a screen, opens on the screen it
+// meets most: no larger than that screen's area and wholly on it, so a frame saved on a larger
+// monitor, or half off a screen, still opens whole. Otherwise `size` opens centred on `home`.
 struct WindowFrame {
     static QRect restored(const std::optional<kit::PreferenceValue>& stored,
                           const std::vector<QRect>& screens, const QRect& home, QSize size, QSize minimum);

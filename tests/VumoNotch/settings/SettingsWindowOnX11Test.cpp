@@ -1,7 +1,8 @@
 // The settings window of the real executable on a private X server without a window manager: it
 // opens centred from the notch's menu and comes forward again as the same window, opens on the pane
 // the developer's switch names, changes pane on a sidebar click, and keeps its pane and size across
-// closing (Ctrl+W) and its size across launches, while a saved frame it cannot use comes back centred.
+// closing (Ctrl+W) and its size across launches, while a saved frame it cannot use comes back centred
+// and one too large for the screen, or hanging off it, opens wholly on it.
 #include "SettingsWindowOnScreen.h"
 #include "support/NotchApplication.h"
 #include "support/OcrText.h"
@@ -162,6 +163,38 @@ TEST_F(SettingsWindowOnX11, TheDevelopersSwitchOpensItsPaneAndAFrameThatCannotBe
         ASSERT_TRUE(opened) << app.output().toStdString();
         EXPECT_EQ(opened->frame, centred(defaultSize));
         EXPECT_TRUE(headerReads(row.header, QStringLiteral("settings-switch-%1").arg(row.header)));
+        app.quit();
+    }
+}
+
+TEST_F(SettingsWindowOnX11, ASavedFrameTooLargeOrHangingOffTheScreenOpensWhollyOnIt) {
+    const QRect whole = screen();
+    const struct {
+        const char* what;
+        QRect saved;
+        QRect expected;
+    } rows[] = {
+        {"larger than any screen", QRect(100, 100, 30000, 20000), whole},
+        {"hanging off the bottom right corner",
+         QRect(whole.right() - 11, whole.bottom() - 11, defaultSize.width(), defaultSize.height()),
+         QRect(whole.right() + 1 - defaultSize.width(), whole.bottom() + 1 - defaultSize.height(),
+               defaultSize.width(), defaultSize.height())},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const QByteArray members = QStringLiteral(R"("VumoSettings.frame": [%1, %2, %3, %4])")
+                                       .arg(row.saved.x())
+                                       .arg(row.saved.y())
+                                       .arg(row.saved.width())
+                                       .arg(row.saved.height())
+                                       .toUtf8();
+        QProcessEnvironment environment;
+        environment.insert("VUMO_SETTINGS", "general");
+        ASSERT_TRUE(app.launch(members, environment));
+        const auto opened = shownWindow();
+        ASSERT_TRUE(opened) << app.output().toStdString();
+        EXPECT_EQ(opened->frame, row.expected);
+        EXPECT_TRUE(headerReads("general", QStringLiteral("settings-fitted-%1").arg(row.saved.x())));
         app.quit();
     }
 }

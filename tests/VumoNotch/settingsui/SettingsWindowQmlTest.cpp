@@ -49,14 +49,16 @@ TEST_F(SettingsWindowQml, OneWindowOpensAndClosingLetsItsSceneGoButKeepsThePaneA
     window->open();
     EXPECT_EQ(window->view(), view) << "opening again brings the same window";
 
-    view->setGeometry(40, 50, 1000, 700);
+    // Within the offscreen platform's 800 x 800 screen: a larger frame opens fitted to it.
+    const QRect moved(30, 50, 760, 600);
+    view->setGeometry(moved);
     window->navigation().setSearch(QStringLiteral("cal"));
     window->close();
     settle();
     EXPECT_FALSE(window->isOpen());
 
     window->open();
-    EXPECT_EQ(window->view()->geometry(), QRect(40, 50, 1000, 700));
+    EXPECT_EQ(window->view()->geometry(), moved);
     EXPECT_EQ(window->navigation().pane(), SettingsPane::calendar);
     EXPECT_EQ(window->navigation().search(), "cal");
     window->close();
@@ -65,7 +67,7 @@ TEST_F(SettingsWindowQml, OneWindowOpensAndClosingLetsItsSceneGoButKeepsThePaneA
     // A later launch opens at the saved frame too.
     auto relaunched = make(SettingsPane::general);
     relaunched->open();
-    EXPECT_EQ(relaunched->view()->geometry(), QRect(40, 50, 1000, 700));
+    EXPECT_EQ(relaunched->view()->geometry(), moved);
 }
 
 TEST_F(SettingsWindowQml, TheDesksNoticesPickTheirPaneOpenOrClosed) {

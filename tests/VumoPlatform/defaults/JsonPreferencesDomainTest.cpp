@@ -113,6 +113,32 @@ TEST_F(JsonPreferencesDomainTest, WrongKindsReadAsDefaultsAndForeignEntriesSurvi
     EXPECT_EQ(JsonPreferencesDomain(path()).value("handlerWidth"), PreferenceValue(90.0));
 }
 
+TEST_F(JsonPreferencesDomainTest, NumbersBeyondTheirRangeReadWithinItAndKeepTheirTextUntilWritten) {
+    const QByteArray text = R"({"settingsSchemaVersion": 1, "notchWidthAdjust": 1e308, "contentPadding": -1e9,
+ "notchHeightAdjust": 500, "soundDuration": 1e9, "displayDuration": -5, "trayMaxItems": 2147483647,
+ "batteryDuration": 1e999})";
+    writeAsAnotherProgram(text);
+    JsonPreferencesDomain domain(path());
+    SettingsStore store(domain);
+    EXPECT_EQ(store.notchWidthAdjust(), 20.0);
+    EXPECT_EQ(store.contentPadding(), 0.0);
+    EXPECT_EQ(store.notchHeightAdjust(), 20.0);
+    EXPECT_EQ(store.soundDuration(), 10.0);
+    EXPECT_EQ(store.displayDuration(), 0.5);
+    EXPECT_EQ(store.trayMaxItems(), 200.0);
+    // Beyond what a double holds: no number at all.
+    EXPECT_EQ(store.batteryDuration(), 5.0);
+    EXPECT_EQ(fileText(), text) << "reading rewrote the file";
+
+    store.setSoundDuration(store.soundDuration());
+    const QByteArray written = fileText();
+    EXPECT_TRUE(written.contains(R"("soundDuration": 10.0)")) << written.constData();
+    for (const char* kept : {R"("notchWidthAdjust": 1e308)", R"("contentPadding": -1e9)",
+                             R"("trayMaxItems": 2147483647)", R"("batteryDuration": 1e999)"}) {
+        EXPECT_TRUE(written.contains(kept)) << kept << " in " << written.constData();
+    }
+}
+
 TEST_F(JsonPreferencesDomainTest, UnreadableFileReadsAsDefaultsAndIsKeptBeforeTheFirstWrite) {
     const std::vector<QByteArray> damaged{
         R"({"handlerWidth": 200, "showOn": "prim)",
