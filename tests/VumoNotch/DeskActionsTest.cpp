@@ -1,6 +1,14 @@
 #include "RudaRig.h"
 
 #include "VumoNotch/desk/RudaActions.h"
+#include "VumoNotch/desk/audio/AudioDeviceActions.h"
+#include "VumoNotch/desk/calendar/CalendarActions.h"
+#include "VumoNotch/desk/clipboard/ClipActions.h"
+#include "VumoNotch/desk/notes/NoteActions.h"
+#include "VumoNotch/desk/quickapps/QuickAppActions.h"
+#include "VumoNotch/desk/shortcuts/ShortcutActions.h"
+#include "VumoNotch/desk/timers/TimerActions.h"
+#include "VumoNotch/desk/todos/TodoActions.h"
 #include "support/WaitUntil.h"
 
 #include <QSignalSpy>
@@ -20,8 +28,8 @@ namespace {
 
 struct DeskActionsTest;
 
-// One widget's or tab's actions: what the test does, then what it expects with the calendar, audio,
-// records and media handler the application hands over, and before it does (none: the same, for
+// One widget's or tab's actions: what the test does, then what it expects with the calendar, audio
+// and records the application hands over, and before it does (none: the same, for
 // actions that reach only the hub's own services).
 struct ActionRow {
     const char* name;
@@ -54,10 +62,17 @@ struct DeskActionsTest : RudaRig, ::testing::WithParamInterface<std::tuple<Actio
 
     std::unique_ptr<NotchViewModel> model = makeModel();
     RudaActions actions{*model, rudaEnvironment()};
+    // Each widget's own actions, over the same Desk actions.
+    TodoActions todosActions{actions};
+    TimerActions timersActions{actions};
+    NoteActions noteActions{actions};
+    ShortcutActions shortcutsActions{actions};
+    QuickAppActions appsActions{actions};
+    ClipActions clipsActions{actions};
+    AudioDeviceActions devicesActions{actions};
     std::shared_ptr<int> observer = std::make_shared<int>(0);
     std::vector<kit::Subscription> observations;
     std::vector<std::string> posted;
-    int mediaCommands = 0;
     int copyChanges = 0;
 };
 
@@ -138,17 +153,17 @@ const ActionRow rows[] = {
      [](DeskActionsTest& t) { EXPECT_TRUE(t.tray().items().empty()); }, nullptr},
     {"to-dos are added, toggled, renamed, starred and deleted by id",
      [](DeskActionsTest& t) {
-         t.desk().addTodo(QStringLiteral("Buy milk"));
-         t.desk().addTodo(QStringLiteral("Call Ana"));
+         t.todosActions.addTodo(QStringLiteral("Buy milk"));
+         t.todosActions.addTodo(QStringLiteral("Call Ana"));
          if (t.repository->todos().size() != 2) {
              return;
          }
          const auto milk = t.repository->todos()[1].id;
          const auto ana = t.repository->todos()[0].id;
-         t.desk().toggleTodo(milk);
-         t.desk().renameTodo(milk, QStringLiteral("Buy oat milk"));
-         t.desk().favoriteTodo(milk);
-         t.desk().deleteTodo(ana);
+         t.todosActions.toggleTodo(milk);
+         t.todosActions.renameTodo(milk, QStringLiteral("Buy oat milk"));
+         t.todosActions.favoriteTodo(milk);
+         t.todosActions.deleteTodo(ana);
      },
      [](DeskActionsTest& t) {
          ASSERT_EQ(t.repository->todos().size(), 1u);
@@ -164,8 +179,8 @@ const ActionRow rows[] = {
          const auto first = timers.add(300, "", true);
          const auto second = timers.add(60, "", true);
          t.clock.advance(100);
-         t.desk().toggleTimer(first);
-         t.desk().removeTimer(second);
+         t.timersActions.toggleTimer(first);
+         t.timersActions.removeTimer(second);
      },
      [](DeskActionsTest& t) {
          ASSERT_EQ(t.hub().timers().size(), 1u);
@@ -174,22 +189,23 @@ const ActionRow rows[] = {
      nullptr},
     {"the note reads and writes through the repository",
      [](DeskActionsTest& t) {
-         t.desk().setNoteText(QStringLiteral("call back"));
-         t.desk().commitNote(QStringLiteral("call back at 4"));
+         t.noteActions.setNoteText(QStringLiteral("call back"));
+         t.noteActions.commitNote(QStringLiteral("call back at 4"));
      },
      [](DeskActionsTest& t) {
          EXPECT_EQ(t.repository->noteText(), "call back at 4");
-         EXPECT_EQ(t.desk().noteText(), "call back at 4");
+         EXPECT_EQ(t.noteActions.noteText(), "call back at 4");
      },
      [](DeskActionsTest& t) {
          EXPECT_EQ(t.repository->noteText(), "");
-         EXPECT_EQ(t.desk().noteText(), "");
+         EXPECT_EQ(t.noteActions.noteText(), "");
      }},
     {"a shortcut runs with its name and input; configuring opens its settings page",
      [](DeskActionsTest& t) {
-         t.desk().runShortcut({kit::Uuid::random(), QStringLiteral("Upload"), QStringLiteral("Send it"),
-                               QStringLiteral("arrow.up"), QStringLiteral("hello")});
-         t.desk().configureShortcuts();
+         t.shortcutsActions.runShortcut({kit::Uuid::random(), QStringLiteral("Upload"),
+                                         QStringLiteral("Send it"), QStringLiteral("arrow.up"),
+                                         QStringLiteral("hello")});
+         t.shortcutsActions.configureShortcuts();
      },
      [](DeskActionsTest& t) {
          ASSERT_EQ(t.shortcutLibrary.runs.size(), 1u);
@@ -204,21 +220,21 @@ const ActionRow rows[] = {
          t.applications.applications = {
              {"org.gnome.Files", "Files", "/usr/share/applications/files.desktop"}};
          t.applications.running = {"org.gnome.Files"};
-         t.desk().launchQuickApp({kit::Uuid::random(), "org.gnome.Files", "Files", std::nullopt});
-         t.desk().configureQuickApps();
+         t.appsActions.launchQuickApp({kit::Uuid::random(), "org.gnome.Files", "Files", std::nullopt});
+         t.appsActions.configureQuickApps();
      },
      [](DeskActionsTest& t) {
          const services::QuickApp files{kit::Uuid::random(), "org.gnome.Files", "Files", std::nullopt};
          const services::QuickApp gone{kit::Uuid::random(), "org.gone", "Gone", std::nullopt};
-         EXPECT_FALSE(t.desk().quickAppIcon(files, 32).isNull());
-         EXPECT_TRUE(t.desk().quickAppIcon(gone, 32).isNull());
-         EXPECT_FALSE(t.desk().isQuickAppMissing(files));
-         EXPECT_TRUE(t.desk().isQuickAppMissing(gone));
-         const platform::RunningSnapshot running = t.desk().runningQuickApps({files, gone});
+         EXPECT_FALSE(t.appsActions.quickAppIcon(files, 32).isNull());
+         EXPECT_TRUE(t.appsActions.quickAppIcon(gone, 32).isNull());
+         EXPECT_FALSE(t.appsActions.isQuickAppMissing(files));
+         EXPECT_TRUE(t.appsActions.isQuickAppMissing(gone));
+         const platform::RunningSnapshot running = t.appsActions.runningQuickApps({files, gone});
          EXPECT_TRUE(running.contains(files.appId));
          EXPECT_FALSE(running.contains(gone.appId));
-         EXPECT_EQ(t.desk().quickAppEntry(files)->path, "/usr/share/applications/files.desktop");
-         EXPECT_FALSE(t.desk().quickAppEntry(gone));
+         EXPECT_EQ(t.appsActions.quickAppEntry(files)->path, "/usr/share/applications/files.desktop");
+         EXPECT_FALSE(t.appsActions.quickAppEntry(gone));
          EXPECT_EQ(t.applications.launched, QStringList{"/usr/share/applications/files.desktop"});
          EXPECT_EQ(t.posted, (std::vector<std::string>{RudaNotifications::openSettings,
                                                        RudaNotifications::openQuickApps}));
@@ -230,9 +246,9 @@ const ActionRow rows[] = {
          history.record(t.clip(QStringLiteral("first")));
          history.record(t.clip(QStringLiteral("second")));
          const auto shown = t.hub().clips();
-         t.desk().restoreClip(shown[1]);
+         t.clipsActions.restoreClip(shown[1]);
          EXPECT_EQ(t.hub().clips(), shown);
-         t.desk().removeClip(shown[0]);
+         t.clipsActions.removeClip(shown[0]);
      },
      [](DeskActionsTest& t) {
          EXPECT_EQ(t.pasteboard.content().text, QStringLiteral("first"));
@@ -242,13 +258,13 @@ const ActionRow rows[] = {
     {"clearing the history empties it",
      [](DeskActionsTest& t) {
          t.hub().clipboardService().record(t.clip(QStringLiteral("first")));
-         t.desk().clearClipboard();
+         t.clipsActions.clearClipboard();
      },
      [](DeskActionsTest& t) { EXPECT_TRUE(t.hub().clips().empty()); }, nullptr},
     {"choosing an output device switches and reads the list again",
      [](DeskActionsTest& t) {
          const std::vector<services::AudioOutputDevice> devices = t.audio.outputDevices();
-         t.desk().selectAudioDevice(devices.at(1));
+         t.devicesActions.selectAudioDevice(devices.at(1));
      },
      [](DeskActionsTest& t) {
          EXPECT_EQ(t.audioHardware.defaultOutputDevice(), 9u);
@@ -261,13 +277,6 @@ const ActionRow rows[] = {
          EXPECT_EQ(t.audioHardware.defaultOutputDevice(), 7u);
          EXPECT_TRUE(t.hub().audioDevices().empty());
      }},
-    {"media commands reach the player's handler",
-     [](DeskActionsTest& t) {
-         t.desk().mediaCommand(services::MediaCommand::next());
-         t.desk().mediaCommand(services::MediaCommand::toggle());
-     },
-     [](DeskActionsTest& t) { EXPECT_EQ(t.mediaCommands, 2); },
-     [](DeskActionsTest& t) { EXPECT_EQ(t.mediaCommands, 0); }},
 };
 
 TEST_P(DeskActionsTest, ReachesTheModelsServicesAndSkipsMissingOnes) {
@@ -275,7 +284,6 @@ TEST_P(DeskActionsTest, ReachesTheModelsServicesAndSkipsMissingOnes) {
     SCOPED_TRACE(row.name);
     if (present) {
         handOver();
-        model->onMediaCommand = [this](const services::MediaCommand&) { ++mediaCommands; };
     }
     row.act(*this);
     (present || !row.withoutServices ? row.withServices : row.withoutServices)(*this);
@@ -291,6 +299,8 @@ INSTANTIATE_TEST_SUITE_P(EveryWidget, DeskActionsTest,
 struct DeskHeaderTest : RudaRig {
     std::unique_ptr<NotchViewModel> model = makeModel();
     RudaActions desk{*model, rudaEnvironment()};
+    CalendarActions calendarActions{desk};
+    AudioDeviceActions devicesActions{desk};
 };
 
 TEST_F(DeskHeaderTest, TabsCloseAndSettingsGoWhereTheHeaderSends) {
@@ -317,20 +327,20 @@ TEST_F(DeskHeaderTest, TabsCloseAndSettingsGoWhereTheHeaderSends) {
 TEST_F(DeskHeaderTest, TheCalendarWidgetReachesTheModelAndItsSettingsHookWhateverTheAccess) {
     std::vector<QString> opened;
     int settingsOpened = 0;
-    desk.openCalendarSettings(); // no hook yet: nothing happens
+    calendarActions.openCalendarSettings(); // no hook yet: nothing happens
     hub().openURL = [&](const QUrl& url) { opened.push_back(url.toString()); };
     hub().onOpenCalendarSettings = [&] { ++settingsOpened; };
 
-    desk.openCalendarSettings();
+    calendarActions.openCalendarSettings();
     EXPECT_EQ(settingsOpened, 1) << "never asked";
     handOver(); // the store grants access
-    desk.openCalendarSettings();
-    desk.requestCalendarAccess();
+    calendarActions.openCalendarSettings();
+    calendarActions.requestCalendarAccess();
     EXPECT_EQ(settingsOpened, 3);
 
     services::CalendarEvent event;
     event.start = kit::Date::fromSecondsSinceReferenceDate(60);
-    desk.openCalendarEvent(event);
+    calendarActions.openCalendarEvent(event);
     EXPECT_EQ(opened, std::vector<QString>{QStringLiteral("ical://ekevent/60")});
 }
 
@@ -364,11 +374,11 @@ TEST_F(DeskHeaderTest, ChoosingAnOutputReadsTheListBackOnceOnTheServersAnswerOrA
         audioHardware.addDevice(plugged);
         const auto reread = [&] { return hub().audioDevices().size() == before.size() + 1; };
 
-        desk.selectAudioDevice(before.at(1));
+        devicesActions.selectAudioDevice(before.at(1));
         EXPECT_EQ(reread(), !row.sent) << "a request that went out waits for its answer";
         QCoreApplication::sendPostedEvents();
         EXPECT_EQ(reread(), !row.sent || row.answer != Answer::none);
-        scheduler.advance(RudaActions::audioAnswerWait - 0.01);
+        scheduler.advance(AudioDeviceActions::audioAnswerWait - 0.01);
         EXPECT_EQ(reread(), !row.sent || row.answer != Answer::none);
         scheduler.advance(0.02);
         ASSERT_TRUE(reread());
@@ -379,7 +389,7 @@ TEST_F(DeskHeaderTest, ChoosingAnOutputReadsTheListBackOnceOnTheServersAnswerOrA
         // Read once only: a later change waits for the next opening or choice.
         audioHardware.changeDefault(plug);
         QCoreApplication::sendPostedEvents();
-        scheduler.advance(2 * RudaActions::audioAnswerWait);
+        scheduler.advance(2 * AudioDeviceActions::audioAnswerWait);
         EXPECT_FALSE(hub().audioDevices().back().isDefault);
     }
 }

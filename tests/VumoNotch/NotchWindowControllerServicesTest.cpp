@@ -2,6 +2,7 @@
 
 #include "VumoNotch/core/surface/fake/FakePanelFactory.h"
 #include "VumoNotch/desk/RudaActions.h"
+#include "VumoNotch/desk/timers/TimerActions.h"
 #include "VumoPlatform/input/fake/FakeGlobalClickMonitor.h"
 #include "VumoPlatform/screens/fake/FakeScreenSource.h"
 
@@ -69,8 +70,10 @@ TEST_F(NotchWindowControllerServicesTest, ATimerChangedOnOneScreenShowsOnEverySc
     NotchViewModel& first = *controller->model(1);
     NotchViewModel& second = *controller->model(2);
     const auto shared = [&] { return hub().timers(); };
-    RudaActions onFirst(first, rudaEnvironment());
-    RudaActions onSecond(second, rudaEnvironment());
+    RudaActions firstDesk(first, rudaEnvironment());
+    RudaActions secondDesk(second, rudaEnvironment());
+    TimerActions onFirst(firstDesk);
+    TimerActions onSecond(secondDesk);
     QSignalSpy told(&hub(), &RudaHub::timersChanged);
 
     onFirst.addTimer(60);

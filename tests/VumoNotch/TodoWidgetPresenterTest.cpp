@@ -1,6 +1,7 @@
 #include "RudaRig.h"
 
 #include "VumoNotch/desk/RudaActions.h"
+#include "VumoNotch/desk/todos/TodoActions.h"
 #include "VumoNotch/desk/todos/TodoListModel.h"
 #include "VumoNotch/desk/todos/TodoWidgetPresenter.h"
 
@@ -155,6 +156,7 @@ struct TodoWidgetPresenterTest : RudaRig {
 
     std::unique_ptr<NotchViewModel> model = makeModel();
     RudaActions actions{*model, rudaEnvironment()};
+    TodoActions todoActions{actions};
     TodoWidgetPresenter presenter{*model, actions};
     std::optional<NotchMenu> shownMenu;
 };
@@ -172,17 +174,17 @@ TEST_F(TodoWidgetPresenterTest, ListsTheRepositoryThatArrivesInOrderWithItsCount
 
     // The rows stay the same objects as the list reorders.
     TodoRow* rowOfA = &row(a);
-    actions.favoriteTodo(a);
-    actions.toggleTodo(b);
+    todoActions.favoriteTodo(a);
+    todoActions.toggleTodo(b);
     EXPECT_EQ(listed(), (QStringList{"A", "C", "B"}));
     EXPECT_EQ(&row(a), rowOfA);
     EXPECT_EQ(presenter.counterText(), "2 left");
 
-    actions.toggleTodo(a);
+    todoActions.toggleTodo(a);
     EXPECT_EQ(presenter.counterText(), "1 left");
     for (const TodoSnapshot& known : std::vector<TodoSnapshot>(repository->todos())) {
         if (!known.isDone) {
-            actions.toggleTodo(known.id);
+            todoActions.toggleTodo(known.id);
         }
     }
     EXPECT_FALSE(presenter.empty());
@@ -275,7 +277,7 @@ TEST_F(TodoWidgetPresenterTest, ADeletedRowThatWasEditingEndsTheEdit) {
     const kit::Uuid id = add("Buy milk");
     row(id).beginEdit();
     row(id).setDraft(QStringLiteral("Buy bread"));
-    actions.deleteTodo(id);
+    todoActions.deleteTodo(id);
     EXPECT_TRUE(presenter.empty());
     EXPECT_EQ(presenter.editingID(), std::nullopt);
     EXPECT_TRUE(repository->todos().empty()) << "the commit brought nothing back";

@@ -1,27 +1,16 @@
 #pragma once
 
-#include "VumoKit/support/Uuid.h"
-#include "VumoPlatform/workspace/ApplicationCatalog.h"
-#include "VumoServices/audio/AudioOutputDevice.h"
-#include "VumoServices/calendar/CalendarEvent.h"
-#include "VumoServices/clipboard/Clip.h"
-#include "VumoServices/nowplaying/MediaCommand.h"
-#include "VumoServices/quickapps/QuickApp.h"
-#include "VumoServices/timers/VumoTimer.h"
 #include "VumoServices/tray/TrayItem.h"
-#include "VumoSync/repository/Snapshots.h"
 
 #include "VumoNotch/core/surface/DrawerActions.h"
 #include "VumoNotch/core/surface/NotchMenu.h"
 
-#include <QImage>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
 #include <QString>
 
 #include <functional>
-#include <optional>
 #include <vector>
 
 namespace vumo::kit {
@@ -58,10 +47,9 @@ struct RudaActionsEnvironment {
     RudaHub& hub;
 };
 
-// Everything the drawer's header, its Tray tab and the Desk widgets do, for one screen's model. The
-// widgets get plain values and call these; none of them touches a service itself. The services are
-// the hub's; an action skips a call to the calendar, audio or records while the hub has none. Main
-// thread only.
+// What the drawer's header and its Tray tab do, for one screen's model, and what each Desk widget's
+// own actions (in its folder) reach: the hub, the model, the clock and the settings window. The
+// views get plain values and call these; none of them touches a service itself. Main thread only.
 class RudaActions final : public QObject, public DrawerActions {
     Q_OBJECT
 
@@ -89,65 +77,13 @@ public:
     void removeTrayItems(const std::vector<services::TrayItem>& items) override;
     Q_INVOKABLE void clearTray() override;
 
-    // Media.
-    void mediaCommand(const services::MediaCommand& command);
+    // The settings window, then its page named by one of RudaNotifications' page notices.
+    void openSettingsPage(const char* page);
 
-    // Calendar.
-    Q_INVOKABLE void requestCalendarAccess();
-    // The desktop's calendar privacy settings, whatever the access is now.
-    Q_INVOKABLE void openCalendarSettings();
-    void openCalendarEvent(const services::CalendarEvent& event);
-
-    // To-dos.
-    Q_INVOKABLE void addTodo(const QString& text);
-    void toggleTodo(kit::Uuid id);
-    void renameTodo(kit::Uuid id, const QString& text);
-    void favoriteTodo(kit::Uuid id);
-    void deleteTodo(kit::Uuid id);
-
-    // Timers.
-    Q_INVOKABLE void addTimer(double seconds);
-    void toggleTimer(const services::VumoTimer& timer);
-    void removeTimer(const services::VumoTimer& timer);
-
-    // The scratch note; empty without a repository, and writes then go nowhere.
-    QString noteText() const;
-    // Saves one edit of the user's.
-    void setNoteText(const QString& text);
-    // Saves the editor's text only when it holds an edit not yet handed over: text that came from
-    // the repository (another machine's merge among it) is never saved back as this machine's.
-    Q_INVOKABLE void commitNote(const QString& editorText);
-
-    // Shortcuts.
-    void runShortcut(const sync::ShortcutSnapshot& shortcut);
-    Q_INVOKABLE void configureShortcuts();
-
-    // Quick apps; without the service, no icon, never missing and never running.
-    QImage quickAppIcon(const services::QuickApp& app, int edgePixels) const;
-    bool isQuickAppMissing(const services::QuickApp& app) const;
-    // The app's entry as found now; none when it cannot be found.
-    std::optional<services::QuickAppEntry> quickAppEntry(const services::QuickApp& app) const;
-    // Which of `apps` run now, from one look at the system.
-    platform::RunningSnapshot runningQuickApps(const std::vector<services::QuickApp>& apps) const;
-    void launchQuickApp(const services::QuickApp& app);
-    Q_INVOKABLE void configureQuickApps();
-
-    // Clipboard history.
-    void restoreClip(const services::Clip& clip);
-    void removeClip(const services::Clip& clip);
-    Q_INVOKABLE void clearClipboard();
-
-    // Audio output. The device list is read again when the server answers, or after `audioAnswerWait`
-    // seconds without an answer.
-    static constexpr double audioAnswerWait = 1.0;
-    void selectAudioDevice(const services::AudioOutputDevice& device);
-
-    // Weather; without a provider these do nothing.
-    Q_INVOKABLE void requestLocationAccess();
-    // The weather service's sources page, once the service named one.
-    Q_INVOKABLE void openWeatherSources();
-
+    // What the widgets' own actions reach.
     RudaHub& hub() const { return m_environment.hub; }
+    NotchViewModel& model() const { return m_model; }
+    const kit::ClockSource& clock() const { return m_environment.clock; }
 
 private:
     NotchViewModel& m_model;

@@ -8,10 +8,23 @@
 #include <map>
 #include <memory>
 
+namespace vumo::kit {
+class ClockSource;
+}
+namespace vumo::platform {
+class ApplicationCatalog;
+class HapticFeedback;
+class Scheduler;
+class SettingsPages;
+} // namespace vumo::platform
+
 namespace vumo::app {
 
-class RudaActions;
+class ArtworkCache;
+class ArtworkTint;
+class MirrorCameras;
 class NotchViewModel;
+class RudaActions;
 
 // Makes a view's presenter for one notch, from its model and actions.
 using PresenterMaker = std::function<std::unique_ptr<QObject>(NotchViewModel&, RudaActions&)>;
@@ -26,6 +39,23 @@ struct RudaWidgetKind {
 
 // Widget kinds by the widget's raw id ("media", "audioDevice", …).
 using RudaWidgetKinds = std::map<QString, RudaWidgetKind>;
+
+// What the Desk widgets' presenters are made with besides their notch's model and actions; each
+// outlives every notch.
+struct RudaWidgetEnvironment {
+    const kit::ClockSource& clock;
+    platform::Scheduler& scheduler;
+    ArtworkCache& artwork;
+    platform::ApplicationCatalog& applications;
+    // The accent colour of album art, one cache for the application.
+    ArtworkTint& tint;
+    // The ticks of the timer widget's wheels.
+    platform::HapticFeedback& haptics;
+    // The desktop's settings pages, for the weather widget's location switch.
+    platform::SettingsPages& settingsPages;
+    // The camera the mirror widget shows.
+    MirrorCameras& mirrorCameras;
+};
 
 // The Desk widgets of one notch: each widget's presenter, made the first time its cell asks, so a
 // widget never placed costs nothing. A widget of no known kind leaves its cell empty. Main thread

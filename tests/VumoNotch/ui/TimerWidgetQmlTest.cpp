@@ -5,6 +5,7 @@
 #include "VumoNotch/core/artwork/ArtworkCache.h"
 #include "VumoNotch/desk/RudaActions.h"
 #include "VumoNotch/desk/RudaViews.h"
+#include "VumoNotch/desk/timers/TimerActions.h"
 #include "VumoNotch/desk/timers/TimerWidgetPresenter.h"
 #include "VumoPlatform/haptics/fake/RecordingHapticFeedback.h"
 #include "VumoPlatform/runtime/ThreadSerialQueue.h"
@@ -75,6 +76,7 @@ public:
     services::TimerStore& timers = hub().timerStore();
     std::unique_ptr<NotchViewModel> model = makeModel();
     RudaActions actions{*model, rudaEnvironment()};
+    TimerActions timerActions{actions};
     platform::RecordingHapticFeedback ticks;
     TimerWidgetPresenter presenter{*model, actions, clock, scheduler, ticks};
     NotchMenu shownMenu;
@@ -164,9 +166,9 @@ TEST_F(TimerWidgetQml, RowsShowTheirRingFromTheTopTheirTimeAndButtonAndRemoveRet
     ASSERT_NE(load({240, 120}), nullptr);
     QTest::mouseClick(root->window(), Qt::LeftButton, {}, centreOf(item("startButton")));
     ASSERT_EQ(timers.timers().size(), 1u);
-    actions.addTimer(600);
-    actions.addTimer(3725);
-    actions.toggleTimer(timers.timers()[2]);
+    timerActions.addTimer(600);
+    timerActions.addTimer(3725);
+    timerActions.toggleTimer(timers.timers()[2]);
     scheduler.advance(15);
     ASSERT_TRUE(test::waitUntil([&] { return test::findItems(root, "timerRow").size() == 3; }, 3000));
 

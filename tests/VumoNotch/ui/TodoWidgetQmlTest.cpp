@@ -5,6 +5,7 @@
 #include "VumoNotch/core/artwork/ArtworkCache.h"
 #include "VumoNotch/desk/RudaActions.h"
 #include "VumoNotch/desk/RudaViews.h"
+#include "VumoNotch/desk/todos/TodoActions.h"
 #include "VumoNotch/desk/todos/TodoWidgetPresenter.h"
 #include "VumoNotch/views/HelpTipWindow.h"
 #include "VumoPlatform/runtime/ThreadSerialQueue.h"
@@ -89,6 +90,7 @@ public:
         QStringLiteral("Alpha"), clock, notifications};
     std::unique_ptr<NotchViewModel> model = makeModel();
     RudaActions actions{*model, rudaEnvironment()};
+    TodoActions todoActions{actions};
     TodoWidgetPresenter presenter{*model, actions};
     platform::ManualScheduler tipTimers{clock};
     HelpTipWindow tips{tipTimers};
@@ -114,7 +116,7 @@ TEST_F(TodoWidgetQml, ListsInOrderWithTheCounterAndDrawsDoneAndFavouriteRows) {
     const kit::Uuid milk = add(QStringLiteral("Buy milk"));
     const kit::Uuid ana = add(QStringLiteral("Call Ana"));
     add(QStringLiteral("Water plants"));
-    actions.favoriteTodo(milk);
+    todoActions.favoriteTodo(milk);
     ASSERT_NE(load(), nullptr);
 
     QImage shot = scene.grab("todo-listed");
@@ -132,7 +134,7 @@ TEST_F(TodoWidgetQml, ListsInOrderWithTheCounterAndDrawsDoneAndFavouriteRows) {
                                     tokens::Ink::x600.toQColor()),
               12);
 
-    actions.toggleTodo(ana);
+    todoActions.toggleTodo(ana);
     shown = rows();
     ASSERT_EQ(shown.size(), 3);
     shot = scene.grab("todo-done");
@@ -155,7 +157,7 @@ TEST_F(TodoWidgetQml, ListsInOrderWithTheCounterAndDrawsDoneAndFavouriteRows) {
 
     for (const auto& todo : std::vector<sync::TodoSnapshot>(repository.todos())) {
         if (!todo.isDone) {
-            actions.toggleTodo(todo.id);
+            todoActions.toggleTodo(todo.id);
         }
     }
     EXPECT_FALSE(findItem(root, "todoCounter")->isVisible()) << "no counter with everything done";

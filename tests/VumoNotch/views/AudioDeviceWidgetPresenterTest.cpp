@@ -105,7 +105,7 @@ TEST_F(AudioDeviceWidgetPresenterTest, TheCurrentRowAsksAgainAndAnUnlistedOneDoe
     plugIn(11);
     presenter.select(42);
     QCoreApplication::sendPostedEvents();
-    scheduler.advance(2 * RudaActions::audioAnswerWait);
+    scheduler.advance(2 * AudioDeviceActions::audioAnswerWait);
     EXPECT_EQ(ids(), (QList<uint>{7, 9})) << "no request, no reading";
 
     presenter.select(7);

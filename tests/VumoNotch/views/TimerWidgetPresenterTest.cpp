@@ -1,6 +1,7 @@
 #include "VumoNotch/NotchSurfaceFixture.h"
 
 #include "VumoNotch/desk/RudaActions.h"
+#include "VumoNotch/desk/timers/TimerActions.h"
 #include "VumoNotch/desk/timers/TimerWidgetPresenter.h"
 #include "VumoPlatform/haptics/fake/RecordingHapticFeedback.h"
 #include "VumoServices/timers/TimerStore.h"
@@ -71,6 +72,7 @@ struct TimerWidgetPresenterTest : NotchSurfaceFixture {
     services::TimerStore& timers = hub().timerStore();
     std::unique_ptr<NotchViewModel> model = makeModel();
     RudaActions actions{*model, rudaEnvironment()};
+    TimerActions timerActions{actions};
     platform::RecordingHapticFeedback ticks;
     TimerWidgetPresenter presenter{*model, actions, clock, scheduler, ticks};
     NotchMenu shownMenu;
@@ -112,7 +114,7 @@ TEST_F(TimerWidgetPresenterTest, APresetThenStartGivesARowAndRemovingItReturnsTo
 
 TEST_F(TimerWidgetPresenterTest, RowsCountDownWhileShownFreezeWhilePausedAndStayAtZeroWhenRunOut) {
     presenter.setShown(true);
-    actions.addTimer(61.2);
+    timerActions.addTimer(61.2);
     EXPECT_EQ(texts(), std::vector<std::string>{"1:02"});
 
     pass(0.5);
@@ -140,7 +142,7 @@ TEST_F(TimerWidgetPresenterTest, RowsCountDownWhileShownFreezeWhilePausedAndStay
     presenter.toggle(QStringLiteral("not a timer"));
     EXPECT_FALSE(shown()[0].running);
 
-    actions.addTimer(10);
+    timerActions.addTimer(10);
     presenter.setShown(false);
     pass(5);
     EXPECT_EQ(texts(), (std::vector<std::string>{"0:00", "0:10"})) << "no ticks off screen";
@@ -149,8 +151,8 @@ TEST_F(TimerWidgetPresenterTest, RowsCountDownWhileShownFreezeWhilePausedAndStay
 }
 
 TEST_F(TimerWidgetPresenterTest, RowsKeepTheirIdentityAndAddTimerAppendsTheLastChoiceWhateverItIs) {
-    actions.addTimer(100);
-    actions.addTimer(200);
+    timerActions.addTimer(100);
+    timerActions.addTimer(200);
     presenter.addTimer();
     EXPECT_EQ(texts(), (std::vector<std::string>{"1:40", "3:20", "5:00"})) << "never chosen: 300 s";
     presenter.toggle(idAt(1));

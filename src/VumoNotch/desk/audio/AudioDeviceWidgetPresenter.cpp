@@ -1,5 +1,7 @@
 #include "VumoNotch/desk/audio/AudioDeviceWidgetPresenter.h"
 
+#include "VumoNotch/desk/RudaWidgets.h"
+
 #include "VumoNotch/desk/RudaHub.h"
 
 #include "VumoNotch/core/surface/NotchPanel.h"
@@ -11,7 +13,7 @@ namespace vumo::app {
 
 AudioDeviceWidgetPresenter::AudioDeviceWidgetPresenter(NotchViewModel& model, RudaActions& actions,
                                                        QObject* parent)
-    : QObject(parent), m_model(model), m_actions(actions) {
+    : QObject(parent), m_model(model), m_actions(actions), m_deviceActions(actions) {
     connect(&m_actions.hub(), &RudaHub::audioDevicesChanged, this, &AudioDeviceWidgetPresenter::rowsChanged);
 }
 
@@ -28,10 +30,17 @@ void AudioDeviceWidgetPresenter::select(uint id) {
         if (device.id == id) {
             // A copy: the choice may replace the model's list.
             const services::AudioOutputDevice chosen = device;
-            m_actions.selectAudioDevice(chosen);
+            m_deviceActions.selectAudioDevice(chosen);
             return;
         }
     }
+}
+
+// The sound outputs.
+RudaWidgetKind audioDeviceWidgetKind(const RudaWidgetEnvironment&) {
+    return {QStringLiteral("AudioDeviceWidget.qml"), [](NotchViewModel& model, RudaActions& actions) {
+                return std::make_unique<AudioDeviceWidgetPresenter>(model, actions);
+            }};
 }
 
 } // namespace vumo::app

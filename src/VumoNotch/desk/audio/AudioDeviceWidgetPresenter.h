@@ -1,9 +1,14 @@
 #pragma once
 
+#include "VumoNotch/desk/audio/AudioDeviceActions.h"
+
 #include <QObject>
 #include <QVariantList>
 
 namespace vumo::app {
+
+struct RudaWidgetEnvironment;
+struct RudaWidgetKind;
 
 class RudaActions;
 class NotchViewModel;
@@ -29,6 +34,10 @@ signals:
 private:
     NotchViewModel& m_model;
     RudaActions& m_actions;
+    AudioDeviceActions m_deviceActions;
 };
+
+// The widget's entry in the Desk's catalogue.
+RudaWidgetKind audioDeviceWidgetKind(const RudaWidgetEnvironment& environment);
 
 } // namespace vumo::app

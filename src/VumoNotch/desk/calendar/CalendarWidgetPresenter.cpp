@@ -1,5 +1,7 @@
 #include "VumoNotch/desk/calendar/CalendarWidgetPresenter.h"
 
+#include "VumoNotch/desk/RudaWidgets.h"
+
 #include "VumoNotch/desk/RudaHub.h"
 
 #include "VumoKit/support/ClockSource.h"
@@ -13,7 +15,7 @@ namespace vumo::app {
 CalendarWidgetPresenter::CalendarWidgetPresenter(NotchViewModel& model, RudaActions& actions,
                                                  const kit::ClockSource& clock,
                                                  platform::Scheduler& scheduler, QObject* parent)
-    : QObject(parent), m_model(model), m_actions(actions), m_source(clock),
+    : QObject(parent), m_model(model), m_actions(actions), m_calendarActions(actions), m_source(clock),
       m_clock(clock, scheduler, tickInterval) {
     connect(&m_clock, &ViewClock::ticked, this, &CalendarWidgetPresenter::refresh);
     connect(&m_actions.hub(), &RudaHub::servicesChanged, this, [this] {
@@ -34,10 +36,10 @@ void CalendarWidgetPresenter::act() {
     }
     switch (m_content->action) {
     case CalendarAgenda::Action::requestAccess:
-        m_actions.requestCalendarAccess();
+        m_calendarActions.requestCalendarAccess();
         break;
     case CalendarAgenda::Action::openSettings:
-        m_actions.openCalendarSettings();
+        m_calendarActions.openCalendarSettings();
         break;
     case CalendarAgenda::Action::none:
         break;
@@ -48,7 +50,7 @@ void CalendarWidgetPresenter::open(const QString& key) {
     if (const services::CalendarEvent* event = m_lines.event(key)) {
         // A copy: opening may refresh the rows.
         const services::CalendarEvent chosen = *event;
-        m_actions.openCalendarEvent(chosen);
+        m_calendarActions.openCalendarEvent(chosen);
     }
 }
 
@@ -93,6 +95,15 @@ void CalendarWidgetPresenter::refresh() {
         m_content = std::move(content);
         emit contentChanged();
     }
+}
+
+// The agenda of the user's calendars.
+RudaWidgetKind calendarWidgetKind(const RudaWidgetEnvironment& environment) {
+    return {QStringLiteral("CalendarWidget.qml"),
+            [environment](NotchViewModel& model, RudaActions& actions) -> std::unique_ptr<QObject> {
+                return std::make_unique<CalendarWidgetPresenter>(model, actions, environment.clock,
+                                                                 environment.scheduler);
+            }};
 }
 
 } // namespace vumo::app

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "VumoNotch/desk/calendar/CalendarActions.h"
+
 #include "VumoKit/support/Date.h"
 #include "VumoNotch/desk/calendar/CalendarAgenda.h"
 #include "VumoNotch/desk/calendar/CalendarAgendaListModel.h"
@@ -18,6 +20,9 @@ class Scheduler;
 }
 
 namespace vumo::app {
+
+struct RudaWidgetEnvironment;
+struct RudaWidgetKind;
 
 class RudaActions;
 class NotchViewModel;
@@ -66,6 +71,7 @@ private:
 
     NotchViewModel& m_model;
     RudaActions& m_actions;
+    CalendarActions m_calendarActions;
     const kit::ClockSource& m_source;
     ViewClock m_clock;
     CalendarAgendaListModel m_lines;
@@ -73,5 +79,8 @@ private:
     QMetaObject::Connection m_eventsConnection;
     QMetaObject::Connection m_accessConnection;
 };
+
+// The widget's entry in the Desk's catalogue.
+RudaWidgetKind calendarWidgetKind(const RudaWidgetEnvironment& environment);
 
 } // namespace vumo::app

@@ -1,5 +1,7 @@
 #include "VumoNotch/desk/clipboard/ClipboardWidgetPresenter.h"
 
+#include "VumoNotch/desk/RudaWidgets.h"
+
 #include "VumoNotch/desk/RudaHub.h"
 
 #include "VumoNotch/core/surface/NotchPanel.h"
@@ -10,7 +12,7 @@ namespace vumo::app {
 
 ClipboardWidgetPresenter::ClipboardWidgetPresenter(NotchViewModel& model, RudaActions& actions,
                                                    platform::Scheduler& scheduler, QObject* parent)
-    : QObject(parent), m_model(model), m_actions(actions), m_rows(scheduler) {
+    : QObject(parent), m_model(model), m_actions(actions), m_clipActions(actions), m_rows(scheduler) {
     connect(&m_actions.hub(), &RudaHub::clipsChanged, this, &ClipboardWidgetPresenter::refreshRows);
     refreshRows();
 }
@@ -18,7 +20,7 @@ ClipboardWidgetPresenter::ClipboardWidgetPresenter(NotchViewModel& model, RudaAc
 void ClipboardWidgetPresenter::restore(const QString& id) {
     if (const services::Clip* clip = m_rows.clip(id)) {
         const services::Clip chosen = *clip;
-        m_actions.restoreClip(chosen);
+        m_clipActions.restoreClip(chosen);
         m_rows.confirmCopied(id);
     }
 }
@@ -27,12 +29,12 @@ void ClipboardWidgetPresenter::remove(const QString& id) {
     if (const services::Clip* clip = m_rows.clip(id)) {
         // A copy: the removal replaces the rows.
         const services::Clip chosen = *clip;
-        m_actions.removeClip(chosen);
+        m_clipActions.removeClip(chosen);
     }
 }
 
 void ClipboardWidgetPresenter::clear() {
-    m_actions.clearClipboard();
+    m_clipActions.clearClipboard();
 }
 
 void ClipboardWidgetPresenter::refreshRows() {
@@ -41,6 +43,14 @@ void ClipboardWidgetPresenter::refreshRows() {
     if (had != hasClips()) {
         emit hasClipsChanged();
     }
+}
+
+// The clipboard history.
+RudaWidgetKind clipboardWidgetKind(const RudaWidgetEnvironment& environment) {
+    return {QStringLiteral("ClipboardWidget.qml"),
+            [environment](NotchViewModel& model, RudaActions& actions) {
+                return std::make_unique<ClipboardWidgetPresenter>(model, actions, environment.scheduler);
+            }};
 }
 
 } // namespace vumo::app

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "VumoNotch/desk/clipboard/ClipActions.h"
+
 #include "VumoNotch/desk/clipboard/ClipRowListModel.h"
 
 #include <QObject>
@@ -10,6 +12,9 @@ class Scheduler;
 }
 
 namespace vumo::app {
+
+struct RudaWidgetEnvironment;
+struct RudaWidgetKind;
 
 class RudaActions;
 class NotchViewModel;
@@ -44,7 +49,11 @@ private:
 
     NotchViewModel& m_model;
     RudaActions& m_actions;
+    ClipActions m_clipActions;
     ClipRowListModel m_rows;
 };
+
+// The widget's entry in the Desk's catalogue.
+RudaWidgetKind clipboardWidgetKind(const RudaWidgetEnvironment& environment);
 
 } // namespace vumo::app

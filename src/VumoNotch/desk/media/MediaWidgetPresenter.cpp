@@ -1,5 +1,8 @@
 #include "VumoNotch/desk/media/MediaWidgetPresenter.h"
 
+#include "VumoNotch/desk/RudaWidgets.h"
+#include "VumoNotch/desk/media/MediaLaunchPromptModel.h"
+
 #include "VumoKit/settings/SettingsStore.h"
 #include "VumoNotch/core/artwork/ArtworkTint.h"
 #include "VumoNotch/core/media/MediaTiming.h"
@@ -29,6 +32,16 @@ MediaPlayerContent MediaWidgetPresenter::makeContent() const {
     const kit::SettingsStore& settings = m_model.settings();
     return MediaPlayerContent::widget(m_model.nowPlaying(), position(), m_scrub.scrubbing(),
                                       settings.mediaWidgetStyle(), settings.nowPlayingBarStyle(), m_artTint);
+}
+
+// The media player, or the launch prompt while nothing with a title plays.
+RudaWidgetKind mediaWidgetKind(const RudaWidgetEnvironment& environment) {
+    return {QStringLiteral("MediaWidget.qml"),
+            [environment](NotchViewModel& model, RudaActions&) -> std::unique_ptr<QObject> {
+                return std::make_unique<MediaWidgetPresenter>(
+                    model, environment.clock, environment.scheduler, environment.tint,
+                    std::make_unique<MediaLaunchPromptModel>(environment.applications));
+            }};
 }
 
 } // namespace vumo::app

@@ -9,6 +9,9 @@
 
 namespace vumo::app {
 
+struct RudaWidgetEnvironment;
+struct RudaWidgetKind;
+
 class ArtworkTint;
 
 // The Desk's media widget: the player for a record with a title, laid out and painted as the user's
@@ -36,5 +39,8 @@ private:
     std::optional<QColor> m_artTint;
     kit::Subscription m_settings;
 };
+
+// The widget's entry in the Desk's catalogue.
+RudaWidgetKind mediaWidgetKind(const RudaWidgetEnvironment& environment);
 
 } // namespace vumo::app

@@ -1,5 +1,8 @@
 #include "VumoNotch/desk/mirror/MirrorWidgetPresenter.h"
 
+#include "VumoNotch/desk/RudaWidgets.h"
+#include "VumoPlatform/runtime/ThreadSerialQueue.h"
+
 #include "VumoNotch/desk/mirror/MirrorCameras.h"
 #include "VumoNotch/desk/mirror/MirrorController.h"
 #include "VumoPlatform/runtime/MainThread.h"
@@ -87,6 +90,19 @@ void MirrorWidgetPresenter::setPicture(const QImage& picture) {
     }
     m_picture = picture;
     emit pictureChanged();
+}
+
+// The round camera mirror. Its camera is started and stopped on a thread of its own, since a camera
+// can take seconds to come on.
+RudaWidgetKind mirrorWidgetKind(const RudaWidgetEnvironment& environment) {
+    return {
+        QStringLiteral("MirrorWidget.qml"),
+        [environment](NotchViewModel&, RudaActions&) -> std::unique_ptr<QObject> {
+            return std::make_unique<MirrorWidgetPresenter>(
+                std::make_unique<MirrorController>(
+                    std::make_unique<platform::ThreadSerialQueue>("vumo.mirror"), environment.mirrorCameras),
+                environment.mirrorCameras);
+        }};
 }
 
 } // namespace vumo::app

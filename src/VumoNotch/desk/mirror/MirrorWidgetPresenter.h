@@ -9,6 +9,9 @@
 
 namespace vumo::app {
 
+struct RudaWidgetEnvironment;
+struct RudaWidgetKind;
+
 class MirrorCameras;
 class MirrorController;
 
@@ -61,5 +64,8 @@ private:
     // The controller's generation this appearance started with; answers for another are stale.
     std::uint64_t m_appearance = 0;
 };
+
+// The widget's entry in the Desk's catalogue.
+RudaWidgetKind mirrorWidgetKind(const RudaWidgetEnvironment& environment);
 
 } // namespace vumo::app

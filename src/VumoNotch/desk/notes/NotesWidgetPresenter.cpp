@@ -1,5 +1,7 @@
 #include "VumoNotch/desk/notes/NotesWidgetPresenter.h"
 
+#include "VumoNotch/desk/RudaWidgets.h"
+
 #include "VumoNotch/desk/RudaHub.h"
 
 #include "VumoNotch/desk/RudaActions.h"
@@ -12,7 +14,7 @@
 namespace vumo::app {
 
 NotesWidgetPresenter::NotesWidgetPresenter(NotchViewModel& model, RudaActions& actions, QObject* parent)
-    : QObject(parent), m_model(model), m_actions(actions) {
+    : QObject(parent), m_model(model), m_actions(actions), m_noteActions(actions) {
     connect(&m_actions.hub(), &RudaHub::servicesChanged, this, &NotesWidgetPresenter::followRepository);
     followRepository();
 }
@@ -22,22 +24,22 @@ NotesWidgetPresenter::~NotesWidgetPresenter() {
 }
 
 QString NotesWidgetPresenter::text() const {
-    return m_actions.noteText();
+    return m_noteActions.noteText();
 }
 
 void NotesWidgetPresenter::edit(const QString& text) {
-    if (text == m_actions.noteText()) {
+    if (text == m_noteActions.noteText()) {
         return;
     }
-    m_actions.setNoteText(text);
+    m_noteActions.setNoteText(text);
     // A write that went nowhere (no store) leaves the editor showing what is kept.
-    if (m_actions.noteText() != text) {
+    if (m_noteActions.noteText() != text) {
         emit textChanged();
     }
 }
 
 void NotesWidgetPresenter::leave(const QString& editorText) {
-    m_actions.commitNote(editorText);
+    m_noteActions.commitNote(editorText);
 }
 
 int NotesWidgetPresenter::cursorAfterArrival(int offset) const {
@@ -59,6 +61,13 @@ void NotesWidgetPresenter::followRepository() {
     if (text() != before) {
         emit textChanged();
     }
+}
+
+// The synced scratch note.
+RudaWidgetKind notesWidgetKind(const RudaWidgetEnvironment&) {
+    return {QStringLiteral("NotesWidget.qml"), [](NotchViewModel& model, RudaActions& actions) {
+                return std::make_unique<NotesWidgetPresenter>(model, actions);
+            }};
 }
 
 } // namespace vumo::app

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "VumoNotch/desk/notes/NoteActions.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -9,6 +11,9 @@ class RudaRepository;
 }
 
 namespace vumo::app {
+
+struct RudaWidgetEnvironment;
+struct RudaWidgetKind;
 
 class RudaActions;
 class NotchViewModel;
@@ -44,8 +49,12 @@ private:
 
     NotchViewModel& m_model;
     RudaActions& m_actions;
+    NoteActions m_noteActions;
     QPointer<sync::RudaRepository> m_repository;
     QMetaObject::Connection m_repositoryNote;
 };
+
+// The widget's entry in the Desk's catalogue.
+RudaWidgetKind notesWidgetKind(const RudaWidgetEnvironment& environment);
 
 } // namespace vumo::app

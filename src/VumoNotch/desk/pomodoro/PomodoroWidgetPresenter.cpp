@@ -1,5 +1,8 @@
 #include "VumoNotch/desk/pomodoro/PomodoroWidgetPresenter.h"
 
+#include "VumoNotch/desk/RudaActions.h"
+#include "VumoNotch/desk/RudaWidgets.h"
+
 #include "VumoKit/support/ClockSource.h"
 #include "VumoNotch/core/buddy/BuddyDirector.h"
 #include "VumoNotch/desk/RudaHub.h"
@@ -73,6 +76,15 @@ void PomodoroWidgetPresenter::stop() {
 
 void PomodoroWidgetPresenter::setShown(bool shown) {
     m_viewClock.setShown(shown);
+}
+
+// The pomodoro clock of the buddy director.
+RudaWidgetKind pomodoroWidgetKind(const RudaWidgetEnvironment& environment) {
+    return {QStringLiteral("PomodoroWidget.qml"),
+            [environment](NotchViewModel&, RudaActions& actions) -> std::unique_ptr<QObject> {
+                return std::make_unique<PomodoroWidgetPresenter>(actions.hub(), environment.clock,
+                                                                 environment.scheduler);
+            }};
 }
 
 } // namespace vumo::app

@@ -12,6 +12,9 @@ class ClockSource;
 
 namespace vumo::app {
 
+struct RudaWidgetEnvironment;
+struct RudaWidgetKind;
+
 class RudaHub;
 
 // The pomodoro widget: the clock of the model's buddy director at the view's clock, redrawn on every
@@ -51,5 +54,8 @@ private:
     kit::Subscription m_watch;
     PomodoroContent m_content;
 };
+
+// The widget's entry in the Desk's catalogue.
+RudaWidgetKind pomodoroWidgetKind(const RudaWidgetEnvironment& environment);
 
 } // namespace vumo::app

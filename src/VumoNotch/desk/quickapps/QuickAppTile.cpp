@@ -1,12 +1,12 @@
 #include "VumoNotch/desk/quickapps/QuickAppTile.h"
 
-#include "VumoNotch/desk/RudaActions.h"
+#include "VumoNotch/desk/quickapps/QuickAppActions.h"
 #include "VumoNotch/desk/quickapps/QuickAppsRules.h"
 #include "VumoPlatform/support/QtText.h"
 
 namespace vumo::app {
 
-QuickAppTile::QuickAppTile(const services::QuickApp& app, RudaActions& actions,
+QuickAppTile::QuickAppTile(const services::QuickApp& app, QuickAppActions& actions,
                            const platform::RunningSnapshot& running, QObject* parent)
     : QObject(parent), m_app(app), m_actions(actions) {
     read(running);

@@ -11,7 +11,7 @@
 
 namespace vumo::app {
 
-class RudaActions;
+class QuickAppActions;
 
 // One quick app as its tile shows it: the icon, whether the app can be found and whether it runs,
 // as last read through the Desk actions. It lives as long as the app is listed, so its delegate keeps
@@ -32,7 +32,7 @@ public:
     static constexpr int iconPixels = 92;
 
     // Reads the app's looks at once, whether it runs from `running`. The actions must outlive the tile.
-    QuickAppTile(const services::QuickApp& app, RudaActions& actions,
+    QuickAppTile(const services::QuickApp& app, QuickAppActions& actions,
                  const platform::RunningSnapshot& running, QObject* parent = nullptr);
 
     const services::QuickApp& app() const { return m_app; }
@@ -60,7 +60,7 @@ signals:
 
 private:
     services::QuickApp m_app;
-    RudaActions& m_actions;
+    QuickAppActions& m_actions;
     QImage m_icon;
     // The entry the icon was read for: none while it was not read; an inner none for an app not found.
     std::optional<std::optional<services::QuickAppEntry>> m_iconEntry;

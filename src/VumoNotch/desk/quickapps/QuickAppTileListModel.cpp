@@ -1,10 +1,10 @@
 #include "VumoNotch/desk/quickapps/QuickAppTileListModel.h"
 
-#include "VumoNotch/desk/RudaActions.h"
+#include "VumoNotch/desk/quickapps/QuickAppActions.h"
 
 namespace vumo::app {
 
-QuickAppTileListModel::QuickAppTileListModel(RudaActions& actions, QObject* parent)
+QuickAppTileListModel::QuickAppTileListModel(QuickAppActions& actions, QObject* parent)
     : KeyedListModel(parent), m_actions(actions) {}
 
 QVariant QuickAppTileListModel::data(const QModelIndex& index, int role) const {

@@ -23,7 +23,7 @@ public:
     enum Role { tileRole = Qt::UserRole + 1 };
 
     // The actions must outlive the model.
-    explicit QuickAppTileListModel(RudaActions& actions, QObject* parent = nullptr);
+    explicit QuickAppTileListModel(QuickAppActions& actions, QObject* parent = nullptr);
 
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
@@ -40,7 +40,7 @@ protected:
     QList<int> refresh(Stored& kept, const services::QuickApp& app) override;
 
 private:
-    RudaActions& m_actions;
+    QuickAppActions& m_actions;
     // The last look at which apps run, for the tiles made or changed while the tiles are brought to a
     // new list.
     platform::RunningSnapshot m_running;

@@ -1,5 +1,7 @@
 #include "VumoNotch/desk/quickapps/QuickAppsWidgetPresenter.h"
 
+#include "VumoNotch/desk/RudaWidgets.h"
+
 #include "VumoNotch/desk/RudaHub.h"
 
 #include "VumoNotch/desk/RudaActions.h"
@@ -13,7 +15,8 @@ namespace vumo::app {
 QuickAppsWidgetPresenter::QuickAppsWidgetPresenter(NotchViewModel& model, RudaActions& actions,
                                                    const kit::ClockSource& clock,
                                                    platform::Scheduler& scheduler, QObject* parent)
-    : QObject(parent), m_model(model), m_actions(actions), m_viewClock(clock, scheduler, readInterval) {
+    : QObject(parent), m_model(model), m_actions(actions), m_appActions(actions),
+      m_viewClock(clock, scheduler, readInterval) {
     connect(&m_actions.hub(), &RudaHub::quickAppsChanged, this, &QuickAppsWidgetPresenter::refresh);
     // Another service can answer differently for the same apps.
     connect(&m_viewClock, &ViewClock::ticked, &m_tiles, &QuickAppTileListModel::readAll);
@@ -27,7 +30,7 @@ int QuickAppsWidgetPresenter::columns(double width) const {
 }
 
 void QuickAppsWidgetPresenter::configure() {
-    m_actions.configureQuickApps();
+    m_appActions.configureQuickApps();
 }
 
 void QuickAppsWidgetPresenter::setShown(bool shown) {
@@ -40,6 +43,15 @@ void QuickAppsWidgetPresenter::refresh() {
     if (wasEmpty != empty()) {
         emit emptyChanged();
     }
+}
+
+// The quick-launch applications.
+RudaWidgetKind quickAppsWidgetKind(const RudaWidgetEnvironment& environment) {
+    return {QStringLiteral("QuickAppsWidget.qml"),
+            [environment](NotchViewModel& model, RudaActions& actions) -> std::unique_ptr<QObject> {
+                return std::make_unique<QuickAppsWidgetPresenter>(model, actions, environment.clock,
+                                                                  environment.scheduler);
+            }};
 }
 
 } // namespace vumo::app

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "VumoNotch/desk/quickapps/QuickAppActions.h"
+
 #include "VumoNotch/desk/quickapps/QuickAppTileListModel.h"
 #include "VumoNotch/views/ViewClock.h"
 
@@ -10,6 +12,9 @@ class ClockSource;
 }
 
 namespace vumo::app {
+
+struct RudaWidgetEnvironment;
+struct RudaWidgetKind;
 
 class RudaActions;
 class NotchViewModel;
@@ -52,8 +57,12 @@ private:
 
     NotchViewModel& m_model;
     RudaActions& m_actions;
-    QuickAppTileListModel m_tiles{m_actions};
+    QuickAppActions m_appActions;
+    QuickAppTileListModel m_tiles{m_appActions};
     ViewClock m_viewClock;
 };
+
+// The widget's entry in the Desk's catalogue.
+RudaWidgetKind quickAppsWidgetKind(const RudaWidgetEnvironment& environment);
 
 } // namespace vumo::app

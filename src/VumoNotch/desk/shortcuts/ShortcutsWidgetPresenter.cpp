@@ -1,5 +1,7 @@
 #include "VumoNotch/desk/shortcuts/ShortcutsWidgetPresenter.h"
 
+#include "VumoNotch/desk/RudaWidgets.h"
+
 #include "VumoNotch/desk/RudaHub.h"
 
 #include "VumoNotch/desk/RudaActions.h"
@@ -12,7 +14,7 @@ namespace vumo::app {
 
 ShortcutsWidgetPresenter::ShortcutsWidgetPresenter(NotchViewModel& model, RudaActions& actions,
                                                    QObject* parent)
-    : QObject(parent), m_model(model), m_actions(actions) {
+    : QObject(parent), m_model(model), m_actions(actions), m_shortcutActions(actions) {
     connect(&m_actions.hub(), &RudaHub::servicesChanged, this, &ShortcutsWidgetPresenter::followRepository);
     followRepository();
 }
@@ -25,12 +27,12 @@ void ShortcutsWidgetPresenter::run(const QString& id) {
     if (const sync::ShortcutSnapshot* shown = m_rows.shortcut(id)) {
         // A copy: the run may change the repository's list and with it the rows.
         const sync::ShortcutSnapshot shortcut = *shown;
-        m_actions.runShortcut(shortcut);
+        m_shortcutActions.runShortcut(shortcut);
     }
 }
 
 void ShortcutsWidgetPresenter::configure() {
-    m_actions.configureShortcuts();
+    m_shortcutActions.configureShortcuts();
 }
 
 void ShortcutsWidgetPresenter::followRepository() {
@@ -52,6 +54,13 @@ void ShortcutsWidgetPresenter::refresh() {
     if (wasEmpty != empty()) {
         emit emptyChanged();
     }
+}
+
+// The chosen shortcuts, each run with a click.
+RudaWidgetKind shortcutsWidgetKind(const RudaWidgetEnvironment&) {
+    return {QStringLiteral("ShortcutsWidget.qml"), [](NotchViewModel& model, RudaActions& actions) {
+                return std::make_unique<ShortcutsWidgetPresenter>(model, actions);
+            }};
 }
 
 } // namespace vumo::app

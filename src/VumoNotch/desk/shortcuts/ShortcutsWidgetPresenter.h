@@ -1,5 +1,7 @@
 #pragma once
 
+#include "VumoNotch/desk/shortcuts/ShortcutActions.h"
+
 #include "VumoNotch/desk/shortcuts/ShortcutListModel.h"
 
 #include <QObject>
@@ -11,6 +13,9 @@ class RudaRepository;
 }
 
 namespace vumo::app {
+
+struct RudaWidgetEnvironment;
+struct RudaWidgetKind;
 
 class RudaActions;
 class NotchViewModel;
@@ -46,9 +51,13 @@ private:
 
     NotchViewModel& m_model;
     RudaActions& m_actions;
+    ShortcutActions m_shortcutActions;
     ShortcutListModel m_rows;
     QPointer<sync::RudaRepository> m_repository;
     QMetaObject::Connection m_repositoryList;
 };
+
+// The widget's entry in the Desk's catalogue.
+RudaWidgetKind shortcutsWidgetKind(const RudaWidgetEnvironment& environment);
 
 } // namespace vumo::app

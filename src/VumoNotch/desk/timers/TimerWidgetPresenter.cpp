@@ -1,5 +1,7 @@
 #include "VumoNotch/desk/timers/TimerWidgetPresenter.h"
 
+#include "VumoNotch/desk/RudaWidgets.h"
+
 #include "VumoNotch/desk/RudaHub.h"
 
 #include "VumoKit/support/ClockSource.h"
@@ -37,8 +39,8 @@ std::optional<DurationComponents::Wheel> wheelAt(int index) {
 TimerWidgetPresenter::TimerWidgetPresenter(NotchViewModel& model, RudaActions& actions,
                                            const kit::ClockSource& clock, platform::Scheduler& scheduler,
                                            platform::HapticFeedback& haptics, QObject* parent)
-    : QObject(parent), m_model(model), m_actions(actions), m_source(clock), m_haptics(haptics),
-      m_clock(clock, scheduler, tickInterval), m_now(m_clock.now()) {
+    : QObject(parent), m_model(model), m_actions(actions), m_timerActions(actions), m_source(clock),
+      m_haptics(haptics), m_clock(clock, scheduler, tickInterval), m_now(m_clock.now()) {
     connect(&m_clock, &ViewClock::ticked, this, [this] {
         m_now = m_clock.now();
         refreshRows();
@@ -113,19 +115,19 @@ void TimerWidgetPresenter::wheelMoved(int wheel, int value) {
 
 void TimerWidgetPresenter::start() {
     if (canStart()) {
-        m_actions.addTimer(m_duration);
+        m_timerActions.addTimer(m_duration);
     }
 }
 
 void TimerWidgetPresenter::addTimer() {
-    m_actions.addTimer(m_duration);
+    m_timerActions.addTimer(m_duration);
 }
 
 void TimerWidgetPresenter::toggle(const QString& id) {
     if (const services::VumoTimer* timer = m_rows.timer(id)) {
         // A copy: the toggle replaces the rows.
         const services::VumoTimer chosen = *timer;
-        m_actions.toggleTimer(chosen);
+        m_timerActions.toggleTimer(chosen);
     }
 }
 
@@ -139,7 +141,7 @@ void TimerWidgetPresenter::showMenu(const QString& id, QPointF globalPosition) {
     const NotchMenu menu{NotchMenuEntry::item(
         QCoreApplication::translate("TimerWidget", "Remove").toStdString(), [self, chosen = *timer] {
             if (self) {
-                self->m_actions.removeTimer(chosen);
+                self->m_timerActions.removeTimer(chosen);
             }
         })};
     m_actions.popUpMenu(menu, globalPosition.toPoint());
@@ -181,6 +183,14 @@ void TimerWidgetPresenter::haptic(int wheel) {
         last = now;
         m_haptics.performAlignment();
     }
+}
+
+// The countdowns, and the choice of a new one's length while there is none.
+RudaWidgetKind timerWidgetKind(const RudaWidgetEnvironment& environment) {
+    return {QStringLiteral("TimerWidget.qml"), [environment](NotchViewModel& model, RudaActions& actions) {
+                return std::make_unique<TimerWidgetPresenter>(model, actions, environment.clock,
+                                                              environment.scheduler, environment.haptics);
+            }};
 }
 
 } // namespace vumo::app

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VumoKit/support/Date.h"
+#include "VumoNotch/desk/timers/TimerActions.h"
 #include "VumoNotch/desk/timers/TimerRowListModel.h"
 #include "VumoNotch/views/ViewClock.h"
 
@@ -20,6 +21,9 @@ class Scheduler;
 } // namespace vumo::platform
 
 namespace vumo::app {
+
+struct RudaWidgetEnvironment;
+struct RudaWidgetKind;
 
 class RudaActions;
 class NotchViewModel;
@@ -95,6 +99,7 @@ private:
 
     NotchViewModel& m_model;
     RudaActions& m_actions;
+    TimerActions m_timerActions;
     const kit::ClockSource& m_source;
     platform::HapticFeedback& m_haptics;
     ViewClock m_clock;
@@ -104,5 +109,8 @@ private:
     // Per wheel; none stands for the distant past.
     std::array<std::optional<kit::Date>, 3> m_lastHaptic;
 };
+
+// The widget's entry in the Desk's catalogue.
+RudaWidgetKind timerWidgetKind(const RudaWidgetEnvironment& environment);
 
 } // namespace vumo::app

@@ -1,5 +1,7 @@
 #include "VumoNotch/desk/todos/TodoWidgetPresenter.h"
 
+#include "VumoNotch/desk/RudaWidgets.h"
+
 #include "VumoNotch/desk/RudaHub.h"
 
 #include "VumoNotch/desk/RudaActions.h"
@@ -17,7 +19,7 @@
 namespace vumo::app {
 
 TodoWidgetPresenter::TodoWidgetPresenter(NotchViewModel& model, RudaActions& actions, QObject* parent)
-    : QObject(parent), m_model(model), m_actions(actions) {
+    : QObject(parent), m_model(model), m_actions(actions), m_todoActions(actions) {
     connect(&m_actions.hub(), &RudaHub::servicesChanged, this, &TodoWidgetPresenter::followRepository);
     followRepository();
 }
@@ -49,21 +51,21 @@ QString TodoWidgetPresenter::editingId() const {
 void TodoWidgetPresenter::submit() {
     // A copy: the add re-reads the list, and nothing of it may change what was typed.
     const QString text = m_draft;
-    m_actions.addTodo(text);
+    m_todoActions.addTodo(text);
     setDraft({});
     setFieldFocused(true);
 }
 
 void TodoWidgetPresenter::toggle(kit::Uuid id) {
-    m_actions.toggleTodo(id);
+    m_todoActions.toggleTodo(id);
 }
 
 void TodoWidgetPresenter::favorite(kit::Uuid id) {
-    m_actions.favoriteTodo(id);
+    m_todoActions.favoriteTodo(id);
 }
 
 void TodoWidgetPresenter::remove(kit::Uuid id) {
-    m_actions.deleteTodo(id);
+    m_todoActions.deleteTodo(id);
 }
 
 void TodoWidgetPresenter::beginEdit(kit::Uuid id) {
@@ -72,7 +74,7 @@ void TodoWidgetPresenter::beginEdit(kit::Uuid id) {
 }
 
 void TodoWidgetPresenter::rename(kit::Uuid id, const QString& title) {
-    m_actions.renameTodo(id, title);
+    m_todoActions.renameTodo(id, title);
 }
 
 void TodoWidgetPresenter::endEdit(kit::Uuid id) {
@@ -143,6 +145,13 @@ void TodoWidgetPresenter::setEditingID(std::optional<kit::Uuid> id) {
             row->setEditing(false);
         }
     }
+}
+
+// The synced to-dos.
+RudaWidgetKind todoWidgetKind(const RudaWidgetEnvironment&) {
+    return {QStringLiteral("TodoWidget.qml"), [](NotchViewModel& model, RudaActions& actions) {
+                return std::make_unique<TodoWidgetPresenter>(model, actions);
+            }};
 }
 
 } // namespace vumo::app

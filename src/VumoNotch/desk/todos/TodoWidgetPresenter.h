@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VumoKit/support/Uuid.h"
+#include "VumoNotch/desk/todos/TodoActions.h"
 #include "VumoNotch/desk/todos/TodoListModel.h"
 #include "VumoNotch/desk/todos/TodoRow.h"
 
@@ -15,6 +16,9 @@ class RudaRepository;
 }
 
 namespace vumo::app {
+
+struct RudaWidgetEnvironment;
+struct RudaWidgetKind;
 
 class RudaActions;
 class NotchViewModel;
@@ -78,6 +82,7 @@ private:
 
     NotchViewModel& m_model;
     RudaActions& m_actions;
+    TodoActions m_todoActions;
     TodoListModel m_rows{*this};
     QPointer<sync::RudaRepository> m_repository;
     QMetaObject::Connection m_repositoryList;
@@ -86,5 +91,8 @@ private:
     bool m_fieldFocused = false;
     std::optional<kit::Uuid> m_editingID;
 };
+
+// The widget's entry in the Desk's catalogue.
+RudaWidgetKind todoWidgetKind(const RudaWidgetEnvironment& environment);
 
 } // namespace vumo::app

@@ -1,5 +1,8 @@
 #include "VumoNotch/desk/weather/WeatherWidgetPresenter.h"
 
+#include "VumoNotch/desk/RudaWidgets.h"
+#include "VumoPlatform/workspace/SettingsPages.h"
+
 #include "VumoNotch/core/surface/NotchPanel.h"
 #include "VumoNotch/core/surface/NotchViewModel.h"
 #include "VumoNotch/desk/RudaActions.h"
@@ -10,7 +13,8 @@ namespace vumo::app {
 
 WeatherWidgetPresenter::WeatherWidgetPresenter(NotchViewModel& model, RudaActions& actions,
                                                SettingsPage settings, QObject* parent)
-    : QObject(parent), m_model(model), m_actions(actions), m_settings(std::move(settings)) {
+    : QObject(parent), m_model(model), m_actions(actions), m_weatherActions(actions),
+      m_settings(std::move(settings)) {
     follow();
 }
 
@@ -49,7 +53,7 @@ WeatherContent WeatherWidgetPresenter::content() const {
 void WeatherWidgetPresenter::act() {
     switch (content().action) {
     case WeatherContent::Action::requestLocation:
-        m_actions.requestLocationAccess();
+        m_weatherActions.requestLocationAccess();
         break;
     case WeatherContent::Action::openSettings:
         if (m_settings.canOpen && m_settings.canOpen() && m_settings.open) {
@@ -62,7 +66,19 @@ void WeatherWidgetPresenter::act() {
 }
 
 void WeatherWidgetPresenter::openSources() {
-    m_actions.openWeatherSources();
+    m_weatherActions.openWeatherSources();
+}
+
+// The current weather, and what to do while there is none.
+RudaWidgetKind weatherWidgetKind(const RudaWidgetEnvironment& environment) {
+    return {QStringLiteral("WeatherWidget.qml"), [environment](NotchViewModel& model, RudaActions& actions) {
+                const QString anchor = QStringLiteral("Privacy_LocationServices");
+                platform::SettingsPages& pages = environment.settingsPages;
+                return std::make_unique<WeatherWidgetPresenter>(
+                    model, actions,
+                    WeatherWidgetPresenter::SettingsPage{[&pages, anchor] { return pages.canOpen(anchor); },
+                                                         [&pages, anchor] { pages.open(anchor); }});
+            }};
 }
 
 } // namespace vumo::app

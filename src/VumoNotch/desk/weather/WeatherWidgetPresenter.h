@@ -1,5 +1,7 @@
 #pragma once
 
+#include "VumoNotch/desk/weather/WeatherActions.h"
+
 #include "VumoNotch/desk/weather/WeatherContent.h"
 
 #include <QObject>
@@ -12,6 +14,9 @@ class WeatherProvider;
 }
 
 namespace vumo::app {
+
+struct RudaWidgetEnvironment;
+struct RudaWidgetKind;
 
 class RudaActions;
 class NotchViewModel;
@@ -54,8 +59,12 @@ private:
 
     NotchViewModel& m_model;
     RudaActions& m_actions;
+    WeatherActions m_weatherActions;
     SettingsPage m_settings;
     QPointer<services::WeatherProvider> m_provider;
 };
+
+// The widget's entry in the Desk's catalogue.
+RudaWidgetKind weatherWidgetKind(const RudaWidgetEnvironment& environment);
 
 } // namespace vumo::app

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "VumoSync/repository/Snapshots.h"
+
+namespace vumo::app {
+
+class RudaActions;
+
+// What the Shortcuts widget does: runs a chosen shortcut, or leads to the settings that choose them.
+class ShortcutActions {
+public:
+    // The Desk's actions of the same notch; they must outlive these.
+    explicit ShortcutActions(RudaActions& desk) : m_desk(desk) {}
+
+    // Runs the shortcut under its own name, with its text input.
+    void runShortcut(const sync::ShortcutSnapshot& shortcut);
+    // The settings window, on its Shortcuts page.
+    void configureShortcuts();
+
+private:
+    RudaActions& m_desk;
+};
+
+} // namespace vumo::app
