@@ -2,6 +2,7 @@
 
 #include "VumoSync/store/RecordStore.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <string>
@@ -19,6 +20,9 @@ StoreResult<sqlite3*> openFile(const QString& path);
 bool execute(sqlite3* db, const std::string& sql);
 // The last error of `db`, for messages.
 QString sqliteMessage(sqlite3* db);
+// An SQLite URI that reads `path` as it is: no locks, no journal, no log, no shared memory, nothing
+// made beside it. A connection on it also never drops this process's locks on the file.
+QByteArray readOnlyUri(const QString& path);
 // `path` as messages show it.
 QString quoted(const QString& path);
 
