@@ -13,8 +13,9 @@ struct sqlite3;
 // its version.
 namespace vumo::sync::sqlite {
 
-// A read-write connection to the store at `path`, making it (and its folder) when missing. A file that
-// is not a record store, is damaged or comes from a later version is left exactly as it is.
+// A read-write connection to the store at `path`, making it (and its folder) when missing. An existing
+// store is first judged from an image of its file and write-ahead log in memory; a file that is not a
+// record store, is damaged or comes from a later version is left exactly as it is, its companions too.
 StoreResult<sqlite3*> openFile(const QString& path);
 
 bool execute(sqlite3* db, const std::string& sql);
