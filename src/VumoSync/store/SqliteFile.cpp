@@ -234,14 +234,15 @@ StoreResult<QByteArray> readStoreFile(const QString& path) {
     return bytes;
 }
 
-// The write-ahead log beside `path`, empty when there is none. SQLite keeps no locks on the log
-// itself, so a plain read of it is harmless.
+// The write-ahead log beside `path`, empty when there is none (also when the last process that had
+// the store open has just removed it). SQLite keeps no locks on the log itself, so a plain read of
+// it is harmless.
 StoreResult<QByteArray> readLog(const QString& path) {
     QFile log(path + QStringLiteral("-wal"));
-    if (!log.exists()) {
-        return QByteArray();
-    }
     if (!log.open(QIODevice::ReadOnly)) {
+        if (!log.exists()) {
+            return QByteArray();
+        }
         return unreadable(log.fileName(), log.errorString());
     }
     return log.readAll();

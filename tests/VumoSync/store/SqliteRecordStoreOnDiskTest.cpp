@@ -240,6 +240,16 @@ TEST(SqliteRecordStoreOnDisk, DamagedStoresAreRefusedAndLeftExactlyAsTheyAre) {
     const QByteArray killed = contents(source);
     const QByteArray killedLog = contents(source + QStringLiteral("-wal"));
     const QByteArray killedShm = contents(source + QStringLiteral("-shm"));
+    {
+        SCOPED_TRACE("a log cut within its last frame, as a kill amid a write leaves it, is no damage");
+        const QString path = dir.filePath(QStringLiteral("torn/Vumo.store"));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+        write(path, killed);
+        write(path + QStringLiteral("-wal"), killedLog.left(killedLog.size() - 1000));
+        const auto store = openStore(path);
+        ASSERT_TRUE(store);
+        EXPECT_GE(todoCount(*store), 400 + acknowledged - 1);
+    }
     const QString garbage = dir.filePath(QStringLiteral("page"));
     write(garbage, QByteArray(4096, '\xA5'));
 
