@@ -1,6 +1,7 @@
-// The synced records' hot paths on the SQLite store, each in a file of its own: the repository's full re-read
-// that follows every change (1,000 and 10,000 to-dos), saving and re-deriving a 100 KB scratch note whose two
-// devices' texts conflict, and one duplicate-removal pass over 10,000 rows of which half are copies.
+// The synced records' hot paths on the SQLite store, each in a file of its own: opening a store of 1,000
+// and 10,000 to-dos, the repository's full re-read that follows every change (1,000 and 10,000 to-dos),
+// saving and re-deriving a 100 KB scratch note whose two devices' texts conflict, and one duplicate-removal
+// pass over 10,000 rows of which half are copies.
 #include "VumoKit/fake/ManualClock.h"
 #include "VumoKit/support/NotificationCenter.h"
 #include "VumoSync/dedupe/Deduplicator.h"
@@ -81,6 +82,31 @@ void refreshWithToDos(benchmark::State& state) {
     state.counters["todos"] = static_cast<double>(world.repository->todos().size());
 }
 BENCHMARK(refreshWithToDos)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
+// Opening a closed store at launch, with the check of its file that comes first.
+void openStoreWithToDos(benchmark::State& state) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Vumo.store"));
+    {
+        auto opened = SqliteRecordStore::open(path);
+        if (!std::holds_alternative<std::shared_ptr<SqliteRecordStore>>(opened)) {
+            std::abort();
+        }
+        const kit::ManualClock clock;
+        std::vector<std::shared_ptr<Record>> records;
+        for (int i = 0; i < state.range(0); ++i) {
+            records.push_back(todo(kit::Uuid::random(), i, clock));
+        }
+        seed(std::make_shared<ModelContainer>(std::get<std::shared_ptr<SqliteRecordStore>>(opened)), records);
+    }
+    for (auto _ : state) {
+        auto opened = SqliteRecordStore::open(path);
+        if (!std::holds_alternative<std::shared_ptr<SqliteRecordStore>>(opened)) {
+            std::abort();
+        }
+    }
+}
+BENCHMARK(openStoreWithToDos)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
 // About 100 KB of lines; the two devices changed different words in one line near the middle, so
 // the merge keeps the first half once and both second halves.

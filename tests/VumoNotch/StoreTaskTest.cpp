@@ -160,6 +160,8 @@ TEST(StoreTask, WithoutAStoreOnlyTheSyncLineIsWritten) {
     EXPECT_FALSE(launch.ready(200));
     launch.scheduler.advance(10);
     EXPECT_EQ(launch.log.recentLines(100).size(), 1) << launch.logText().toStdString();
+    EXPECT_TRUE(launch.logText().endsWith(QStringLiteral(", storeError=unable to open database file")))
+        << launch.logText().toStdString();
     EXPECT_TRUE(launch.steps.isEmpty()) << launch.steps.join(u' ').toStdString();
 }
 

@@ -24,6 +24,7 @@ TEST(SyncLines, EachSituationShowsItsNotes) {
         PushRegistration push;
         std::optional<QString> containerError;
         SyncLines expected;
+        std::optional<QString> storeError = std::nullopt;
     } cases[] = {
         {"on, cloud store open, push pending", true, false, {}, {}, {false, Note::pending, {}, {}}},
         {"on, cloud store open, push registered", true, false, PushRegistration::registered(), {}, {}},
@@ -60,14 +61,26 @@ TEST(SyncLines, EachSituationShowsItsNotes) {
          {},
          error,
          {false, Note::none, {}, error}},
+        // Nothing claims that changes are kept, and the reason is said once.
+        {"on, the store refused", true, true, {}, error, {false, Note::none, {}, {}, error}, error},
+        {"off, the store refused", false, true, {}, {}, {false, Note::none, {}, {}, error}, error},
+        {"on, the cloud configuration and the store both failed",
+         true,
+         true,
+         {},
+         QStringLiteral("bad address"),
+         {false, Note::none, {}, QStringLiteral("bad address"), error},
+         error},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.situation);
-        const SyncLines lines = syncLines(row.syncEnabled, row.isLocalOnly, row.push, row.containerError);
+        const SyncLines lines =
+            syncLines(row.syncEnabled, row.isLocalOnly, row.push, row.containerError, row.storeError);
         EXPECT_EQ(lines.localOnly, row.expected.localOnly);
         EXPECT_EQ(lines.push, row.expected.push);
         EXPECT_EQ(lines.pushFailure, row.expected.pushFailure);
         EXPECT_EQ(lines.error, row.expected.error);
+        EXPECT_EQ(lines.notSaved, row.expected.notSaved);
     }
 }
 
@@ -121,14 +134,14 @@ TEST_F(SyncCard, ALocalStoreSaysWhyAndTheSwitchDecidesTheLocalOnlyNote) {
     const struct {
         const char* situation;
         bool configured;
-        bool failCloudStore;
+        bool serverFails;
         bool syncEnabled;
         QString summary;
         bool localOnlyNote;
         QString error;
     } cases[] = {
         {"the cloud store failed to open", true, true, true, QStringLiteral("Couldn't reach iCloud"), true,
-         QStringLiteral("disk I/O error")},
+         QStringLiteral("could not connect")},
         {"no cloud database configured",
          false,
          false,
@@ -148,7 +161,10 @@ TEST_F(SyncCard, ALocalStoreSaysWhyAndTheSwitchDecidesTheLocalOnlyNote) {
         SCOPED_TRACE(row.situation);
         test::SyncCoordinatorRig local;
         local.backend.configured = row.configured;
-        local.backend.failCloudStore = row.failCloudStore;
+        if (row.serverFails) {
+            local.backend.serverError = platform::CloudServerError{
+                platform::CloudServerError::Kind::unreachable, QStringLiteral("could not connect"), {}};
+        }
         context.coordinator = &local.coordinator;
         store.setSyncEnabled(row.syncEnabled);
         const auto model = card();
@@ -163,6 +179,32 @@ TEST_F(SyncCard, ALocalStoreSaysWhyAndTheSwitchDecidesTheLocalOnlyNote) {
         EXPECT_EQ(model->localOnlyNote(), !row.syncEnabled);
         EXPECT_EQ(model->errorText(), row.error);
         EXPECT_EQ(model->summary(), row.summary) << "the switch takes effect at the next launch";
+        context.coordinator = &rig.coordinator;
+    }
+}
+
+TEST_F(SyncCard, ARefusedStoreSaysNothingIsSavedWhateverTheSwitch) {
+    for (const bool configured : {false, true}) {
+        SCOPED_TRACE(configured ? "with a cloud database" : "without a cloud database");
+        test::SyncCoordinatorRig refused;
+        refused.backend.configured = configured;
+        refused.backend.refuseStore = true;
+        refused.backend.storeError =
+            QStringLiteral("“Vumo.store” is damaged: the file is shorter than the records it "
+                           "should hold.");
+        context.coordinator = &refused.coordinator;
+        store.setSyncEnabled(true);
+        const auto model = card();
+        int changes = 0;
+        QObject::connect(model.get(), &SyncCardModel::changed, [&changes] { ++changes; });
+        refused.start(true);
+        EXPECT_GT(changes, 0) << "the refusal reaches a card that is already shown";
+        EXPECT_EQ(model->notSavedReason(), refused.backend.storeError);
+        EXPECT_FALSE(model->localOnlyNote());
+        EXPECT_TRUE(model->errorText().isEmpty()) << "the reason is shown once";
+        EXPECT_TRUE(model->unavailable());
+        store.setSyncEnabled(false);
+        EXPECT_EQ(model->notSavedReason(), refused.backend.storeError);
         context.coordinator = &rig.coordinator;
     }
 }

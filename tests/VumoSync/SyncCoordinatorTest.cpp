@@ -130,6 +130,7 @@ TEST(SyncCoordinator, StartUpOpensTheStoreMirroredOrLocallyAndSaysWhy) {
         bool hasContainer;
         int queries;
         bool mirrored;
+        std::optional<QString> storeError = std::nullopt;
     } cases[] = {
         {"no cloud database configured", false, true, false, 0, "Couldn't reach iCloud", true, missing,
          std::nullopt, true, 0, false},
@@ -137,8 +138,10 @@ TEST(SyncCoordinator, StartUpOpensTheStoreMirroredOrLocallyAndSaysWhy) {
          std::nullopt, true, 0, false},
         {"an unusable address", true, true, true, 0, "Couldn't reach iCloud", true, std::nullopt,
          QStringLiteral("The address holds a password"), true, 0, false},
-        {"no store opens at all", true, true, false, 2, "Couldn't reach iCloud", true, std::nullopt,
-         QStringLiteral("disk I/O error"), false, 0, false},
+        {"the store is refused with sync on", true, true, false, 1, "Couldn't reach iCloud", true,
+         std::nullopt, QStringLiteral("disk I/O error"), false, 0, false, QStringLiteral("disk I/O error")},
+        {"the store is refused without a cloud database", false, true, false, 1, "Couldn't reach iCloud",
+         true, missing, std::nullopt, false, 0, false, QStringLiteral("disk I/O error")},
         {"the mirrored store", true, true, false, 0, "Synced", false, std::nullopt, std::nullopt, true, 1,
          true},
     };
@@ -163,7 +166,11 @@ TEST(SyncCoordinator, StartUpOpensTheStoreMirroredOrLocallyAndSaysWhy) {
         EXPECT_EQ(rig.coordinator.container() != nullptr, c.hasContainer);
         EXPECT_EQ(rig.backend.server->queries, c.queries);
         EXPECT_EQ(rig.coordinator.mirror() != nullptr, c.mirrored);
-        EXPECT_EQ(rig.backend.openedPaths.value(0), rig.folder.path() + QStringLiteral("/Vumo/Vumo.store"));
+        EXPECT_EQ(rig.coordinator.storeError(), c.storeError);
+        // A second open of the same file would meet the same refusal, and a descriptor of the file
+        // closed while the first connection lives would drop its locks.
+        EXPECT_EQ(rig.backend.openedPaths,
+                  QStringList{rig.folder.path() + QStringLiteral("/Vumo/Vumo.store")});
         EXPECT_TRUE(QFileInfo(rig.folder.path() + QStringLiteral("/Vumo")).isDir());
     }
 }

@@ -17,13 +17,17 @@
 namespace vumo::test {
 
 // A sync coordinator over a record store in a temporary folder and an in-memory cloud database:
-// configured or not, the cloud-backed store failing to open when asked. Time and timers are manual.
+// configured or not, the cloud database's configuration or the store itself failing when asked.
+// Time and timers are manual.
 class SyncCoordinatorRig {
 public:
     class Backend final : public sync::SyncBackend {
     public:
         bool configured = true;
-        bool failCloudStore = false;
+        // The cloud database's configuration cannot be used: the store opens on this device only.
+        std::optional<platform::CloudServerError> serverError;
+        // The store is refused with `storeError`.
+        bool refuseStore = false;
         QString storeError = QStringLiteral("disk I/O error");
         std::shared_ptr<platform::MemoryRecordServer::Cloud> cloud =
             std::make_shared<platform::MemoryRecordServer::Cloud>();
@@ -32,7 +36,7 @@ public:
 
         bool hasCloudConfiguration() const override { return configured; }
         sync::StoreResult<std::shared_ptr<sync::RecordStore>> openStore(const QString& path) override {
-            if (std::exchange(failCloudStore, false)) {
+            if (refuseStore) {
                 return sync::StoreError{storeError};
             }
             auto opened = sync::SqliteRecordStore::open(path);
@@ -43,7 +47,11 @@ public:
                 std::get<std::shared_ptr<sync::SqliteRecordStore>>(opened));
         }
         void makeServer(std::function<void(ServerResult)> done) override {
-            done(std::static_pointer_cast<platform::CloudRecordServer>(server));
+            if (serverError) {
+                done(*serverError);
+            } else {
+                done(std::static_pointer_cast<platform::CloudRecordServer>(server));
+            }
         }
     };
 

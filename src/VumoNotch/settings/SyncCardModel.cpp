@@ -6,7 +6,7 @@
 namespace vumo::app {
 
 SyncCardModel::SyncCardModel(QObject* parent) : PaneModel(parent) {
-    m_lines = syncLines(false, false, {}, std::nullopt);
+    m_lines = syncLines(false, false, {}, std::nullopt, std::nullopt);
 }
 
 void SyncCardModel::contextAttached(SettingsContext& context) {
@@ -14,7 +14,8 @@ void SyncCardModel::contextAttached(SettingsContext& context) {
     if (m_coordinator) {
         for (const auto signal :
              {&sync::SyncCoordinator::statusChanged, &sync::SyncCoordinator::isLocalOnlyChanged,
-              &sync::SyncCoordinator::containerErrorChanged, &sync::SyncCoordinator::pushChanged}) {
+              &sync::SyncCoordinator::containerErrorChanged, &sync::SyncCoordinator::storeErrorChanged,
+              &sync::SyncCoordinator::pushChanged}) {
             connect(m_coordinator.data(), signal, this, &SyncCardModel::update);
         }
     }
@@ -45,10 +46,11 @@ void SyncCardModel::update() {
         if (error && error->isEmpty()) {
             error.reset();
         }
-        lines = syncLines(enabled, m_coordinator->isLocalOnly(), m_coordinator->push(), error);
+        lines = syncLines(enabled, m_coordinator->isLocalOnly(), m_coordinator->push(), error,
+                          m_coordinator->storeError());
     } else {
         // Nothing opened yet: what a coordinator says before it starts.
-        lines = syncLines(enabled, false, {}, std::nullopt);
+        lines = syncLines(enabled, false, {}, std::nullopt, std::nullopt);
     }
     if (summary != m_summary || unavailable != m_unavailable || !(lines == m_lines)) {
         m_summary = summary;

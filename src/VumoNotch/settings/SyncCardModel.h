@@ -27,6 +27,8 @@ class SyncCardModel : public PaneModel {
     Q_PROPERTY(QString pushFailure READ pushFailure NOTIFY changed)
     // Empty when the store opened as it should.
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
+    // Why the store was refused, so that nothing is being saved; empty while it is open.
+    Q_PROPERTY(QString notSavedReason READ notSavedReason NOTIFY changed)
 
 public:
     explicit SyncCardModel(QObject* parent = nullptr);
@@ -38,6 +40,7 @@ public:
     bool pushFailureNote() const { return m_lines.push == SyncLines::PushNote::failed; }
     QString pushFailure() const { return m_lines.pushFailure; }
     QString errorText() const { return m_lines.error.value_or(QString()); }
+    QString notSavedReason() const { return m_lines.notSaved.value_or(QString()); }
 
     // Asks the coordinator to query the account again; the line follows its new status. Every click
     // starts a check, also while one runs.

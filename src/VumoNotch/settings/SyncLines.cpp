@@ -3,9 +3,16 @@
 namespace vumo::app {
 
 SyncLines syncLines(bool syncEnabled, bool isLocalOnly, const sync::PushRegistration& push,
-                    const std::optional<QString>& containerError) {
+                    const std::optional<QString>& containerError, const std::optional<QString>& storeError) {
     SyncLines lines;
     lines.error = containerError;
+    if (storeError) {
+        lines.notSaved = storeError;
+        if (lines.error == storeError) {
+            lines.error.reset();
+        }
+        return lines;
+    }
     if (!syncEnabled) {
         return lines;
     }

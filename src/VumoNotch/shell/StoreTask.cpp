@@ -40,10 +40,15 @@ void StoreTask::start(bool syncEnabled) {
 
 void StoreTask::storeOpened() {
     const sync::SyncCoordinator& sync = m_environment.sync;
-    m_environment.log.write(QStringLiteral("sync: %1, localOnly=%2, accountError=%3")
-                                .arg(sync.summary(),
-                                     sync.isLocalOnly() ? QStringLiteral("true") : QStringLiteral("false"),
-                                     sync.accountError().value_or(QStringLiteral("none"))));
+    QString line =
+        QStringLiteral("sync: %1, localOnly=%2, accountError=%3")
+            .arg(sync.summary(), sync.isLocalOnly() ? QStringLiteral("true") : QStringLiteral("false"),
+                 sync.accountError().value_or(QStringLiteral("none")));
+    // A refused store is the reason nothing will be kept this run.
+    if (sync.storeError()) {
+        line += QStringLiteral(", storeError=") + *sync.storeError();
+    }
+    m_environment.log.write(line);
     if (!sync.container()) {
         return;
     }

@@ -4,12 +4,13 @@
 #include "VumoSync/coordinator/SyncBackend.h"
 #include "VumoSync/mirror/CloudMirror.h"
 #include "VumoSync/mirror/SyncEvent.h"
+#include "VumoSync/store/SqliteFile.h"
+#include "VumoSync/support/Logging.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QUrl>
 
 #include <sqlite3.h>
 
@@ -34,12 +35,10 @@ QString standardDataFolder() {
 // file is read as immutable, so neither it nor anything beside it changes (a plain read-only open
 // would make a "-shm" file).
 bool isOurStore(const QString& path) {
-    const QByteArray uri = QByteArrayLiteral("file:") +
-                           QUrl::fromLocalFile(path).path(QUrl::FullyEncoded).toUtf8() +
-                           QByteArrayLiteral("?mode=ro&immutable=1");
     sqlite3* db = nullptr;
     int tables = -1;
-    if (sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
+    if (sqlite3_open_v2(sqlite::readOnlyUri(path).constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                        nullptr) == SQLITE_OK) {
         sqlite3_stmt* statement = nullptr;
         if (sqlite3_prepare_v2(db,
                                "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN "
@@ -152,17 +151,24 @@ void SyncCoordinator::start(bool syncEnabled, std::function<void()> done) {
 void SyncCoordinator::makeContainer(bool cloud, std::function<void()> done) {
     const QString path = storeURL(m_environment.dataFolder);
     migrateLegacyStoreIfNeeded(m_environment.dataFolder, path);
+    // Opened once, mirrored or not: the mirror is not part of the file, so a second attempt would meet
+    // the same file again.
     auto opened = m_backend.openStore(path);
-    if (!cloud) {
-        openLocal(nullptr, std::move(done));
-        return;
-    }
     if (const auto* error = std::get_if<StoreError>(&opened)) {
-        setContainerError(error->message);
-        openLocal(nullptr, std::move(done));
+        qCWarning(syncLog).noquote() << "The record store was not opened:" << error->message;
+        if (cloud) {
+            setContainerError(error->message);
+        }
+        setLocalOnly(true);
+        setStoreError(error->message);
+        done();
         return;
     }
     auto store = std::get<std::shared_ptr<RecordStore>>(std::move(opened));
+    if (!cloud) {
+        openLocal(std::move(store), std::move(done));
+        return;
+    }
     m_backend.makeServer([this, alive = std::weak_ptr(m_alive), store,
                           done = std::move(done)](SyncBackend::ServerResult result) mutable {
         if (alive.expired()) {
@@ -181,17 +187,9 @@ void SyncCoordinator::makeContainer(bool cloud, std::function<void()> done) {
     });
 }
 
-void SyncCoordinator::openLocal(std::shared_ptr<RecordStore> opened, std::function<void()> done) {
+void SyncCoordinator::openLocal(std::shared_ptr<RecordStore> store, std::function<void()> done) {
     setLocalOnly(true);
-    if (!opened) {
-        auto again = m_backend.openStore(storeURL(m_environment.dataFolder));
-        if (auto* store = std::get_if<std::shared_ptr<RecordStore>>(&again)) {
-            opened = std::move(*store);
-        }
-    }
-    if (opened) {
-        setContainer(std::make_shared<ModelContainer>(std::move(opened)));
-    }
+    setContainer(std::make_shared<ModelContainer>(std::move(store)));
     done();
 }
 
@@ -397,6 +395,14 @@ void SyncCoordinator::setContainerError(std::optional<QString> error) {
     }
     m_containerError = std::move(error);
     emit containerErrorChanged();
+}
+
+void SyncCoordinator::setStoreError(std::optional<QString> error) {
+    if (m_storeError == error) {
+        return;
+    }
+    m_storeError = std::move(error);
+    emit storeErrorChanged();
 }
 
 void SyncCoordinator::setAccountError(std::optional<QString> error) {

@@ -49,6 +49,8 @@ class SyncCoordinator final : public QObject {
     Q_PROPERTY(QString summary READ summary NOTIFY statusChanged)
     Q_PROPERTY(bool isLocalOnly READ isLocalOnly NOTIFY isLocalOnlyChanged)
     Q_PROPERTY(QString containerError READ containerErrorText NOTIFY containerErrorChanged)
+    // Empty while the store is open or not yet tried.
+    Q_PROPERTY(QString storeError READ storeErrorText NOTIFY storeErrorChanged)
     Q_PROPERTY(QString accountError READ accountErrorText NOTIFY accountErrorChanged)
     Q_PROPERTY(QString push READ pushDescription NOTIFY pushChanged)
 
@@ -96,6 +98,10 @@ public:
     std::shared_ptr<ModelContainer> container() const { return m_container; }
     bool isLocalOnly() const { return m_isLocalOnly; }
     const std::optional<QString>& containerError() const { return m_containerError; }
+    // Why the store file was refused (damaged, someone else's, of a newer version, unreadable), set
+    // before start() completes. While it is set there is no container: nothing typed can be kept,
+    // and the file is left exactly as it was.
+    const std::optional<QString>& storeError() const { return m_storeError; }
     const PushRegistration& push() const { return m_push; }
     const std::optional<QString>& accountError() const { return m_accountError; }
     const QString& containerID() const { return m_containerID; }
@@ -110,12 +116,13 @@ signals:
     void containerChanged();
     void isLocalOnlyChanged();
     void containerErrorChanged();
+    void storeErrorChanged();
     void pushChanged();
     void accountErrorChanged();
 
 private:
     void makeContainer(bool cloud, std::function<void()> done);
-    void openLocal(std::shared_ptr<RecordStore> opened, std::function<void()> done);
+    void openLocal(std::shared_ptr<RecordStore> store, std::function<void()> done);
     void startMirror(std::shared_ptr<platform::CloudRecordServer> server);
     void accountAttempt(unsigned check, int attempt, std::function<void()> done);
     void accountAnswered(unsigned check, int attempt,
@@ -130,8 +137,10 @@ private:
     void setContainer(std::shared_ptr<ModelContainer> container);
     void setLocalOnly(bool localOnly);
     void setContainerError(std::optional<QString> error);
+    void setStoreError(std::optional<QString> error);
     void setAccountError(std::optional<QString> error);
     QString containerErrorText() const { return m_containerError.value_or(QString()); }
+    QString storeErrorText() const { return m_storeError.value_or(QString()); }
     QString accountErrorText() const { return m_accountError.value_or(QString()); }
     QString pushDescription() const { return m_push.description(); }
 
@@ -143,6 +152,7 @@ private:
     std::shared_ptr<ModelContainer> m_container;
     bool m_isLocalOnly = false;
     std::optional<QString> m_containerError;
+    std::optional<QString> m_storeError;
     PushRegistration m_push;
     std::optional<QString> m_accountError;
     kit::Subscription m_eventObserver;

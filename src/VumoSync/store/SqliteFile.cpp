@@ -1,6 +1,7 @@
 #include "VumoSync/store/SqliteFile.h"
 
 #include "VumoKit/support/RawEnum.h"
+#include "VumoSync/store/SqliteImage.h"
 #include "VumoSync/store/SqliteRecordStore.h"
 #include "VumoSync/store/SqliteRows.h"
 
@@ -8,9 +9,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <QUrl>
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -50,45 +53,6 @@ std::string createSchemaSql() {
 
 StoreError notAStore(const QString& path) {
     return {QStringLiteral("%1 is not a Vumo record store.").arg(quoted(path))};
-}
-
-std::uint32_t bigEndian(const QByteArray& bytes, int offset, int size) {
-    std::uint32_t value = 0;
-    for (int i = 0; i < size; ++i) {
-        value = (value << 8) | static_cast<std::uint8_t>(bytes[offset + i]);
-    }
-    return value;
-}
-
-// Checks SQLite's file header without SQLite, which would make journal files beside a foreign file
-// or start recovering it.
-std::optional<StoreError> checkHeader(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return StoreError{QStringLiteral("Could not read %1: %2").arg(quoted(path), file.errorString())};
-    }
-    const qint64 size = file.size();
-    const QByteArray header = file.read(100);
-    if (header.size() < 100 || !header.startsWith(QByteArrayLiteral("SQLite format 3\0")) ||
-        bigEndian(header, 68, 4) != applicationId) {
-        return notAStore(path);
-    }
-    const std::uint32_t pageSizeField = bigEndian(header, 16, 2);
-    const qint64 pageSize = pageSizeField == 1 ? 65536 : pageSizeField;
-    const std::uint32_t changeCounter = bigEndian(header, 24, 4);
-    const qint64 pageCount = bigEndian(header, 28, 4);
-    const std::uint32_t pageCountValidFor = bigEndian(header, 92, 4);
-    const bool pageCountValid = pageCountValidFor == changeCounter;
-    // While a write-ahead log lies beside the file (a process has it open, or was killed amid a
-    // checkpoint), pages the header counts may still be only in the log.
-    const bool complete = !QFileInfo::exists(path + QStringLiteral("-wal"));
-    if (pageSize < 512 ||
-        (complete && (size < pageSize || (pageCountValid && size < pageCount * pageSize)))) {
-        return StoreError{
-            QStringLiteral("%1 is damaged: the file is shorter than the records it should hold.")
-                .arg(quoted(path))};
-    }
-    return std::nullopt;
 }
 
 // Makes the missing folders of `folder`, readable by the owner only.
@@ -190,44 +154,122 @@ std::optional<std::string> singleValue(sqlite3* db, const char* sql) {
     return value;
 }
 
-// Reads the store's version without writing anything, not even journal files beside it: from a copy
-// in memory when no process has the store open (no "-wal" file), else on a read-only connection.
-std::optional<StoreError> checkVersion(const QString& path) {
-    QByteArray copy;
-    const bool inUse = QFileInfo::exists(path + QStringLiteral("-wal"));
-    if (!inUse) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            return StoreError{QStringLiteral("Could not read %1: %2").arg(quoted(path), file.errorString())};
-        }
-        copy = file.readAll();
-        // Read the copy as a rollback-journal file: in memory there is no write-ahead log to consult.
-        copy[18] = 1;
-        copy[19] = 1;
+StoreError damaged(const QString& path, const QString& why) {
+    return {QStringLiteral("%1 is damaged: %2").arg(quoted(path), why)};
+}
+
+StoreError cutShort(const QString& path) {
+    return damaged(path, QStringLiteral("the file is shorter than the records it should hold."));
+}
+
+StoreError unreadable(const QString& path, const QString& why) {
+    return {QStringLiteral("Could not read %1: %2").arg(quoted(path), why)};
+}
+
+StoreError faultError(ImageFault fault, const QString& path) {
+    switch (fault) {
+    case ImageFault::notSqlite:
+    case ImageFault::foreignFile:
+        return notAStore(path);
+    case ImageFault::cutShort:
+        return cutShort(path);
+    case ImageFault::badHeader:
+        return damaged(path, QStringLiteral("its header is malformed."));
+    case ImageFault::foreignLog:
+        return damaged(path, QStringLiteral("its write-ahead log does not belong to it."));
     }
-    auto connected = inUse ? connect(path, SQLITE_OPEN_READONLY)
-                           : connect(QStringLiteral(":memory:"), SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY);
+    return notAStore(path);
+}
+
+// The whole of `path`, read through SQLite's own file layer on a connection that takes no locks and
+// makes no companion files. A plain descriptor would not do: closing any descriptor of a file drops
+// every POSIX lock this process holds on it, so a store this process has open elsewhere would lose
+// its locks, and another program's reader would delete its live log. SQLite keeps its descriptor
+// open until the process's locks on the file are gone. Stops after the header when that is not ours.
+StoreResult<QByteArray> readStoreFile(const QString& path) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(readOnlyUri(path).constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                        nullptr) != SQLITE_OK) {
+        const QString message = sqliteMessage(db);
+        sqlite3_close(db);
+        return unreadable(path, message);
+    }
+    const Connection connection{db};
+    sqlite3_file* file = nullptr;
+    sqlite3_int64 size = 0;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || file == nullptr ||
+        file->pMethods == nullptr || file->pMethods->xFileSize(file, &size) != SQLITE_OK) {
+        return unreadable(path, sqliteMessage(db));
+    }
+    QByteArray bytes;
+    const auto readUpTo = [&](sqlite3_int64 end) {
+        constexpr sqlite3_int64 chunk = 1 << 20;
+        for (sqlite3_int64 offset = bytes.size(); offset < end; offset = bytes.size()) {
+            const sqlite3_int64 amount = std::min(chunk, end - offset);
+            bytes.resize(static_cast<qsizetype>(offset + amount));
+            if (file->pMethods->xRead(file, bytes.data() + offset, static_cast<int>(amount), offset) !=
+                SQLITE_OK) {
+                return false;
+            }
+        }
+        return true;
+    };
+    constexpr sqlite3_int64 headerSize = 100;
+    if (!readUpTo(std::min(size, headerSize))) {
+        return unreadable(path, QStringLiteral("the file changed while it was read."));
+    }
+    if (size == 0) {
+        return bytes;
+    }
+    const auto header = readHeader(bytes);
+    if (const auto* fault = std::get_if<ImageFault>(&header)) {
+        return faultError(*fault, path);
+    }
+    if (std::get<SqliteHeader>(header).applicationId != applicationId) {
+        return notAStore(path);
+    }
+    if (!readUpTo(size)) {
+        return unreadable(path, QStringLiteral("the file changed while it was read."));
+    }
+    return bytes;
+}
+
+// The write-ahead log beside `path`, empty when there is none (also when the last process that had
+// the store open has just removed it). SQLite keeps no locks on the log itself, so a plain read of
+// it is harmless.
+StoreResult<QByteArray> readLog(const QString& path) {
+    QFile log(path + QStringLiteral("-wal"));
+    if (!log.open(QIODevice::ReadOnly)) {
+        if (!log.exists()) {
+            return QByteArray();
+        }
+        return unreadable(log.fileName(), log.errorString());
+    }
+    return log.readAll();
+}
+
+// Checks an image of the store in memory: its version, then SQLite's own structural check of every
+// page. Nothing of the real file is opened for it.
+std::optional<StoreError> checkImage(QByteArray image, const QString& path) {
+    auto connected = connect(QStringLiteral(":memory:"), SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY);
     if (auto* error = std::get_if<StoreError>(&connected)) {
         return *error;
     }
     const Connection connection{std::get<sqlite3*>(connected)};
-    if (!inUse && sqlite3_deserialize(connection.db, "main", reinterpret_cast<unsigned char*>(copy.data()),
-                                      copy.size(), copy.size(), SQLITE_DESERIALIZE_READONLY) != SQLITE_OK) {
-        return StoreError{
-            QStringLiteral("Could not read %1: %2").arg(quoted(path), sqliteMessage(connection.db))};
+    if (sqlite3_deserialize(connection.db, "main", reinterpret_cast<unsigned char*>(image.data()),
+                            image.size(), image.size(), SQLITE_DESERIALIZE_READONLY) != SQLITE_OK) {
+        return unreadable(path, sqliteMessage(connection.db));
     }
     const auto stored = singleValue(connection.db, "SELECT value FROM Metadata WHERE key = 'schemaVersion'");
     if (!stored) {
         const int code = sqlite3_errcode(connection.db);
         if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB) {
-            return StoreError{
-                QStringLiteral("%1 is damaged: %2").arg(quoted(path), sqliteMessage(connection.db))};
+            return damaged(path, sqliteMessage(connection.db));
         }
         // Only a file without the table, or with nothing usable in it, is someone else's; a read
-        // that failed (a full disk, an I/O error) says so.
+        // that failed (out of memory) says so.
         if (code != SQLITE_OK && code != SQLITE_DONE && code != SQLITE_ROW && code != SQLITE_ERROR) {
-            return StoreError{
-                QStringLiteral("Could not read %1: %2").arg(quoted(path), sqliteMessage(connection.db))};
+            return unreadable(path, sqliteMessage(connection.db));
         }
         return notAStore(path);
     }
@@ -247,7 +289,72 @@ std::optional<StoreError> checkVersion(const QString& path) {
         return StoreError{QStringLiteral("%1 has store version %2, which this version of Vumo cannot read.")
                               .arg(quoted(path), QString::fromStdString(*stored))};
     }
+    const auto verdict = singleValue(connection.db, "PRAGMA quick_check(1)");
+    if (verdict != "ok") {
+        return damaged(path, verdict ? QString::fromStdString(*verdict) : sqliteMessage(connection.db));
+    }
     return std::nullopt;
+}
+
+// What identifies the contents of a file for a moment: another process that writes meanwhile
+// changes its size or its modification time.
+struct FileStamp {
+    bool exists = false;
+    qint64 size = 0;
+    qint64 modified = 0;
+    ino_t inode = 0;
+
+    explicit FileStamp(const QString& path) {
+        struct stat info {};
+        if (::stat(QFile::encodeName(path).constData(), &info) == 0) {
+            exists = true;
+            size = info.st_size;
+            modified = static_cast<qint64>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+            inode = info.st_ino;
+        }
+    }
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+
+// Judges the store before anything opens it for writing: it must be one of ours, its file and log
+// together must hold every page its header and log count, and SQLite's check must find every page
+// sound. Only reads: a damaged store and its companions stay exactly as they are, and no shared-memory
+// file is made beside it.
+std::optional<StoreError> checkStore(const QString& path) {
+    // Another process may check-point or restart its log between the two reads, giving a mixed image
+    // that looks damaged; a verdict of damage stands only when neither file changed meanwhile.
+    constexpr int attempts = 5;
+    std::optional<StoreError> verdict;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        const FileStamp fileBefore(path);
+        const FileStamp logBefore(path + QStringLiteral("-wal"));
+        auto log = readLog(path);
+        if (auto* error = std::get_if<StoreError>(&log)) {
+            return *error;
+        }
+        auto file = readStoreFile(path);
+        if (auto* error = std::get_if<StoreError>(&file)) {
+            return *error;
+        }
+        const QByteArray& bytes = std::get<QByteArray>(file);
+        const QByteArray& logBytes = std::get<QByteArray>(log);
+        if (bytes.isEmpty()) {
+            // An empty file beside a log has lost the pages the log was written over.
+            verdict = logBytes.isEmpty() ? std::nullopt : std::optional{cutShort(path)};
+        } else {
+            auto image = assembleImage(bytes, logBytes);
+            if (const auto* fault = std::get_if<ImageFault>(&image)) {
+                verdict = faultError(*fault, path);
+            } else {
+                verdict = checkImage(std::get<QByteArray>(std::move(image)), path);
+            }
+        }
+        if (!verdict ||
+            (FileStamp(path) == fileBefore && FileStamp(path + QStringLiteral("-wal")) == logBefore)) {
+            return verdict;
+        }
+    }
+    return verdict;
 }
 
 // Writes the schema into the empty file, unless another process has just done so.
@@ -292,12 +399,10 @@ StoreResult<sqlite3*> openFile(const QString& path) {
     // the file is left by a process killed while it wrote the schema (the only write made before
     // the store turns to WAL): SQLite rolls it back on opening, and the schema is written again.
     const bool interrupted = QFileInfo(path + QStringLiteral("-journal")).size() > 0;
-    const bool isNew = QFileInfo(path).size() == 0 || interrupted;
+    const bool isNew =
+        (QFileInfo(path).size() == 0 && QFileInfo(path + QStringLiteral("-wal")).size() == 0) || interrupted;
     if (!isNew) {
-        if (auto error = checkHeader(path)) {
-            return *error;
-        }
-        if (auto error = checkVersion(path)) {
+        if (auto error = checkStore(path)) {
             return *error;
         }
     }
@@ -328,6 +433,11 @@ bool execute(sqlite3* db, const std::string& sql) {
 
 QString sqliteMessage(sqlite3* db) {
     return QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
+}
+
+QByteArray readOnlyUri(const QString& path) {
+    return QByteArrayLiteral("file:") + QUrl::fromLocalFile(path).path(QUrl::FullyEncoded).toUtf8() +
+           QByteArrayLiteral("?mode=ro&immutable=1");
 }
 
 QString quoted(const QString& path) {

@@ -2,6 +2,7 @@
 
 #include "VumoSync/store/RecordStore.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <string>
@@ -12,13 +13,17 @@ struct sqlite3;
 // its version.
 namespace vumo::sync::sqlite {
 
-// A read-write connection to the store at `path`, making it (and its folder) when missing. A file that
-// is not a record store, is damaged or comes from a later version is left exactly as it is.
+// A read-write connection to the store at `path`, making it (and its folder) when missing. An existing
+// store is first judged from an image of its file and write-ahead log in memory; a file that is not a
+// record store, is damaged or comes from a later version is left exactly as it is, its companions too.
 StoreResult<sqlite3*> openFile(const QString& path);
 
 bool execute(sqlite3* db, const std::string& sql);
 // The last error of `db`, for messages.
 QString sqliteMessage(sqlite3* db);
+// An SQLite URI that reads `path` as it is: no locks, no journal, no log, no shared memory, nothing
+// made beside it. A connection on it also never drops this process's locks on the file.
+QByteArray readOnlyUri(const QString& path);
 // `path` as messages show it.
 QString quoted(const QString& path);
 

@@ -6,10 +6,14 @@
 #include "support/WaitUntil.h"
 #include "support/X11Session.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using vumo::test::NotchApplication;
 using vumo::test::waitUntil;
@@ -20,6 +24,34 @@ const QString password = QStringLiteral("gose ✓ 9");
 
 QString logText() {
     return NotchApplication::logText();
+}
+
+QString storePath() {
+    return qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Vumo/Vumo.store");
+}
+
+QByteArray contents(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Whether the kernel's lock table shows a lock of process `pid` on the file at `path`. SQLite keeps a
+// shared lock on the store for as long as its connection lives; without it, another program's reader
+// believes itself the last one and deletes the live write-ahead log.
+bool holdsLock(qint64 pid, const QString& path) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
+        return false;
+    }
+    const QString inode = QStringLiteral(":%1").arg(info.st_ino);
+    // "1: POSIX  ADVISORY  READ 1234 08:01:5678 1073741826 1073742335"
+    for (const QString& line : QString::fromLatin1(contents(QStringLiteral("/proc/locks"))).split('\n')) {
+        const QStringList fields = line.split(' ', Qt::SkipEmptyParts);
+        if (fields.size() >= 6 && fields[4] == QString::number(pid) && fields[5].endsWith(inode)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 class ApplicationSync : public ::testing::Test {
@@ -67,6 +99,35 @@ TEST_F(ApplicationSync, OpensTheStoreOnThisComputerAloneAndThenMirroredToTheConf
         << logText().toStdString();
     EXPECT_TRUE(waitUntil([] { return logText().contains("push registered"); })) << logText().toStdString();
     EXPECT_FALSE(logText().contains(password));
+}
+
+TEST_F(ApplicationSync, KeepsItsStoreLockedWhileAnotherProgramReadsIt) {
+    ASSERT_NO_FATAL_FAILURE(launch({}));
+    quit();
+    // The next launch opens the store an earlier one made, with nothing configured.
+    ASSERT_NO_FATAL_FAILURE(launch({}));
+    const qint64 pid = app.process().processId();
+    EXPECT_TRUE(holdsLock(pid, storePath())) << contents(QStringLiteral("/proc/locks")).toStdString();
+    vumo::test::runToolOrFail("/usr/bin/sqlite3", {storePath(), "SELECT count(*) FROM SyncedTodo;"});
+    EXPECT_TRUE(QFileInfo::exists(storePath() + QStringLiteral("-wal"))) << "the live log is still there";
+    EXPECT_TRUE(holdsLock(pid, storePath()));
+}
+
+TEST_F(ApplicationSync, RefusesAFileThatIsNoStoreSaysWhyAndLeavesItAlone) {
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(storePath()).path()));
+    QFile file(storePath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("notes\n");
+    file.close();
+
+    ASSERT_NO_FATAL_FAILURE(launch({}));
+    EXPECT_TRUE(
+        logText().contains(QStringLiteral("storeError=“%1” is not a Vumo record store.").arg(storePath())))
+        << logText().toStdString();
+    quit();
+    EXPECT_EQ(contents(storePath()), "notes\n");
+    EXPECT_FALSE(QFileInfo::exists(storePath() + QStringLiteral("-wal")));
+    EXPECT_FALSE(QFileInfo::exists(storePath() + QStringLiteral("-shm")));
 }
 
 } // namespace

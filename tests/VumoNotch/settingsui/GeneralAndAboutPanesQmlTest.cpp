@@ -139,7 +139,6 @@ TEST_P(GeneralAndAboutPanes, TheSyncCardShowsTheLocalOnlyStateAndCheckNowReaches
 }
 
 TEST_P(GeneralAndAboutPanes, TheSyncCardShowsPushFailuresAndCutsALongErrorAfterFourLines) {
-    rig.backend.failCloudStore = false;
     rig.start(true);
     rig.coordinator.notePushRegistration({});
     ASSERT_NE(show("GeneralPane"), nullptr);
@@ -151,12 +150,12 @@ TEST_P(GeneralAndAboutPanes, TheSyncCardShowsPushFailuresAndCutsALongErrorAfterF
     EXPECT_FALSE(shows("pushPendingNote"));
 
     test::SyncCoordinatorRig failed;
-    failed.backend.failCloudStore = true;
     QStringList lines;
     for (int line = 1; line <= 10; ++line) {
         lines << QStringLiteral("line %1 of the store's error").arg(line);
     }
-    failed.backend.storeError = lines.join(u'\n');
+    failed.backend.serverError = platform::CloudServerError{
+        platform::CloudServerError::Kind::invalidConfiguration, lines.join(u'\n'), {}};
     failed.start(true);
     context.coordinator = &failed.coordinator;
     ASSERT_NE(show("GeneralPane"), nullptr);
@@ -172,6 +171,21 @@ TEST_P(GeneralAndAboutPanes, TheSyncCardShowsPushFailuresAndCutsALongErrorAfterF
     ASSERT_NE(show("GeneralPane"), nullptr);
     EXPECT_EQ(text("syncSummary"), "Synced");
     EXPECT_TRUE(shows("pushPendingNote"));
+}
+
+TEST_P(GeneralAndAboutPanes, TheSyncCardSaysNothingIsSavedWhenTheStoreWasRefused) {
+    store.setSyncEnabled(true);
+    rig.backend.configured = false;
+    rig.backend.refuseStore = true;
+    rig.backend.storeError = QStringLiteral(
+        "“/home/ada/.local/share/Vumo/Vumo.store” is damaged: database disk image is malformed");
+    rig.start(true);
+    ASSERT_NE(show("GeneralPane"), nullptr);
+    EXPECT_TRUE(shows("notSavedNote"));
+    EXPECT_EQ(text("notSavedReason"), rig.backend.storeError);
+    EXPECT_FALSE(shows("localOnlyNote"));
+    EXPECT_FALSE(shows("syncError"));
+    grab("pane-general-store-refused");
 }
 
 TEST_P(GeneralAndAboutPanes, AboutShowsTheVersionEditionAndWhatEachEditionUpdatesThrough) {

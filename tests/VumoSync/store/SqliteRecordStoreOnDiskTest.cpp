@@ -3,7 +3,9 @@
 #include "support/RunTool.h"
 #include "support/WaitUntil.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -154,7 +156,7 @@ TEST(SqliteRecordStoreOnDisk, RefusesFilesThatAreNotItsOwnAndLeavesThemUntouched
          [&](const QString& path) { write(path, realBytes.left(realBytes.size() / 2)); },
          QStringLiteral("is damaged")},
         {"a store cut within its header", [&](const QString& path) { write(path, realBytes.left(60)); },
-         QStringLiteral("is not a Vumo record store")},
+         QStringLiteral("is damaged")},
         {"a text file", [](const QString& path) { write(path, "SQLite format 3? no, a shopping list\n"); },
          QStringLiteral("is not a Vumo record store")},
         {"a store of a newer version",
@@ -185,5 +187,165 @@ TEST(SqliteRecordStoreOnDisk, RefusesFilesThatAreNotItsOwnAndLeavesThemUntouched
     }
 }
 
+// Runs the writer on `path` until it acknowledged `saves` saves, then kills it, as a crash would: its
+// write-ahead log and shared-memory file stay beside the store. The number it acknowledged last.
+std::int64_t killWriterAfter(const QString& path, std::int64_t saves) {
+    QProcess writer;
+    writer.start(qEnvironmentVariable("VUMO_BUILD_DIR") + QStringLiteral("/bin/vumo-store-writer"), {path});
+    if (!writer.waitForStarted()) {
+        ADD_FAILURE() << "the writer did not start";
+        return 0;
+    }
+    QByteArray printed;
+    std::int64_t acknowledged = 0;
+    test::waitUntil([&] {
+        printed += writer.readAllStandardOutput();
+        const QList<QByteArray> lines = printed.left(printed.lastIndexOf('\n') + 1).split('\n');
+        acknowledged = lines.size() > 1 ? lines[lines.size() - 2].toLongLong() : 0;
+        return acknowledged >= saves || writer.state() == QProcess::NotRunning;
+    });
+    EXPECT_EQ(writer.state(), QProcess::Running) << writer.readAllStandardError().toStdString();
+    ::kill(static_cast<pid_t>(writer.processId()), SIGKILL);
+    writer.waitForFinished();
+    return acknowledged;
+}
+
+std::int64_t todoCount(SqliteRecordStore& store) {
+    const auto fetched = store.fetch(RecordKind::todo, std::nullopt);
+    return std::holds_alternative<std::vector<StoredRow>>(fetched)
+               ? static_cast<std::int64_t>(std::get<std::vector<StoredRow>>(fetched).size())
+               : -1;
+}
+
+TEST(SqliteRecordStoreOnDisk, DamagedStoresAreRefusedAndLeftExactlyAsTheyAre) {
+    QTemporaryDir dir;
+    // A store of many rows, closed (everything in the file), then a writer killed amid its saves.
+    const QString source = dir.filePath(QStringLiteral("source/Vumo.store"));
+    {
+        const auto store = openStore(source);
+        ASSERT_TRUE(store);
+        for (int batch = 0; batch < 8; ++batch) {
+            ChangeSet changes;
+            for (int i = 0; i < 50; ++i) {
+                changes.inserts.push_back(
+                    insertingTodo(QString(400, QLatin1Char('a' + batch)), i).inserts[0]);
+            }
+            ASSERT_EQ(store->save(changes), std::nullopt);
+        }
+    }
+    const QByteArray closed = contents(source);
+    ASSERT_GT(closed.size(), 200000);
+    const std::int64_t acknowledged = killWriterAfter(source, 30);
+    ASSERT_TRUE(QFile::exists(source + QStringLiteral("-wal")));
+    const QByteArray killed = contents(source);
+    const QByteArray killedLog = contents(source + QStringLiteral("-wal"));
+    const QByteArray killedShm = contents(source + QStringLiteral("-shm"));
+    {
+        SCOPED_TRACE("a log cut within its last frame, as a kill amid a write leaves it, is no damage");
+        const QString path = dir.filePath(QStringLiteral("torn/Vumo.store"));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+        write(path, killed);
+        write(path + QStringLiteral("-wal"), killedLog.left(killedLog.size() - 1000));
+        const auto store = openStore(path);
+        ASSERT_TRUE(store);
+        EXPECT_GE(todoCount(*store), 400 + acknowledged - 1);
+    }
+    const QString garbage = dir.filePath(QStringLiteral("page"));
+    write(garbage, QByteArray(4096, '\xA5'));
+
+    const struct {
+        const char* situation;
+        bool withLog; // the killed writer's log and shared memory lie beside the file
+        std::function<void(const QString&)> damage;
+    } cases[] = {
+        {"a killed writer's store cut to 100000 bytes", true,
+         [](const QString& path) {
+             test::runToolOrFail(QStringLiteral("/usr/bin/truncate"),
+                                 {QStringLiteral("-s"), QStringLiteral("100000"), path});
+         }},
+        {"a closed store with one page overwritten in the middle", false,
+         [&](const QString& path) {
+             test::runToolOrFail(QStringLiteral("/usr/bin/dd"),
+                                 {QStringLiteral("if=") + garbage, QStringLiteral("of=") + path,
+                                  QStringLiteral("bs=4096"), QStringLiteral("seek=30"),
+                                  QStringLiteral("count=1"), QStringLiteral("conv=notrunc")});
+         }},
+        {"a killed writer's store with one page overwritten in the middle", true,
+         [&](const QString& path) {
+             test::runToolOrFail(QStringLiteral("/usr/bin/dd"),
+                                 {QStringLiteral("if=") + garbage, QStringLiteral("of=") + path,
+                                  QStringLiteral("bs=4096"), QStringLiteral("seek=30"),
+                                  QStringLiteral("count=1"), QStringLiteral("conv=notrunc")});
+         }},
+        {"a closed store cut below its header", false,
+         [](const QString& path) {
+             test::runToolOrFail(QStringLiteral("/usr/bin/truncate"),
+                                 {QStringLiteral("-s"), QStringLiteral("60"), path});
+         }},
+        {"an empty file beside a killed writer's log", true, [](const QString& path) { write(path, {}); }},
+    };
+    int n = 0;
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.situation);
+        const QString path = dir.filePath(QStringLiteral("case%1/Vumo.store").arg(++n));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+        write(path, row.withLog ? killed : closed);
+        if (row.withLog) {
+            write(path + QStringLiteral("-wal"), killedLog);
+            write(path + QStringLiteral("-shm"), killedShm);
+        }
+        {
+            SCOPED_TRACE("undamaged, the same files open with every acknowledged save");
+            const auto store = openStore(path);
+            ASSERT_TRUE(store);
+            EXPECT_GE(todoCount(*store), 400 + (row.withLog ? acknowledged : 0));
+        }
+        // Opening folded the log into the file: put the pair back as it was, then damage it.
+        write(path, row.withLog ? killed : closed);
+        QFile::remove(path + QStringLiteral("-wal"));
+        QFile::remove(path + QStringLiteral("-shm"));
+        if (row.withLog) {
+            write(path + QStringLiteral("-wal"), killedLog);
+            write(path + QStringLiteral("-shm"), killedShm);
+        }
+        row.damage(path);
+        const QByteArray before = contents(path);
+
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            auto opened = SqliteRecordStore::open(path);
+            ASSERT_TRUE(std::holds_alternative<StoreError>(opened)) << "a damaged store was opened";
+            const QString message = std::get<StoreError>(opened).message;
+            EXPECT_TRUE(message.contains(QStringLiteral("is damaged")) && message.contains(path))
+                << message.toStdString();
+        }
+        EXPECT_EQ(contents(path), before);
+        EXPECT_EQ(QFile::exists(path + QStringLiteral("-wal")), row.withLog);
+        EXPECT_EQ(QFile::exists(path + QStringLiteral("-shm")), row.withLog) << "no shared memory is made";
+        EXPECT_FALSE(QFile::exists(path + QStringLiteral("-journal")));
+        if (row.withLog) {
+            EXPECT_EQ(contents(path + QStringLiteral("-wal")), killedLog);
+            EXPECT_EQ(contents(path + QStringLiteral("-shm")), killedShm);
+        }
+    }
+}
+
+// POSIX locks belong to the process: a second connection opened and closed in the same process must
+// not take the first one's locks with it, or another program's reader deletes the live log.
+TEST(SqliteRecordStoreOnDisk, AnotherReaderSeesEverySaveWhileASecondOpenCameAndWent) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Vumo.store"));
+    const auto store = openStore(path);
+    ASSERT_TRUE(store);
+    ASSERT_EQ(store->save(insertingTodo(QStringLiteral("first"))), std::nullopt);
+    ASSERT_TRUE(openStore(path));
+
+    for (int saved = 2; saved <= 6; ++saved) {
+        ask(path, QStringLiteral("SELECT count(*) FROM SyncedTodo;"));
+        ASSERT_EQ(store->save(insertingTodo(QStringLiteral("another"))), std::nullopt);
+        EXPECT_EQ(ask(path, QStringLiteral("SELECT count(*) FROM SyncedTodo;")),
+                  QStringList{QString::number(saved)});
+    }
+    EXPECT_TRUE(QFile::exists(path + QStringLiteral("-wal")));
+}
 } // namespace
 } // namespace vumo::sync

@@ -4,7 +4,7 @@ import VumoUI
 import VumoSettingsViews
 
 // Cloud sync: the switch that takes effect at the next launch, and the coordinator's state in one
-// line with its dot, the notes on why changes may arrive late, and the store's error.
+// line with its dot, the notes on why changes may arrive late or are not kept, and the store's error.
 SettingsCard {
     id: card
 
@@ -82,6 +82,25 @@ SettingsCard {
                     textFormat: Text.PlainText
                     font: Vumo.type.settingsRow
                     color: Vumo.stone.x100
+                }
+
+                // The store was refused: nothing typed anywhere is kept, and the reason can be copied.
+                ColumnLayout {
+                    objectName: "notSaved"
+                    Layout.fillWidth: true
+                    visible: card.model.notSavedReason.length > 0
+                    spacing: 2
+
+                    Footnote {
+                        objectName: "notSavedNote"
+                        color: Vumo.semantic.amber
+                        text: "Nothing is being saved: VumoNotch couldn't open its store."
+                    }
+
+                    SelectableFootnote {
+                        objectName: "notSavedReason"
+                        text: card.model.notSavedReason
+                    }
                 }
 
                 Footnote {
