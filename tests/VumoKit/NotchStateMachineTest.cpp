@@ -53,7 +53,7 @@ const ActivityPayload q = samplePayload("q", ActivityKind::battery, ActivityPrio
 
 const NotchEffect haptic = NotchEffect::haptic();
 const NotchEffect giveUpFocus = NotchEffect::requestKeyboardFocus(false);
-const NotchEffect openDesk = NotchEffect::openRuda(RudaTab::ruda);
+const NotchEffect openDrawer = NotchEffect::openRuda(RudaTab::ruda);
 
 // The outcome of one event in one state: the state afterwards (absent: unchanged) and the effects.
 struct Cell {
@@ -87,7 +87,7 @@ struct Row {
 };
 
 TEST(NotchStateMachine, EveryStateAndEventWithTheDefaultSwitches) {
-    const Cell toOpenDesk = to(NotchState::open(RudaTab::ruda), {openDesk, haptic});
+    const Cell toOpenDesk = to(NotchState::open(RudaTab::ruda), {openDrawer, haptic});
     const Cell toHidden = to(NotchState::hidden());
     const Cell closeAndRelease = to(NotchState::closed(), {giveUpFocus});
     const Cell closeDrawer = to(NotchState::closed(), {giveUpFocus, haptic});
@@ -162,7 +162,7 @@ ActivityPayload withInteraction(ActivityInteraction interaction) {
 const ActivityInteraction openURL = interaction::OpenURL{Url::parse("https://example.org/event")};
 
 TEST(NotchStateMachine, SwitchesGateTheirRules) {
-    const Cell toOpenDesk = to(NotchState::open(RudaTab::ruda), {openDesk, haptic});
+    const Cell toOpenDesk = to(NotchState::open(RudaTab::ruda), {openDrawer, haptic});
     const auto closed = NotchState::closed();
     const auto pill = NotchState::activity(p);
     const auto expanded = NotchState::activityExpanded(p);
@@ -255,7 +255,7 @@ TEST(NotchStateMachine, GuardsAreReadAtEachCall) {
     NotchStateGuards guards = settingsDefaults();
     guards.expandOnHover = true;
     machine.setGuards(guards);
-    EXPECT_EQ(machine.apply(NotchEvent::hoverBegan()), (Effects{openDesk, haptic}));
+    EXPECT_EQ(machine.apply(NotchEvent::hoverBegan()), (Effects{openDrawer, haptic}));
 }
 
 // A drag returns to where it started, payload or tab included, and only a real drag start remembers.

@@ -53,7 +53,7 @@ void expectPill(const kit::ActivityPayload& actual, const Pill& expected, const 
     EXPECT_TRUE(actual.interaction() == expected.interaction) << row << ": interaction";
 }
 
-const kit::ActivityInteraction openDesk = kit::interaction::OpenRuda{kit::RudaTab::ruda};
+const kit::ActivityInteraction openDrawer = kit::interaction::OpenRuda{kit::RudaTab::ruda};
 
 services::AudioState audioState(double volume, bool muted, std::string name,
                                 services::AudioState::Transport t) {
@@ -136,7 +136,7 @@ TEST(ActivityBridgeTest, EveryStreamReachesItsPillAndTheRoad) {
          [](auto& r) { r.media.stream.yield(playing("Song", true, QByteArray("PNG"))); },
          {ActivityKind::nowPlaying, ActivityPriority::ambient, "nowPlaying-Song|Artist",
           kit::glyph::Artwork{kit::ImageData{'P', 'N', 'G'}}, "Song", "Artist", kit::trailing::Waveform{true},
-          3600, openDesk}},
+          3600, openDrawer}},
     };
     for (const auto& row : rows) {
         ActivityBridgeRig rig;
@@ -493,7 +493,7 @@ TEST(ActivityBridgeTest, NewTrackPillsFollowThePeekSetting) {
         if (peek) {
             expectPill(rig.presented[1],
                        {ActivityKind::nowPlaying, ActivityPriority::queued, "nowPlaying-Two|Artist",
-                        symbol("music.note"), "Two", "Artist", kit::trailing::Waveform{true}, 7, openDesk},
+                        symbol("music.note"), "Two", "Artist", kit::trailing::Waveform{true}, 7, openDrawer},
                        "new track");
         }
     }
@@ -542,7 +542,7 @@ TEST(ActivityBridgeTest, PausingTurnsTheShownPlayingPillIntoAPausedOne) {
     ASSERT_EQ(rig.presented.size(), 2u);
     expectPill(rig.presented[1],
                {ActivityKind::nowPlaying, ActivityPriority::ambient, "nowPlaying-Song|Artist",
-                symbol("music.note"), "Song", "Artist", kit::trailing::Waveform{false}, 10, openDesk},
+                symbol("music.note"), "Song", "Artist", kit::trailing::Waveform{false}, 10, openDrawer},
                "paused");
     EXPECT_FALSE(rig.coordinator.ambient());
     rig.clock.advance(10);
@@ -785,7 +785,7 @@ TEST(ActivityBridgeTest, AnUpcomingEventIsAnnouncedOnceTheCalendarIsReadAndOnlyO
     ASSERT_EQ(rig.presented.size(), 1u);
     expectPill(rig.presented[0],
                {ActivityKind::calendar, ActivityPriority::queued, "calendar-standup",
-                tinted("calendar", TintName::sage), "Standup", "in 2 min", none, 6, openDesk},
+                tinted("calendar", TintName::sage), "Standup", "in 2 min", none, 6, openDrawer},
                "upcoming");
 
     rig.clock.advance(60);

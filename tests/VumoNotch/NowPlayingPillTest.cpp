@@ -17,7 +17,7 @@ TEST(NowPlayingPillTest, TheItemBecomesAPillThatOpensTheDesk) {
     withArt.artwork = QByteArray("PNG");
     services::NowPlayingState untitled;
 
-    const kit::ActivityInteraction openDesk = kit::interaction::OpenRuda{kit::RudaTab::ruda};
+    const kit::ActivityInteraction openDrawer = kit::interaction::OpenRuda{kit::RudaTab::ruda};
     struct Row {
         std::string name;
         services::NowPlayingState state;
@@ -40,7 +40,7 @@ TEST(NowPlayingPillTest, TheItemBecomesAPillThatOpensTheDesk) {
           .subtitle = "Artist",
           .trailing = kit::trailing::Waveform{true},
           .duration = 3600,
-          .interaction = openDesk}},
+          .interaction = openDrawer}},
         {"paused with artwork",
          withArt,
          kit::ActivityPriority::queued,
@@ -54,7 +54,7 @@ TEST(NowPlayingPillTest, TheItemBecomesAPillThatOpensTheDesk) {
           .subtitle = "Artist",
           .trailing = kit::trailing::Waveform{false},
           .duration = 7,
-          .interaction = openDesk}},
+          .interaction = openDrawer}},
         {"nothing known",
          untitled,
          kit::ActivityPriority::queued,
@@ -66,7 +66,7 @@ TEST(NowPlayingPillTest, TheItemBecomesAPillThatOpensTheDesk) {
           .leading = symbol("music.note"),
           .trailing = kit::trailing::Waveform{true},
           .duration = 7,
-          .interaction = openDesk}},
+          .interaction = openDrawer}},
     };
     for (const auto& row : rows) {
         expectFields(app::nowPlayingPill(row.state, row.priority, row.playing, row.duration), row.pill,

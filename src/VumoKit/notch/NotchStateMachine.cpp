@@ -26,7 +26,7 @@ std::optional<NotchStateMachine::Outcome> NotchStateMachine::transition(const No
     const S s = m_state.tag();
     const bool onPill = s == S::activity || s == S::activityExpanded;
 
-    const auto openDesk = [](RudaTab tab) {
+    const auto openDrawer = [](RudaTab tab) {
         return Outcome{NotchState::open(tab), NotchEffect::openRuda(tab)};
     };
     const auto closeGivingUpFocus = [] {
@@ -53,7 +53,7 @@ std::optional<NotchStateMachine::Outcome> NotchStateMachine::transition(const No
         }
         if (s == S::closed && !(g.lockWhileTyping && g.isTyping) &&
             (g.alwaysOpenOnHover || g.expandOnHover)) {
-            return openDesk(RudaTab::ruda);
+            return openDrawer(RudaTab::ruda);
         }
         return std::nullopt;
 
@@ -71,7 +71,7 @@ std::optional<NotchStateMachine::Outcome> NotchStateMachine::transition(const No
 
     case E::click: {
         if (s == S::closed) {
-            return openDesk(RudaTab::ruda);
+            return openDrawer(RudaTab::ruda);
         }
         if (!onPill || !g.interactiveActivities) {
             return std::nullopt;
@@ -79,10 +79,10 @@ std::optional<NotchStateMachine::Outcome> NotchStateMachine::transition(const No
         const ActivityPayload payload = *m_state.payload();
         const auto& action = payload.interaction();
         if (!action) {
-            return openDesk(RudaTab::ruda);
+            return openDrawer(RudaTab::ruda);
         }
         if (const auto* open = std::get_if<interaction::OpenRuda>(&*action)) {
-            return openDesk(open->tab);
+            return openDrawer(open->tab);
         }
         return effectOnly(NotchEffect::performInteraction(*action));
     }
@@ -92,7 +92,7 @@ std::optional<NotchStateMachine::Outcome> NotchStateMachine::transition(const No
             return Outcome{NotchState::closed(), std::nullopt};
         }
         if ((s == S::activityExpanded || s == S::closed) && g.swipeToToggleOpen) {
-            return openDesk(RudaTab::ruda);
+            return openDrawer(RudaTab::ruda);
         }
         return std::nullopt;
 
@@ -150,7 +150,7 @@ std::optional<NotchStateMachine::Outcome> NotchStateMachine::transition(const No
             return std::nullopt;
         }
         m_stateBeforeDrag.reset();
-        return openDesk(RudaTab::tray);
+        return openDrawer(RudaTab::tray);
 
     case E::escape:
         if (s != S::open) {

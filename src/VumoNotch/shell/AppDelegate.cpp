@@ -379,7 +379,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     wireNotchModels();
     startUpdates();
     startMenus();
-    startDeskAndDrops();
+    startRudaAndDrops();
     startTick();
     startSyncedStore();
     startDiagnostics();
@@ -402,7 +402,7 @@ void AppDelegate::startNotchSurface() {
     p.coordinator = std::make_unique<kit::ActivityCoordinator>(p.clock);
 
     p.screens = std::make_unique<platform::QtScreenSource>();
-    startDeskServices();
+    startRudaServices();
     p.panelFactory = std::make_unique<X11NotchPanelFactory>(
         p.clock, p.reduceMotion, p.artworkCache,
         RudaActionsEnvironment{p.notifications, p.clock, p.clipboardContent, *p.hub}, p.switches.buddyDebug);
@@ -423,7 +423,7 @@ void AppDelegate::startNotchSurface() {
                                                p.permissions->settingsPages(),
                                                // The mirror widget's camera.
                                                p.permissions->mirrorCameras()};
-    p.panelFactory->setDeskWidgetKinds(rudaWidgetKinds(widgetServices));
+    p.panelFactory->setRudaWidgetKinds(rudaWidgetKinds(widgetServices));
     p.panelFactory->setMediaCardMaker(mediaCardMaker(widgetServices));
     p.dragMonitor = std::make_unique<platform::XInputDragMonitor>();
     p.dragWatch = std::make_unique<platform::XFixesDragPasteboardWatch>();
@@ -442,7 +442,7 @@ void AppDelegate::startNotchSurface() {
 
 // The Desk's services, which every notch shares, over the desktop's Shortcuts folder, clipboard,
 // location and weather service and the file actions' codecs.
-void AppDelegate::startDeskServices() {
+void AppDelegate::startRudaServices() {
     auto& p = *m;
     p.shortcutsFolder =
         std::make_unique<platform::ShortcutsFolder>(platform::ShortcutsFolder::defaultFolder(), &p.log);
@@ -582,7 +582,7 @@ void AppDelegate::startMenus() {
 }
 
 // The weather, the buddies, and the files dragged onto the notch or out of the Tray.
-void AppDelegate::startDeskAndDrops() {
+void AppDelegate::startRudaAndDrops() {
     auto& p = *m;
     p.hub->weatherProvider().start();
 
@@ -657,7 +657,7 @@ void AppDelegate::startSettingsWindow() {
         std::make_unique<AppSettingsContext>(*p.settings, p.profile, p.eventTap, *p.actions, p.brightness);
     p.settingsContext->connectMediaAndIdle({*p.bridge, p.idle, p.permissions->states(), p.media.get()});
     p.settingsContext->connectActivityPanes(*p.bridge, p.focus);
-    p.settingsContext->connectDesk(*p.notchController);
+    p.settingsContext->connectRuda(*p.notchController);
     // Quick Apps, Buddy and Reminders panes.
     p.settingsContext->connectAppsPanes(
         {*p.hub, *p.notchController, p.applicationCatalog, *p.buddyDirector, p.clock});

@@ -29,12 +29,12 @@ public:
 private:
     // The launch, step by step, in the order applicationDidFinishLaunching() takes them.
     void startNotchSurface();
-    void startDeskServices();
+    void startRudaServices();
     void startActivityBridge();
     void wireNotchModels();
     void startUpdates();
     void startMenus();
-    void startDeskAndDrops();
+    void startRudaAndDrops();
     void startTick();
     void startDiagnostics();
     void startSyncedStore();

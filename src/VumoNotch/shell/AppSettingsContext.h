@@ -103,7 +103,7 @@ private:
 public:
     // The File Tray and Desk panes: the controller re-packs the open Desks. Given once, before the
     // window is first shown; it must outlive the context.
-    void connectDesk(NotchWindowController& controller) { m_notchController = &controller; }
+    void connectRuda(NotchWindowController& controller) { m_notchController = &controller; }
     void relayoutWidgets() override;
     std::optional<double> mainScreenWidth() const override;
 

@@ -38,7 +38,7 @@ public:
     // Notch windows made from now on take file drags with these parts.
     void setDropSupport(X11DropSupport drops) { m_drops = std::move(drops); }
     // The Desk widgets that notch windows made from now on can show.
-    void setDeskWidgetKinds(RudaWidgetKinds kinds) { m_widgetKinds = std::move(kinds); }
+    void setRudaWidgetKinds(RudaWidgetKinds kinds) { m_widgetKinds = std::move(kinds); }
     // Notch windows made from now on give their Tray shelf these parts.
     void setTrayShelfEnvironment(TrayShelfEnvironment environment) { m_trayShelf = std::move(environment); }
 

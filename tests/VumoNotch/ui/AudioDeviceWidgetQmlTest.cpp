@@ -1,5 +1,5 @@
 #include "VumoNotch/NotchSurfaceFixture.h"
-#include "VumoNotch/ui/DeskWidgetScene.h"
+#include "VumoNotch/ui/RudaWidgetQml.h"
 
 #include "VumoKit/fake/FixedReduceMotion.h"
 #include "VumoNotch/core/artwork/ArtworkCache.h"
@@ -28,11 +28,11 @@ using services::AudioOutputDevice;
 using Transport = services::AudioState::Transport;
 namespace tokens = ui::Vumo;
 
-const QByteArray audioDeviceScene = deskWidgetScene("AudioDeviceWidget", "devicePresenter");
+const QByteArray audioDeviceScene = rudaWidgetScene("AudioDeviceWidget", "devicePresenter");
 
-class AudioDeviceWidgetQml : public NotchSurfaceFixture {
+class AudioDeviceWidgetQml : public RudaWidgetQml {
 public:
-    AudioDeviceWidgetQml() : reduceMotion(true) {}
+    AudioDeviceWidgetQml() = default;
 
     QQuickItem* load(const std::vector<AudioOutputDevice>& devices, QSize size = {220, 110}) {
         // The devices as the sound server lists them.
@@ -47,9 +47,7 @@ public:
             }
         }
         hub().setApplicationServices(nullptr, &audio);
-        installRudaViews(scene.engine(), clock, reduceMotion, artworkCache);
-        scene.engine().rootContext()->setContextProperty("devicePresenter", &presenter);
-        root = scene.load(audioDeviceScene, size);
+        root = show(scene, "devicePresenter", &presenter, audioDeviceScene, size);
         return root;
     }
 
@@ -65,16 +63,10 @@ public:
 
     platform::FakeAudioHardware hardware;
     services::AudioService audio{hardware, std::make_unique<platform::ManualSerialQueue>()};
-    std::unique_ptr<NotchViewModel> model = makeModel();
-    RudaActions actions{*model, rudaEnvironment()};
     AudioDeviceWidgetPresenter presenter{*model, actions};
     platform::ManualScheduler tipTimers{clock};
     HelpTipWindow tips{tipTimers};
-    kit::FixedReduceMotion reduceMotion;
-    platform::ThreadSerialQueue artworkQueue{"artwork"};
-    ArtworkCache artworkCache{artworkQueue};
     test::QmlScene scene;
-    QQuickItem* root = nullptr;
 };
 
 TEST_F(AudioDeviceWidgetQml, AnEmptyListShowsTheEmptyStateAndNoList) {

@@ -1,5 +1,5 @@
 #include "VumoNotch/NotchSurfaceFixture.h"
-#include "VumoNotch/ui/DeskWidgetScene.h"
+#include "VumoNotch/ui/RudaWidgetQml.h"
 
 #include "VumoKit/fake/FixedReduceMotion.h"
 #include "VumoNotch/core/artwork/ArtworkCache.h"
@@ -30,7 +30,7 @@ using Authorization = platform::EventStore::Authorization;
 using test::findItem;
 using test::findItems;
 
-const QByteArray calendarScene = deskWidgetScene("CalendarWidget", "calendarPresenter");
+const QByteArray calendarScene = rudaWidgetScene("CalendarWidget", "calendarPresenter");
 
 // Times below are Berlin's wall clock.
 using test::BerlinTimeZone;
@@ -40,9 +40,9 @@ kit::Date berlin(int day, int hour, int minute = 0) {
     return kit::Date::fromSecondsSince1970(static_cast<double>(local.toSecsSinceEpoch()));
 }
 
-class CalendarWidgetQml : public NotchSurfaceFixture {
+class CalendarWidgetQml : public RudaWidgetQml {
 public:
-    CalendarWidgetQml() : reduceMotion(true) {}
+    CalendarWidgetQml() = default;
 
     // The widget over a store with this authorisation; without one, over no calendar service.
     QQuickItem* load(std::optional<Authorization> authorization, QSize size = {280, 200}) {
@@ -55,9 +55,7 @@ public:
             hub().setApplicationServices(service.get(), nullptr);
             service->start();
         }
-        installRudaViews(scene.engine(), clock, reduceMotion, artworkCache);
-        scene.engine().rootContext()->setContextProperty("calendarPresenter", &presenter);
-        root = scene.load(calendarScene, size);
+        root = show(scene, "calendarPresenter", &presenter, calendarScene, size);
         return root;
     }
 
@@ -86,14 +84,8 @@ public:
     bool morning = (clock.set(berlin(27, 9, 0)), true);
     platform::FakeEventStore store;
     std::unique_ptr<services::CalendarService> service;
-    std::unique_ptr<NotchViewModel> model = makeModel();
-    RudaActions actions{*model, rudaEnvironment()};
     CalendarWidgetPresenter presenter{*model, actions, clock, scheduler};
-    kit::FixedReduceMotion reduceMotion;
-    platform::ThreadSerialQueue artworkQueue{"artwork"};
-    ArtworkCache artworkCache{artworkQueue};
     test::QmlScene scene;
-    QQuickItem* root = nullptr;
 };
 
 TEST_F(CalendarWidgetQml, EveryStateShowsItsMessageAndOnlyTheStatesThatLeadOnHaveAButton) {

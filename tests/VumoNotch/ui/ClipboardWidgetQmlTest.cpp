@@ -1,5 +1,5 @@
 #include "VumoNotch/NotchSurfaceFixture.h"
-#include "VumoNotch/ui/DeskWidgetScene.h"
+#include "VumoNotch/ui/RudaWidgetQml.h"
 
 #include "VumoKit/fake/FixedReduceMotion.h"
 #include "VumoNotch/core/artwork/ArtworkCache.h"
@@ -29,7 +29,7 @@ namespace tokens = ui::Vumo;
 using test::findItem;
 using Kind = services::Clip::Kind;
 
-const QByteArray clipboardScene = deskWidgetScene("ClipboardWidget", "clipboardPresenter");
+const QByteArray clipboardScene = rudaWidgetScene("ClipboardWidget", "clipboardPresenter");
 
 // How many pixels of the area lie near the colour.
 int pixelsNear(const QImage& shot, const QRect& area, const QColor& colour, int tolerance) {
@@ -42,14 +42,12 @@ int pixelsNear(const QImage& shot, const QRect& area, const QColor& colour, int 
     return count;
 }
 
-class ClipboardWidgetQml : public NotchSurfaceFixture {
+class ClipboardWidgetQml : public RudaWidgetQml {
 public:
-    ClipboardWidgetQml() : reduceMotion(true) {}
+    ClipboardWidgetQml() = default;
 
     QQuickItem* load(QSize size = {260, 150}) {
-        installRudaViews(scene.engine(), clock, reduceMotion, artworkCache);
-        scene.engine().rootContext()->setContextProperty("clipboardPresenter", &presenter);
-        root = scene.load(clipboardScene, size);
+        root = show(scene, "clipboardPresenter", &presenter, clipboardScene, size);
         if (root != nullptr) {
             // The pointer rests in the bottom corner, below every row, whatever earlier tests left.
             hover({1, size.height() - 1});
@@ -88,17 +86,11 @@ public:
         return in(row, "rowBackground")->property("color").value<QColor>();
     }
 
-    std::unique_ptr<NotchViewModel> model = makeModel();
     services::ClipboardService& history = hub().clipboardService();
-    RudaActions actions{*model, rudaEnvironment()};
     ClipboardWidgetPresenter presenter{*model, actions, scheduler};
     platform::ManualScheduler tipTimers{clock};
     HelpTipWindow tips{tipTimers};
-    kit::FixedReduceMotion reduceMotion;
-    platform::ThreadSerialQueue artworkQueue{"artwork"};
-    ArtworkCache artworkCache{artworkQueue};
     test::QmlScene scene;
-    QQuickItem* root = nullptr;
 };
 
 TEST_F(ClipboardWidgetQml, WithNothingCopiedShowsTheEmptyStateAndNoClear) {

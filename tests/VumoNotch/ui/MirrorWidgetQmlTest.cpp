@@ -1,4 +1,4 @@
-#include "VumoNotch/ui/DeskWidgetScene.h"
+#include "VumoNotch/ui/RudaWidgetQml.h"
 
 #include "VumoKit/fake/FixedReduceMotion.h"
 #include "VumoKit/fake/ManualClock.h"
@@ -26,22 +26,20 @@ namespace {
 namespace tokens = ui::Vumo;
 using test::findItem;
 
-const QByteArray mirrorScene = deskWidgetScene("MirrorWidget", "mirrorPresenter");
+const QByteArray mirrorScene = rudaWidgetScene("MirrorWidget", "mirrorPresenter");
 
 const QColor marked(255, 40, 40);
 const QColor plain(40, 80, 255);
 
 // The mirror widget on black over fake cameras, its camera queue run when the test settles.
-class MirrorWidgetQml : public ::testing::Test {
+class MirrorWidgetQml : public RudaWidgetQml {
 public:
     MirrorWidgetQml() {
         auto manual = std::make_unique<platform::ManualSerialQueue>();
         queue = manual.get();
         presenter = std::make_unique<MirrorWidgetPresenter>(
             std::make_unique<MirrorController>(std::move(manual), cameras), cameras);
-        installRudaViews(scene.engine(), clock, reduceMotion, artworkCache);
-        scene.engine().rootContext()->setContextProperty("mirrorPresenter", presenter.get());
-        root = scene.load(mirrorScene, {200, 130});
+        root = show(scene, "mirrorPresenter", presenter.get(), mirrorScene, {200, 130});
     }
     void settle() {
         do {
@@ -63,15 +61,10 @@ public:
         return picture;
     }
 
-    kit::ManualClock clock;
-    kit::FixedReduceMotion reduceMotion{true};
-    platform::ThreadSerialQueue artworkQueue{"artwork"};
-    ArtworkCache artworkCache{artworkQueue};
     FakeMirrorCameras cameras;
     platform::ManualSerialQueue* queue = nullptr;
     std::unique_ptr<MirrorWidgetPresenter> presenter;
     test::QmlScene scene;
-    QQuickItem* root = nullptr;
 };
 
 TEST_F(MirrorWidgetQml, WaitingAndNoAccessShowTheirSymbolAndTextInTheRimmedCircle) {

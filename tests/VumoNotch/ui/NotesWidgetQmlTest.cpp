@@ -1,4 +1,5 @@
 #include "VumoNotch/NotchSurfaceFixture.h"
+#include "VumoNotch/ui/RudaWidgetQml.h"
 
 #include "VumoKit/fake/FixedReduceMotion.h"
 #include "VumoNotch/core/artwork/ArtworkCache.h"
@@ -35,14 +36,12 @@ Rectangle {
     NotesWidget { anchors.fill: parent; anchors.margins: 4; visible: parent.shown; presenter: notesPresenter }
 })";
 
-class NotesWidgetQml : public NotchSurfaceFixture {
+class NotesWidgetQml : public RudaWidgetQml {
 public:
-    NotesWidgetQml() : reduceMotion(true) { hub().setRepository(&repository); }
+    NotesWidgetQml() { hub().setRepository(&repository); }
 
     QQuickItem* load(QSize size = {200, 110}) {
-        installRudaViews(scene.engine(), clock, reduceMotion, artworkCache);
-        scene.engine().rootContext()->setContextProperty("notesPresenter", &presenter);
-        root = scene.load(notesScene, size);
+        root = show(scene, "notesPresenter", &presenter, notesScene, size);
         if (root != nullptr) {
             root->window()->requestActivate();
             editor = findItem(root, "noteEditor");
@@ -72,14 +71,8 @@ public:
         std::make_shared<sync::ModelContext>(std::make_shared<sync::ModelContainer>(records)),
         QStringLiteral("Beta"), clock, notifications};
     int othersSaves = 0;
-    std::unique_ptr<NotchViewModel> model = makeModel();
-    RudaActions actions{*model, rudaEnvironment()};
     NotesWidgetPresenter presenter{*model, actions};
-    kit::FixedReduceMotion reduceMotion;
-    platform::ThreadSerialQueue artworkQueue{"artwork"};
-    ArtworkCache artworkCache{artworkQueue};
     test::QmlScene scene;
-    QQuickItem* root = nullptr;
     QQuickItem* editor = nullptr;
 };
 

@@ -1,5 +1,5 @@
 #include "VumoNotch/NotchSurfaceFixture.h"
-#include "VumoNotch/ui/DeskWidgetScene.h"
+#include "VumoNotch/ui/RudaWidgetQml.h"
 
 #include "VumoKit/fake/FixedReduceMotion.h"
 #include "VumoNotch/core/artwork/ArtworkCache.h"
@@ -26,7 +26,7 @@ namespace {
 namespace tokens = ui::Vumo;
 using test::findItem;
 
-const QByteArray pomodoroScene = deskWidgetScene("PomodoroWidget", "pomodoroPresenter");
+const QByteArray pomodoroScene = rudaWidgetScene("PomodoroWidget", "pomodoroPresenter");
 
 // The letters and digits read in the item's rectangle, in lower case: tesseract's reading of a
 // colon or a middle dot varies.
@@ -44,13 +44,11 @@ std::string read(const QImage& shot, QQuickItem* item) {
 }
 
 // The widget on black over a director the test steers, in a four-cell Desk slot.
-struct PomodoroWidgetQml : NotchSurfaceFixture {
-    PomodoroWidgetQml() : reduceMotion(true) { hub().setBuddyDirector(&director); }
+struct PomodoroWidgetQml : public RudaWidgetQml {
+    PomodoroWidgetQml() { hub().setBuddyDirector(&director); }
 
     QQuickItem* load() {
-        installRudaViews(scene.engine(), clock, reduceMotion, artworkCache);
-        scene.engine().rootContext()->setContextProperty("pomodoroPresenter", &presenter);
-        root = scene.load(pomodoroScene, QSize(250, 128));
+        root = show(scene, "pomodoroPresenter", &presenter, pomodoroScene, QSize(250, 128));
         return root;
     }
     QQuickItem* item(const char* name) const { return findItem(root, QString::fromLatin1(name)); }
@@ -86,15 +84,10 @@ struct PomodoroWidgetQml : NotchSurfaceFixture {
         return text;
     }
 
-    kit::FixedReduceMotion reduceMotion;
-    platform::ManualSerialQueue artworkQueue;
-    ArtworkCache artworkCache{artworkQueue};
-    std::unique_ptr<NotchViewModel> model = makeModel();
     ManualBuddyDirector director;
     PomodoroWidgetPresenter presenter{hub(), clock, scheduler};
     // Last, so that its views go before the presenter they are bound to.
     test::QmlScene scene;
-    QQuickItem* root = nullptr;
 };
 
 TEST_F(PomodoroWidgetQml, IdleOffersStartFocusUnderTheConfiguredLengthsAndAnEmptyRing) {

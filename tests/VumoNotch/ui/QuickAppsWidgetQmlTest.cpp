@@ -1,5 +1,5 @@
 #include "VumoNotch/NotchSurfaceFixture.h"
-#include "VumoNotch/ui/DeskWidgetScene.h"
+#include "VumoNotch/ui/RudaWidgetQml.h"
 
 #include "VumoKit/fake/FixedReduceMotion.h"
 #include "VumoNotch/core/artwork/ArtworkCache.h"
@@ -30,11 +30,11 @@ namespace tokens = ui::Vumo;
 using services::QuickApp;
 using test::findItem;
 
-const QByteArray quickAppsScene = deskWidgetScene("QuickAppsWidget", "quickAppsPresenter");
+const QByteArray quickAppsScene = rudaWidgetScene("QuickAppsWidget", "quickAppsPresenter");
 
 // The widget on black over the quick apps service on the fake catalogue.
-struct QuickAppsWidgetQml : NotchSurfaceFixture {
-    QuickAppsWidgetQml() : reduceMotion(true) {
+struct QuickAppsWidgetQml : public RudaWidgetQml {
+    QuickAppsWidgetQml() {
         applications.applications = {{"org.files", "Files", "/apps/org.files.desktop"},
                                      {"org.player", "Player", "/apps/org.player.desktop"},
                                      {"org.notes", "Notes", "/apps/org.notes.desktop"}};
@@ -47,9 +47,7 @@ struct QuickAppsWidgetQml : NotchSurfaceFixture {
 
     QQuickItem* load(const std::vector<QuickApp>& apps, QSize size = {200, 150}) {
         setQuickApps(apps);
-        installRudaViews(scene.engine(), clock, reduceMotion, artworkCache);
-        scene.engine().rootContext()->setContextProperty("quickAppsPresenter", &presenter);
-        root = scene.load(quickAppsScene, size);
+        root = show(scene, "quickAppsPresenter", &presenter, quickAppsScene, size);
         return root;
     }
     QQuickItem* item(const char* name) const { return findItem(root, QString::fromLatin1(name)); }
@@ -81,20 +79,14 @@ struct QuickAppsWidgetQml : NotchSurfaceFixture {
     const QuickApp gone{kit::Uuid::random(), "org.gone", "Gone", std::nullopt};
     const QuickApp notes{kit::Uuid::random(), "org.notes", "Notes", std::nullopt};
     services::QuickAppsService& quickApps = hub().quickAppsService();
-    std::unique_ptr<NotchViewModel> model = makeModel();
-    RudaActions actions{*model, rudaEnvironment()};
     QuickAppsWidgetPresenter presenter{*model, actions, clock, scheduler};
     std::shared_ptr<int> observer = std::make_shared<int>(0);
     std::vector<kit::Subscription> observations;
     std::vector<std::string> posted;
     platform::ManualScheduler tipTimers{clock};
     HelpTipWindow tips{tipTimers};
-    kit::FixedReduceMotion reduceMotion;
-    platform::ThreadSerialQueue artworkQueue{"artwork"};
-    ArtworkCache artworkCache{artworkQueue};
     // Last, so that its views go before the presenter they are bound to.
     test::QmlScene scene;
-    QQuickItem* root = nullptr;
 };
 
 TEST_F(QuickAppsWidgetQml, WithoutAppsTheEmptyStateLeadsToTheSettingsAndTheFirstAppBringsTheGrid) {

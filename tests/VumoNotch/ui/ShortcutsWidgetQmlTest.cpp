@@ -1,5 +1,5 @@
 #include "VumoNotch/NotchSurfaceFixture.h"
-#include "VumoNotch/ui/DeskWidgetScene.h"
+#include "VumoNotch/ui/RudaWidgetQml.h"
 
 #include "VumoKit/fake/FixedReduceMotion.h"
 #include "VumoNotch/core/artwork/ArtworkCache.h"
@@ -28,11 +28,11 @@ namespace {
 namespace tokens = ui::Vumo;
 using test::findItem;
 
-const QByteArray shortcutsScene = deskWidgetScene("ShortcutsWidget", "shortcutsPresenter");
+const QByteArray shortcutsScene = rudaWidgetScene("ShortcutsWidget", "shortcutsPresenter");
 
-class ShortcutsWidgetQml : public NotchSurfaceFixture {
+class ShortcutsWidgetQml : public RudaWidgetQml {
 public:
-    ShortcutsWidgetQml() : reduceMotion(true) {
+    ShortcutsWidgetQml() {
         hub().setRepository(&repository);
         for (const char* name : {RudaNotifications::openSettings, RudaNotifications::openShortcuts}) {
             observations.push_back(notifications.observe<int>(
@@ -41,9 +41,7 @@ public:
     }
 
     QQuickItem* load(QSize size = {200, 130}) {
-        installRudaViews(scene.engine(), clock, reduceMotion, artworkCache);
-        scene.engine().rootContext()->setContextProperty("shortcutsPresenter", &presenter);
-        root = scene.load(shortcutsScene, size);
+        root = show(scene, "shortcutsPresenter", &presenter, shortcutsScene, size);
         return root;
     }
     void store(const char* name, std::optional<QString> customName, const char* symbol) {
@@ -62,14 +60,8 @@ public:
         std::make_shared<sync::ModelContext>(std::make_shared<sync::ModelContainer>(records)),
         QStringLiteral("Alpha"), clock, notifications};
     services::ShortcutsService& shortcuts = hub().shortcutsService();
-    std::unique_ptr<NotchViewModel> model = makeModel();
-    RudaActions actions{*model, rudaEnvironment()};
     ShortcutsWidgetPresenter presenter{*model, actions};
-    kit::FixedReduceMotion reduceMotion;
-    platform::ThreadSerialQueue artworkQueue{"artwork"};
-    ArtworkCache artworkCache{artworkQueue};
     test::QmlScene scene;
-    QQuickItem* root = nullptr;
     std::int64_t sortIndex = 0;
     std::shared_ptr<int> observer = std::make_shared<int>(0);
     std::vector<kit::Subscription> observations;

@@ -1,5 +1,5 @@
 #include "VumoNotch/NotchSurfaceFixture.h"
-#include "VumoNotch/ui/DeskWidgetScene.h"
+#include "VumoNotch/ui/RudaWidgetQml.h"
 
 #include "VumoKit/fake/FixedReduceMotion.h"
 #include "VumoNotch/core/artwork/ArtworkCache.h"
@@ -29,7 +29,7 @@ namespace {
 namespace tokens = ui::Vumo;
 using test::findItem;
 
-const QByteArray timerScene = deskWidgetScene("TimerWidget", "timerPresenter");
+const QByteArray timerScene = rudaWidgetScene("TimerWidget", "timerPresenter");
 
 int brightest(const QImage& shot, const QRect& area) {
     int most = 0;
@@ -42,16 +42,14 @@ int brightest(const QImage& shot, const QRect& area) {
     return most;
 }
 
-class TimerWidgetQml : public NotchSurfaceFixture {
+class TimerWidgetQml : public RudaWidgetQml {
 public:
-    TimerWidgetQml() : reduceMotion(true) {
+    TimerWidgetQml() {
         actions.setMenuPopper([this](const NotchMenu& menu, QPoint) { shownMenu = menu; });
     }
 
     QQuickItem* load(QSize size = {240, 120}) {
-        installRudaViews(scene.engine(), clock, reduceMotion, artworkCache);
-        scene.engine().rootContext()->setContextProperty("timerPresenter", &presenter);
-        root = scene.load(timerScene, size);
+        root = show(scene, "timerPresenter", &presenter, timerScene, size);
         return root;
     }
 
@@ -74,17 +72,11 @@ public:
     }
 
     services::TimerStore& timers = hub().timerStore();
-    std::unique_ptr<NotchViewModel> model = makeModel();
-    RudaActions actions{*model, rudaEnvironment()};
     TimerActions timerActions{actions};
     platform::RecordingHapticFeedback ticks;
     TimerWidgetPresenter presenter{*model, actions, clock, scheduler, ticks};
     NotchMenu shownMenu;
-    kit::FixedReduceMotion reduceMotion;
-    platform::ThreadSerialQueue artworkQueue{"artwork"};
-    ArtworkCache artworkCache{artworkQueue};
     test::QmlScene scene;
-    QQuickItem* root = nullptr;
 };
 
 TEST_F(TimerWidgetQml, ThePickerShowsTheChoiceOnItsWheelsBandedAndFadedAndAPresetTurnsThem) {
@@ -232,9 +224,7 @@ TEST_F(TimerWidgetQml, RowsShowTheirRingFromTheTopTheirTimeAndButtonAndRemoveRet
 // The Desk loads each widget with its presenter as an initial property, and may do so while the
 // drawer shows another tab: the widget then turns invisible before its presenter is set.
 TEST_F(TimerWidgetQml, LoadedIntoAHiddenDeskItStartsQuietly) {
-    installRudaViews(scene.engine(), clock, reduceMotion, artworkCache);
-    scene.engine().rootContext()->setContextProperty("timerPresenter", &presenter);
-    root = scene.load(R"(import QtQuick
+    root = show(scene, "timerPresenter", &presenter, R"(import QtQuick
 Rectangle {
     color: "black"
     Item {
@@ -248,7 +238,7 @@ Rectangle {
     }
 }
 )",
-                      {240, 120});
+                {240, 120});
     ASSERT_NE(root, nullptr);
     ASSERT_NE(item("desk")->property("item").value<QObject*>(), nullptr);
     EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join('\n').toStdString();

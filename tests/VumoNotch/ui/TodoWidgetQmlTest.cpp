@@ -1,5 +1,5 @@
 #include "VumoNotch/NotchSurfaceFixture.h"
-#include "VumoNotch/ui/DeskWidgetScene.h"
+#include "VumoNotch/ui/RudaWidgetQml.h"
 
 #include "VumoKit/fake/FixedReduceMotion.h"
 #include "VumoNotch/core/artwork/ArtworkCache.h"
@@ -29,16 +29,14 @@ namespace {
 namespace tokens = ui::Vumo;
 using test::findItem;
 
-const QByteArray todoScene = deskWidgetScene("TodoWidget", "todoPresenter");
+const QByteArray todoScene = rudaWidgetScene("TodoWidget", "todoPresenter");
 
-class TodoWidgetQml : public NotchSurfaceFixture {
+class TodoWidgetQml : public RudaWidgetQml {
 public:
-    TodoWidgetQml() : reduceMotion(true) { hub().setRepository(&repository); }
+    TodoWidgetQml() { hub().setRepository(&repository); }
 
     QQuickItem* load(QSize size = {260, 190}) {
-        installRudaViews(scene.engine(), clock, reduceMotion, artworkCache);
-        scene.engine().rootContext()->setContextProperty("todoPresenter", &presenter);
-        root = scene.load(todoScene, size);
+        root = show(scene, "todoPresenter", &presenter, todoScene, size);
         return root;
     }
     kit::Uuid add(const QString& title) {
@@ -88,17 +86,11 @@ public:
     sync::RudaRepository repository{
         std::make_shared<sync::ModelContext>(std::make_shared<sync::ModelContainer>(records)),
         QStringLiteral("Alpha"), clock, notifications};
-    std::unique_ptr<NotchViewModel> model = makeModel();
-    RudaActions actions{*model, rudaEnvironment()};
     TodoActions todoActions{actions};
     TodoWidgetPresenter presenter{*model, actions};
     platform::ManualScheduler tipTimers{clock};
     HelpTipWindow tips{tipTimers};
-    kit::FixedReduceMotion reduceMotion;
-    platform::ThreadSerialQueue artworkQueue{"artwork"};
-    ArtworkCache artworkCache{artworkQueue};
     test::QmlScene scene;
-    QQuickItem* root = nullptr;
 };
 
 TEST_F(TodoWidgetQml, WithNothingToDoShowsTheComposerAndTheEmptyState) {

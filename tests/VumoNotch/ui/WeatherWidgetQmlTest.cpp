@@ -1,5 +1,5 @@
 #include "VumoNotch/NotchSurfaceFixture.h"
-#include "VumoNotch/ui/DeskWidgetScene.h"
+#include "VumoNotch/ui/RudaWidgetQml.h"
 
 #include "VumoKit/fake/FixedReduceMotion.h"
 #include "VumoNotch/core/artwork/ArtworkCache.h"
@@ -30,7 +30,7 @@ namespace tokens = ui::Vumo;
 using platform::WeatherService;
 using test::findItem;
 
-const QByteArray weatherScene = deskWidgetScene("WeatherWidget", "weatherPresenter");
+const QByteArray weatherScene = rudaWidgetScene("WeatherWidget", "weatherPresenter");
 
 const QUrl licence(QStringLiteral("https://open-meteo.com/en/licence"));
 
@@ -49,13 +49,11 @@ std::string read(const QImage& shot, QQuickItem* item) {
 
 // The widget on black over a weather provider whose service and location the test answers, in the
 // slot the Desk gives it alone. The system locale of the test run is a metric one.
-struct WeatherWidgetQml : NotchSurfaceFixture {
-    WeatherWidgetQml() : reduceMotion(true) {}
+struct WeatherWidgetQml : public RudaWidgetQml {
+    WeatherWidgetQml() = default;
 
     QQuickItem* load() {
-        installRudaViews(scene.engine(), clock, reduceMotion, artworkCache);
-        scene.engine().rootContext()->setContextProperty("weatherPresenter", &presenter);
-        root = scene.load(weatherScene, QSize(190, 110));
+        root = show(scene, "weatherPresenter", &presenter, weatherScene, QSize(190, 110));
         return root;
     }
     QQuickItem* item(const char* name) const { return findItem(root, QString::fromLatin1(name)); }
@@ -75,17 +73,12 @@ struct WeatherWidgetQml : NotchSurfaceFixture {
                 24.0, 12.0};
     }
 
-    kit::FixedReduceMotion reduceMotion;
-    platform::ManualSerialQueue artworkQueue;
-    ArtworkCache artworkCache{artworkQueue};
     // The hub's own location and weather, over the doubles.
     platform::FakeLocationManager& manager = location;
     platform::FakeReverseGeocoder& geocoder = placeNames;
     platform::FakeWeatherService& service = weather;
     services::LocationProvider& locations = hub().locationProvider();
     services::WeatherProvider& provider = hub().weatherProvider();
-    std::unique_ptr<NotchViewModel> model = makeModel();
-    RudaActions actions{*model, rudaEnvironment()};
     bool settingsPage = true;
     WeatherWidgetPresenter presenter{
         *model, actions, WeatherWidgetPresenter::SettingsPage{[this] { return settingsPage; }, [] {}}};
@@ -93,7 +86,6 @@ struct WeatherWidgetQml : NotchSurfaceFixture {
     QQmlPropertyMap fixedPresenter;
     // Last, so that its views go before the presenter they are bound to.
     test::QmlScene scene;
-    QQuickItem* root = nullptr;
 };
 
 TEST_F(WeatherWidgetQml, AReadingShowsTheConditionTemperatureRangePlaceAndTheServicesName) {
@@ -141,9 +133,7 @@ TEST_F(WeatherWidgetQml, ReadyWithoutASnapshotShowsOnlyASmallSpinner) {
     loading.insert(QStringLiteral("content"),
                    QVariant::fromValue(WeatherContent::from(services::WeatherAvailability::ready(),
                                                             std::nullopt, licence, QLocale::system(), true)));
-    installRudaViews(scene.engine(), clock, reduceMotion, artworkCache);
-    scene.engine().rootContext()->setContextProperty("weatherPresenter", &loading);
-    root = scene.load(weatherScene, QSize(190, 110));
+    root = show(scene, "weatherPresenter", &loading, weatherScene, QSize(190, 110));
     ASSERT_NE(root, nullptr);
     const QImage shot = scene.grab("weather-loading");
     EXPECT_FALSE(item("weatherReading")->isVisible());

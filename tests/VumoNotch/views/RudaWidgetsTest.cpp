@@ -10,7 +10,7 @@
 namespace vumo::app {
 namespace {
 
-struct DeskWidgetsTest : NotchSurfaceFixture {
+struct RudaWidgetsTest : NotchSurfaceFixture {
     std::unique_ptr<NotchViewModel> model = makeModel();
     RudaActions actions{*model, rudaEnvironment()};
     int made = 0;
@@ -28,7 +28,7 @@ struct DeskWidgetsTest : NotchSurfaceFixture {
     }
 };
 
-TEST_F(DeskWidgetsTest, APresenterIsMadeOnceWhenItsCellFirstAsksAndStaysOurs) {
+TEST_F(RudaWidgetsTest, APresenterIsMadeOnceWhenItsCellFirstAsksAndStaysOurs) {
     RudaWidgets widgets(kinds(), *model, actions);
     EXPECT_EQ(made, 0);
 
@@ -43,7 +43,7 @@ TEST_F(DeskWidgetsTest, APresenterIsMadeOnceWhenItsCellFirstAsksAndStaysOurs) {
     EXPECT_EQ(widgets.view(QStringLiteral("media")), QUrl(QStringLiteral("qrc:/VumoDesk/MediaWidget.qml")));
 }
 
-TEST_F(DeskWidgetsTest, AWidgetOfNoKnownKindLeavesItsCellEmpty) {
+TEST_F(RudaWidgetsTest, AWidgetOfNoKnownKindLeavesItsCellEmpty) {
     RudaWidgets widgets(kinds(), *model, actions);
     EXPECT_EQ(widgets.presenter(QStringLiteral("weather")), nullptr);
     EXPECT_TRUE(widgets.view(QStringLiteral("weather")).isEmpty());

@@ -13,7 +13,7 @@ Column {
     width: parent ? parent.width : implicitWidth
     spacing: 18
 
-    DeskPaneModel {
+    RudaPaneModel {
         id: desk
 
         facts: pane.facts

@@ -26,20 +26,20 @@ using kit::RudaTab;
 
 namespace {
 
-struct DeskActionsTest;
+struct RudaActionsTest;
 
 // One widget's or tab's actions: what the test does, then what it expects with the calendar, audio
 // and records the application hands over, and before it does (none: the same, for
 // actions that reach only the hub's own services).
 struct ActionRow {
     const char* name;
-    std::function<void(DeskActionsTest&)> act;
-    std::function<void(DeskActionsTest&)> withServices;
-    std::function<void(DeskActionsTest&)> withoutServices;
+    std::function<void(RudaActionsTest&)> act;
+    std::function<void(RudaActionsTest&)> withServices;
+    std::function<void(RudaActionsTest&)> withoutServices;
 };
 
-struct DeskActionsTest : RudaRig, ::testing::WithParamInterface<std::tuple<ActionRow, bool>> {
-    DeskActionsTest() {
+struct RudaActionsTest : RudaRig, ::testing::WithParamInterface<std::tuple<ActionRow, bool>> {
+    RudaActionsTest() {
         for (const char* name : {RudaNotifications::openSettings, RudaNotifications::openShortcuts,
                                  RudaNotifications::openQuickApps}) {
             observations.push_back(notifications.observe<int>(
@@ -84,7 +84,7 @@ const std::vector<std::string> settingsOnly{RudaNotifications::openSettings};
 
 const ActionRow rows[] = {
     {"undoing a run takes its output off the Tray",
-     [](DeskActionsTest& t) {
+     [](RudaActionsTest& t) {
          services::PipelineRunner& runner = t.hub().pipelineRunner();
          const auto zip =
              std::find_if(runner.registry().all().begin(), runner.registry().all().end(),
@@ -98,37 +98,37 @@ const ActionRow rows[] = {
          t.addToTray({t.file("kept.txt")});
          t.desk().undoPipeline();
      },
-     [](DeskActionsTest& t) {
+     [](RudaActionsTest& t) {
          ASSERT_EQ(t.tray().items().size(), 1u);
          EXPECT_EQ(t.tray().items()[0].displayName, "kept.txt");
          EXPECT_FALSE(t.hub().pipelineRunner().undoable());
      },
      nullptr},
     {"pasting brings the clipboard's files in and shows the Tray",
-     [](DeskActionsTest& t) {
+     [](RudaActionsTest& t) {
          t.model->send(NotchEvent::click());
          t.clipboardContent.urlList = {QUrl::fromLocalFile(t.file("pasted.txt"))};
          t.desk().pasteIntoTray();
          t.settleTray();
      },
-     [](DeskActionsTest& t) {
+     [](RudaActionsTest& t) {
          ASSERT_EQ(t.tray().items().size(), 1u);
          EXPECT_EQ(t.model->state(), NotchState::open(RudaTab::tray));
      },
      nullptr},
     {"pasting what the Tray does not take changes nothing and keeps the tab",
-     [](DeskActionsTest& t) {
+     [](RudaActionsTest& t) {
          t.model->send(NotchEvent::click());
          t.desk().pasteIntoTray();
          t.settleTray();
      },
-     [](DeskActionsTest& t) {
+     [](RudaActionsTest& t) {
          EXPECT_TRUE(t.tray().items().empty());
          EXPECT_EQ(t.model->state(), NotchState::open(RudaTab::ruda));
      },
      nullptr},
     {"removing items takes each out in order and tells every screen",
-     [](DeskActionsTest& t) {
+     [](RudaActionsTest& t) {
          t.trayFile("one.txt");
          t.trayFile("two.txt");
          t.trayFile("three.txt");
@@ -139,20 +139,20 @@ const ActionRow rows[] = {
          t.desk().removeTrayItems({items[2], items[0]});
          t.copyChanges = static_cast<int>(changes.count());
      },
-     [](DeskActionsTest& t) {
+     [](RudaActionsTest& t) {
          ASSERT_EQ(t.tray().items().size(), 1u);
          EXPECT_EQ(t.tray().items()[0].displayName, "two.txt");
          EXPECT_GE(t.copyChanges, 1);
      },
      nullptr},
     {"clearing the Tray empties the store",
-     [](DeskActionsTest& t) {
+     [](RudaActionsTest& t) {
          t.trayFile("one.txt");
          t.desk().clearTray();
      },
-     [](DeskActionsTest& t) { EXPECT_TRUE(t.tray().items().empty()); }, nullptr},
+     [](RudaActionsTest& t) { EXPECT_TRUE(t.tray().items().empty()); }, nullptr},
     {"to-dos are added, toggled, renamed, starred and deleted by id",
-     [](DeskActionsTest& t) {
+     [](RudaActionsTest& t) {
          t.todosActions.addTodo(QStringLiteral("Buy milk"));
          t.todosActions.addTodo(QStringLiteral("Call Ana"));
          if (t.repository->todos().size() != 2) {
@@ -165,16 +165,16 @@ const ActionRow rows[] = {
          t.todosActions.favoriteTodo(milk);
          t.todosActions.deleteTodo(ana);
      },
-     [](DeskActionsTest& t) {
+     [](RudaActionsTest& t) {
          ASSERT_EQ(t.repository->todos().size(), 1u);
          const auto& todo = t.repository->todos()[0];
          EXPECT_EQ(todo.title, "Buy oat milk");
          EXPECT_TRUE(todo.isDone);
          EXPECT_TRUE(todo.isFavorite);
      },
-     [](DeskActionsTest& t) { EXPECT_TRUE(t.repository->todos().empty()); }},
+     [](RudaActionsTest& t) { EXPECT_TRUE(t.repository->todos().empty()); }},
     {"timers pause and go",
-     [](DeskActionsTest& t) {
+     [](RudaActionsTest& t) {
          services::TimerStore& timers = t.hub().timerStore();
          const auto first = timers.add(300, "", true);
          const auto second = timers.add(60, "", true);
@@ -182,32 +182,32 @@ const ActionRow rows[] = {
          t.timersActions.toggleTimer(first);
          t.timersActions.removeTimer(second);
      },
-     [](DeskActionsTest& t) {
+     [](RudaActionsTest& t) {
          ASSERT_EQ(t.hub().timers().size(), 1u);
          EXPECT_EQ(t.hub().timers()[0].pausedRemaining, 200);
      },
      nullptr},
     {"the note reads and writes through the repository",
-     [](DeskActionsTest& t) {
+     [](RudaActionsTest& t) {
          t.noteActions.setNoteText(QStringLiteral("call back"));
          t.noteActions.commitNote(QStringLiteral("call back at 4"));
      },
-     [](DeskActionsTest& t) {
+     [](RudaActionsTest& t) {
          EXPECT_EQ(t.repository->noteText(), "call back at 4");
          EXPECT_EQ(t.noteActions.noteText(), "call back at 4");
      },
-     [](DeskActionsTest& t) {
+     [](RudaActionsTest& t) {
          EXPECT_EQ(t.repository->noteText(), "");
          EXPECT_EQ(t.noteActions.noteText(), "");
      }},
     {"a shortcut runs with its name and input; configuring opens its settings page",
-     [](DeskActionsTest& t) {
+     [](RudaActionsTest& t) {
          t.shortcutsActions.runShortcut({kit::Uuid::random(), QStringLiteral("Upload"),
                                          QStringLiteral("Send it"), QStringLiteral("arrow.up"),
                                          QStringLiteral("hello")});
          t.shortcutsActions.configureShortcuts();
      },
-     [](DeskActionsTest& t) {
+     [](RudaActionsTest& t) {
          ASSERT_EQ(t.shortcutLibrary.runs.size(), 1u);
          EXPECT_EQ(t.shortcutLibrary.runs[0].name, "Upload");
          EXPECT_EQ(t.shortcutLibrary.runs[0].input, QByteArray("hello"));
@@ -216,14 +216,14 @@ const ActionRow rows[] = {
      },
      nullptr},
     {"quick apps show, launch and configure",
-     [](DeskActionsTest& t) {
+     [](RudaActionsTest& t) {
          t.applications.applications = {
              {"org.gnome.Files", "Files", "/usr/share/applications/files.desktop"}};
          t.applications.running = {"org.gnome.Files"};
          t.appsActions.launchQuickApp({kit::Uuid::random(), "org.gnome.Files", "Files", std::nullopt});
          t.appsActions.configureQuickApps();
      },
-     [](DeskActionsTest& t) {
+     [](RudaActionsTest& t) {
          const services::QuickApp files{kit::Uuid::random(), "org.gnome.Files", "Files", std::nullopt};
          const services::QuickApp gone{kit::Uuid::random(), "org.gone", "Gone", std::nullopt};
          EXPECT_FALSE(t.appsActions.quickAppIcon(files, 32).isNull());
@@ -241,7 +241,7 @@ const ActionRow rows[] = {
      },
      nullptr},
     {"restoring a clip leaves the history; removing takes one out",
-     [](DeskActionsTest& t) {
+     [](RudaActionsTest& t) {
          services::ClipboardService& history = t.hub().clipboardService();
          history.record(t.clip(QStringLiteral("first")));
          history.record(t.clip(QStringLiteral("second")));
@@ -250,36 +250,36 @@ const ActionRow rows[] = {
          EXPECT_EQ(t.hub().clips(), shown);
          t.clipsActions.removeClip(shown[0]);
      },
-     [](DeskActionsTest& t) {
+     [](RudaActionsTest& t) {
          EXPECT_EQ(t.pasteboard.content().text, QStringLiteral("first"));
          EXPECT_EQ(t.hub().clips().size(), 1u);
      },
      nullptr},
     {"clearing the history empties it",
-     [](DeskActionsTest& t) {
+     [](RudaActionsTest& t) {
          t.hub().clipboardService().record(t.clip(QStringLiteral("first")));
          t.clipsActions.clearClipboard();
      },
-     [](DeskActionsTest& t) { EXPECT_TRUE(t.hub().clips().empty()); }, nullptr},
+     [](RudaActionsTest& t) { EXPECT_TRUE(t.hub().clips().empty()); }, nullptr},
     {"choosing an output device switches and reads the list again",
-     [](DeskActionsTest& t) {
+     [](RudaActionsTest& t) {
          const std::vector<services::AudioOutputDevice> devices = t.audio.outputDevices();
          t.devicesActions.selectAudioDevice(devices.at(1));
      },
-     [](DeskActionsTest& t) {
+     [](RudaActionsTest& t) {
          EXPECT_EQ(t.audioHardware.defaultOutputDevice(), 9u);
          // The list is read back once the server's answer reaches the main thread.
          QCoreApplication::sendPostedEvents();
          ASSERT_EQ(t.hub().audioDevices().size(), 2u);
          EXPECT_TRUE(t.hub().audioDevices()[1].isDefault);
      },
-     [](DeskActionsTest& t) {
+     [](RudaActionsTest& t) {
          EXPECT_EQ(t.audioHardware.defaultOutputDevice(), 7u);
          EXPECT_TRUE(t.hub().audioDevices().empty());
      }},
 };
 
-TEST_P(DeskActionsTest, ReachesTheModelsServicesAndSkipsMissingOnes) {
+TEST_P(RudaActionsTest, ReachesTheModelsServicesAndSkipsMissingOnes) {
     const auto& [row, present] = GetParam();
     SCOPED_TRACE(row.name);
     if (present) {
@@ -289,21 +289,21 @@ TEST_P(DeskActionsTest, ReachesTheModelsServicesAndSkipsMissingOnes) {
     (present || !row.withoutServices ? row.withServices : row.withoutServices)(*this);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryWidget, DeskActionsTest,
+INSTANTIATE_TEST_SUITE_P(EveryWidget, RudaActionsTest,
                          ::testing::Combine(::testing::ValuesIn(rows), ::testing::Bool()),
                          [](const auto& info) {
                              return "Row" + std::to_string(info.index / 2) +
                                     (std::get<1>(info.param) ? "WithServices" : "WithoutServices");
                          });
 
-struct DeskHeaderTest : RudaRig {
+struct RudaHeaderTest : RudaRig {
     std::unique_ptr<NotchViewModel> model = makeModel();
     RudaActions desk{*model, rudaEnvironment()};
     CalendarActions calendarActions{desk};
     AudioDeviceActions devicesActions{desk};
 };
 
-TEST_F(DeskHeaderTest, TabsCloseAndSettingsGoWhereTheHeaderSends) {
+TEST_F(RudaHeaderTest, TabsCloseAndSettingsGoWhereTheHeaderSends) {
     auto owner = std::make_shared<int>(0);
     int settingsPosts = 0;
     const auto watch = notifications.observe<int>(RudaNotifications::openSettings, std::weak_ptr<int>(owner),
@@ -324,7 +324,7 @@ TEST_F(DeskHeaderTest, TabsCloseAndSettingsGoWhereTheHeaderSends) {
     EXPECT_EQ(model->state(), NotchState::closed());
 }
 
-TEST_F(DeskHeaderTest, TheCalendarWidgetReachesTheModelAndItsSettingsHookWhateverTheAccess) {
+TEST_F(RudaHeaderTest, TheCalendarWidgetReachesTheModelAndItsSettingsHookWhateverTheAccess) {
     std::vector<QString> opened;
     int settingsOpened = 0;
     calendarActions.openCalendarSettings(); // no hook yet: nothing happens
@@ -344,7 +344,7 @@ TEST_F(DeskHeaderTest, TheCalendarWidgetReachesTheModelAndItsSettingsHookWhateve
     EXPECT_EQ(opened, std::vector<QString>{QStringLiteral("ical://ekevent/60")});
 }
 
-TEST_F(DeskHeaderTest, ChoosingAnOutputReadsTheListBackOnceOnTheServersAnswerOrASecondLater) {
+TEST_F(RudaHeaderTest, ChoosingAnOutputReadsTheListBackOnceOnTheServersAnswerOrASecondLater) {
     using Answer = platform::FakeAudioHardware::DefaultWriteAnswer;
     struct Row {
         const char* name;

@@ -39,7 +39,7 @@ std::string overflowWarning(const std::vector<kit::WidgetID>& overflow);
 } // namespace deskpane
 
 // One widget's row of the Desk pane's list.
-struct DeskWidgetRow {
+struct RudaWidgetRow {
     Q_GADGET
     QML_VALUE_TYPE(deskWidgetRow)
     Q_PROPERTY(QString id MEMBER id)
@@ -63,11 +63,11 @@ public:
     bool canMoveUp = false;
     bool canMoveDown = false;
 
-    friend bool operator==(const DeskWidgetRow&, const DeskWidgetRow&) = default;
+    friend bool operator==(const RudaWidgetRow&, const RudaWidgetRow&) = default;
 };
 
 // One placed widget of the Desk pane's preview, its width already scaled.
-struct DeskPreviewTile {
+struct RudaPreviewTile {
     Q_GADGET
     QML_VALUE_TYPE(deskPreviewTile)
     Q_PROPERTY(QString id MEMBER id)
@@ -83,20 +83,20 @@ public:
     double width = 0;
     bool selected = false;
 
-    friend bool operator==(const DeskPreviewTile&, const DeskPreviewTile&) = default;
+    friend bool operator==(const RudaPreviewTile&, const RudaPreviewTile&) = default;
 };
 
 // The Desk pane: the widget list with its switches and arrows, the selected widget's width, and a
 // preview packed by the Desk's own packing against the main screen, with what will not fit. Every
 // write to the layout settings re-packs the open Desks. The selection starts at the media player and
 // is the only thing kept; the rest follows the store. Main thread.
-class DeskPaneModel : public PaneModel {
+class RudaPaneModel : public PaneModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString selected READ selected NOTIFY changed)
-    // DeskWidgetRow values, in list order.
+    // RudaWidgetRow values, in list order.
     Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
-    // DeskPreviewTile values, left to right.
+    // RudaPreviewTile values, left to right.
     Q_PROPERTY(QVariantList tiles READ tiles NOTIFY changed)
     Q_PROPERTY(QString warning READ warning NOTIFY changed)
     // The selected widget's width card.
@@ -143,8 +143,8 @@ private:
     kit::Subscription m_revision;
     kit::WidgetID m_selected = kit::WidgetID::media;
     std::vector<kit::WidgetID> m_order;
-    std::vector<DeskWidgetRow> m_rows;
-    std::vector<DeskPreviewTile> m_tiles;
+    std::vector<RudaWidgetRow> m_rows;
+    std::vector<RudaPreviewTile> m_tiles;
     kit::RudaLayout m_layout;
     QString m_warning;
     bool m_hasWidthCard = false;

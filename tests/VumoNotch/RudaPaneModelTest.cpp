@@ -3,8 +3,8 @@
 #include "NotchSurfaceFixture.h"
 
 #include "VumoNotch/core/surface/RudaPacking.h"
-#include "VumoNotch/settings/DeskPaneModel.h"
 #include "VumoNotch/settings/PaneFacts.h"
+#include "VumoNotch/settings/RudaPaneModel.h"
 #include "VumoNotch/settings/fake/RecordingSettingsContext.h"
 #include "VumoPlatform/support/QtText.h"
 
@@ -18,7 +18,7 @@ namespace {
 using kit::WidgetID;
 using W = WidgetID;
 
-class DeskPaneModelTest : public NotchSurfaceFixture {
+class RudaPaneModelTest : public NotchSurfaceFixture {
 protected:
     // A model in the given edition over the fixture's store.
     void open(bool sandboxed = false) {
@@ -26,20 +26,20 @@ protected:
         facts.reset();
         recording = std::make_unique<RecordingSettingsContext>(settings, services::BuildProfile(sandboxed));
         facts = std::make_unique<PaneFacts>(*recording);
-        model = std::make_unique<DeskPaneModel>();
+        model = std::make_unique<RudaPaneModel>();
         model->setFacts(facts.get());
     }
 
-    std::vector<DeskWidgetRow> rows() const {
-        std::vector<DeskWidgetRow> list;
+    std::vector<RudaWidgetRow> rows() const {
+        std::vector<RudaWidgetRow> list;
         for (const QVariant& row : model->rows()) {
-            list.push_back(row.value<DeskWidgetRow>());
+            list.push_back(row.value<RudaWidgetRow>());
         }
         return list;
     }
     QStringList names() const {
         QStringList list;
-        for (const DeskWidgetRow& row : rows()) {
+        for (const RudaWidgetRow& row : rows()) {
             list << row.name;
         }
         return list;
@@ -47,12 +47,12 @@ protected:
     QStringList tileIDs() const {
         QStringList list;
         for (const QVariant& tile : model->tiles()) {
-            list << tile.value<DeskPreviewTile>().id;
+            list << tile.value<RudaPreviewTile>().id;
         }
         return list;
     }
-    DeskWidgetRow row(const QString& id) const {
-        for (const DeskWidgetRow& r : rows()) {
+    RudaWidgetRow row(const QString& id) const {
+        for (const RudaWidgetRow& r : rows()) {
             if (r.id == id) {
                 return r;
             }
@@ -60,10 +60,10 @@ protected:
         ADD_FAILURE() << "no row " << id.toStdString();
         return {};
     }
-    DeskPreviewTile tile(const QString& id) const {
+    RudaPreviewTile tile(const QString& id) const {
         for (const QVariant& t : model->tiles()) {
-            if (t.value<DeskPreviewTile>().id == id) {
-                return t.value<DeskPreviewTile>();
+            if (t.value<RudaPreviewTile>().id == id) {
+                return t.value<RudaPreviewTile>();
             }
         }
         ADD_FAILURE() << "no tile " << id.toStdString();
@@ -76,10 +76,10 @@ protected:
 
     std::unique_ptr<RecordingSettingsContext> recording;
     std::unique_ptr<PaneFacts> facts;
-    std::unique_ptr<DeskPaneModel> model;
+    std::unique_ptr<RudaPaneModel> model;
 };
 
-TEST_F(DeskPaneModelTest, FreshSettingsListEveryWidgetWithTheFirstFourOnAndTheSandboxLeavesTheMirrorOut) {
+TEST_F(RudaPaneModelTest, FreshSettingsListEveryWidgetWithTheFirstFourOnAndTheSandboxLeavesTheMirrorOut) {
     const QStringList all{"Media Player", "To-dos",    "Pomodoro", "Weather",    "Calendar",  "Timer",
                           "Notes",        "Shortcuts", "Mirror",   "Quick Apps", "Clipboard", "Sound Output"};
     settings.setWidget(W::mirror, true);
@@ -106,7 +106,7 @@ TEST_F(DeskPaneModelTest, FreshSettingsListEveryWidgetWithTheFirstFourOnAndTheSa
     }
 }
 
-TEST_F(DeskPaneModelTest, ArrowsSwapNeighboursStoreTheOrderAndRepackOnce) {
+TEST_F(RudaPaneModelTest, ArrowsSwapNeighboursStoreTheOrderAndRepackOnce) {
     open();
     model->move(1, -1);
     EXPECT_EQ(names().mid(0, 3), (QStringList{"To-dos", "Media Player", "Pomodoro"}));
@@ -130,9 +130,9 @@ TEST_F(DeskPaneModelTest, ArrowsSwapNeighboursStoreTheOrderAndRepackOnce) {
     EXPECT_EQ(stored[stored.size() - 3], W::audioDevice);
 }
 
-TEST_F(DeskPaneModelTest, SwitchesRepackAndSelectionNeverDoes) {
+TEST_F(RudaPaneModelTest, SwitchesRepackAndSelectionNeverDoes) {
     open();
-    QSignalSpy changed(model.get(), &DeskPaneModel::changed);
+    QSignalSpy changed(model.get(), &RudaPaneModel::changed);
     model->select("weather");
     model->select("nonsense");
     EXPECT_EQ(model->selected(), "weather");
@@ -159,7 +159,7 @@ TEST_F(DeskPaneModelTest, SwitchesRepackAndSelectionNeverDoes) {
     EXPECT_TRUE(model->hasWidthCard());
 }
 
-TEST_F(DeskPaneModelTest, TheWidthSliderRoundsStoresClampedAndTheRowAndPreviewFollow) {
+TEST_F(RudaPaneModelTest, TheWidthSliderRoundsStoresClampedAndTheRowAndPreviewFollow) {
     settings.setEnabledWidgets({W::media, W::calendar});
     open();
     model->select("calendar");
@@ -196,7 +196,7 @@ TEST_F(DeskPaneModelTest, TheWidthSliderRoundsStoresClampedAndTheRowAndPreviewFo
     }
 }
 
-TEST_F(DeskPaneModelTest, PreviewRulesScaleAndNameWhatDoesNotFit) {
+TEST_F(RudaPaneModelTest, PreviewRulesScaleAndNameWhatDoesNotFit) {
     EXPECT_DOUBLE_EQ(deskpane::previewScale(860), 0.5);
     EXPECT_DOUBLE_EQ(deskpane::previewScale(300), 1) << "never enlarged";
     EXPECT_DOUBLE_EQ(deskpane::previewScale(0), 1);
@@ -219,7 +219,7 @@ TEST_F(DeskPaneModelTest, PreviewRulesScaleAndNameWhatDoesNotFit) {
 
 // The preview and the drawer pack from one engine against the same width, so the warning names exactly
 // the widgets the drawer leaves out, and a narrower widget after one that does not fit is still placed.
-TEST_F(DeskPaneModelTest, ThePreviewLeavesOutExactlyWhatTheDeskLeavesOut) {
+TEST_F(RudaPaneModelTest, ThePreviewLeavesOutExactlyWhatTheDeskLeavesOut) {
     // The screen leaves 1512 - 80 = 1432; the engine's 1100 is the tighter limit.
     settings.setWidgetOrder({W::media, W::calendar, W::notes, W::clipboard, W::weather, W::todos});
     settings.setEnabledWidgets({W::media, W::calendar, W::notes, W::clipboard, W::weather, W::todos});

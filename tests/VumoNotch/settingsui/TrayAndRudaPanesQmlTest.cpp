@@ -11,7 +11,7 @@ namespace {
 using kit::PipelineID;
 using kit::WidgetID;
 
-class TrayAndDeskPanes : public test::PaneStage {
+class TrayAndRudaPanes : public test::PaneStage {
 protected:
     // `pane` ("FileTrayPane", …) `height` tall.
     QQuickItem* show(const char* pane, int height = 1200) {
@@ -26,7 +26,7 @@ protected:
     static QColor token(ui::TokenColor c) { return c.toQColor(); }
 };
 
-TEST_P(TrayAndDeskPanes, FileTrayPickersMapOntoTheirSwitchesAndOnlyMovingInWarns) {
+TEST_P(TrayAndRudaPanes, FileTrayPickersMapOntoTheirSwitchesAndOnlyMovingInWarns) {
     ASSERT_NE(show("FileTrayPane"), nullptr);
     scene->grab(shot("file-tray-pane"));
     QQuickItem* drop = item("dropPicker");
@@ -61,7 +61,7 @@ TEST_P(TrayAndDeskPanes, FileTrayPickersMapOntoTheirSwitchesAndOnlyMovingInWarns
     EXPECT_EQ(text("valueText", keep), "200 files");
 }
 
-TEST_P(TrayAndDeskPanes, FileTrayLanesSwitchTheOrderAndTheDocumentPickersFollowTheConversionLane) {
+TEST_P(TrayAndRudaPanes, FileTrayLanesSwitchTheOrderAndTheDocumentPickersFollowTheConversionLane) {
     ASSERT_NE(show("FileTrayPane", 1700), nullptr);
     const auto lanes = test::findItems(root, QStringLiteral("laneName"), true);
     ASSERT_EQ(lanes.size(), 9);
@@ -115,7 +115,7 @@ TEST_P(TrayAndDeskPanes, FileTrayLanesSwitchTheOrderAndTheDocumentPickersFollowT
     EXPECT_FALSE(item("laneSwitch", item("lane_zip"))->property("checked").toBool());
 }
 
-TEST_P(TrayAndDeskPanes, DeskRowsSwitchMoveAndSelectAndEachWriteRepacks) {
+TEST_P(TrayAndRudaPanes, DeskRowsSwitchMoveAndSelectAndEachWriteRepacks) {
     store.setWidget(WidgetID::mirror, true);
     ASSERT_NE(show("RudaPane"), nullptr);
     scene->grab(shot("desk-pane"));
@@ -159,7 +159,7 @@ TEST_P(TrayAndDeskPanes, DeskRowsSwitchMoveAndSelectAndEachWriteRepacks) {
     scene->grab(shot("desk-pane-edited"));
 }
 
-TEST_P(TrayAndDeskPanes, DeskPreviewWarnsOfWhatDoesNotFitAndSaysWhenNothingIsOn) {
+TEST_P(TrayAndRudaPanes, DeskPreviewWarnsOfWhatDoesNotFitAndSaysWhenNothingIsOn) {
     // A narrow main screen: 900 - 80 leaves room for fewer widgets.
     context.screenWidth = 900;
     store.setEnabledWidgets({WidgetID::media, WidgetID::calendar, WidgetID::notes, WidgetID::weather});
@@ -180,7 +180,7 @@ TEST_P(TrayAndDeskPanes, DeskPreviewWarnsOfWhatDoesNotFitAndSaysWhenNothingIsOn)
     scene->grab(shot("desk-pane-empty"));
 }
 
-INSTANTIATE_TEST_SUITE_P(BothEditions, TrayAndDeskPanes, testing::Values(false, true),
+INSTANTIATE_TEST_SUITE_P(BothEditions, TrayAndRudaPanes, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& info) {
                              return info.param ? "sandboxed" : "direct";
                          });

@@ -1,4 +1,4 @@
-#include "VumoNotch/settings/DeskPaneModel.h"
+#include "VumoNotch/settings/RudaPaneModel.h"
 
 #include "VumoKit/ruda/WidgetLayoutEngine.h"
 #include "VumoKit/settings/SettingsStore.h"
@@ -72,20 +72,20 @@ QVariantList variants(const std::vector<T>& values) {
 
 } // namespace
 
-void DeskPaneModel::contextAttached(SettingsContext& context) {
+void RudaPaneModel::contextAttached(SettingsContext& context) {
     m_revision = context.settings().observeRevision([this](std::int64_t) { read(); });
     read();
 }
 
-kit::SettingsStore* DeskPaneModel::store() const {
+kit::SettingsStore* RudaPaneModel::store() const {
     return context() != nullptr ? &context()->settings() : nullptr;
 }
 
-bool DeskPaneModel::sandboxed() const {
+bool RudaPaneModel::sandboxed() const {
     return context() != nullptr && context()->profile().isSandboxed();
 }
 
-void DeskPaneModel::read() {
+void RudaPaneModel::read() {
     const kit::SettingsStore* settings = store();
     if (!settings) {
         return;
@@ -95,7 +95,7 @@ void DeskPaneModel::read() {
     const std::set<WidgetID> enabled = settings->enabledWidgets();
     const kit::WidgetCells cells = settings->widgetCells();
 
-    std::vector<DeskWidgetRow> rows;
+    std::vector<RudaWidgetRow> rows;
     const int count = static_cast<int>(order.size());
     for (int p = 0; p < count; ++p) {
         const WidgetID id = order[static_cast<std::size_t>(p)];
@@ -107,7 +107,7 @@ void DeskPaneModel::read() {
     kit::RudaLayout layout =
         rudapacking::pack(*settings, sandbox, rudapacking::available(context()->mainScreenWidth()));
     const double scale = deskpane::previewScale(layout.totalWidth);
-    std::vector<DeskPreviewTile> tiles;
+    std::vector<RudaPreviewTile> tiles;
     for (const kit::WidgetPlacement& placement : layout.placements) {
         tiles.push_back({toQString(kit::rawValue(placement.id)), toQString(kit::displayName(placement.id)),
                          toQString(kit::symbol(placement.id)),
@@ -132,31 +132,31 @@ void DeskPaneModel::read() {
     emit changed();
 }
 
-QString DeskPaneModel::selected() const {
+QString RudaPaneModel::selected() const {
     return toQString(kit::rawValue(m_selected));
 }
 
-QVariantList DeskPaneModel::rows() const {
+QVariantList RudaPaneModel::rows() const {
     return variants(m_rows);
 }
 
-QVariantList DeskPaneModel::tiles() const {
+QVariantList RudaPaneModel::tiles() const {
     return variants(m_tiles);
 }
 
-QString DeskPaneModel::widthTitle() const {
+QString RudaPaneModel::widthTitle() const {
     return toQString(kit::displayName(m_selected));
 }
 
-int DeskPaneModel::widthFrom() const {
+int RudaPaneModel::widthFrom() const {
     return kit::minCells(m_selected);
 }
 
-int DeskPaneModel::widthTo() const {
+int RudaPaneModel::widthTo() const {
     return kit::maxCells(m_selected);
 }
 
-QString DeskPaneModel::widthFootnote() const {
+QString RudaPaneModel::widthFootnote() const {
     return QStringLiteral(
                "Each cell is %1 pt. A widget won't go below %2 cells — narrower than that it stops "
                "being useful rather than just tight.")
@@ -164,7 +164,7 @@ QString DeskPaneModel::widthFootnote() const {
         .arg(kit::minCells(m_selected));
 }
 
-void DeskPaneModel::select(const QString& widget) {
+void RudaPaneModel::select(const QString& widget) {
     const auto id = kit::fromRawValue<WidgetID>(widget.toStdString());
     if (id && *id != m_selected) {
         m_selected = *id;
@@ -174,7 +174,7 @@ void DeskPaneModel::select(const QString& widget) {
     }
 }
 
-void DeskPaneModel::setEnabled(const QString& widget, bool on) {
+void RudaPaneModel::setEnabled(const QString& widget, bool on) {
     const auto id = kit::fromRawValue<WidgetID>(widget.toStdString());
     if (kit::SettingsStore* settings = store(); settings && id) {
         settings->setWidget(*id, on);
@@ -182,7 +182,7 @@ void DeskPaneModel::setEnabled(const QString& widget, bool on) {
     }
 }
 
-void DeskPaneModel::move(int index, int step) {
+void RudaPaneModel::move(int index, int step) {
     kit::SettingsStore* settings = store();
     if (!settings || index < 0 || index >= static_cast<int>(m_order.size())) {
         return;
@@ -191,14 +191,14 @@ void DeskPaneModel::move(int index, int step) {
     layoutChanged();
 }
 
-void DeskPaneModel::setWidth(double value) {
+void RudaPaneModel::setWidth(double value) {
     if (kit::SettingsStore* settings = store()) {
         settings->setCells(deskpane::roundedCells(value), m_selected);
         layoutChanged();
     }
 }
 
-void DeskPaneModel::layoutChanged() {
+void RudaPaneModel::layoutChanged() {
     if (SettingsContext* c = context()) {
         c->relayoutWidgets();
     }

@@ -95,7 +95,7 @@ int litWidth(const QImage& shot, int x) {
     return widest;
 }
 
-class TrayAndDeskPanesOnX11 : public ::testing::Test {
+class TrayAndRudaPanesOnX11 : public ::testing::Test {
 protected:
     void SetUp() override {
         // The light ground the black notch stands out on.
@@ -263,7 +263,7 @@ protected:
     QRect frame;
 };
 
-TEST_F(TrayAndDeskPanesOnX11, ALaneSwitchedOffIsGoneFromTheNextDrag) {
+TEST_F(TrayAndRudaPanesOnX11, ALaneSwitchedOffIsGoneFromTheNextDrag) {
     const QString notes = files.filePath("notes.txt");
     {
         QFile file(notes);
@@ -302,7 +302,7 @@ TEST_F(TrayAndDeskPanesOnX11, ALaneSwitchedOffIsGoneFromTheNextDrag) {
     EXPECT_EQ(*after, *before - 1);
 }
 
-TEST_F(TrayAndDeskPanesOnX11, ALowerKeepAtMostEvictsTheOldestAtTheNextAdd) {
+TEST_F(TrayAndRudaPanesOnX11, ALowerKeepAtMostEvictsTheOldestAtTheNextAdd) {
     QDir seeds(files.filePath("seeds"));
     ASSERT_TRUE(seeds.mkpath("."));
     for (int i = 1; i <= 7; ++i) {
@@ -340,7 +340,7 @@ TEST_F(TrayAndDeskPanesOnX11, ALowerKeepAtMostEvictsTheOldestAtTheNextAdd) {
         << trayFiles().join(",").toStdString();
 }
 
-TEST_F(TrayAndDeskPanesOnX11, SwitchingWideningAndMovingRepackTheOpenDesk) {
+TEST_F(TrayAndRudaPanesOnX11, SwitchingWideningAndMovingRepackTheOpenDesk) {
     QProcessEnvironment open;
     // The Desk opens at launch and stays open while the settings window is clicked.
     open.insert("VUMO_OPEN", "1");
