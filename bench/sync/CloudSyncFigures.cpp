@@ -95,8 +95,7 @@ struct Instance {
     Instance(int instance, const QString& device)
         : backend(urlFor(instance), container, QStringLiteral("vumo-instance-%1").arg(instance + 1), secrets,
                   scheduler),
-          coordinator(container, backend,
-                      {defaults, scheduler, clock, notifications, nullptr, folder.path()}) {
+          coordinator(container, backend, {defaults, scheduler, clock, nullptr, folder.path()}) {
         bool started = false;
         coordinator.start(true, [&] { started = true; });
         if (!waitFor([&] { return started; }) || !coordinator.container()) {

@@ -73,10 +73,9 @@ struct DiagnosticsBuilderTest : NotchSurfaceFixture {
     app::rig::ActivityBridgeRig rig;
     LocalBackend backend;
     QTemporaryDir syncFolder;
-    sync::SyncCoordinator coordinator{
-        QStringLiteral("iCloud.app.tolvane.notch"),
-        backend,
-        {defaults, scheduler, clock, notifications, nullptr, syncFolder.path()}};
+    sync::SyncCoordinator coordinator{QStringLiteral("iCloud.app.tolvane.notch"),
+                                      backend,
+                                      {defaults, scheduler, clock, nullptr, syncFolder.path()}};
     std::unique_ptr<sync::RudaRepository> repository;
     std::unique_ptr<DiagnosticsBuilder> builder;
 };

@@ -48,7 +48,7 @@ struct Launch {
         : defaults(defaults), legacyFolder(folder),
           shortcuts(folder + QStringLiteral("/Shortcuts-list"), library),
           sync(QStringLiteral("iCloud.app.tolvane.notch"), backend,
-               {defaults, scheduler, clock, notifications, &log, folder}),
+               {defaults, scheduler, clock, &log, folder}),
           task({sync, deviceName, defaults, clock, notifications, scheduler, shortcuts, log, folder}) {
         library.names = std::move(available);
         task.onRepository = [this](sync::RudaRepository&) { steps << QStringLiteral("repository"); };

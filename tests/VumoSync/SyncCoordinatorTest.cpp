@@ -101,7 +101,7 @@ struct Rig {
     FakeBackend backend;
     SyncCoordinator coordinator{QStringLiteral("iCloud.app.tolvane.notch"),
                                 backend,
-                                {defaults, scheduler, clock, notifications, &log, folder.path()}};
+                                {defaults, scheduler, clock, &log, folder.path()}};
     bool started = false;
 
     void start(bool syncEnabled) {

@@ -67,7 +67,7 @@ public:
           m_backend(cloud::urlFor(1), cloud::container, QStringLiteral("vumo-other-computer"), m_secrets,
                     m_scheduler),
           m_coordinator(cloud::container, m_backend,
-                        {m_defaults, m_scheduler, m_clock, m_notifications, &m_log, m_folder.path()}) {}
+                        {m_defaults, m_scheduler, m_clock, &m_log, m_folder.path()}) {}
     ~SecondComputer() {
         m_repository.reset();
         m_coordinator.stop();

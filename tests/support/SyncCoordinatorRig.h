@@ -81,7 +81,7 @@ public:
     Backend backend;
     sync::SyncCoordinator coordinator{QStringLiteral("iCloud.app.tolvane.notch"),
                                       backend,
-                                      {defaults, scheduler, clock, notifications, nullptr, folder.path()}};
+                                      {defaults, scheduler, clock, nullptr, folder.path()}};
 };
 
 } // namespace vumo::test

@@ -739,7 +739,7 @@ void AppDelegate::startSyncedStore() {
                                                        QStringLiteral("VumoNotch"), p.secrets, p.scheduler);
     p.sync = std::make_unique<sync::SyncCoordinator>(
         QStringLiteral("iCloud.app.tolvane.notch"), *p.syncBackend,
-        sync::SyncCoordinator::Environment{p.defaults, p.scheduler, p.clock, p.notifications, &p.log, {}});
+        sync::SyncCoordinator::Environment{p.defaults, p.scheduler, p.clock, &p.log, {}});
     QObject::connect(p.sync.get(), &sync::SyncCoordinator::pushChanged, p.sync.get(), [&p] {
         const sync::PushRegistration& push = p.sync->push();
         if (push.state == sync::PushRegistration::State::registered) {

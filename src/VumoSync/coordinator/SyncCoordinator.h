@@ -2,7 +2,6 @@
 
 #include "VumoKit/settings/PreferencesDomain.h"
 #include "VumoKit/support/ClockSource.h"
-#include "VumoKit/support/NotificationCenter.h"
 #include "VumoKit/support/Signal.h"
 #include "VumoPlatform/cloud/CloudRecordServer.h"
 #include "VumoPlatform/runtime/Scheduler.h"
@@ -63,7 +62,6 @@ public:
         kit::PreferencesDomain& defaults;
         platform::Scheduler& scheduler;
         const kit::ClockSource& clock;
-        kit::NotificationCenter& notifications;
         platform::DiagnosticsLog* log = nullptr;
         // Where the store's folder goes and older stores are looked for; the user's data folder
         // ($XDG_DATA_HOME) when empty.

@@ -131,8 +131,7 @@ public:
                                                : std::make_unique<platform::QtScheduler>()),
           m_log([] { return true; }, [this] { return std::optional(m_folder.path()); }),
           m_backend(urlFor(instance), container, applicationName(instance), m_secrets, *m_scheduler),
-          m_coordinator(container, m_backend,
-                        {m_defaults, *m_scheduler, clock(), m_notifications, &m_log, m_folder.path()}) {}
+          m_coordinator(container, m_backend, {m_defaults, *m_scheduler, clock(), &m_log, m_folder.path()}) {}
 
     ~Instance() {
         m_repository.reset();

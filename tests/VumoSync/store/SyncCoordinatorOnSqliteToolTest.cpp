@@ -43,10 +43,9 @@ TEST(SyncCoordinatorOnSqliteTool, EverySaveIsSeenByAnotherReaderAndFoundAfterARe
     EXPECT_TRUE(QFile::exists(path + QStringLiteral("-wal"))) << "the live log is still there";
 
     // The next launch: another coordinator over the same folder.
-    SyncCoordinator again{
-        QStringLiteral("iCloud.app.tolvane.notch"),
-        rig.backend,
-        {rig.defaults, rig.scheduler, rig.clock, rig.notifications, nullptr, rig.folder.path()}};
+    SyncCoordinator again{QStringLiteral("iCloud.app.tolvane.notch"),
+                          rig.backend,
+                          {rig.defaults, rig.scheduler, rig.clock, nullptr, rig.folder.path()}};
     again.start(true);
     ASSERT_TRUE(again.container());
     const auto fetched = again.container()->store().fetch(RecordKind::todo, std::nullopt);
