@@ -309,6 +309,16 @@ TEST_F(ArchiverOnLibarchive, RefusesEntriesThatLeaveTheFolderWritingNothing) {
     }
 }
 
+// An empty folder is checked as it fills and emptied again on a refusal; a folder that holds files
+// already must not lose one to an entry written before the refusal.
+TEST_F(ArchiverOnLibarchive, ARefusedArchiveReplacesNothingAlreadyInTheFolder) {
+    write("dest/notes.txt", "mine");
+    const QString archive = pythonZip(
+        "takeover.zip", R"([["notes.txt","file","theirs"],["new.txt","file","x"],["etc","link","/etc"]])");
+    EXPECT_EQ(archiver.unzip(archive, path("dest")), QStringLiteral("Unsafe entry in archive: etc"));
+    EXPECT_EQ(treeOf(path("dest")), QStringList{"notes.txt = mine"});
+}
+
 TEST_F(ArchiverOnLibarchive, DamagedArchivesFailAndLeaveNothingBehind) {
     makeSampleTree("source");
     const QString good = path("good.zip");

@@ -37,7 +37,23 @@ int setTimes(int fd, const FolderWriter::Times& times) {
 } // namespace
 
 FolderWriter::FolderWriter(const std::filesystem::path& root, mode_t umask)
-    : m_root(::open(root.c_str(), folderFlags)), m_umask(umask) {}
+    : m_root(::open(root.c_str(), folderFlags)), m_umask(umask), m_rootPath(root) {}
+
+void FolderWriter::created(const entryplan::PathParts& parts, std::size_t count) {
+    if (count == 1) {
+        m_createdTops.push_back(parts.front());
+    }
+}
+
+void FolderWriter::removeCreated() {
+    m_openNames.clear();
+    m_openFolders.clear();
+    std::error_code error;
+    for (const std::string& name : m_createdTops) {
+        std::filesystem::remove_all(m_rootPath / name, error);
+    }
+    m_createdTops.clear();
+}
 
 int FolderWriter::folderAt(const entryplan::PathParts& parts, std::size_t count, int& error, bool make) {
     if (m_root.get() < 0) {
@@ -67,7 +83,9 @@ int FolderWriter::folderAt(const entryplan::PathParts& parts, std::size_t count,
             errno = ENOENT;
         }
         if (fd < 0 && errno == ENOENT) {
-            if (::mkdirat(parent, name.c_str(), 0777) != 0 && errno != EEXIST) {
+            if (::mkdirat(parent, name.c_str(), 0777) == 0) {
+                created(parts, i + 1);
+            } else if (errno != EEXIST) {
                 error = errno;
                 return -1;
             }
@@ -123,6 +141,7 @@ int FolderWriter::createFile(const entryplan::PathParts& parts, mode_t mode, Fil
         return errno;
     }
     file = FileDescriptor(fd);
+    created(parts, parts.size());
     return 0;
 }
 
@@ -150,6 +169,7 @@ int FolderWriter::makeLink(const entryplan::PathParts& parts, const std::string&
             return errno;
         }
     }
+    created(parts, parts.size());
     if (times.access.tv_nsec == UTIME_OMIT && times.modification.tv_nsec == UTIME_OMIT) {
         return 0;
     }
@@ -184,6 +204,7 @@ int FolderWriter::makeHardLink(const entryplan::PathParts& parts, const entrypla
             return errno;
         }
     }
+    created(parts, parts.size());
     return 0;
 }
 

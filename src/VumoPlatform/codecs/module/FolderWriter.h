@@ -40,6 +40,8 @@ public:
     int makeHardLink(const entryplan::PathParts& parts, const entryplan::PathParts& target);
     // Sets the folders' modes and times, deepest first.
     int finish();
+    // Removes whatever this writer created directly in the folder, with all it holds.
+    void removeCreated();
 
 private:
     // The folder of the first `count` parts, made where missing when `make` is set; -1 with `error`
@@ -47,6 +49,8 @@ private:
     int folderAt(const entryplan::PathParts& parts, std::size_t count, int& error, bool make = true);
     // Makes room for `name` in `folder` after a create found it taken.
     static int removeExisting(int folder, const std::string& name);
+    // Notes a name created directly in the folder.
+    void created(const entryplan::PathParts& parts, std::size_t count);
 
     struct Fixup {
         entryplan::PathParts parts;
@@ -60,6 +64,8 @@ private:
     std::vector<std::string> m_openNames;
     std::vector<FileDescriptor> m_openFolders;
     std::vector<Fixup> m_fixups;
+    std::filesystem::path m_rootPath;
+    std::vector<std::string> m_createdTops;
 };
 
 } // namespace vumo::platform

@@ -22,7 +22,7 @@
 #include <memory>
 #include <string>
 #include <system_error>
-#include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace vumo::platform {
@@ -309,51 +309,86 @@ std::optional<QString> copyData(archive* reader, archive_entry* entry, int file,
     return std::nullopt;
 }
 
-// Writes the entries `landings` planned, met again in the same order.
-std::optional<QString> extract(const QString& path, const fs::path& root,
-                               const std::vector<Landing>& landings) {
-    FolderWriter folder(root, processUmask());
-    std::size_t index = 0;
-    auto failure = forEachEntry(path, [&](archive* reader, archive_entry* entry) -> std::optional<QString> {
-        const char* name = archive_entry_pathname(entry);
-        if (index >= landings.size() || name == nullptr || landings[index].name != name) {
-            return QStringLiteral("The archive changed while it was being unpacked");
+// Every entry of the archive and where it would land, in the archive's order; none of it written.
+std::optional<QString> planAll(const QString& path, std::vector<Landing>& landings) {
+    return forEachEntry(path, [&](archive*, archive_entry* entry) -> std::optional<QString> {
+        auto landing = landingOf(entry);
+        if (!landing) {
+            return unreadableName();
         }
-        const Landing* landing = &landings[index++];
-        if (landing->kind == Landing::Kind::leftOut) {
+        landings.push_back(std::move(*landing));
+        return std::nullopt;
+    });
+}
+
+// Writes the files and folders as they come, and the links once every entry is known and checked:
+// where a link leads, or whether a path passes through one, can depend on entries after it. Files
+// and folders are safe to write before that, since nothing is written through a link on disk.
+std::optional<QString> extract(const QString& path, const fs::path& root, FolderWriter& folder) {
+    std::vector<Landing> landings;
+    // Links by their place in `landings`, with their times.
+    std::vector<std::pair<std::size_t, FolderWriter::Times>> links;
+    auto failure = forEachEntry(path, [&](archive* reader, archive_entry* entry) -> std::optional<QString> {
+        auto planned = landingOf(entry);
+        if (!planned) {
+            return unreadableName();
+        }
+        landings.push_back(std::move(*planned));
+        const Landing& landing = landings.back();
+        if (landing.kind == Landing::Kind::leftOut) {
             return std::nullopt;
         }
-        if (landing->kind == Landing::Kind::unsafe) {
-            return unsafeEntry(landing->name);
+        if (landing.kind == Landing::Kind::unsafe) {
+            // Named as a check of the whole archive would name it: an earlier link may lead out too.
+            return unsafeEntry(entryplan::firstUnsafe(root, landings)->name);
         }
         const FolderWriter::Times times = timesOf(entry);
+        if (landing.hardlinkTo || landing.symlinkTo) {
+            links.emplace_back(landings.size() - 1, times);
+            return std::nullopt;
+        }
         int error = 0;
-        if (landing->hardlinkTo) {
-            error = folder.makeHardLink(landing->parts, *landing->hardlinkTo);
-        } else if (landing->symlinkTo) {
-            error = folder.makeLink(landing->parts, *landing->symlinkTo, times);
-        } else if (archive_entry_filetype(entry) == AE_IFDIR) {
-            error = folder.makeFolder(landing->parts, archive_entry_perm(entry), times);
+        if (archive_entry_filetype(entry) == AE_IFDIR) {
+            error = folder.makeFolder(landing.parts, archive_entry_perm(entry), times);
         } else {
             FileDescriptor file(-1);
-            error = folder.createFile(landing->parts, archive_entry_perm(entry), file);
+            error = folder.createFile(landing.parts, archive_entry_perm(entry), file);
             if (error == 0) {
-                if (auto copyFailure = copyData(reader, entry, file.get(), *landing)) {
+                if (auto copyFailure = copyData(reader, entry, file.get(), landing)) {
                     return copyFailure;
                 }
                 error = folder.closeFile(file, times);
             }
         }
         if (error != 0) {
-            return entryFailed(*landing, error);
+            return entryFailed(landing, error);
         }
         return std::nullopt;
     });
-    // The folders' own times and modes wait until their contents were written.
-    if (const int error = folder.finish(); error != 0 && !failure) {
-        failure = writeFailed(root, systemMessage(error));
+    if (failure) {
+        return failure;
     }
-    return failure;
+    if (const Landing* unsafe = entryplan::firstUnsafe(root, landings)) {
+        return unsafeEntry(unsafe->name);
+    }
+    for (const auto& [index, times] : links) {
+        const Landing& landing = landings[index];
+        const int error = landing.hardlinkTo ? folder.makeHardLink(landing.parts, *landing.hardlinkTo)
+                                             : folder.makeLink(landing.parts, *landing.symlinkTo, times);
+        if (error != 0) {
+            return entryFailed(landing, error);
+        }
+    }
+    // The folders' own times and modes wait until their contents were written.
+    if (const int error = folder.finish()) {
+        return writeFailed(root, systemMessage(error));
+    }
+    return std::nullopt;
+}
+
+bool isEmptyFolder(const fs::path& folder) {
+    std::error_code error;
+    return fs::directory_iterator(folder, error) == fs::directory_iterator() && !error;
 }
 
 } // namespace
@@ -396,41 +431,22 @@ std::optional<QString> LibArchiveArchiver::unzip(const QString& archivePath, con
                QString::fromStdString(error.message());
     }
 
-    std::vector<Landing> landings;
-    if (auto failure =
-            forEachEntry(archivePath, [&](archive*, archive_entry* entry) -> std::optional<QString> {
-                auto landing = landingOf(entry);
-                if (!landing) {
-                    return unreadableName();
-                }
-                landings.push_back(std::move(*landing));
-                return std::nullopt;
-            })) {
-        return failure;
-    }
-    if (const Landing* unsafe = entryplan::firstUnsafe(root, landings)) {
-        return unsafeEntry(unsafe->name);
-    }
-
-    // A run that fails halfway (damaged data, a full disk) takes back what it created.
-    std::unordered_set<std::string> tops;
-    for (const Landing& landing : landings) {
-        if (landing.kind == Landing::Kind::written) {
-            tops.insert(landing.parts.front());
+    // A folder that holds something already is checked in full before anything is written, so that
+    // an archive refused in the end has replaced none of it. An empty one is checked as it fills.
+    if (!isEmptyFolder(root)) {
+        std::vector<Landing> landings;
+        if (auto failure = planAll(archivePath, landings)) {
+            return failure;
+        }
+        if (const Landing* unsafe = entryplan::firstUnsafe(root, landings)) {
+            return unsafeEntry(unsafe->name);
         }
     }
-    std::vector<fs::path> created;
-    for (const std::string& top : tops) {
-        struct stat info {};
-        if (::lstat((root / top).c_str(), &info) != 0) {
-            created.push_back(root / top);
-        }
-    }
-    auto failure = extract(archivePath, root, landings);
+    // A run that fails (a refused entry, damaged data, a full disk) takes back what it created.
+    FolderWriter writer(root, processUmask());
+    auto failure = extract(archivePath, root, writer);
     if (failure) {
-        for (const fs::path& path : created) {
-            fs::remove_all(path, error);
-        }
+        writer.removeCreated();
     }
     return failure;
 }
