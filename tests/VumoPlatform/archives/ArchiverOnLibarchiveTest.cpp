@@ -229,6 +229,24 @@ TEST_F(ArchiverOnLibarchive, RoundTripKeepsFoldersLinksModesAndTimesButNoSetuid)
     ::umask(previousUmask);
 }
 
+// The classic end record counts at most 65,535 entries; past that the ZIP64 records carry the count.
+TEST_F(ArchiverOnLibarchive, ZipsMoreEntriesThanTheClassicEndRecordCounts) {
+    runToolOrFail(python, {QStringLiteral("-c"),
+                           QStringLiteral(
+                               "import os, sys\n"
+                               "for i in range(65536): open(os.path.join(sys.argv[1], str(i)), 'w').close()"),
+                           folder("many")});
+    const QString archive = path("many.zip");
+    ASSERT_EQ(archiver.zip({{path("many"), QStringLiteral("many")}}, archive), std::nullopt);
+    runToolOrFail(QStringLiteral("/usr/bin/unzip"), {QStringLiteral("-tq"), archive});
+    EXPECT_EQ(runToolOrFail(python, {QStringLiteral("-c"),
+                                     QStringLiteral("import sys, zipfile\n"
+                                                    "print(len(zipfile.ZipFile(sys.argv[1]).infolist()))"),
+                                     archive})
+                  .trimmed(),
+              QStringLiteral("65537"));
+}
+
 TEST_F(ArchiverOnLibarchive, AnArchiveWrittenInsideAPackedFolderLeavesItselfOut) {
     write("Docs/a.txt", "alpha");
     const QString archive = path("Docs/Docs.zip");
@@ -448,9 +466,12 @@ TEST_F(ArchiverOnLibarchive, ZippingManyFilesAllocatesNoLargeBlockPerFile) {
 TEST_F(ArchiverOnLibarchive, LaterEntriesReplaceEarlierOnesOfTheSameName) {
     const QString archive = pythonZip(
         "twice.zip", R"([["a.txt","file","one"],["a.txt","file","two"],["d","file","x"],["d/","dir",""],)"
-                     R"(["d/b.txt","file","b"],["e/","dir",""],["e","file","e"]])");
+                     R"(["d/b.txt","file","b"],["e/","dir",""],["e","file","e"],)"
+                     R"(["l","link","a.txt"],["l","file","file after link"],)"
+                     R"(["m","file","link after file"],["m","link","a.txt"]])");
     ASSERT_EQ(archiver.unzip(archive, folder("out")), std::nullopt);
-    EXPECT_EQ(treeOf(path("out")), (QStringList{"a.txt = two", "d/", "d/b.txt = b", "e = e"}));
+    EXPECT_EQ(treeOf(path("out")), (QStringList{"a.txt = two", "d/", "d/b.txt = b", "e = e",
+                                                "l = file after link", "m -> a.txt"}));
 }
 
 } // namespace

@@ -19,9 +19,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <system_error>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -326,8 +328,21 @@ std::optional<QString> planAll(const QString& path, std::vector<Landing>& landin
 // and folders are safe to write before that, since nothing is written through a link on disk.
 std::optional<QString> extract(const QString& path, const fs::path& root, FolderWriter& folder) {
     std::vector<Landing> landings;
-    // Links by their place in `landings`, with their times.
+    // Links by their place in `landings`, with their times, and by the path each is to take: a later
+    // entry of the same path replaces a link still waiting.
     std::vector<std::pair<std::size_t, FolderWriter::Times>> links;
+    std::unordered_map<std::string, std::size_t> waitingLinks;
+    constexpr std::size_t replaced = std::numeric_limits<std::size_t>::max();
+    const auto replaceWaitingLink = [&](const Landing& landing) {
+        if (waitingLinks.empty()) {
+            return;
+        }
+        if (const auto waiting = waitingLinks.find(entryplan::join(landing.parts));
+            waiting != waitingLinks.end()) {
+            links[waiting->second].first = replaced;
+            waitingLinks.erase(waiting);
+        }
+    };
     auto failure = forEachEntry(path, [&](archive* reader, archive_entry* entry) -> std::optional<QString> {
         auto planned = landingOf(entry);
         if (!planned) {
@@ -343,7 +358,9 @@ std::optional<QString> extract(const QString& path, const fs::path& root, Folder
             return unsafeEntry(entryplan::firstUnsafe(root, landings)->name);
         }
         const FolderWriter::Times times = timesOf(entry);
+        replaceWaitingLink(landing);
         if (landing.hardlinkTo || landing.symlinkTo) {
+            waitingLinks.emplace(entryplan::join(landing.parts), links.size());
             links.emplace_back(landings.size() - 1, times);
             return std::nullopt;
         }
@@ -372,6 +389,9 @@ std::optional<QString> extract(const QString& path, const fs::path& root, Folder
         return unsafeEntry(unsafe->name);
     }
     for (const auto& [index, times] : links) {
+        if (index == replaced) {
+            continue;
+        }
         const Landing& landing = landings[index];
         const int error = landing.hardlinkTo ? folder.makeHardLink(landing.parts, *landing.hardlinkTo)
                                              : folder.makeLink(landing.parts, *landing.symlinkTo, times);
