@@ -385,7 +385,9 @@ std::optional<QString> extract(const QString& path, const fs::path& root, Folder
     if (failure) {
         return failure;
     }
-    if (const Landing* unsafe = entryplan::firstUnsafe(root, landings)) {
+    // Without links in the archive, the entries written so far were all that could lead anywhere, and
+    // each was checked as it came.
+    if (const Landing* unsafe = links.empty() ? nullptr : entryplan::firstUnsafe(root, landings)) {
         return unsafeEntry(unsafe->name);
     }
     for (const auto& [index, times] : links) {
@@ -444,7 +446,7 @@ std::optional<QString> LibArchiveArchiver::zip(const std::vector<ArchiveMember>&
 std::optional<QString> LibArchiveArchiver::unzip(const QString& archivePath, const QString& folder) {
     const Utf8ThreadLocale locale;
     std::error_code error;
-    // libarchive refuses to write below any link, even one in the folder's own path.
+    // Writing never follows a link, so the folder is reached by its real path.
     const fs::path root = fs::canonical(toPath(folder), error);
     if (error) {
         return QStringLiteral("Couldn't open ") + nameOf(toPath(folder)) + QStringLiteral(": ") +
