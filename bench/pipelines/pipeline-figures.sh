@@ -121,7 +121,25 @@ read -r us uk < <(timed unzip -q "$work/mixed.zip" -d "$work/tool/x")
 line "unzip $mixed_count files" "$mixed_count" "$s" "$k" "Info-ZIP unzip" "$us" "$uk"
 
 # Many small files apart (the cost of each entry), and a few large ones apart (the cost of each
-# byte): a 60 MB text and the photos, which hardly compress.
+# byte): a 60 MB text and the photos, which hardly compress. Ours and Info-ZIP take turns
+# ARCHIVE_RUNS times and each figure is the median of its runs, so that a moment of load on the
+# machine does not decide the ratio; the peak is the largest of the runs.
+ARCHIVE_RUNS="${ARCHIVE_RUNS:-5}"
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+# Runs "ours <action> <input>" and the tool's command in turns; prints "<ours s> <ours KiB> <tool s> <tool KiB>".
+inTurns() { # action, input, folder to run the tool in, the tool's command...
+    local action="$1" input="$2" dir="$3"; shift 3
+    local runs="$work/runs.txt"
+    : >"$runs"
+    for _ in $(seq 1 "$ARCHIVE_RUNS"); do
+        fresh
+        read -r s k < <(ours "$action" "$input")
+        read -r ts tk < <(cd "$dir" && timed "$@")
+        echo "$s $k $ts $tk" >>"$runs"
+    done
+    echo "$(cut -d' ' -f1 "$runs" | median) $(cut -d' ' -f2 "$runs" | sort -n | tail -1)" \
+        "$(cut -d' ' -f3 "$runs" | median) $(cut -d' ' -f4 "$runs" | sort -n | tail -1)"
+}
 mkdir -p "$in/large"
 seq 1 8000000 >"$in/large/numbers.txt"
 cp "$in/photos/"*.jpg "$in/large/"
@@ -129,13 +147,11 @@ for set in notes:"$in/mixed/notes" large:"$in/large"; do
     name="${set%%:*}" folder="${set#*:}"
     count=$(find "$folder" -type f | wc -l)
     [ "$name" = notes ] && what="$count small files" || what="$count large files ($(du -sm "$folder" | cut -f1) MB)"
-    fresh; read -r s k < <(ours zip "$folder")
-    read -r zs zk < <(cd "$(dirname "$folder")" && timed zip -q -r -y -6 "$work/tool/$name.zip" "$name")
-    line "zip $what" "$count" "$s" "$k" "Info-ZIP zip -r -6" "$zs" "$zk"
-    cp "$work/tool/$name.zip" "$work/$name.zip"
-    fresh; read -r s k < <(ours unzip "$work/$name.zip")
-    read -r us uk < <(timed unzip -q "$work/$name.zip" -d "$work/tool/x")
-    line "unzip $what" "$count" "$s" "$k" "Info-ZIP unzip" "$us" "$uk"
+    read -r s k zs zk < <(inTurns zip "$folder" "$(dirname "$folder")" zip -q -r -y -6 "$work/tool/$name.zip" "$name")
+    line "zip $what, median of $ARCHIVE_RUNS" "$count" "$s" "$k" "Info-ZIP zip -r -6" "$zs" "$zk"
+    (cd "$(dirname "$folder")" && zip -q -r -y -6 "$work/$name.zip" "$name")
+    read -r s k us uk < <(inTurns unzip "$work/$name.zip" "$work" unzip -q "$work/$name.zip" -d "$work/tool/x")
+    line "unzip $what, median of $ARCHIVE_RUNS" "$count" "$s" "$k" "Info-ZIP unzip" "$us" "$uk"
 done
 
 # Documents: Word files LibreOffice makes from a few pages of HTML, and one long plain text.
