@@ -27,8 +27,9 @@ PACKAGES=(
   libglib2.0-dev libglib2.0-bin gsettings-desktop-schemas
   # ps, which the now-playing source runs to find helpers left behind by an earlier run
   procps
-  # Tray thumbnails and file actions: images (HEIC through libheif), PDF pages, archives, type icons
-  libvips-dev libpoppler-qt6-dev libarchive-dev adwaita-icon-theme
+  # Tray thumbnails and file actions: images (HEIC through libheif), PDF pages, archives (read through
+  # libarchive, written on zlib), type icons
+  libvips-dev libpoppler-qt6-dev libarchive-dev zlib1g-dev adwaita-icon-theme
   # Word, RTF and ODT documents are read and written by LibreOffice, run headless
   libreoffice-writer-nogui
   # calendars: the desktop's evolution-data-server store, read through libecal

@@ -39,12 +39,15 @@ for i in $(seq 1 2000); do
         >"$in/mixed/notes/note$i.txt"
 done
 
-# Runs a command under /usr/bin/time; prints "<seconds> <peak KiB>".
+# Runs a command under /usr/bin/time; prints "<seconds> <peak KiB>". The seconds come from a clock
+# finer than /usr/bin/time's hundredths, which would round a run of many small files by a fifth.
 timed() {
-    local report="$work/time.txt"
-    /usr/bin/time -f "%e %M" -o "$report" "$@" >/dev/null 2>"$work/errors.txt" ||
+    local report="$work/time.txt" start end
+    start=$(date +%s.%N)
+    /usr/bin/time -f "%M" -o "$report" "$@" >/dev/null 2>"$work/errors.txt" ||
         { echo "pipeline-figures: failed: $*" >&2; cat "$work/errors.txt" >&2; exit 1; }
-    cat "$report"
+    end=$(date +%s.%N)
+    echo "$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f", b - a }') $(cat "$report")"
 }
 # The same for one tool run per file of `inputs`, as a user would run it; the peak is the largest of
 # the runs.
@@ -73,10 +76,10 @@ ours() { # action, files...
 }
 line() { # what, count, our seconds, our KiB, then pairs of tool name, seconds, KiB
     local what="$1" count="$2" s="$3" kib="$4"; shift 4
-    printf '%s: ours %.2f s (%.1f files/s, peak %d MiB)' "$what" "$s" \
+    printf '%s: ours %.3f s (%.1f files/s, peak %d MiB)' "$what" "$s" \
         "$(awk -v n="$count" -v s="$s" 'BEGIN { print (s > 0 ? n / s : 0) }')" $((kib / 1024))
     while [ $# -gt 0 ]; do
-        printf '; %s %.2f s (peak %d MiB), ours ÷ tool %.2f' "$1" "$2" $(($3 / 1024)) \
+        printf '; %s %.3f s (peak %d MiB), ours ÷ tool %.2f' "$1" "$2" $(($3 / 1024)) \
             "$(awk -v a="$s" -v b="$2" 'BEGIN { print (b > 0 ? a / b : 0) }')"
         shift 3
     done
@@ -116,6 +119,40 @@ cp "$work/tool/mixed.zip" "$work/mixed.zip"
 fresh; read -r s k < <(ours unzip "$work/mixed.zip")
 read -r us uk < <(timed unzip -q "$work/mixed.zip" -d "$work/tool/x")
 line "unzip $mixed_count files" "$mixed_count" "$s" "$k" "Info-ZIP unzip" "$us" "$uk"
+
+# Many small files apart (the cost of each entry), and a few large ones apart (the cost of each
+# byte): a 60 MB text and the photos, which hardly compress. Ours and Info-ZIP take turns
+# ARCHIVE_RUNS times and each figure is the median of its runs, so that a moment of load on the
+# machine does not decide the ratio; the peak is the largest of the runs.
+ARCHIVE_RUNS="${ARCHIVE_RUNS:-5}"
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+# Runs "ours <action> <input>" and the tool's command in turns; prints "<ours s> <ours KiB> <tool s> <tool KiB>".
+inTurns() { # action, input, folder to run the tool in, the tool's command...
+    local action="$1" input="$2" dir="$3"; shift 3
+    local runs="$work/runs.txt"
+    : >"$runs"
+    for _ in $(seq 1 "$ARCHIVE_RUNS"); do
+        fresh
+        read -r s k < <(ours "$action" "$input")
+        read -r ts tk < <(cd "$dir" && timed "$@")
+        echo "$s $k $ts $tk" >>"$runs"
+    done
+    echo "$(cut -d' ' -f1 "$runs" | median) $(cut -d' ' -f2 "$runs" | sort -n | tail -1)" \
+        "$(cut -d' ' -f3 "$runs" | median) $(cut -d' ' -f4 "$runs" | sort -n | tail -1)"
+}
+mkdir -p "$in/large"
+seq 1 8000000 >"$in/large/numbers.txt"
+cp "$in/photos/"*.jpg "$in/large/"
+for set in notes:"$in/mixed/notes" large:"$in/large"; do
+    name="${set%%:*}" folder="${set#*:}"
+    count=$(find "$folder" -type f | wc -l)
+    [ "$name" = notes ] && what="$count small files" || what="$count large files ($(du -sm "$folder" | cut -f1) MB)"
+    read -r s k zs zk < <(inTurns zip "$folder" "$(dirname "$folder")" zip -q -r -y -6 "$work/tool/$name.zip" "$name")
+    line "zip $what, median of $ARCHIVE_RUNS" "$count" "$s" "$k" "Info-ZIP zip -r -6" "$zs" "$zk"
+    (cd "$(dirname "$folder")" && zip -q -r -y -6 "$work/$name.zip" "$name")
+    read -r s k us uk < <(inTurns unzip "$work/$name.zip" "$work" unzip -q "$work/$name.zip" -d "$work/tool/x")
+    line "unzip $what, median of $ARCHIVE_RUNS" "$count" "$s" "$k" "Info-ZIP unzip" "$us" "$uk"
+done
 
 # Documents: Word files LibreOffice makes from a few pages of HTML, and one long plain text.
 DOCUMENTS="${DOCUMENTS:-4}"

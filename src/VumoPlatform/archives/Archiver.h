@@ -24,10 +24,10 @@ public:
     virtual std::optional<QString> zip(const std::vector<ArchiveMember>& members,
                                        const QString& destination) = 0;
 
-    // Unpacks the ZIP archive at `archive` into `folder`, which exists. Every entry is checked before
-    // anything is written: one that would land outside the folder (a name with "..", an absolute name,
-    // a link pointing outside or a hard link to such a name) fails the whole run, naming the entry.
-    // Resource-fork leftovers ("__MACOSX/", "._*") are skipped.
+    // Unpacks the ZIP archive at `archive` into `folder`, which exists. Nothing is ever written outside
+    // the folder: an entry that would land outside it (a name with "..", an absolute name, a link
+    // pointing outside or a hard link to such a name) fails the whole run, naming the entry, and leaves
+    // the folder as it was. Resource-fork leftovers ("__MACOSX/", "._*") are skipped.
     virtual std::optional<QString> unzip(const QString& archive, const QString& folder) = 0;
 };
 

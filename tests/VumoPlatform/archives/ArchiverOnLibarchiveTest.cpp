@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <clocale>
 #include <filesystem>
 #include <string>
@@ -25,6 +26,11 @@ using vumo::test::runTool;
 using vumo::test::runToolOrFail;
 
 namespace fs = std::filesystem;
+
+#ifdef __SANITIZE_ADDRESS__
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, std::size_t),
+                                                         void (*onFree)(const volatile void*));
+#endif
 
 // Messages and names read as text in failures.
 void PrintTo(const QString& text, std::ostream* out) {
@@ -102,6 +108,7 @@ protected:
     void makeSampleTree(const QString& root) {
         write(root + "/café Ü.txt", "crème brûlée");
         write(root + "/Docs/a.txt", "alpha");
+        write(root + "/Docs/notes.txt", QByteArray("a line of notes\n").repeated(100));
         write(root + "/Docs/run.sh", "#!/bin/sh\n", 0755);
         write(root + "/Docs/setuid", "s", 04755);
         QByteArray noise(300 * 1024, '\0');
@@ -182,16 +189,19 @@ TEST_F(ArchiverOnLibarchive, ZipsThatOtherToolsTestReadAndUnpackUnderTheirUtf8Na
                                          {QStringLiteral("LC_ALL=C.UTF-8"),
                                           QStringLiteral("/usr/bin/zipinfo"), QStringLiteral("-1"), archive});
     EXPECT_EQ(listed.split('\n', Qt::SkipEmptyParts),
-              (QStringList{"café Ü.txt", "Papers/", "Papers/a.txt", "Papers/empty/", "Papers/run.sh",
-                           "Papers/setuid", "Papers/sub/", "Papers/sub/noise.bin", "Papers/sub/up"}));
-    // Deflated, with the UTF-8 flag on the name that needs it.
-    const QString flags =
+              (QStringList{"café Ü.txt", "Papers/", "Papers/a.txt", "Papers/empty/", "Papers/notes.txt",
+                           "Papers/run.sh", "Papers/setuid", "Papers/sub/", "Papers/sub/noise.bin",
+                           "Papers/sub/up"}));
+    // Content that deflates is deflated, whether read in one go or in parts; content that would not
+    // shrink is stored. The UTF-8 flag is on the name that needs it.
+    const QString methods =
         runToolOrFail(python, {QStringLiteral("-c"),
                                QStringLiteral("import sys, zipfile\n"
                                               "for i in zipfile.ZipFile(sys.argv[1]).infolist():\n"
                                               "    print(i.flag_bits & 0x800, i.compress_type)"),
                                archive});
-    EXPECT_EQ(flags.split('\n', Qt::SkipEmptyParts).first(), QStringLiteral("2048 8"));
+    EXPECT_EQ(methods.split('\n', Qt::SkipEmptyParts),
+              (QStringList{"2048 0", "0 0", "0 0", "0 0", "0 8", "0 0", "0 0", "0 0", "0 8", "0 0"}));
 
     // Info-ZIP restores the names, the link as a link and the modes it was given.
     runToolOrFail(QStringLiteral("/usr/bin/env"),
@@ -217,6 +227,24 @@ TEST_F(ArchiverOnLibarchive, RoundTripKeepsFoldersLinksModesAndTimesButNoSetuid)
     EXPECT_EQ(modificationTime(path("back/Papers/a.txt")), 978307205);
     EXPECT_EQ(modificationTime(path("back/Papers/sub")), 978307205);
     ::umask(previousUmask);
+}
+
+// The classic end record counts at most 65,535 entries; past that the ZIP64 records carry the count.
+TEST_F(ArchiverOnLibarchive, ZipsMoreEntriesThanTheClassicEndRecordCounts) {
+    runToolOrFail(python, {QStringLiteral("-c"),
+                           QStringLiteral(
+                               "import os, sys\n"
+                               "for i in range(65536): open(os.path.join(sys.argv[1], str(i)), 'w').close()"),
+                           folder("many")});
+    const QString archive = path("many.zip");
+    ASSERT_EQ(archiver.zip({{path("many"), QStringLiteral("many")}}, archive), std::nullopt);
+    runToolOrFail(QStringLiteral("/usr/bin/unzip"), {QStringLiteral("-tq"), archive});
+    EXPECT_EQ(runToolOrFail(python, {QStringLiteral("-c"),
+                                     QStringLiteral("import sys, zipfile\n"
+                                                    "print(len(zipfile.ZipFile(sys.argv[1]).infolist()))"),
+                                     archive})
+                  .trimmed(),
+              QStringLiteral("65537"));
 }
 
 TEST_F(ArchiverOnLibarchive, AnArchiveWrittenInsideAPackedFolderLeavesItselfOut) {
@@ -297,6 +325,16 @@ TEST_F(ArchiverOnLibarchive, RefusesEntriesThatLeaveTheFolderWritingNothing) {
         EXPECT_EQ(archiver.unzip(archive, target), QStringLiteral("Unsafe entry in archive: ") + row.named);
         EXPECT_EQ(treeOf(path(outer)), (QStringList{"a/", "a/dest/"}));
     }
+}
+
+// An empty folder is checked as it fills and emptied again on a refusal; a folder that holds files
+// already must not lose one to an entry written before the refusal.
+TEST_F(ArchiverOnLibarchive, ARefusedArchiveReplacesNothingAlreadyInTheFolder) {
+    write("dest/notes.txt", "mine");
+    const QString archive = pythonZip(
+        "takeover.zip", R"([["notes.txt","file","theirs"],["new.txt","file","x"],["etc","link","/etc"]])");
+    EXPECT_EQ(archiver.unzip(archive, path("dest")), QStringLiteral("Unsafe entry in archive: etc"));
+    EXPECT_EQ(treeOf(path("dest")), QStringList{"notes.txt = mine"});
 }
 
 TEST_F(ArchiverOnLibarchive, DamagedArchivesFailAndLeaveNothingBehind) {
@@ -384,6 +422,56 @@ TEST_F(ArchiverOnLibarchive, ZippingLoadsTheArchiveLibraryAlone) {
     const QString note = write("note.txt", "a plain note\n");
     ASSERT_EQ(archiver.zip({{note, QStringLiteral("note.txt")}}, path("note.zip")), std::nullopt);
     EXPECT_EQ(vumo::test::loadedCodecModules(), QStringList{QStringLiteral("libvumoarchives.so")});
+}
+
+// Each new compressor state costs some 270 KiB in blocks of 64 KiB, and making and freeing one per
+// file grows and shrinks the heap around every entry. Zipping many files allocates no such block
+// per file.
+std::atomic<bool> countingAllocations{false};
+std::atomic<int> largeAllocations{0};
+
+TEST_F(ArchiverOnLibarchive, ZippingManyFilesAllocatesNoLargeBlockPerFile) {
+#ifndef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "counts allocations through the address sanitizer's hooks";
+#else
+    static const bool hooked = __sanitizer_install_malloc_and_free_hooks(
+        [](const volatile void*, std::size_t size) {
+            if (countingAllocations && size >= 16 * 1024) {
+                ++largeAllocations;
+            }
+        },
+        [](const volatile void*) {});
+    ASSERT_TRUE(hooked);
+    const auto largeAllocationsZipping = [&](const QString& name, int files) {
+        for (int i = 0; i < files; ++i) {
+            write(QStringLiteral("%1/note%2.txt").arg(name).arg(i),
+                  QByteArray("Note ") + QByteArray::number(i) +
+                      QByteArray(" of a pile of notes.\n").repeated(4));
+        }
+        largeAllocations = 0;
+        countingAllocations = true;
+        const auto failure = archiver.zip({{path(name), name}}, path(name + ".zip"));
+        countingAllocations = false;
+        EXPECT_EQ(failure, std::nullopt);
+        runToolOrFail(QStringLiteral("/usr/bin/unzip"), {QStringLiteral("-tq"), path(name + ".zip")});
+        return largeAllocations.load();
+    };
+    const int few = largeAllocationsZipping(QStringLiteral("few"), 10);
+    const int many = largeAllocationsZipping(QStringLiteral("many"), 400);
+    // The lists that grow with the archive (the central directory, a folder's names) double a few times.
+    EXPECT_LE(many - few, 6) << few << " large allocations for 10 files, " << many << " for 400";
+#endif
+}
+
+TEST_F(ArchiverOnLibarchive, LaterEntriesReplaceEarlierOnesOfTheSameName) {
+    const QString archive = pythonZip(
+        "twice.zip", R"([["a.txt","file","one"],["a.txt","file","two"],["d","file","x"],["d/","dir",""],)"
+                     R"(["d/b.txt","file","b"],["e/","dir",""],["e","file","e"],)"
+                     R"(["l","link","a.txt"],["l","file","file after link"],)"
+                     R"(["m","file","link after file"],["m","link","a.txt"]])");
+    ASSERT_EQ(archiver.unzip(archive, folder("out")), std::nullopt);
+    EXPECT_EQ(treeOf(path("out")), (QStringList{"a.txt = two", "d/", "d/b.txt = b", "e = e",
+                                                "l = file after link", "m -> a.txt"}));
 }
 
 } // namespace

@@ -45,14 +45,10 @@ std::optional<PathParts> partsBelowFolder(std::string_view name) {
     if (name.starts_with('/')) {
         return std::nullopt;
     }
-    PathParts parts;
-    for (std::string& part : split(name)) {
-        if (part == "..") {
-            return std::nullopt;
-        }
-        if (!part.empty() && part != ".") {
-            parts.push_back(std::move(part));
-        }
+    PathParts parts = split(name);
+    std::erase_if(parts, [](const std::string& part) { return part.empty() || part == "."; });
+    if (std::find(parts.begin(), parts.end(), "..") != parts.end()) {
+        return std::nullopt;
     }
     return parts;
 }
@@ -63,6 +59,9 @@ class PlannedTree {
 public:
     PlannedTree(fs::path root, const std::vector<Landing>& landings) : m_root(std::move(root)) {
         for (const Landing& landing : landings) {
+            if (landing.kind == Landing::Kind::leftOut) {
+                continue;
+            }
             const std::string path = join(landing.parts);
             m_entries.insert(path);
             if (landing.symlinkTo) {
@@ -73,6 +72,9 @@ public:
 
     // Whether writing the entry keeps everything it creates, and everything its links reach, inside.
     bool isSafe(const Landing& landing) {
+        if (landing.kind == Landing::Kind::leftOut) {
+            return true;
+        }
         if (landing.kind == Landing::Kind::unsafe || passesThroughLink(landing.parts)) {
             return false;
         }
@@ -194,12 +196,11 @@ std::optional<Landing> landingOf(archive_entry* entry) {
         landing.kind = Landing::Kind::leftOut;
         return landing;
     }
-    auto parts = partsBelowFolder(name);
-    if (!parts) {
+    if (landing.name.starts_with('/') || std::find(pieces.begin(), pieces.end(), "..") != pieces.end()) {
         landing.kind = Landing::Kind::unsafe;
         return landing;
     }
-    landing.parts = std::move(*parts);
+    landing.parts = std::move(pieces);
     if (const char* hardlink = archive_entry_hardlink(entry)) {
         auto target = partsBelowFolder(hardlink);
         if (!target || target->empty()) {

@@ -29,7 +29,7 @@ struct Landing {
 std::optional<Landing> landingOf(archive_entry* entry);
 
 // The first of `landings` that would write outside `root`, or leave a link leading out of it, given
-// what `root` already holds; none when every one is safe.
+// what `root` already holds; none when every one is safe. Entries left out are not written and pass.
 const Landing* firstUnsafe(const std::filesystem::path& root, const std::vector<Landing>& landings);
 
 std::string join(const PathParts& parts);

@@ -1,9 +1,10 @@
 #include "VumoPlatform/codecs/module/LibArchiveArchiver.h"
 
 #include "VumoPlatform/codecs/module/ArchiveEntryPlan.h"
+#include "VumoPlatform/codecs/module/FolderWriter.h"
+#include "VumoPlatform/codecs/module/ZipFileWriter.h"
 #include "VumoPlatform/files/FileDescriptor.h"
 #include "VumoPlatform/files/FileNames.h"
-#include "VumoPlatform/support/Logging.h"
 
 #include <QFile>
 #include <QSet>
@@ -18,10 +19,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <system_error>
-#include <unordered_set>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace vumo::platform {
@@ -30,7 +33,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using entryplan::join;
 using entryplan::Landing;
 using entryplan::landingOf;
 
@@ -63,10 +65,6 @@ struct ArchiveFree {
 };
 using ArchivePtr = std::unique_ptr<archive, ArchiveFree>;
 
-struct EntryFree {
-    void operator()(archive_entry* entry) const { archive_entry_free(entry); }
-};
-
 QString nameOf(const fs::path& path) {
     return QFile::decodeName(path.filename().c_str());
 }
@@ -77,6 +75,10 @@ QString systemMessage(int error) {
 
 QString readFailed(const fs::path& path, const QString& reason) {
     return QStringLiteral("Couldn't read ") + nameOf(path) + QStringLiteral(": ") + reason;
+}
+
+QString writeFailed(const fs::path& path, const QString& reason) {
+    return QStringLiteral("Couldn't write ") + nameOf(path) + QStringLiteral(": ") + reason;
 }
 
 QString archiveMessage(archive* handle) {
@@ -94,10 +96,11 @@ fs::path toPath(const QString& path) {
 
 // ---- Packing
 
-class ZipWriter {
+// Walks the members and hands each file, folder and link to the ZIP writer.
+class TreePacker {
 public:
-    ZipWriter(archive* writer, const struct stat& archiveFile)
-        : m_writer(writer), m_archiveFile(archiveFile), m_buffer(256 * 1024) {}
+    TreePacker(ZipFileWriter& writer, const struct stat& archiveFile, const fs::path& archivePath)
+        : m_writer(writer), m_archiveFile(archiveFile), m_archivePath(archivePath) {}
 
     // Appends the item at `path` under `name`, a folder with its whole contents; links stay links.
     std::optional<QString> add(const fs::path& path, const std::string& name) {
@@ -109,66 +112,49 @@ public:
         if (info.st_dev == m_archiveFile.st_dev && info.st_ino == m_archiveFile.st_ino) {
             return std::nullopt;
         }
-        const FileDescriptor file(
-            S_ISREG(info.st_mode) ? ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC) : -1);
         if (S_ISREG(info.st_mode)) {
+            const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
             if (file.get() < 0 || ::fstat(file.get(), &info) != 0) {
                 return readFailed(path, systemMessage(errno));
             }
+            return failureOf(m_writer.addFile(name, info, file.get()), path);
         }
-        const std::unique_ptr<archive_entry, EntryFree> entry(archive_entry_new());
-        archive_entry_copy_stat(entry.get(), &info);
-        std::string entryName = name;
         if (S_ISDIR(info.st_mode)) {
-            entryName += '/';
-            archive_entry_set_size(entry.get(), 0);
-        } else if (S_ISLNK(info.st_mode)) {
+            if (auto failure = failureOf(m_writer.addFolder(name + '/', info), path)) {
+                return failure;
+            }
+            return addChildren(path, name);
+        }
+        if (S_ISLNK(info.st_mode)) {
             std::error_code error;
             const fs::path target = fs::read_symlink(path, error);
             if (error) {
                 return readFailed(path, QString::fromStdString(error.message()));
             }
-            archive_entry_update_symlink_utf8(entry.get(), target.c_str());
-            archive_entry_set_size(entry.get(), 0);
-        } else if (!S_ISREG(info.st_mode)) {
-            // A pipe or device has no content to keep, and reading one could wait for ever.
-            return readFailed(path, QStringLiteral("not a file, folder or link"));
+            return failureOf(m_writer.addLink(name, info, target.native()), path);
         }
-        archive_entry_update_pathname_utf8(entry.get(), entryName.c_str());
-        if (archive_write_header(m_writer, entry.get()) != ARCHIVE_OK) {
-            return archiveMessage(m_writer);
-        }
-        if (file.get() >= 0) {
-            return copyContent(file.get(), path, info.st_size);
-        }
-        if (S_ISDIR(info.st_mode)) {
-            return addChildren(path, name);
-        }
-        return std::nullopt;
+        // A pipe or device has no content to keep, and reading one could wait for ever.
+        return readFailed(path, QStringLiteral("not a file, folder or link"));
     }
 
 private:
-    std::optional<QString> copyContent(int file, const fs::path& path, off_t size) {
-        for (off_t remaining = size; remaining > 0;) {
-            const auto wanted =
-                static_cast<std::size_t>(std::min<off_t>(remaining, static_cast<off_t>(m_buffer.size())));
-            const ssize_t got = ::read(file, m_buffer.data(), wanted);
-            if (got < 0 && errno == EINTR) {
-                continue;
-            }
-            if (got < 0) {
-                return readFailed(path, systemMessage(errno));
-            }
-            if (got == 0) {
-                // The header already promised `size` bytes.
-                return readFailed(path, QStringLiteral("it shrank while being packed"));
-            }
-            if (archive_write_data(m_writer, m_buffer.data(), static_cast<std::size_t>(got)) != got) {
-                return archiveMessage(m_writer);
-            }
-            remaining -= got;
+    std::optional<QString> failureOf(const std::optional<ZipFileWriter::Failure>& failure,
+                                     const fs::path& path) const {
+        if (!failure) {
+            return std::nullopt;
         }
-        return std::nullopt;
+        switch (failure->kind) {
+        case ZipFileWriter::Failure::Kind::reading:
+            return readFailed(path, systemMessage(failure->error));
+        case ZipFileWriter::Failure::Kind::shrank:
+            // Its size was already promised to the archive.
+            return readFailed(path, QStringLiteral("it shrank while being packed"));
+        case ZipFileWriter::Failure::Kind::writing:
+            return writeFailed(m_archivePath, systemMessage(failure->error));
+        case ZipFileWriter::Failure::Kind::deflating:
+            break;
+        }
+        return writeFailed(m_archivePath, QStringLiteral("compression failed"));
     }
 
     std::optional<QString> addChildren(const fs::path& folder, const std::string& name) {
@@ -182,40 +168,35 @@ private:
         }
         // A stable order, so the same folder packs to the same archive.
         std::sort(children.begin(), children.end());
+        std::string childName;
         for (const fs::path& child : children) {
-            if (auto failure = add(child, name + '/' + child.filename().native())) {
+            childName.assign(name).append(1, '/').append(child.filename().native());
+            if (auto failure = add(child, childName)) {
                 return failure;
             }
         }
         return std::nullopt;
     }
 
-    archive* m_writer;
+    ZipFileWriter& m_writer;
     struct stat m_archiveFile;
-    std::vector<char> m_buffer;
+    const fs::path& m_archivePath;
 };
 
-std::optional<QString> writeZip(int fd, const std::vector<ArchiveMember>& members) {
+std::optional<QString> writeZip(int fd, const fs::path& path, const std::vector<ArchiveMember>& members) {
     struct stat archiveFile {};
     if (::fstat(fd, &archiveFile) != 0) {
-        return systemMessage(errno);
+        return writeFailed(path, systemMessage(errno));
     }
-    const ArchivePtr writer(archive_write_new());
-    if (archive_write_set_format_zip(writer.get()) != ARCHIVE_OK ||
-        archive_write_set_options(writer.get(),
-                                  "zip:compression=deflate,zip:compression-level=6,zip:hdrcharset=UTF-8") !=
-            ARCHIVE_OK ||
-        archive_write_open_fd(writer.get(), fd) != ARCHIVE_OK) {
-        return archiveMessage(writer.get());
-    }
-    ZipWriter zip(writer.get(), archiveFile);
+    ZipFileWriter writer(fd);
+    TreePacker packer(writer, archiveFile, path);
     for (const ArchiveMember& member : members) {
-        if (auto failure = zip.add(toPath(member.path), member.name.toStdString())) {
+        if (auto failure = packer.add(toPath(member.path), member.name.toStdString())) {
             return failure;
         }
     }
-    if (archive_write_close(writer.get()) != ARCHIVE_OK) {
-        return archiveMessage(writer.get());
+    if (const auto failure = writer.finish()) {
+        return writeFailed(path, systemMessage(failure->error));
     }
     return std::nullopt;
 }
@@ -251,71 +232,185 @@ std::optional<QString> forEachEntry(const QString& path, const EntryVisitor& vis
     }
 }
 
+// A link met on the way means something changed the folder since the entries were checked.
+QString entryFailed(const Landing& landing, int error) {
+    if (error == ELOOP) {
+        return unsafeEntry(landing.name);
+    }
+    return QStringLiteral("Couldn't write ") + QString::fromStdString(landing.name) + QStringLiteral(": ") +
+           systemMessage(error);
+}
+
 QString unreadableName() {
     return QStringLiteral("Unreadable entry name in archive");
 }
 
-std::optional<QString> copyData(archive* reader, archive* disk) {
+// The umask without changing it: setting it even for a moment would change the files other threads
+// create meanwhile.
+mode_t processUmask() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok) {
+                    return static_cast<mode_t>(mask & 0777);
+                }
+            }
+        }
+    }
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
+}
+
+FolderWriter::Times timesOf(archive_entry* entry) {
+    FolderWriter::Times times;
+    if (archive_entry_atime_is_set(entry)) {
+        times.access = {archive_entry_atime(entry), archive_entry_atime_nsec(entry)};
+    }
+    if (archive_entry_mtime_is_set(entry)) {
+        times.modification = {archive_entry_mtime(entry), archive_entry_mtime_nsec(entry)};
+    }
+    return times;
+}
+
+// Writes the entry's data at the offsets the reader gives; a gap it leaves stays a hole.
+std::optional<QString> copyData(archive* reader, archive_entry* entry, int file, const Landing& landing) {
+    la_int64_t end = 0;
     for (;;) {
         const void* block = nullptr;
         std::size_t size = 0;
         la_int64_t offset = 0;
         const int status = archive_read_data_block(reader, &block, &size, &offset);
         if (status == ARCHIVE_EOF) {
-            return std::nullopt;
+            break;
         }
         if (status != ARCHIVE_OK) {
             return archiveMessage(reader);
         }
-        if (archive_write_data_block(disk, block, size, offset) != ARCHIVE_OK) {
-            return archiveMessage(disk);
+        for (std::size_t done = 0; done < size;) {
+            const ssize_t wrote = ::pwrite(file, static_cast<const char*>(block) + done, size - done,
+                                           static_cast<off_t>(offset) + static_cast<off_t>(done));
+            if (wrote < 0 && errno == EINTR) {
+                continue;
+            }
+            if (wrote < 0) {
+                return entryFailed(landing, errno);
+            }
+            done += static_cast<std::size_t>(wrote);
         }
+        end = std::max(end, offset + static_cast<la_int64_t>(size));
     }
+    // A hole at the very end still counts towards the size.
+    if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > end &&
+        ::ftruncate(file, static_cast<off_t>(archive_entry_size(entry))) != 0) {
+        return entryFailed(landing, errno);
+    }
+    return std::nullopt;
 }
 
-std::optional<QString> extract(const QString& path, const fs::path& root) {
-    const ArchivePtr disk(archive_write_disk_new());
-    // No ARCHIVE_EXTRACT_PERM: modes pass through the umask and lose setuid, setgid and sticky bits.
-    // Paths are rewritten to absolute ones below the folder, so absolute paths stay allowed.
-    archive_write_disk_set_options(disk.get(), ARCHIVE_EXTRACT_SECURE_NODOTDOT |
-                                                   ARCHIVE_EXTRACT_SECURE_SYMLINKS | ARCHIVE_EXTRACT_TIME);
-    auto failure = forEachEntry(path, [&](archive* reader, archive_entry* entry) -> std::optional<QString> {
-        const auto landing = landingOf(entry);
+// Every entry of the archive and where it would land, in the archive's order; none of it written.
+std::optional<QString> planAll(const QString& path, std::vector<Landing>& landings) {
+    return forEachEntry(path, [&](archive*, archive_entry* entry) -> std::optional<QString> {
+        auto landing = landingOf(entry);
         if (!landing) {
             return unreadableName();
         }
-        if (landing->kind == Landing::Kind::leftOut) {
+        landings.push_back(std::move(*landing));
+        return std::nullopt;
+    });
+}
+
+// Writes the files and folders as they come, and the links once every entry is known and checked:
+// where a link leads, or whether a path passes through one, can depend on entries after it. Files
+// and folders are safe to write before that, since nothing is written through a link on disk.
+std::optional<QString> extract(const QString& path, const fs::path& root, FolderWriter& folder) {
+    std::vector<Landing> landings;
+    // Links by their place in `landings`, with their times, and by the path each is to take: a later
+    // entry of the same path replaces a link still waiting.
+    std::vector<std::pair<std::size_t, FolderWriter::Times>> links;
+    std::unordered_map<std::string, std::size_t> waitingLinks;
+    constexpr std::size_t replaced = std::numeric_limits<std::size_t>::max();
+    const auto replaceWaitingLink = [&](const Landing& landing) {
+        if (waitingLinks.empty()) {
+            return;
+        }
+        if (const auto waiting = waitingLinks.find(entryplan::join(landing.parts));
+            waiting != waitingLinks.end()) {
+            links[waiting->second].first = replaced;
+            waitingLinks.erase(waiting);
+        }
+    };
+    auto failure = forEachEntry(path, [&](archive* reader, archive_entry* entry) -> std::optional<QString> {
+        auto planned = landingOf(entry);
+        if (!planned) {
+            return unreadableName();
+        }
+        landings.push_back(std::move(*planned));
+        const Landing& landing = landings.back();
+        if (landing.kind == Landing::Kind::leftOut) {
             return std::nullopt;
         }
-        if (landing->kind == Landing::Kind::unsafe) {
-            return unsafeEntry(landing->name);
+        if (landing.kind == Landing::Kind::unsafe) {
+            // Named as a check of the whole archive would name it: an earlier link may lead out too.
+            return unsafeEntry(entryplan::firstUnsafe(root, landings)->name);
         }
-        archive_entry_set_pathname(entry, (root / join(landing->parts)).c_str());
-        if (landing->hardlinkTo) {
-            archive_entry_set_hardlink(entry, (root / join(*landing->hardlinkTo)).c_str());
+        const FolderWriter::Times times = timesOf(entry);
+        replaceWaitingLink(landing);
+        if (landing.hardlinkTo || landing.symlinkTo) {
+            waitingLinks.emplace(entryplan::join(landing.parts), links.size());
+            links.emplace_back(landings.size() - 1, times);
+            return std::nullopt;
         }
-        int status = archive_write_header(disk.get(), entry);
-        if (status < ARCHIVE_WARN) {
-            return archiveMessage(disk.get());
+        int error = 0;
+        if (archive_entry_filetype(entry) == AE_IFDIR) {
+            error = folder.makeFolder(landing.parts, archive_entry_perm(entry), times);
+        } else {
+            FileDescriptor file(-1);
+            error = folder.createFile(landing.parts, archive_entry_perm(entry), file);
+            if (error == 0) {
+                if (auto copyFailure = copyData(reader, entry, file.get(), landing)) {
+                    return copyFailure;
+                }
+                error = folder.closeFile(file, times);
+            }
         }
-        if (status == ARCHIVE_WARN) {
-            qCWarning(platformLog) << "Unpacking" << QString::fromStdString(landing->name) << ":"
-                                   << archiveMessage(disk.get());
-        }
-        if (auto copyFailure = copyData(reader, disk.get())) {
-            return copyFailure;
-        }
-        status = archive_write_finish_entry(disk.get());
-        if (status < ARCHIVE_WARN) {
-            return archiveMessage(disk.get());
+        if (error != 0) {
+            return entryFailed(landing, error);
         }
         return std::nullopt;
     });
-    // Closing sets the folders' own times and modes, held back until their contents were written.
-    if (archive_write_close(disk.get()) < ARCHIVE_WARN && !failure) {
-        failure = archiveMessage(disk.get());
+    if (failure) {
+        return failure;
     }
-    return failure;
+    // Without links in the archive, the entries written so far were all that could lead anywhere, and
+    // each was checked as it came.
+    if (const Landing* unsafe = links.empty() ? nullptr : entryplan::firstUnsafe(root, landings)) {
+        return unsafeEntry(unsafe->name);
+    }
+    for (const auto& [index, times] : links) {
+        if (index == replaced) {
+            continue;
+        }
+        const Landing& landing = landings[index];
+        const int error = landing.hardlinkTo ? folder.makeHardLink(landing.parts, *landing.hardlinkTo)
+                                             : folder.makeLink(landing.parts, *landing.symlinkTo, times);
+        if (error != 0) {
+            return entryFailed(landing, error);
+        }
+    }
+    // The folders' own times and modes wait until their contents were written.
+    if (const int error = folder.finish()) {
+        return writeFailed(root, systemMessage(error));
+    }
+    return std::nullopt;
+}
+
+bool isEmptyFolder(const fs::path& folder) {
+    std::error_code error;
+    return fs::directory_iterator(folder, error) == fs::directory_iterator() && !error;
 }
 
 } // namespace
@@ -336,13 +431,11 @@ std::optional<QString> LibArchiveArchiver::zip(const std::vector<ArchiveMember>&
     // O_EXCL: never replace a file another writer put there meanwhile.
     FileDescriptor fd(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (fd.get() < 0) {
-        return QStringLiteral("Couldn't write ") + nameOf(target) + QStringLiteral(": ") +
-               systemMessage(errno);
+        return writeFailed(target, systemMessage(errno));
     }
-    auto failure = writeZip(fd.get(), members);
+    auto failure = writeZip(fd.get(), target, members);
     if (const auto error = fd.close(); error && !failure) {
-        failure = QStringLiteral("Couldn't write ") + nameOf(target) + QStringLiteral(": ") +
-                  systemMessage(error.value());
+        failure = writeFailed(target, systemMessage(error.value()));
     }
     if (failure) {
         ::unlink(target.c_str());
@@ -353,45 +446,29 @@ std::optional<QString> LibArchiveArchiver::zip(const std::vector<ArchiveMember>&
 std::optional<QString> LibArchiveArchiver::unzip(const QString& archivePath, const QString& folder) {
     const Utf8ThreadLocale locale;
     std::error_code error;
-    // libarchive refuses to write below any link, even one in the folder's own path.
+    // Writing never follows a link, so the folder is reached by its real path.
     const fs::path root = fs::canonical(toPath(folder), error);
     if (error) {
         return QStringLiteral("Couldn't open ") + nameOf(toPath(folder)) + QStringLiteral(": ") +
                QString::fromStdString(error.message());
     }
 
-    std::vector<Landing> landings;
-    if (auto failure =
-            forEachEntry(archivePath, [&](archive*, archive_entry* entry) -> std::optional<QString> {
-                auto landing = landingOf(entry);
-                if (!landing) {
-                    return unreadableName();
-                }
-                if (landing->kind != Landing::Kind::leftOut) {
-                    landings.push_back(std::move(*landing));
-                }
-                return std::nullopt;
-            })) {
-        return failure;
-    }
-    if (const Landing* unsafe = entryplan::firstUnsafe(root, landings)) {
-        return unsafeEntry(unsafe->name);
-    }
-
-    // A run that fails halfway (damaged data, a full disk) takes back what it created.
-    std::unordered_set<std::string> created;
-    for (const Landing& landing : landings) {
-        const fs::path top = root / landing.parts.front();
-        struct stat info {};
-        if (::lstat(top.c_str(), &info) != 0) {
-            created.insert(top.native());
+    // A folder that holds something already is checked in full before anything is written, so that
+    // an archive refused in the end has replaced none of it. An empty one is checked as it fills.
+    if (!isEmptyFolder(root)) {
+        std::vector<Landing> landings;
+        if (auto failure = planAll(archivePath, landings)) {
+            return failure;
+        }
+        if (const Landing* unsafe = entryplan::firstUnsafe(root, landings)) {
+            return unsafeEntry(unsafe->name);
         }
     }
-    auto failure = extract(archivePath, root);
+    // A run that fails (a refused entry, damaged data, a full disk) takes back what it created.
+    FolderWriter writer(root, processUmask());
+    auto failure = extract(archivePath, root, writer);
     if (failure) {
-        for (const std::string& path : created) {
-            fs::remove_all(path, error);
-        }
+        writer.removeCreated();
     }
     return failure;
 }

@@ -4,8 +4,9 @@
 
 namespace vumo::platform {
 
-// ZIP archives in process on libarchive. Packing keeps file modes and times and refuses what holds no
-// data of its own (pipes, sockets, devices) rather than leave it out unseen. Unpacking keeps modes and
+// ZIP archives in process: packing writes the format itself on zlib (see ZipFileWriter), unpacking reads
+// it with libarchive. Packing keeps file modes and times and refuses what holds no data of its own
+// (pipes, sockets, devices) rather than leave it out unseen. Unpacking keeps modes and
 // times but never setuid, setgid or sticky bits, and applies the umask; on a failure after writing
 // has begun, the top-level entries it created are removed again.
 class LibArchiveArchiver final : public Archiver {
