@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QSize>
 
 #include <algorithm>
 #include <filesystem>
@@ -59,8 +60,9 @@ void ClipboardService::setMaxItems(int maxItems) {
 }
 
 void ClipboardService::poll() {
-    // Copies made meanwhile are looked at once the picture is in: the newest of them is recorded.
-    if (m_storingImage) {
+    // Copies made meanwhile are looked at once the copy being read, or its picture, is in: the newest of
+    // them is recorded.
+    if (m_reading || m_storingImage) {
         return;
     }
     const long count = m_pasteboard.changeCount();
@@ -72,44 +74,58 @@ void ClipboardService::poll() {
         m_ignoreNextChange = false;
         return;
     }
-    if (auto clip = read()) {
-        record(std::move(*clip));
-    }
-}
-
-bool ClipboardService::isConcealed(const platform::GeneralPasteboard& pasteboard) {
-    const QStringList types = pasteboard.types();
-    return std::any_of(concealedTypes.begin(), concealedTypes.end(),
-                       [&](const char* type) { return types.contains(QLatin1String(type)); });
-}
-
-std::optional<Clip> ClipboardService::read() {
-    if (isConcealed(m_pasteboard)) {
-        return std::nullopt;
-    }
+    // Who copied and when are the facts of the moment the change was seen, not of when the owner
+    // answered.
     Clip clip;
     clip.id = kit::Uuid::random();
     clip.copiedAt = m_clock.now();
     clip.sourceApp = m_frontmost.applicationId();
+    const platform::GeneralPasteboard::Reading reading{
+        .skipTypes = {concealedTypes.begin(), concealedTypes.end()},
+        .textBytes = longestText,
+        .imageSize = QSize(largestImageSide, largestImageSide),
+        .dataBytes = largestImageData,
+    };
+    m_reading = true;
+    m_pasteboard.readCopy(reading, [this, alive = m_guard.handle(),
+                                    clip = std::move(clip)](platform::GeneralPasteboard::Copy copy) mutable {
+        if (!alive.isAlive()) {
+            return;
+        }
+        m_reading = false;
+        if (auto read = classify(std::move(clip), std::move(copy))) {
+            record(std::move(*read));
+        }
+    });
+}
 
-    if (const QStringList files = m_pasteboard.filePaths(); !files.isEmpty()) {
-        const QString path = QDir::cleanPath(files.first());
+bool ClipboardService::isConcealed(const QStringList& types) {
+    return std::any_of(concealedTypes.begin(), concealedTypes.end(),
+                       [&](const char* type) { return types.contains(QLatin1String(type)); });
+}
+
+std::optional<Clip> ClipboardService::classify(Clip clip, platform::GeneralPasteboard::Copy copy) {
+    if (isConcealed(copy.types)) {
+        return std::nullopt;
+    }
+    if (!copy.files.isEmpty()) {
+        const QString path = QDir::cleanPath(copy.files.first());
         clip.kind = Clip::Kind::file;
         clip.text = QFileInfo(path).fileName();
         clip.storedPath = path;
         return clip;
     }
-    if (const auto text = m_pasteboard.text(); text && !text->trimmed().isEmpty()) {
-        const bool link =
-            text->startsWith(QLatin1String("http://")) || text->startsWith(QLatin1String("https://"));
+    if (copy.text && !copy.text->trimmed().isEmpty()) {
+        const bool link = copy.text->startsWith(QLatin1String("http://")) ||
+                          copy.text->startsWith(QLatin1String("https://"));
         clip.kind = link ? Clip::Kind::url : Clip::Kind::text;
-        clip.text = *text;
+        clip.text = std::move(*copy.text);
         return clip;
     }
-    if (auto image = m_pasteboard.image()) {
+    if (copy.image) {
         clip.kind = Clip::Kind::image;
         clip.text = QStringLiteral("Image");
-        storeImage(std::move(clip), std::move(*image));
+        storeImage(std::move(clip), std::move(*copy.image));
     }
     return std::nullopt;
 }
