@@ -6,7 +6,6 @@
 #include "VumoPlatform/runtime/SerialQueue.h"
 #include "VumoPlatform/workspace/FrontmostApplication.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -134,18 +133,14 @@ namespace {
 
 // Writes the picture as a new PNG file in `folder`, readable by the user alone; none on failure.
 std::optional<QString> writePng(const QImage& image, const QString& folder) {
-    QByteArray png;
-    QBuffer buffer(&png);
-    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
-        return std::nullopt;
-    }
     const QString path = folder + QLatin1Char('/') + uuidText(kit::Uuid::random()) + QStringLiteral(".png");
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerFile)) {
         qCWarning(servicesLog) << "Cannot store the copied picture in" << folder << file.errorString();
         return std::nullopt;
     }
-    if (file.write(png) != png.size() || !file.flush()) {
+    // Encoded straight into the file: a photograph's PNG is tens of megabytes, not worth holding too.
+    if (!image.save(&file, "PNG") || !file.flush()) {
         qCWarning(servicesLog) << "Cannot store the copied picture in" << folder << file.errorString();
         file.close();
         file.remove();
