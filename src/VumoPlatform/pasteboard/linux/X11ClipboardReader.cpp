@@ -1,7 +1,6 @@
 #include "VumoPlatform/pasteboard/linux/X11ClipboardReader.h"
 
 #include "VumoPlatform/pasteboard/CopyLimits.h"
-#include "VumoPlatform/runtime/FreedMemory.h"
 #include "VumoPlatform/support/Xcb.h"
 
 #include <QBuffer>
@@ -284,13 +283,6 @@ QStringList X11ClipboardReader::targets(Clock::time_point end) {
 }
 
 GeneralPasteboard::Copy X11ClipboardReader::read(const GeneralPasteboard::Reading& reading) {
-    GeneralPasteboard::Copy copy = readWithin(reading);
-    // A picture's bytes and pixels came and went on this thread.
-    returnFreedMemory();
-    return copy;
-}
-
-GeneralPasteboard::Copy X11ClipboardReader::readWithin(const GeneralPasteboard::Reading& reading) {
     GeneralPasteboard::Copy copy;
     if (m_cancelled || !connect()) {
         return copy;

@@ -44,7 +44,6 @@ private:
         bool whole = true;
     };
 
-    GeneralPasteboard::Copy readWithin(const GeneralPasteboard::Reading& reading);
     bool connect();
     QStringList targets(Clock::time_point end);
     // The owner's data for `target`, at most `maxBytes` of it; none when it refused, did not answer in
