@@ -13,6 +13,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
@@ -158,6 +159,20 @@ TEST_F(ClipboardServiceOnX11, EachKindCopiedIsRecordedAndPastesBackAfterARestore
     EXPECT_EQ(service.clips(), clips);
 }
 
+TEST_F(ClipboardServiceOnX11, APictureLargerThanTheHistoryKeepsIsDecodedAtTheKeptSize) {
+    QImage wide(ClipboardService::largestImageSide * 2, 64, QImage::Format_RGB32);
+    wide.fill(Qt::blue);
+    const QString png = dir.filePath(QStringLiteral("wide.png"));
+    ASSERT_TRUE(wide.save(png));
+    xclipOffers(QStringLiteral("image/png"), png);
+    pollAndTakeIn();
+    ASSERT_EQ(service.clips().size(), 1u);
+    ASSERT_TRUE(service.clips().front().storedPath);
+    const QImage kept(*service.clips().front().storedPath);
+    EXPECT_EQ(kept.size(), QSize(ClipboardService::largestImageSide, 32));
+    EXPECT_EQ(kept.pixelColor(10, 10), QColor(Qt::blue));
+}
+
 TEST_F(ClipboardServiceOnX11, ASecretFromAPasswordManagerIsNotRecordedButTheSameCopyUnmarkedIs) {
     const QString secret = write(QStringLiteral("secret"), "hunter2");
     const QString hint = write(QStringLiteral("hint"), "secret");
@@ -284,6 +299,8 @@ TEST_F(ClipboardServiceOnX11, HugeCopiesAndAnOwnerThatNeverAnswersNeverHoldTheMa
         << text.text.left(60).toStdString() << " (" << text.text.size() << " characters)";
     EXPECT_LE(text.text.toUtf8().size(), 64 * 1024) << "the history keeps no more than a long text's start";
     EXPECT_FALSE(text.text.contains(QChar::ReplacementCharacter)) << "cut between whole characters";
+    // Reading only the start left the owner free: others still paste the whole text from it.
+    EXPECT_EQ(paste(QStringLiteral("UTF8_STRING")).size(), QFileInfo(huge).size());
 
     xclipOffers(QStringLiteral("image/png"), photo);
     EXPECT_LT(longestStallMs([&] { return newest(Clip::Kind::image); }, 60000), 50.0) << "a 4K picture";
