@@ -65,18 +65,17 @@ std::optional<QImage> decodeWithin(QByteArray bytes, QSize bound) {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    if (const QSize size = reader.size(); size.isValid()) {
-        if (const QSize kept = copylimits::keptImageSize(size, bound); kept != size) {
-            reader.setScaledSize(kept);
-        }
-    } else if (!bound.isEmpty()) {
-        // A reader that cannot tell the size before decoding is not trusted with an unbounded one.
-        return std::nullopt;
+    const QSize size = reader.size();
+    if (size.isValid() && copylimits::keptImageSize(size, bound) != size) {
+        reader.setScaledSize(copylimits::keptImageSize(size, bound));
     }
     QImage image = reader.read();
     if (image.isNull()) {
         return std::nullopt;
+    }
+    // A format that cannot tell its size before decoding is scaled afterwards.
+    if (const QSize kept = copylimits::keptImageSize(image.size(), bound); kept != image.size()) {
+        image = image.scaled(kept, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
     return image;
 }
@@ -114,14 +113,23 @@ bool X11ClipboardReader::connect() {
         return false;
     }
     m_connection = connection;
-    m_window = xcb_generate_id(m_connection);
-    const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, screens.data->root, -1, -1, 1, 1, 0,
-                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+    m_root = screens.data->root;
+    m_window = XCB_WINDOW_NONE;
+    renewWindow();
     m_clipboard = atom(QStringLiteral("CLIPBOARD"));
     m_property = atom(QStringLiteral("_VUMO_CLIPBOARD_READ"));
     m_incr = atom(QStringLiteral("INCR"));
     return m_clipboard != XCB_ATOM_NONE && m_property != XCB_ATOM_NONE;
+}
+
+void X11ClipboardReader::renewWindow() {
+    if (m_window != XCB_WINDOW_NONE) {
+        xcb_destroy_window(m_connection, m_window);
+    }
+    m_window = xcb_generate_id(m_connection);
+    const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, m_root, -1, -1, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
 }
 
 xcb_atom_t X11ClipboardReader::atom(const QString& name) {
@@ -186,9 +194,10 @@ X11ClipboardReader::transfer(const QString& target, qsizetype maxBytes, bool cut
     const auto stepEnd = [&] {
         return std::min(end, Clock::now() + std::chrono::milliseconds(stepTimeoutMs));
     };
-    std::optional<std::uint8_t> answered;
+    // Whether the owner converted the content; it answers without a property when it cannot.
+    std::optional<bool> converted;
     const auto answerEnd = stepEnd();
-    while (!answered) {
+    while (!converted) {
         const Reply<xcb_generic_event_t> event(await(XCB_SELECTION_NOTIFY, answerEnd));
         if (!event) {
             m_abandoned = true;
@@ -197,10 +206,10 @@ X11ClipboardReader::transfer(const QString& target, qsizetype maxBytes, bool cut
         const auto* notify = reinterpret_cast<const xcb_selection_notify_event_t*>(event.get());
         if (notify->requestor == m_window && notify->selection == m_clipboard &&
             notify->target == targetAtom) {
-            answered = notify->property == XCB_ATOM_NONE ? 0 : 1;
+            converted = notify->property != XCB_ATOM_NONE;
         }
     }
-    if (*answered == 0) {
+    if (!*converted) {
         return std::nullopt;
     }
 
@@ -237,7 +246,8 @@ X11ClipboardReader::transfer(const QString& target, qsizetype maxBytes, bool cut
     }
     if (*type == m_incr) {
         // The owner sends the data in pieces, each after we deleted the last; a piece of no bytes ends it.
-        // Pieces past what is kept are deleted unread, so the owner finishes and serves others.
+        // Pieces past what is kept are deleted without being kept, so the owner finishes and serves
+        // others.
         for (;;) {
             const auto pieceEnd = stepEnd();
             bool arrived = false;
@@ -289,12 +299,7 @@ GeneralPasteboard::Copy X11ClipboardReader::read(const GeneralPasteboard::Readin
     }
     if (m_abandoned) {
         // An owner we stopped waiting for may still write to the old window; a new one hears none of it.
-        xcb_destroy_window(m_connection, m_window);
-        m_window = xcb_generate_id(m_connection);
-        const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
-        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window,
-                          xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root, -1, -1, 1, 1, 0,
-                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+        renewWindow();
         m_abandoned = false;
     }
     const Clock::time_point end = Clock::now() + std::chrono::milliseconds(readTimeoutMs);

@@ -45,6 +45,8 @@ private:
     };
 
     bool connect();
+    // A fresh window to receive the owners' answers on, in place of the last one.
+    void renewWindow();
     QStringList targets(Clock::time_point end);
     // The owner's data for `target`, at most `maxBytes` of it; none when it refused, did not answer in
     // time, or offered more and `cut` is false.
@@ -56,6 +58,7 @@ private:
     QString atomName(xcb_atom_t atom);
 
     xcb_connection_t* m_connection = nullptr;
+    xcb_window_t m_root = XCB_WINDOW_NONE;
     xcb_window_t m_window = XCB_WINDOW_NONE;
     xcb_atom_t m_clipboard = XCB_ATOM_NONE;
     xcb_atom_t m_property = XCB_ATOM_NONE;
