@@ -1,6 +1,7 @@
 #include "VumoNotch/shell/AppDelegate.h"
 #include "VumoNotch/shell/TerminationSignals.h"
 #include "VumoNotch/support/Logging.h"
+#include "VumoPlatform/runtime/MemoryPolicy.h"
 #include "VumoUI/symbols/SymbolCatalogue.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@
 
 int main(int argc, char* argv[]) {
     vumo::app::AppDelegate::prepareProcess();
+    vumo::platform::returnLargeBlocksWhenFreed();
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     // The notch's windows, key grabs and shapes are X11's; under Wayland they run through XWayland.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
