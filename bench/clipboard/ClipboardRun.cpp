@@ -6,7 +6,6 @@
 //        vumo-clipboard-run --never-answer <file>   takes the clipboard with the file as text, then hangs
 #include "VumoKit/fake/ManualClock.h"
 #include "VumoPlatform/pasteboard/linux/QtGeneralPasteboard.h"
-#include "VumoPlatform/runtime/MemoryPolicy.h"
 #include "VumoPlatform/runtime/ThreadSerialQueue.h"
 #include "VumoPlatform/workspace/fake/FakeFrontmostApplication.h"
 #include "VumoServices/clipboard/ClipboardService.h"
@@ -87,8 +86,6 @@ int hang(const QString& file) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // As the application sets it at start.
-    platform::returnLargeBlocksWhenFreed();
     QGuiApplication app(argc, argv);
     if (argc == 3 && QByteArray(argv[1]) == "--never-answer") {
         return hang(QString::fromLocal8Bit(argv[2]));

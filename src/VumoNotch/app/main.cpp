@@ -1,7 +1,6 @@
 #include "VumoNotch/shell/AppDelegate.h"
 #include "VumoNotch/shell/TerminationSignals.h"
 #include "VumoNotch/support/Logging.h"
-#include "VumoPlatform/runtime/MemoryPolicy.h"
 #include "VumoUI/symbols/SymbolCatalogue.h"
 
 #include <QApplication>
@@ -15,7 +14,6 @@
 
 int main(int argc, char* argv[]) {
     vumo::app::AppDelegate::prepareProcess();
-    vumo::platform::returnLargeBlocksWhenFreed();
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     // The notch's windows, key grabs and shapes are X11's; under Wayland they run through XWayland.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {

@@ -7,6 +7,7 @@
 #include <QImageReader>
 #include <QUrl>
 
+#include <malloc.h>
 #include <poll.h>
 
 #include <algorithm>
@@ -293,6 +294,15 @@ QStringList X11ClipboardReader::targets(Clock::time_point end) {
 }
 
 GeneralPasteboard::Copy X11ClipboardReader::read(const GeneralPasteboard::Reading& reading) {
+    GeneralPasteboard::Copy copy = readWithin(reading);
+    // A picture's bytes came and went on this thread, and its pixels were made here. The C library
+    // keeps a thread's freed memory for its next requests, and no later request of this thread is as
+    // large, so what can be handed back now is.
+    malloc_trim(0);
+    return copy;
+}
+
+GeneralPasteboard::Copy X11ClipboardReader::readWithin(const GeneralPasteboard::Reading& reading) {
     GeneralPasteboard::Copy copy;
     if (m_cancelled || !connect()) {
         return copy;

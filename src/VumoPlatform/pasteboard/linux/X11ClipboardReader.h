@@ -44,6 +44,7 @@ private:
         bool whole = true;
     };
 
+    GeneralPasteboard::Copy readWithin(const GeneralPasteboard::Reading& reading);
     bool connect();
     // A fresh window to receive the owners' answers on, in place of the last one.
     void renewWindow();
