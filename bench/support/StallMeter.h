@@ -29,7 +29,12 @@ public:
         m_longest = 0;
         m_ticks.start();
     }
-    void stop() { m_ticks.stop(); }
+    // Counts the gap since the last tick too: a stall that ends just before the meter stops would
+    // otherwise be missed.
+    void stop() {
+        m_longest = std::max(m_longest, m_clock.nsecsElapsed() - m_last);
+        m_ticks.stop();
+    }
 
     qint64 nowNs() const { return m_clock.nsecsElapsed(); }
     double longestMs() const { return double(m_longest) / 1e6; }

@@ -36,6 +36,9 @@ while IFS= read -r line; do
         sed 's/;/, /g')"
     row "file action: $what" "${ratio:-—}" "≤ 1.00"
 done < <(grep -E '^[^:]+: ours [0-9.]+ s .*ours ÷ tool' "$log" || true)
+for copy in "30 MB text" "4K photograph" "owner that never answers"; do
+    row "clipboard: $copy" "$(pick "^clipboard $copy:")" "stall < 50 ms"
+done
 row "calendar refresh over 5,000 events" "$(pick 'events in the window; first fetch')" "no stall"
 row "to-do synced between two instances" "$(pick '^to-do seen on the other instance:')" "—"
 # "recovery after a 5 s outage of <peer>[, how it is timed]: ..." or "... after a kill -9 of ...".

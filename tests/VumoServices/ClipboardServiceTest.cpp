@@ -237,7 +237,7 @@ TEST_F(ClipboardServiceTest, WhileAPictureIsWrittenTheClipboardWaitsThenTheNewes
     make();
     pasteboard.copy({{}, {}, {}, picture(4, 4, Qt::red)});
     service->poll();
-    EXPECT_TRUE(service->isStoringImage());
+    EXPECT_TRUE(service->isTakingInCopy());
     EXPECT_TRUE(service->clips().empty());
 
     pasteboard.copy(text(QStringLiteral("first")));
@@ -251,6 +251,52 @@ TEST_F(ClipboardServiceTest, WhileAPictureIsWrittenTheClipboardWaitsThenTheNewes
     EXPECT_EQ(texts(), QStringList{QStringLiteral("Image")});
     service->poll();
     EXPECT_EQ(texts(), (QStringList{QStringLiteral("second"), QStringLiteral("Image")}));
+}
+
+TEST_F(ClipboardServiceTest, WhileACopyIsReadLaterChangesWaitThenTheNewestFollows) {
+    make();
+    pasteboard.holdReads(true);
+    pasteboard.copy(text(QStringLiteral("from a slow owner")));
+    service->poll();
+    ASSERT_TRUE(pasteboard.hasHeldRead());
+
+    frontmost.id = QStringLiteral("org.example.Terminal");
+    pasteboard.copy(text(QStringLiteral("first")));
+    pasteboard.copy(text(QStringLiteral("second")));
+    service->poll();
+    EXPECT_TRUE(service->clips().empty());
+    EXPECT_TRUE(service->isTakingInCopy()) << "a read under way";
+
+    // Who copied is known from the moment the change was seen, not from when the owner answered.
+    pasteboard.answerHeldRead();
+    ASSERT_EQ(texts(), QStringList{QStringLiteral("from a slow owner")});
+    EXPECT_EQ(service->clips().front().sourceApp, QStringLiteral("org.example.Editor"));
+    service->poll();
+    pasteboard.answerHeldRead();
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral("second"), QStringLiteral("from a slow owner")}));
+    EXPECT_EQ(service->clips().front().sourceApp, QStringLiteral("org.example.Terminal"));
+
+    // An answer that comes after the service went is dropped.
+    pasteboard.copy(text(QStringLiteral("late")));
+    service->poll();
+    service.reset();
+    pasteboard.answerHeldRead();
+}
+
+TEST_F(ClipboardServiceTest, ALongTextAndALargePictureAreKeptWithinTheirBounds) {
+    make();
+    // Three bytes a character, so that the bound falls inside one.
+    const QString longText = QString(100'000, QChar(0x20AC));
+    copy(text(longText));
+    const QString kept = service->clips().front().text;
+    EXPECT_LE(kept.toUtf8().size(), ClipboardService::longestText);
+    EXPECT_GT(kept.toUtf8().size(), ClipboardService::longestText - 3);
+    EXPECT_TRUE(longText.startsWith(kept));
+
+    copy({{}, {}, {}, picture(ClipboardService::largestImageSide * 2, 100, Qt::red)});
+    ASSERT_EQ(service->clips().front().kind, Clip::Kind::image);
+    EXPECT_EQ(QImage(*service->clips().front().storedPath).size(),
+              QSize(ClipboardService::largestImageSide, 50));
 }
 
 TEST_F(ClipboardServiceTest, APictureWrittenAfterTheServiceWentIsNotRecordedAndGoesAtTheNextStart) {

@@ -1,32 +1,54 @@
 #pragma once
 
 #include <QImage>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace vumo::platform {
 
-// The desktop's one shared clipboard, watched by its change count and written back by a restore.
-// Main thread only.
+// The desktop's one shared clipboard, watched by its change count, read away from the main thread and
+// written back by a restore. Main thread only.
 class GeneralPasteboard {
 public:
     // Marks a copy that must never be kept, such as a password; offered as the first of types().
     static constexpr const char* concealedType = "org.nspasteboard.ConcealedType";
 
+    // What a reader asks of a copy, and how much of it: the owner of a copy is another application,
+    // which may offer any amount of data, or take any time to hand it over, or never answer at all.
+    struct Reading {
+        // A copy offering any of these types is not read beyond its types.
+        QStringList skipTypes;
+        // Text beyond this many UTF-8 bytes is left out; the text read ends on a whole character.
+        qsizetype textBytes = 0;
+        // A picture larger than this is decoded scaled down to fit, keeping its proportions.
+        QSize imageSize;
+        // Content offered as more bytes than this is not read.
+        qsizetype dataBytes = 0;
+    };
+
+    // One copy as read: its types, then the first of its local files, its text that is not blank, and
+    // a picture that decodes; what comes after the first found is not read.
+    struct Copy {
+        // MIME names, with concealedType first when the owner marks the copy as secret.
+        QStringList types;
+        // Paths of the local files it carries, in order.
+        QStringList files;
+        std::optional<QString> text;
+        std::optional<QImage> image;
+    };
+
     virtual ~GeneralPasteboard() = default;
 
     // Rises at every change of the content, whoever made it, our own writes included.
     virtual long changeCount() const = 0;
-    // The content's types (MIME names), with concealedType first when the owner marks it as secret.
-    virtual QStringList types() const = 0;
-    // Paths of the local files it carries, in order.
-    virtual QStringList filePaths() const = 0;
-    // Plain text; none when it carries none.
-    virtual std::optional<QString> text() const = 0;
-    // A picture that decodes; none otherwise.
-    virtual std::optional<QImage> image() const = 0;
+    // Reads what the clipboard holds now, within `reading`'s limits, and hands it to `done` on the main
+    // thread, never later than a few seconds whether or not the owner answered: an owner that fails
+    // to answer gives an empty copy. One read at a time; `done` may run before readCopy returns.
+    virtual void readCopy(const Reading& reading, std::function<void(Copy)> done) = 0;
 
     // Each write replaces the whole content.
     virtual void clearContents() = 0;

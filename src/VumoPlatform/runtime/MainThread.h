@@ -57,6 +57,10 @@ public:
                 Qt::QueuedConnection);
         }
 
+        // On the main thread: whether the guard still exists, for a callback that may be called
+        // after its owner is gone.
+        bool isAlive() const { return !m_token.expired(); }
+
     private:
         friend class LifetimeGuard;
         explicit Handle(std::weak_ptr<const int> token) : m_token(std::move(token)) {}

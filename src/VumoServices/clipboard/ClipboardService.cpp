@@ -6,11 +6,11 @@
 #include "VumoPlatform/runtime/SerialQueue.h"
 #include "VumoPlatform/workspace/FrontmostApplication.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QSize>
 
 #include <algorithm>
 #include <filesystem>
@@ -59,8 +59,9 @@ void ClipboardService::setMaxItems(int maxItems) {
 }
 
 void ClipboardService::poll() {
-    // Copies made meanwhile are looked at once the picture is in: the newest of them is recorded.
-    if (m_storingImage) {
+    // Copies made meanwhile are looked at once the copy being read, or its picture, is in: the newest of
+    // them is recorded.
+    if (m_reading || m_storingImage) {
         return;
     }
     const long count = m_pasteboard.changeCount();
@@ -72,44 +73,58 @@ void ClipboardService::poll() {
         m_ignoreNextChange = false;
         return;
     }
-    if (auto clip = read()) {
-        record(std::move(*clip));
-    }
-}
-
-bool ClipboardService::isConcealed(const platform::GeneralPasteboard& pasteboard) {
-    const QStringList types = pasteboard.types();
-    return std::any_of(concealedTypes.begin(), concealedTypes.end(),
-                       [&](const char* type) { return types.contains(QLatin1String(type)); });
-}
-
-std::optional<Clip> ClipboardService::read() {
-    if (isConcealed(m_pasteboard)) {
-        return std::nullopt;
-    }
+    // Who copied and when are the facts of the moment the change was seen, not of when the owner
+    // answered.
     Clip clip;
     clip.id = kit::Uuid::random();
     clip.copiedAt = m_clock.now();
     clip.sourceApp = m_frontmost.applicationId();
+    const platform::GeneralPasteboard::Reading reading{
+        .skipTypes = {concealedTypes.begin(), concealedTypes.end()},
+        .textBytes = longestText,
+        .imageSize = QSize(largestImageSide, largestImageSide),
+        .dataBytes = largestImageData,
+    };
+    m_reading = true;
+    m_pasteboard.readCopy(reading, [this, alive = m_guard.handle(),
+                                    clip = std::move(clip)](platform::GeneralPasteboard::Copy copy) mutable {
+        if (!alive.isAlive()) {
+            return;
+        }
+        m_reading = false;
+        if (auto read = classify(std::move(clip), std::move(copy))) {
+            record(std::move(*read));
+        }
+    });
+}
 
-    if (const QStringList files = m_pasteboard.filePaths(); !files.isEmpty()) {
-        const QString path = QDir::cleanPath(files.first());
+bool ClipboardService::isConcealed(const QStringList& types) {
+    return std::any_of(concealedTypes.begin(), concealedTypes.end(),
+                       [&](const char* type) { return types.contains(QLatin1String(type)); });
+}
+
+std::optional<Clip> ClipboardService::classify(Clip clip, platform::GeneralPasteboard::Copy copy) {
+    if (isConcealed(copy.types)) {
+        return std::nullopt;
+    }
+    if (!copy.files.isEmpty()) {
+        const QString path = QDir::cleanPath(copy.files.first());
         clip.kind = Clip::Kind::file;
         clip.text = QFileInfo(path).fileName();
         clip.storedPath = path;
         return clip;
     }
-    if (const auto text = m_pasteboard.text(); text && !text->trimmed().isEmpty()) {
-        const bool link =
-            text->startsWith(QLatin1String("http://")) || text->startsWith(QLatin1String("https://"));
+    if (copy.text && !copy.text->trimmed().isEmpty()) {
+        const bool link = copy.text->startsWith(QLatin1String("http://")) ||
+                          copy.text->startsWith(QLatin1String("https://"));
         clip.kind = link ? Clip::Kind::url : Clip::Kind::text;
-        clip.text = *text;
+        clip.text = std::move(*copy.text);
         return clip;
     }
-    if (auto image = m_pasteboard.image()) {
+    if (copy.image) {
         clip.kind = Clip::Kind::image;
         clip.text = QStringLiteral("Image");
-        storeImage(std::move(clip), std::move(*image));
+        storeImage(std::move(clip), std::move(*copy.image));
     }
     return std::nullopt;
 }
@@ -118,18 +133,14 @@ namespace {
 
 // Writes the picture as a new PNG file in `folder`, readable by the user alone; none on failure.
 std::optional<QString> writePng(const QImage& image, const QString& folder) {
-    QByteArray png;
-    QBuffer buffer(&png);
-    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
-        return std::nullopt;
-    }
     const QString path = folder + QLatin1Char('/') + uuidText(kit::Uuid::random()) + QStringLiteral(".png");
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerFile)) {
         qCWarning(servicesLog) << "Cannot store the copied picture in" << folder << file.errorString();
         return std::nullopt;
     }
-    if (file.write(png) != png.size() || !file.flush()) {
+    // Encoded straight into the file: a photograph's PNG is tens of megabytes, not worth holding too.
+    if (!image.save(&file, "PNG") || !file.flush()) {
         qCWarning(servicesLog) << "Cannot store the copied picture in" << folder << file.errorString();
         file.close();
         file.remove();

@@ -2,6 +2,7 @@
 
 #include "VumoKit/support/ClockSource.h"
 #include "VumoPlatform/files/JsonListFile.h"
+#include "VumoPlatform/pasteboard/GeneralPasteboard.h"
 #include "VumoPlatform/runtime/MainThread.h"
 #include "VumoServices/clipboard/Clip.h"
 
@@ -14,7 +15,6 @@
 
 namespace vumo::platform {
 class FrontmostApplication;
-class GeneralPasteboard;
 class SerialQueue;
 } // namespace vumo::platform
 
@@ -24,11 +24,20 @@ namespace vumo::services {
 // the clipboard once, keeps copied images as PNG files in its "Clipboard" folder, can keep the list in
 // "clipboard.json" and puts any entry back on the clipboard. Both live in the application's data
 // folder and are the user's alone. Only PNG files named by a UUID directly inside the image folder
-// are ever deleted, whatever a stored path says. A copied picture is encoded and written on the image
-// queue and recorded once its file is complete; the clipboard is not read again until then. Main
-// thread only.
+// are ever deleted, whatever a stored path says. The pasteboard reads each copy away from the main
+// thread, keeping only the start of a long text and a picture at most largestImageSide pixels each
+// way; a copied picture is then encoded and written on the image queue and recorded once its file is
+// complete. The clipboard is not read again until the copy before is in. Main thread only.
 class ClipboardService {
 public:
+    // The longest text kept, in UTF-8 bytes: enough for any snippet worth pasting again, and a history
+    // of many such stays small.
+    static constexpr qsizetype longestText = 64 * 1024;
+    // A larger picture is kept scaled down to fit a square of this side.
+    static constexpr int largestImageSide = 4096;
+    // A picture offered as more bytes than this is not read.
+    static constexpr qsizetype largestImageData = 64 * 1024 * 1024;
+
     // A clipboard offering any of these is never recorded.
     static constexpr std::array<const char*, 4> concealedTypes{
         "org.nspasteboard.ConcealedType", "org.nspasteboard.TransientType",
@@ -54,14 +63,15 @@ public:
     QString storePath() const { return m_store.path(); }
     const QString& mediaFolder() const { return m_mediaFolder; }
 
-    // Records the clipboard's content when it changed since the last look. A picture is recorded
-    // later, when its file has been written.
+    // Asks for the clipboard's content when it changed since the last look; it is recorded when the
+    // pasteboard hands it over, and a picture later still, when its file has been written.
     void poll();
-    // Whether a copied picture is still being written.
-    bool isStoringImage() const { return m_storingImage; }
+    // Whether a copy is still being read, or its picture written.
+    bool isTakingInCopy() const { return m_reading || m_storingImage; }
     // Puts the entry first, dropping entries of the same content and those past the capacity.
     void record(Clip clip);
-    static bool isConcealed(const platform::GeneralPasteboard& pasteboard);
+    // Whether a copy offering these types must never be recorded.
+    static bool isConcealed(const QStringList& types);
     // Removes the entry with that id; the entry's image is deleted even when it is no longer listed.
     void remove(const Clip& clip);
     void clear();
@@ -74,8 +84,9 @@ public:
     void deleteImages();
 
 private:
-    // The copy to record now; a picture is handed to storeImage and recorded later.
-    std::optional<Clip> read();
+    // The entry `clip` becomes with the copy read, to record now; a picture is handed to storeImage and
+    // recorded later.
+    std::optional<Clip> classify(Clip clip, platform::GeneralPasteboard::Copy copy);
     // Encodes and writes the picture on the image queue, then records `clip` with its file.
     void storeImage(Clip clip, QImage image);
     void evict();
@@ -101,6 +112,7 @@ private:
     long m_lastChangeCount = 0;
     bool m_ignoreNextChange = false;
     platform::SerialQueue& m_imageQueue;
+    bool m_reading = false;
     bool m_storingImage = false;
     // Clips gone from the history whose pictures wait for the next save.
     std::vector<Clip> m_leaving;

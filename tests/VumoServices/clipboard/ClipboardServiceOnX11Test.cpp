@@ -5,23 +5,29 @@
 #include "VumoPlatform/runtime/ThreadSerialQueue.h"
 #include "VumoPlatform/workspace/linux/X11FrontmostApplication.h"
 #include "VumoServices/clipboard/ClipboardService.h"
+#include "support/HeapInUse.h"
 #include "support/RunTool.h"
+#include "support/StallMeter.h"
 #include "support/WaitUntil.h"
 
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 #include <QWindow>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <random>
 
 using namespace vumo;
 using services::Clip;
@@ -56,10 +62,14 @@ protected:
         m_owner->start(program, arguments);
         ASSERT_TRUE(m_owner->waitForStarted());
         ASSERT_TRUE(waitUntil([&] { return pasteboard.changeCount() != before; }));
-        // The previous owner quits once it has lost the clipboard.
-        if (previous) {
+        // The previous owner quits once it has lost the clipboard, unless it hangs.
+        if (previous && !m_ownerHangs) {
             EXPECT_TRUE(waitUntil([&] { return previous->state() == QProcess::NotRunning; }));
+        } else if (previous) {
+            previous->kill();
+            previous->waitForFinished();
         }
+        m_ownerHangs = arguments.contains(QStringLiteral("--never-answer"));
     }
     void xclipOffers(const QString& type, const QString& file) {
         takeClipboard(QStringLiteral("/usr/bin/xclip"),
@@ -67,9 +77,19 @@ protected:
                        QStringLiteral("-i"), file, QStringLiteral("-quiet")});
     }
     // Several formats at once, as xclip cannot offer.
-    void qtOwnerOffers(const QStringList& typesAndFiles) {
-        takeClipboard(qEnvironmentVariable("VUMO_BUILD_DIR") + QStringLiteral("/bin/vumo-clipboard-owner"),
-                      typesAndFiles);
+    void qtOwnerOffers(const QStringList& typesAndFiles) { takeClipboard(ownerProgram(), typesAndFiles); }
+    // An application that takes the clipboard and then hangs: it never answers anyone who asks.
+    void hungOwnerOffers(const QString& type, const QString& file) {
+        takeClipboard(ownerProgram(), {QStringLiteral("--never-answer"), type, file});
+    }
+    static QString ownerProgram() {
+        return qEnvironmentVariable("VUMO_BUILD_DIR") + QStringLiteral("/bin/vumo-clipboard-owner");
+    }
+
+    // The owner's poll, and the copy it reads taken in.
+    void pollAndTakeIn() {
+        service.poll();
+        EXPECT_TRUE(waitUntil([&] { return !service.isTakingInCopy(); }));
     }
 
     // What another application pastes; our process serves it, so the event loop keeps running.
@@ -92,6 +112,7 @@ protected:
 
 private:
     std::unique_ptr<QProcess> m_owner;
+    bool m_ownerHangs = false;
 };
 
 TEST_F(ClipboardServiceOnX11, EachKindCopiedIsRecordedAndPastesBackAfterARestore) {
@@ -103,12 +124,11 @@ TEST_F(ClipboardServiceOnX11, EachKindCopiedIsRecordedAndPastesBackAfterARestore
     const QByteArray reportUrl = QUrl::fromLocalFile(report).toEncoded();
 
     xclipOffers(QStringLiteral("UTF8_STRING"), write(QStringLiteral("words"), "caf\xC3\xA9 au lait"));
-    service.poll();
+    pollAndTakeIn();
     xclipOffers(QStringLiteral("image/png"), png);
-    service.poll();
-    ASSERT_TRUE(waitUntil([&] { return !service.isStoringImage(); }));
+    pollAndTakeIn();
     xclipOffers(QStringLiteral("text/uri-list"), write(QStringLiteral("uris"), reportUrl + "\r\n"));
-    service.poll();
+    pollAndTakeIn();
 
     const auto clips = service.clips();
     ASSERT_EQ(clips.size(), 3u);
@@ -139,16 +159,33 @@ TEST_F(ClipboardServiceOnX11, EachKindCopiedIsRecordedAndPastesBackAfterARestore
     EXPECT_EQ(service.clips(), clips);
 }
 
+TEST_F(ClipboardServiceOnX11, APictureLargerThanTheHistoryKeepsIsDecodedAtTheKeptSize) {
+    QImage wide(ClipboardService::largestImageSide * 2, 64, QImage::Format_RGB32);
+    wide.fill(Qt::blue);
+    const QString png = dir.filePath(QStringLiteral("wide.png"));
+    ASSERT_TRUE(wide.save(png));
+    xclipOffers(QStringLiteral("image/png"), png);
+    pollAndTakeIn();
+    ASSERT_EQ(service.clips().size(), 1u);
+    ASSERT_TRUE(service.clips().front().storedPath);
+    const QImage kept(*service.clips().front().storedPath);
+    EXPECT_EQ(kept.size(), QSize(ClipboardService::largestImageSide, 32));
+    EXPECT_EQ(kept.pixelColor(10, 10), QColor(Qt::blue));
+}
+
 TEST_F(ClipboardServiceOnX11, ASecretFromAPasswordManagerIsNotRecordedButTheSameCopyUnmarkedIs) {
     const QString secret = write(QStringLiteral("secret"), "hunter2");
     const QString hint = write(QStringLiteral("hint"), "secret");
     qtOwnerOffers({QStringLiteral("text/plain"), secret, QStringLiteral("x-kde-passwordManagerHint"), hint});
-    EXPECT_EQ(pasteboard.types().value(0), QStringLiteral("org.nspasteboard.ConcealedType"));
-    service.poll();
+    std::optional<platform::GeneralPasteboard::Copy> read;
+    pasteboard.readCopy({}, [&](platform::GeneralPasteboard::Copy copy) { read = std::move(copy); });
+    ASSERT_TRUE(waitUntil([&] { return read.has_value(); }));
+    EXPECT_EQ(read->types.value(0), QStringLiteral("org.nspasteboard.ConcealedType"));
+    pollAndTakeIn();
     EXPECT_TRUE(service.clips().empty());
 
     qtOwnerOffers({QStringLiteral("text/plain"), secret});
-    service.poll();
+    pollAndTakeIn();
     ASSERT_EQ(service.clips().size(), 1u);
     EXPECT_EQ(service.clips().front().text, QStringLiteral("hunter2"));
 }
@@ -176,7 +213,7 @@ TEST_F(ClipboardServiceOnX11, TheActiveWindowNamesTheApplicationCopiedIn) {
     };
     const auto copiedIn = [&](const QString& text) {
         xclipOffers(QStringLiteral("UTF8_STRING"), write(QStringLiteral("copy"), text.toUtf8()));
-        service.poll();
+        pollAndTakeIn();
         return service.clips().empty() ? std::optional<QString>(QStringLiteral("<none>"))
                                        : service.clips().front().sourceApp;
     };
@@ -197,6 +234,92 @@ TEST_F(ClipboardServiceOnX11, TheActiveWindowNamesTheApplicationCopiedIn) {
                    QStringLiteral("8u"), QStringLiteral("-set"), QStringLiteral("_GTK_APPLICATION_ID"),
                    QStringLiteral("org.example.Editor")});
     EXPECT_EQ(copiedIn(QStringLiteral("by application id")), QStringLiteral("org.example.Editor"));
+}
+
+// A photograph-like 4K picture: noise everywhere, so that it stays large as a PNG file.
+QImage photoLike4K() {
+    QImage image(3840, 2160, QImage::Format_RGB32);
+    std::mt19937 noise(7);
+    std::uniform_int_distribution<int> grain(-8, 8);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int shade = (x + y) * 255 / (image.width() + image.height());
+            line[x] = qRgb(std::clamp(shade + grain(noise), 0, 255), std::clamp(128 + grain(noise), 0, 255),
+                           std::clamp(255 - shade + grain(noise), 0, 255));
+        }
+    }
+    return image;
+}
+
+// The copies that once held the notch up for seconds: 30 MB of text, a 4K photograph and an owner
+// that never answers. The owner's poll keeps running on its timer while each copy is taken in; the
+// main thread must never be kept from its event loop for long, and the history keeps no more than
+// what it shows.
+TEST_F(ClipboardServiceOnX11, HugeCopiesAndAnOwnerThatNeverAnswersNeverHoldTheMainThreadUp) {
+    const QString huge = dir.filePath(QStringLiteral("huge.txt"));
+    {
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        const QByteArray line =
+            "Eine Zeile mit Umlauten: \xC3\xA4\xC3\xB6\xC3\xBC und noch etwas Text dazu.\n";
+        for (qint64 written = 0; written < 30'000'000; written += line.size()) {
+            file.write(line);
+        }
+    }
+    const QString photo = dir.filePath(QStringLiteral("photo.png"));
+    ASSERT_TRUE(photoLike4K().save(photo));
+    const QString plain = write(QStringLiteral("plain"), "after the hang");
+
+    // The owner polls on its timer while the meter runs. Taking the clipboard happens with both
+    // stopped: it is the other application's work, and the copy must be read under the meter.
+    QTimer ticks;
+    QObject::connect(&ticks, &QTimer::timeout, [&] { service.poll(); });
+    const auto longestStallMs = [&](const std::function<bool()>& recorded, int timeoutMs) {
+        bench::StallMeter meter;
+        meter.start();
+        ticks.start(50);
+        waitUntil(recorded, timeoutMs);
+        ticks.stop();
+        meter.stop();
+        return meter.longestMs();
+    };
+    const auto newest = [&](Clip::Kind kind) {
+        return !service.clips().empty() && service.clips().front().kind == kind && !service.isTakingInCopy();
+    };
+    const auto front = [&] { return service.clips().front(); };
+    const std::size_t heapBefore = test::heapInUse();
+
+    xclipOffers(QStringLiteral("UTF8_STRING"), huge);
+    EXPECT_LT(longestStallMs([&] { return newest(Clip::Kind::text); }, 30000), 50.0) << "30 MB of text";
+    ASSERT_FALSE(service.clips().empty());
+    const Clip text = front();
+    EXPECT_TRUE(
+        text.text.startsWith(QStringLiteral("Eine Zeile mit Umlauten: äöü und noch etwas Text dazu.\n")))
+        << text.text.left(60).toStdString() << " (" << text.text.size() << " characters)";
+    EXPECT_LE(text.text.toUtf8().size(), 64 * 1024) << "the history keeps no more than a long text's start";
+    EXPECT_FALSE(text.text.contains(QChar::ReplacementCharacter)) << "cut between whole characters";
+    // Reading only the start left the owner free: others still paste the whole text from it.
+    EXPECT_EQ(paste(QStringLiteral("UTF8_STRING")).size(), QFileInfo(huge).size());
+
+    xclipOffers(QStringLiteral("image/png"), photo);
+    EXPECT_LT(longestStallMs([&] { return newest(Clip::Kind::image); }, 60000), 50.0) << "a 4K picture";
+    ASSERT_EQ(front().kind, Clip::Kind::image);
+    ASSERT_TRUE(front().storedPath);
+    EXPECT_EQ(QImage(*front().storedPath).size(), QSize(3840, 2160));
+
+    hungOwnerOffers(QStringLiteral("text/plain"), plain);
+    EXPECT_LT(longestStallMs([] { return false; }, 1500), 50.0) << "an owner that never answers";
+    // Whatever still waits for the hung owner, the next copy is recorded.
+    xclipOffers(QStringLiteral("UTF8_STRING"), plain);
+    EXPECT_LT(longestStallMs([&] { return newest(Clip::Kind::text) && front().text.size() < 20; }, 30000),
+              50.0)
+        << "the copy after the hung one";
+    ASSERT_EQ(front().text, QStringLiteral("after the hang"));
+    ASSERT_EQ(service.clips().size(), 3u);
+
+    const double heldMB = double(test::heapInUse()) / 1e6 - double(heapBefore) / 1e6;
+    EXPECT_LT(heldMB, 16.0) << "memory still held once the three copies are in";
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // Owns the X11 clipboard with several formats at once, as a desktop application does:
-//   vumo-clipboard-owner <mime type> <file> [<mime type> <file>...]
-// Prints "owned" once it holds the clipboard and quits when another owner takes it.
+//   vumo-clipboard-owner [--never-answer] <mime type> <file> [<mime type> <file>...]
+// Prints "owned" once it holds the clipboard and quits when another owner takes it. With
+// --never-answer it stops running its event loop once it owns the clipboard, like an application
+// that hangs: it keeps the clipboard but answers nobody who asks for it, until it is killed.
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
@@ -8,11 +10,17 @@
 
 #include <cstdio>
 
+#include <unistd.h>
+
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
-    const QStringList arguments = app.arguments().mid(1);
+    QStringList arguments = app.arguments().mid(1);
+    const bool neverAnswer = arguments.value(0) == QLatin1String("--never-answer");
+    if (neverAnswer) {
+        arguments.removeFirst();
+    }
     if (arguments.isEmpty() || arguments.size() % 2 != 0) {
-        std::fputs("usage: vumo-clipboard-owner <mime type> <file>...\n", stderr);
+        std::fputs("usage: vumo-clipboard-owner [--never-answer] <mime type> <file>...\n", stderr);
         return 2;
     }
     auto* data = new QMimeData;
@@ -33,5 +41,11 @@ int main(int argc, char** argv) {
     });
     std::puts("owned");
     std::fflush(stdout);
+    if (neverAnswer) {
+        // Qt made us the owner before setMimeData returned.
+        for (;;) {
+            pause();
+        }
+    }
     return QGuiApplication::exec();
 }

@@ -159,7 +159,7 @@ public:
             m_pasteboard.writeText(QStringLiteral("clip %1").arg(n));
         }
         m_service.poll();
-        while (m_service.isStoringImage()) {
+        while (m_service.isTakingInCopy()) {
             m_queue.runPending();
             QCoreApplication::sendPostedEvents();
         }

@@ -1,13 +1,16 @@
 #pragma once
 
+#include "VumoPlatform/pasteboard/CopyLimits.h"
 #include "VumoPlatform/pasteboard/GeneralPasteboard.h"
 
-#include <variant>
+#include <algorithm>
+#include <utility>
 
 namespace vumo::platform {
 
-// A clipboard whose content the test sets; every change, set or written, raises the count. Counts
-// the content reads so a test can tell what was read.
+// A clipboard whose content the test sets; every change, set or written, raises the count. A read
+// answers at once, within the reading's limits, unless the test holds the answers back to hand them
+// over later. Counts the reads that went past a copy's types, so a test can tell what was read.
 class FakeGeneralPasteboard final : public GeneralPasteboard {
 public:
     struct Content {
@@ -24,20 +27,23 @@ public:
     }
     const Content& content() const { return m_content; }
     int contentReads() const { return m_contentReads; }
+    // While held, a read is answered only by answerHeldRead(), with the content it was asked for.
+    void holdReads(bool held) { m_held = held; }
+    bool hasHeldRead() const { return bool(m_pending.second); }
+    void answerHeldRead() {
+        auto [copy, done] = std::exchange(m_pending, {});
+        if (done) {
+            done(std::move(copy));
+        }
+    }
 
     long changeCount() const override { return m_changeCount; }
-    QStringList types() const override { return m_content.types; }
-    QStringList filePaths() const override {
-        ++m_contentReads;
-        return m_content.files;
-    }
-    std::optional<QString> text() const override {
-        ++m_contentReads;
-        return m_content.text;
-    }
-    std::optional<QImage> image() const override {
-        ++m_contentReads;
-        return m_content.image;
+    void readCopy(const Reading& reading, std::function<void(Copy)> done) override {
+        if (m_held) {
+            m_pending = {answer(reading), std::move(done)};
+            return;
+        }
+        done(answer(reading));
     }
 
     void clearContents() override { copy({}); }
@@ -48,9 +54,31 @@ public:
     }
 
 private:
+    Copy answer(const Reading& reading) {
+        Copy copy{m_content.types, {}, {}, {}};
+        if (std::any_of(reading.skipTypes.begin(), reading.skipTypes.end(),
+                        [&](const QString& type) { return copy.types.contains(type); })) {
+            return copy;
+        }
+        ++m_contentReads;
+        copy.files = m_content.files;
+        if (m_content.text) {
+            copy.text = copylimits::utf8TextWithin(m_content.text->toUtf8(), reading.textBytes);
+        }
+        if (m_content.image) {
+            const QSize kept = copylimits::keptImageSize(m_content.image->size(), reading.imageSize);
+            copy.image = kept == m_content.image->size()
+                             ? *m_content.image
+                             : m_content.image->scaled(kept, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        }
+        return copy;
+    }
+
     Content m_content;
     long m_changeCount = 0;
-    mutable int m_contentReads = 0;
+    int m_contentReads = 0;
+    bool m_held = false;
+    std::pair<Copy, std::function<void(Copy)>> m_pending;
 };
 
 } // namespace vumo::platform

@@ -3,11 +3,9 @@
 #include "VumoPlatform/support/Xcb.h"
 
 #include <QAbstractNativeEventFilter>
-#include <QBuffer>
 #include <QClipboard>
 #include <QDeadlineTimer>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QMimeData>
 #include <QUrl>
 #include <QWindow>
@@ -21,9 +19,6 @@ namespace {
 QClipboard* clipboard() {
     return QGuiApplication::clipboard();
 }
-
-const QString uriListType = QStringLiteral("text/uri-list");
-const QString passwordHintType = QStringLiteral("x-kde-passwordManagerHint");
 
 // Sees the stamp's notice arrive on its way to Qt, which takes the server's time from it.
 class StampWatcher final : public QAbstractNativeEventFilter {
@@ -49,7 +44,10 @@ private:
 
 } // namespace
 
-QtGeneralPasteboard::~QtGeneralPasteboard() = default;
+QtGeneralPasteboard::~QtGeneralPasteboard() {
+    // A read still waiting for an owner ends now; the queue then finishes and joins.
+    m_reader->cancel();
+}
 
 QtGeneralPasteboard::QtGeneralPasteboard() {
     connect(clipboard(), &QClipboard::dataChanged, this, [this] {
@@ -62,87 +60,15 @@ QtGeneralPasteboard::QtGeneralPasteboard() {
 
 void QtGeneralPasteboard::changed() {
     ++m_changeCount;
-    m_formats.reset();
-    m_reads.clear();
 }
 
-QStringList QtGeneralPasteboard::formats() const {
-    if (!m_formats) {
-        const QMimeData* data = clipboard()->mimeData(QClipboard::Clipboard);
-        m_formats = data ? data->formats() : QStringList();
-    }
-    return *m_formats;
-}
-
-std::optional<QByteArray> QtGeneralPasteboard::read(const QString& format) const {
-    if (const auto known = m_reads.constFind(format); known != m_reads.cend()) {
-        return *known;
-    }
-    std::optional<QByteArray> bytes;
-    if (formats().contains(format)) {
-        if (const QMimeData* data = clipboard()->mimeData(QClipboard::Clipboard)) {
-            bytes = data->data(format);
-        }
-    }
-    m_reads.insert(format, bytes);
-    return bytes;
-}
-
-QStringList QtGeneralPasteboard::types() const {
-    QStringList types = formats();
-    if (types.contains(passwordHintType) &&
-        read(passwordHintType).value_or(QByteArray()).trimmed() == "secret") {
-        types.prepend(QString::fromLatin1(concealedType));
-    }
-    return types;
-}
-
-QStringList QtGeneralPasteboard::filePaths() const {
-    QStringList paths;
-    const auto list = read(uriListType);
-    if (!list) {
-        return paths;
-    }
-    for (const QByteArray& line : list->split('\n')) {
-        const QByteArray entry = line.trimmed();
-        if (entry.isEmpty() || entry.startsWith('#')) {
-            continue;
-        }
-        if (const QUrl url = QUrl::fromEncoded(entry); url.isLocalFile()) {
-            paths.append(url.toLocalFile());
-        }
-    }
-    return paths;
-}
-
-std::optional<QString> QtGeneralPasteboard::text() const {
-    for (const QString& format : {QStringLiteral("text/plain;charset=utf-8"), QStringLiteral("text/plain")}) {
-        if (const auto bytes = read(format)) {
-            return QString::fromUtf8(*bytes);
-        }
-    }
-    return std::nullopt;
-}
-
-std::optional<QImage> QtGeneralPasteboard::image() const {
-    QStringList candidates{QStringLiteral("image/png")};
-    for (const QString& format : formats()) {
-        if (format.startsWith(QLatin1String("image/")) && !candidates.contains(format)) {
-            candidates.append(format);
-        }
-    }
-    for (const QString& format : candidates) {
-        auto bytes = read(format);
-        if (!bytes) {
-            continue;
-        }
-        QBuffer buffer(&*bytes);
-        QImageReader reader(&buffer);
-        if (QImage image = reader.read(); !image.isNull()) {
-            return image;
-        }
-    }
-    return std::nullopt;
+void QtGeneralPasteboard::readCopy(const Reading& reading, std::function<void(Copy)> done) {
+    m_readQueue.async(
+        [reader = m_reader, reading, done = std::move(done), handle = m_guard.handle()]() mutable {
+            Copy copy = reader->read(reading);
+            handle.postToMain(
+                [done = std::move(done), copy = std::move(copy)]() mutable { done(std::move(copy)); });
+        });
 }
 
 void QtGeneralPasteboard::replaceContent(QMimeData* data) {
