@@ -423,12 +423,3 @@ TEST_F(AppActionsTest, TheContextMenuRunsThePomodoroOfTheBuddysDirector) {
     EXPECT_EQ(director.pomodoro().phase(), kit::PomodoroPhase::idle);
     EXPECT_EQ(shown()[2], "Start Pomodoro");
 }
-
-TEST_F(AppActionsTest, TheBuddyMayHoldUpASignOnlyWhileEveryNotchRests) {
-    start({screen(1), screen(2)});
-    EXPECT_TRUE(controller->everyNotchRests());
-    controller->model(2)->send(kit::NotchEvent::click());
-    EXPECT_FALSE(controller->everyNotchRests());
-    controller->model(2)->send(kit::NotchEvent::forceClose());
-    EXPECT_TRUE(controller->everyNotchRests());
-}

@@ -5,9 +5,13 @@
 #include "VumoNotch/core/buddy/BuddyDirector.h"
 #include "VumoNotch/core/buddy/BuddyPanels.h"
 #include "VumoNotch/core/buddy/MenuBarVisibility.h"
+#include "VumoNotch/core/buddy/NotchBuddies.h"
 #include "VumoNotch/core/buddy/fake/FakeBuddyFactory.h"
 #include "VumoNotch/core/buddy/fake/ManualBuddyDirector.h"
+#include "VumoNotch/core/surface/NotchDragArming.h"
+#include "VumoNotch/core/surface/NotchWindowController.h"
 #include "VumoNotch/core/surface/fake/FakePanelFactory.h"
+#include "VumoPlatform/input/fake/FakeDragMonitor.h"
 #include "VumoPlatform/input/fake/FakeGlobalClickMonitor.h"
 #include "VumoPlatform/screens/fake/FakeScreenSource.h"
 
@@ -212,30 +216,39 @@ TEST_F(BuddyPanelsTest, RedrawsOnceForEachChangeOfWhatItDraws) {
     EXPECT_TRUE(window.visible);
 }
 
-struct ControllerBuddiesTest : BuddyPanelsTest {
+struct NotchBuddiesTest : BuddyPanelsTest {
     void start(std::vector<platform::ScreenFacts> list) {
         settings.setShowOn(kit::ScreenPolicy::allScreens);
         settings.setHandlerEnabled(true);
         screens.list = std::move(list);
         controller = std::make_unique<NotchWindowController>(hubContext(), drops(), screens, factory, clicks,
                                                              [] { return std::string(); });
+        arming = std::make_unique<NotchDragArming>(*controller);
+        arming->setDragMonitor(&dragMonitor);
+    }
+    void attach() {
+        buddies = std::make_unique<NotchBuddies>(*controller, *arming, settings, buddyFactory, menuBars);
     }
     RecordingBuddyWindow* buddy(std::uint32_t id) {
-        return static_cast<RecordingBuddyWindow*>(controller->buddyWindow(id));
+        return buddies ? static_cast<RecordingBuddyWindow*>(buddies->window(id)) : nullptr;
     }
 
     platform::FakeScreenSource screens;
     FakePanelFactory factory;
     platform::FakeGlobalClickMonitor clicks;
+    platform::FakeDragMonitor dragMonitor;
     std::unique_ptr<NotchWindowController> controller;
+    // Both go before the controller they work on.
+    std::unique_ptr<NotchDragArming> arming;
+    std::unique_ptr<NotchBuddies> buddies;
 };
 
-TEST_F(ControllerBuddiesTest, FollowTheirNotchesTheDirectorAndTheScreens) {
+TEST_F(NotchBuddiesTest, FollowTheirNotchesTheDirectorTheScreensAndArmedDrags) {
     settings.setBuddyEnabled(true);
     start({platform::FakeScreenSource::plainScreen(1, {{0, 0}, {1512, 982}}),
            platform::FakeScreenSource::plainScreen(2, {{1512, 0}, {1920, 1080}})});
-    EXPECT_EQ(buddy(1), nullptr); // nothing before the buddies are attached
-    controller->attachBuddies(buddyFactory, menuBars);
+    EXPECT_EQ(buddyFactory.windows.size(), 0u); // nothing before the buddies are attached
+    attach();
     ASSERT_NE(buddy(1), nullptr);
     ASSERT_NE(buddy(2), nullptr);
     EXPECT_TRUE(buddy(1)->visible);
@@ -245,13 +258,23 @@ TEST_F(ControllerBuddiesTest, FollowTheirNotchesTheDirectorAndTheScreens) {
     controller->model(1)->send(NotchEvent::click());
     EXPECT_FALSE(buddy(1)->visible);
     EXPECT_TRUE(buddy(2)->visible);
-    EXPECT_FALSE(controller->buddyVisible(*controller->model(1)));
+    EXPECT_FALSE(buddies->visible(*controller->model(1)));
     controller->model(1)->send(NotchEvent::forceClose());
     EXPECT_TRUE(buddy(1)->visible);
 
+    // An armed drag sends every buddy out of its way; they come back once it is disarmed.
+    arming->startDragMonitors();
+    dragMonitor.drag({700, 982 - 10});
+    ASSERT_TRUE(arming->dragArmed());
+    EXPECT_FALSE(buddy(1)->visible);
+    EXPECT_FALSE(buddy(2)->visible);
+    dragMonitor.mouseUp();
+    EXPECT_TRUE(buddy(1)->visible);
+    EXPECT_TRUE(buddy(2)->visible);
+
     // Switched off, the buddies come back for the director's sign as soon as it reports it.
     settings.setBuddyEnabled(false);
-    controller->setBuddyDirector(&director);
+    buddies->setDirector(&director);
     EXPECT_FALSE(buddy(1)->visible);
     director.set(kit::BuddyMood::idle, waterSign);
     EXPECT_TRUE(buddy(1)->visible);
@@ -266,8 +289,19 @@ TEST_F(ControllerBuddiesTest, FollowTheirNotchesTheDirectorAndTheScreens) {
     EXPECT_EQ(buddy(2), nullptr);
     EXPECT_EQ(buddy(1), first);
     EXPECT_EQ(buddyFactory.windows.size(), 2u);
-    controller->setBuddyDirector(nullptr);
+    buddies->setDirector(nullptr);
     EXPECT_FALSE(buddy(1)->visible);
+}
+
+TEST_F(NotchBuddiesTest, TheBuddyMayHoldUpASignOnlyWhileEveryNotchRests) {
+    start({platform::FakeScreenSource::plainScreen(1, {{0, 0}, {1512, 982}}),
+           platform::FakeScreenSource::plainScreen(2, {{1512, 0}, {1920, 1080}})});
+    attach();
+    EXPECT_TRUE(buddies->everyNotchRests());
+    controller->model(2)->send(kit::NotchEvent::click());
+    EXPECT_FALSE(buddies->everyNotchRests());
+    controller->model(2)->send(kit::NotchEvent::forceClose());
+    EXPECT_TRUE(buddies->everyNotchRests());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "NotchSurfaceFixture.h"
 
+#include "VumoNotch/core/surface/NotchDragArming.h"
 #include "VumoNotch/core/surface/NotchWindowController.h"
 #include "VumoNotch/core/surface/fake/FakePanelFactory.h"
 #include "VumoPlatform/diagnostics/DiagnosticsLog.h"
@@ -84,14 +85,17 @@ struct NotchDragTest : NotchSurfaceFixture {
         runner = std::make_unique<services::PipelineRunner>(services::PipelineRegistry(std::move(pipelines)),
                                                             scheduler);
         screens.list = std::move(list);
+        arming.reset();
         NotchModelEnvironment environment = context();
         environment.pipelines = runner.get();
         controller = std::make_unique<NotchWindowController>(
             environment, NotchDropEnvironment{tray, *runner, clipboardContent, dataFolder.path()}, screens,
             factory, clicks, [] { return std::string(); });
-        controller->setDiagnosticsLog(&log);
-        controller->setDragPasteboardWatch(&watch);
-        controller->setDragMonitor(&monitor);
+        arming = std::make_unique<NotchDragArming>(*controller);
+        arming->setDiagnosticsLog(&log);
+        arming->setDragPasteboardWatch(&watch);
+        arming->setDragMonitor(&monitor);
+        controller->setDragArming(arming.get());
         controller->onFilesDropped = [this](const std::vector<services::TrayItem>& added) {
             announced.push_back(added);
         };
@@ -143,6 +147,7 @@ struct NotchDragTest : NotchSurfaceFixture {
                              dataFolder.path()};
     std::unique_ptr<services::PipelineRunner> runner;
     std::unique_ptr<NotchWindowController> controller;
+    std::unique_ptr<NotchDragArming> arming; // goes before the controller it works on
     std::vector<std::vector<services::TrayItem>> announced;
 };
 
@@ -239,6 +244,7 @@ TEST_F(NotchDragTest, ADropGoesWhereTheLaneUnderItSays) {
             EXPECT_TRUE(QFile::exists(url.toLocalFile()));
         }
 
+        arming.reset();
         controller.reset();
         announced.clear();
         tray.removeAll();
@@ -324,6 +330,7 @@ TEST_F(NotchDragTest, AFileActionsResultsReachTheTrayOnlyOnceItSucceeded) {
         if (row.announcedItems == 1u) {
             EXPECT_TRUE(QFile::exists(controller->pipelineOutputDirectory() + QStringLiteral("/small.png")));
         }
+        arming.reset();
         controller.reset();
         announced.clear();
         tray.removeAll();
@@ -381,10 +388,10 @@ TEST_F(NotchDragTest, ArmingWidensEveryRestingPanelToADropCanvasAndDisarmingRest
     open.send(NotchEvent::click());
     const kit::Rect openFrame = controller->panel(1)->frame();
     monitor.refuseMouseUps = false;
-    controller->startDragMonitors();
+    arming->startDragMonitors();
 
     monitor.drag({700, 982 - 100});
-    EXPECT_TRUE(controller->dragArmed());
+    EXPECT_TRUE(arming->dragArmed());
     for (const auto id : {1u, 2u}) {
         EXPECT_TRUE(windowOf(id).armed) << id;
         EXPECT_EQ(windowOf(id).level, NotchPanelWindow::Level::drag) << id;
@@ -406,7 +413,7 @@ TEST_F(NotchDragTest, ArmingWidensEveryRestingPanelToADropCanvasAndDisarmingRest
     closed.send(NotchEvent::toggleHidden());
     ASSERT_EQ(closed.state(), NotchState::hidden());
     monitor.mouseUp();
-    EXPECT_FALSE(controller->dragArmed());
+    EXPECT_FALSE(arming->dragArmed());
     EXPECT_FALSE(windowOf(2).armed);
     EXPECT_EQ(windowOf(2).level, NotchPanelWindow::Level::resting);
     const double notchWidth = closed.geometry().notchSize.width;
@@ -425,9 +432,9 @@ TEST_F(NotchDragTest, AnArmedPanelKeepsItsDropCanvasWhileItsNotchChangesState) {
     start({mainScreen});
     NotchViewModel& model = *controller->model(1);
     monitor.refuseMouseUps = false;
-    controller->startDragMonitors();
+    arming->startDragMonitors();
     monitor.drag({700, 982 - 100});
-    ASSERT_TRUE(controller->dragArmed());
+    ASSERT_TRUE(arming->dragArmed());
     const kit::Rect armedFrame = controller->panel(1)->frame();
 
     // A notch that shrinks meanwhile (a pill running out does the same) draws smaller in the same
@@ -445,7 +452,7 @@ TEST_F(NotchDragTest, AnArmedPanelKeepsItsDropCanvasWhileItsNotchChangesState) {
 
 TEST_F(NotchDragTest, OnlyDragsNearTheTopOfTheMainScreenArm) {
     start({mainScreen, sideScreen});
-    controller->startDragMonitors();
+    arming->startDragMonitors();
     const struct {
         kit::Point pointer;
         bool arms;
@@ -457,15 +464,15 @@ TEST_F(NotchDragTest, OnlyDragsNearTheTopOfTheMainScreenArm) {
     };
     for (const auto& row : rows) {
         monitor.drag(row.pointer);
-        EXPECT_EQ(controller->dragArmed(), row.arms) << row.pointer.x << ", " << row.pointer.y;
+        EXPECT_EQ(arming->dragArmed(), row.arms) << row.pointer.x << ", " << row.pointer.y;
         monitor.mouseUp();
     }
 
     // Starting again replaces the watches; a refused one is left out of the count.
     monitor.refuseMouseUps = true;
-    controller->startDragMonitors();
+    arming->startDragMonitors();
     EXPECT_EQ(monitor.stops, 1);
-    controller->stopDragMonitors();
+    arming->stopDragMonitors();
     EXPECT_EQ(monitor.stops, 2);
     EXPECT_FALSE(monitor.dragHandler);
     EXPECT_EQ(diagnostics().back(), "drag monitors installed: 1");
@@ -487,8 +494,8 @@ TEST_F(NotchDragTest, ThePollArmsForNewDragsWhileTheButtonIsDown) {
     for (std::size_t i = 0; i < std::size(steps); ++i) {
         watch.count = steps[i].count;
         watch.leftDown = steps[i].leftDown;
-        controller->pollDragPasteboard();
-        EXPECT_EQ(controller->dragArmed(), steps[i].armed) << "step " << i;
+        arming->pollDragPasteboard();
+        EXPECT_EQ(arming->dragArmed(), steps[i].armed) << "step " << i;
     }
 }
 
@@ -553,6 +560,7 @@ TEST_F(NotchDragTest, CtrlVInAnOpenNotchAddsTheClipboardToTheTray) {
         } else if (model.state().isOpen()) {
             EXPECT_EQ(model.state(), NotchState::open(RudaTab::ruda));
         }
+        arming.reset();
         controller.reset();
         tray.removeAll();
         settle();

@@ -13,6 +13,8 @@
 #include "VumoNotch/core/artwork/ArtworkCache.h"
 #include "VumoNotch/core/artwork/ArtworkTint.h"
 #include "VumoNotch/core/buddy/LiveBuddyDirector.h"
+#include "VumoNotch/core/buddy/NotchBuddies.h"
+#include "VumoNotch/core/surface/NotchDragArming.h"
 #include "VumoNotch/core/surface/NotchWindowController.h"
 #include "VumoNotch/desk/RudaActions.h"
 #include "VumoNotch/desk/RudaHub.h"
@@ -268,6 +270,10 @@ struct AppDelegate::Parts {
     // The Desk's services, shared by every notch: they outlive the notch windows.
     std::unique_ptr<RudaHub> hub;
     std::unique_ptr<NotchWindowController> notchController;
+    // What arms the notches for file drags from other applications, and the buddies below the
+    // notches, which stay out of an armed drag's way; both go before the notches they work on.
+    std::unique_ptr<NotchDragArming> dragArming;
+    std::unique_ptr<NotchBuddies> buddies;
 
     // The system monitors over their Linux backends.
     QDBusConnection systemBus = QDBusConnection::systemBus();
@@ -367,7 +373,7 @@ AppDelegate::AppDelegate(const kit::DevelopmentSwitches& switches) : m_switches(
 AppDelegate::~AppDelegate() {
     if (m && m->buddyDirector) {
         m->actions->setBuddyDirector(nullptr, nullptr);
-        m->notchController->setBuddyDirector(nullptr);
+        m->buddies->setDirector(nullptr);
         m->hub->setBuddyDirector(nullptr);
     }
 }
@@ -586,25 +592,26 @@ void AppDelegate::startRudaAndDrops() {
     auto& p = *m;
     p.hub->weatherProvider().start();
 
-    p.notchController->attachBuddies(*p.panelFactory, p.menuBars);
+    p.dragArming = std::make_unique<NotchDragArming>(*p.notchController);
+    p.dragArming->setDiagnosticsLog(&p.log);
+    p.notchController->setDragArming(p.dragArming.get());
+    p.buddies = std::make_unique<NotchBuddies>(*p.notchController, *p.dragArming, *p.settings,
+                                               *p.panelFactory, p.menuBars);
     startBuddyDirector();
     // Files dropped on the notch, or a file action's results, show as a pill that opens the Tray.
-    p.notchController->setDiagnosticsLog(&p.log);
     p.notchController->onFilesDropped = [&p](const std::vector<services::TrayItem>& added) {
         const kit::ActivityPayload payload(kit::Uuid::random(), trayAddedPill(added), p.clock.now());
         if (p.coordinator->submit(payload)) {
             p.surface->present(payload);
         }
     };
-    p.notchController->setDragMonitor(p.dragMonitor.get());
-    p.notchController->setDragPasteboardWatch(p.dragWatch.get());
-    p.notchController->startDragMonitors();
+    p.dragArming->setDragMonitor(p.dragMonitor.get());
+    p.dragArming->setDragPasteboardWatch(p.dragWatch.get());
+    p.dragArming->startDragMonitors();
     p.trayViews->takeMovesOff(p.hub->trayStore());
-    p.trayDragWatch =
-        p.notifications.observe<TrayDragState>(TrayDragState::changedNotification, p.trayDrag,
-                                               [controller = p.notchController.get()](TrayDragState& drag) {
-                                                   controller->setSourcingDrag(drag.sourcing());
-                                               });
+    p.trayDragWatch = p.notifications.observe<TrayDragState>(
+        TrayDragState::changedNotification, p.trayDrag,
+        [arming = p.dragArming.get()](TrayDragState& drag) { arming->setSourcingDrag(drag.sourcing()); });
 }
 
 // The status item, and the quarter-second tick with its duties.
@@ -614,18 +621,17 @@ void AppDelegate::startTick() {
         std::make_unique<StatusItem>([actions = p.actions.get()] { return StatusMenu::build(*actions); });
 
     p.tick = std::make_unique<AppTick>(*p.coordinator, *p.surface);
-    p.tick->addDuty(AppTick::Slot::drag,
-                    [controller = p.notchController.get()] { controller->pollDragPasteboard(); });
+    p.tick->addDuty(AppTick::Slot::drag, [arming = p.dragArming.get()] { arming->pollDragPasteboard(); });
     p.tick->addDuty(AppTick::Slot::calendar, [bridge = p.bridge.get()] { bridge->checkUpcomingEvent(); });
     p.tick->addDuty(AppTick::Slot::clipboard, [hub = p.hub.get(), settings = p.settings.get()] {
         hub->pollClipboard(settings->clipboardEnabled(), int(settings->clipboardMaxItems()),
                            settings->clipboardPersists());
     });
     p.tick->addDuty(AppTick::Slot::buddy, [&p] {
-        tickBuddy(*p.buddyDirector, {[&p] { return p.notchController->everyNotchRests(); },
-                                     [&p] { return p.idle.isScreenLocked(); }, p.inputIdle.get(), *p.settings,
-                                     [&p] { return p.bridge->buddyMood(); }, p.clock});
-        p.notchController->refreshBuddies();
+        tickBuddy(*p.buddyDirector,
+                  {[&p] { return p.buddies->everyNotchRests(); }, [&p] { return p.idle.isScreenLocked(); },
+                   p.inputIdle.get(), *p.settings, [&p] { return p.bridge->buddyMood(); }, p.clock});
+        p.buddies->refresh();
     });
     p.tick->start(p.scheduler);
 }
@@ -660,7 +666,7 @@ void AppDelegate::startSettingsWindow() {
     p.settingsContext->connectRuda(*p.notchController);
     // Quick Apps, Buddy and Reminders panes.
     p.settingsContext->connectAppsPanes(
-        {*p.hub, *p.notchController, p.applicationCatalog, *p.buddyDirector, p.clock});
+        {*p.hub, *p.buddies, p.applicationCatalog, *p.buddyDirector, p.clock});
     // Calendar, Shortcuts and Clipboard panes; the Desk's Shortcuts entries once the store is open.
     p.settingsContext->connectInformationPanes(
         {*p.bridge, *p.hub, [&p] { p.permissions->openSettings(Permission::calendar); }});
@@ -820,14 +826,13 @@ void AppDelegate::installSyntheticMirroredFrame() {
     }
 }
 
-// The director is made once; the controller hands it to every notch and redraws the buddies on each
-// change it reports.
+// The director is made once; the buddies read it and redraw on each change it reports.
 void AppDelegate::startBuddyDirector() {
     auto& p = *m;
     p.buddyDirector = std::make_unique<LiveBuddyDirector>(*p.settings, p.clock, [](const char* name) {
         return qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name).toStdString()) : std::nullopt;
     });
-    p.notchController->setBuddyDirector(p.buddyDirector.get());
+    p.buddies->setDirector(p.buddyDirector.get());
     p.hub->setBuddyDirector(p.buddyDirector.get());
     p.actions->setBuddyDirector(p.buddyDirector.get(), &p.clock);
     p.inputIdle = std::make_unique<platform::XScreenSaverInputIdleTime>();
@@ -839,8 +844,10 @@ void AppDelegate::applicationWillTerminate() {
     if (m && m->bridge) {
         m->bridge->stop();
     }
+    if (m && m->dragArming) {
+        m->dragArming->stopDragMonitors();
+    }
     if (m && m->notchController) {
-        m->notchController->stopDragMonitors();
         // A history that is not kept leaves no copied images behind either.
         if (m->settings && !m->settings->clipboardPersists()) {
             m->hub->clipboardService().deleteImages();

@@ -5,6 +5,7 @@
 #include "VumoKit/support/NotificationCenter.h"
 #include "VumoNotch/bridge/ActivityBridge.h"
 #include "VumoNotch/core/buddy/LiveBuddyDirector.h"
+#include "VumoNotch/core/buddy/NotchBuddies.h"
 #include "VumoNotch/core/surface/NotchWindowController.h"
 #include "VumoNotch/desk/RudaHub.h"
 #include "VumoNotch/shell/AppActions.h"
@@ -153,7 +154,7 @@ void AppSettingsContext::refreshQuickApps() {
 
 void AppSettingsContext::refreshBuddies() {
     if (m_appsPanes) {
-        m_appsPanes->controller.refreshBuddies();
+        m_appsPanes->buddies.refresh();
     }
 }
 

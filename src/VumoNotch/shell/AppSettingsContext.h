@@ -27,6 +27,7 @@ namespace vumo::app {
 
 class ActivityBridge;
 class AppActions;
+class NotchBuddies;
 class NotchWindowController;
 class PermissionStates;
 class RudaHub;
@@ -111,12 +112,12 @@ private:
     NotchWindowController* m_notchController = nullptr;
 
 public:
-    // Quick Apps, Buddy and Reminders panes: the Desk's hub, which holds the quick apps, the notches'
-    // controller, which places the buddies, the buddy's director and the clock. Given once, before the
+    // Quick Apps, Buddy and Reminders panes: the Desk's hub, which holds the quick apps, the buddies
+    // under the notches, the buddy's director and the clock. Given once, before the
     // window is first shown; all must outlive the context.
     struct AppsPanes {
         RudaHub& hub;
-        NotchWindowController& controller;
+        NotchBuddies& buddies;
         const platform::ApplicationCatalog& catalog;
         LiveBuddyDirector& director;
         const kit::ClockSource& clock;

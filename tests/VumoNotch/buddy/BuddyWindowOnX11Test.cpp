@@ -8,7 +8,9 @@
 #include "VumoKit/support/ClockSource.h"
 #include "VumoNotch/core/artwork/ArtworkCache.h"
 #include "VumoNotch/core/buddy/BuddyDirector.h"
+#include "VumoNotch/core/buddy/NotchBuddies.h"
 #include "VumoNotch/core/buddy/fake/ManualBuddyDirector.h"
+#include "VumoNotch/core/surface/NotchDragArming.h"
 #include "VumoNotch/core/surface/NotchWindowController.h"
 #include "VumoNotch/window/X11BuddyWindow.h"
 #include "VumoNotch/window/X11MenuBarVisibility.h"
@@ -82,6 +84,8 @@ protected:
     }
 
     void TearDown() override {
+        buddies.reset();
+        arming.reset();
         controller.reset();
         factory.reset();
     }
@@ -95,14 +99,15 @@ protected:
             context,
             NotchDropEnvironment{hub.trayStore(), hub.pipelineRunner(), clipboardContent, dataFolder.path()},
             screens, *factory, clicks, [] { return std::string(); });
-        controller->attachBuddies(*factory, menuBars);
+        arming = std::make_unique<NotchDragArming>(*controller);
+        buddies = std::make_unique<NotchBuddies>(*controller, *arming, settings, *factory, menuBars);
         ASSERT_EQ(controller->displays().size(), 1u);
         ASSERT_NE(buddy(), nullptr);
         ASSERT_TRUE(waitUntil([&] { return buddy()->isExposed(); }));
     }
 
     X11BuddyWindow* buddy() {
-        return dynamic_cast<X11BuddyWindow*>(controller->buddyWindow(controller->displays().front()));
+        return dynamic_cast<X11BuddyWindow*>(buddies->window(controller->displays().front()));
     }
     const QWindow* notch() { return controller->panel(controller->displays().front())->window().qtWindow(); }
 
@@ -132,6 +137,8 @@ protected:
     RudaHub hub{hubEnvironment(settings, clock, scheduler, dataFolder.path())};
     std::unique_ptr<X11NotchPanelFactory> factory;
     std::unique_ptr<NotchWindowController> controller;
+    std::unique_ptr<NotchDragArming> arming;
+    std::unique_ptr<NotchBuddies> buddies;
 };
 
 TEST_P(BuddyWindows, HangsJustBelowTheRestingNotchAndHidesForAFullScreenWindow) {
@@ -179,7 +186,7 @@ TEST_P(BuddyWindows, HangsJustBelowTheRestingNotchAndHidesForAFullScreenWindow) 
     session.run("/usr/bin/xprop",
                 {"-root", "-f", "_NET_ACTIVE_WINDOW", "32x", "-set", "_NET_ACTIVE_WINDOW", below});
     EXPECT_TRUE(waitUntil([&] {
-        controller->refreshBuddies();
+        buddies->refresh();
         return !buddy()->isVisible();
     }));
     EXPECT_TRUE(screenshotShows("buddy-full-screen",
@@ -187,7 +194,7 @@ TEST_P(BuddyWindows, HangsJustBelowTheRestingNotchAndHidesForAFullScreenWindow) 
 
     session.run("/usr/bin/xprop", {"-id", below, "-remove", "_NET_WM_STATE"});
     EXPECT_TRUE(waitUntil([&] {
-        controller->refreshBuddies();
+        buddies->refresh();
         return buddy()->isVisible();
     }));
     session.run("/usr/bin/xprop", {"-root", "-remove", "_NET_ACTIVE_WINDOW"});
@@ -208,7 +215,7 @@ TEST_P(BuddyWindows, ASignGrowsTheWindowAndHangsBelowTheCharacter) {
     start(false);
     const QRect small = buddy()->geometry();
     ManualBuddyDirector director;
-    controller->setBuddyDirector(&director);
+    buddies->setDirector(&director);
     director.set(kit::BuddyMood::idle, kit::BuddyNudge{"drop.fill", "Drink some water", 6});
     const QRect large = buddy()->geometry();
     EXPECT_EQ(large.size(), QSize(236, 208));
@@ -233,7 +240,7 @@ TEST_P(BuddyWindows, ASignGrowsTheWindowAndHangsBelowTheCharacter) {
         }
         return text > 20;
     }));
-    controller->setBuddyDirector(nullptr);
+    buddies->setDirector(nullptr);
     EXPECT_EQ(buddy()->geometry(), small);
 }
 

@@ -1,16 +1,11 @@
-// Longer than 500 lines: screens and panels, outside clicks, Escape, paste and drag arming share
-// this controller's panel table.
 #include "VumoNotch/core/surface/NotchWindowController.h"
 
 #include "VumoKit/settings/SettingsStore.h"
 #include "VumoKit/support/SaturatingCast.h"
-#include "VumoNotch/core/buddy/BuddyDirector.h"
+#include "VumoNotch/core/surface/NotchDragArming.h"
 #include "VumoNotch/core/surface/NotchDropRouter.h"
 #include "VumoNotch/core/surface/NotchPanelFactory.h"
 #include "VumoNotch/support/Logging.h"
-#include "VumoPlatform/diagnostics/DiagnosticsLog.h"
-#include "VumoPlatform/input/DragMonitor.h"
-#include "VumoPlatform/input/DragPasteboardWatch.h"
 #include "VumoPlatform/input/GlobalClickMonitor.h"
 #include "VumoPlatform/pasteboard/Pasteboard.h"
 #include "VumoPlatform/screens/ScreenSource.h"
@@ -89,7 +84,7 @@ NotchWindowController::NotchWindowController(const NotchModelEnvironment& contex
         .settings = context.settings,
         .tray = drops.tray,
         .pipelines = drops.pipelines,
-        .altKeyDown = [this] { return m_dragWatch != nullptr && m_dragWatch->altKeyDown(); },
+        .altKeyDown = [this] { return m_dragArming && m_dragArming->altKeyDown(); },
         .outputFolder = [this] { return pipelineOutputDirectory(); },
         .filesAdded =
             [this](const std::vector<services::TrayItem>& added) {
@@ -114,7 +109,6 @@ NotchWindowController::NotchWindowController(const NotchModelEnvironment& contex
 
 NotchWindowController::~NotchWindowController() {
     QCoreApplication::instance()->removeEventFilter(this);
-    stopDragMonitors();
     clicks.stop();
     screenSource.setChangeHandler({});
     context.scheduler.cancel(rebuildTimer);
@@ -180,17 +174,18 @@ void NotchWindowController::rebuild() {
     std::vector<platform::ScreenFacts> screens = eligibleScreens();
     std::erase_if(screens, [](const auto& screen) { return screen.displayID == 0; });
 
-    std::erase_if(table, [&](Display& display) {
-        const bool stays = std::any_of(screens.begin(), screens.end(),
-                                       [&](const auto& screen) { return screen.displayID == display.id; });
-        if (!stays) {
+    const auto goes = [&](const Display& display) {
+        return std::none_of(screens.begin(), screens.end(),
+                            [&](const auto& screen) { return screen.displayID == display.id; });
+    };
+    // Told while the table is whole, before anything of the display is let go.
+    for (const Display& display : table) {
+        if (goes(display)) {
             display.panel->orderOut();
-            if (m_buddies) {
-                m_buddies->remove(display.id);
-            }
+            emit aboutToRemoveDisplay(display.id);
         }
-        return !stays;
-    });
+    }
+    std::erase_if(table, goes);
 
     const kit::SettingsStore& settings = context.settings;
     for (const auto& screen : screens) {
@@ -210,7 +205,7 @@ void NotchWindowController::rebuild() {
             NotchPanel::frameFor(panel.currentCanvas(), geometry.screenFrame, geometry.notchCenterX()));
         panel.syncBackdrop();
     }
-    refreshBuddies();
+    emit displaysChanged();
 }
 
 void NotchWindowController::addDisplay(std::uint32_t id, const services::NotchGeometry& geometry) {
@@ -225,7 +220,8 @@ void NotchWindowController::addDisplay(std::uint32_t id, const services::NotchGe
     };
     model->onGeometryChange = [weakModel = QPointer<NotchViewModel>(model.get()),
                                weakPanel = QPointer<NotchPanel>(panel.get()), updateInteractiveRect,
-                               trace = m_switches.trace, controller = QPointer<NotchWindowController>(this)] {
+                               trace = m_switches.trace, controller = QPointer<NotchWindowController>(this),
+                               id] {
         if (!weakModel || !weakPanel) {
             return;
         }
@@ -236,12 +232,12 @@ void NotchWindowController::addDisplay(std::uint32_t id, const services::NotchGe
                     rectText(rect).c_str());
         }
         if (controller) {
-            controller->refreshBuddies();
+            emit controller->drawnSizeChanged(id);
         }
     };
     updateInteractiveRect(*model, *panel);
     panel->window().setDragHandlers(dragHandlers(*model));
-    panel->window().setDropRect({{0, 0}, {900, restingDropHeight}});
+    panel->window().setDropRect({{0, 0}, {900, NotchDragArming::restingDropHeight}});
     // The controller outlives its panels, and the provider is read only when a menu is asked for.
     panel->window().setContextMenuProvider([this]() -> std::optional<NotchMenu> {
         return contextMenuProvider ? contextMenuProvider() : std::nullopt;
@@ -375,51 +371,22 @@ const NotchWindowController::Display* NotchWindowController::find(std::uint32_t 
     return found == table.end() ? nullptr : &*found;
 }
 
-void NotchWindowController::attachBuddies(BuddyPanelFactory& factory, const MenuBarVisibility& menuBar) {
-    m_buddies = std::make_unique<BuddyPanels>(context.settings, factory, menuBar);
-    refreshBuddies();
-}
-
-void NotchWindowController::setBuddyDirector(BuddyDirector* director) {
-    m_buddyDirectorWatch.reset();
-    m_buddyDirector = director;
-    if (director) {
-        m_buddyDirectorWatch = director->observeChange([guard = QPointer<NotchWindowController>(this)] {
-            if (guard) {
-                guard->refreshBuddies();
-            }
-        });
+std::vector<NotchSurfaces::Surface> NotchWindowController::surfaces() const {
+    std::vector<Surface> list;
+    list.reserve(table.size());
+    for (const auto& display : table) {
+        list.push_back({display.id, *display.model, *display.panel});
     }
-    refreshBuddies();
+    return list;
 }
 
-void NotchWindowController::refreshBuddies() {
-    if (!m_buddies) {
-        return;
-    }
-    for (auto& display : table) {
-        m_buddies->refresh(display.id, *display.model, display.panel->window(),
-                           {m_buddyDirector, m_dragArmed});
-    }
+std::optional<kit::Rect> NotchWindowController::mainScreenFrame() const {
+    const std::vector<platform::ScreenFacts> screens = screenSource.screens();
+    return screens.empty() ? std::nullopt : std::optional(screens.front().frame);
 }
 
-bool NotchWindowController::everyNotchRests() const {
-    return std::all_of(table.begin(), table.end(),
-                       [](const Display& display) { return display.model->state().isResting(); });
-}
-
-bool NotchWindowController::buddyVisible(const NotchViewModel& model) const {
-    return m_buddies && m_buddies->visible(model, {m_buddyDirector, m_dragArmed});
-}
-
-BuddyPanelWindow* NotchWindowController::buddyWindow(std::uint32_t displayID) const {
-    return m_buddies ? m_buddies->window(displayID) : nullptr;
-}
-
-void NotchWindowController::diagnose(const QString& line) const {
-    if (m_diagnostics) {
-        m_diagnostics->write(line);
-    }
+void NotchWindowController::setDragArming(const NotchDragArming* arming) {
+    m_dragArming = arming;
 }
 
 NotchDragHandlers NotchWindowController::dragHandlers(NotchViewModel& model) {
@@ -433,8 +400,8 @@ NotchDragHandlers NotchWindowController::dragHandlers(NotchViewModel& model) {
     };
     NotchDragHandlers handlers;
     handlers.diagnostic = [guard](const QString& line) {
-        if (guard) {
-            guard->diagnose(line);
+        if (guard && guard->m_dragArming) {
+            guard->m_dragArming->diagnose(line);
         }
     };
     handlers.entered = [weakModel](const QList<QUrl>& urls) {
@@ -514,111 +481,6 @@ bool NotchWindowController::handlePaste(const NotchPanelWindow* keyWindow) {
         }
     });
     return true;
-}
-
-void NotchWindowController::setDragPasteboardWatch(platform::DragPasteboardWatch* watch) {
-    m_dragWatch = watch;
-    if (watch) {
-        m_lastDragChangeCount = watch->changeCount();
-    }
-}
-
-void NotchWindowController::startDragMonitors() {
-    stopDragMonitors();
-    int installed = 0;
-    const auto guard = QPointer<NotchWindowController>(this);
-    const auto onDrag = [guard](kit::Point pointer) {
-        if (!guard) {
-            return;
-        }
-        const std::vector<platform::ScreenFacts> screens = guard->screenSource.screens();
-        // Above the top edge counts too; across the screen, whatever is dragged.
-        if (!screens.empty() && screens.front().frame.maxY() - pointer.y < armingDistance) {
-            guard->setDragArmed(true);
-        }
-    };
-    const auto onMouseUp = [guard] {
-        if (guard) {
-            guard->setDragArmed(false);
-        }
-    };
-    if (m_dragMonitor) {
-        installed += m_dragMonitor->watchDrags(onDrag) ? 1 : 0;
-        installed += m_dragMonitor->watchMouseUps(onMouseUp) ? 1 : 0;
-        m_dragMonitorsInstalled = true;
-    }
-    diagnose(QStringLiteral("drag monitors installed: %1").arg(installed));
-}
-
-void NotchWindowController::stopDragMonitors() {
-    if (m_dragMonitor && m_dragMonitorsInstalled) {
-        m_dragMonitor->stop();
-    }
-    m_dragMonitorsInstalled = false;
-}
-
-void NotchWindowController::pollDragPasteboard() {
-    if (!m_dragWatch) {
-        return;
-    }
-    // The buttons are asked of the window server only when a new drag or an armed one needs them.
-    const long count = m_dragWatch->changeCount();
-    if (count != m_lastDragChangeCount) {
-        m_lastDragChangeCount = count;
-        if (m_dragWatch->leftButtonDown()) {
-            setDragArmed(true);
-        }
-    } else if (m_dragArmed && !m_dragWatch->leftButtonDown()) {
-        setDragArmed(false);
-    }
-}
-
-void NotchWindowController::setDragArmed(bool armed) {
-    if (armed == m_dragArmed) {
-        return;
-    }
-    m_dragArmed = armed;
-    diagnose(QStringLiteral("drag armed=") + (armed ? QStringLiteral("true") : QStringLiteral("false")));
-    for (auto& display : table) {
-        NotchPanel& panel = *display.panel;
-        NotchViewModel& model = *display.model;
-        panel.window().setArmed(armed);
-        panel.window().setLevel(armed ? NotchPanelWindow::Level::drag : NotchPanelWindow::Level::resting);
-        const services::NotchGeometry& geometry = model.geometry();
-        panel.setDropCanvas(std::nullopt);
-        if (armed && model.state().isOpen()) {
-            // The open drawer keeps its size and its drop area.
-            continue;
-        }
-        if (armed) {
-            const kit::Size canvas{
-                std::min(geometry.notchSize.width + armedCanvasExtra, geometry.screenFrame.width()),
-                armedCanvasHeight};
-            // The drawn notch stays as it is; only the window grows, and stays grown through the
-            // notch's state changes until disarmed.
-            panel.setDropCanvas(canvas);
-            panel.setCurrentCanvas(canvas);
-            panel.setFrame(NotchPanel::frameFor(canvas, geometry.screenFrame, geometry.notchCenterX()));
-            panel.syncBackdrop();
-            panel.window().setDropRect({{0, 0}, {canvas.width, armedCanvasHeight}});
-            continue;
-        }
-        const kit::Size size = model.contentSize(model.state());
-        const kit::Size canvas = size.width == 0 && size.height == 0
-                                     ? kit::Size{geometry.notchSize.width, 4}
-                                     : kit::Size{size.width + 24, size.height + 6};
-        panel.place(canvas, geometry.screenFrame, geometry.notchCenterX());
-        panel.window().setDropRect({{0, 0}, {canvas.width, restingDropHeight}});
-    }
-    // The buddies stay out of an armed drag's way and come back after it.
-    refreshBuddies();
-}
-
-void NotchWindowController::setSourcingDrag(bool sourcing) {
-    diagnose(QStringLiteral("tray drag sourcing=%1").arg(sourcing ? u"true" : u"false"));
-    for (auto& display : table) {
-        display.panel->window().setSourcingDrag(sourcing);
-    }
 }
 
 } // namespace vumo::app

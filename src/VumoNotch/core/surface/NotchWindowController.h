@@ -2,28 +2,26 @@
 
 #include "VumoKit/support/Date.h"
 #include "VumoKit/support/DevelopmentSwitches.h"
-#include "VumoKit/support/Signal.h"
 #include "VumoNotch/core/backdrop/GlowPictureCache.h"
-#include "VumoNotch/core/buddy/BuddyPanels.h"
 #include "VumoNotch/core/surface/NotchPanel.h"
+#include "VumoNotch/core/surface/NotchSurfaces.h"
 #include "VumoNotch/core/surface/NotchViewModel.h"
 #include "VumoPlatform/runtime/Scheduler.h"
 #include "VumoPlatform/screens/ScreenFacts.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace vumo::platform {
-class DiagnosticsLog;
-class DragMonitor;
-class DragPasteboardWatch;
 class GlobalClickMonitor;
 class Pasteboard;
 class ScreenSource;
@@ -36,9 +34,7 @@ struct TrayItem;
 
 namespace vumo::app {
 
-class BuddyDirector;
-class BuddyPanelFactory;
-class MenuBarVisibility;
+class NotchDragArming;
 class NotchDropRouter;
 class NotchPanelFactory;
 
@@ -59,9 +55,10 @@ struct NotchDropEnvironment {
 // bursts; they are collected into one rebuild a quarter second after the last. A rebuild makes
 // objects only for screens that appear, moves the others in place without touching their state, and
 // releases those that are gone. It also closes open notches on a click elsewhere and on Escape,
-// arms the panels while a file drag may be heading for them and routes what is dropped. Main thread
-// only; one per process.
-class NotchWindowController final : public QObject {
+// takes the paste key and routes what is dropped. Arming the panels for a file drag and the buddies
+// below the notches are the work of NotchDragArming and NotchBuddies, which see the notches through
+// NotchSurfaces and the change signals below. Main thread only; one per process.
+class NotchWindowController final : public QObject, public NotchSurfaces {
     Q_OBJECT
 public:
     static constexpr kit::TimeInterval rebuildDelay = 0.25;
@@ -107,43 +104,14 @@ public:
     // Builds the menu that a right mouse-down on any notch pops up; without one, no menu shows.
     void setContextMenuProvider(NotchMenuProvider provider) { contextMenuProvider = std::move(provider); }
 
-    // The buddies under the notches. Their windows come from `factory`; `menuBar` says which screens
-    // show their top bar. Both must outlive the controller. Until they are attached, none shows.
-    void attachBuddies(BuddyPanelFactory& factory, const MenuBarVisibility& menuBar);
-    // Where the buddies' mood and sign come from, and a refresh on every change it reports; none
-    // (the start) means idle, no sign. It must outlive the controller or be replaced first.
-    void setBuddyDirector(BuddyDirector* director);
-    // Places, redraws, shows or hides the buddy of every display.
-    void refreshBuddies();
-    bool buddyVisible(const NotchViewModel& model) const;
-    BuddyPanelWindow* buddyWindow(std::uint32_t displayID) const;
-    // Closed, or showing ambient now-playing media, on every display: the buddy may hold up a sign.
-    bool everyNotchRests() const;
-    // A file drag is armed over the notches; the buddies stay out of its way meanwhile.
-    bool dragArmed() const { return m_dragArmed; }
+    // The notches in table order, and the platform's first screen.
+    std::vector<Surface> surfaces() const override;
+    std::optional<kit::Rect> mainScreenFrame() const override;
 
-    // File drags onto the notch and the paste key.
-    // Arming brings the panels down to where drags reach them and widens them to a drop canvas.
-    static constexpr double armingDistance = 260;   // below the main screen's top edge
-    static constexpr double armedCanvasExtra = 560; // wider than the notch
-    static constexpr double armedCanvasHeight = 190;
-    static constexpr double restingDropHeight = 120;
-    // Where the drag steps, the armed state and the monitors are traced; none traces nothing.
-    void setDiagnosticsLog(const platform::DiagnosticsLog* log) { m_diagnostics = log; }
-    // The drag selection and pointer state the poll reads; its change count now is the one later
-    // polls compare with, so only drags that start after this arm. None stops the poll.
-    void setDragPasteboardWatch(platform::DragPasteboardWatch* watch);
-    // Watches drags and mouse-ups in other applications from startDragMonitors() on; none watches
-    // nothing. Must outlive the controller or be replaced first.
-    void setDragMonitor(platform::DragMonitor* monitor) { m_dragMonitor = monitor; }
-    // A drag in another application near the main screen's top arms the panels; a mouse-up disarms
-    // them. Replaces the monitors installed before.
-    void startDragMonitors();
-    void stopDragMonitors();
-    // A new drag while the left button is down arms the panels; the button up again disarms them.
-    void pollDragPasteboard();
-    // While the Tray's own outgoing drag runs, no notch takes a drag.
-    void setSourcingDrag(bool sourcing);
+    // File drops onto the notch and the paste key.
+    // Where a drop reads the Alt key and the notch windows trace their drag steps; none (the start):
+    // no Alt, no trace. Held weakly.
+    void setDragArming(const NotchDragArming* arming);
     // Ctrl+V typed into `keyWindow`, or into a window that is no notch (none): the open notch adds
     // the clipboard's files, picture or text to the Tray and shows it. Returns whether the key was
     // used, which is never the case outside a notch, with no notch open, with a text field holding
@@ -153,6 +121,15 @@ public:
     QString pipelineOutputDirectory() const;
     // Told of the items every drop, and every file action's results, added to the Tray.
     std::function<void(const std::vector<services::TrayItem>& added)> onFilesDropped;
+
+signals:
+    // Display `displayID`'s notch is leaving: its panel is ordered out, and it and its model are let
+    // go once the handlers return.
+    void aboutToRemoveDisplay(std::uint32_t displayID);
+    // After every rebuild: notches may have come, gone or moved.
+    void displaysChanged();
+    // Display `displayID`'s notch may have changed its drawn size.
+    void drawnSizeChanged(std::uint32_t displayID);
 
 protected:
     // Escape pressed in any window of the application goes to handleEscape(); it is consumed only
@@ -184,21 +161,8 @@ private:
     std::vector<Display> table; // declared after glowCache, so the backdrops go before it
     platform::Scheduler::TimerId rebuildTimer = 0;
 
-    // After the table: a buddy window is stacked below its notch window, so it goes first.
-    std::unique_ptr<BuddyPanels> m_buddies;
-    BuddyDirector* m_buddyDirector = nullptr;
-    kit::Subscription m_buddyDirectorWatch;
-    bool m_dragArmed = false;
-
-    // File drags onto the notch and the paste key.
     NotchDragHandlers dragHandlers(NotchViewModel& model);
-    void setDragArmed(bool armed);
-    void diagnose(const QString& line) const;
-    const platform::DiagnosticsLog* m_diagnostics = nullptr;
-    platform::DragPasteboardWatch* m_dragWatch = nullptr;
-    platform::DragMonitor* m_dragMonitor = nullptr;
-    bool m_dragMonitorsInstalled = false;
-    long m_lastDragChangeCount = 0;
+    QPointer<const NotchDragArming> m_dragArming;
     // Where dropped files go.
     std::unique_ptr<NotchDropRouter> m_dropRouter;
 };
