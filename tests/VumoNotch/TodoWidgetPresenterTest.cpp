@@ -1,5 +1,7 @@
 #include "RudaRig.h"
 
+#include <QSignalSpy>
+
 #include "VumoNotch/desk/RudaActions.h"
 #include "VumoNotch/desk/todos/TodoActions.h"
 #include "VumoNotch/desk/todos/TodoListModel.h"
@@ -160,6 +162,42 @@ struct TodoWidgetPresenterTest : RudaRig {
     TodoWidgetPresenter presenter{*model, actions};
     std::optional<NotchMenu> shownMenu;
 };
+
+// Typing is never thrown away: without the records what was typed stays in the field, and the widget
+// says why.
+TEST_F(TodoWidgetPresenterTest, WithoutTheRecordsASubmittedToDoStaysInTheFieldAndTheNoticeSaysWhy) {
+    const struct {
+        const char* name;
+        bool records;
+        QString storeProblem;
+        QString notice;
+        QString draftAfter;
+    } rows[] = {
+        {"the store still opening",
+         false,
+         {},
+         QStringLiteral("Opening the store…"),
+         QStringLiteral("Buy milk")},
+        {"the store refused", false, QStringLiteral("The file is damaged."),
+         QStringLiteral("Nothing can be saved: The file is damaged."), QStringLiteral("Buy milk")},
+        {"the records open", true, {}, {}, {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        hub().setRepository(row.records ? repository.get() : nullptr);
+        QSignalSpy notices(&presenter, &TodoWidgetPresenter::noticeChanged);
+        hub().setStoreProblem(row.storeProblem);
+        EXPECT_EQ(presenter.notice(), row.notice);
+        EXPECT_EQ(notices.isEmpty(), row.storeProblem.isEmpty());
+
+        presenter.setDraft(QStringLiteral("Buy milk"));
+        presenter.submit();
+        EXPECT_EQ(presenter.draft(), row.draftAfter);
+        EXPECT_EQ(listed().contains(QStringLiteral("Buy milk")), row.records);
+        presenter.setDraft({});
+        hub().setStoreProblem({});
+    }
+}
 
 TEST_F(TodoWidgetPresenterTest, ListsTheRepositoryThatArrivesInOrderWithItsCounter) {
     EXPECT_TRUE(presenter.empty());

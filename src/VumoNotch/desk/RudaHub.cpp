@@ -55,6 +55,24 @@ void RudaHub::setRepository(sync::RudaRepository* repository) {
     emit servicesChanged();
 }
 
+void RudaHub::setStoreProblem(const QString& problem) {
+    if (problem != m_storeProblem) {
+        m_storeProblem = problem;
+        emit storeProblemChanged();
+    }
+}
+
+QString RudaHub::recordsNotice() const {
+    if (m_repository) {
+        return {};
+    }
+    if (!m_storeProblem.isEmpty()) {
+        return tr("Nothing can be saved: %1").arg(m_storeProblem);
+    }
+    // The store opens a moment after launch.
+    return tr("Opening the store…");
+}
+
 void RudaHub::setBuddyDirector(BuddyDirector* director) {
     m_buddyDirector = director;
     emit buddyDirectorChanged();

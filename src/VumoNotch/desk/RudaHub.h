@@ -100,6 +100,12 @@ public:
     // The synced to-dos, Shortcuts entries and scratch note, once the record store is open.
     sync::RudaRepository* repository() const { return m_repository; }
     void setRepository(sync::RudaRepository* repository);
+    // Why the records cannot be kept (the store was refused); empty while nothing is wrong.
+    const QString& storeProblem() const { return m_storeProblem; }
+    void setStoreProblem(const QString& problem);
+    // What the widgets that type into the records say instead of taking input: empty while the
+    // records are open, else why nothing typed could be kept.
+    QString recordsNotice() const;
     // The buddy's live state, read by the pomodoro widget.
     BuddyDirector* buddyDirector() const { return m_buddyDirector; }
     void setBuddyDirector(BuddyDirector* director);
@@ -151,6 +157,7 @@ signals:
     void audioDevicesChanged();
     // The calendar, audio or repository came or went.
     void servicesChanged();
+    void storeProblemChanged();
     void buddyDirectorChanged();
 
 private:
@@ -166,6 +173,7 @@ private:
     services::CalendarService* m_calendar = nullptr;
     services::AudioService* m_audio = nullptr;
     sync::RudaRepository* m_repository = nullptr;
+    QString m_storeProblem;
     BuddyDirector* m_buddyDirector = nullptr;
     std::vector<services::AudioOutputDevice> m_audioDevices;
 };

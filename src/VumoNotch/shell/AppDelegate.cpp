@@ -746,6 +746,9 @@ void AppDelegate::startSyncedStore() {
     p.sync = std::make_unique<sync::SyncCoordinator>(
         QStringLiteral("iCloud.app.tolvane.notch"), *p.syncBackend,
         sync::SyncCoordinator::Environment{p.defaults, p.scheduler, p.clock, &p.log, {}});
+    // A refused store is said where the user types, and nothing typed is taken.
+    QObject::connect(p.sync.get(), &sync::SyncCoordinator::storeErrorChanged, p.hub.get(),
+                     [&p] { p.hub->setStoreProblem(p.sync->storeError().value_or(QString())); });
     QObject::connect(p.sync.get(), &sync::SyncCoordinator::pushChanged, p.sync.get(), [&p] {
         const sync::PushRegistration& push = p.sync->push();
         if (push.state == sync::PushRegistration::State::registered) {

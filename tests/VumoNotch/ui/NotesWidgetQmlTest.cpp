@@ -166,11 +166,16 @@ TEST_F(NotesWidgetQml, ALongNoteScrollsToFollowTheInsertionPoint) {
 
 TEST_F(NotesWidgetQml, WithoutAStoreTypingLeavesTheEditorEmpty) {
     hub().setRepository(nullptr);
+    hub().setStoreProblem(QStringLiteral("damaged"));
     ASSERT_NE(load(), nullptr);
     click(test::sceneRect(findItem(root, "noteScroller")).center());
     type("a");
     EXPECT_EQ(editor->property("text").toString(), "");
-    EXPECT_TRUE(findItem(root, "notePlaceholder")->isVisible());
+    QQuickItem* placeholder = findItem(root, "notePlaceholder");
+    EXPECT_TRUE(placeholder->isVisible());
+    const QImage shot = scene.grab("notes-store-refused");
+    EXPECT_EQ(test::readFolded(shot, test::sceneRect(placeholder).adjusted(-2, -2, 2, 2)),
+              "nothing can be saved: damaged");
     EXPECT_EQ(ownSaves(), 0);
 }
 

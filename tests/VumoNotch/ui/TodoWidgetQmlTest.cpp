@@ -104,6 +104,24 @@ TEST_F(TodoWidgetQml, WithNothingToDoShowsTheComposerAndTheEmptyState) {
     EXPECT_EQ(test::readFolded(shot, message), "nothing to do add one above.");
 }
 
+// A refused store is said where the user types, and the field takes nothing.
+TEST_F(TodoWidgetQml, ARefusedStoreIsSaidAndTheFieldTakesNothing) {
+    hub().setRepository(nullptr);
+    hub().setStoreProblem(QStringLiteral("damaged"));
+    ASSERT_NE(load(), nullptr);
+    const QImage shot = scene.grab("todo-store-refused");
+    const QRect message = test::sceneRect(findItem(root, "todoEmptyState")).adjusted(0, 28, 0, 0);
+    EXPECT_EQ(test::readFolded(shot, message), "nothing can be saved: damaged");
+
+    QQuickItem* field = findItem(root, "composerField");
+    QTest::mouseClick(root->window(), Qt::LeftButton, {}, test::sceneRect(field).center());
+    for (const char key : std::string("milk")) {
+        QTest::keyClick(root->window(), key);
+    }
+    EXPECT_EQ(field->property("text").toString(), "");
+    EXPECT_EQ(presenter.draft(), "");
+}
+
 TEST_F(TodoWidgetQml, ListsInOrderWithTheCounterAndDrawsDoneAndFavouriteRows) {
     const kit::Uuid milk = add(QStringLiteral("Buy milk"));
     const kit::Uuid ana = add(QStringLiteral("Call Ana"));

@@ -79,6 +79,8 @@ Item {
             topPadding: widget.textTop
             bottomPadding: widget.textTop
             textFormat: TextEdit.PlainText
+            // Nothing typed is taken while the records are not open.
+            readOnly: widget.presenter.notice !== ""
             wrapMode: TextEdit.Wrap
             selectByMouse: true
             font.pixelSize: 11
@@ -101,8 +103,10 @@ Item {
         objectName: "notePlaceholder"
         x: widget.textLeft
         y: widget.textTop
+        width: widget.width - 2 * widget.textLeft
         visible: editor.length === 0 && editor.preeditText === ""
-        text: qsTr("Notes…")
+        text: widget.presenter.notice === "" ? qsTr("Notes…") : widget.presenter.notice
+        wrapMode: Text.Wrap
         font.pixelSize: 11
         color: Vumo.stone.x400
     }

@@ -16,11 +16,18 @@ namespace vumo::app {
 NotesWidgetPresenter::NotesWidgetPresenter(NotchViewModel& model, RudaActions& actions, QObject* parent)
     : QObject(parent), m_model(model), m_actions(actions), m_noteActions(actions) {
     connect(&m_actions.hub(), &RudaHub::servicesChanged, this, &NotesWidgetPresenter::followRepository);
+    for (const auto signal : {&RudaHub::servicesChanged, &RudaHub::storeProblemChanged}) {
+        connect(&m_actions.hub(), signal, this, &NotesWidgetPresenter::noticeChanged);
+    }
     followRepository();
 }
 
 NotesWidgetPresenter::~NotesWidgetPresenter() {
     disconnect(m_repositoryNote);
+}
+
+QString NotesWidgetPresenter::notice() const {
+    return m_actions.hub().recordsNotice();
 }
 
 QString NotesWidgetPresenter::text() const {

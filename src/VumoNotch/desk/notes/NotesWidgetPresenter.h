@@ -26,6 +26,9 @@ class NotesWidgetPresenter final : public QObject {
     Q_OBJECT
     // What the editor shows: the repository's note text; empty without a repository.
     Q_PROPERTY(QString text READ text NOTIFY textChanged)
+    // Said in place of taking input while the records are not open (why nothing could be kept);
+    // empty while they are.
+    Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
 
 public:
     // The model and actions must outlive the presenter.
@@ -41,8 +44,11 @@ public:
     // Where the insertion point at `offset` goes once `text` has replaced the editor's text.
     Q_INVOKABLE int cursorAfterArrival(int offset) const;
 
+    QString notice() const;
+
 signals:
     void textChanged();
+    void noticeChanged();
 
 private:
     void followRepository();

@@ -6,10 +6,13 @@
 
 namespace vumo::app {
 
-void TodoActions::addTodo(const QString& text) {
-    if (sync::RudaRepository* repository = m_desk.hub().repository()) {
-        repository->addTodo(text);
+bool TodoActions::addTodo(const QString& text) {
+    sync::RudaRepository* repository = m_desk.hub().repository();
+    if (!repository) {
+        return false;
     }
+    repository->addTodo(text);
+    return true;
 }
 
 void TodoActions::toggleTodo(kit::Uuid id) {

@@ -14,7 +14,8 @@ public:
     // The Desk's actions of the same notch; they must outlive these.
     explicit TodoActions(RudaActions& desk) : m_desk(desk) {}
 
-    void addTodo(const QString& text);
+    // Whether the to-do was handed to the records; without them nothing is taken.
+    bool addTodo(const QString& text);
     void toggleTodo(kit::Uuid id);
     void renameTodo(kit::Uuid id, const QString& text);
     void favoriteTodo(kit::Uuid id);

@@ -52,6 +52,8 @@ WidgetFrame {
                 width: parent.width - x - 8
                 anchors.verticalCenter: parent.verticalCenter
                 text: widget.presenter.draft
+                // Nothing typed is taken while the records are not open.
+                readOnly: widget.presenter.notice !== ""
                 clip: true
                 font.pixelSize: 13
                 color: Vumo.stone.x100
@@ -103,9 +105,9 @@ WidgetFrame {
             width: parent.width
             height: implicitHeight
             visible: widget.presenter.empty
-            symbol: "checkmark.circle"
-            message: qsTr("Nothing to do")
-            detail: qsTr("Add one above.")
+            symbol: widget.presenter.notice === "" ? "checkmark.circle" : "exclamationmark.triangle"
+            message: widget.presenter.notice === "" ? qsTr("Nothing to do") : widget.presenter.notice
+            detail: widget.presenter.notice === "" ? qsTr("Add one above.") : ""
         }
 
         ListView {

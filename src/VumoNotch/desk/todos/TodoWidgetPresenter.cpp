@@ -21,11 +21,18 @@ namespace vumo::app {
 TodoWidgetPresenter::TodoWidgetPresenter(NotchViewModel& model, RudaActions& actions, QObject* parent)
     : QObject(parent), m_model(model), m_actions(actions), m_todoActions(actions) {
     connect(&m_actions.hub(), &RudaHub::servicesChanged, this, &TodoWidgetPresenter::followRepository);
+    for (const auto signal : {&RudaHub::servicesChanged, &RudaHub::storeProblemChanged}) {
+        connect(&m_actions.hub(), signal, this, &TodoWidgetPresenter::noticeChanged);
+    }
     followRepository();
 }
 
 TodoWidgetPresenter::~TodoWidgetPresenter() {
     disconnect(m_repositoryList);
+}
+
+QString TodoWidgetPresenter::notice() const {
+    return m_actions.hub().recordsNotice();
 }
 
 void TodoWidgetPresenter::setDraft(const QString& draft) {
@@ -51,7 +58,10 @@ QString TodoWidgetPresenter::editingId() const {
 void TodoWidgetPresenter::submit() {
     // A copy: the add re-reads the list, and nothing of it may change what was typed.
     const QString text = m_draft;
-    m_todoActions.addTodo(text);
+    // What cannot be kept stays in the field.
+    if (!m_todoActions.addTodo(text)) {
+        return;
+    }
     setDraft({});
     setFieldFocused(true);
 }

@@ -38,6 +38,9 @@ class TodoWidgetPresenter final : public QObject, private TodoRowHost {
     Q_PROPERTY(bool fieldFocused READ fieldFocused WRITE setFieldFocused NOTIFY fieldFocusedChanged)
     // The to-do in edit mode; empty for none.
     Q_PROPERTY(QString editingId READ editingId NOTIFY editingIdChanged)
+    // Said in place of taking input while the records are not open (why nothing could be kept);
+    // empty while they are.
+    Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
 
 public:
     // The model and actions must outlive the presenter.
@@ -61,11 +64,14 @@ public:
     // keeps it focused for the next one.
     Q_INVOKABLE void submit();
 
+    QString notice() const;
+
 signals:
     void listChanged();
     void draftChanged();
     void fieldFocusedChanged();
     void editingIdChanged();
+    void noticeChanged();
 
 private:
     void toggle(kit::Uuid id) override;
