@@ -58,6 +58,8 @@ TEST_PACKAGES=(
   pulseaudio pulseaudio-utils python3 python3-dbusmock python3-gi
   # X11 tools the tests drive
   xdotool xclip x11-utils x11-xserver-utils x11-apps xcompmgr
+  # the window manager every X test desktop runs, as users have one
+  openbox
   # media players for the now-playing integration tests
   mpv mpv-mpris playerctl
   # pictures, PDFs and archives written and checked by other tools

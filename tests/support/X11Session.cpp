@@ -17,7 +17,39 @@
 
 namespace vumo::test {
 
-X11Session::X11Session() = default;
+namespace {
+
+// Openbox's defaults, but for one workspace and a window that takes the focus when clicked or shown,
+// as desktops have it; nothing follows the pointer.
+constexpr const char* windowManagerConfig = R"(<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>
+  <desktops><number>1</number></desktops>
+</openbox_config>
+)";
+
+} // namespace
+
+X11Session::X11Session(Desktop desktop) {
+    if (desktop == Desktop::windowManager) {
+        startWindowManager();
+    }
+}
+
+void X11Session::startWindowManager() {
+    const QString config =
+        QDir(qEnvironmentVariable("VUMO_TEST_RUNTIME", QDir::tempPath()))
+            .filePath(QStringLiteral("openbox-%1.xml").arg(QCoreApplication::applicationPid()));
+    QFile file(config);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << config.toStdString();
+    file.write(windowManagerConfig);
+    file.close();
+    start("/usr/bin/openbox", {"--sm-disable", "--config-file", config});
+    EXPECT_TRUE(waitUntil([] {
+        return runTool(QStringLiteral("/usr/bin/xprop"), {"-root", "_NET_SUPPORTING_WM_CHECK"})
+            .output.contains(QStringLiteral("window id"));
+    })) << "openbox did not take the screen";
+}
 
 X11Session::~X11Session() {
     for (auto& helper : m_helpers) {

@@ -14,13 +14,16 @@
 
 namespace vumo::test {
 
-// The X server of an integration test, driven through the desktop's own tools: pointer moves and
-// clicks (xdotool), monitors (xrandr), a compositing manager (xcompmgr), a window that records the
-// clicks it gets (xev), window properties (xprop) and screenshots (import). Helpers it starts are
-// stopped when the session ends.
+// The X server of an integration test: the bare server, or the desktop a user has, with a window
+// manager that focuses on click (openbox); on demand a compositing manager (xcompmgr). It is driven through
+// the desktop's own tools: pointer moves and clicks (xdotool), monitors (xrandr), a window that records the
+// clicks it gets (xev), window properties (xprop) and screenshots (import). Helpers it starts are stopped
+// when the session ends.
 class X11Session {
 public:
-    X11Session();
+    enum class Desktop { bareServer, windowManager };
+
+    explicit X11Session(Desktop desktop = Desktop::bareServer);
     ~X11Session();
     X11Session(const X11Session&) = delete;
     X11Session& operator=(const X11Session&) = delete;
@@ -58,6 +61,8 @@ public:
 
 private:
     QProcess* start(const QString& program, const QStringList& arguments);
+    // Starts openbox and waits until it manages the screen.
+    void startWindowManager();
 
     std::vector<std::unique_ptr<QProcess>> m_helpers;
     QProcess* m_recorder = nullptr;

@@ -26,7 +26,10 @@ std::vector<std::uint32_t> Property::items32() const {
         return {};
     }
     std::vector<std::uint32_t> items(static_cast<std::size_t>(value.size()) / sizeof(std::uint32_t));
-    std::memcpy(items.data(), value.constData(), items.size() * sizeof(std::uint32_t));
+    // An empty property (a window manager may set one) has no items to copy, nor storage to copy into.
+    if (!items.empty()) {
+        std::memcpy(items.data(), value.constData(), items.size() * sizeof(std::uint32_t));
+    }
     return items;
 }
 
