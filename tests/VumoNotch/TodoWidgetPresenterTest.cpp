@@ -199,6 +199,16 @@ TEST_F(TodoWidgetPresenterTest, WithoutTheRecordsASubmittedToDoStaysInTheFieldAn
     }
 }
 
+TEST_F(TodoWidgetPresenterTest, ALineBreakTypedOrPastedIntoTheComposerBecomesASpace) {
+    connectRepository();
+    for (const char* typed : {"call\nback\r\nat 4", "call\rback at\n4"}) {
+        presenter.setDraft(QString::fromUtf8(typed));
+        EXPECT_EQ(presenter.draft(), "call back at 4") << typed;
+    }
+    presenter.submit();
+    EXPECT_EQ(listed(), QStringList{"call back at 4"});
+}
+
 TEST_F(TodoWidgetPresenterTest, ListsTheRepositoryThatArrivesInOrderWithItsCounter) {
     EXPECT_TRUE(presenter.empty());
     const kit::Uuid a = add("A");

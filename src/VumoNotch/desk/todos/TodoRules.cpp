@@ -35,12 +35,15 @@ QString TodoRules::counterText(int remaining) {
     return QCoreApplication::translate("TodoWidget", "%1 left").arg(remaining);
 }
 
+QString TodoRules::oneLine(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
+}
+
 std::optional<QString> TodoRules::renameTo(const QString& draft, const QString& titleAtBegin) {
-    QString line = draft;
-    line.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    line.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    line = line.trimmed();
+    const QString line = oneLine(draft).trimmed();
     if (line.isEmpty() || line == titleAtBegin) {
         return std::nullopt;
     }

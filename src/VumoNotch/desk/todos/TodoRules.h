@@ -23,6 +23,8 @@ struct TodoRules {
     // the edit started from: an edit left as it was never renames back a to-do renamed elsewhere
     // meanwhile.
     static std::optional<QString> renameTo(const QString& draft, const QString& titleAtBegin);
+    // A to-do's title is one line: every line break (a CRLF as one) becomes a space.
+    static QString oneLine(QString text);
 };
 
 } // namespace vumo::app

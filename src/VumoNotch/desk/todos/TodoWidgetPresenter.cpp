@@ -35,8 +35,13 @@ QString TodoWidgetPresenter::notice() const {
     return m_actions.hub().recordsNotice();
 }
 
-void TodoWidgetPresenter::setDraft(const QString& draft) {
+void TodoWidgetPresenter::setDraft(const QString& typed) {
+    // A line break typed or pasted into the composer becomes a space, as in a row's editor.
+    const QString draft = TodoRules::oneLine(typed);
     if (draft == m_draft) {
+        if (draft != typed) {
+            emit draftChanged(); // the field shows the one line
+        }
         return;
     }
     m_draft = draft;
