@@ -10,12 +10,17 @@
 #include "VumoSync/coordinator/SyncBackend.h"
 #include "VumoSync/coordinator/SyncCoordinator.h"
 #include "VumoSync/fake/MemoryRecordStore.h"
+#include "VumoSync/mirror/CloudMirror.h"
+#include "VumoSync/mirror/RecordJson.h"
 #include "VumoSync/records/Records.h"
 #include "VumoSync/repository/RudaRepository.h"
 #include "VumoSync/store/ModelContext.h"
+#include "VumoSync/store/SqliteRecordStore.h"
 
+#include "support/SyncCoordinatorRig.h"
 #include "support/WaitUntil.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -43,7 +48,7 @@ public:
 
 // One launch's store task over a store and defaults that outlive it, as the next launch finds them.
 struct Launch {
-    Launch(LocalBackend& backend, kit::InMemoryPreferencesDomain& defaults, const QString& folder,
+    Launch(sync::SyncBackend& backend, kit::InMemoryPreferencesDomain& defaults, const QString& folder,
            QStringList available)
         : defaults(defaults), legacyFolder(folder),
           shortcuts(folder + QStringLiteral("/Shortcuts-list"), library),
@@ -54,12 +59,27 @@ struct Launch {
         task.onRepository = [this](sync::RudaRepository&) { steps << QStringLiteral("repository"); };
         task.afterSeeding = [this] { steps << QStringLiteral("after seeding"); };
         task.start(true);
-        test::waitUntil([&] { return logText().contains(QStringLiteral("sync: ")); });
     }
 
     QString logText() const { return log.recentLines(100).join(u'\n'); }
     bool ready(int ms = 2000) {
         return test::waitUntil([&] { return task.repository() != nullptr; }, ms);
+    }
+    // Runs the timers due within `seconds`, delivering what the cloud database posted meanwhile.
+    void settle(int seconds) {
+        for (int second = 0; second < seconds; ++second) {
+            QCoreApplication::processEvents();
+            scheduler.advance(1);
+        }
+        QCoreApplication::processEvents();
+    }
+    // The Shortcuts list as "A, B".
+    std::string shortcutNames() const {
+        QStringList names;
+        for (const auto& shortcut : task.repository()->shortcuts()) {
+            names << shortcut.shortcutName;
+        }
+        return names.join(QStringLiteral(", ")).toStdString();
     }
 
     kit::InMemoryPreferencesDomain& defaults;
@@ -125,6 +145,87 @@ TEST(StoreTask, ImportsSeedsOnceAndNeverAddsToAListThatHasEntries) {
         const auto flag = fresh.value(app::StoreTask::seededKey);
         EXPECT_TRUE(flag && flag->get<bool>() && *flag->get<bool>());
         EXPECT_FALSE(launch.logText().contains("seeded"));
+    }
+}
+
+TEST(StoreTask, TheStoreIsServedWhileTheCloudDatabaseDoesNotAnswer) {
+    QTemporaryDir folder;
+    {
+        auto opened = sync::SqliteRecordStore::open(sync::SyncCoordinator::storeURL(folder.path()));
+        ASSERT_FALSE(std::holds_alternative<sync::StoreError>(opened));
+        sync::ModelContext yesterday(std::make_shared<sync::ModelContainer>(
+            std::get<std::shared_ptr<sync::SqliteRecordStore>>(std::move(opened))));
+        yesterday.insert(
+            std::make_shared<sync::SyncedTodo>(kit::Uuid::random(), QStringLiteral("Water the plants"), false,
+                                               false, kit::Date{}, std::nullopt, 0, QStringLiteral("Alpha")));
+        ASSERT_EQ(yesterday.save(), std::nullopt);
+    }
+    test::SyncCoordinatorRig::Backend backend;
+    backend.server->setOffline(true);
+    kit::InMemoryPreferencesDomain defaults;
+    Launch launch(backend, defaults, folder.path(), {});
+
+    // No timer has run, so the account check is still in its first pause.
+    ASSERT_TRUE(launch.ready()) << launch.logText().toStdString();
+    EXPECT_FALSE(launch.logText().contains(QStringLiteral("sync: ")));
+    sync::RudaRepository* repository = launch.task.repository();
+    ASSERT_EQ(repository->todos().size(), 1u);
+    EXPECT_EQ(repository->todos()[0].title, QStringLiteral("Water the plants"));
+    repository->addTodo(QStringLiteral("Typed while offline"));
+
+    launch.settle(10);
+    EXPECT_TRUE(launch.logText().contains(QStringLiteral("sync: Couldn't reach iCloud, localOnly=false")))
+        << launch.logText().toStdString();
+    EXPECT_EQ(launch.task.repository(), repository);
+    sync::ModelContext reader(launch.sync.container());
+    const auto stored = reader.fetch<sync::SyncedTodo>();
+    ASSERT_FALSE(std::holds_alternative<sync::StoreError>(stored));
+    EXPECT_EQ(std::get<0>(stored).size(), 2u);
+}
+
+TEST(StoreTask, AComputerJoiningTheCloudSeedsOnlyWhenItsFirstFetchFindsNoShortcuts) {
+    struct Row {
+        const char* name;
+        bool cloudHoldsAList;
+        std::string expected;
+    };
+    const Row rows[] = {
+        {"another computer's list is kept as it is", true, "Upload"},
+        {"an empty list gets this computer's Shortcuts", false, "Make GIF"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir folder;
+        test::SyncCoordinatorRig::Backend backend;
+        if (row.cloudHoldsAList) {
+            platform::MemoryRecordServer otherComputer(backend.cloud);
+            sync::ShortcutFields upload;
+            upload.shortcutName = QStringLiteral("Upload");
+            QJsonObject fields = sync::attributesJson(upload);
+            fields.insert(QLatin1String(sync::stampField), 1);
+            bool pushed = false;
+            otherComputer.push(
+                QString::fromLatin1(sync::CloudMirror::zone),
+                {{QStringLiteral("SyncedShortcut"), QString::fromStdString(kit::Uuid::random().toString()),
+                  fields, false, std::nullopt, 0}},
+                [&](const auto& result) { pushed = std::holds_alternative<std::int64_t>(result); });
+            ASSERT_TRUE(test::waitUntil([&] { return pushed; }));
+        }
+        // It starts offline, so its first fetch waits for the database.
+        backend.server->setOffline(true);
+        kit::InMemoryPreferencesDomain defaults;
+        Launch launch(backend, defaults, folder.path(), {"Make GIF"});
+        launch.settle(10);
+        ASSERT_TRUE(launch.ready());
+        EXPECT_TRUE(launch.logText().contains(QStringLiteral("sync: Couldn't reach iCloud")));
+        EXPECT_EQ(launch.shortcutNames(), "");
+        EXPECT_FALSE(defaults.value(app::StoreTask::seededKey).has_value());
+
+        backend.server->setOffline(false);
+        launch.settle(3);
+        ASSERT_TRUE(test::waitUntil([&] { return defaults.value(app::StoreTask::seededKey).has_value(); }));
+        launch.settle(1);
+        EXPECT_EQ(launch.shortcutNames(), row.expected);
     }
 }
 

@@ -287,6 +287,55 @@ TEST_F(CloudMirrorTest, ConcurrentEditsMergeFieldByFieldAndTheLaterPushWins) {
     }
 }
 
+TEST_F(CloudMirrorTest, OfTwoEditsOfOneFieldTheLaterWinsWhicheverIsPushedLast) {
+    struct Case {
+        const char* name;
+        std::optional<double> deskEdit;   // seconds after the start, pushed at once; none: no time kept
+        std::optional<double> laptopEdit; // made offline, pushed once the laptop is back
+        QString title;
+    };
+    const Case cases[] = {
+        {"the offline edit is the older one", 20, 10, "desk"},
+        {"the offline edit is the newer one", 10, 20, "laptop"},
+        {"an edit without a time (an older store's) goes by arrival", 20, std::nullopt, "laptop"},
+    };
+    Device& desk = addDevice("Desk");
+    Device& laptop = addDevice("Laptop");
+    const kit::Date start = desk.clock.now();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto todo = desk.addTodo("original");
+        settle();
+        laptop.server.setOffline(true);
+        settle();
+
+        const auto edit = [&](Device& device, std::optional<double> at, const QString& title) {
+            ModelContext context(device.container);
+            if (at) {
+                device.clock.set(start + *at);
+                context.timeEditsWith(device.clock);
+            }
+            for (const auto& row : valueOf(context.fetch<SyncedTodo>())) {
+                if (row->recordName() == todo->recordName()) {
+                    row->setTitle(title);
+                }
+            }
+            ASSERT_EQ(context.save(), std::nullopt);
+        };
+        edit(laptop, c.laptopEdit, "laptop");
+        edit(desk, c.deskEdit, "desk");
+        settle();
+        laptop.server.setOffline(false);
+        settle();
+
+        for (Device* device : {&desk, &laptop}) {
+            EXPECT_EQ(device->todoNamed(todo->recordName())->title(), c.title)
+                << device->repository.deviceID().toStdString();
+        }
+        expectAllEqual();
+    }
+}
+
 TEST_F(CloudMirrorTest, LocalChangesMadeWhileFetchingSurviveAndGoUpNext) {
     Device& desk = addDevice("Desk");
     Device& laptop = addDevice("Laptop");

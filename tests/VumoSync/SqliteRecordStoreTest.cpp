@@ -233,6 +233,29 @@ TEST_F(SqliteRecordStoreTest, TheChangeLogRecordsWhatEachSaveChanged) {
     EXPECT_EQ(valueOf(store->changesAfter(fourth)).size(), 3u);
 }
 
+TEST_F(SqliteRecordStoreTest, AStoreFromBeforeEditTimesKeepsItsChangeLogAndRecordsTimesFromThenOn) {
+    const kit::Date editedAt = kit::Date::fromSecondsSinceReferenceDate(808'000'000.25);
+    {
+        const auto store = open();
+        ASSERT_TRUE(store);
+        ASSERT_EQ(store->save(inserting({insertOf(name(1), todo(QStringLiteral("t")))})), std::nullopt);
+    }
+    // The change log as stores written before edits carried their time have it.
+    execute("ALTER TABLE ChangeLog DROP COLUMN editedAt");
+
+    const auto store = open();
+    ASSERT_TRUE(store);
+    ASSERT_EQ(store->save(changeSet({}, {{name(1), todo(QStringLiteral("u")), {"title"}, editedAt}}, {})),
+              std::nullopt);
+    const auto logged = valueOf(store->changesAfter(0));
+    ASSERT_EQ(logged.size(), 2u);
+    EXPECT_EQ(logged[0].operation, ChangeLogEntry::Operation::insert);
+    EXPECT_EQ(logged[0].editedAt, std::nullopt);
+    EXPECT_EQ(logged[1].editedAt, editedAt);
+    EXPECT_EQ(std::get<TodoFields>(valueOf(store->fetchNamed(RecordKind::todo, name(1)))->fields).title,
+              QStringLiteral("u"));
+}
+
 TEST_F(SqliteRecordStoreTest, LocalStampsKeepRisingAcrossReopensAndStores) {
     using namespace std::chrono;
     const std::int64_t before = duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();

@@ -31,14 +31,21 @@ StoreTask::StoreTask(Environment environment) : m_environment(std::move(environm
 StoreTask::~StoreTask() = default;
 
 void StoreTask::start(bool syncEnabled) {
-    m_environment.sync.start(syncEnabled, [this, alive = std::weak_ptr(m_alive)] {
-        if (!alive.expired()) {
-            storeOpened();
-        }
-    });
+    m_environment.sync.start(
+        syncEnabled,
+        [this, alive = std::weak_ptr(m_alive)] {
+            if (!alive.expired()) {
+                syncStarted();
+            }
+        },
+        [this, alive = std::weak_ptr(m_alive)] {
+            if (!alive.expired()) {
+                storeOpened();
+            }
+        });
 }
 
-void StoreTask::storeOpened() {
+void StoreTask::syncStarted() {
     const sync::SyncCoordinator& sync = m_environment.sync;
     QString line =
         QStringLiteral("sync: %1, localOnly=%2, accountError=%3")
@@ -49,7 +56,10 @@ void StoreTask::storeOpened() {
         line += QStringLiteral(", storeError=") + *sync.storeError();
     }
     m_environment.log.write(line);
-    if (!sync.container()) {
+}
+
+void StoreTask::storeOpened() {
+    if (!m_environment.sync.container()) {
         return;
     }
     m_environment.deviceName.read([this, alive = std::weak_ptr(m_alive)](QString name) {
@@ -96,11 +106,23 @@ void StoreTask::seedShortcutsIfNeeded() {
     if (flagSet(m_environment.defaults, seededKey) || !m_repository) {
         return;
     }
-    // A list synced from another device is never added to.
-    if (!m_repository->shortcuts().empty()) {
-        m_environment.defaults.setValue(seededKey, true);
-        return;
-    }
+    // A list synced from another device is never added to, so a computer joining one looks only once
+    // the list has come down from the cloud database.
+    m_environment.sync.afterFirstFetch([this, alive = std::weak_ptr(m_alive)] {
+        if (alive.expired() || !m_repository) {
+            return;
+        }
+        // The fetched rows are re-read on the next turn of the event loop; the decision needs them now.
+        m_repository->refresh();
+        if (!m_repository->shortcuts().empty()) {
+            m_environment.defaults.setValue(seededKey, true);
+            return;
+        }
+        seedFromAvailable();
+    });
+}
+
+void StoreTask::seedFromAvailable() {
     m_environment.shortcuts.available([this, alive = std::weak_ptr(m_alive)](QStringList available) {
         if (alive.expired()) {
             return;

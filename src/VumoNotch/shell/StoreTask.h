@@ -29,9 +29,10 @@ class SyncCoordinator;
 namespace vumo::app {
 
 // The synced store's start at launch, in the background of the main thread: the coordinator opens
-// the store; only when it holds one, the older files are imported once, the repository is made, the
-// first Shortcuts entries are seeded once, and 8 s later duplicate rows are removed. Every step is
-// written to the diagnostics log.
+// the store; only when it holds one, the older files are imported once, the repository is made (as
+// soon as the file is open, while the cloud account is still being checked), the first Shortcuts
+// entries are seeded once after the first fetch from the cloud, and 8 s later duplicate rows are
+// removed. Every step is written to the diagnostics log.
 class StoreTask {
 public:
     static constexpr auto seededKey = "hasSeededShortcuts";
@@ -67,9 +68,11 @@ public:
     std::function<void()> afterSeeding;
 
 private:
+    void syncStarted();
     void storeOpened();
     void deviceNamed(QString deviceName);
     void seedShortcutsIfNeeded();
+    void seedFromAvailable();
     void removeDuplicates();
 
     Environment m_environment;

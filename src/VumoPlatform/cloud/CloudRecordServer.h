@@ -38,8 +38,9 @@ using CloudServerResult = std::variant<T, CloudServerError>;
 struct CloudServerRecord {
     QString recordType; // the record kind's name; "VumoProbe" for the probe
     QString recordName; // the global name every device knows the record by
-    // On a push: the changed fields only (the server merges them into what it holds; for one field
-    // the later push wins). On a fetch: every field the server holds.
+    // On a push: the changed fields only, each with the time it was changed where known (the server
+    // merges them into what it holds by mergePushedFields: for one field the later edit wins). On a
+    // fetch: every field the server holds.
     QJsonObject fields;
     // Deleted for good: later changes to the record are dropped, and devices delete their row.
     bool tombstone = false;

@@ -114,7 +114,7 @@ void SyncCoordinator::migrateLegacyStoreIfNeeded(const QString& dataFolder, cons
     }
 }
 
-void SyncCoordinator::start(bool syncEnabled, std::function<void()> done) {
+void SyncCoordinator::start(bool syncEnabled, std::function<void()> done, std::function<void()> storeOpened) {
     auto finish = [done = std::move(done)] {
         if (done) {
             done();
@@ -125,6 +125,7 @@ void SyncCoordinator::start(bool syncEnabled, std::function<void()> done) {
         return;
     }
     m_started = true;
+    m_storeOpened = std::move(storeOpened);
     if (!m_backend.hasCloudConfiguration()) {
         makeContainer(false, [this, finish] {
             setAccountError(QString::fromUtf8(missingConfigurationMessage));
@@ -161,6 +162,8 @@ void SyncCoordinator::makeContainer(bool cloud, std::function<void()> done) {
         }
         setLocalOnly(true);
         setStoreError(error->message);
+        firstFetchFinished();
+        storeOpenAttempted();
         done();
         return;
     }
@@ -169,19 +172,24 @@ void SyncCoordinator::makeContainer(bool cloud, std::function<void()> done) {
         openLocal(std::move(store), std::move(done));
         return;
     }
-    m_backend.makeServer([this, alive = std::weak_ptr(m_alive), store,
+    // The rows are served from the file at once; the mirror joins them once the cloud database's
+    // configuration is known, however long the database takes to answer.
+    setContainer(std::make_shared<ModelContainer>(std::move(store)));
+    storeOpenAttempted();
+    m_backend.makeServer([this, alive = std::weak_ptr(m_alive),
                           done = std::move(done)](SyncBackend::ServerResult result) mutable {
         if (alive.expired()) {
             return;
         }
         if (const auto* error = std::get_if<CloudServerError>(&result)) {
             setContainerError(error->message);
-            openLocal(std::move(store), std::move(done));
+            setLocalOnly(true);
+            firstFetchFinished();
+            done();
             return;
         }
         setLocalOnly(false);
         setContainerError(std::nullopt);
-        setContainer(std::make_shared<ModelContainer>(std::move(store)));
         startMirror(std::get<std::shared_ptr<CloudRecordServer>>(std::move(result)));
         done();
     });
@@ -190,7 +198,36 @@ void SyncCoordinator::makeContainer(bool cloud, std::function<void()> done) {
 void SyncCoordinator::openLocal(std::shared_ptr<RecordStore> store, std::function<void()> done) {
     setLocalOnly(true);
     setContainer(std::make_shared<ModelContainer>(std::move(store)));
+    firstFetchFinished();
+    storeOpenAttempted();
     done();
+}
+
+void SyncCoordinator::storeOpenAttempted() {
+    if (auto opened = std::exchange(m_storeOpened, {})) {
+        opened();
+    }
+}
+
+void SyncCoordinator::afterFirstFetch(std::function<void()> done) {
+    if (!done) {
+        return;
+    }
+    if (m_firstFetchOver) {
+        done();
+        return;
+    }
+    m_firstFetchWaiters.push_back(std::move(done));
+}
+
+void SyncCoordinator::firstFetchFinished() {
+    if (m_firstFetchOver) {
+        return;
+    }
+    m_firstFetchOver = true;
+    for (auto& waiter : std::exchange(m_firstFetchWaiters, {})) {
+        waiter();
+    }
 }
 
 void SyncCoordinator::startMirror(std::shared_ptr<CloudRecordServer> server) {
@@ -202,6 +239,12 @@ void SyncCoordinator::startMirror(std::shared_ptr<CloudRecordServer> server) {
                                      : PushRegistration::registered());
     });
     m_mirrorConnection = m_mirror->connectionChanges().connect([this](bool) { m_accountChanges.send(); });
+    // A cycle that succeeded has fetched and applied everything the server held.
+    m_firstFetchObserver = m_mirror->events().connect([this](const SyncEvent& event) {
+        if (event.endDate && event.succeeded) {
+            firstFetchFinished();
+        }
+    });
     m_mirror->start();
 }
 

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace vumo::platform {
 class DiagnosticsLog;
@@ -81,8 +82,15 @@ public:
     static void migrateLegacyStoreIfNeeded(const QString& dataFolder, const QString& target);
 
     // Opens the store (mirrored when `syncEnabled` and a cloud database is configured), checks the
-    // account and starts following it; `done` runs when that is over. Once per coordinator.
-    void start(bool syncEnabled, std::function<void()> done = {});
+    // account and starts following it; `done` runs when that is over. `storeOpened` runs as soon as
+    // the store's file is open (container() holds it) or was refused (storeError() says why), before
+    // the cloud database is asked anything: the store is local, so nobody waits for the cloud to use
+    // it. Once per coordinator.
+    void start(bool syncEnabled, std::function<void()> done = {}, std::function<void()> storeOpened = {});
+    // Runs `done` once this run's first fetch from the cloud database has been applied to the store,
+    // at once when there is nothing to fetch (no store, or a store on this device only). A fetch that
+    // never succeeds (offline for the whole run) never runs it.
+    void afterFirstFetch(std::function<void()> done);
     // Checks the account again; `done` runs when this check is over. Only the newest check writes.
     void refreshAccountStatus(std::function<void()> done = {});
     void notePushRegistration(const PushRegistration& registration);
@@ -122,6 +130,8 @@ private:
     void makeContainer(bool cloud, std::function<void()> done);
     void openLocal(std::shared_ptr<RecordStore> store, std::function<void()> done);
     void startMirror(std::shared_ptr<platform::CloudRecordServer> server);
+    void storeOpenAttempted();
+    void firstFetchFinished();
     void accountAttempt(unsigned check, int attempt, std::function<void()> done);
     void accountAnswered(unsigned check, int attempt,
                          platform::CloudServerResult<platform::CloudRecordServer::AccountStatus> answer,
@@ -163,6 +173,10 @@ private:
     std::unique_ptr<CloudMirror> m_mirror;
     kit::Signal<> m_accountChanges;
     kit::Subscription m_mirrorConnection;
+    std::function<void()> m_storeOpened;
+    bool m_firstFetchOver = false;
+    std::vector<std::function<void()>> m_firstFetchWaiters;
+    kit::Subscription m_firstFetchObserver;
     // Which account check is the newest; older ones stop.
     unsigned m_accountCheck = 0;
     std::shared_ptr<const int> m_alive = std::make_shared<const int>(0);

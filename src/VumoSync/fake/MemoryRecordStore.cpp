@@ -96,7 +96,7 @@ std::optional<StoreError> MemoryRecordStore::save(const ChangeSet& changes) {
         StoredRow row{insert.name, stamp, insert.fields};
         rows.insert(std::upper_bound(rows.begin(), rows.end(), row, inStoreOrder), row);
         if (changes.recordChanges) {
-            log(ChangeLogEntry::Operation::insert, kind, insert.name, {}, std::nullopt);
+            log(ChangeLogEntry::Operation::insert, kind, insert.name, {}, std::nullopt, insert.editedAt);
         }
     }
     for (const auto& update : changes.updates) {
@@ -109,7 +109,8 @@ std::optional<StoreError> MemoryRecordStore::save(const ChangeSet& changes) {
             copyAttribute(row->fields, update.fields, field);
         }
         if (changes.recordChanges) {
-            log(ChangeLogEntry::Operation::update, kind, update.name, update.changedFields, std::nullopt);
+            log(ChangeLogEntry::Operation::update, kind, update.name, update.changedFields, std::nullopt,
+                update.editedAt);
         }
     }
     for (const auto& deletion : changes.deletes) {
@@ -118,7 +119,8 @@ std::optional<StoreError> MemoryRecordStore::save(const ChangeSet& changes) {
             continue;
         }
         if (changes.recordChanges) {
-            log(ChangeLogEntry::Operation::remove, deletion.kind, deletion.name, {}, deletion.keptInstead);
+            log(ChangeLogEntry::Operation::remove, deletion.kind, deletion.name, {}, deletion.keptInstead,
+                std::nullopt);
         }
     }
     if (changes.fetchedToken) {
@@ -142,8 +144,10 @@ std::optional<StoreError> MemoryRecordStore::markPushed(std::int64_t sequence) {
 }
 
 void MemoryRecordStore::log(ChangeLogEntry::Operation operation, RecordKind kind, const RecordName& name,
-                            std::vector<std::string> fields, std::optional<RecordName> keptInstead) {
-    m_log.push_back({m_nextSequence++, operation, kind, name, std::move(fields), std::move(keptInstead)});
+                            std::vector<std::string> fields, std::optional<RecordName> keptInstead,
+                            std::optional<kit::Date> editedAt) {
+    m_log.push_back(
+        {m_nextSequence++, operation, kind, name, std::move(fields), std::move(keptInstead), editedAt});
 }
 
 StoreResult<std::vector<ChangeLogEntry>> MemoryRecordStore::changesAfter(std::int64_t sequence) {

@@ -34,7 +34,8 @@ private:
     StoredRow* find(RecordKind kind, const RecordName& name);
     std::optional<StoreError> validate(const ChangeSet& changes) const;
     void log(ChangeLogEntry::Operation operation, RecordKind kind, const RecordName& name,
-             std::vector<std::string> fields, std::optional<RecordName> keptInstead);
+             std::vector<std::string> fields, std::optional<RecordName> keptInstead,
+             std::optional<kit::Date> editedAt);
 
     std::array<std::vector<StoredRow>, 5> m_rows; // each in (stamp, name) order
     std::vector<ChangeLogEntry> m_log;

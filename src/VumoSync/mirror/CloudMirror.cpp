@@ -37,6 +37,15 @@ struct LocalChange {
     bool deleted = false;
     std::set<std::string> fields;
     std::optional<RecordName> keptInstead;
+    std::optional<kit::Date> insertedAt;
+    // When each changed attribute was last changed; none once a change without a time touched it.
+    std::map<std::string, std::optional<kit::Date>, std::less<>> editTimes;
+
+    // When the attribute `name` was last changed here, if known.
+    std::optional<kit::Date> editTime(std::string_view name) const {
+        const auto found = editTimes.find(name);
+        return found != editTimes.end() ? found->second : insertedAt;
+    }
 };
 
 // The change log's entries per record, in the order records first appear.
@@ -54,9 +63,14 @@ public:
             switch (entry.operation) {
             case ChangeLogEntry::Operation::insert:
                 change.inserted = true;
+                change.insertedAt = entry.editedAt;
                 break;
             case ChangeLogEntry::Operation::update:
                 change.fields.insert(entry.fields.begin(), entry.fields.end());
+                for (const std::string& field : entry.fields) {
+                    // Entries come oldest first, so the last one tells.
+                    change.editTimes.insert_or_assign(field, entry.editedAt);
+                }
                 break;
             case ChangeLogEntry::Operation::remove:
                 change.deleted = true;
@@ -253,11 +267,20 @@ void CloudMirror::Engine::push() {
             continue;
         }
         QJsonObject fields;
+        std::vector<std::string_view> pushedNames;
         if (change.inserted) {
             fields = attributesJson(stored->fields);
             fields.insert(QLatin1String(stampField), static_cast<qint64>(stored->stamp));
+            pushedNames = attributeNames(change.kind);
         } else {
             fields = attributesJson(stored->fields, {change.fields.begin(), change.fields.end()});
+            pushedNames.assign(change.fields.begin(), change.fields.end());
+        }
+        // Each value goes up with the time it was changed here, so the server keeps the later edit.
+        for (const std::string_view field : pushedNames) {
+            if (const auto editedAt = change.editTime(field)) {
+                insertEditTime(fields, field, *editedAt);
+            }
         }
         records.push_back({type, nameText(name), std::move(fields), false, std::nullopt, 0});
     }
@@ -357,8 +380,15 @@ void CloudMirror::Engine::apply(const CloudServerChanges& changes) {
         RecordFields merged = stored->fields;
         std::vector<std::string> changed;
         for (const std::string& field : remote.present) {
+            // An attribute changed here goes up with the next push, unless the other device's edit of
+            // it is known to be the later one: then the server will keep that edit, and so does this
+            // device.
             if (local && (local->inserted || local->fields.contains(field))) {
-                continue;
+                const auto mine = local->editTime(field);
+                const auto theirs = remote.editTimes.find(field);
+                if (!mine || theirs == remote.editTimes.end() || !(*mine < theirs->second)) {
+                    continue;
+                }
             }
             RecordFields candidate = merged;
             copyAttribute(candidate, remote.fields, field);

@@ -16,8 +16,10 @@ class DiagnosticsLog;
 namespace vumo::sync {
 
 // Keeps the rows of one container in step with the user's cloud database. A cycle pushes what the
-// change log holds beyond the last push (changed fields only, deletions as tombstones), then fetches
-// every change above the stored token and applies it, with the new token, in one store transaction.
+// change log holds beyond the last push (changed fields only, each with the time it was changed where
+// the log knows it; deletions as tombstones), then fetches every change above the stored token and
+// applies it, with the new token, in one store transaction. Of two devices' edits of one field the
+// later one wins, here as on the server.
 // Cycles run while the server is connected: after it (re)connects, when another device pushed, after
 // every local save and on syncNow(); a trigger during a cycle runs one more cycle after it. A failed
 // cycle is tried again later, backing off up to a minute. Main thread only.

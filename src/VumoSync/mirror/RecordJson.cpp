@@ -1,6 +1,7 @@
 #include "VumoSync/mirror/RecordJson.h"
 
 #include "VumoKit/support/RawEnum.h"
+#include "VumoPlatform/cloud/CloudFieldMerge.h"
 #include "VumoSync/store/SqliteRows.h"
 
 #include <QJsonValue>
@@ -121,6 +122,11 @@ QJsonObject encode(const RecordFields& fields, const Names* names) {
 
 } // namespace
 
+void insertEditTime(QJsonObject& json, std::string_view name, kit::Date editedAt) {
+    json.insert(platform::editTimeKey(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()))),
+                editedAt.secondsSinceReferenceDate());
+}
+
 QJsonObject attributesJson(const RecordFields& fields) {
     return encode<std::vector<std::string>>(fields, nullptr);
 }
@@ -165,6 +171,10 @@ std::variant<DecodedRecord, DecodeFailure> decodeRecord(const platform::CloudSer
                 return;
             }
             decoded.present.emplace_back(column.name);
+            if (const QJsonValue time = record.fields.value(platform::editTimeKey(key)); time.isDouble()) {
+                decoded.editTimes.emplace(column.name,
+                                          kit::Date::fromSecondsSinceReferenceDate(time.toDouble()));
+            }
         });
         decoded.fields = std::move(fields);
     });

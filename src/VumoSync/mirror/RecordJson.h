@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <variant>
@@ -24,6 +25,9 @@ QJsonObject attributesJson(const RecordFields& fields, const std::vector<std::st
 // The JSON field holding the insertion stamp of a row.
 inline constexpr const char* stampField = "stamp";
 
+// Adds when the attribute `name` was changed, beside it (editTimeKey of CloudFieldMerge).
+void insertEditTime(QJsonObject& json, std::string_view name, kit::Date editedAt);
+
 // A live record from the server, as a row.
 struct DecodedRecord {
     RecordName name;
@@ -31,6 +35,9 @@ struct DecodedRecord {
     RecordFields fields;
     std::vector<std::string> present;
     std::optional<std::int64_t> stamp;
+    // When the present attributes were changed, where the server knows it. A time that is not a
+    // number counts as unknown.
+    std::map<std::string, kit::Date, std::less<>> editTimes;
 };
 
 // Why a server record cannot become a row: its type is unknown, its name is not a record name, or a

@@ -43,6 +43,7 @@ RudaRepository::RudaRepository(std::shared_ptr<ModelContext> context, QString de
                                platform::DiagnosticsLog* log, QObject* parent)
     : QObject(parent), m_context(std::move(context)), m_deviceID(std::move(deviceID)), m_clock(clock),
       m_notifications(notifications), m_log(log) {
+    m_context->timeEditsWith(m_clock);
     refresh();
     observeRemoteChanges();
 }

@@ -115,6 +115,7 @@ void ModelContext::insert(std::shared_ptr<Record> record) {
     record->m_context = this;
     objectsOf(record->kind()).emplace(record->recordName(), record);
     m_inserted.push_back(record);
+    noteEdit(*record);
 
     // Linked objects made alongside join too, so no saved link names a row that is never written.
     if (auto* revision = dynamic_cast<SyncedNoteRevision*>(record.get())) {
@@ -156,6 +157,7 @@ void ModelContext::removeRecord(const std::shared_ptr<Record>& record,
         std::erase_if(m_dirty, [&](const Dirty& d) { return d.record == record; });
         m_deleted.push_back({record, std::move(keptInstead)});
     }
+    m_editTimes.erase(record.get());
     for (const auto& revision : cascade) {
         removeRecord(revision, std::nullopt);
     }
@@ -169,6 +171,7 @@ void ModelContext::attributeAssigned(Record& record, std::string_view attribute)
                                     [&](const Dirty& d) { return d.record.get() == &record; });
     if (found != m_dirty.end()) {
         found->attributes.emplace(attribute);
+        noteEdit(record);
         return;
     }
     const auto held = objectsOf(record.kind()).find(record.recordName());
@@ -176,6 +179,18 @@ void ModelContext::attributeAssigned(Record& record, std::string_view attribute)
         return;
     }
     m_dirty.push_back({held->second, {std::string(attribute)}});
+    noteEdit(record);
+}
+
+void ModelContext::noteEdit(const Record& record) {
+    if (m_clock != nullptr) {
+        m_editTimes.insert_or_assign(&record, m_clock->now());
+    }
+}
+
+std::optional<kit::Date> ModelContext::editTimeOf(const Record& record) const {
+    const auto found = m_editTimes.find(&record);
+    return found == m_editTimes.end() ? std::nullopt : std::optional(found->second);
 }
 
 std::optional<StoreError> ModelContext::save() {
@@ -184,7 +199,8 @@ std::optional<StoreError> ModelContext::save() {
     }
     ChangeSet changes;
     for (const auto& record : m_inserted) {
-        changes.inserts.push_back({record->recordName(), record->m_fields, std::nullopt});
+        changes.inserts.push_back(
+            {record->recordName(), record->m_fields, std::nullopt, editTimeOf(*record)});
     }
     for (const Dirty& dirty : m_dirty) {
         std::vector<std::string> changed;
@@ -193,7 +209,8 @@ std::optional<StoreError> ModelContext::save() {
                 changed.emplace_back(name);
             }
         }
-        changes.updates.push_back({dirty.record->recordName(), dirty.record->m_fields, std::move(changed)});
+        changes.updates.push_back({dirty.record->recordName(), dirty.record->m_fields, std::move(changed),
+                                   editTimeOf(*dirty.record)});
     }
     for (const Deletion& deletion : m_deleted) {
         changes.deletes.push_back(
@@ -215,6 +232,7 @@ std::optional<StoreError> ModelContext::save() {
     m_inserted.clear();
     m_dirty.clear();
     m_deleted.clear();
+    m_editTimes.clear();
     // Observers may save again; this context is consistent by now.
     m_container->localSaves().send();
     return std::nullopt;
@@ -224,6 +242,7 @@ void ModelContext::rollback() {
     const auto inserted = std::exchange(m_inserted, {});
     const auto deleted = std::exchange(m_deleted, {});
     const auto dirty = std::exchange(m_dirty, {});
+    m_editTimes.clear();
     for (const auto& record : inserted) {
         objectsOf(record->kind()).erase(record->recordName());
         record->m_context = nullptr;

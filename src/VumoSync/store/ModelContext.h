@@ -1,5 +1,6 @@
 #pragma once
 
+#include "VumoKit/support/ClockSource.h"
 #include "VumoSync/records/Records.h"
 #include "VumoSync/store/ModelContainer.h"
 #include "VumoSync/store/RecordStore.h"
@@ -53,6 +54,10 @@ public:
     // changed ones get their stored values again.
     void rollback();
     bool hasChanges() const;
+    // The changes saved from now on carry the time they were made, read from `clock` (which must
+    // outlive the context), so that of two devices' edits of one attribute the later one wins. A
+    // context that only moves data about (import, duplicate removal) saves without times.
+    void timeEditsWith(const kit::ClockSource& clock) { m_clock = &clock; }
     ModelContainer& container() const { return *m_container; }
 
 private:
@@ -73,6 +78,8 @@ private:
                                                                    std::optional<kit::Uuid> uuid);
     void removeRecord(const std::shared_ptr<Record>& record, std::optional<RecordName> keptInstead);
     void attributeAssigned(Record& record, std::string_view attribute);
+    void noteEdit(const Record& record);
+    std::optional<kit::Date> editTimeOf(const Record& record) const;
     void adoptStoredValues(Record& record, const RecordFields& stored);
     std::vector<std::shared_ptr<SyncedNoteRevision>> revisionsOf(const SyncedNote& note);
     std::shared_ptr<SyncedNote> noteNamed(const RecordName& name);
@@ -87,6 +94,9 @@ private:
     std::vector<std::shared_ptr<Record>> m_inserted;
     std::vector<Deletion> m_deleted;
     std::vector<Dirty> m_dirty; // in the order the objects were first changed
+    const kit::ClockSource* m_clock = nullptr;
+    // When each unsaved insert and change was last made, with a clock.
+    std::map<const Record*, kit::Date> m_editTimes;
 };
 
 } // namespace vumo::sync

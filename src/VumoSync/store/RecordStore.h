@@ -39,12 +39,16 @@ struct ChangeSet {
         RecordFields fields;
         // Kept when the row was made on another device; a new stamp from this store otherwise.
         std::optional<std::int64_t> stamp;
+        // When it was made on this device; none for rows that only move data about.
+        std::optional<kit::Date> editedAt;
     };
     struct Update {
         RecordName name;
         RecordFields fields;
         // The attributes assigned since the row was read, by name ("title", "isDone", "note", …).
         std::vector<std::string> changedFields;
+        // When the newest of those assignments was made on this device, if known.
+        std::optional<kit::Date> editedAt;
     };
     struct Delete {
         RecordKind kind;
@@ -74,6 +78,9 @@ struct ChangeLogEntry {
     RecordName name;
     std::vector<std::string> fields; // the changed attributes of an update
     std::optional<RecordName> keptInstead;
+    // When the change was made on this device; none for changes saved without a time (and for every
+    // entry of a store written before changes carried one).
+    std::optional<kit::Date> editedAt;
 
     friend bool operator==(const ChangeLogEntry&, const ChangeLogEntry&) = default;
 };

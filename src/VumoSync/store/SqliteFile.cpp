@@ -357,6 +357,21 @@ std::optional<StoreError> checkStore(const QString& path) {
     return verdict;
 }
 
+// Stores made before changes carried the time they were made have no such column in their change
+// log: it is added in place, and their earlier entries stay without a time. Older versions of Vumo
+// name the columns they write, so they keep reading and writing the store.
+std::optional<StoreError> addEditTimes(sqlite3* db, const QString& path) {
+    const auto present = [db] {
+        return singleValue(
+                   db, "SELECT count(*) FROM pragma_table_info('ChangeLog') WHERE name = 'editedAt'") == "1";
+    };
+    // Another process may add it at the same moment.
+    if (present() || execute(db, "ALTER TABLE ChangeLog ADD COLUMN editedAt REAL") || present()) {
+        return std::nullopt;
+    }
+    return StoreError{QStringLiteral("Could not set up %1: %2").arg(quoted(path), sqliteMessage(db))};
+}
+
 // Writes the schema into the empty file, unless another process has just done so.
 std::optional<StoreError> createSchema(sqlite3* db, const QString& path) {
     const auto failed = [&] {
@@ -423,6 +438,9 @@ StoreResult<sqlite3*> openFile(const QString& path) {
     if (mode != "wal" || !execute(connection.db, "PRAGMA synchronous = FULL")) {
         return StoreError{QStringLiteral("%1: %2").arg(QStringLiteral("Could not open %1").arg(quoted(path)),
                                                        sqliteMessage(connection.db))};
+    }
+    if (auto error = addEditTimes(connection.db, path)) {
+        return *error;
     }
     return std::exchange(connection.db, nullptr);
 }

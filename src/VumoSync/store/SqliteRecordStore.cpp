@@ -232,7 +232,8 @@ std::optional<StoreError> SqliteRecordStore::writeChanges(const ChangeSet& chang
             return failure(what);
         }
         if (changes.recordChanges) {
-            if (auto error = log(ChangeLogEntry::Operation::insert, kind, insert.name, {}, std::nullopt)) {
+            if (auto error = log(ChangeLogEntry::Operation::insert, kind, insert.name, {}, std::nullopt,
+                                 insert.editedAt)) {
                 return error;
             }
         }
@@ -281,7 +282,7 @@ std::optional<StoreError> SqliteRecordStore::writeChanges(const ChangeSet& chang
         // A row another store deleted stays deleted.
         if (changed > 0 && changes.recordChanges) {
             if (auto error = log(ChangeLogEntry::Operation::update, kind, update.name, update.changedFields,
-                                 std::nullopt)) {
+                                 std::nullopt, update.editedAt)) {
                 return error;
             }
         }
@@ -298,7 +299,7 @@ std::optional<StoreError> SqliteRecordStore::writeChanges(const ChangeSet& chang
         }
         if (sqlite3_changes(m_db) > 0 && changes.recordChanges) {
             if (auto error = log(ChangeLogEntry::Operation::remove, remove.kind, remove.name, {},
-                                 remove.keptInstead)) {
+                                 remove.keptInstead, std::nullopt)) {
                 return error;
             }
         }
@@ -318,20 +319,22 @@ std::optional<StoreError> SqliteRecordStore::writeChanges(const ChangeSet& chang
 std::optional<StoreError> SqliteRecordStore::log(ChangeLogEntry::Operation operation, RecordKind kind,
                                                  const RecordName& name,
                                                  const std::vector<std::string>& fields,
-                                                 const std::optional<RecordName>& keptInstead) {
+                                                 const std::optional<RecordName>& keptInstead,
+                                                 const std::optional<kit::Date>& editedAt) {
     std::string_view operationName;
     for (const auto& [value, text] : operationNames) {
         if (value == operation) {
             operationName = text;
         }
     }
-    sqlite3_stmt* statement = prepared(
-        "INSERT INTO ChangeLog (operation, kind, recordName, fields, keptInstead) VALUES (?, ?, ?, ?, ?)");
+    sqlite3_stmt* statement =
+        prepared("INSERT INTO ChangeLog (operation, kind, recordName, fields, keptInstead, editedAt) "
+                 "VALUES (?, ?, ?, ?, ?, ?)");
     const ResetOnExit reset{statement};
     if (!statement || bindText(statement, 1, operationName) != SQLITE_OK ||
         bindText(statement, 2, kit::rawValue(kind)) != SQLITE_OK || bind(statement, 3, name) != SQLITE_OK ||
         bindText(statement, 4, joined(fields)) != SQLITE_OK || bind(statement, 5, keptInstead) != SQLITE_OK ||
-        sqlite3_step(statement) != SQLITE_DONE) {
+        bind(statement, 6, editedAt) != SQLITE_OK || sqlite3_step(statement) != SQLITE_DONE) {
         return failure(QStringLiteral("Could not record a change"));
     }
     return std::nullopt;
@@ -339,7 +342,7 @@ std::optional<StoreError> SqliteRecordStore::log(ChangeLogEntry::Operation opera
 
 StoreResult<std::vector<ChangeLogEntry>> SqliteRecordStore::changesAfter(std::int64_t sequence) {
     sqlite3_stmt* statement =
-        prepared("SELECT sequence, operation, kind, recordName, fields, keptInstead FROM ChangeLog "
+        prepared("SELECT sequence, operation, kind, recordName, fields, keptInstead, editedAt FROM ChangeLog "
                  "WHERE sequence > ? ORDER BY sequence");
     const ResetOnExit reset{statement};
     if (!statement || bind(statement, 1, sequence) != SQLITE_OK) {
@@ -357,7 +360,8 @@ StoreResult<std::vector<ChangeLogEntry>> SqliteRecordStore::changesAfter(std::in
         }
         const auto kind = kit::fromRawValue<RecordKind>(columnText(statement, 2));
         if (!read(statement, 0, entry.sequence) || !operation || !kind || !read(statement, 3, entry.name) ||
-            sqlite3_column_type(statement, 4) != SQLITE_TEXT || !read(statement, 5, entry.keptInstead)) {
+            sqlite3_column_type(statement, 4) != SQLITE_TEXT || !read(statement, 5, entry.keptInstead) ||
+            !read(statement, 6, entry.editedAt)) {
             return StoreError{QStringLiteral("The change log of %1 is malformed at entry %2.")
                                   .arg(quoted(m_path))
                                   .arg(sqlite3_column_int64(statement, 0))};

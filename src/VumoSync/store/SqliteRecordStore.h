@@ -49,7 +49,8 @@ private:
     std::optional<StoreError> writeChanges(const ChangeSet& changes);
     std::optional<StoreError> log(ChangeLogEntry::Operation operation, RecordKind kind,
                                   const RecordName& name, const std::vector<std::string>& fields,
-                                  const std::optional<RecordName>& keptInstead);
+                                  const std::optional<RecordName>& keptInstead,
+                                  const std::optional<kit::Date>& editedAt);
 
     sqlite3* m_db;
     QString m_path;

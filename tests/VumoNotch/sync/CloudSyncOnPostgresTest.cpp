@@ -317,8 +317,8 @@ TEST(CloudSyncOnPostgres, EditsMadeWhileOneInstanceWasOfflineMeetAsTheUserExpect
         std::optional<std::tuple<std::string, bool, bool>> expected; // title, done, favourite; none: deleted
     };
     const Row rows[] = {
-        {"one field changed on both: the later push wins", sameField,
-         std::tuple("Beta's title", false, false)},
+        {"one field changed on both: the later edit wins", sameField,
+         std::tuple("Alpha's title", false, false)},
         {"different fields changed: both are kept", differentFields,
          std::tuple("Different fields", true, true)},
         {"deleted on Alpha, edited on Beta: deleted", deletedOnAlpha, std::nullopt},
@@ -340,6 +340,53 @@ TEST(CloudSyncOnPostgres, EditsMadeWhileOneInstanceWasOfflineMeetAsTheUserExpect
         }
     }
     EXPECT_EQ(pair.alpha.todos().size(), 2u);
+}
+
+TEST(CloudSyncOnPostgres, TheLaterEditOfATitleWinsOnBothComputersAndTheServer) {
+    Pair pair;
+    auto& desktop = pair.alpha.repository();
+    auto& laptop = pair.beta.repository();
+    desktop.addTodo(QStringLiteral("Renamed offline first"));
+    desktop.addTodo(QStringLiteral("Renamed offline last"));
+    ASSERT_TRUE(test::waitUntil([&] { return pair.beta.todos().size() == 2 && pair.agree(); }));
+    const auto first = pair.beta.todoTitled(QStringLiteral("Renamed offline first"))->id;
+    const auto last = pair.beta.todoTitled(QStringLiteral("Renamed offline last"))->id;
+    const auto serverTitle = [](kit::Uuid id) {
+        return adminSql(
+            QStringLiteral("SELECT fields->>'title' FROM vumo_records WHERE fields->>'uuid' = '%1';")
+                .arg(QString::fromStdString(id.toString())));
+    };
+
+    // The laptop leaves the network; each edit below is later than the one before it.
+    pair.beta.goOffline();
+    laptop.renameTodo(first, QStringLiteral("Laptop, offline"));
+    desktop.renameTodo(first, QStringLiteral("Desktop, online"));
+    desktop.renameTodo(last, QStringLiteral("Desktop, online"));
+    ASSERT_TRUE(test::waitUntil([&] {
+        return serverTitle(first) == QStringLiteral("Desktop, online") &&
+               serverTitle(last) == QStringLiteral("Desktop, online");
+    }));
+    laptop.renameTodo(last, QStringLiteral("Laptop, offline"));
+    pair.beta.comeOnline();
+
+    const auto settled = [&] {
+        for (const auto* computer : {&pair.alpha, &pair.beta}) {
+            if (!computer->todoTitled(QStringLiteral("Desktop, online")) ||
+                !computer->todoTitled(QStringLiteral("Laptop, offline"))) {
+                return false;
+            }
+        }
+        return pair.agree();
+    };
+    ASSERT_TRUE(test::waitUntil(settled, reconnectMs))
+        << "desktop: " << pair.alpha.todos().at(0).title.toStdString() << ", "
+        << pair.alpha.todos().at(1).title.toStdString()
+        << "; laptop: " << pair.beta.todos().at(0).title.toStdString() << ", "
+        << pair.beta.todos().at(1).title.toStdString();
+    EXPECT_EQ(pair.alpha.todoTitled(QStringLiteral("Desktop, online"))->id, first);
+    EXPECT_EQ(pair.alpha.todoTitled(QStringLiteral("Laptop, offline"))->id, last);
+    EXPECT_EQ(serverTitle(first), QStringLiteral("Desktop, online"));
+    EXPECT_EQ(serverTitle(last), QStringLiteral("Laptop, offline"));
 }
 
 TEST(CloudSyncOnPostgres, AServerRestartLosesNothing) {

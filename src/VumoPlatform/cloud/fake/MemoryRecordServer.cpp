@@ -1,5 +1,7 @@
 #include "VumoPlatform/cloud/fake/MemoryRecordServer.h"
 
+#include "VumoPlatform/cloud/CloudFieldMerge.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -128,9 +130,7 @@ std::optional<std::int64_t> MemoryRecordServer::apply(std::map<QString, CloudSer
         record.tombstone = true;
         record.fields = QJsonObject();
     } else {
-        for (auto it = change.fields.begin(); it != change.fields.end(); ++it) {
-            record.fields.insert(it.key(), it.value());
-        }
+        record.fields = mergePushedFields(record.fields, change.fields);
     }
     record.keptInstead.reset();
     record.changeToken = ++m_cloud->m_lastToken;

@@ -1,5 +1,6 @@
 #include "VumoPlatform/cloud/linux/PostgresSession.h"
 
+#include "VumoPlatform/cloud/CloudFieldMerge.h"
 #include "VumoPlatform/secrets/SecretStore.h"
 #include "VumoPlatform/support/Logging.h"
 
@@ -496,13 +497,27 @@ CloudServerResult<std::int64_t> PostgresSession::push(const QString& container, 
                     record_type = CASE WHEN EXCLUDED.record_type = '' THEN vumo_records.record_type
                                        ELSE EXCLUDED.record_type END,
                     fields = CASE WHEN EXCLUDED.tombstone THEN '{}'::jsonb
-                                  ELSE vumo_records.fields || EXCLUDED.fields END,
+                                  ELSE vumo_records.fields || coalesce((
+                                      -- mergePushedFields: a field (and its time) stays out when both
+                                      -- sides carry a time and the stored one is later.
+                                      SELECT jsonb_object_agg(pushed.key, pushed.value)
+                                      FROM jsonb_each(EXCLUDED.fields) AS pushed,
+                                           LATERAL (SELECT CASE WHEN left(pushed.key, length($7::text)) = $7::text
+                                                                THEN pushed.key ELSE $7::text || pushed.key END
+                                                           AS name) AS time_key
+                                      WHERE NOT coalesce(
+                                          (CASE WHEN jsonb_typeof(EXCLUDED.fields -> time_key.name) = 'number'
+                                                THEN (EXCLUDED.fields ->> time_key.name)::float8 END)
+                                          < (CASE WHEN jsonb_typeof(vumo_records.fields -> time_key.name) = 'number'
+                                                  THEN (vumo_records.fields ->> time_key.name)::float8 END),
+                                          false)), '{}'::jsonb) END,
                     tombstone = EXCLUDED.tombstone,
                     change_token = EXCLUDED.change_token
                 RETURNING change_token
             )sql",
                                         {c, z, change.recordType.toUtf8(), name, fields,
-                                         change.tombstone ? QByteArray("true") : QByteArray("false")});
+                                         change.tombstone ? QByteArray("true") : QByteArray("false"),
+                                         QByteArray(editTimePrefix)});
             newest = int64At(written, 0, 0);
         }
         if (newest != 0) {
