@@ -9,7 +9,7 @@ SUMMARY = tests/harness/vumo-test-summary $(REPORTS) --junit build/test/ctest-re
 run_tests = rm -rf $(REPORTS); $(CTEST) $(1); status=$$?; $(SUMMARY); exit $$status
 
 .PHONY: deps deps-test test test-loaded unit integration ui build-test build-release build-ci run bench format check-format \
-	check-layering check-logging clean fuzz fuzz-smoke slowest
+	check-layering check-logging check-run-deps clean fuzz fuzz-smoke slowest
 
 deps:
 	@bash scripts/install-deps.sh
@@ -77,6 +77,10 @@ check-format:
 # Which module may include which: prints each offending include as file:line.
 check-layering:
 	bash scripts/check-layering.sh
+
+# Every program scripts/run.sh runs or prints comes with a package `make run` installs.
+check-run-deps:
+	python3 scripts/check-run-deps.py
 
 # Every warning of src/ goes through its module's logging category.
 check-logging:

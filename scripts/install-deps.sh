@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs every Debian package VumoNotch needs to build and run; with --tests, also what the tests need.
+# With --list it only prints the chosen packages, one a line.
 # Safe to run again: when nothing is missing it changes nothing and makes no network call.
 set -euo pipefail
 
@@ -19,10 +20,11 @@ PACKAGES=(
   libpulse-dev libcanberra-dev sound-theme-freedesktop
   # D-Bus
   dbus dbus-daemon dbus-bin
-  # X11 libraries, and a virtual display for `make run` on a machine without one
+  # X11 libraries; for `make run` on a machine without a display, a virtual one, the check for one
+  # (xdpyinfo), a sound server with its control tool, and the screenshot command it prints (import)
   libx11-dev libx11-xcb-dev libxi-dev libxss-dev libxcb1-dev libxcb-keysyms1-dev libxcb-screensaver0-dev
   libxcb-xinput-dev libxcb-shape0-dev libxcb-randr0-dev libxcb-xfixes0-dev libxcb-xkb-dev
-  xvfb xauth
+  xvfb xauth x11-utils pulseaudio pulseaudio-utils imagemagick
   # desktop settings (do-not-disturb, animations)
   libglib2.0-dev libglib2.0-bin gsettings-desktop-schemas
   # ps, which the now-playing source runs to find helpers left behind by an earlier run
@@ -54,16 +56,16 @@ PACKAGES=(
 # The peers and tools only the tests and benchmarks drive: added by `install-deps.sh --tests`, so that
 # `make run` never puts them on a user's desktop.
 TEST_PACKAGES=(
-  # audio server with null sinks; D-Bus mocks
-  pulseaudio pulseaudio-utils python3 python3-dbusmock python3-gi
+  # D-Bus mocks (the audio server with null sinks is on the list above)
+  python3 python3-dbusmock python3-gi
   # X11 tools the tests drive
-  xdotool xclip x11-utils x11-xserver-utils x11-apps xcompmgr
-  # the window manager every X test desktop runs, as users have one
+  xdotool xclip x11-xserver-utils x11-apps xcompmgr
+  # the window manager an X test desktop can run, as users have one
   openbox
   # media players for the now-playing integration tests
   mpv mpv-mpris playerctl
   # pictures, PDFs and archives written and checked by other tools
-  imagemagick libheif-examples libimage-exiftool-perl webp libvips-tools poppler-utils zip unzip p7zip-full
+  libheif-examples libimage-exiftool-perl webp libvips-tools poppler-utils zip unzip p7zip-full
   # PDFs locked or made of pictures only, for the document conversion tests
   qpdf img2pdf
   # peak memory in the figure scripts
@@ -88,8 +90,16 @@ TEST_PACKAGES=(
   # the desktop's own check of the login entry we write
   desktop-file-utils
 )
-if [ "${1:-}" = "--tests" ]; then
-  PACKAGES+=("${TEST_PACKAGES[@]}")
+list=false
+for argument in "$@"; do
+  case "$argument" in
+    --tests) PACKAGES+=("${TEST_PACKAGES[@]}") ;;
+    --list) list=true ;;
+  esac
+done
+if $list; then
+  printf '%s\n' "${PACKAGES[@]}"
+  exit 0
 fi
 
 missing=()

@@ -2,6 +2,7 @@
 
 #include "VumoDBus/Values.h"
 
+#include <QDBusError>
 #include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
 
@@ -18,6 +19,18 @@ bool isReply(const QDBusMessage& reply) {
 
 void asyncCall(const QDBusConnection& bus, const QDBusMessage& call, QObject* context,
                std::function<void(const QDBusMessage& reply)> done, int timeoutMs) {
+    if (!bus.isConnected()) {
+        // Qt hands back a pending call that never finishes for a bus it could not reach (no system
+        // bus in a container or a bare session), so the error is given here, as a peer's would be.
+        const QDBusError error =
+            bus.lastError().isValid()
+                ? bus.lastError()
+                : QDBusError(QDBusError::Disconnected, QStringLiteral("Not connected to D-Bus"));
+        QMetaObject::invokeMethod(
+            context, [done = std::move(done), reply = call.createErrorReply(error)] { done(reply); },
+            Qt::QueuedConnection);
+        return;
+    }
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, timeoutMs), context);
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context,
                      [done = std::move(done)](QDBusPendingCallWatcher* w) {

@@ -14,7 +14,8 @@ namespace vumo::dbus {
 inline constexpr int shortTimeoutMs = 500;
 
 // Sends `call` without blocking and hands the reply (or the error message, including a timeout) to
-// `done` on the thread of `context`; nothing is called once `context` is gone.
+// `done` on the thread of `context`; nothing is called once `context` is gone. `done` is always called
+// later, never from within the call; a bus that is not connected answers with an error at once.
 void asyncCall(const QDBusConnection& bus, const QDBusMessage& call, QObject* context,
                std::function<void(const QDBusMessage& reply)> done, int timeoutMs = shortTimeoutMs);
 

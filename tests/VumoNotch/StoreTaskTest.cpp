@@ -54,7 +54,8 @@ struct Launch {
           shortcuts(folder + QStringLiteral("/Shortcuts-list"), library),
           sync(QStringLiteral("iCloud.app.tolvane.notch"), backend,
                {defaults, scheduler, clock, &log, folder}),
-          task({sync, deviceName, defaults, clock, notifications, scheduler, shortcuts, log, folder}) {
+          task({sync, deviceName, defaults, clock, notifications, scheduler, shortcuts, log, folder,
+                QStringLiteral("a3c1")}) {
         library.names = std::move(available);
         task.onRepository = [this](sync::RudaRepository&) { steps << QStringLiteral("repository"); };
         task.afterSeeding = [this] { steps << QStringLiteral("after seeding"); };
@@ -114,7 +115,8 @@ TEST(StoreTask, ImportsSeedsOnceAndNeverAddsToAListThatHasEntries) {
             "sync: Couldn't reach iCloud, localOnly=true, accountError=This copy was signed without the "
             "iCloud entitlement"));
         EXPECT_TRUE(first.logText().contains("migrated todos=0 notes=1 shortcuts=0 total=1"));
-        EXPECT_EQ(first.task.repository()->deviceID(), QStringLiteral("Alpha"));
+        // The note's revision is told apart by the machine; the imported one, under the name, is still ours.
+        EXPECT_EQ(first.task.repository()->deviceID(), QStringLiteral("a3c1"));
         EXPECT_EQ(first.steps, (QStringList{"repository", "after seeding"}));
         EXPECT_EQ(first.task.repository()->noteText(), QStringLiteral("groceries"));
         ASSERT_TRUE(test::waitUntil([&] {

@@ -54,9 +54,9 @@ struct NoteWorld {
         return note;
     }
 
-    RudaRepository& open() {
-        repository = std::make_unique<RudaRepository>(std::make_shared<ModelContext>(container), desk, clock,
-                                                      notifications);
+    RudaRepository& open(const DeviceIdentity& device = desk) {
+        repository = std::make_unique<RudaRepository>(std::make_shared<ModelContext>(container), device,
+                                                      clock, notifications);
         QObject::connect(repository.get(), &RudaRepository::noteTextChanged, [this] { ++textChanges; });
         QObject::connect(repository.get(), &RudaRepository::noteHadConflictChanged,
                          [this] { ++conflictChanges; });
@@ -206,4 +206,29 @@ TEST(ScratchNoteTest, TwoRowsOfTheNoteShowBothComputersTextsAndSavingKeepsOneOwn
     EXPECT_EQ(ownRevisions, 1);
     repository.refresh();
     EXPECT_TRUE(repository.noteText().contains("call the vet")) << repository.noteText().toStdString();
+}
+
+// A revision written under this computer's name, before the computer had an identity of its own, is
+// still its text: shown as its own, and taken over by the next save instead of standing beside it
+// as another computer's text, which a deleted line would then bring back as a conflict.
+TEST(ScratchNoteTest, ARevisionUnderTheFormerNameBecomesThisMachinesOwn) {
+    const QString sep = NoteMerge::separator;
+    NoteWorld world;
+    world.writeNote({{"debian", "Shopping\nmilk\neggs\n", 1}, {"Laptop", "call the vet", 2}});
+    auto& repository = world.open(DeviceIdentity(QStringLiteral("3f1c"), QStringLiteral("debian")));
+    EXPECT_EQ(repository.noteText(), "Shopping\nmilk\neggs\n" + sep + "call the vet");
+
+    world.clock.advance(10);
+    repository.saveNote(QStringLiteral("Shopping\neggs\n"));
+    repository.refresh();
+    EXPECT_EQ(repository.noteText(), "Shopping\neggs\n" + sep + "call the vet");
+
+    QStringList devices;
+    for (const auto& note : world.storedNotes()) {
+        for (const auto& revision : note->revisions()) {
+            devices << revision->deviceID();
+        }
+    }
+    devices.sort();
+    EXPECT_EQ(devices, QStringList({"3f1c", "Laptop"}));
 }

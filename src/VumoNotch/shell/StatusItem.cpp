@@ -1,5 +1,6 @@
 #include "VumoNotch/shell/StatusItem.h"
 
+#include "VumoDBus/Calls.h"
 #include "VumoNotch/support/Logging.h"
 #include "VumoPlatform/support/QtText.h"
 #include "VumoPlatform/support/Xcb.h"
@@ -8,11 +9,7 @@
 #include <QCursor>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
-#include <QDBusPendingReply>
 #include <QDBusServiceWatcher>
-#include <QDBusVariant>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QKeySequence>
@@ -95,18 +92,13 @@ void StatusItem::checkWatcher() {
     if (isShown()) {
         return;
     }
-    QDBusMessage get = QDBusMessage::createMethodCall(watcherService, watcherPath,
-                                                      QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                      QStringLiteral("Get"));
-    get << watcherInterface << QStringLiteral("IsStatusNotifierHostRegistered");
-    auto* pending = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(get), this);
-    connect(pending, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {
-        call->deleteLater();
-        const QDBusPendingReply<QDBusVariant> reply = *call;
-        if (!reply.isError() && reply.value().variant().toBool()) {
-            create();
-        }
-    });
+    dbus::get(QDBusConnection::sessionBus(), watcherService, watcherPath, watcherInterface,
+              QStringLiteral("IsStatusNotifierHostRegistered"), this,
+              [this](bool ok, const QVariant& registered) {
+                  if (ok && registered.toBool()) {
+                      create();
+                  }
+              });
 }
 
 void StatusItem::checkSystemTraySelection() {

@@ -85,9 +85,11 @@ void StoreTask::deviceNamed(QString deviceName) {
                                     .arg(summary->total()));
     }
 
-    m_repository = std::make_unique<sync::RudaRepository>(std::make_shared<sync::ModelContext>(container),
-                                                          deviceName, m_environment.clock,
-                                                          m_environment.notifications, &m_environment.log);
+    const QString& identity = m_environment.machineIdentity;
+    m_repository = std::make_unique<sync::RudaRepository>(
+        std::make_shared<sync::ModelContext>(container),
+        identity.isEmpty() ? sync::DeviceIdentity(deviceName) : sync::DeviceIdentity(identity, deviceName),
+        m_environment.clock, m_environment.notifications, &m_environment.log);
     if (onRepository) {
         onRepository(*m_repository);
     }

@@ -49,6 +49,9 @@ public:
         platform::DiagnosticsLog& log;
         // Where the older JSON files lie.
         QString legacyFolder;
+        // What tells this machine's note revisions apart from those of another with the same name;
+        // empty when the machine has nothing unique, which leaves it known by its name.
+        QString machineIdentity;
     };
 
     // Everything in the environment must outlive the task.

@@ -53,9 +53,10 @@ std::optional<QImage> qtThumbnail(const QString& path, int edge) {
     if (!stored.isValid()) {
         return std::nullopt;
     }
-    // The stored size is before orientation, which a square box does not mind. JPEG decodes straight
-    // to a fraction of its size; the others are scaled smoothly after decoding.
-    if (const QSize size = fitted(stored, edge); size != stored) {
+    // JPEG decodes straight to a fraction of its size (the stored size is before orientation, which a
+    // square box does not mind). The others are decoded whole and scaled here in 32 bits: Qt's own
+    // scaling while reading keeps a palette picture's pixels but not its palette.
+    if (const QSize size = fitted(stored, edge); format == "jpeg" && size != stored) {
         reader.setScaledSize(size);
     }
     reader.setAutoTransform(true);
@@ -64,13 +65,19 @@ std::optional<QImage> qtThumbnail(const QString& path, int edge) {
         return std::nullopt;
     }
     const QColorSpace space = image.colorSpace();
-    if (space.isValid()) {
-        if (space != QColorSpace(QColorSpace::SRgb)) {
-            image.convertToColorSpace(QColorSpace::SRgb);
-        }
-    } else if ((format == "png" || format == "jpeg") && carriesProfile(path, format)) {
+    if (!space.isValid() && (format == "png" || format == "jpeg") && carriesProfile(path, format)) {
         // A profile Qt cannot apply (CMYK, lookup tables): libvips can.
         return std::nullopt;
+    }
+    if (const QSize size = fitted(image.size(), edge); size != image.size()) {
+        image = image
+                    .convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                             : QImage::Format_RGB32)
+                    .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        image.setColorSpace(space);
+    }
+    if (space.isValid() && space != QColorSpace(QColorSpace::SRgb)) {
+        image.convertToColorSpace(QColorSpace::SRgb);
     }
     return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
 }

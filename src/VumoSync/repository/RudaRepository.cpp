@@ -38,10 +38,10 @@ bool assign(T& field, T value) {
 
 } // namespace
 
-RudaRepository::RudaRepository(std::shared_ptr<ModelContext> context, QString deviceID,
+RudaRepository::RudaRepository(std::shared_ptr<ModelContext> context, DeviceIdentity device,
                                const kit::ClockSource& clock, kit::NotificationCenter& notifications,
                                platform::DiagnosticsLog* log, QObject* parent)
-    : QObject(parent), m_context(std::move(context)), m_deviceID(std::move(deviceID)), m_clock(clock),
+    : QObject(parent), m_context(std::move(context)), m_device(std::move(device)), m_clock(clock),
       m_notifications(notifications), m_log(log) {
     m_context->timeEditsWith(m_clock);
     refresh();
@@ -137,7 +137,7 @@ void RudaRepository::addTodo(const QString& title) {
         return;
     }
     m_context->insert(std::make_shared<SyncedTodo>(kit::Uuid::random(), trimmedTitle, false, false,
-                                                   m_clock.now(), std::nullopt, 0, m_deviceID));
+                                                   m_clock.now(), std::nullopt, 0, m_device.name));
     saveAndRefresh("add to-do");
 }
 
@@ -247,6 +247,23 @@ RudaRepository::revisionsOf(const std::vector<std::shared_ptr<SyncedNote>>& note
     return revisions;
 }
 
+std::shared_ptr<SyncedNoteRevision>
+RudaRepository::ownRevision(const std::vector<std::shared_ptr<SyncedNoteRevision>>& revisions) const {
+    std::shared_ptr<SyncedNoteRevision> own;
+    std::shared_ptr<SyncedNoteRevision> former;
+    const auto newer = [](const auto& revision, const auto& than) {
+        return !than || revision->editedAt() >= than->editedAt();
+    };
+    for (const auto& revision : revisions) {
+        if (revision->deviceID() == m_device.id) {
+            own = newer(revision, own) ? revision : own;
+        } else if (m_device.hasFormerID() && revision->deviceID() == m_device.name) {
+            former = newer(revision, former) ? revision : former;
+        }
+    }
+    return own ? own : former;
+}
+
 void RudaRepository::refreshNote() {
     // Two computers that each created the note before hearing of the other's hold one row each until
     // the duplicate removal joins them: every row's revisions count, so no computer's text is hidden.
@@ -264,12 +281,13 @@ void RudaRepository::refreshNote() {
         return;
     }
 
-    std::shared_ptr<SyncedNoteRevision> own;
+    const auto own = ownRevision(revisions);
     std::shared_ptr<SyncedNoteRevision> newestOther;
     for (const auto& revision : revisions) {
-        if (revision->deviceID() == m_deviceID) {
-            own = revision;
-        } else if (!newestOther || revision->editedAt() > newestOther->editedAt()) {
+        // Older revisions of this device are not another's text; others under the former name may be
+        // a computer that shared it.
+        const bool mine = revision == own || revision->deviceID() == m_device.id;
+        if (!mine && (!newestOther || revision->editedAt() > newestOther->editedAt())) {
             newestOther = revision;
         }
     }
@@ -296,15 +314,14 @@ void RudaRepository::saveNote(const QString& text) {
     }
     note->setUpdatedAt(now);
 
-    const auto revisions = revisionsOf(notes);
-    const auto own = std::find_if(revisions.begin(), revisions.end(), [this](const auto& revision) {
-        return revision->deviceID() == m_deviceID;
-    });
-    if (own != revisions.end()) {
-        (*own)->setText(text);
-        (*own)->setEditedAt(now);
+    if (auto own = ownRevision(revisionsOf(notes))) {
+        // A revision found under the former name becomes this device's for good, so it is neither
+        // read as another computer's text nor left behind beside a new one.
+        own->setDeviceID(m_device.id);
+        own->setText(text);
+        own->setEditedAt(now);
     } else {
-        auto revision = std::make_shared<SyncedNoteRevision>(kit::Uuid::random(), text, now, m_deviceID);
+        auto revision = std::make_shared<SyncedNoteRevision>(kit::Uuid::random(), text, now, m_device.id);
         revision->setNote(note);
         m_context->insert(revision);
     }

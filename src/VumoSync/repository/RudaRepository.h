@@ -4,6 +4,7 @@
 #include "VumoKit/support/NotificationCenter.h"
 #include "VumoKit/support/Signal.h"
 #include "VumoKit/support/Uuid.h"
+#include "VumoSync/repository/DeviceIdentity.h"
 #include "VumoSync/repository/Snapshots.h"
 #include "VumoSync/text/NoteMerge.h"
 
@@ -40,9 +41,9 @@ public:
 
     // Reads every list before returning, then follows the container's remote changes, re-reading as
     // the centre delivers them. The clock, the centre and the log must outlive the repository.
-    RudaRepository(std::shared_ptr<ModelContext> context, QString deviceID, const kit::ClockSource& clock,
-                   kit::NotificationCenter& notifications, platform::DiagnosticsLog* log = nullptr,
-                   QObject* parent = nullptr);
+    RudaRepository(std::shared_ptr<ModelContext> context, DeviceIdentity device,
+                   const kit::ClockSource& clock, kit::NotificationCenter& notifications,
+                   platform::DiagnosticsLog* log = nullptr, QObject* parent = nullptr);
     ~RudaRepository() override;
 
     // Open before done, favourites first within each, newest first; ties keep the store's order.
@@ -53,7 +54,8 @@ public:
     QString noteText() const { return m_noteText; }
     // The shown note holds both this device's text and another's, with the separator between.
     bool noteHadConflict() const { return m_noteHadConflict; }
-    const QString& deviceID() const { return m_deviceID; }
+    // What marks this device's note revision.
+    const QString& deviceID() const { return m_device.id; }
 
     void refresh();
     // Drops unsaved changes (after one more try to save them) and re-reads.
@@ -94,6 +96,10 @@ private:
     std::vector<std::shared_ptr<SyncedNote>> fetchScratchNotes();
     static std::vector<std::shared_ptr<SyncedNoteRevision>>
     revisionsOf(const std::vector<std::shared_ptr<SyncedNote>>& notes);
+    // This device's revision: the newest under its id, else (until it writes one) the newest under the
+    // name it used before; none when neither exists.
+    std::shared_ptr<SyncedNoteRevision>
+    ownRevision(const std::vector<std::shared_ptr<SyncedNoteRevision>>& revisions) const;
     void refreshNote();
     void setNoteText(const QString& text);
     void setNoteHadConflict(bool value);
@@ -105,7 +111,7 @@ private:
     void trace(const QString& message) const;
 
     std::shared_ptr<ModelContext> m_context;
-    QString m_deviceID;
+    DeviceIdentity m_device;
     const kit::ClockSource& m_clock;
     kit::NotificationCenter& m_notifications;
     platform::DiagnosticsLog* m_log;

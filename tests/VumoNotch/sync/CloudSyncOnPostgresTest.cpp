@@ -124,7 +124,7 @@ class Instance {
 public:
     enum class Timers { real, manual };
 
-    Instance(int instance, QString device, Timers timers = Timers::real)
+    Instance(int instance, sync::DeviceIdentity device, Timers timers = Timers::real)
         : m_instance(instance), m_device(std::move(device)),
           m_scheduler(timers == Timers::manual ? std::unique_ptr<platform::Scheduler>(
                                                      std::make_unique<platform::ManualScheduler>(m_clock))
@@ -142,7 +142,7 @@ public:
     void start() {
         bool started = false;
         m_coordinator.start(true, [&] { started = true; });
-        ASSERT_TRUE(waitUntil([&] { return started; }, reconnectMs)) << m_device.toStdString();
+        ASSERT_TRUE(waitUntil([&] { return started; }, reconnectMs)) << m_device.id.toStdString();
         ASSERT_NE(m_coordinator.container(), nullptr);
         m_repository =
             std::make_unique<RudaRepository>(std::make_shared<sync::ModelContext>(m_coordinator.container()),
@@ -174,7 +174,7 @@ public:
         adminSql(QStringLiteral("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity "
                                 "WHERE application_name = '%1';")
                      .arg(applicationName(m_instance)));
-        ASSERT_TRUE(test::waitUntil([&] { return !isConnected(); })) << m_device.toStdString();
+        ASSERT_TRUE(test::waitUntil([&] { return !isConnected(); })) << m_device.id.toStdString();
     }
     void comeOnline() { ASSERT_TRUE(QDir().rename(offlineFolder(), socketFolder(m_instance))); }
 
@@ -202,7 +202,7 @@ public:
     void removeDuplicates() {
         sync::ModelContext context(m_coordinator.container());
         const auto summary = sync::Deduplicator::run(context);
-        ASSERT_FALSE(std::holds_alternative<sync::StoreError>(summary)) << m_device.toStdString();
+        ASSERT_FALSE(std::holds_alternative<sync::StoreError>(summary)) << m_device.id.toStdString();
         m_repository->refresh();
     }
 
@@ -215,7 +215,7 @@ private:
     QString offlineFolder() const { return socketFolder(m_instance) + QStringLiteral(".off"); }
 
     int m_instance;
-    QString m_device;
+    sync::DeviceIdentity m_device;
     QTemporaryDir m_folder;
     kit::InMemoryPreferencesDomain m_defaults;
     kit::SystemClock m_systemClock;
@@ -231,14 +231,16 @@ private:
 
 // Both instances started and hearing each other.
 struct Pair {
-    Pair() {
+    Pair(sync::DeviceIdentity alphaDevice = QStringLiteral("Alpha"),
+         sync::DeviceIdentity betaDevice = QStringLiteral("Beta"))
+        : alpha(0, std::move(alphaDevice)), beta(1, std::move(betaDevice)) {
         makeOwnerAccount();
         alpha.start();
         beta.start();
         EXPECT_TRUE(test::waitUntil([&] { return alpha.hears() && beta.hears(); }, reconnectMs));
     }
-    Instance alpha{0, QStringLiteral("Alpha")};
-    Instance beta{1, QStringLiteral("Beta")};
+    Instance alpha;
+    Instance beta;
 
     bool agree() const { return alpha.todos() == beta.todos(); }
 };
@@ -387,6 +389,32 @@ TEST(CloudSyncOnPostgres, TheLaterEditOfATitleWinsOnBothComputersAndTheServer) {
     EXPECT_EQ(pair.alpha.todoTitled(QStringLiteral("Laptop, offline"))->id, last);
     EXPECT_EQ(serverTitle(first), QStringLiteral("Desktop, online"));
     EXPECT_EQ(serverTitle(last), QStringLiteral("Laptop, offline"));
+}
+
+// Two computers left with the installer's host name are still two: the line each adds to the note
+// while the other is away stays on both and on the server.
+TEST(CloudSyncOnPostgres, ComputersOfTheSameNameKeepEachOnesNoteLines) {
+    Pair pair(sync::DeviceIdentity(QStringLiteral("a3c1"), QStringLiteral("debian")),
+              sync::DeviceIdentity(QStringLiteral("7be0"), QStringLiteral("debian")));
+    auto& alpha = pair.alpha.repository();
+    auto& beta = pair.beta.repository();
+    alpha.saveNote(QStringLiteral("Shopping\n"));
+    ASSERT_TRUE(
+        test::waitUntil([&] { return beta.noteText() == QStringLiteral("Shopping\n"); }, reconnectMs));
+
+    pair.beta.goOffline();
+    beta.saveNote(QStringLiteral("Shopping\nbread\n"));
+    alpha.saveNote(QStringLiteral("Shopping\nmilk\n"));
+    pair.beta.comeOnline();
+
+    const auto keepsBoth = [](const QString& text) {
+        return text.startsWith(QStringLiteral("Shopping\n")) && text.contains(QStringLiteral("milk\n")) &&
+               text.contains(QStringLiteral("bread\n"));
+    };
+    EXPECT_TRUE(test::waitUntil([&] { return keepsBoth(alpha.noteText()) && keepsBoth(beta.noteText()); },
+                                reconnectMs))
+        << "Alpha's note: " << alpha.noteText().toStdString()
+        << "\nBeta's note: " << beta.noteText().toStdString();
 }
 
 TEST(CloudSyncOnPostgres, AServerRestartLosesNothing) {

@@ -1,20 +1,25 @@
 // The to-do widget of the real executable, alone on its Desk, on the test's X server: to-dos typed into
 // its composer, ticked, renamed and deleted with the pointer and keys as xdotool gives them, checked
 // in the store file of the private data folder (with the sqlite3 tool) and on screen (OCR).
+#include "support/DBusMock.h"
 #include "support/NotchApplication.h"
 #include "support/OcrText.h"
 #include "support/RunTool.h"
 #include "support/WaitUntil.h"
 #include "support/X11Session.h"
 
+#include <QDBusMessage>
+#include <QFile>
 #include <QImage>
 #include <QPoint>
 #include <QRect>
 #include <QRegularExpression>
+#include <QSysInfo>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 
 using vumo::test::NotchApplication;
@@ -146,6 +151,55 @@ TEST_F(TodoWidgetOnX11, AddsTicksRenamesAndDeletesAToDo) {
     EXPECT_TRUE(waitUntil([&] { return app.lastState() != "open"; })) << app.lastState().toStdString();
     // Rows came, changed and went without a word from their views.
     EXPECT_FALSE(app.output().contains("qrc:/VumoDesk/Todo")) << app.output().toStdString();
+}
+
+// The store's repository is made, and what is typed kept, also where the system bus is missing (a
+// container, a bare `make run`) or its hostname service takes the call and never answers: the
+// computer's name then is its host name.
+TEST_F(TodoWidgetOnX11, AToDoIsKeptWithoutASystemBusOrWhenHostnamedNeverAnswers) {
+    const QString hostname1 = QStringLiteral("org.freedesktop.hostname1");
+    const QString hostname1Path = QStringLiteral("/org/freedesktop/hostname1");
+    for (const bool systemBus : {false, true}) {
+        SCOPED_TRACE(systemBus ? "hostnamed never answers" : "no system bus");
+        QProcessEnvironment environment;
+        std::unique_ptr<vumo::test::DBusMock> hostnamed;
+        if (systemBus) {
+            QString error;
+            hostnamed = vumo::test::DBusMock::startPlain(hostname1, hostname1Path, hostname1,
+                                                         vumo::test::DBusMock::Bus::system, &error);
+            ASSERT_TRUE(hostnamed) << error.toStdString();
+            ASSERT_TRUE(hostnamed->addMethod(hostname1Path, hostname1, QStringLiteral("Hang"), {}, {},
+                                             QStringLiteral("__import__('time').sleep(60)")));
+            hostnamed->connection().send(
+                QDBusMessage::createMethodCall(hostname1, hostname1Path, hostname1, QStringLiteral("Hang")));
+        } else {
+            environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"),
+                               QStringLiteral("unix:path=/nonexistent/system_bus_socket"));
+        }
+        for (const char* companion : {"", "-wal", "-shm"}) {
+            QFile::remove(store() + QLatin1String(companion));
+        }
+        const auto seeded = NotchApplication::countLogged(QStringLiteral("seeded "));
+        ASSERT_TRUE(app.launch(R"("enabledWidgets": ["todos"], "widgetOrder": ["todos"])", environment));
+        // The Shortcuts entries are seeded once the repository is there, after hostnamed's time limit.
+        ASSERT_TRUE(waitUntil([&] {
+            return NotchApplication::countLogged(QStringLiteral("seeded ")) > seeded;
+        })) << NotchApplication::logText().toStdString();
+        session.click(app.centre(), 4);
+        ASSERT_TRUE(shows("nothing to do add one above", "todo-nobus-opened"))
+            << screen("todo-nobus-opened").toStdString();
+        const auto composer = findComposer(session.screenshot("todo-nobus-opened"));
+        ASSERT_TRUE(composer);
+        session.click(composer->x() + 60, composer->y());
+        type("Buy milk");
+        key("Return");
+        EXPECT_TRUE(waitUntil([&] { return stored() == "Buy milk|0"; })) << stored().toStdString();
+        const auto device =
+            vumo::test::runTool("/usr/bin/sqlite3", {store(), "SELECT deviceID FROM SyncedTodo"})
+                .output.trimmed();
+        EXPECT_EQ(device, QSysInfo::machineHostName());
+        app.quit();
+    }
 }
 
 // A list taller than its cell scrolls under the wheel, as far as its end and no further, and the

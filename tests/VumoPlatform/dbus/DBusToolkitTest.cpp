@@ -118,3 +118,40 @@ TEST(DBusToolkit, PropertyCallsAnswerWithoutBlockingAndReportAnAbsentPeer) {
     waitUntil([] { return false; }, 200);
     EXPECT_FALSE(called);
 }
+
+// No call waits forever: a bus that was never reached (no system bus in a container) answers with an
+// error at once, and a peer that takes the call but never answers, with a time-out.
+TEST(DBusToolkit, EveryCallEndsWhenNoPeerAnswers) {
+    QObject context;
+    {
+        const QDBusConnection nowhere =
+            QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/vumo-bus"), "vumo-nowhere");
+        ASSERT_FALSE(nowhere.isConnected());
+        std::optional<QDBusMessage> reply;
+        dbus::asyncCall(nowhere, QDBusMessage::createMethodCall("org.example.Peer", path, interface, "Ping"),
+                        &context, [&](const QDBusMessage& r) { reply = r; });
+        EXPECT_FALSE(reply.has_value()) << "answered from within the call";
+        ASSERT_TRUE(waitUntil([&] { return reply.has_value(); }, 100));
+        EXPECT_EQ(reply->type(), QDBusMessage::ErrorMessage);
+
+        std::optional<bool> got;
+        dbus::get(nowhere, "org.example.Peer", path, interface, "Level", &context,
+                  [&](bool ok, const QVariant&) { got = ok; });
+        ASSERT_TRUE(waitUntil([&] { return got.has_value(); }, 100));
+        EXPECT_FALSE(*got);
+    }
+    QDBusConnection::disconnectFromBus("vumo-nowhere");
+
+    QString error;
+    auto peer = DBusMock::startPlain("org.example.Peer", path, interface, DBusMock::Bus::session, &error);
+    ASSERT_TRUE(peer) << error.toStdString();
+    ASSERT_TRUE(peer->addMethod(path, interface, "Hang", "", "", "__import__('time').sleep(20)"));
+    std::optional<QDBusMessage> reply;
+    dbus::asyncCall(
+        QDBusConnection::sessionBus(),
+        QDBusMessage::createMethodCall("org.example.Peer", path, interface, "Hang"), &context,
+        [&](const QDBusMessage& r) { reply = r; }, 300);
+    ASSERT_TRUE(waitUntil([&] { return reply.has_value(); }, 5000));
+    EXPECT_EQ(reply->type(), QDBusMessage::ErrorMessage);
+    EXPECT_EQ(reply->errorName(), "org.freedesktop.DBus.Error.NoReply");
+}

@@ -22,6 +22,8 @@ struct Row {
     std::optional<QVariant> prettyHostname;
     // Empty: the machine's host name.
     QString expected;
+    // hostnamed takes the call and never answers.
+    bool hangs = false;
 };
 
 void PrintTo(const Row& row, std::ostream* os) {
@@ -40,6 +42,12 @@ TEST_P(HostnameDeviceNameOnDBusMock, AnswersLaterWithTheNameTheUserGaveElseTheHo
         ASSERT_TRUE(hostnamed->addProperties(hostname1Path, hostname1,
                                              {{QStringLiteral("PrettyHostname"), *row.prettyHostname},
                                               {QStringLiteral("Hostname"), QStringLiteral("not-this-one")}}));
+        if (row.hangs) {
+            ASSERT_TRUE(hostnamed->addMethod(hostname1Path, hostname1, QStringLiteral("Hang"), {}, {},
+                                             QStringLiteral("__import__('time').sleep(30)")));
+            QDBusConnection::systemBus().send(
+                QDBusMessage::createMethodCall(hostname1, hostname1Path, hostname1, QStringLiteral("Hang")));
+        }
     }
     const QString expected = row.expected.isEmpty() ? QSysInfo::machineHostName() : row.expected;
     ASSERT_FALSE(expected.isEmpty());
@@ -57,13 +65,14 @@ TEST_P(HostnameDeviceNameOnDBusMock, AnswersLaterWithTheNameTheUserGaveElseTheHo
     EXPECT_EQ(answers, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, HostnameDeviceNameOnDBusMock,
-                         ::testing::Values(Row{"PrettyName", QVariant(QStringLiteral("Ada’s Laptop")),
-                                               QStringLiteral("Ada’s Laptop")},
-                                           Row{"BlankPrettyName", QVariant(QStringLiteral("  ")), {}},
-                                           Row{"PrettyNameOfAnotherType", QVariant(42), {}},
-                                           Row{"NoHostnamed", std::nullopt, {}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Rows, HostnameDeviceNameOnDBusMock,
+    ::testing::Values(Row{"PrettyName", QVariant(QStringLiteral("Ada’s Laptop")),
+                          QStringLiteral("Ada’s Laptop")},
+                      Row{"BlankPrettyName", QVariant(QStringLiteral("  ")), {}},
+                      Row{"PrettyNameOfAnotherType", QVariant(42), {}}, Row{"NoHostnamed", std::nullopt, {}},
+                      Row{"HostnamedNeverAnswers", QVariant(QStringLiteral("Not Heard")), {}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace vumo::platform

@@ -200,6 +200,103 @@ TEST_F(ImageThumbnail, DamagedFilesGiveNone) {
     EXPECT_FALSE(imageThumbnail(whole, 0));
 }
 
+// Every way PNG stores its pixels (each colour type at each bit depth it allows), GIF and BMP come
+// out as libvips' own tool shows the same file: same size, the same picture.
+TEST_F(ImageThumbnail, EveryStorageOfTheCommonTypesLooksAsLibvipsShowsIt) {
+    const QStringList halves{"-size", "150x300", "xc:red", "-size", "150x300", "xc:blue", "+append"};
+    const QStringList grey{"-size",     "100x300", "xc:white", "-size",    "100x300",
+                           "xc:gray50", "-size",   "100x300",  "xc:black", "+append"};
+    const QStringList halfClear{"-size", "150x300", "xc:none", "-size", "150x300", "xc:red", "+append"};
+    const QStringList greyHalfClear =
+        grey + QStringList{"(",       "-size",    "150x300",      "xc:white",  "-size",
+                           "150x300", "xc:black", "+append",      ")",         "-alpha",
+                           "off",     "-compose", "copy-opacity", "-composite"};
+    struct Row {
+        const char* file;
+        QStringList picture;
+        QStringList options;
+        // For PNG, the colour type and bit depth the file must hold.
+        int colourType = -1;
+        int bitDepth = -1;
+        // ImageMagick's output format, where its options alone do not get there.
+        QString as = {};
+    };
+    auto png = [](int colourType, int depth) {
+        return QStringList{"-define", QStringLiteral("png:color-type=%1").arg(colourType), "-define",
+                           QStringLiteral("png:bit-depth=%1").arg(depth)};
+    };
+    const std::vector<Row> rows{
+        {"palette1-green.png", {"-size", "300x300", "xc:green"}, {}, 3, 1},
+        {"palette1.png", halves, {"-define", "png:bit-depth=1"}, 3, 1, "PNG8:"},
+        {"palette2.png", halves, png(3, 2), 3, 2},
+        {"palette4.png", halves, png(3, 4), 3, 4},
+        {"palette8.png", halves, png(3, 8), 3, 8},
+        {"palette8-clear.png", halfClear, png(3, 8), 3, 8},
+        {"grey1.png",
+         {"-size", "150x300", "xc:white", "-size", "150x300", "xc:black", "+append"},
+         png(0, 1),
+         0,
+         1},
+        {"grey2.png", grey, png(0, 2), 0, 2},
+        {"grey4.png", grey, png(0, 4), 0, 4},
+        {"grey8.png", grey, png(0, 8), 0, 8},
+        {"grey16.png", grey, png(0, 16), 0, 16},
+        {"grey-alpha8.png", greyHalfClear, png(4, 8), 4, 8},
+        {"grey-alpha16.png", greyHalfClear, png(4, 16), 4, 16},
+        {"rgb8.png", halves, png(2, 8), 2, 8},
+        {"rgb16.png", halves, png(2, 16), 2, 16},
+        {"rgba8.png", halfClear, png(6, 8), 6, 8},
+        {"rgba16.png", halfClear, png(6, 16), 6, 16},
+        {"pic.gif", halves, {}},
+        {"clear.gif", halfClear, {}},
+        {"bilevel.bmp", halves, {"-type", "bilevel"}},
+        {"palette.bmp", halves, {"-type", "palette"}},
+        {"rgb.bmp", halves, {"-type", "truecolor"}},
+        {"rgba.bmp", halfClear, {"-type", "truecoloralpha"}},
+    };
+    constexpr int edge = 64;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.file);
+        const QString file = path(QString::fromUtf8(row.file));
+        runToolOrFail(convert, row.picture + row.options + QStringList{row.as + file});
+        if (row.colourType >= 0) {
+            QFile written(file);
+            ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+            const QByteArray header = written.read(26);
+            ASSERT_EQ(header.size(), 26);
+            EXPECT_EQ(int(header[24]), row.bitDepth);
+            EXPECT_EQ(int(header[25]), row.colourType);
+        }
+        const QString shown = path(QStringLiteral("vips-%1.png").arg(QString::fromUtf8(row.file)));
+        runToolOrFail(vips, {"thumbnail", file, shown, QString::number(edge)});
+        const QImage expected = QImage(shown).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const auto thumbnail = imageThumbnail(file, edge);
+        if (expected.isNull() || !thumbnail || thumbnail->size() != expected.size()) {
+            ADD_FAILURE() << "no thumbnail, or not of libvips' size";
+            continue;
+        }
+        // Premultiplied, so that the colour of a nearly clear pixel counts as little as it shows. The two
+        // scale with different filters, so edges differ a little; a picture read wrongly differs
+        // everywhere.
+        const QImage seen = thumbnail->convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        double total = 0;
+        int worst = 0;
+        for (int y = 0; y < seen.height(); ++y) {
+            for (int x = 0; x < seen.width(); ++x) {
+                const QRgb a = seen.pixel(x, y);
+                const QRgb b = expected.pixel(x, y);
+                const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                        std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+                total += d;
+                worst = std::max(worst, d);
+            }
+        }
+        const double mean = total / (seen.width() * seen.height());
+        EXPECT_LT(mean, 4.0) << "worst " << worst << " at the first pixel " << describe(seen.pixelColor(0, 0))
+                             << " for " << describe(expected.pixelColor(0, 0));
+    }
+}
+
 // The common types need none of the picture module's libraries, which would stay in the process. Seen
 // in a process of its own, which no other test has made load the module.
 TEST_F(ImageThumbnail, CommonTypesLoadNoPictureModule) {

@@ -1,8 +1,9 @@
 #include "VumoPlatform/autostart/linux/PortalBackground.h"
 
+#include "VumoDBus/Calls.h"
+
 #include <QDBusArgument>
 #include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
 #include <QVariantMap>
 
 #include <utility>
@@ -43,15 +44,15 @@ void PortalBackground::setRegistered(bool on, std::function<void(Outcome)> done)
         {QStringLiteral("commandline"), m_commandLine},
     };
     call << QString() << options;
-    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, replyTimeoutMs), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [this, handle](QDBusPendingCallWatcher* reply) {
-                reply->deleteLater();
-                if (reply->isError()) {
-                    finish(handle, {false, QStringLiteral("The desktop portal didn't answer: ") +
-                                               reply->error().message()});
-                }
-            });
+    dbus::asyncCall(
+        m_bus, call, this,
+        [this, handle](const QDBusMessage& reply) {
+            if (reply.type() == QDBusMessage::ErrorMessage) {
+                finish(handle,
+                       {false, QStringLiteral("The desktop portal didn't answer: ") + reply.errorMessage()});
+            }
+        },
+        replyTimeoutMs);
 }
 
 void PortalBackground::response(const QDBusMessage& message) {
