@@ -102,9 +102,9 @@ TEST(ActivityBridgeTest, EveryStreamReachesItsPillAndTheRoad) {
           tinted("bolt.fill", TintName::sage), "Charging", "3 hr 5 min remaining", percent(0.42), 5}},
         {"focus on",
          [](auto& r) {
-             r.focus->states().yield({true, "Work", "briefcase.fill"});
+             r.focus->states().yield({true, "Work", "house.fill"});
          },
-         {ActivityKind::focus, ActivityPriority::queued, "focus", tinted("briefcase.fill", TintName::slate),
+         {ActivityKind::focus, ActivityPriority::queued, "focus", tinted("house.fill", TintName::slate),
           "Work", "On", none, 5}},
         {"device connected",
          [](auto& r) { r.bluetooth->events().yield(BluetoothEvent::connected(buds(0.5, 0.3))); },
