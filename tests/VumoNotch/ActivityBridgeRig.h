@@ -140,7 +140,8 @@ struct ActivityBridgeRig {
         focus = std::make_unique<services::FocusService>(
             doNotDisturb, std::filesystem::path(folder.path().toStdString()) / "none");
         bluetooth = std::make_unique<services::BluetoothService>(bluetoothStack, scheduler);
-        calendar = std::make_unique<services::CalendarService>(eventStore, clock, scheduler);
+        calendar = std::make_unique<services::CalendarService>(calendarStore ? *calendarStore : eventStore,
+                                                               clock, scheduler);
         idle = std::make_unique<services::IdleService>(assertions, locks, scheduler, clock);
         mirrored = std::make_unique<services::MirroredActivityService>(
             accessibility, screenCapture, scheduler, std::make_unique<platform::ManualSerialQueue>());
@@ -199,6 +200,8 @@ struct ActivityBridgeRig {
     platform::FakeDisplaySleepAssertions assertions;
     platform::FakeScreenLockNotifications locks;
     CalendarStoreDouble eventStore;
+    // A real store in its place, for tests over the desktop's calendars.
+    platform::EventStore* calendarStore = nullptr;
     platform::RecordingSystemSounds sounds;
     QTemporaryDir folder;
     platform::DiagnosticsLog log{[] { return true; },

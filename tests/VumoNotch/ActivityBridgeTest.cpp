@@ -102,9 +102,9 @@ TEST(ActivityBridgeTest, EveryStreamReachesItsPillAndTheRoad) {
           tinted("bolt.fill", TintName::sage), "Charging", "3 hr 5 min remaining", percent(0.42), 5}},
         {"focus on",
          [](auto& r) {
-             r.focus->states().yield({true, "Work", "briefcase.fill"});
+             r.focus->states().yield({true, "Work", "house.fill"});
          },
-         {ActivityKind::focus, ActivityPriority::queued, "focus", tinted("briefcase.fill", TintName::slate),
+         {ActivityKind::focus, ActivityPriority::queued, "focus", tinted("house.fill", TintName::slate),
           "Work", "On", none, 5}},
         {"device connected",
          [](auto& r) { r.bluetooth->events().yield(BluetoothEvent::connected(buds(0.5, 0.3))); },
@@ -792,16 +792,29 @@ TEST(ActivityBridgeTest, AnUpcomingEventIsAnnouncedOnceTheCalendarIsReadAndOnlyO
     rig.bridge->checkUpcomingEvent();
     EXPECT_EQ(calendarEmits(rig), 1) << "an event is announced once";
 
-    // The next one waits until the first has begun: only the first upcoming event counts.
+    // A meeting that comes due while an earlier one is still ahead is announced all the same.
     addEvent(rig, QStringLiteral("review"), QStringLiteral("Review"), 100);
-    rig.bridge->checkUpcomingEvent();
-    EXPECT_EQ(calendarEmits(rig), 1);
-    rig.clock.advance(90);
     rig.coordinator.dismissCurrent();
     rig.bridge->checkUpcomingEvent();
     ASSERT_EQ(calendarEmits(rig), 2);
     EXPECT_EQ(rig.presented.back().dedupeKey(), "calendar-review");
-    EXPECT_EQ(rig.presented.back().subtitle(), "Starting now");
+    EXPECT_EQ(rig.presented.back().subtitle(), "in 1 min");
+}
+
+TEST(ActivityBridgeTest, EventsStartingTogetherAreEachAnnouncedOnceInTurn) {
+    ActivityBridgeRig rig;
+    rig.start();
+    addEvent(rig, QStringLiteral("standup"), QStringLiteral("Standup"), 240);
+    addEvent(rig, QStringLiteral("sync"), QStringLiteral("Sync"), 240);
+    for (int check = 0; check < 4; ++check) {
+        rig.bridge->checkUpcomingEvent();
+        rig.clock.advance(15);
+    }
+    ASSERT_EQ(calendarEmits(rig), 2);
+    ASSERT_TRUE(rig.coordinator.current());
+    EXPECT_EQ(rig.coordinator.current()->dedupeKey(), "calendar-standup");
+    ASSERT_EQ(rig.coordinator.queue().size(), 1u) << "the second waits for the first pill";
+    EXPECT_EQ(rig.coordinator.queue()[0].dedupeKey(), "calendar-sync");
 }
 
 TEST(ActivityBridgeTest, OnlyEventsWithinTheLeadTimeAreAnnounced) {

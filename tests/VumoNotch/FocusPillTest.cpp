@@ -26,8 +26,10 @@ TEST(FocusPillTest, AFocusTurningOnOrOffBecomesItsPillUnderTheSettings) {
         std::optional<kit::ActivityPayloadFields> pill;
     };
     const std::vector<Row> rows{
-        {"on", {true, "Work", "briefcase.fill"}, {}, pill("briefcase.fill", "Work", "On")},
+        {"on", {true, "Work", "house.fill"}, {}, pill("house.fill", "Work", "On")},
         {"off and unnamed", {false, std::nullopt, "moon.fill"}, {}, pill("moon.fill", "Focus", "Off")},
+        {"named by a script", {true, "Sleep", "moon.zzz.fill"}, {}, pill("moon.zzz.fill", "Sleep", "On")},
+        {"a symbol we cannot draw", {true, "Gym", "figure.climbing"}, {}, pill("moon.fill", "Gym", "On")},
         {"switched off",
          {true, "Work", "moon.fill"},
          [](auto& s) { s.setFocusEnabled(false); },

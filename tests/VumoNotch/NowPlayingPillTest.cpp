@@ -120,7 +120,8 @@ TEST(NowPlayingPillTest, AFocusTakesTheWaveformsPlaceWhenTheUserAsks) {
     services::NowPlayingState song;
     song.title = QStringLiteral("Song");
     const services::FocusModeState off;
-    const services::FocusModeState work{true, "Work", "briefcase.fill"};
+    const services::FocusModeState work{true, "Work", "house.fill"};
+    const services::FocusModeState climbing{true, "Climbing", "figure.climbing"};
     const services::FocusModeState unnamed{true, std::nullopt, ""};
     const services::FocusModeState generic{true};
 
@@ -132,9 +133,11 @@ TEST(NowPlayingPillTest, AFocusTakesTheWaveformsPlaceWhenTheUserAsks) {
         kit::ActivityTrailing trailing;
     };
     const std::vector<Row> rows{
-        {"Focus on, asked", work, true, true, kit::trailing::Symbol{"briefcase.fill", kit::TintName::slate}},
+        {"Focus on, asked", work, true, true, kit::trailing::Symbol{"house.fill", kit::TintName::slate}},
         {"paused keeps the symbol", work, true, false,
-         kit::trailing::Symbol{"briefcase.fill", kit::TintName::slate}},
+         kit::trailing::Symbol{"house.fill", kit::TintName::slate}},
+        {"a symbol we cannot draw", climbing, true, true,
+         kit::trailing::Symbol{"moon.fill", kit::TintName::slate}},
         {"mode not known", generic, true, true, kit::trailing::Symbol{"moon.fill", kit::TintName::slate}},
         {"mode without a symbol", unnamed, true, true,
          kit::trailing::Symbol{"moon.fill", kit::TintName::slate}},

@@ -242,11 +242,13 @@ TEST_F(WeatherProviderTest, EndingsBeforeTheFetchAndFailuresKeepTheEarlierWeathe
     EXPECT_EQ(weather->snapshot(), snapshot);
     EXPECT_EQ(weather->attributionURL(), attribution);
 
-    // The failed fetch did not count as a fetch: the last success is still recent.
+    // The failed fetch did not count as a fetch: the last success is still recent, and only the
+    // access given back fetches again.
     manager.changeAuthorization(LocationAuthorization::authorizedAlways);
     flush();
+    EXPECT_EQ(service.asked.size(), 2u);
     weather->refresh(false);
-    EXPECT_EQ(service.asked.size(), 1u);
+    EXPECT_EQ(service.asked.size(), 2u);
 }
 
 TEST_F(WeatherProviderTest, OnlyADifferentPlaceRefreshes) {
@@ -367,14 +369,18 @@ TEST_F(WeatherProviderTest, TheAttributionIsAskedAfterEachSuccessUntilItArrives)
     EXPECT_EQ(service.attributionRequests, 2);
 }
 
-TEST_F(WeatherProviderTest, TheFirstFetchAfterLaunchHasNoNameAndALaterOneTheEarlierFixsName) {
+TEST_F(WeatherProviderTest, ThePlaceNameJoinsTheWeatherShownWhenItsLookupEnds) {
     weather->start();
     flush();
     const LocationFix first{45.76, 4.84, clock.now()};
     deliver(first);
     service.answerWeather(sunny());
     EXPECT_EQ(weather->snapshot()->locationName, std::nullopt);
+    const auto fetchedAt = weather->snapshot()->fetchedAt;
     geocoder.answerOldest(std::vector{Placemark{QStringLiteral("Lyon"), {}}});
+    flush();
+    EXPECT_EQ(weather->snapshot()->locationName, QStringLiteral("Lyon")) << "without waiting for a fetch";
+    EXPECT_EQ(weather->snapshot()->fetchedAt, fetchedAt);
 
     scheduler.advance(WeatherProvider::refreshInterval);
     ASSERT_EQ(manager.locationRequests, 2) << "the fix has grown old";
@@ -455,6 +461,33 @@ TEST_F(WeatherProviderTest, RequestingLocationAccessAsksOnlyWhenUndeterminedButA
         EXPECT_EQ(service.asked.size(), 1u) << "forced, though the last fetch is recent";
         service.answerWeather(sunny());
     }
+}
+
+TEST_F(WeatherProviderTest, TheAnswerToTheLocationPromptRefreshesTheCurrentLocationsWeather) {
+    manager.status = LocationAuthorization::notDetermined;
+    make();
+    weather->requestLocationAccess();
+    flush();
+    ASSERT_EQ(weather->availability(), WeatherAvailability::needsLocation());
+
+    manager.changeAuthorization(LocationAuthorization::authorizedAlways);
+    flush();
+    EXPECT_EQ(manager.locationRequests, 1);
+    deliver({45.76, 4.84, clock.now()});
+    ASSERT_EQ(service.pendingWeather(), 1u);
+    service.answerWeather(sunny());
+    EXPECT_EQ(weather->availability(), WeatherAvailability::ready());
+
+    manager.changeAuthorization(LocationAuthorization::denied);
+    flush();
+    EXPECT_EQ(weather->availability(), WeatherAvailability::locationDenied());
+
+    // A fixed place needs no location: a change of access fetches nothing.
+    fetchAt(lyon, sunny());
+    service.asked.clear();
+    manager.changeAuthorization(LocationAuthorization::authorizedWhenInUse);
+    flush();
+    EXPECT_TRUE(service.asked.empty());
 }
 
 TEST_F(WeatherProviderTest, PassesTheLocationAuthorisationOn) {

@@ -342,11 +342,12 @@ void ActivityBridge::checkUpcomingEvent() {
     if (calendar.access() != services::CalendarAccess::granted) {
         return;
     }
-    const auto event = calendar.upcoming(m_settings.calendarLeadMinutes() * 60);
-    if (!event || !m_announcedEvents.insert(event->id).second) {
-        return;
+    // Meetings that start together are all announced; the coordinator shows their pills in turn.
+    for (const auto& event : calendar.startingWithin(m_settings.calendarLeadMinutes() * 60)) {
+        if (m_announcedEvents.insert(event.id).second) {
+            sendPill(calendarPill(event, m_env.clock.now()));
+        }
     }
-    sendPill(calendarPill(*event, m_env.clock.now()));
 }
 
 void ActivityBridge::applyCalendarFilter() {

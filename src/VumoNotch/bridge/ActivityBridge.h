@@ -99,7 +99,7 @@ public:
     void emitPayload(const kit::ActivityPayload& payload);
     // Turns keep-awake on for the chosen duration, or off, and shows which.
     void toggleKeepAwake();
-    // Announces the next timed event starting within the user's lead time, once per event.
+    // Announces each timed event starting within the user's lead time, once per event.
     void checkUpcomingEvent();
     // Hands the calendar settings to the calendar service, which reads its events again when they
     // changed.

@@ -1,8 +1,14 @@
 #include "VumoNotch/bridge/FocusPill.h"
 
 #include "VumoNotch/bridge/PillParts.h"
+#include "VumoUI/symbols/SymbolCatalogue.h"
 
 namespace vumo::app {
+
+std::string focusSymbol(const services::FocusModeState& state) {
+    return ui::SymbolCatalogue::codepoint(state.symbol) ? state.symbol
+                                                        : services::FocusModeState::defaultSymbol;
+}
 
 std::optional<kit::ActivityPayloadFields> focusPill(const services::FocusModeState& state,
                                                     const kit::SettingsStore& settings) {
@@ -16,7 +22,7 @@ std::optional<kit::ActivityPayloadFields> focusPill(const services::FocusModeSta
     return kit::ActivityPayloadFields{.kind = kit::ActivityKind::focus,
                                       .priority = kit::ActivityPriority::queued,
                                       .dedupeKey = "focus",
-                                      .leading = pill::tinted(state.symbol, kit::TintName::slate),
+                                      .leading = pill::tinted(focusSymbol(state), kit::TintName::slate),
                                       .title = std::move(title),
                                       .subtitle = state.isActive ? "On" : "Off",
                                       .trailing = kit::trailing::None{},

@@ -1,5 +1,6 @@
 #include "VumoNotch/bridge/NowPlayingPill.h"
 
+#include "VumoNotch/bridge/FocusPill.h"
 #include "VumoNotch/bridge/PillParts.h"
 #include "VumoPlatform/support/QtBytes.h"
 #include "VumoPlatform/support/QtText.h"
@@ -39,10 +40,8 @@ kit::ActivityPayloadFields focusInPlaceOfWaveform(kit::ActivityPayloadFields pil
                                                   const services::FocusModeState& focus,
                                                   bool replaceWaveform) {
     if (replaceWaveform && focus.isActive && std::holds_alternative<kit::trailing::Waveform>(pill.trailing)) {
-        const std::string symbol =
-            focus.symbol.empty() ? services::FocusModeState::defaultSymbol : focus.symbol;
-        // The Focus pill's own tint, so the two read as one thing.
-        pill.trailing = kit::trailing::Symbol{symbol, kit::TintName::slate};
+        // The Focus pill's own symbol and tint, so the two read as one thing.
+        pill.trailing = kit::trailing::Symbol{focusSymbol(focus), kit::TintName::slate};
     }
     return pill;
 }

@@ -11,6 +11,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <iterator>
 #include <map>
 
 namespace vumo::services {
@@ -264,14 +265,28 @@ std::vector<CalendarService::Day> CalendarService::grouped() const {
     return result;
 }
 
+namespace {
+
+bool startsWithin(const CalendarEvent& event, kit::Date now, kit::TimeInterval seconds) {
+    return !event.isAllDay && event.start > now && event.start - now <= seconds;
+}
+
+} // namespace
+
 std::optional<CalendarEvent> CalendarService::upcoming(kit::TimeInterval seconds) const {
     const kit::Date now = m_clock.now();
-    for (const CalendarEvent& event : m_events) {
-        if (!event.isAllDay && event.start > now && event.start - now <= seconds) {
-            return event;
-        }
-    }
-    return std::nullopt;
+    const auto found = std::find_if(m_events.begin(), m_events.end(), [&](const CalendarEvent& event) {
+        return startsWithin(event, now, seconds);
+    });
+    return found == m_events.end() ? std::nullopt : std::optional<CalendarEvent>(*found);
+}
+
+std::vector<CalendarEvent> CalendarService::startingWithin(kit::TimeInterval seconds) const {
+    const kit::Date now = m_clock.now();
+    std::vector<CalendarEvent> due;
+    std::copy_if(m_events.begin(), m_events.end(), std::back_inserter(due),
+                 [&](const CalendarEvent& event) { return startsWithin(event, now, seconds); });
+    return due;
 }
 
 bool CalendarService::include(const CalendarEvent& event, kit::Date today) const {

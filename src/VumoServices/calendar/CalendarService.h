@@ -60,6 +60,9 @@ public:
     std::vector<Day> grouped() const;
     // The first timed event starting after now and at most `seconds` from now.
     std::optional<CalendarEvent> upcoming(kit::TimeInterval seconds) const;
+    // Every timed event starting after now and at most `seconds` from now, in start order: meetings
+    // that begin together are all due.
+    std::vector<CalendarEvent> startingWithin(kit::TimeInterval seconds) const;
     // Whether the filter keeps `event`, `today` being the start of today.
     bool include(const CalendarEvent& event, kit::Date today) const;
 

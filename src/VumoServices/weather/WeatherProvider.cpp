@@ -15,8 +15,23 @@ WeatherProvider::WeatherProvider(LocationProvider& locations, WeatherService& se
                                  QObject* parent)
     : QObject(parent), m_locations(locations), m_service(service), m_scheduler(scheduler), m_clock(clock),
       m_trace(trace) {
-    connect(&m_locations, &LocationProvider::authorizationChanged, this,
-            &WeatherProvider::authorizationChanged);
+    // The user's answer to the location prompt arrives after the request's own refresh has found no
+    // access yet, so the weather for the current location is asked again as soon as it changes.
+    connect(&m_locations, &LocationProvider::authorizationChanged, this, [this] {
+        emit authorizationChanged();
+        if (m_place.isCurrent()) {
+            refresh(true);
+        }
+    });
+    // The first fetch after launch goes out before the first fix has a name; the name joins the
+    // weather shown as soon as the lookup ends instead of at the next fetch.
+    connect(&m_locations, &LocationProvider::placeNameChanged, this, [this] {
+        if (m_snapshot && m_place.isCurrent()) {
+            WeatherSnapshot named = *m_snapshot;
+            named.locationName = m_locations.placeName();
+            setSnapshot(std::move(named));
+        }
+    });
 }
 
 WeatherProvider::~WeatherProvider() {
@@ -95,8 +110,8 @@ void WeatherProvider::refresh(bool force, std::function<void()> done) {
                 }
                 return;
             }
-            // The name known now: the lookup for a new fix ends later and names the next fetch.
-            self->fetch(place, {fix->latitude, fix->longitude}, self->m_locations.placeName(), done);
+            // Named when the answer lands, by the newest name the location provider has.
+            self->fetch(place, {fix->latitude, fix->longitude}, std::nullopt, done);
         }));
 }
 
@@ -132,8 +147,8 @@ void WeatherProvider::fetched(const WeatherPlace& place, const std::optional<QSt
     }
     const WeatherService::Weather& weather = std::get<WeatherService::Weather>(result);
     setSnapshot(WeatherSnapshot{weather.temperature, weather.apparentTemperature, weather.condition,
-                                weather.symbolName, weather.isDaylight, weather.high, weather.low, name,
-                                m_clock.now()});
+                                weather.symbolName, weather.isDaylight, weather.high, weather.low,
+                                place.isCurrent() ? m_locations.placeName() : name, m_clock.now()});
     m_lastFetch = m_clock.now();
     setAvailability(WeatherAvailability::ready());
     cancelRetry();

@@ -18,8 +18,9 @@
 namespace vumo::services {
 
 // The weather at the chosen place: fetched on start, every 1200 s (skipped while the last fetch is
-// younger than 600 s), when the place changes, and 120 s after a failure. Every notify signal fires
-// only on a real change. Main thread.
+// younger than 600 s), when the place changes, when the location access changes while the place is
+// the current location, and 120 s after a failure. The current location's name follows the location
+// provider's. Every notify signal fires only on a real change. Main thread.
 class WeatherProvider final : public QObject {
     Q_OBJECT
 

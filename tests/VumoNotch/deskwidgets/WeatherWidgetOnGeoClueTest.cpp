@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,22 @@ std::string lettersAndDigits(const QImage& shot, const QRect& area) {
     return kept;
 }
 
+// The middle of the light filled button in `area`: the rows holding a long run of light pixels, which
+// letters never make.
+std::optional<QPoint> filledButton(const QImage& shot, const QRect& area) {
+    QRect found;
+    for (int y = area.top(); y <= area.bottom() && y < shot.height(); ++y) {
+        int run = 0;
+        for (int x = area.left(); x <= area.right() && x < shot.width(); ++x) {
+            run = qGray(shot.pixel(x, y)) > 200 ? run + 1 : 0;
+            if (run == 40) {
+                found |= QRect(x - run + 1, y, run, 1);
+            }
+        }
+    }
+    return found.isNull() ? std::nullopt : std::optional<QPoint>(found.center());
+}
+
 class WeatherWidgetOnGeoClue : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -47,17 +64,18 @@ protected:
     }
 
     // Starts the application with its drawer open on the Desk, location access granted at an earlier
-    // launch and the locale's measurement system from `measurement`.
-    void launch(const QString& measurement) {
+    // launch (unless `asked` is false) and the locale's measurement system from `measurement`.
+    void launch(const QString& measurement, bool asked = true) {
         QProcessEnvironment extra;
         extra.insert("VUMO_OPEN", "ruda");
         extra.insert("LC_MEASUREMENT", measurement);
-        const QByteArray members = R"("enabledWidgets": ["weather"], "widgetOrder": ["weather"], )"
-                                   R"("locationAuthorization": "authorizedAlways", )"
-                                   R"("weatherAttributionURL": "https://forecasts.example.org/licence", )"
-                                   R"("weatherServiceURL": ")" +
-                                   web.url("/v1/forecast").toEncoded() + R"(", "geocodingServiceURL": ")" +
-                                   web.url("/reverse").toEncoded() + "\"";
+        const QByteArray members =
+            R"("enabledWidgets": ["weather"], "widgetOrder": ["weather"], )" +
+            QByteArray(asked ? R"("locationAuthorization": "authorizedAlways", )" : "") +
+            R"("weatherAttributionURL": "https://forecasts.example.org/licence", )"
+            R"("weatherServiceURL": ")" +
+            web.url("/v1/forecast").toEncoded() + R"(", "geocodingServiceURL": ")" +
+            web.url("/reverse").toEncoded() + "\"";
         ASSERT_TRUE(app.launch(members, extra));
     }
     // Waits until the open drawer reads every one of `wanted`, in order; gives back the last reading.
@@ -107,6 +125,27 @@ TEST_F(WeatherWidgetOnGeoClue, TheReadingIsInTheUnitOfTheLocalesMeasurementSyste
         EXPECT_NE(text.find("forecastsexampleorg"), std::string::npos) << text;
         app.quit();
     }
+}
+
+TEST_F(WeatherWidgetOnGeoClue, ContinueAsksForLocationAndTheWeatherAndItsPlaceFollowTheAnswer) {
+    web.serveFixture("/v1/forecast", "weather/forecast.json");
+    launch(QStringLiteral("de_DE.UTF-8"), false);
+    const QRect drawer(app.centre() - 280, 30, 560, 160);
+    std::optional<QPoint> button;
+    ASSERT_TRUE(waitUntil([&] {
+        const QImage shot = session.screenshot("weather-asks");
+        if (vumo::test::readFolded(shot, drawer).find("continue") == std::string::npos) {
+            return false;
+        }
+        button = filledButton(shot, drawer);
+        return button.has_value();
+    })) << vumo::test::readFolded(session.screenshot("weather-asks"), drawer);
+    session.click(button->x(), button->y());
+
+    // One click: the weather for the place GeoClue found, and that place's name.
+    const std::string text = readUntil({"4cpartlycloudy", "berlin"}, "weather-after-continue");
+    EXPECT_NE(text.find("4cpartlycloudy"), std::string::npos) << text;
+    EXPECT_NE(text.find("berlin"), std::string::npos) << text;
 }
 
 TEST_F(WeatherWidgetOnGeoClue, AFailedFetchShowsItsMessage) {

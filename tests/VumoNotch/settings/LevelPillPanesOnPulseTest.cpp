@@ -197,12 +197,12 @@ TEST_F(LevelPillPanesOnPulse, TheSoundPanesControlsChangeTheVolumePillAtOnce) {
     // A percentage in place of the bar.
     clickSwitch("Show percentage");
     ASSERT_TRUE(waitSaved("soundShowPercentage", true));
-    // Half the range, which the sound server holds exactly.
-    setVolume(50);
+    // The sound server holds 70 % a hair below 0.7; the pill shows the level that was set.
+    setVolume(70);
     std::string read;
     EXPECT_TRUE(waitUntil([&] {
         read = vumo::test::readFolded(pillShot("sound-percentage"), rightHalf());
-        return read.find("50") != std::string::npos;
+        return read.find("70") != std::string::npos;
     })) << read;
     EXPECT_FALSE(barOf(pillShot("sound-percentage-bar"), app.centre()));
     clickSwitch("Show percentage");

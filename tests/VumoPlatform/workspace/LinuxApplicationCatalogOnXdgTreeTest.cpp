@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -66,6 +67,10 @@ protected:
         writeFile(entryPath("first", "absent-program.desktop"),
                   entry("Absent Program", "TryExec=/nonexistent/program\n"));
         writeFile(entryPath("first", "garbage.desktop"), "this is not a desktop entry\n");
+        writeFile(entryPath("first", "commandless.desktop"),
+                  "[Desktop Entry]\nType=Application\nName=No Exec\n");
+        writeFile(entryPath("first", "bus-started.desktop"),
+                  "[Desktop Entry]\nType=Application\nName=Bus Started\nDBusActivatable=true\n");
         writeFile(entryPath("home", "vendor/nested.desktop"), entry("Nested"));
         writeFile(entryPath("second", "dotted.desktop"), entry("Text.app Editor.app"));
 
@@ -114,6 +119,9 @@ TEST_F(LinuxApplicationCatalogOnXdgTreeTest, ListsShownEntriesWithTheFirstFileOf
         {"quiet", std::nullopt},
         {"absent-program", std::nullopt},
         {"garbage", std::nullopt},
+        {"commandless", std::nullopt},
+        {"bus-started",
+         InstalledApplication{"bus-started", "Bus Started", entryPath("first", "bus-started.desktop")}},
     };
     for (const auto& row : rows) {
         const auto found = listed.find(row.id);
@@ -130,23 +138,37 @@ TEST_F(LinuxApplicationCatalogOnXdgTreeTest, ResolvesByIdThenByAStoredFileAndDes
         std::optional<QString> resolved;
     };
     const QString stale = entryPath("second", "shared.desktop");
+    writeFile(tree().path("elsewhere/loose.desktop"), entry("Loose.app"));
+    writeFile(tree().path("elsewhere/withdrawn-loose.desktop"), entry("Withdrawn Loose", "Hidden=true\n"));
     const std::vector<Row> rows{
         {"the id wins over a stale path", "shared", stale, entryPath("home", "shared.desktop")},
         {"an entry kept off the list is still found", "quiet", {}, entryPath("first", "quiet.desktop")},
-        {"a withdrawn id falls back to the stored file", "withdrawn", stale, stale},
+        {"an id no data folder holds falls back to the stored file", "loose",
+         tree().path("elsewhere/loose.desktop"), tree().path("elsewhere/loose.desktop")},
+        {"a withdrawn id is gone, whatever file was stored", "withdrawn", stale, std::nullopt},
+        {"so is the withdrawn file itself", "withdrawn", entryPath("first", "withdrawn.desktop"),
+         std::nullopt},
         {"a withdrawn id without a file is missing", "withdrawn", tree().path("gone.desktop"), std::nullopt},
+        {"a stored file withdrawn later is gone", "withdrawn-loose",
+         tree().path("elsewhere/withdrawn-loose.desktop"), std::nullopt},
+        {"a nested id found by its file is withdrawn with it", "vendor-gone", stale, std::nullopt},
+        {"an entry without a command is no application", "commandless",
+         entryPath("first", "commandless.desktop"), std::nullopt},
     };
+    writeFile(entryPath("home", "vendor/gone.desktop"), entry("Gone", "Hidden=true\n"));
     for (const auto& row : rows) {
         EXPECT_EQ(catalog.resolve(row.id, row.storedPath), row.resolved) << row.name;
     }
 
     EXPECT_EQ(catalog.describe(entryPath("home", "vendor/nested.desktop")),
               (InstalledApplication{"vendor-nested", "Nested", entryPath("home", "vendor/nested.desktop")}));
-    writeFile(tree().path("elsewhere/loose.desktop"), entry("Loose.app"));
     EXPECT_EQ(catalog.describe(tree().path("elsewhere/loose.desktop")),
               (InstalledApplication{"loose", "Loose", tree().path("elsewhere/loose.desktop")}));
     EXPECT_FALSE(catalog.describe(entryPath("first", "garbage.desktop")));
     EXPECT_FALSE(catalog.describe(entryPath("first", "absent-program.desktop")));
+    EXPECT_FALSE(catalog.describe(entryPath("first", "withdrawn.desktop")));
+    EXPECT_FALSE(catalog.describe(entryPath("first", "commandless.desktop")));
+    EXPECT_FALSE(catalog.launch(entryPath("first", "withdrawn.desktop")));
     EXPECT_FALSE(catalog.describe(tree().path("nothing-here.desktop")));
 }
 
@@ -180,6 +202,31 @@ TEST_F(LinuxApplicationCatalogOnXdgTreeTest, ALaunchedEntryRunsWhileItsProgramLi
 
     writeFile(tree().path("runner.stop"), "");
     EXPECT_TRUE(test::waitUntil([&] { return !catalog.isRunning("runner"); }));
+}
+
+TEST_F(LinuxApplicationCatalogOnXdgTreeTest, OnlyAProcessOnThisDisplayMakesItsAppRun) {
+    const QByteArray ownDisplay = qgetenv("DISPLAY");
+    QProcess elsewhere;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":42"));
+    elsewhere.setProcessEnvironment(environment);
+    elsewhere.start(tree().path("bin/fixture-runner"),
+                    {tree().path("elsewhere.pid"), tree().path("elsewhere.stop")});
+    ASSERT_TRUE(test::waitUntil([&] { return QFile::exists(tree().path("elsewhere.pid")); }));
+
+    struct Row {
+        const char* ours;
+        bool runs;
+    };
+    // Display names that differ only in their screen or in naming the local socket are one display.
+    for (const Row row :
+         {Row{":41", false}, Row{"", false}, Row{":42", true}, Row{":42.0", true}, Row{"unix:42.1", true}}) {
+        qputenv("DISPLAY", row.ours);
+        EXPECT_EQ(catalog.isRunning("runner"), row.runs) << "our display: " << row.ours;
+    }
+    qputenv("DISPLAY", ownDisplay);
+    writeFile(tree().path("elsewhere.stop"), "");
+    EXPECT_TRUE(elsewhere.waitForFinished(5000));
 }
 
 } // namespace

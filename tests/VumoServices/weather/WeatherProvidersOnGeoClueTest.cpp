@@ -64,7 +64,7 @@ protected:
     std::unique_ptr<WeatherProvider> weather;
 };
 
-TEST_F(WeatherProvidersOnGeoClue, TheWeatherIsReadyAtOnceAndNamesItsPlaceFromTheSecondFetchOn) {
+TEST_F(WeatherProvidersOnGeoClue, TheWeatherIsReadyAtOnceAndNamesItsPlaceAsSoonAsTheNameIsFound) {
     make();
     weather->start();
     ASSERT_TRUE(waitUntil([&] { return weather->availability() == WeatherAvailability::ready(); }))
@@ -73,17 +73,12 @@ TEST_F(WeatherProvidersOnGeoClue, TheWeatherIsReadyAtOnceAndNamesItsPlaceFromThe
     EXPECT_EQ(weather->snapshot()->temperature, 4.3);
     EXPECT_EQ(weather->snapshot()->condition, "Partly cloudy");
     EXPECT_EQ(weather->snapshot()->high, 5.8);
-    // The first fix is named only after the fetch it started had begun.
-    EXPECT_FALSE(weather->snapshot()->locationName);
     EXPECT_TRUE(waitUntil([&] { return weather->attributionURL().has_value(); }));
 
-    ASSERT_TRUE(waitUntil([&] { return locations->placeName() == QStringLiteral("Berlin"); }));
+    // The first fix's name joins the weather shown when its lookup ends, without another fetch.
+    EXPECT_TRUE(waitUntil([&] { return weather->snapshot()->locationName == QStringLiteral("Berlin"); }));
     EXPECT_EQ(requestsTo("/reverse"), 1) << "GeoClue's second delivery of one fix is not looked up again";
-    bool done = false;
-    weather->refresh(true, [&] { done = true; });
-    ASSERT_TRUE(waitUntil([&] { return done; }));
-    EXPECT_EQ(weather->snapshot()->locationName, QStringLiteral("Berlin"));
-    EXPECT_EQ(requestsTo("/v1/forecast"), 2);
+    EXPECT_EQ(requestsTo("/v1/forecast"), 1);
 }
 
 TEST_F(WeatherProvidersOnGeoClue, AnAnswerForAPlaceLeftMeanwhileIsNeverShown) {

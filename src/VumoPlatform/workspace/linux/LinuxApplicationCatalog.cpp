@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -69,14 +70,51 @@ QString displayName(GAppInfo* info) {
     return fromUtf8(g_app_info_get_name(info)).remove(QStringLiteral(".app"));
 }
 
+// An entry that may be shown and run: by the desktop-entry rules `Hidden=true` means deleted, and an
+// application needs a command, unless the bus starts it.
+bool isUsable(GDesktopAppInfo* entry) {
+    if (g_desktop_app_info_get_is_hidden(entry)) {
+        return false;
+    }
+    gchar* exec = g_desktop_app_info_get_string(entry, "Exec");
+    const bool hasCommand = exec && *exec;
+    g_free(exec);
+    return hasCommand || g_desktop_app_info_get_boolean(entry, "DBusActivatable");
+}
+
 GObjectPtr<GDesktopAppInfo> entryAt(const QString& path) {
-    return GObjectPtr<GDesktopAppInfo>(
+    GObjectPtr<GDesktopAppInfo> entry(
         g_desktop_app_info_new_from_filename(QFile::encodeName(path).constData()));
+    return entry && isUsable(entry.get()) ? std::move(entry) : nullptr;
+}
+
+// Whether a file of the desktop-file id lies in an "applications" folder of the data folders, each
+// "-" of the id standing for itself or for a subfolder.
+bool anyFileHasId(const QString& id) {
+    const QStringList parts = id.split(QLatin1Char('-'));
+    // Beyond a few dashes only the plain name is tried: ids nest a folder or two at most.
+    const int dashes = parts.size() <= 5 ? static_cast<int>(parts.size()) - 1 : 0;
+    for (const QString& folder : dataFolders()) {
+        for (int slashes = 0; slashes < (1 << dashes); ++slashes) {
+            QString relative = parts.front();
+            for (int i = 1; i < parts.size(); ++i) {
+                relative +=
+                    (i - 1 < dashes && (slashes >> (i - 1)) & 1 ? QLatin1Char('/') : QLatin1Char('-'));
+                relative += parts[i];
+            }
+            if (QFileInfo(folder + QStringLiteral("/applications/") + relative + QStringLiteral(".desktop"))
+                    .isFile()) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 GObjectPtr<GDesktopAppInfo> entryWithId(const QString& id) {
     const QByteArray desktopId = (id + QStringLiteral(".desktop")).toUtf8();
-    return GObjectPtr<GDesktopAppInfo>(g_desktop_app_info_new(desktopId.constData()));
+    GObjectPtr<GDesktopAppInfo> entry(g_desktop_app_info_new(desktopId.constData()));
+    return entry && isUsable(entry.get()) ? std::move(entry) : nullptr;
 }
 
 // Themed icons come from the icon theme the desktop names; a session that names none (a bare X
@@ -149,10 +187,44 @@ QString programOf(GDesktopAppInfo* entry) {
     return absoluteProgram(program);
 }
 
-// Those of `programs` that a process of this user runs as its executable, or as the script an
-// interpreter runs. A zombie has neither an executable nor a command line, so it never counts. Plain
+// An X display name without its screen and without the "unix" that names the local socket: ":0.0",
+// "unix:0" and ":0" are the same display.
+QByteArray displayOnly(QByteArray display) {
+    if (display.startsWith("unix:")) {
+        display.remove(0, 4);
+    }
+    const qsizetype colon = display.lastIndexOf(':');
+    const qsizetype dot = display.indexOf('.', colon + 1);
+    return colon >= 0 && dot > colon ? display.left(dot) : display;
+}
+
+// The display a process was started on: its DISPLAY when it started, none when it had none or its
+// environment cannot be read.
+QByteArray processDisplay(int procFd, const std::string& folder) {
+    const int environment = openat(procFd, (folder + "/environ").c_str(), O_RDONLY | O_CLOEXEC);
+    if (environment < 0) {
+        return {};
+    }
+    QByteArray text;
+    char chunk[8192];
+    // An environment is rarely more than a few KiB; a huge one is read no further than 1 MiB.
+    for (ssize_t got; text.size() < (1 << 20) && (got = read(environment, chunk, sizeof chunk)) > 0;) {
+        text.append(chunk, got);
+    }
+    close(environment);
+    for (const QByteArray& variable : text.split('\0')) {
+        if (variable.startsWith("DISPLAY=")) {
+            return displayOnly(variable.mid(8));
+        }
+    }
+    return {};
+}
+
+// Those of `programs` that a process of this user on `display` (none: a process without one) runs as
+// its executable, or as the script an interpreter runs: the same program on another X display is
+// another session's. A zombie has neither an executable nor a command line, so it never counts. Plain
 // system calls, and one pass over the processes for all the programs asked about.
-QSet<QByteArray> userProcessPrograms(const QSet<QByteArray>& programs) {
+QSet<QByteArray> userProcessPrograms(const QSet<QByteArray>& programs, const QByteArray& display) {
     QSet<QByteArray> found;
     const uid_t user = getuid();
     struct DirCloser {
@@ -164,10 +236,19 @@ QSet<QByteArray> userProcessPrograms(const QSet<QByteArray>& programs) {
     }
     const int procFd = dirfd(proc.get());
     char buffer[4096];
-    // Takes the asked-for copy, as `program` may only borrow the buffer.
+    // Takes the asked-for copy, as `program` may only borrow the buffer. The environment is read
+    // only for a process that runs a wanted program.
+    std::string folder;
+    std::optional<bool> onDisplay;
     const auto see = [&](const QByteArray& program) {
         const auto wanted = programs.constFind(program);
-        if (wanted != programs.cend()) {
+        if (wanted == programs.cend() || found.contains(*wanted)) {
+            return;
+        }
+        if (!onDisplay) {
+            onDisplay = processDisplay(procFd, folder) == display;
+        }
+        if (*onDisplay) {
             found.insert(*wanted);
         }
     };
@@ -183,7 +264,8 @@ QSet<QByteArray> userProcessPrograms(const QSet<QByteArray>& programs) {
         if (fstatat(procFd, entry->d_name, &facts, 0) != 0 || facts.st_uid != user) {
             continue;
         }
-        const std::string folder(entry->d_name);
+        folder = entry->d_name;
+        onDisplay.reset();
         const ssize_t linkLength = readlinkat(procFd, (folder + "/exe").c_str(), buffer, sizeof buffer);
         if (linkLength > 0) {
             see(QByteArray::fromRawData(buffer, linkLength));
@@ -290,7 +372,8 @@ std::vector<InstalledApplication> LinuxApplicationCatalog::installed() const {
     GList* all = g_app_info_get_all();
     for (GList* item = all; item; item = item->next) {
         auto* info = static_cast<GAppInfo*>(item->data);
-        if (G_IS_DESKTOP_APP_INFO(info) && g_app_info_should_show(info)) {
+        if (G_IS_DESKTOP_APP_INFO(info) && g_app_info_should_show(info) &&
+            isUsable(G_DESKTOP_APP_INFO(info))) {
             applications.push_back({idOfDesktopId(fromUtf8(g_app_info_get_id(info))), displayName(info),
                                     fromUtf8(g_desktop_app_info_get_filename(G_DESKTOP_APP_INFO(info)))});
         }
@@ -312,8 +395,13 @@ std::optional<QString> LinuxApplicationCatalog::resolve(const QString& id, const
         if (const auto entry = entryWithId(id)) {
             return fromUtf8(g_desktop_app_info_get_filename(entry.get()));
         }
+        // The id's entry was withdrawn (Hidden) or spoilt: the app is gone, whatever file was stored.
+        if (anyFileHasId(id)) {
+            return std::nullopt;
+        }
     }
-    if (!storedPath.isEmpty() && QFileInfo(storedPath).isFile()) {
+    // An entry chosen from outside the data folders is known by its file alone.
+    if (!storedPath.isEmpty() && entryAt(storedPath)) {
         return storedPath;
     }
     return std::nullopt;
@@ -391,7 +479,8 @@ RunningSnapshot LinuxApplicationCatalog::runningSnapshot(const QStringList& ids)
     }
     if (!idsByProgram.isEmpty()) {
         const QList<QByteArray> programs = idsByProgram.keys();
-        for (const QByteArray& program : userProcessPrograms({programs.begin(), programs.end()})) {
+        const QByteArray display = displayOnly(qgetenv("DISPLAY"));
+        for (const QByteArray& program : userProcessPrograms({programs.begin(), programs.end()}, display)) {
             for (const QString& id : idsByProgram.value(program)) {
                 snapshot.ids.insert(id);
             }
