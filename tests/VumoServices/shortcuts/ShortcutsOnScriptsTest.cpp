@@ -13,7 +13,10 @@
 
 #include <cerrno>
 #include <csignal>
+
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 using vumo::kit::ShortcutEntry;
@@ -89,6 +92,66 @@ TEST_F(ShortcutsOnScriptsTest, ListsTheNonHiddenExecutableFilesSorted) {
     service.available([&](QStringList names) { listed = names; });
     ASSERT_TRUE(waitUntil([&] { return listed.has_value(); }));
     EXPECT_EQ(*listed, (QStringList{"alpha beta", "Link", "Zeta"}));
+}
+
+// Nobody but the user may put a program where the Desk runs it: what others may write is made the
+// user's alone at start, and what nobody else may write is left as it is.
+TEST_F(ShortcutsOnScriptsTest, AFolderAndProgramsOthersMayWriteAreMadeTheUsersAlone) {
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+    const struct {
+        const char* name;
+        mode_t before;
+        mode_t after;
+    } files[] = {
+        {"anyone-writes", 0777, 0700},
+        {"group-writes", 0674, 0600},
+        {"others-read-and-run", 0755, 0755},
+    };
+    for (const auto& file : files) {
+        writeScript(folder + "/" + file.name, "exit 0");
+        ASSERT_EQ(::chmod(QFile::encodeName(folder + "/" + file.name).constData(), file.before), 0);
+    }
+    const auto mode = [](const QString& path) {
+        struct stat status {};
+        ::lstat(QFile::encodeName(path).constData(), &status);
+        return status.st_mode & 07777;
+    };
+
+    auto library = makeLibrary();
+    EXPECT_EQ(mode(folder), 0700u);
+    for (const auto& file : files) {
+        EXPECT_EQ(mode(folder + "/" + file.name), file.after) << file.name;
+    }
+    EXPECT_TRUE(library->problem().isEmpty());
+    EXPECT_TRUE(library->canList());
+}
+
+// A program of another user's that others may write cannot be made the user's alone: nothing in the
+// folder is listed or run, and the log says why.
+TEST_F(ShortcutsOnScriptsTest, AProgramThatCannotBeMadeTheUsersAloneRefusesTheFolder) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only the superuser can give a file to another user";
+    }
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString planted = folder + "/planted";
+    writeScript(planted, "exit 0");
+    const QByteArray name = QFile::encodeName(planted);
+    ASSERT_EQ(::chown(name.constData(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(name.constData(), 0777), 0);
+
+    auto library = makeLibrary();
+    EXPECT_FALSE(library->problem().isEmpty());
+    EXPECT_FALSE(library->canList());
+    bool listed = false;
+    QStringList names{QStringLiteral("not yet")};
+    library->list([&](QStringList found) {
+        names = std::move(found);
+        listed = true;
+    });
+    ASSERT_TRUE(waitUntil([&] { return listed; }));
+    EXPECT_TRUE(names.isEmpty());
+    EXPECT_TRUE(logHas(QStringLiteral("could not be made yours alone")));
 }
 
 TEST_F(ShortcutsOnScriptsTest, RunGetsItsInputFromTheHomeFolderAndIsLogged) {

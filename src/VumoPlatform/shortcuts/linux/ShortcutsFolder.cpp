@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace vumo::platform {
 
@@ -41,6 +42,41 @@ ShortcutsFolder::ShortcutsFolder(QString folder, const DiagnosticsLog* log, Limi
         QDir().mkpath(QFileInfo(m_folder).absolutePath());
         ::mkdir(QFile::encodeName(m_folder).constData(), S_IRWXU);
     }
+    tightenPermissions();
+    if (!m_problem.isEmpty() && m_log) {
+        m_log->write(QStringLiteral("[shortcuts] ") + m_problem);
+    }
+}
+
+void ShortcutsFolder::tightenPermissions() {
+    // Anyone who may write here could have the Desk run a program of theirs as this user.
+    const auto tighten = [this](const QString& path) {
+        struct stat status {};
+        const QByteArray name = QFile::encodeName(path);
+        if (::lstat(name.constData(), &status) != 0) {
+            return true;
+        }
+        if (S_ISLNK(status.st_mode) || (status.st_mode & (S_IWGRP | S_IWOTH)) == 0) {
+            return true;
+        }
+        const mode_t tightened = status.st_mode & S_IRWXU;
+        if (status.st_uid != ::geteuid() || ::chmod(name.constData(), tightened) != 0) {
+            m_problem =
+                QStringLiteral("%1 may be changed by other users and could not be made yours alone, so "
+                               "no shortcut runs from it.")
+                    .arg(path);
+            return false;
+        }
+        return true;
+    };
+    if (!QFileInfo(m_folder).isDir() || !tighten(m_folder)) {
+        return;
+    }
+    for (const QString& entry : QDir(m_folder).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!tighten(m_folder + QLatin1Char('/') + entry)) {
+            return;
+        }
+    }
 }
 
 ShortcutsFolder::~ShortcutsFolder() {
@@ -58,18 +94,19 @@ QStringList ShortcutsFolder::executablesIn(const QString& folder) {
 
 bool ShortcutsFolder::canList() const {
     const QFileInfo info(m_folder);
-    return info.isDir() && info.isReadable();
+    return m_problem.isEmpty() && info.isDir() && info.isReadable();
 }
 
 void ShortcutsFolder::list(std::function<void(QStringList)> done) {
-    m_pool.start([folder = m_folder, handle = m_guard.handle(), done = std::move(done)]() mutable {
-        QStringList names = executablesIn(folder);
+    m_pool.start([folder = m_folder, refused = !m_problem.isEmpty(), handle = m_guard.handle(),
+                  done = std::move(done)]() mutable {
+        QStringList names = refused ? QStringList() : executablesIn(folder);
         handle.postToMain([done = std::move(done), names = std::move(names)] { done(names); });
     });
 }
 
 void ShortcutsFolder::run(const ShortcutRun& run) {
-    if (!isPlainFileName(run.name)) {
+    if (!isPlainFileName(run.name) || !m_problem.isEmpty()) {
         return;
     }
     m_pool.start([this, run] { runNow(run); });

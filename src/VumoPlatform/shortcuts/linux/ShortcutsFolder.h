@@ -28,7 +28,9 @@ class ShortcutsFolder final : public ShortcutLibrary {
 public:
     using Limits = ShortcutRunLimits;
 
-    // The folder is made, owner-only, when missing. `log` may be null.
+    // The folder is made, owner-only, when missing. An existing folder, and every file in it, that
+    // others may write is made owner-only; one that cannot be (not the user's own) is refused:
+    // nothing is listed or run from it, and problem() says why. `log` may be null.
     explicit ShortcutsFolder(QString folder, const DiagnosticsLog* log = nullptr, Limits limits = {});
     // Waits for the runs still going, stopping them.
     ~ShortcutsFolder() override;
@@ -39,6 +41,8 @@ public:
     static QStringList executablesIn(const QString& folder);
 
     const QString& folder() const { return m_folder; }
+    // Why the folder is not used; empty while it is.
+    const QString& problem() const { return m_problem; }
 
     bool canList() const override;
     void list(std::function<void(QStringList)> done) override;
@@ -46,8 +50,12 @@ public:
 
 private:
     void runNow(const ShortcutRun& run) const;
+    // Makes the folder and its files that group or others may write owner-only; the first that
+    // cannot be becomes the problem.
+    void tightenPermissions();
 
     QString m_folder;
+    QString m_problem;
     const DiagnosticsLog* m_log;
     Limits m_limits;
     std::atomic<bool> m_stopping{false};
