@@ -9,6 +9,7 @@
 #include "VumoPlatform/runtime/ThreadSerialQueue.h"
 #include "VumoPlatform/workspace/fake/FakeFrontmostApplication.h"
 #include "VumoServices/clipboard/ClipboardService.h"
+#include "support/PhotoLikePicture.h"
 #include "support/StallMeter.h"
 
 #include <QClipboard>
@@ -53,21 +54,6 @@ void runFor(const std::function<bool()>& done, int timeoutMs) {
     }
 }
 
-QImage photoLike4K() {
-    QImage image(3840, 2160, QImage::Format_RGB32);
-    std::mt19937 noise(7);
-    std::uniform_int_distribution<int> grain(-8, 8);
-    for (int y = 0; y < image.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const int shade = (x + y) * 255 / (image.width() + image.height());
-            line[x] = qRgb(std::clamp(shade + grain(noise), 0, 255), std::clamp(128 + grain(noise), 0, 255),
-                           std::clamp(255 - shade + grain(noise), 0, 255));
-        }
-    }
-    return image;
-}
-
 int hang(const QString& file) {
     QFile text(file);
     if (!text.open(QIODevice::ReadOnly)) {
@@ -103,7 +89,7 @@ int main(int argc, char** argv) {
         }
     }
     const QString photo = dir.filePath(QStringLiteral("photo.png"));
-    photoLike4K().save(photo);
+    bench::photoLike4K().save(photo);
     const QString plain = dir.filePath(QStringLiteral("plain.txt"));
     {
         QFile file(plain);

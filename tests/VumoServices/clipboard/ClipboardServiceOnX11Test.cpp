@@ -6,6 +6,7 @@
 #include "VumoPlatform/workspace/linux/X11FrontmostApplication.h"
 #include "VumoServices/clipboard/ClipboardService.h"
 #include "support/HeapInUse.h"
+#include "support/PhotoLikePicture.h"
 #include "support/RunTool.h"
 #include "support/StallMeter.h"
 #include "support/WaitUntil.h"
@@ -236,21 +237,6 @@ TEST_F(ClipboardServiceOnX11, TheActiveWindowNamesTheApplicationCopiedIn) {
     EXPECT_EQ(copiedIn(QStringLiteral("by application id")), QStringLiteral("org.example.Editor"));
 }
 
-// A photograph-like 4K picture: noise everywhere, so that it stays large as a PNG file.
-QImage photoLike4K() {
-    QImage image(3840, 2160, QImage::Format_RGB32);
-    std::mt19937 noise(7);
-    std::uniform_int_distribution<int> grain(-8, 8);
-    for (int y = 0; y < image.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const int shade = (x + y) * 255 / (image.width() + image.height());
-            line[x] = qRgb(std::clamp(shade + grain(noise), 0, 255), std::clamp(128 + grain(noise), 0, 255),
-                           std::clamp(255 - shade + grain(noise), 0, 255));
-        }
-    }
-    return image;
-}
 
 // The copies that once held the notch up for seconds: 30 MB of text, a 4K photograph and an owner
 // that never answers. The owner's poll keeps running on its timer while each copy is taken in; the
@@ -268,7 +254,7 @@ TEST_F(ClipboardServiceOnX11, HugeCopiesAndAnOwnerThatNeverAnswersNeverHoldTheMa
         }
     }
     const QString photo = dir.filePath(QStringLiteral("photo.png"));
-    ASSERT_TRUE(photoLike4K().save(photo));
+    ASSERT_TRUE(bench::photoLike4K().save(photo));
     const QString plain = write(QStringLiteral("plain"), "after the hang");
 
     // The owner polls on its timer while the meter runs. Taking the clipboard happens with both
