@@ -374,7 +374,7 @@ void CloudMirror::Engine::apply(const CloudServerChanges& changes) {
         }
         auto& remote = std::get<DecodedRecord>(decoded);
         if (!stored) {
-            set.inserts.push_back({*name, std::move(remote.fields), remote.stamp});
+            set.inserts.push_back({*name, std::move(remote.fields), remote.stamp, {}});
             continue;
         }
         RecordFields merged = stored->fields;
@@ -398,7 +398,7 @@ void CloudMirror::Engine::apply(const CloudServerChanges& changes) {
             }
         }
         if (!changed.empty()) {
-            set.updates.push_back({*name, std::move(merged), std::move(changed)});
+            set.updates.push_back({*name, std::move(merged), std::move(changed), {}});
         }
     }
     const bool writesRows = !set.inserts.empty() || !set.updates.empty() || !set.deletes.empty();

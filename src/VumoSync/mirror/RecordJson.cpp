@@ -148,7 +148,7 @@ std::variant<DecodedRecord, DecodeFailure> decodeRecord(const platform::CloudSer
     if (!name) {
         return DecodeFailure(QStringLiteral("the record name is not a UUID"));
     }
-    DecodedRecord decoded{*name, {}, {}, std::nullopt};
+    DecodedRecord decoded{*name, {}, {}, std::nullopt, {}};
     if (const auto stamp = record.fields.value(QLatin1String(stampField)); !stamp.isUndefined()) {
         std::int64_t value = 0;
         if (!fromJson(stamp, value)) {
