@@ -237,7 +237,6 @@ TEST_F(ClipboardServiceOnX11, TheActiveWindowNamesTheApplicationCopiedIn) {
     EXPECT_EQ(copiedIn(QStringLiteral("by application id")), QStringLiteral("org.example.Editor"));
 }
 
-
 // The copies that once held the notch up for seconds: 30 MB of text, a 4K photograph and an owner
 // that never answers. The owner's poll keeps running on its timer while each copy is taken in; the
 // main thread must never be kept from its event loop for long, and the history keeps no more than
