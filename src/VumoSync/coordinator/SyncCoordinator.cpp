@@ -125,6 +125,15 @@ void SyncCoordinator::start(bool syncEnabled, std::function<void()> done) {
         return;
     }
     m_started = true;
+    // Sync switched off is the reason, whether or not a database is configured.
+    if (!syncEnabled) {
+        makeContainer(false, [this, finish] {
+            m_syncTurnedOff = true;
+            setStatus(SyncStatus::unavailable(SyncUnavailability::disabled));
+            finish();
+        });
+        return;
+    }
     if (!m_backend.hasCloudConfiguration()) {
         makeContainer(false, [this, finish] {
             setAccountError(QString::fromUtf8(missingConfigurationMessage));
@@ -133,13 +142,7 @@ void SyncCoordinator::start(bool syncEnabled, std::function<void()> done) {
         });
         return;
     }
-    makeContainer(syncEnabled, [this, syncEnabled, finish] {
-        if (!syncEnabled) {
-            m_syncTurnedOff = true;
-            setStatus(SyncStatus::unavailable(SyncUnavailability::disabled));
-            finish();
-            return;
-        }
+    makeContainer(true, [this, finish] {
         refreshAccountStatus([this, finish] {
             observeSyncEvents();
             observeAccountChanges();
@@ -349,6 +352,10 @@ void SyncCoordinator::notePushRegistration(const PushRegistration& registration)
 void SyncCoordinator::stop() {
     m_eventObserver.reset();
     m_accountObserver.reset();
+}
+
+bool SyncCoordinator::hasCloudConfiguration() const {
+    return m_backend.hasCloudConfiguration();
 }
 
 QString SyncCoordinator::summary() const {
