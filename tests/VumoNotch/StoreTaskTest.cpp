@@ -1,5 +1,8 @@
 #include "VumoNotch/shell/StoreTask.h"
 
+#include "VumoNotch/shell/CloudSyncBackend.h"
+#include "VumoPlatform/secrets/fake/InMemorySecretStore.h"
+
 #include "VumoKit/fake/ManualClock.h"
 #include "VumoKit/settings/fake/InMemoryPreferencesDomain.h"
 #include "VumoPlatform/device/fake/FixedDeviceName.h"
@@ -43,7 +46,7 @@ public:
 
 // One launch's store task over a store and defaults that outlive it, as the next launch finds them.
 struct Launch {
-    Launch(LocalBackend& backend, kit::InMemoryPreferencesDomain& defaults, const QString& folder,
+    Launch(sync::SyncBackend& backend, kit::InMemoryPreferencesDomain& defaults, const QString& folder,
            QStringList available)
         : defaults(defaults), legacyFolder(folder),
           shortcuts(folder + QStringLiteral("/Shortcuts-list"), library),
@@ -91,8 +94,8 @@ TEST(StoreTask, ImportsSeedsOnceAndNeverAddsToAListThatHasEntries) {
         Launch first(backend, defaults, folder.path(), available);
         ASSERT_TRUE(first.ready());
         EXPECT_TRUE(first.logText().contains(
-            "sync: Couldn't reach iCloud, localOnly=true, accountError=This copy was signed without the "
-            "iCloud entitlement"));
+            "sync: Couldn't reach the cloud database, localOnly=true, accountError=No cloud database is "
+            "configured"));
         EXPECT_TRUE(first.logText().contains("migrated todos=0 notes=1 shortcuts=0 total=1"));
         EXPECT_EQ(first.task.repository()->deviceID(), QStringLiteral("Alpha"));
         EXPECT_EQ(first.steps, (QStringList{"repository", "after seeding"}));
@@ -163,6 +166,25 @@ TEST(StoreTask, WithoutAStoreOnlyTheSyncLineIsWritten) {
     EXPECT_TRUE(launch.logText().endsWith(QStringLiteral(", storeError=unable to open database file")))
         << launch.logText().toStdString();
     EXPECT_TRUE(launch.steps.isEmpty()) << launch.steps.join(u' ').toStdString();
+}
+
+// The address is refused before anything connects; the log says why and never holds the password.
+TEST(StoreTask, ARefusedDatabaseAddressIsLoggedWithItsReason) {
+    QTemporaryDir folder;
+    kit::InMemoryPreferencesDomain defaults;
+    platform::InMemorySecretStore secrets;
+    kit::ManualClock clock;
+    platform::ManualScheduler scheduler{clock};
+    app::CloudSyncBackend backend(QStringLiteral("postgresql://me:hunter2@db.example.org/vumo"),
+                                  QStringLiteral("vumo"), QStringLiteral("VumoNotch"), secrets, scheduler);
+    Launch launch(backend, defaults, folder.path(), {"Upload"});
+    ASSERT_TRUE(launch.ready()) << launch.logText().toStdString();
+    const QString log = launch.logText();
+    EXPECT_TRUE(log.contains(QStringLiteral("localOnly=true")));
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("cloudError=The cloud database address must not contain a password")))
+        << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("hunter2")));
 }
 
 } // namespace
