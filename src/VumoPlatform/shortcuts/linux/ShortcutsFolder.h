@@ -38,7 +38,7 @@ public:
     // The shortcuts' names; blocks.
     static QStringList executablesIn(const QString& folder);
 
-    const QString& folder() const { return m_folder; }
+    QString folder() const override { return m_folder; }
 
     bool canList() const override;
     void list(std::function<void(QStringList)> done) override;
