@@ -339,8 +339,8 @@ TEST_F(DevelopmentSwitchBlockTest, TheCloudProbeWritesItsSummaryAndDetail) {
     make({.cloudKitProbe = true}).apply();
     EXPECT_EQ(lines,
               QStringList{QStringLiteral(
-                  "cloudkit: \u274C CloudKit unreachable \u2014 iCloud account is no account \u2014 iCloud "
-                  "account is no account")});
+                  "cloud database: \u274C PostgreSQL mirror unreachable \u2014 cloud database account is no "
+                  "account \u2014 cloud database account is no account")});
     EXPECT_EQ(cloud.containers, std::vector<std::string>{"iCloud.app.tolvane.notch"});
 }
 

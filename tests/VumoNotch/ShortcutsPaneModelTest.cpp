@@ -7,6 +7,8 @@
 #include "VumoNotch/settings/fake/RecordingSettingsContext.h"
 #include "VumoServices/shortcuts/ShortcutSeeder.h"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -62,6 +64,29 @@ TEST(ShortcutsPaneRules, ListingNeedsTheToolAndAnEditionThatMayUseIt) {
     EXPECT_EQ(ShortcutsPaneModel::nothingToOffer(QStringLiteral(" x")), "Nothing matches “ x”.");
 }
 
+// An empty list says where programs go, the home folder shortened as users write it.
+TEST(ShortcutsPaneRules, NothingListedNamesTheShortcutsFolder) {
+    const struct {
+        const char* folder;
+        const char* home;
+        const char* where;
+    } rows[] = {
+        {"/home/ana/.local/share/Vumo/Shortcuts", "/home/ana", ", ~/.local/share/Vumo/Shortcuts,"},
+        {"/home/ana/.local/share/Vumo/Shortcuts/", "/home/ana/", ", ~/.local/share/Vumo/Shortcuts,"},
+        {"/home/anabel/Shortcuts", "/home/ana", ", /home/anabel/Shortcuts,"},
+        {"/data/Vumo/Shortcuts", "/", ", /data/Vumo/Shortcuts,"},
+        {"", "/home/ana", ","},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.folder);
+        const QString text =
+            ShortcutsPaneModel::nothingListed(QString::fromUtf8(row.folder), QString::fromUtf8(row.home));
+        EXPECT_TRUE(text.startsWith("No shortcuts found. Put a program in VumoNotch's Shortcuts folder"));
+        EXPECT_TRUE(text.contains(QString::fromUtf8(row.where))) << text.toStdString();
+        EXPECT_TRUE(text.endsWith(" or add it by name.")) << text.toStdString();
+    }
+}
+
 class ShortcutsPaneModelTest : public testing::Test {
 protected:
     ShortcutsPaneModelTest() { model->setFacts(&facts); }
@@ -78,6 +103,7 @@ TEST_F(ShortcutsPaneModelTest, TheCardGoesFromReadingToWhatTheListingFound) {
     EXPECT_EQ(model->listState(), "reading");
     context.answerListing(0, {});
     EXPECT_EQ(model->listState(), "nothingListed");
+    EXPECT_FALSE(model->canOpenFolder()) << "no folder known";
     model->load();
     EXPECT_EQ(model->listState(), "reading");
     context.answerListing(1, {"Backup", "Timer"});
@@ -129,6 +155,16 @@ TEST_F(ShortcutsPaneModelTest, ATypedNameIsAddedTrimmedEvenWhenItIsOnTheDesk) {
     EXPECT_EQ(context.chosen[0].shortcutName, "Backup");
     EXPECT_EQ(context.chosen[1].shortcutName, "Backup");
     EXPECT_EQ(context.chosen[0].symbol, services::ShortcutSeeder::symbol(QStringLiteral("Backup")));
+}
+
+TEST_F(ShortcutsPaneModelTest, TheFolderCanBeOpenedOnceItIsKnown) {
+    context.shortcutsLocation = QDir::homePath() + QStringLiteral("/.local/share/Vumo/Shortcuts");
+    auto shown = std::make_unique<ShortcutsPaneModel>();
+    shown->setFacts(&facts);
+    EXPECT_TRUE(shown->canOpenFolder());
+    EXPECT_TRUE(shown->nothingListed().contains(QStringLiteral("~/.local/share/Vumo/Shortcuts")));
+    shown->openFolder();
+    EXPECT_EQ(context.calls, Calls{"open shortcuts folder"});
 }
 
 } // namespace

@@ -1,5 +1,8 @@
 #include "VumoNotch/shell/StoreTask.h"
 
+#include "VumoNotch/shell/CloudSyncBackend.h"
+#include "VumoPlatform/secrets/fake/InMemorySecretStore.h"
+
 #include "VumoKit/fake/ManualClock.h"
 #include "VumoKit/settings/fake/InMemoryPreferencesDomain.h"
 #include "VumoPlatform/device/fake/FixedDeviceName.h"
@@ -112,8 +115,8 @@ TEST(StoreTask, ImportsSeedsOnceAndNeverAddsToAListThatHasEntries) {
         Launch first(backend, defaults, folder.path(), available);
         ASSERT_TRUE(first.ready());
         EXPECT_TRUE(first.logText().contains(
-            "sync: Couldn't reach iCloud, localOnly=true, accountError=This copy was signed without the "
-            "iCloud entitlement"));
+            "sync: Couldn't reach the cloud database, localOnly=true, accountError=No cloud database is "
+            "configured"));
         EXPECT_TRUE(first.logText().contains("migrated todos=0 notes=1 shortcuts=0 total=1"));
         // The note's revision is told apart by the machine; the imported one, under the name, is still ours.
         EXPECT_EQ(first.task.repository()->deviceID(), QStringLiteral("a3c1"));
@@ -266,6 +269,25 @@ TEST(StoreTask, WithoutAStoreOnlyTheSyncLineIsWritten) {
     EXPECT_TRUE(launch.logText().endsWith(QStringLiteral(", storeError=unable to open database file")))
         << launch.logText().toStdString();
     EXPECT_TRUE(launch.steps.isEmpty()) << launch.steps.join(u' ').toStdString();
+}
+
+// The address is refused before anything connects; the log says why and never holds the password.
+TEST(StoreTask, ARefusedDatabaseAddressIsLoggedWithItsReason) {
+    QTemporaryDir folder;
+    kit::InMemoryPreferencesDomain defaults;
+    platform::InMemorySecretStore secrets;
+    kit::ManualClock clock;
+    platform::ManualScheduler scheduler{clock};
+    app::CloudSyncBackend backend(QStringLiteral("postgresql://me:hunter2@db.example.org/vumo"),
+                                  QStringLiteral("vumo"), QStringLiteral("VumoNotch"), secrets, scheduler);
+    Launch launch(backend, defaults, folder.path(), {"Upload"});
+    ASSERT_TRUE(launch.ready()) << launch.logText().toStdString();
+    const QString log = launch.logText();
+    EXPECT_TRUE(log.contains(QStringLiteral("localOnly=true")));
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("cloudError=The cloud database address must not contain a password")))
+        << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("hunter2")));
 }
 
 } // namespace

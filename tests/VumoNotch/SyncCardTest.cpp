@@ -25,6 +25,7 @@ TEST(SyncLines, EachSituationShowsItsNotes) {
         std::optional<QString> containerError;
         SyncLines expected;
         std::optional<QString> storeError = std::nullopt;
+        bool cloudConfigured = true;
     } cases[] = {
         {"on, cloud store open, push pending", true, false, {}, {}, {false, Note::pending, {}, {}, {}}},
         {"on, cloud store open, push registered", true, false, PushRegistration::registered(), {}, {}},
@@ -46,7 +47,15 @@ TEST(SyncLines, EachSituationShowsItsNotes) {
          {},
          error,
          {true, Note::none, {}, error, {}}},
-        {"on, local only for want of a cloud database", true, true, {}, {}, {true, Note::none, {}, {}, {}}},
+        {"on, local only for want of a cloud database",
+         true,
+         true,
+         {},
+         {},
+         {true, Note::none, {}, {}, {}, true},
+         std::nullopt,
+         false},
+        {"off, no cloud database configured", false, true, {}, {}, {}, std::nullopt, false},
         {"off at launch, still off", false, true, {}, {}, {}},
         {"off at launch, turned on since", true, true, {}, {}, {true, Note::none, {}, {}, {}}},
         {"on at launch, turned off since",
@@ -74,13 +83,14 @@ TEST(SyncLines, EachSituationShowsItsNotes) {
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.situation);
-        const SyncLines lines =
-            syncLines(row.syncEnabled, row.isLocalOnly, row.push, row.containerError, row.storeError);
+        const SyncLines lines = syncLines(row.syncEnabled, row.isLocalOnly, row.push, row.containerError,
+                                          row.storeError, row.cloudConfigured);
         EXPECT_EQ(lines.localOnly, row.expected.localOnly);
         EXPECT_EQ(lines.push, row.expected.push);
         EXPECT_EQ(lines.pushFailure, row.expected.pushFailure);
         EXPECT_EQ(lines.error, row.expected.error);
         EXPECT_EQ(lines.notSaved, row.expected.notSaved);
+        EXPECT_EQ(lines.setUp, row.expected.setUp);
     }
 }
 
@@ -131,6 +141,8 @@ TEST_F(SyncCard, FollowsTheCoordinatorThroughStartUpAndPushRegistration) {
 }
 
 TEST_F(SyncCard, ALocalStoreSaysWhyAndTheSwitchDecidesTheLocalOnlyNote) {
+    const QString unreachable = QStringLiteral("Couldn't reach the cloud database");
+    const QString off = QStringLiteral("Turned off in Vumo's settings");
     const struct {
         const char* situation;
         bool configured;
@@ -139,23 +151,14 @@ TEST_F(SyncCard, ALocalStoreSaysWhyAndTheSwitchDecidesTheLocalOnlyNote) {
         QString summary;
         bool localOnlyNote;
         QString error;
+        // How to set a database up, shown with the local-only note while none is configured.
+        bool setUpNote;
     } cases[] = {
-        {"the cloud store failed to open", true, true, true, QStringLiteral("Couldn't reach iCloud"), true,
-         QStringLiteral("could not connect")},
-        {"no cloud database configured",
-         false,
-         false,
-         true,
-         QStringLiteral("Couldn't reach iCloud"),
-         true,
-         {}},
-        {"sync off at launch",
-         true,
-         false,
-         false,
-         QStringLiteral("Turned off in Vumo's settings"),
-         false,
-         {}},
+        {"the cloud store failed to open", true, true, true, unreachable, true,
+         QStringLiteral("could not connect"), false},
+        {"no cloud database configured", false, false, true, unreachable, true, {}, true},
+        {"sync off at launch", true, false, false, off, false, {}, false},
+        {"sync off at launch, no cloud database configured", false, false, false, off, false, {}, false},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.situation);
@@ -172,15 +175,39 @@ TEST_F(SyncCard, ALocalStoreSaysWhyAndTheSwitchDecidesTheLocalOnlyNote) {
         EXPECT_EQ(model->summary(), row.summary);
         EXPECT_TRUE(model->unavailable());
         EXPECT_EQ(model->localOnlyNote(), row.localOnlyNote);
+        EXPECT_EQ(model->setUpNote(), row.setUpNote);
         EXPECT_FALSE(model->pushPendingNote());
         EXPECT_EQ(model->errorText(), row.error);
+        model->checkNow();
+        local.settle();
+        EXPECT_EQ(model->summary(), row.summary) << "a check finds the same reason";
         // Flipping the switch shows or hides the note at once; the error stays.
         store.setSyncEnabled(!row.syncEnabled);
         EXPECT_EQ(model->localOnlyNote(), !row.syncEnabled);
+        EXPECT_EQ(model->setUpNote(), !row.syncEnabled && !row.configured);
         EXPECT_EQ(model->errorText(), row.error);
         EXPECT_EQ(model->summary(), row.summary) << "the switch takes effect at the next launch";
         context.coordinator = &rig.coordinator;
     }
+}
+
+// The card names this computer and the user's own database, never another platform's cloud or machine.
+TEST_F(SyncCard, ItsTextsSpeakOfTheCloudDatabaseAndThisComputer) {
+    const auto model = card();
+    QStringList texts{model->switchLabel(),     model->switchFootnote(), model->localOnlyText(),
+                      model->pushPendingText(), model->pushFailedText(), model->setUpText()};
+    for (auto reason : kit::allCases<sync::SyncUnavailability>()) {
+        texts << sync::syncUnavailabilityText(reason);
+    }
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        for (const char* word : {"iCloud", "Mac", "Apple"}) {
+            EXPECT_FALSE(text.contains(QLatin1String(word)));
+        }
+    }
+    EXPECT_TRUE(model->setUpText().contains(QStringLiteral("cloudDatabaseURL")));
+    EXPECT_TRUE(
+        model->keyringCommand().startsWith(QStringLiteral("printf '%s' \"$PASSWORD\" | secret-tool store")));
 }
 
 TEST_F(SyncCard, ARefusedStoreSaysNothingIsSavedWhateverTheSwitch) {
@@ -215,7 +242,7 @@ TEST_F(SyncCard, CheckNowAsksTheAccountAgainAndAnAnswerAfterTheCardIsGoneReaches
     rig.backend.server->setAccountStatus(platform::CloudRecordServer::AccountStatus::noAccount);
     model->checkNow();
     rig.settle();
-    EXPECT_EQ(model->summary(), "Not signed in to iCloud");
+    EXPECT_EQ(model->summary(), "Not signed in to the cloud database");
     EXPECT_TRUE(model->unavailable());
 
     rig.backend.server->setAccountStatus(platform::CloudRecordServer::AccountStatus::available);

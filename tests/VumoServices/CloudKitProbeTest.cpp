@@ -33,10 +33,8 @@ TEST(CloudKitProbe, UnentitledCopyStopsBeforeAnyRequest) {
     database.entitled = false;
     const auto results = runOnce(database, clock);
     ASSERT_EQ(results.size(), 1u);
-    EXPECT_EQ(results[0],
-              (Result{"unentitled", false, "this copy was signed without the iCloud entitlement"}));
-    EXPECT_EQ(results[0].summary(),
-              "❌ CloudKit unreachable — this copy was signed without the iCloud entitlement");
+    EXPECT_EQ(results[0], (Result{"unentitled", false, "no cloud database is configured"}));
+    EXPECT_EQ(results[0].summary(), "❌ PostgreSQL mirror unreachable — no cloud database is configured");
     EXPECT_TRUE(database.requests.empty());
 
     vumo::platform::UnconfiguredCloudDatabase unconfigured;
@@ -47,11 +45,12 @@ TEST(CloudKitProbe, AccountStatesOtherThanAvailableEndTheRun) {
     ManualClock clock;
     const std::vector<std::pair<std::variant<std::int64_t, CloudError>, Result>> rows{
         {CloudError{std::nullopt, "network down"}, {"error", false, "accountStatus failed: network down"}},
-        {std::int64_t{0}, {"could not determine", false, "iCloud account is could not determine"}},
-        {std::int64_t{2}, {"restricted", false, "iCloud account is restricted"}},
-        {std::int64_t{3}, {"no account", false, "iCloud account is no account"}},
-        {std::int64_t{4}, {"temporarily unavailable", false, "iCloud account is temporarily unavailable"}},
-        {std::int64_t{17}, {"unknown", false, "iCloud account is unknown"}},
+        {std::int64_t{0}, {"could not determine", false, "cloud database account is could not determine"}},
+        {std::int64_t{2}, {"restricted", false, "cloud database account is restricted"}},
+        {std::int64_t{3}, {"no account", false, "cloud database account is no account"}},
+        {std::int64_t{4},
+         {"temporarily unavailable", false, "cloud database account is temporarily unavailable"}},
+        {std::int64_t{17}, {"unknown", false, "cloud database account is unknown"}},
     };
     for (const auto& [answer, expected] : rows) {
         FakeCloudDatabase database;
@@ -68,7 +67,7 @@ TEST(CloudKitProbe, FullRoundTripWritesReadsAndDeletesOneStampedRecord) {
     const auto results = runOnce(database, clock);
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results[0], (Result{"available", true, "write + read + delete succeeded"}));
-    EXPECT_EQ(results[0].summary(), "✅ CloudKit reachable (account: available)");
+    EXPECT_EQ(results[0].summary(), "✅ PostgreSQL mirror reachable (account: available)");
     EXPECT_EQ(database.requests, (std::vector<std::string>{"accountStatus", "save", "fetch", "delete"}));
 
     ASSERT_EQ(database.saved.size(), 1u);
@@ -94,7 +93,7 @@ TEST(CloudKitProbe, RoundTripFailuresNameTheFailingRequest) {
         FakeCloudDatabase database;
         database.saveError = rejected;
         EXPECT_EQ(runOnce(database, clock),
-                  (std::vector<Result>{{"available", false, "CKError 9: not authenticated"}}));
+                  (std::vector<Result>{{"available", false, "database error 9: not authenticated"}}));
         EXPECT_EQ(database.requests, (std::vector<std::string>{"accountStatus", "save"}));
     }
     {

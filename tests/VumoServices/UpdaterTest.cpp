@@ -31,9 +31,9 @@ public:
         m_choose = std::move(choose);
     }
     void showMessage(const services::UpdateMessage& message) override { messages.push_back(message); }
-    bool open(const QString& path) override {
+    void open(const QString& path, std::function<void(bool)> done) override {
         opened.push_back(path);
-        return true;
+        done(opens);
     }
     void choose(UpdateChoice choice) {
         ASSERT_TRUE(m_choose) << "no offer to answer";
@@ -43,6 +43,7 @@ public:
     std::vector<services::UpdateOffer> offers;
     std::vector<services::UpdateMessage> messages;
     std::vector<QString> opened;
+    bool opens = true;
 
 private:
     std::function<void(UpdateChoice)> m_choose;

@@ -132,16 +132,17 @@ TEST(SyncCoordinator, StartUpOpensTheStoreMirroredOrLocallyAndSaysWhy) {
         bool mirrored;
         std::optional<QString> storeError = std::nullopt;
     } cases[] = {
-        {"no cloud database configured", false, true, false, 0, "Couldn't reach iCloud", true, missing,
-         std::nullopt, true, 0, false},
+        {"no cloud database configured", false, true, false, 0, "Couldn't reach the cloud database", true,
+         missing, std::nullopt, true, 0, false},
         {"sync turned off", true, false, false, 0, "Turned off in Vumo's settings", true, std::nullopt,
          std::nullopt, true, 0, false},
-        {"an unusable address", true, true, true, 0, "Couldn't reach iCloud", true, std::nullopt,
+        {"an unusable address", true, true, true, 0, "Couldn't reach the cloud database", true, std::nullopt,
          QStringLiteral("The address holds a password"), true, 0, false},
-        {"the store is refused with sync on", true, true, false, 1, "Couldn't reach iCloud", true,
+        {"the store is refused with sync on", true, true, false, 1, "Couldn't reach the cloud database", true,
          std::nullopt, QStringLiteral("disk I/O error"), false, 0, false, QStringLiteral("disk I/O error")},
-        {"the store is refused without a cloud database", false, true, false, 1, "Couldn't reach iCloud",
-         true, missing, std::nullopt, false, 0, false, QStringLiteral("disk I/O error")},
+        {"the store is refused without a cloud database", false, true, false, 1,
+         "Couldn't reach the cloud database", true, missing, std::nullopt, false, 0, false,
+         QStringLiteral("disk I/O error")},
         {"the mirrored store", true, true, false, 0, "Synced", false, std::nullopt, std::nullopt, true, 1,
          true},
     };
@@ -178,13 +179,20 @@ TEST(SyncCoordinator, StartUpOpensTheStoreMirroredOrLocallyAndSaysWhy) {
 TEST(SyncCoordinator, FollowsAccountChangesOnlyWhenSyncIsOn) {
     {
         SCOPED_TRACE("sync off: \"Check now\" keeps saying sync is off, and no change is followed");
-        Rig rig;
-        rig.start(false);
-        rig.coordinator.refreshAccountStatus();
-        rig.coordinator.noteAccountChange();
-        rig.wait(1);
-        EXPECT_EQ(rig.coordinator.summary(), QStringLiteral("Turned off in Vumo's settings"));
-        EXPECT_EQ(rig.backend.server->queries, 0);
+        // Without a database configured too: switched off is still the reason.
+        for (const bool configured : {true, false}) {
+            SCOPED_TRACE(configured ? "configured" : "no database configured");
+            Rig rig;
+            rig.backend.configured = configured;
+            rig.start(false);
+            EXPECT_EQ(rig.coordinator.summary(), QStringLiteral("Turned off in Vumo's settings"));
+            EXPECT_EQ(rig.coordinator.accountError(), std::nullopt);
+            rig.coordinator.refreshAccountStatus();
+            rig.coordinator.noteAccountChange();
+            rig.wait(1);
+            EXPECT_EQ(rig.coordinator.summary(), QStringLiteral("Turned off in Vumo's settings"));
+            EXPECT_EQ(rig.backend.server->queries, 0);
+        }
     }
     {
         SCOPED_TRACE("the cloud open failed: every change finds the store local-only, without a query");
@@ -193,7 +201,7 @@ TEST(SyncCoordinator, FollowsAccountChangesOnlyWhenSyncIsOn) {
         rig.start(true);
         rig.coordinator.noteAccountChange();
         rig.wait(1);
-        EXPECT_EQ(rig.coordinator.summary(), QStringLiteral("Couldn't reach iCloud"));
+        EXPECT_EQ(rig.coordinator.summary(), QStringLiteral("Couldn't reach the cloud database"));
         EXPECT_EQ(rig.backend.server->queries, 0);
     }
     {
@@ -205,7 +213,7 @@ TEST(SyncCoordinator, FollowsAccountChangesOnlyWhenSyncIsOn) {
         EXPECT_EQ(rig.backend.server->queries, 1);
         rig.wait(1);
         EXPECT_EQ(rig.backend.server->queries, 2);
-        EXPECT_EQ(rig.coordinator.summary(), QStringLiteral("Not signed in to iCloud"));
+        EXPECT_EQ(rig.coordinator.summary(), QStringLiteral("Not signed in to the cloud database"));
 
         rig.coordinator.stop();
         rig.coordinator.noteAccountChange();
@@ -228,13 +236,13 @@ TEST(SyncCoordinator, AccountCheckRetriesAfterTwoAndFourSecondsAndKeepsTheLastEr
         {"undetermined three times",
          {Status::temporarilyUnavailable, Status::temporarilyUnavailable, Status::temporarilyUnavailable},
          std::nullopt,
-         "Couldn't reach iCloud",
+         "Couldn't reach the cloud database",
          std::nullopt,
          3},
         {"failing three times",
          {queryError("one"), queryError("two"), queryError("could not connect: No such file")},
          std::nullopt,
-         "Couldn't reach iCloud",
+         "Couldn't reach the cloud database",
          QStringLiteral("could not connect: No such file"),
          3},
         {"a failure, then available with a stored date",
@@ -246,10 +254,15 @@ TEST(SyncCoordinator, AccountCheckRetriesAfterTwoAndFourSecondsAndKeepsTheLastEr
         {"restricted",
          {Status::restricted},
          std::nullopt,
-         "iCloud is restricted on this Mac",
+         "The cloud database is restricted on this computer",
          std::nullopt,
          1},
-        {"no account", {Status::noAccount}, std::nullopt, "Not signed in to iCloud", std::nullopt, 1},
+        {"no account",
+         {Status::noAccount},
+         std::nullopt,
+         "Not signed in to the cloud database",
+         std::nullopt,
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -283,13 +296,13 @@ TEST(SyncCoordinator, OnlyTheNewestAccountCheckWrites) {
     rig.coordinator.refreshAccountStatus([&] { olderDone = true; });
     EXPECT_EQ(rig.coordinator.accountError(), QStringLiteral("timeout expired"));
     rig.coordinator.refreshAccountStatus();
-    EXPECT_EQ(rig.coordinator.summary(), QStringLiteral("iCloud is restricted on this Mac"));
+    EXPECT_EQ(rig.coordinator.summary(), QStringLiteral("The cloud database is restricted on this computer"));
     EXPECT_EQ(rig.coordinator.accountError(), std::nullopt);
 
     rig.wait(10);
     EXPECT_TRUE(olderDone);
     EXPECT_EQ(rig.backend.server->queries, 3) << "the outdated check stopped asking";
-    EXPECT_EQ(rig.coordinator.summary(), QStringLiteral("iCloud is restricted on this Mac"));
+    EXPECT_EQ(rig.coordinator.summary(), QStringLiteral("The cloud database is restricted on this computer"));
 }
 
 TEST(SyncCoordinator, SyncEventsSetTheStatusAndOnlyFinishedSyncsMoveTheLastDate) {
@@ -316,7 +329,7 @@ TEST(SyncCoordinator, SyncEventsSetTheStatusAndOnlyFinishedSyncsMoveTheLastDate)
         "[sync] sync failed: server closed the connection unexpectedly"));
 
     send({now, false, full});
-    EXPECT_EQ(rig.coordinator.summary(), QStringLiteral("Your iCloud storage is full"));
+    EXPECT_EQ(rig.coordinator.summary(), QStringLiteral("Your cloud database is full"));
     EXPECT_EQ(rig.coordinator.lastSyncDate(), now - 60);
 
     rig.defaults.setValue(SyncCoordinator::lastSyncDateKey, "not a date");
@@ -354,7 +367,7 @@ TEST(SyncStatus, TextsAndSummaries) {
         EXPECT_EQ(SyncStatus::unavailable(reason).summary({}), syncUnavailabilityText(reason));
         EXPECT_FALSE(SyncStatus::unavailable(reason).isActive());
     }
-    EXPECT_EQ(syncUnavailabilityNamed(QStringLiteral("couldn't reach iCloud")), std::nullopt);
+    EXPECT_EQ(syncUnavailabilityNamed(QStringLiteral("couldn't reach the cloud database")), std::nullopt);
     EXPECT_EQ(SyncStatus::idle().summary({}), QStringLiteral("Synced"));
     EXPECT_EQ(SyncStatus::syncing().summary({}), QStringLiteral("Syncing…"));
     EXPECT_NE(SyncStatus::idle(), SyncStatus::idle(kit::Date{}));

@@ -13,6 +13,11 @@ Item {
     // The Tray's TrayShelfPresenter; without one the Tray tab shows no shelf.
     property QtObject shelf: null
 
+    // Whether the pointer rests in the drawer: nothing moves under it then.
+    HoverHandler {
+        id: pointerInside
+    }
+
     Column {
         anchors.fill: parent
         anchors.leftMargin: ruda.presenter.inset
@@ -165,6 +170,7 @@ Item {
                     objectName: "pipelineBanner"
                     width: parent.width
                     content: ruda.presenter.banner
+                    holdsSpace: pointerInside.hovered
                     onUndo: ruda.presenter.undoPipeline()
                 }
 

@@ -40,11 +40,10 @@ QUrl websitePage(const QUrl& website, const QString& path) {
     return page;
 }
 
-const Credit (&credits())[2] {
-    static const Credit list[2] = {
-        {QStringLiteral("mediaremote-adapter"),
-         QStringLiteral("BSD 3-Clause · the mediaremote-adapter authors"),
-         QStringLiteral("https://github.com/ungive/mediaremote-adapter")},
+std::span<const Credit> credits() {
+    static const Credit list[] = {
+        {QStringLiteral("Qt"), QStringLiteral("LGPL 3.0 · The Qt Company and the Qt contributors"),
+         QStringLiteral("https://www.qt.io")},
         {QStringLiteral("libsodium"), QStringLiteral("ISC · Frank Denis and the libsodium contributors"),
          QStringLiteral("https://libsodium.org")},
     };

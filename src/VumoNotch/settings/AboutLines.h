@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include <optional>
+#include <span>
 
 namespace vumo::app::about {
 
@@ -27,7 +28,8 @@ struct Credit {
     QString link;
 };
 
-// The projects this build owes credit to, in the order shown.
-const Credit (&credits())[2];
+// The outside components this build is made with, in the order shown: the toolkit that draws it and
+// reads the players, and the library that checks the updates' signatures.
+std::span<const Credit> credits();
 
 } // namespace vumo::app::about

@@ -121,6 +121,10 @@ public:
     virtual void applyCalendarFilter() = 0;
     // Re-reads the calendars from their accounts, then announces an event that starts soon.
     virtual void refreshCalendar() = 0;
+    // The folder the user puts their shortcuts in; empty while unknown.
+    virtual QString shortcutsFolder() const = 0;
+    // Shows that folder in the file manager.
+    virtual void openShortcutsFolder() = 0;
     // The shortcuts tool can list the user's shortcuts.
     virtual bool canListShortcuts() const = 0;
     // The shortcuts' names, sorted, handed to `done` later on the main thread; empty on any failure.

@@ -47,7 +47,8 @@ public:
         kit::PreferencesDomain& defaults;
         kit::NotificationCenter& notifications;
         SettingsContext& context;
-        // Dresses the native window before it is first shown (a dark title bar); may be empty.
+        // Dresses each new native window before it is first shown (a dark title bar, the
+        // application's keys); may be empty.
         std::function<void(QWindow&)> decorate;
         // Logs how long each opening took to its first frame.
         bool trace = false;

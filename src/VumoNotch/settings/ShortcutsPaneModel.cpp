@@ -4,6 +4,7 @@
 #include "VumoPlatform/runtime/MainThread.h"
 #include "VumoServices/shortcuts/ShortcutSeeder.h"
 
+#include <QDir>
 #include <QSet>
 #include <QVariantMap>
 
@@ -57,6 +58,39 @@ std::optional<QString> ShortcutsPaneModel::manualName(const QString& typed) {
 QString ShortcutsPaneModel::nothingToOffer(const QString& search) {
     return search.isEmpty() ? QStringLiteral("Everything is already on the Desk.")
                             : QStringLiteral("Nothing matches “") + search + QStringLiteral("”.");
+}
+
+QString ShortcutsPaneModel::nothingListed(const QString& folder, const QString& home) {
+    if (folder.isEmpty()) {
+        return QStringLiteral(
+            "No shortcuts found. Put a program in VumoNotch's Shortcuts folder, or add it by "
+            "name.");
+    }
+    QString shown = QDir::cleanPath(folder);
+    const QString cleanHome = QDir::cleanPath(home);
+    if (!home.isEmpty() && cleanHome != QStringLiteral("/") &&
+        shown.startsWith(cleanHome + QLatin1Char('/'))) {
+        shown = QStringLiteral("~") + shown.mid(cleanHome.size());
+    }
+    return QStringLiteral("No shortcuts found. Put a program in VumoNotch's Shortcuts folder, %1, or add it "
+                          "by name.")
+        .arg(shown);
+}
+
+QString ShortcutsPaneModel::nothingListed() const {
+    SettingsContext* c = context();
+    return nothingListed(c != nullptr ? c->shortcutsFolder() : QString(), QDir::homePath());
+}
+
+bool ShortcutsPaneModel::canOpenFolder() const {
+    SettingsContext* c = context();
+    return c != nullptr && !c->shortcutsFolder().isEmpty();
+}
+
+void ShortcutsPaneModel::openFolder() {
+    if (SettingsContext* c = context()) {
+        c->openShortcutsFolder();
+    }
 }
 
 void ShortcutsPaneModel::contextAttached(SettingsContext& context) {

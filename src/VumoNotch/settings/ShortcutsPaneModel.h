@@ -33,6 +33,10 @@ class ShortcutsPaneModel : public PaneModel {
     Q_PROPERTY(QStringList results READ results NOTIFY listChanged)
     // What the lower card shows under the search row: "reading", "nothingListed", "list" or "nothingToOffer".
     Q_PROPERTY(QString listState READ listState NOTIFY listChanged)
+    // The text of "nothingListed": where to put a program.
+    Q_PROPERTY(QString nothingListed READ nothingListed NOTIFY factsChanged)
+    // Whether the Shortcuts folder is known, so that "Open Folder" can show it.
+    Q_PROPERTY(bool canOpenFolder READ canOpenFolder NOTIFY factsChanged)
     // The text of "nothingToOffer".
     Q_PROPERTY(QString nothingToOffer READ nothingToOffer NOTIFY listChanged)
 
@@ -50,6 +54,8 @@ public:
     // The typed name without spaces and tabs at either end; none when nothing is left.
     static std::optional<QString> manualName(const QString& typed);
     static QString nothingToOffer(const QString& search);
+    // Names the Shortcuts folder, the home folder written "~"; without one, only that there is one.
+    static QString nothingListed(const QString& folder, const QString& home);
 
     bool listingPossible() const;
     QString explanation() const;
@@ -61,7 +67,11 @@ public:
     QStringList results() const;
     QString listState() const;
     QString nothingToOffer() const { return nothingToOffer(m_search); }
+    QString nothingListed() const;
+    bool canOpenFolder() const;
 
+    // Shows the Shortcuts folder in the file manager.
+    Q_INVOKABLE void openFolder();
     // Lists the shortcuts again; the reading row shows until the newest listing is in.
     Q_INVOKABLE void load();
     // Puts a listed shortcut on the Desk with the symbol its name suggests.

@@ -47,7 +47,7 @@ void SyncCardModel::update() {
             error.reset();
         }
         lines = syncLines(enabled, m_coordinator->isLocalOnly(), m_coordinator->push(), error,
-                          m_coordinator->storeError());
+                          m_coordinator->storeError(), m_coordinator->hasCloudConfiguration());
     } else {
         // Nothing opened yet: what a coordinator says before it starts.
         lines = syncLines(enabled, false, {}, std::nullopt, std::nullopt);

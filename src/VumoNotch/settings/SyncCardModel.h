@@ -29,6 +29,16 @@ class SyncCardModel : public PaneModel {
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
     // Why the store was refused, so that nothing is being saved; empty while it is open.
     Q_PROPERTY(QString notSavedReason READ notSavedReason NOTIFY changed)
+    // Sync is on without a database address: how to set one up.
+    Q_PROPERTY(bool setUpNote READ setUpNote NOTIFY changed)
+    Q_PROPERTY(QString switchLabel READ switchLabel CONSTANT)
+    Q_PROPERTY(QString switchFootnote READ switchFootnote CONSTANT)
+    Q_PROPERTY(QString localOnlyText READ localOnlyText CONSTANT)
+    Q_PROPERTY(QString pushPendingText READ pushPendingText CONSTANT)
+    Q_PROPERTY(QString pushFailedText READ pushFailedText CONSTANT)
+    Q_PROPERTY(QString notSavedText READ notSavedText CONSTANT)
+    Q_PROPERTY(QString setUpText READ setUpText CONSTANT)
+    Q_PROPERTY(QString keyringCommand READ keyringCommand CONSTANT)
 
 public:
     explicit SyncCardModel(QObject* parent = nullptr);
@@ -41,6 +51,15 @@ public:
     QString pushFailure() const { return m_lines.pushFailure; }
     QString errorText() const { return m_lines.error.value_or(QString()); }
     QString notSavedReason() const { return m_lines.notSaved.value_or(QString()); }
+    bool setUpNote() const { return m_lines.setUp; }
+    static QString switchLabel() { return QString::fromUtf8(SyncCardTexts::switchLabel); }
+    static QString switchFootnote() { return QString::fromUtf8(SyncCardTexts::switchFootnote); }
+    static QString localOnlyText() { return QString::fromUtf8(SyncCardTexts::localOnly); }
+    static QString pushPendingText() { return QString::fromUtf8(SyncCardTexts::pushPending); }
+    static QString pushFailedText() { return QString::fromUtf8(SyncCardTexts::pushFailed); }
+    static QString notSavedText() { return QString::fromUtf8(SyncCardTexts::notSaved); }
+    static QString setUpText() { return QString::fromUtf8(SyncCardTexts::setUp); }
+    static QString keyringCommand() { return QString::fromUtf8(SyncCardTexts::keyringCommand); }
 
     // Asks the coordinator to query the account again; the line follows its new status. Every click
     // starts a check, also while one runs.

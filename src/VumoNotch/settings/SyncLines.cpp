@@ -3,7 +3,8 @@
 namespace vumo::app {
 
 SyncLines syncLines(bool syncEnabled, bool isLocalOnly, const sync::PushRegistration& push,
-                    const std::optional<QString>& containerError, const std::optional<QString>& storeError) {
+                    const std::optional<QString>& containerError, const std::optional<QString>& storeError,
+                    bool cloudConfigured) {
     SyncLines lines;
     lines.error = containerError;
     if (storeError) {
@@ -18,6 +19,7 @@ SyncLines syncLines(bool syncEnabled, bool isLocalOnly, const sync::PushRegistra
     }
     if (isLocalOnly) {
         lines.localOnly = true;
+        lines.setUp = !cloudConfigured;
         return lines;
     }
     switch (push.state) {

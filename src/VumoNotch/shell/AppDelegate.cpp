@@ -695,9 +695,13 @@ void AppDelegate::startSettingsWindow() {
     }
     p.launchAtLogin = std::make_unique<LaunchAtLogin>(*p.settings, *p.loginItem);
     p.settingsWindow = std::make_shared<SettingsWindow>(
-        SettingsWindow::Environment{
-            p.panelFactory->qmlEngine(), p.defaults, p.notifications, *p.settingsContext,
-            [](QWindow& window) { X11WindowTraits::preferDarkDecoration(window); }, p.switches.trace},
+        SettingsWindow::Environment{p.panelFactory->qmlEngine(), p.defaults, p.notifications,
+                                    *p.settingsContext,
+                                    [&p](QWindow& window) {
+                                        X11WindowTraits::preferDarkDecoration(window);
+                                        p.keys->add(window);
+                                    },
+                                    p.switches.trace},
         settingspanes::initialPane(p.switches.settings));
     p.actions->hooks.openSettings = [window = p.settingsWindow.get()] { window->open(); };
     p.openSettingsWatch = p.notifications.observe<SettingsWindow>(

@@ -18,8 +18,10 @@
 #include "VumoServices/nowplaying/NowPlayingSource.h"
 #include "VumoSync/repository/RudaRepository.h"
 
+#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QUrl>
 
 #include <cassert>
 
@@ -224,6 +226,17 @@ void AppSettingsContext::refreshCalendar() {
     if (m_information) {
         m_information->bridge.calendar().refresh(true);
         m_information->bridge.checkUpcomingEvent();
+    }
+}
+
+QString AppSettingsContext::shortcutsFolder() const {
+    return m_information ? m_information->hub.shortcutsService().folder() : QString();
+}
+
+void AppSettingsContext::openShortcutsFolder() {
+    const QString folder = shortcutsFolder();
+    if (!folder.isEmpty()) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
     }
 }
 

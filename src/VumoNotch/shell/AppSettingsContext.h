@@ -160,6 +160,8 @@ public:
     void openCalendarSettings() override;
     void applyCalendarFilter() override;
     void refreshCalendar() override;
+    QString shortcutsFolder() const override;
+    void openShortcutsFolder() override;
     bool canListShortcuts() const override;
     void listShortcuts(std::function<void(QStringList)> done) override;
     std::vector<sync::ShortcutSnapshot> chosenShortcuts() const override;

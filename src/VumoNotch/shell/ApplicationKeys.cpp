@@ -1,7 +1,6 @@
 #include "VumoNotch/shell/ApplicationKeys.h"
 
-#include <QKeySequence>
-#include <QShortcut>
+#include <QKeyEvent>
 
 #include <algorithm>
 
@@ -16,14 +15,30 @@ void ApplicationKeys::add(QWindow& window) {
         return;
     }
     m_windows.emplace_back(&window);
-    auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), &window);
-    connect(quit, &QShortcut::activated, this, [this] {
+    window.installEventFilter(this);
+}
+
+// The keys are read off the window's own key presses: under QApplication a QShortcut only matches
+// in widget windows, and these are Qt Quick ones.
+bool ApplicationKeys::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) {
+        return QObject::eventFilter(watched, event);
+    }
+    const auto* press = static_cast<QKeyEvent*>(event);
+    if ((press->modifiers() & ~Qt::KeypadModifier) != Qt::ControlModifier) {
+        return QObject::eventFilter(watched, event);
+    }
+    if (press->key() == Qt::Key_Q) {
         if (m_quit) {
             m_quit();
         }
-    });
-    auto* hide = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_H), &window);
-    connect(hide, &QShortcut::activated, this, [this] { hideWindows(); });
+        return true;
+    }
+    if (press->key() == Qt::Key_H) {
+        hideWindows();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void ApplicationKeys::hideWindows() {

@@ -20,6 +20,9 @@ public:
     void add(QWindow& window);
     void hideWindows();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     std::function<void()> m_quit;
     std::vector<QPointer<QWindow>> m_windows;

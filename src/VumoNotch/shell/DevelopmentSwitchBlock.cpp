@@ -168,7 +168,7 @@ void DevelopmentSwitchBlock::probeCloud() {
     }
     m_env.cloudProbe->run(platform::weakCallback(
         this, [](DevelopmentSwitchBlock* block, const services::CloudKitProbe::Result& r) {
-            block->m_env.diag(QStringLiteral("cloudkit: ") + QString::fromStdString(r.summary()) +
+            block->m_env.diag(QStringLiteral("cloud database: ") + QString::fromStdString(r.summary()) +
                               QStringLiteral(" \u2014 ") + QString::fromStdString(r.detail));
         }));
 }

@@ -51,6 +51,10 @@ void StoreTask::syncStarted() {
         QStringLiteral("sync: %1, localOnly=%2, accountError=%3")
             .arg(sync.summary(), sync.isLocalOnly() ? QStringLiteral("true") : QStringLiteral("false"),
                  sync.accountError().value_or(QStringLiteral("none")));
+    // Why the cloud database was not used, such as an address it refused.
+    if (sync.containerError() && sync.containerError() != sync.storeError()) {
+        line += QStringLiteral(", cloudError=") + *sync.containerError();
+    }
     // A refused store is the reason nothing will be kept this run.
     if (sync.storeError()) {
         line += QStringLiteral(", storeError=") + *sync.storeError();

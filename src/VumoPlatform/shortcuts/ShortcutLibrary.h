@@ -22,6 +22,8 @@ class ShortcutLibrary {
 public:
     virtual ~ShortcutLibrary() = default;
 
+    // Where the user puts their shortcuts.
+    virtual QString folder() const = 0;
     // Whether the shortcuts can be listed at all.
     virtual bool canList() const = 0;
     // The names of the shortcuts, in no particular order, handed to `done` on the main thread later;

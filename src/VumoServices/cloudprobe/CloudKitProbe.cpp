@@ -32,7 +32,7 @@ std::string accountStatusText(std::int64_t status) {
 
 std::string errorText(const CloudError& error) {
     if (error.code) {
-        return "CKError " + std::to_string(*error.code) + ": " + error.description;
+        return "database error " + std::to_string(*error.code) + ": " + error.description;
     }
     return error.description;
 }
@@ -73,9 +73,9 @@ void saveFetchDelete(const std::shared_ptr<Run>& run) {
 
 std::string CloudKitProbe::Result::summary() const {
     if (roundTripSucceeded) {
-        return "\u2705 CloudKit reachable (account: " + accountStatus + ")";
+        return "\u2705 PostgreSQL mirror reachable (account: " + accountStatus + ")";
     }
-    return "\u274C CloudKit unreachable \u2014 " + detail;
+    return "\u274C PostgreSQL mirror unreachable \u2014 " + detail;
 }
 
 CloudKitProbe::CloudKitProbe(std::string containerID, CloudDatabase& database, const kit::ClockSource& clock)
@@ -83,7 +83,7 @@ CloudKitProbe::CloudKitProbe(std::string containerID, CloudDatabase& database, c
 
 void CloudKitProbe::run(std::function<void(Result)> completion) const {
     if (!m_database.isEntitled()) {
-        completion({"unentitled", false, "this copy was signed without the iCloud entitlement"});
+        completion({"unentitled", false, "no cloud database is configured"});
         return;
     }
     auto run = std::make_shared<Run>(Run{m_containerID, m_database, m_clock, std::move(completion), {}});
@@ -95,7 +95,7 @@ void CloudKitProbe::run(std::function<void(Result)> completion) const {
         const auto status = std::get<std::int64_t>(answer);
         if (status != CloudDatabase::available) {
             const auto text = accountStatusText(status);
-            run->completion({text, false, "iCloud account is " + text});
+            run->completion({text, false, "cloud database account is " + text});
             return;
         }
         saveFetchDelete(run);

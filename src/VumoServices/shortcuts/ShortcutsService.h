@@ -25,6 +25,8 @@ public:
     std::function<void(const std::vector<kit::ShortcutEntry>&)> onChange;
 
     bool canList() const { return m_library.canList(); }
+    // Where the user puts their shortcuts.
+    QString folder() const { return m_library.folder(); }
     // The shortcuts' names, sorted, handed to `done` later on the main thread; empty on any failure.
     void available(std::function<void(QStringList)> done);
     // Runs the entry's shortcut by its name, never its label; the text input goes along only when it

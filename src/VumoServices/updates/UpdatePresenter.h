@@ -35,11 +35,12 @@ public:
     virtual void showMessage(const UpdateMessage& message) = 0;
 };
 
-// Hands a verified package to the desktop's installer; false when nothing took it.
+// Hands a verified package to the desktop's installer. `done` runs once on the main thread, with
+// false when nothing could open it; the opener may answer only once the installer has ended.
 class PackageOpener {
 public:
     virtual ~PackageOpener() = default;
-    virtual bool open(const QString& path) = 0;
+    virtual void open(const QString& path, std::function<void(bool opened)> done) = 0;
 };
 
 } // namespace vumo::services

@@ -280,11 +280,14 @@ void Updater::installDownloaded(const AppcastItem& item, const QByteArray& key, 
                                                 .arg(QDir::toNativeSeparators(m_env.downloadFolder))));
         return;
     }
-    if (!m_env.opener.open(target)) {
+    m_env.opener.open(target, [this, alive = std::weak_ptr<const int>(m_alive), target](bool opened) {
+        if (opened || alive.expired()) {
+            return;
+        }
         m_env.presenter.showMessage(
             failure(QStringLiteral("No installer opened the update."),
                     QStringLiteral("The verified package is in %1.").arg(QDir::toNativeSeparators(target))));
-    }
+    });
 }
 
 } // namespace vumo::services

@@ -126,6 +126,15 @@ void SyncCoordinator::start(bool syncEnabled, std::function<void()> done, std::f
     }
     m_started = true;
     m_storeOpened = std::move(storeOpened);
+    // Sync switched off is the reason, whether or not a database is configured.
+    if (!syncEnabled) {
+        makeContainer(false, [this, finish] {
+            m_syncTurnedOff = true;
+            setStatus(SyncStatus::unavailable(SyncUnavailability::disabled));
+            finish();
+        });
+        return;
+    }
     if (!m_backend.hasCloudConfiguration()) {
         makeContainer(false, [this, finish] {
             setAccountError(QString::fromUtf8(missingConfigurationMessage));
@@ -134,13 +143,7 @@ void SyncCoordinator::start(bool syncEnabled, std::function<void()> done, std::f
         });
         return;
     }
-    makeContainer(syncEnabled, [this, syncEnabled, finish] {
-        if (!syncEnabled) {
-            m_syncTurnedOff = true;
-            setStatus(SyncStatus::unavailable(SyncUnavailability::disabled));
-            finish();
-            return;
-        }
+    makeContainer(true, [this, finish] {
         refreshAccountStatus([this, finish] {
             observeSyncEvents();
             observeAccountChanges();
@@ -392,6 +395,10 @@ void SyncCoordinator::notePushRegistration(const PushRegistration& registration)
 void SyncCoordinator::stop() {
     m_eventObserver.reset();
     m_accountObserver.reset();
+}
+
+bool SyncCoordinator::hasCloudConfiguration() const {
+    return m_backend.hasCloudConfiguration();
 }
 
 QString SyncCoordinator::summary() const {

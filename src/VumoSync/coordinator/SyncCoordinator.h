@@ -55,8 +55,7 @@ class SyncCoordinator final : public QObject {
     Q_PROPERTY(QString push READ pushDescription NOTIFY pushChanged)
 
 public:
-    static constexpr const char* missingConfigurationMessage =
-        "This copy was signed without the iCloud entitlement";
+    static constexpr const char* missingConfigurationMessage = "No cloud database is configured";
     static constexpr const char* lastSyncDateKey = "lastSyncDate";
 
     struct Environment {
@@ -111,6 +110,8 @@ public:
     const PushRegistration& push() const { return m_push; }
     const std::optional<QString>& accountError() const { return m_accountError; }
     const QString& containerID() const { return m_containerID; }
+    // Whether a cloud database address was given at launch.
+    bool hasCloudConfiguration() const;
     // The mirror of a store opened with the cloud database, else none.
     CloudMirror* mirror() const { return m_mirror.get(); }
 

@@ -18,15 +18,16 @@ enum class SyncUnavailability { signedOut, restricted, disabled, quotaExceeded, 
 template <>
 struct vumo::kit::EnumTable<vumo::sync::SyncUnavailability> {
     static constexpr std::array cases{
-        std::pair{vumo::sync::SyncUnavailability::signedOut, std::string_view{"Not signed in to iCloud"}},
+        std::pair{vumo::sync::SyncUnavailability::signedOut,
+                  std::string_view{"Not signed in to the cloud database"}},
         std::pair{vumo::sync::SyncUnavailability::restricted,
-                  std::string_view{"iCloud is restricted on this Mac"}},
+                  std::string_view{"The cloud database is restricted on this computer"}},
         std::pair{vumo::sync::SyncUnavailability::disabled,
                   std::string_view{"Turned off in Vumo's settings"}},
         std::pair{vumo::sync::SyncUnavailability::quotaExceeded,
-                  std::string_view{"Your iCloud storage is full"}},
+                  std::string_view{"Your cloud database is full"}},
         std::pair{vumo::sync::SyncUnavailability::containerUnavailable,
-                  std::string_view{"Couldn't reach iCloud"}},
+                  std::string_view{"Couldn't reach the cloud database"}},
     };
 };
 

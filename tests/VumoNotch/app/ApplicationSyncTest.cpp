@@ -72,8 +72,8 @@ protected:
 
 TEST_F(ApplicationSync, OpensTheStoreOnThisComputerAloneAndThenMirroredToTheConfiguredDatabase) {
     ASSERT_NO_FATAL_FAILURE(launch({}));
-    EXPECT_TRUE(logText().contains("sync: Couldn't reach iCloud, localOnly=true, accountError=This copy was "
-                                   "signed without the iCloud entitlement"))
+    EXPECT_TRUE(logText().contains("sync: Couldn't reach the cloud database, localOnly=true, "
+                                   "accountError=No cloud database is configured"))
         << logText().toStdString();
     EXPECT_TRUE(QFileInfo::exists(qEnvironmentVariable("XDG_DATA_HOME") + "/Vumo/Vumo.store"));
     quit();

@@ -165,7 +165,8 @@ TEST_F(GeneralAndAboutPanesOnX11, NotchWidthWidensTheNotchAndTheGeometryFollows)
     ASSERT_TRUE(waitUntil([&] { return notchWidthOnScreen("general-notch-before") > 0; }));
     const int drawnBefore = notchWidthOnScreen("general-notch-before");
 
-    scrollDown(8);
+    // Far enough for the Tuning card, not so far that its first label goes under the top edge.
+    scrollDown(2);
     // Read where the label rests once the wheel's scrolling has come to a stop.
     std::optional<QPoint> label;
     waitUntil([&] {
@@ -238,14 +239,14 @@ TEST_F(GeneralAndAboutPanesOnX11, LaunchAtLoginWritesAndRemovesTheAutostartEntry
 TEST_F(GeneralAndAboutPanesOnX11, TheSyncCardShowsAStoreKeptOnThisComputer) {
     ASSERT_TRUE(launchOn("general"));
     scrollDown(12);
-    EXPECT_TRUE(reads("Sync with iCloud", "general-sync"));
+    EXPECT_TRUE(reads("Sync with the cloud database", "general-sync"));
     // OCR splits words at apostrophes and misreads the small type now and then: the phrases go without.
-    EXPECT_TRUE(reads("couldn't reach iCloud", "general-sync"));
+    EXPECT_TRUE(reads("reach the cloud database", "general-sync"));
     EXPECT_TRUE(reads("Changes are being saved", "general-sync"));
     const auto check = find("Check now", "general-sync");
     ASSERT_TRUE(check);
     session.click(check->x(), check->y());
-    EXPECT_TRUE(reads("couldn't reach iCloud", "general-sync-checked"));
+    EXPECT_TRUE(reads("reach the cloud database", "general-sync-checked"));
 }
 
 TEST_F(GeneralAndAboutPanesOnX11, AboutChecksTheFeedAndShowsTheWelcomeAgain) {
@@ -269,7 +270,7 @@ TEST_F(GeneralAndAboutPanesOnX11, AboutChecksTheFeedAndShowsTheWelcomeAgain) {
                                       R"(", "updatePublicKey": ")" + key +
                                       R"(", "automaticallyChecksForUpdates": false)"));
     for (const char* phrase : {"VumoNotch", "Version 0.1.0", "Updates", "Check automatically",
-                               "Acknowledgements", "mediaremote-adapter", "Website", "Privacy Policy"}) {
+                               "Acknowledgements", "libsodium", "Website", "Privacy Policy"}) {
         EXPECT_TRUE(reads(phrase, "about-pane")) << phrase;
     }
 

@@ -2,7 +2,8 @@
 // opens centred from the notch's menu and comes forward again as the same window, opens on the pane
 // the developer's switch names, changes pane on a sidebar click, and keeps its pane and size across
 // closing (Ctrl+W) and its size across launches, while a saved frame it cannot use comes back centred
-// and one too large for the screen, or hanging off it, opens wholly on it.
+// and one too large for the screen, or hanging off it, opens wholly on it. Ctrl+H hides the focused
+// window and Ctrl+Q quits from it.
 #include "SettingsWindowOnScreen.h"
 #include "support/NotchApplication.h"
 #include "support/OcrText.h"
@@ -197,6 +198,26 @@ TEST_F(SettingsWindowOnX11, ASavedFrameTooLargeOrHangingOffTheScreenOpensWhollyO
         EXPECT_TRUE(headerReads("general", QStringLiteral("settings-fitted-%1").arg(row.saved.x())));
         app.quit();
     }
+}
+
+TEST_F(SettingsWindowOnX11, CtrlHHidesTheFocusedWindowAndCtrlQQuitsFromIt) {
+    QProcessEnvironment environment;
+    environment.insert("VUMO_SETTINGS", "general");
+    ASSERT_TRUE(app.launch({}, environment));
+    const auto opened = shownWindow();
+    ASSERT_TRUE(opened) << app.output().toStdString();
+    session.click(opened->frame.x() + 500, opened->frame.y() + 400);
+    session.run("/usr/bin/xdotool", {"key", "ctrl+h"});
+    EXPECT_TRUE(waitUntil([&] { return settingsWindows().empty(); })) << "Ctrl+H hides the window";
+    EXPECT_EQ(app.process().state(), QProcess::Running);
+
+    chooseSettingsFromNotchMenu();
+    const auto again = shownWindow();
+    ASSERT_TRUE(again);
+    session.click(again->frame.x() + 500, again->frame.y() + 400);
+    session.run("/usr/bin/xdotool", {"key", "ctrl+q"});
+    EXPECT_TRUE(app.process().waitForFinished(5000)) << "Ctrl+Q quits";
+    EXPECT_EQ(app.process().exitStatus(), QProcess::NormalExit);
 }
 
 } // namespace

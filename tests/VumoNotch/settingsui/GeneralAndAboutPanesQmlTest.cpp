@@ -16,7 +16,7 @@ public:
         ++offers;
     }
     void showMessage(const services::UpdateMessage& message) override { messages.push_back(message.text); }
-    bool open(const QString&) override { return false; }
+    void open(const QString&, std::function<void(bool)> done) override { done(false); }
 
     int offers = 0;
     std::vector<QString> messages;
@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(Editions, GeneralAndAboutPanes, testing::Bool(),
 TEST_P(GeneralAndAboutPanes, GeneralShowsItsSectionsInOrderAndTheGeometryWithoutRebuilding) {
     ASSERT_NE(show("GeneralPane"), nullptr);
     const char* titles[] = {"behaviourTitle", "gesturesTitle", "tuningTitle", "syncTitle", "geometryTitle"};
-    const char* expected[] = {"Behaviour", "Gestures", "Tuning", "iCloud", "Detected geometry"};
+    const char* expected[] = {"Behaviour", "Gestures", "Tuning", "Cloud Database", "Detected geometry"};
     qreal above = -1;
     for (std::size_t i = 0; i < std::size(titles); ++i) {
         EXPECT_EQ(text(titles[i]), expected[i]);
@@ -123,7 +123,7 @@ TEST_P(GeneralAndAboutPanes, TheSyncCardShowsTheLocalOnlyStateAndCheckNowReaches
     rig.backend.configured = false;
     rig.start(true);
     ASSERT_NE(show("GeneralPane"), nullptr);
-    EXPECT_EQ(text("syncSummary"), "Couldn't reach iCloud");
+    EXPECT_EQ(text("syncSummary"), "Couldn't reach the cloud database");
     EXPECT_TRUE(shows("localOnlyNote"));
     EXPECT_FALSE(shows("pushPendingNote"));
     EXPECT_FALSE(shows("pushFailure"));
@@ -135,7 +135,7 @@ TEST_P(GeneralAndAboutPanes, TheSyncCardShowsTheLocalOnlyStateAndCheckNowReaches
     EXPECT_FALSE(store.syncEnabled());
     EXPECT_FALSE(shows("localOnlyNote"));
     click(item("checkNowButton"));
-    EXPECT_EQ(text("syncSummary"), "Couldn't reach iCloud");
+    EXPECT_EQ(text("syncSummary"), "Couldn't reach the cloud database");
 }
 
 TEST_P(GeneralAndAboutPanes, TheSyncCardShowsPushFailuresAndCutsALongErrorAfterFourLines) {
@@ -207,10 +207,13 @@ TEST_P(GeneralAndAboutPanes, AboutShowsTheVersionEditionAndWhatEachEditionUpdate
         return;
     }
     const auto rows = test::findItems(root, QStringLiteral("creditRow"), true);
-    ASSERT_EQ(rows.size(), 2);
-    EXPECT_EQ(test::findItem(rows[0], QStringLiteral("creditName"))->property("text"), "mediaremote-adapter");
-    EXPECT_TRUE(test::findItem(rows[0], QStringLiteral("creditView"))->isVisible());
-    EXPECT_TRUE(test::findItem(rows[1], QStringLiteral("creditView"))->isVisible());
+    // The components this build is made with; the other platform's now-playing helper is not one.
+    QStringList names;
+    for (QQuickItem* row : rows) {
+        names << test::findItem(row, QStringLiteral("creditName"))->property("text").toString();
+        EXPECT_TRUE(test::findItem(row, QStringLiteral("creditView"))->isVisible());
+    }
+    EXPECT_EQ(names, (QStringList{"Qt", "libsodium"}));
 }
 
 TEST_P(GeneralAndAboutPanes, TheDirectEditionsCheckButtonFollowsTheUpdater) {

@@ -450,16 +450,20 @@ TEST(CloudSyncOnPostgres, TheSummarySaysWhyTheDatabaseCannotBeUsed) {
         QString accountError; // part of it; empty: none
     };
     const Row rows[] = {
-        {"a wrong password in the keyring", 0, [] {}, QStringLiteral("Not signed in to iCloud"), {}},
+        {"a wrong password in the keyring",
+         0,
+         [] {},
+         QStringLiteral("Not signed in to the cloud database"),
+         {}},
         {"no server at the address", 1,
          [] { ASSERT_TRUE(QDir().rename(socketFolder(1), socketFolder(1) + QStringLiteral(".off"))); },
-         QStringLiteral("Couldn't reach iCloud"), QStringLiteral("No such file or directory")},
+         QStringLiteral("Couldn't reach the cloud database"), QStringLiteral("No such file or directory")},
         {"the server stopped", 1,
          [] {
              ASSERT_TRUE(QDir().rename(socketFolder(1) + QStringLiteral(".off"), socketFolder(1)));
              restartServer("stop");
          },
-         QStringLiteral("Couldn't reach iCloud"), QStringLiteral("No such file or directory")},
+         QStringLiteral("Couldn't reach the cloud database"), QStringLiteral("No such file or directory")},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -573,7 +577,7 @@ TEST(CloudSyncOnPostgres, TheProbeReachesTheDatabaseAndLeavesNoRow) {
     std::optional<services::CloudKitProbe::Result> result;
     probe.run([&](services::CloudKitProbe::Result r) { result = std::move(r); });
     ASSERT_TRUE(test::waitUntil([&] { return result.has_value(); }, reconnectMs));
-    EXPECT_EQ(result->summary(), "\u2705 CloudKit reachable (account: available)") << result->detail;
+    EXPECT_EQ(result->summary(), "\u2705 PostgreSQL mirror reachable (account: available)") << result->detail;
     EXPECT_EQ(adminSql(QStringLiteral("SELECT count(*) FROM vumo_records;")), QStringLiteral("0"));
 }
 

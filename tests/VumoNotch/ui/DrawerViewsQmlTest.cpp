@@ -18,6 +18,7 @@
 #include "support/QmlScene.h"
 #include "support/WaitUntil.h"
 
+#include <QFile>
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QSignalSpy>
@@ -469,6 +470,46 @@ TEST_F(DrawerInRootView, TrayBadgeShowsWhileTheDeskHasTrayItemsBehindIt) {
     // The Tray button asks for its tab.
     QTest::mouseClick(root->window(), Qt::LeftButton, {}, centreOf("trayTab"));
     EXPECT_EQ(actions.calls, QStringList({"selectTab:tray"}));
+}
+
+// A run's banner clears by itself 6 s after it ends. While the pointer rests in the drawer, aimed at
+// Undo, what lies under the banner must not move up under it; the room goes once the pointer leaves.
+TEST_F(DrawerInRootView, TheShelfStaysPutUnderAPointerWhenTheBannerClears) {
+    ASSERT_NE(root, nullptr);
+    ASSERT_NE(open(), nullptr);
+    model->send(kit::NotchEvent::selectTab(kit::RudaTab::tray));
+    QFile file(dataFolder.filePath("notes.txt"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("some words");
+    file.close();
+    services::PipelineRunner& runner = hub().pipelineRunner();
+    const QList<QUrl> files{QUrl::fromLocalFile(file.fileName())};
+    const auto zip = runner.lanes(files, std::vector{kit::PipelineID::zip}, {});
+    ASSERT_EQ(zip.size(), 1u);
+    runner.run(zip.front(), files, dataFolder.path());
+    runner.waitForWork();
+    QQuickItem* banner = findItem(root, "pipelineBanner");
+    QQuickItem* undo = findItem(root, "bannerUndo");
+    ASSERT_TRUE(banner && undo);
+    ASSERT_TRUE(waitUntil([&] { return undo->isVisible() && banner->height() > 0; }));
+    const auto shelfTop = [&] { return findItem(root, "trayShelf")->mapToScene({0, 0}).y(); };
+    // The column places the shelf under the banner when it next lays out.
+    ASSERT_TRUE(waitUntil([&] { return shelfTop() > banner->mapToScene({0, banner->height()}).y(); }));
+    const double below = shelfTop();
+
+    const QPoint atUndo = undo->mapToScene({undo->width() / 2, undo->height() / 2}).toPoint();
+    QTest::mouseMove(root->window(), atUndo - QPoint(1, 0));
+    QTest::mouseMove(root->window(), atUndo);
+    QTest::qWait(20);
+    scheduler.advance(services::PipelineRunner::clearDelay);
+    ASSERT_EQ(banner->property("kind").toString(), "idle");
+    QTest::qWait(50);
+    EXPECT_FALSE(undo->isVisible());
+    EXPECT_EQ(shelfTop(), below) << "the shelf moved up under the pointer";
+
+    // Leaving the drawer also closes it, so the room it kept is looked for on the banner itself.
+    QTest::mouseMove(root->window(), {2, root->window()->height() - 2});
+    EXPECT_TRUE(waitUntil([&] { return banner->height() == 0; })) << "the room stays after the pointer left";
 }
 
 TEST_F(DrawerInRootView, EmptyDeskOffersToChooseWidgets) {

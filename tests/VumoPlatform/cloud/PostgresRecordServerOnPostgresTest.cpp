@@ -254,6 +254,10 @@ TEST(PostgresRecordServerOnPostgres, AccountStatusTellsTheAccountsApart) {
             EXPECT_EQ(error->kind, std::get<CloudServerError>(row.expected).kind);
             EXPECT_TRUE(error->message.contains(QStringLiteral("No such file or directory")))
                 << "libpq's own message: " << error->message.toStdString();
+            // libpq's hint line joins it, so that the log and the report keep one line for it.
+            EXPECT_TRUE(error->message.contains(QStringLiteral("Is the server running")))
+                << error->message.toStdString();
+            EXPECT_FALSE(error->message.contains(QLatin1Char('\n'))) << error->message.toStdString();
         } else {
             EXPECT_EQ(answer, row.expected);
         }

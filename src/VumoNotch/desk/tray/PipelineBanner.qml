@@ -5,22 +5,33 @@ import VumoDesk
 
 // The strip at the top of the Tray that reports the latest pipeline run: its progress while it runs,
 // a summary with Undo when it wrote files, the error when it failed; at rest it takes no room.
+// While `holdsSpace` is set (the pointer rests in the drawer) it never gets shorter: a banner that
+// clears by itself would otherwise pull the shelf, and its Clear, up under a pointer aimed at Undo.
+// The room it kept goes once the pointer leaves.
 Item {
     id: banner
 
     property pipelineBannerContent content
+    property bool holdsSpace: false
     signal undo()
 
     readonly property string kind: content.kind
     readonly property real rowHeight: kind === "running" ? running.implicitHeight
                                     : kind === "finished" ? finished.implicitHeight
                                     : kind === "failed" ? failed.implicitHeight : 0
+    readonly property real shownHeight: kind !== "idle" ? rowHeight + 12 : 0
+    // The tallest the banner was since the pointer came in.
+    property real heldHeight: 0
 
-    visible: kind !== "idle"
-    implicitHeight: visible ? rowHeight + 12 : 0
+    onShownHeightChanged: heldHeight = holdsSpace ? Math.max(heldHeight, shownHeight) : shownHeight
+    onHoldsSpaceChanged: heldHeight = shownHeight
+
+    visible: implicitHeight > 0
+    implicitHeight: holdsSpace ? Math.max(shownHeight, heldHeight) : shownHeight
 
     Rectangle {
         anchors.fill: parent
+        visible: banner.kind !== "idle"
         radius: 8
         color: Vumo.ink.x850
     }

@@ -123,6 +123,8 @@ public:
     void openCalendarSettings() override { calls.push_back("open calendar settings"); }
     void applyCalendarFilter() override { calls.push_back("apply calendar filter"); }
     void refreshCalendar() override { calls.push_back("refresh calendar"); }
+    QString shortcutsFolder() const override { return shortcutsLocation; }
+    void openShortcutsFolder() override { calls.push_back("open shortcuts folder"); }
     bool canListShortcuts() const override { return shortcutsListable; }
     void listShortcuts(std::function<void(QStringList)> done) override {
         listings.push_back(std::move(done));
@@ -165,6 +167,7 @@ public:
     std::optional<kit::Date> lastRefresh;
     kit::Signal<> calendarChanged;
     bool shortcutsListable = true;
+    QString shortcutsLocation;
     std::vector<std::function<void(QStringList)>> listings;
     std::vector<sync::ShortcutSnapshot> chosen;
     kit::Signal<> chosenChanged;

@@ -123,7 +123,7 @@ Column {
 
     SectionTitle {
         objectName: "syncTitle"
-        text: "iCloud"
+        text: "Cloud Database"
     }
 
     SyncCard {

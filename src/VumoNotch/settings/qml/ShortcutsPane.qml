@@ -316,8 +316,16 @@ Column {
             spacing: 8
 
             CardText {
+                objectName: "nothingListedText"
                 width: parent.width - 2 * 14
-                text: "No shortcuts found. Put a program in VumoNotch's Shortcuts folder, or add it by name."
+                text: paneModel.nothingListed
+            }
+
+            SmallAccentButton {
+                objectName: "openFolderButton"
+                visible: paneModel.canOpenFolder
+                text: "Open Folder"
+                onClicked: paneModel.openFolder()
             }
 
             ManualEntry {}

@@ -37,8 +37,8 @@ SettingsCard {
 
     SettingsRow {
         objectName: "syncRow"
-        label: "Sync with iCloud"
-        footnote: "To-dos, notes, timers and shortcuts follow your Apple Account."
+        label: card.model.switchLabel
+        footnote: card.model.switchFootnote
 
         SettingsSwitch {
             objectName: "syncSwitch"
@@ -94,7 +94,7 @@ SettingsCard {
                     Footnote {
                         objectName: "notSavedNote"
                         color: Vumo.semantic.amber
-                        text: "Nothing is being saved: VumoNotch couldn't open its store."
+                        text: card.model.notSavedText
                     }
 
                     SelectableFootnote {
@@ -106,13 +106,31 @@ SettingsCard {
                 Footnote {
                     objectName: "localOnlyNote"
                     visible: card.model.localOnlyNote
-                    text: "Changes are being saved on this Mac only."
+                    text: card.model.localOnlyText
+                }
+
+                // No database address: where it goes and how the password reaches the keyring.
+                ColumnLayout {
+                    objectName: "setUp"
+                    Layout.fillWidth: true
+                    visible: card.model.setUpNote
+                    spacing: 2
+
+                    Footnote {
+                        objectName: "setUpNote"
+                        text: card.model.setUpText
+                    }
+
+                    SelectableFootnote {
+                        objectName: "keyringCommand"
+                        text: card.model.keyringCommand
+                    }
                 }
 
                 Footnote {
                     objectName: "pushPendingNote"
                     visible: card.model.pushPendingNote
-                    text: "Waiting for push registration — until it completes, changes from another Mac arrive only when VumoNotch restarts."
+                    text: card.model.pushPendingText
                 }
 
                 ColumnLayout {
@@ -124,7 +142,7 @@ SettingsCard {
                     Footnote {
                         objectName: "pushFailureNote"
                         color: Vumo.semantic.amber
-                        text: "Push is unavailable, so changes from another Mac only arrive when VumoNotch restarts."
+                        text: card.model.pushFailedText
                     }
 
                     SelectableFootnote {

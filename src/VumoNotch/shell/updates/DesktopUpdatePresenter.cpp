@@ -2,9 +2,11 @@
 
 #include "VumoNotch/shell/updates/UpdateOfferWindow.h"
 
-#include <QDesktopServices>
 #include <QMessageBox>
-#include <QUrl>
+#include <QProcess>
+
+#include <memory>
+#include <utility>
 
 namespace vumo::app {
 
@@ -30,8 +32,25 @@ void DesktopUpdatePresenter::showMessage(const services::UpdateMessage& message)
     box->show();
 }
 
-bool DesktopUpdatePresenter::open(const QString& path) {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+void DesktopUpdatePresenter::open(const QString& path, std::function<void(bool)> done) {
+    auto* process = new QProcess();
+    auto answer = std::make_shared<std::function<void(bool)>>(std::move(done));
+    const auto finish = [process, answer](bool opened) {
+        process->deleteLater();
+        if (*answer) {
+            std::exchange(*answer, nullptr)(opened);
+        }
+    };
+    QObject::connect(process, &QProcess::finished, process, [finish](int code, QProcess::ExitStatus status) {
+        finish(status == QProcess::NormalExit && code == 0);
+    });
+    QObject::connect(process, &QProcess::errorOccurred, process, [finish](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart) {
+            finish(false);
+        }
+    });
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    process->start(QStringLiteral("xdg-open"), {path});
 }
 
 } // namespace vumo::app

@@ -16,7 +16,9 @@ public:
     void offer(const services::UpdateOffer& offer,
                std::function<void(services::UpdateChoice)> choose) override;
     void showMessage(const services::UpdateMessage& message) override;
-    bool open(const QString& path) override;
+    // Runs xdg-open, which ends with an error when no handler took the file, or with the handler's
+    // own outcome when it waits for it.
+    void open(const QString& path, std::function<void(bool)> done) override;
 
     // The offer on screen, if any.
     UpdateOfferWindow* offerWindow() const { return m_window; }

@@ -6,6 +6,7 @@
 
 #include <QJsonDocument>
 #include <QLibrary>
+#include <QStringList>
 
 #include <libpq-fe.h>
 
@@ -130,8 +131,15 @@ struct ResultDeleter {
 };
 using Result = std::unique_ptr<PGresult, ResultDeleter>;
 
-QString trimmed(const char* message) {
-    return QString::fromUtf8(message).trimmed();
+// libpq ends its messages with a line break and puts hints on lines of their own ("…failed: No such
+// file or directory" then "\tIs the server running…?"); logs and reports keep one line per event.
+QString oneLine(const char* message) {
+    QStringList lines = QString::fromUtf8(message).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (QString& line : lines) {
+        line = line.trimmed();
+    }
+    lines.removeAll(QString());
+    return lines.join(QLatin1Char(' '));
 }
 
 Kind kindOfSqlState(const QString& state) {
@@ -160,11 +168,11 @@ Result exec(PGconn* conn, const char* sql, std::initializer_list<QByteArray> par
         return result;
     }
     if (pq().PQstatus(conn) == CONNECTION_BAD) {
-        throw SqlFailure{{Kind::unreachable, trimmed(pq().PQerrorMessage(conn)), {}}};
+        throw SqlFailure{{Kind::unreachable, oneLine(pq().PQerrorMessage(conn)), {}}};
     }
     const QString state = QString::fromLatin1(pq().PQresultErrorField(result.get(), PG_DIAG_SQLSTATE));
     const char* primary = pq().PQresultErrorField(result.get(), PG_DIAG_MESSAGE_PRIMARY);
-    throw SqlFailure{{kindOfSqlState(state), trimmed(primary ? primary : pq().PQerrorMessage(conn)), state}};
+    throw SqlFailure{{kindOfSqlState(state), oneLine(primary ? primary : pq().PQerrorMessage(conn)), state}};
 }
 
 QByteArray number(std::int64_t n) {
@@ -326,7 +334,7 @@ CloudServerResult<PGconn*> PostgresSession::connect() {
             return failure.error;
         }
     }
-    const QString message = conn != nullptr ? trimmed(pq().PQerrorMessage(conn))
+    const QString message = conn != nullptr ? oneLine(pq().PQerrorMessage(conn))
                                             : QStringLiteral("Out of memory while connecting");
     const bool refusedPassword = conn != nullptr && (pq().PQconnectionNeedsPassword(conn) != 0 ||
                                                      pq().PQconnectionUsedPassword(conn) != 0);

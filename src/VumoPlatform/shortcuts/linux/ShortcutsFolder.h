@@ -40,7 +40,7 @@ public:
     // The shortcuts' names; blocks.
     static QStringList executablesIn(const QString& folder);
 
-    const QString& folder() const { return m_folder; }
+    QString folder() const override { return m_folder; }
     // Why the folder is not used; empty while it is.
     const QString& problem() const { return m_problem; }
 
