@@ -179,7 +179,8 @@ TEST(StoreTask, TheStoreIsServedWhileTheCloudDatabaseDoesNotAnswer) {
     repository->addTodo(QStringLiteral("Typed while offline"));
 
     launch.settle(10);
-    EXPECT_TRUE(launch.logText().contains(QStringLiteral("sync: Couldn't reach iCloud, localOnly=false")))
+    EXPECT_TRUE(
+        launch.logText().contains(QStringLiteral("sync: Couldn't reach the cloud database, localOnly=false")))
         << launch.logText().toStdString();
     EXPECT_EQ(launch.task.repository(), repository);
     sync::ModelContext reader(launch.sync.container());
@@ -222,7 +223,7 @@ TEST(StoreTask, AComputerJoiningTheCloudSeedsOnlyWhenItsFirstFetchFindsNoShortcu
         Launch launch(backend, defaults, folder.path(), {"Make GIF"});
         launch.settle(10);
         ASSERT_TRUE(launch.ready());
-        EXPECT_TRUE(launch.logText().contains(QStringLiteral("sync: Couldn't reach iCloud")));
+        EXPECT_TRUE(launch.logText().contains(QStringLiteral("sync: Couldn't reach the cloud database")));
         EXPECT_EQ(launch.shortcutNames(), "");
         EXPECT_FALSE(defaults.value(app::StoreTask::seededKey).has_value());
 

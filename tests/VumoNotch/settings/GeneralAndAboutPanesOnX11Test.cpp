@@ -187,8 +187,17 @@ TEST_F(GeneralAndAboutPanesOnX11, NotchWidthWidensTheNotchAndTheGeometryFollows)
 
     scrollDown(30);
     const QString widened = QString::number(before + 20, 'f', 1);
-    EXPECT_TRUE(shows("Detected geometry", "general-geometry"));
-    EXPECT_TRUE(reads(QStringLiteral("notch ") + widened, "general-geometry")) << widened.toStdString();
+    const auto heading = find("Detected geometry", "general-geometry");
+    ASSERT_TRUE(heading) << readFolded(session.screenshot("general-geometry"), paneArea());
+    // The geometry card alone: the cards above it make the whole pane's reading less sure.
+    const QRect card(paneArea().x(), heading->y(), paneArea().width(), paneArea().bottom() - heading->y());
+    const std::string wanted = vumo::test::foldedText(QStringLiteral("notch ") + widened).toStdString();
+    std::string read;
+    EXPECT_TRUE(waitUntil([&] {
+        read = readFolded(session.screenshot("general-geometry"), card);
+        return read.find(wanted) != std::string::npos;
+    })) << "no \""
+        << wanted << "\" in: " << read;
 }
 
 TEST_F(GeneralAndAboutPanesOnX11, ExpandOnHoverOpensTheDeskUnderThePointer) {
@@ -278,9 +287,14 @@ TEST_F(GeneralAndAboutPanesOnX11, AboutChecksTheFeedAndShowsTheWelcomeAgain) {
     // card's title then.
     auto check = find("Check for", "about-check");
     if (!check) {
-        const auto title = find("Updates", "about-check");
-        ASSERT_TRUE(title) << readFolded(session.screenshot("about-check"), paneArea());
-        check = *title + QPoint(50, 27);
+        if (const auto title = find("Updates", "about-check")) {
+            check = *title + QPoint(50, 27);
+        } else {
+            // Else by the next card's title: the button is the row above it, at the card's left.
+            const auto next = find("Acknowledgements", "about-check");
+            ASSERT_TRUE(next) << readFolded(session.screenshot("about-check"), paneArea());
+            check = QPoint(frame.x() + 230 + 28 + 85, next->y() - 60);
+        }
     }
     session.click(check->x(), check->y());
     EXPECT_TRUE(waitUntil([&] { return !server.requests().empty(); }, 20000)) << "the feed was not read";
