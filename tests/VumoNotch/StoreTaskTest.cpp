@@ -283,6 +283,9 @@ TEST(StoreTask, ARefusedDatabaseAddressIsLoggedWithItsReason) {
                                   QStringLiteral("vumo"), QStringLiteral("VumoNotch"), secrets, scheduler);
     Launch launch(backend, defaults, folder.path(), {"Upload"});
     ASSERT_TRUE(launch.ready()) << launch.logText().toStdString();
+    // The store serves the Desk first; the sync line follows once the account is known.
+    ASSERT_TRUE(test::waitUntil([&] { return launch.logText().contains(QStringLiteral("sync: ")); }))
+        << launch.logText().toStdString();
     const QString log = launch.logText();
     EXPECT_TRUE(log.contains(QStringLiteral("localOnly=true")));
     EXPECT_TRUE(
