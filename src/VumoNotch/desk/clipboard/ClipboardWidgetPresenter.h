@@ -19,10 +19,10 @@ struct RudaWidgetKind;
 class RudaActions;
 class NotchViewModel;
 
-// The Desk's clipboard widget: the model's copy of the clipboard history, newest first, as rows
+// The Desk's clipboard widget: the hub's clipboard history, newest first, as rows
 // keyed by the clip's id. A click puts a clip back on the clipboard and its row says "Copied" for a
 // moment, whatever the clipboard made of it; removing and clearing go through the Desk actions,
-// which hand back the new history.
+// whose change the hub tells.
 class ClipboardWidgetPresenter final : public QObject {
     Q_OBJECT
     Q_PROPERTY(QObject* rows READ rows CONSTANT)

@@ -20,7 +20,7 @@ class NotchViewModel;
 
 // The notes widget: the repository's scratch note for the editor, and the user's edits saved through
 // the Desk actions, each once. Text that arrives from the repository is shown and never saved back.
-// It follows the model's repository, one that arrives later too, and keeps no text of its own.
+// It follows the hub's repository, one that arrives later too, and keeps no text of its own.
 // Main thread only.
 class NotesWidgetPresenter final : public QObject {
     Q_OBJECT

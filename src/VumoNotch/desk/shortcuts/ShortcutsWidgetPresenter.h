@@ -21,7 +21,7 @@ class RudaActions;
 class NotchViewModel;
 
 // The Shortcuts widget: the repository's chosen shortcuts as keyed rows; a click runs one through
-// the Desk actions. It follows the model's repository, one that arrives later too. Main thread only.
+// the Desk actions. It follows the hub's repository, one that arrives later too. Main thread only.
 class ShortcutsWidgetPresenter final : public QObject {
     Q_OBJECT
     // ShortcutListModel: shortcutId, symbol and name per row.

@@ -24,7 +24,7 @@ class RudaActions;
 class NotchViewModel;
 
 // The to-do widget: the repository's to-dos in the widget's order as keyed rows, the counter, the
-// composer's text and focus, and which row is in edit mode (one at most). It follows the model's
+// composer's text and focus, and which row is in edit mode (one at most). It follows the hub's
 // repository, one that arrives later too, and changes to-dos only through the Desk actions; it
 // keeps no to-do of its own. Main thread only.
 class TodoWidgetPresenter final : public QObject, private TodoRowHost {

@@ -26,7 +26,7 @@ class NotchViewModel;
 // on a provider coming or going. It keeps no weather of its own. Main thread only.
 class WeatherWidgetPresenter : public QObject {
     Q_OBJECT
-    // False while the model holds no provider: the widget then draws nothing.
+    // False once the provider is gone (at quit): the widget then draws nothing.
     Q_PROPERTY(bool available READ available NOTIFY contentChanged)
     Q_PROPERTY(vumo::app::WeatherContent content READ content NOTIFY contentChanged)
 
