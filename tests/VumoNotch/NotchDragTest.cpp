@@ -499,6 +499,29 @@ TEST_F(NotchDragTest, ThePollArmsForNewDragsWhileTheButtonIsDown) {
     }
 }
 
+// The Tray's own drag starts over the notch and takes the drag selection: neither the monitors nor
+// the poll may arm the notches for it, or the drawer under the pointer's grab turns into the lanes.
+TEST_F(NotchDragTest, TheTraysOwnDragArmsNothing) {
+    watch.count = 5;
+    start({mainScreen});
+    arming->startDragMonitors();
+    arming->setSourcingDrag(true);
+    EXPECT_TRUE(windowOf(mainScreen.displayID).sourcing);
+    watch.count = 6;
+    watch.leftDown = true;
+    arming->pollDragPasteboard();
+    monitor.drag({700, 982 - 10});
+    EXPECT_FALSE(arming->dragArmed());
+
+    // Its selection is not taken for a new drag once it ended; the next drag arms again.
+    arming->setSourcingDrag(false);
+    arming->pollDragPasteboard();
+    EXPECT_FALSE(arming->dragArmed());
+    watch.count = 7;
+    arming->pollDragPasteboard();
+    EXPECT_TRUE(arming->dragArmed());
+}
+
 TEST_F(NotchDragTest, CtrlVInAnOpenNotchAddsTheClipboardToTheTray) {
     struct Row {
         const char* what;

@@ -263,7 +263,7 @@ struct AppDelegate::Parts {
         platform::postTo(QCoreApplication::instance(), std::move(notice));
     }};
     // Drags out of the Tray: the Tray announces them, every notch refuses them meanwhile.
-    std::shared_ptr<TrayDragState> trayDrag = std::make_shared<TrayDragState>();
+    TrayDragState trayDrag;
     kit::Subscription trayDragWatch;
     // Shows files in the desktop's file manager, for the Tray and the diagnostics export.
     platform::FileManagerRevealer fileManager;
@@ -435,8 +435,7 @@ void AppDelegate::startNotchSurface() {
     p.panelFactory->setMediaCardMaker(mediaCardMaker(widgetServices));
     p.dragMonitor = std::make_unique<platform::XInputDragMonitor>();
     p.dragWatch = std::make_unique<platform::XFixesDragPasteboardWatch>();
-    p.trayViews = std::make_unique<TrayViewServices>(p.panelFactory->qmlEngine(), p.scheduler, *p.trayDrag,
-                                                     p.notifications);
+    p.trayViews = std::make_unique<TrayViewServices>(p.panelFactory->qmlEngine(), p.scheduler, p.trayDrag);
     p.panelFactory->setTrayShelfEnvironment({p.hub.get(), &p.trayViews->preview(), p.pasteboard.get(),
                                              &p.fileManager, &p.trayViews->dragSupport()});
     p.notchController = std::make_unique<NotchWindowController>(
@@ -611,9 +610,8 @@ void AppDelegate::startRudaAndDrops() {
     p.dragArming->setDragPasteboardWatch(p.dragWatch.get());
     p.dragArming->startDragMonitors();
     p.trayViews->takeMovesOff(p.hub->trayStore());
-    p.trayDragWatch = p.notifications.observe<TrayDragState>(
-        TrayDragState::changedNotification, p.trayDrag,
-        [arming = p.dragArming.get()](TrayDragState& drag) { arming->setSourcingDrag(drag.sourcing()); });
+    p.trayDragWatch = p.trayDrag.observe(
+        [arming = p.dragArming.get()](bool sourcing) { arming->setSourcingDrag(sourcing); });
 }
 
 // The status item, and the quarter-second tick with its duties.

@@ -7,9 +7,8 @@
 namespace vumo::app {
 
 TrayViewServices::TrayViewServices(QQmlEngine& engine, platform::Scheduler& scheduler,
-                                   TrayDragState& dragState, kit::NotificationCenter& notifications)
-    : m_dragSupport(m_session, dragState, notifications), m_moves(scheduler),
-      m_preview({engine, m_previewQueue}) {}
+                                   TrayDragState& dragState)
+    : m_dragSupport(m_session, dragState), m_moves(scheduler), m_preview({engine, m_previewQueue}) {}
 
 void TrayViewServices::takeMovesOff(services::TrayStore& store) {
     m_dragSupport.setOnMovedOut([this, &store](const QStringList& paths) {

@@ -8,9 +8,6 @@
 
 class QQmlEngine;
 
-namespace vumo::kit {
-class NotificationCenter;
-}
 namespace vumo::platform {
 class Scheduler;
 }
@@ -28,8 +25,7 @@ class TrayDragState;
 class TrayViewServices {
 public:
     // Everything given must outlive this object; `engine` has the notch's views installed.
-    TrayViewServices(QQmlEngine& engine, platform::Scheduler& scheduler, TrayDragState& dragState,
-                     kit::NotificationCenter& notifications);
+    TrayViewServices(QQmlEngine& engine, platform::Scheduler& scheduler, TrayDragState& dragState);
 
     // From now on a drag that ended as a move takes its items off `store` once their files are gone.
     void takeMovesOff(services::TrayStore& store);

@@ -7,7 +7,6 @@
 #include "support/WaitUntil.h"
 #include "support/X11Session.h"
 
-#include "VumoKit/support/NotificationCenter.h"
 #include "VumoNotch/desk/tray/TrayDragHandle.h"
 #include "VumoNotch/desk/tray/TrayDragState.h"
 #include "VumoNotch/desk/tray/TrayDragSupport.h"
@@ -80,9 +79,7 @@ protected:
             removedAtMoved = removed.size();
         });
         QObject::connect(&handle, &TrayDragHandle::clicked, [this] { log.push_back("click"); });
-        told = centre.observe<TrayDragState>(
-            TrayDragState::changedNotification, state,
-            [this](TrayDragState& now) { log.push_back(now.sourcing() ? "true" : "false"); });
+        told = state.observe([this](bool sourcing) { log.push_back(sourcing ? "true" : "false"); });
         window.show();
         ASSERT_TRUE(waitUntil([&] { return window.isExposed(); }));
     }
@@ -157,7 +154,7 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return driver.state() == QProcess::NotRunning; }))
             << driver.readAllStandardError().toStdString();
         ASSERT_EQ(driver.exitCode(), 0) << driver.readAllStandardError().toStdString();
-        ASSERT_TRUE(waitUntil([&] { return !state->sourcing() && !log.empty(); }));
+        ASSERT_TRUE(waitUntil([&] { return !state.sourcing() && !log.empty(); }));
     }
 
     bool arrived(const services::TrayItem& item, const QByteArray& expected) {
@@ -170,10 +167,9 @@ protected:
     bool mounted = false;
     QProcess receiver;
 
-    kit::NotificationCenter centre;
-    std::shared_ptr<TrayDragState> state = std::make_shared<TrayDragState>();
+    TrayDragState state;
     QtDragSession session;
-    TrayDragSupport support{session, *state, centre};
+    TrayDragSupport support{session, state};
     platform::QtScheduler scheduler;
     TrayMoveWatch moves{scheduler};
     kit::Subscription told;

@@ -1,5 +1,4 @@
 #include "VumoNotch/desk/tray/TrayDragHandle.h"
-#include "VumoKit/support/NotificationCenter.h"
 #include "VumoNotch/desk/tray/TrayDragState.h"
 #include "VumoNotch/desk/tray/TrayDragSupport.h"
 #include "VumoNotch/desk/tray/fake/RecordingDragSession.h"
@@ -30,9 +29,7 @@ struct TrayDragHandleTest : ::testing::Test {
         handle.setPaths({QStringLiteral("/tray/A/a.txt"), QStringLiteral("/tray/B/b.png")});
         handle.setSupport(&support);
         session.during = [this] { log.push_back("run"); };
-        watch = centre.observe<TrayDragState>(
-            TrayDragState::changedNotification, state,
-            [this](TrayDragState& s) { log.push_back(s.sourcing() ? "true" : "false"); });
+        watch = state.observe([this](bool sourcing) { log.push_back(sourcing ? "true" : "false"); });
         QObject::connect(&handle, &TrayDragHandle::moved, [this] { log.push_back("moved"); });
         support.setOnMovedOut([this](const QStringList& paths) {
             log.push_back("movedOut");
@@ -60,9 +57,8 @@ struct TrayDragHandleTest : ::testing::Test {
     QQuickWindow window;
     TrayDragHandle handle;
     RecordingDragSession session;
-    std::shared_ptr<TrayDragState> state = std::make_shared<TrayDragState>();
-    kit::NotificationCenter centre;
-    TrayDragSupport support{session, *state, centre};
+    TrayDragState state;
+    TrayDragSupport support{session, state};
     kit::Subscription watch;
     std::vector<std::string> log;
     std::vector<QStringList> movedOut;

@@ -47,8 +47,8 @@ void NotchDragArming::startDragMonitors() {
             return;
         }
         const std::optional<kit::Rect> mainScreen = guard->m_surfaces.mainScreenFrame();
-        // Above the top edge counts too; across the screen, whatever is dragged.
-        if (mainScreen && mainScreen->maxY() - pointer.y < armingDistance) {
+        // Above the top edge counts too; across the screen, whatever is dragged, but for our own.
+        if (!guard->m_sourcing && mainScreen && mainScreen->maxY() - pointer.y < armingDistance) {
             guard->setDragArmed(true);
         }
     };
@@ -80,7 +80,8 @@ void NotchDragArming::pollDragPasteboard() {
     const long count = m_dragWatch->changeCount();
     if (count != m_lastDragChangeCount) {
         m_lastDragChangeCount = count;
-        if (m_dragWatch->leftButtonDown()) {
+        // The Tray's own drag takes the drag selection too.
+        if (!m_sourcing && m_dragWatch->leftButtonDown()) {
             setDragArmed(true);
         }
     } else if (m_dragArmed && !m_dragWatch->leftButtonDown()) {
@@ -130,6 +131,10 @@ void NotchDragArming::setDragArmed(bool armed) {
 
 void NotchDragArming::setSourcingDrag(bool sourcing) {
     diagnose(QStringLiteral("tray drag sourcing=%1").arg(sourcing ? u"true" : u"false"));
+    m_sourcing = sourcing;
+    if (m_dragWatch) {
+        m_lastDragChangeCount = m_dragWatch->changeCount();
+    }
     for (const NotchSurfaces::Surface& surface : m_surfaces.surfaces()) {
         surface.panel.window().setSourcingDrag(sourcing);
     }

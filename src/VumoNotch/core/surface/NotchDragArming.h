@@ -46,7 +46,8 @@ public:
     void stopDragMonitors();
     // A new drag while the left button is down arms the panels; the button up again disarms them.
     void pollDragPasteboard();
-    // While the Tray's own outgoing drag runs, no notch takes a drag.
+    // While the Tray's own outgoing drag runs, no notch takes a drag, and neither the monitors nor
+    // the poll arm the notches for it. Told before the drag's first event.
     void setSourcingDrag(bool sourcing);
     bool dragArmed() const { return m_dragArmed; }
     // Alt held down as the drag selection's watch sees it; false without a watch.
@@ -66,6 +67,7 @@ private:
     bool m_dragMonitorsInstalled = false;
     long m_lastDragChangeCount = 0;
     bool m_dragArmed = false;
+    bool m_sourcing = false;
 };
 
 } // namespace vumo::app

@@ -8,9 +8,9 @@ bool TrayDragSource::drag(const QStringList& paths, DragOperation offered) {
     if (paths.isEmpty()) {
         return false;
     }
-    m_state.announce(true, m_centre);
+    m_state.announce(true);
     const DragOperation ended = m_session.run(paths, offered);
-    m_state.announce(false, m_centre);
+    m_state.announce(false);
     return offered == DragOperation::move && ended == DragOperation::move;
 }
 

@@ -4,10 +4,6 @@
 
 #include <QStringList>
 
-namespace vumo::kit {
-class NotificationCenter;
-}
-
 namespace vumo::app {
 
 class TrayDragState;
@@ -16,8 +12,7 @@ class TrayDragState;
 // exactly as long as the session runs, so none takes it back. Main thread only.
 class TrayDragSource {
 public:
-    TrayDragSource(DragSession& session, TrayDragState& state, kit::NotificationCenter& centre)
-        : m_session(session), m_state(state), m_centre(centre) {}
+    TrayDragSource(DragSession& session, TrayDragState& state) : m_session(session), m_state(state) {}
 
     // Drags the files at `paths` offering `offered`; true when it was offered as a move and the
     // receiver ended it as one. An empty list drags nothing and tells nobody.
@@ -26,7 +21,6 @@ public:
 private:
     DragSession& m_session;
     TrayDragState& m_state;
-    kit::NotificationCenter& m_centre;
 };
 
 } // namespace vumo::app

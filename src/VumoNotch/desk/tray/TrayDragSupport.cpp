@@ -2,9 +2,8 @@
 
 namespace vumo::app {
 
-TrayDragSupport::TrayDragSupport(DragSession& session, TrayDragState& state, kit::NotificationCenter& centre,
-                                 QObject* parent)
-    : QObject(parent), m_source(session, state, centre) {}
+TrayDragSupport::TrayDragSupport(DragSession& session, TrayDragState& state, QObject* parent)
+    : QObject(parent), m_source(session, state) {}
 
 bool TrayDragSupport::drag(const QStringList& paths, DragOperation offered) {
     if (m_running) {

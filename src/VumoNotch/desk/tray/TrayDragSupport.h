@@ -9,15 +9,14 @@
 
 namespace vumo::app {
 
-// What every Tray drag handle of the application drags through: the drag session and the notice
+// What every Tray drag handle of the application drags through: the drag session and the state
 // that keeps the notches from taking the drag back. One per application, given to the handles as
 // their `support`. Main thread only.
 class TrayDragSupport : public QObject {
     Q_OBJECT
 
 public:
-    TrayDragSupport(DragSession& session, TrayDragState& state, kit::NotificationCenter& centre,
-                    QObject* parent = nullptr);
+    TrayDragSupport(DragSession& session, TrayDragState& state, QObject* parent = nullptr);
 
     // Drags the files at `paths` offering `offered` and returns once the drag is over: true when
     // the receiver ended a move drag as a move. No second drag starts while one runs.
