@@ -20,19 +20,27 @@ namespace vumo::test {
 namespace {
 
 // Openbox's defaults, but for one workspace and a window that takes the focus when clicked or shown,
-// as desktops have it; nothing follows the pointer.
+// as desktops have it; nothing follows the pointer. The recorders stand for the user's windows below
+// the notch and the background it is seen on: undecorated, where the test put them, and kept below.
 constexpr const char* windowManagerConfig = R"(<?xml version="1.0" encoding="UTF-8"?>
 <openbox_config xmlns="http://openbox.org/3.4/rc">
   <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>
   <desktops><number>1</number></desktops>
+  <applications>
+    <application title="click-recorder"><decor>no</decor><layer>below</layer></application>
+    <application title="key-recorder"><decor>no</decor><layer>below</layer></application>
+  </applications>
 </openbox_config>
 )";
 
 } // namespace
 
-X11Session::X11Session(Desktop desktop) {
-    if (desktop == Desktop::windowManager) {
+X11Session::X11Session(Desktop desktop) : m_desktop(desktop) {
+    if (desktop != Desktop::bareServer) {
         startWindowManager();
+    }
+    if (desktop == Desktop::windowManagerAndCompositor) {
+        EXPECT_TRUE(startCompositor()) << "xcompmgr did not take the screen";
     }
 }
 
@@ -49,6 +57,28 @@ void X11Session::startWindowManager() {
         return runTool(QStringLiteral("/usr/bin/xprop"), {"-root", "_NET_SUPPORTING_WM_CHECK"})
             .output.contains(QStringLiteral("window id"));
     })) << "openbox did not take the screen";
+    // Openbox owns the screen a moment before it handles the windows asking to be shown, and one that
+    // asks then stays hidden: a probe window shown through it says it is ready.
+    QProcess* probe = start("/usr/bin/xev", {"-name", "window-manager-probe", "-geometry", "1x1+0+0"});
+    shownWindow(QStringLiteral("window-manager-probe"));
+    probe->terminate();
+    probe->waitForFinished(2000);
+}
+
+QString X11Session::shownWindow(const QString& name) {
+    QString id;
+    const bool shown = waitUntil([&] {
+        id = runTool(QStringLiteral("/usr/bin/xdotool"), {"search", "--onlyvisible", "--name", name})
+                 .output.section('\n', 0, 0)
+                 .trimmed();
+        if (id.isEmpty()) {
+            // Asked again, for a window whose first request the window manager missed.
+            runTool(QStringLiteral("/usr/bin/xdotool"), {"search", "--name", name, "windowmap", "%@"});
+        }
+        return !id.isEmpty();
+    });
+    EXPECT_TRUE(shown) << name.toStdString() << " was never shown";
+    return id;
 }
 
 X11Session::~X11Session() {
@@ -115,7 +145,7 @@ void X11Session::startClickRecorder(int x, int y, int width, int height) {
     m_recorder =
         start("/usr/bin/stdbuf", {"-oL", "/usr/bin/xev", "-name", "click-recorder", "-event", "button",
                                   "-geometry", QString("%1x%2+%3+%4").arg(width).arg(height).arg(x).arg(y)});
-    run("/usr/bin/xdotool", {"search", "--sync", "--onlyvisible", "--name", "click-recorder"});
+    shownWindow(QStringLiteral("click-recorder"));
 }
 
 QStringList X11Session::recordedClicks() {
@@ -136,8 +166,7 @@ void X11Session::startKeyRecorder(int x, int y, int width, int height) {
     m_keyRecorder =
         start("/usr/bin/stdbuf", {"-oL", "/usr/bin/xev", "-name", "key-recorder", "-event", "keyboard",
                                   "-geometry", QString("%1x%2+%3+%4").arg(width).arg(height).arg(x).arg(y)});
-    m_keyRecorderId =
-        run("/usr/bin/xdotool", {"search", "--sync", "--onlyvisible", "--name", "key-recorder"}).trimmed();
+    m_keyRecorderId = shownWindow(QStringLiteral("key-recorder"));
     run("/usr/bin/xdotool", {"windowfocus", "--sync", m_keyRecorderId});
 }
 

@@ -14,16 +14,17 @@
 
 namespace vumo::test {
 
-// The X server of an integration test: the bare server, or the desktop a user has, with a window
-// manager that focuses on click (openbox); on demand a compositing manager (xcompmgr). It is driven through
+// The X server of an integration test: the desktop a user has, with a window manager that focuses on
+// click (openbox) and, where asked, a compositing manager (xcompmgr); or the bare server, for a test that
+// guards something of its own there. It is driven through
 // the desktop's own tools: pointer moves and clicks (xdotool), monitors (xrandr), a window that records the
 // clicks it gets (xev), window properties (xprop) and screenshots (import). Helpers it starts are stopped
 // when the session ends.
 class X11Session {
 public:
-    enum class Desktop { bareServer, windowManager };
+    enum class Desktop { bareServer, windowManager, windowManagerAndCompositor };
 
-    explicit X11Session(Desktop desktop = Desktop::bareServer);
+    explicit X11Session(Desktop desktop = Desktop::windowManager);
     ~X11Session();
     X11Session(const X11Session&) = delete;
     X11Session& operator=(const X11Session&) = delete;
@@ -43,6 +44,7 @@ public:
 
     // Starts xcompmgr and waits until it owns the compositing selection.
     bool startCompositor();
+    Desktop desktop() const { return m_desktop; }
     // A white window at the given rectangle that records the clicks it receives; over the whole
     // screen it is also the light background the black notch stands out on.
     void startClickRecorder(int x, int y, int width, int height);
@@ -61,9 +63,12 @@ public:
 
 private:
     QProcess* start(const QString& program, const QStringList& arguments);
-    // Starts openbox and waits until it manages the screen.
+    // Starts openbox and waits until it shows the windows that ask for it.
     void startWindowManager();
+    // The id of the shown window of this name, once it is shown.
+    QString shownWindow(const QString& name);
 
+    Desktop m_desktop;
     std::vector<std::unique_ptr<QProcess>> m_helpers;
     QProcess* m_recorder = nullptr;
     QString m_recorderOutput;

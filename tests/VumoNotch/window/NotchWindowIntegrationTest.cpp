@@ -177,11 +177,13 @@ TEST_P(NotchWindows, OnePanelPerScreenCentredAtTheTop) {
     EXPECT_NEAR(frame.x() + frame.width() / 2.0, 756, 1);
     EXPECT_NEAR(centreX(), 756, 0.5);
     // Above other windows, on every workspace, out of the taskbar and pager, and no focus while closed.
+    // The window manager keeps the state once the window is shown; openbox tells "every workspace" by
+    // the desktop number alone and drops the sticky state.
     const QString hints = session.run("/usr/bin/xprop", {"-id", QString::number(window(0)->winId()),
                                                          "_NET_WM_STATE", "_NET_WM_DESKTOP", "WM_HINTS"});
-    for (const char* expected : {"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_STICKY", "_NET_WM_STATE_SKIP_TASKBAR",
-                                 "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_DESKTOP(CARDINAL) = 4294967295",
-                                 "accepts input or input focus: False"}) {
+    for (const char* expected :
+         {"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER",
+          "_NET_WM_DESKTOP(CARDINAL) = 4294967295", "accepts input or input focus: False"}) {
         EXPECT_TRUE(hints.contains(expected)) << expected << " not in " << hints.toStdString();
     }
 
