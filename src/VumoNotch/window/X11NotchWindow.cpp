@@ -283,6 +283,9 @@ void X11NotchWindow::setLevel(Level level) {
 
 bool X11NotchWindow::event(QEvent* event) {
     const QEvent::Type type = event->type();
+    if (isStrayCrossing(*event)) {
+        return true;
+    }
     if (type == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
         // The views see the press first: a chip pops up its own menu in place of the notch's.
         m_viewMenuShown = false;
@@ -347,17 +350,45 @@ void X11NotchWindow::followPointer() {
     if (!isVisible()) {
         return;
     }
-    const QPointF global = QCursor::pos(screen());
-    const QPointF local = mapFromGlobal(global);
-    // Only the input region takes the pointer: elsewhere the server has it over the window below.
-    if (inputRegion().contains(local.toPoint())) {
-        QMouseEvent move(QEvent::MouseMove, local, global, Qt::NoButton, QGuiApplication::mouseButtons(),
-                         QGuiApplication::keyboardModifiers());
+    if (const auto local = pointerInside()) {
+        QMouseEvent move(QEvent::MouseMove, *local, mapToGlobal(*local), Qt::NoButton,
+                         QGuiApplication::mouseButtons(), QGuiApplication::keyboardModifiers());
         QCoreApplication::sendEvent(this, &move);
     } else {
         QEvent leave(QEvent::Leave);
         QCoreApplication::sendEvent(this, &leave);
     }
+}
+
+std::optional<QPointF> X11NotchWindow::pointerInside() const {
+    if (menuShowing()) {
+        return std::nullopt;
+    }
+    // Asked of the server, not taken from the last event.
+    const QPointF local = mapFromGlobal(QPointF(QCursor::pos(screen())));
+    // Only the input region takes the pointer: elsewhere the server has it over the window below.
+    if (!inputRegion().contains(local.toPoint())) {
+        return std::nullopt;
+    }
+    return local;
+}
+
+bool X11NotchWindow::isStrayCrossing(const QEvent& event) {
+    if (event.type() == QEvent::Enter) {
+        // The views are still laid out for the frame before the resize that brought this enter; the
+        // pointer never left, and the resize's own follow-up tells them where it is.
+        if (event.spontaneous() && m_pointerOver) {
+            return true;
+        }
+        m_pointerOver = true;
+    } else if (event.type() == QEvent::Leave) {
+        // A leave while the pointer still rests over the notch comes of the window manager's work.
+        if (event.spontaneous() && pointerInside()) {
+            return true;
+        }
+        m_pointerOver = false;
+    }
+    return false;
 }
 
 void X11NotchWindow::wheelEvent(QWheelEvent* event) {

@@ -90,6 +90,13 @@ private:
     // would go on deciding hover from where the pointer was in the old frame: tell the views where
     // it really is now.
     void followPointer();
+    // Where the pointer is now, in the window's coordinates, when it is over the input region; none
+    // when it is elsewhere or one of our menus is over the notch.
+    std::optional<QPointF> pointerInside() const;
+    // A window manager resizes and reframes the window after we asked, and the server reports the
+    // pointer crossing out of it and in again although it never moved: the notch would close under a
+    // resting pointer and open again, over and over.
+    bool isStrayCrossing(const QEvent& event);
     // The pointer's region, and without a compositing manager the visible one too.
     void applyShapes(const QRegion& region);
     // Once the drawer has closed and its views are gone, hands back what they held.
@@ -102,6 +109,8 @@ private:
     std::unique_ptr<RudaActions> m_actions;
     std::unique_ptr<NotchRootPresenter> m_presenter;
     bool m_drawerShown = false;
+    // Whether the views were last told the pointer entered, not that it left.
+    bool m_pointerOver = false;
     QTimer m_drawerRelease;
     QObject* m_root = nullptr;
     std::optional<kit::Rect> m_interactiveRect;
