@@ -165,12 +165,29 @@ void X11WindowTraits::stackBelow(QWindow& window, const QWindow& sibling) {
     if (c == nullptr) {
         return;
     }
-    const std::uint32_t values[] = {static_cast<std::uint32_t>(sibling.winId()), XCB_STACK_MODE_BELOW};
-    // Under a reparenting window manager the two are no siblings and the server refuses; the
-    // manager's own stacking of the two "above" windows stands then.
-    const Reply<xcb_generic_error_t> error(xcb_request_check(
-        c, xcb_configure_window_checked(c, static_cast<xcb_window_t>(window.winId()),
-                                        XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values)));
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    const auto siblingId = static_cast<xcb_window_t>(sibling.winId());
+    const std::uint32_t values[] = {siblingId, XCB_STACK_MODE_BELOW};
+    const Reply<xcb_generic_error_t> refused(
+        xcb_request_check(c, xcb_configure_window_checked(
+                                 c, id, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values)));
+    if (!refused) {
+        return;
+    }
+    // Under a reparenting window manager the two are no siblings and the server refuses: the manager
+    // restacks its frames when asked, as a pager asks it.
+    xcb_client_message_event_t restack{};
+    restack.response_type = XCB_CLIENT_MESSAGE;
+    restack.format = 32;
+    restack.window = id;
+    restack.type = atom(c, "_NET_RESTACK_WINDOW");
+    restack.data.data32[0] = 2; // from a pager or tool, which the manager obeys
+    restack.data.data32[1] = siblingId;
+    restack.data.data32[2] = XCB_STACK_MODE_BELOW;
+    xcb_send_event(c, 0, rootWindow(c),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&restack));
+    xcb_flush(c);
 }
 
 std::optional<QRect> X11WindowTraits::activeFullScreenFrame() {

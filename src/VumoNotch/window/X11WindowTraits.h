@@ -38,7 +38,7 @@ public:
     // window under the pointer instead.
     static void giveKeyboardFocus(std::uint32_t window);
 
-    // Just below `sibling` in the stacking order, both shown; the window manager may overrule it.
+    // Just below `sibling` in the stacking order, both shown; under a window manager, through it.
     static void stackBelow(QWindow& window, const QWindow& sibling);
     // The active window's frame on the root window, in pixels, while it is full-screen; none when
     // no window is active or the active one is not full-screen.
