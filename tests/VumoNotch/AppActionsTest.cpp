@@ -94,6 +94,33 @@ TEST_F(AppActionsTest, TheContextMenuOpensAndClosesTheDeskOfTheNotch) {
     EXPECT_EQ(quits, 1);
 }
 
+TEST_F(AppActionsTest, ShowingTheDeskOpensTheDrawerOnItsTabWhateverTheNotchShows) {
+    start({screen(1)});
+    NotchViewModel& model = *controller->model(1);
+    const kit::ActivityPayload linkPill(
+        kit::Uuid::random(),
+        {.kind = kit::ActivityKind::calendar,
+         .title = "Standup",
+         .duration = 30,
+         .interaction = kit::interaction::OpenURL{kit::Url::parse("https://example.org/standup")}},
+        rig.clock.now());
+    const std::pair<const char*, std::vector<kit::NotchEvent>> before[] = {
+        {"closed", {}},
+        {"hidden", {kit::NotchEvent::toggleHidden()}},
+        {"a pill whose click opens a link", {kit::NotchEvent::activityArrived(linkPill)}},
+        {"open on the Tray", {kit::NotchEvent::click(), kit::NotchEvent::selectTab(kit::RudaTab::tray)}},
+    };
+    for (const auto& [name, events] : before) {
+        model.send(kit::NotchEvent::forceClose());
+        for (const kit::NotchEvent& event : events) {
+            model.send(event);
+        }
+        actions->showRuda();
+        EXPECT_EQ(model.stateName(), "open") << name;
+        EXPECT_EQ(model.tab(), "ruda") << name;
+    }
+}
+
 TEST_F(AppActionsTest, KeepAwakeIsCheckedWhileItHoldsAndChoosingItAgainAllowsSleep) {
     rig.settings.setKeepAwakeDuration(kit::KeepAwakeDurationSetting::thirtyMinutes);
     start({screen(1)});

@@ -43,6 +43,27 @@ QJsonObject NotchApplication::savedSettings() {
 }
 
 ::testing::AssertionResult NotchApplication::start(const QProcessEnvironment& extra) {
+    if (auto started = begin(extra); !started) {
+        return started;
+    }
+    if (!waitUntil([&] { return centre() > 0; })) {
+        return ::testing::AssertionFailure() << "VumoNotch reported no notch:\n" << output().toStdString();
+    }
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult NotchApplication::runToEnd(const QProcessEnvironment& extra) {
+    if (auto started = begin(extra); !started) {
+        return started;
+    }
+    if (!waitUntil([&] { return m_process.state() == QProcess::NotRunning; })) {
+        return ::testing::AssertionFailure() << "VumoNotch is still running:\n" << output().toStdString();
+    }
+    output();
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult NotchApplication::begin(const QProcessEnvironment& extra) {
     quit();
     m_stdout.clear();
     m_stderr.clear();
@@ -55,9 +76,6 @@ QJsonObject NotchApplication::savedSettings() {
     if (!m_process.waitForStarted(5000)) {
         return ::testing::AssertionFailure()
                << "VumoNotch did not start: " << m_process.errorString().toStdString();
-    }
-    if (!waitUntil([&] { return centre() > 0; })) {
-        return ::testing::AssertionFailure() << "VumoNotch reported no notch:\n" << output().toStdString();
     }
     return ::testing::AssertionSuccess();
 }
@@ -78,6 +96,11 @@ QString NotchApplication::output() {
     m_stdout += QString::fromUtf8(m_process.readAllStandardOutput());
     m_stderr += QString::fromUtf8(m_process.readAllStandardError());
     return m_stdout + m_stderr;
+}
+
+QString NotchApplication::errors() {
+    output();
+    return m_stderr;
 }
 
 std::vector<int> NotchApplication::centres() {

@@ -36,12 +36,16 @@ public:
     ::testing::AssertionResult launch(const QByteArray& members = {}, const QProcessEnvironment& extra = {});
     // Starts the executable over the settings as they are, with `extra` added to the environment.
     ::testing::AssertionResult start(const QProcessEnvironment& extra = {});
+    // Starts it in the same way and waits until it ends by itself: for a launch that must not run.
+    ::testing::AssertionResult runToEnd(const QProcessEnvironment& extra = {});
     // Asks it to quit and waits for it; one that will not goes the hard way.
     void quit();
 
     QProcess& process() { return m_process; }
     // All it has printed so far on either channel.
     QString output();
+    // What it has printed so far on standard error alone.
+    QString errors();
     // The centre of every notch, from the geometry report printed at launch, in screen order.
     std::vector<int> centres();
     // The first notch's centre; 0 before the report.
@@ -55,6 +59,8 @@ public:
     static qsizetype countLogged(const QString& text) { return logLines().filter(text).size(); }
 
 private:
+    ::testing::AssertionResult begin(const QProcessEnvironment& extra);
+
     QProcess m_process;
     QString m_stdout;
     QString m_stderr;

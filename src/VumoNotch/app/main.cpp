@@ -41,6 +41,9 @@ int main(int argc, char* argv[]) {
             return qgetenv(name).toStdString();
         });
     vumo::app::AppDelegate delegate(switches);
+    if (const std::optional<int> status = delegate.claimInstance()) {
+        return *status;
+    }
     vumo::app::TerminationSignals termination([](int) { QCoreApplication::quit(); });
     delegate.applicationDidFinishLaunching();
     const int status = QApplication::exec();

@@ -23,6 +23,22 @@ void AppActions::toggleRuda() {
     model->send(model->state().isOpen() ? kit::NotchEvent::forceClose() : kit::NotchEvent::click());
 }
 
+void AppActions::showRuda() {
+    NotchViewModel* model = m_controller.activeModel();
+    if (model == nullptr) {
+        return;
+    }
+    if (!model->state().isOpen()) {
+        // Only the closed notch opens on a click: a pill's click may run the pill's own action, and a
+        // hidden notch takes none.
+        if (model->state() != kit::NotchState::closed()) {
+            model->send(kit::NotchEvent::forceClose());
+        }
+        model->send(kit::NotchEvent::click());
+    }
+    model->send(kit::NotchEvent::selectTab(kit::RudaTab::ruda));
+}
+
 void AppActions::toggleKeepAwake() {
     m_bridge.toggleKeepAwake();
 }

@@ -42,6 +42,8 @@ public:
     // Closes the Desk when it is open; otherwise clicks the notch, which opens it from the closed
     // state. Nothing without a notch.
     void toggleRuda();
+    // Opens the drawer on the Desk tab, whatever the notch shows. Nothing without a notch.
+    void showRuda();
     // Keep-awake on for the chosen duration, or off when it is on.
     void toggleKeepAwake();
     void quit();

@@ -46,6 +46,7 @@
 #include "VumoNotch/shell/onboarding/QuickOnboardingWindow.h"
 #include "VumoNotch/shell/permissions/DesktopPermissions.h"
 #include "VumoNotch/shell/updates/DesktopUpdatePresenter.h"
+#include "VumoNotch/support/Logging.h"
 #include "VumoNotch/window/X11MenuBarVisibility.h"
 #include "VumoNotch/window/X11NotchPanelFactory.h"
 #include "VumoNotch/window/X11WindowTraits.h"
@@ -77,6 +78,7 @@
 #include "VumoPlatform/input/linux/X11GlobalClickMonitor.h"
 #include "VumoPlatform/input/linux/XFixesDragPasteboardWatch.h"
 #include "VumoPlatform/input/linux/XInputDragMonitor.h"
+#include "VumoPlatform/instance/linux/SessionBusInstance.h"
 #include "VumoPlatform/keyboard/linux/LinuxKeyboardBacklight.h"
 #include "VumoPlatform/location/linux/NominatimGeocoder.h"
 #include "VumoPlatform/location/linux/QtLocationManager.h"
@@ -378,6 +380,27 @@ AppDelegate::~AppDelegate() {
         m->buddies->setDirector(nullptr);
         m->hub->setBuddyDirector(nullptr);
     }
+}
+
+std::optional<int> AppDelegate::claimInstance() {
+    // A later launch's request arrives through the event loop, once this launch has made the notches.
+    m_instance = std::make_unique<platform::SessionBusInstance>(QDBusConnection::sessionBus(), [this] {
+        if (m && m->actions) {
+            m->actions->showRuda();
+        }
+    });
+    // Without a session bus no launch can find another, so each one runs.
+    if (m_instance->claim() != platform::ApplicationInstance::Claim::heldElsewhere) {
+        return std::nullopt;
+    }
+    if (const QString problem = m_instance->showRunningInstance(); !problem.isEmpty()) {
+        qCWarning(notchLog, "VumoNotch is already running but did not answer: %s", qPrintable(problem));
+        return 1;
+    }
+    qCInfo(notchLog, "VumoNotch is already running; showing its Desk.");
+    // What was asked for, VumoNotch running and in sight, is done: launchers and the desktop's
+    // autostart see no failure.
+    return 0;
 }
 
 void AppDelegate::applicationDidFinishLaunching() {

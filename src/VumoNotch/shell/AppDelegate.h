@@ -5,6 +5,11 @@
 #include <QObject>
 
 #include <memory>
+#include <optional>
+
+namespace vumo::platform {
+class ApplicationInstance;
+} // namespace vumo::platform
 
 namespace vumo::app {
 
@@ -20,6 +25,10 @@ public:
     explicit AppDelegate(const kit::DevelopmentSwitches& switches);
     ~AppDelegate() override;
 
+    // Before anything else is made: claims the session's one instance. When another process holds it,
+    // asks that one to show its Desk, says so in one line and returns the status this process ends
+    // with.
+    std::optional<int> claimInstance();
     // The launch sequence; the first panels exist when it returns and show once the event loop runs.
     void applicationDidFinishLaunching();
     // Stops the bridge (its consumers, monitors, the now-playing helper and keep-awake) and the
@@ -46,6 +55,7 @@ private:
 
     struct Parts;
     kit::DevelopmentSwitches m_switches;
+    std::unique_ptr<platform::ApplicationInstance> m_instance;
     std::unique_ptr<Parts> m;
 
     void installSyntheticMirroredFrame();

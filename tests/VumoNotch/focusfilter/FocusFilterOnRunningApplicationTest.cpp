@@ -114,16 +114,4 @@ TEST_F(FocusFilterOnRunningApplication, TheAppliedNameIsStoredShownWhenAFocusTur
     EXPECT_EQ(focusPills(), beforeRestart + 1);
 }
 
-TEST_F(FocusFilterOnRunningApplication, ANameHeldByAnotherProgramIsTracedAndTheLaunchGoesOn) {
-    auto other = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "other-instance");
-    ASSERT_TRUE(other.registerService(busName));
-
-    ASSERT_NO_FATAL_FAILURE(launch());
-    EXPECT_TRUE(waitUntil([] {
-        return logText().contains("focus filter: the bus name app.tolvane.notch is taken");
-    })) << logText().toStdString();
-    EXPECT_EQ(other.interface()->serviceOwner(busName).value(), other.baseService());
-    QDBusConnection::disconnectFromBus("other-instance");
-}
-
 } // namespace

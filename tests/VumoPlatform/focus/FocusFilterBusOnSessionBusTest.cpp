@@ -1,6 +1,7 @@
 // The Focus filter's object on the test's private session bus, called as a user's script would:
 // through gdbus, which marshals the values itself, and through dbus-send for other signatures.
 #include "VumoPlatform/focus/linux/FocusFilterBus.h"
+#include "VumoPlatform/instance/linux/SessionBusInstance.h"
 
 #include "support/WaitUntil.h"
 
@@ -15,6 +16,7 @@
 
 using vumo::platform::FocusFilterBus;
 using vumo::platform::FocusFilterRequests;
+using vumo::platform::SessionBusInstance;
 using vumo::test::waitUntil;
 
 namespace {
@@ -54,6 +56,12 @@ struct Call {
 
 class FocusFilterOnSessionBus : public ::testing::Test {
 protected:
+    // The object on the bus, reached through the name the application holds.
+    void publish() {
+        ASSERT_TRUE(QDBusConnection::sessionBus().registerService(SessionBusInstance::serviceName));
+        ASSERT_EQ(bus.publish(QDBusConnection::sessionBus()), QString());
+    }
+
     // The tool runs beside the event loop, which the object needs to answer it.
     Call run(const QString& program, const QStringList& arguments) {
         QProcess process;
@@ -70,13 +78,13 @@ protected:
     // gdbus sends what the object's introspection asks for; dbus-send sends any signature.
     Call dbusSend(const QStringList& arguments) {
         return run("/usr/bin/dbus-send",
-                   QStringList{"--session", "--print-reply", "--dest=" + FocusFilterBus::serviceName,
+                   QStringList{"--session", "--print-reply", "--dest=" + SessionBusInstance::serviceName,
                                FocusFilterBus::objectPath, FocusFilterBus::interfaceName + ".Apply"} +
                        arguments);
     }
 
     Call callMethod(const QString& method, const QStringList& arguments,
-                    const QString& destination = FocusFilterBus::serviceName) {
+                    const QString& destination = SessionBusInstance::serviceName) {
         return gdbus(QStringList{"call", "--session", "--dest", destination, "--object-path",
                                  FocusFilterBus::objectPath, "--method", method} +
                      arguments);
@@ -90,7 +98,7 @@ protected:
 };
 
 TEST_F(FocusFilterOnSessionBus, ApplyHandsTheValuesOnAsMarshalledAndRefusalsAreInvalidArgs) {
-    ASSERT_EQ(bus.publish(QDBusConnection::sessionBus()), QString());
+    ASSERT_NO_FATAL_FAILURE(publish());
 
     const Call good = apply({"{'modeName': <'Reading'>, 'symbolName': <'book'>, 'showInNotch': <true>}"});
     ASSERT_TRUE(good.finished);
@@ -144,7 +152,7 @@ TEST_F(FocusFilterOnSessionBus, ApplyHandsTheValuesOnAsMarshalledAndRefusalsAreI
 }
 
 TEST_F(FocusFilterOnSessionBus, TheFilterDescribesItselfAndListsAFilterAsTheApplicationDoes) {
-    ASSERT_EQ(bus.publish(QDBusConnection::sessionBus()), QString());
+    ASSERT_NO_FATAL_FAILURE(publish());
     const QString representation = FocusFilterBus::interfaceName + ".DisplayRepresentation";
     const Call listed = callMethod(representation, {"{'modeName': <'Reading'>}"});
     EXPECT_EQ(listed.output, "('Reading', 'Listed')") << listed.errors.toStdString();
@@ -164,7 +172,7 @@ TEST_F(FocusFilterOnSessionBus, TheFilterDescribesItselfAndListsAFilterAsTheAppl
     EXPECT_TRUE(callMethod(properties + "Get", {FocusFilterBus::interfaceName, "Colour"})
                     .errors.contains("org.freedesktop.DBus.Error.UnknownProperty"));
 
-    const Call introspection = gdbus({"introspect", "--session", "--dest", FocusFilterBus::serviceName,
+    const Call introspection = gdbus({"introspect", "--session", "--dest", SessionBusInstance::serviceName,
                                       "--object-path", FocusFilterBus::objectPath});
     for (const char* line :
          {"Apply(in  a{sv} values);", "DisplayRepresentation(in  a{sv} values,", "readonly s Title"}) {
@@ -173,13 +181,12 @@ TEST_F(FocusFilterOnSessionBus, TheFilterDescribesItselfAndListsAFilterAsTheAppl
     }
 }
 
-TEST_F(FocusFilterOnSessionBus, ANameHeldByAnotherProgramIsReportedAndTheObjectStillAnswers) {
+TEST_F(FocusFilterOnSessionBus, PublishingLeavesTheApplicationsNameToItsHolderAndTheObjectStillAnswers) {
     auto other = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "other-instance");
-    ASSERT_TRUE(other.registerService(FocusFilterBus::serviceName));
+    ASSERT_TRUE(other.registerService(SessionBusInstance::serviceName));
 
-    const QString problem = bus.publish(QDBusConnection::sessionBus());
-    EXPECT_TRUE(problem.contains("app.tolvane.notch is taken")) << problem.toStdString();
-    EXPECT_EQ(other.interface()->serviceOwner(FocusFilterBus::serviceName).value(), other.baseService());
+    EXPECT_EQ(bus.publish(QDBusConnection::sessionBus()), QString());
+    EXPECT_EQ(other.interface()->serviceOwner(SessionBusInstance::serviceName).value(), other.baseService());
 
     const Call call = callMethod(FocusFilterBus::interfaceName + ".Apply", {"{'modeName': <'Reading'>}"},
                                  QDBusConnection::sessionBus().baseService());

@@ -2,7 +2,6 @@
 
 #include "VumoDBus/Values.h"
 
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusVariant>
 
@@ -23,9 +22,6 @@ FocusFilterBus::FocusFilterBus(FocusFilterRequests& requests, QObject* parent)
     : QDBusVirtualObject(parent), m_requests(requests) {}
 
 FocusFilterBus::~FocusFilterBus() {
-    if (m_bus && m_hasName) {
-        m_bus->unregisterService(serviceName);
-    }
     if (m_bus && m_hasObject) {
         m_bus->unregisterObject(objectPath);
     }
@@ -36,21 +32,8 @@ QString FocusFilterBus::publish(const QDBusConnection& bus) {
         return QStringLiteral("no session bus: %1").arg(bus.lastError().message());
     }
     m_bus = bus;
-    QStringList problems;
     m_hasObject = m_bus->registerVirtualObject(objectPath, this);
-    if (!m_hasObject) {
-        problems << QStringLiteral("the object path %1 is taken").arg(objectPath);
-    }
-    const auto reply =
-        m_bus->interface()->registerService(serviceName, QDBusConnectionInterface::DontQueueService,
-                                            QDBusConnectionInterface::DontAllowReplacement);
-    m_hasName = reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered;
-    if (!m_hasName) {
-        problems << (reply.isValid() ? QStringLiteral("the bus name %1 is taken").arg(serviceName)
-                                     : QStringLiteral("the bus name %1 could not be asked for: %2")
-                                           .arg(serviceName, reply.error().message()));
-    }
-    return problems.join(QStringLiteral("; "));
+    return m_hasObject ? QString() : QStringLiteral("the object path %1 is taken").arg(objectPath);
 }
 
 bool FocusFilterBus::handleMessage(const QDBusMessage& message, const QDBusConnection& connection) {

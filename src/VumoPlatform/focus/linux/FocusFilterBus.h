@@ -13,10 +13,10 @@ namespace vumo::platform {
 // user's own scripts: Apply(a{sv}) hands a filter's values on, DisplayRepresentation(a{sv}) tells
 // how that filter is listed, and the read-only properties Title and Description say what it is.
 // Arguments of another signature, and values the application refuses, are answered with InvalidArgs.
+// Scripts reach it through the application's well-known name, which the application's instance holds.
 // Main thread only.
 class FocusFilterBus final : public QDBusVirtualObject {
 public:
-    static inline const QString serviceName = QStringLiteral("app.tolvane.notch");
     static inline const QString objectPath = QStringLiteral("/app/tolvane/notch/FocusFilter");
     static inline const QString interfaceName = QStringLiteral("app.tolvane.notch.FocusFilter");
 
@@ -24,8 +24,7 @@ public:
     explicit FocusFilterBus(FocusFilterRequests& requests, QObject* parent = nullptr);
     ~FocusFilterBus() override;
 
-    // Puts the object on `bus` and asks for the well-known name, without waiting in line for it.
-    // Returns what did not work, or an empty text; either way the object serves what it could take.
+    // Puts the object on `bus`. Returns what did not work, or an empty text.
     QString publish(const QDBusConnection& bus);
 
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
@@ -39,7 +38,6 @@ private:
     FocusFilterRequests& m_requests;
     std::optional<QDBusConnection> m_bus;
     bool m_hasObject = false;
-    bool m_hasName = false;
 };
 
 } // namespace vumo::platform
