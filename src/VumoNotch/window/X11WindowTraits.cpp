@@ -1,5 +1,6 @@
 #include "VumoNotch/window/X11WindowTraits.h"
 
+#include "VumoNotch/views/HelpTipWindow.h"
 #include "VumoPlatform/support/Xcb.h"
 
 #include <QGuiApplication>
@@ -158,6 +159,11 @@ void X11WindowTraits::giveKeyboardFocus(std::uint32_t window) {
         xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_CURRENT_TIME);
         xcb_flush(c);
     }
+}
+
+void X11WindowTraits::raiseBelowHelpTip(QWindow& window) {
+    window.raise();
+    HelpTipWindow::raiseShowing();
 }
 
 void X11WindowTraits::stackBelow(QWindow& window, const QWindow& sibling) {

@@ -38,6 +38,8 @@ public:
     // window under the pointer instead.
     static void giveKeyboardFocus(std::uint32_t window);
 
+    // Raises `window` over the others, and a help tip that shows over it.
+    static void raiseBelowHelpTip(QWindow& window);
     // Just below `sibling` in the stacking order, both shown; the window manager may overrule it.
     static void stackBelow(QWindow& window, const QWindow& sibling);
     // The active window's frame on the root window, in pixels, while it is full-screen; none when
