@@ -30,8 +30,8 @@ PACKAGES=(
   # ps, which the now-playing source runs to find helpers left behind by an earlier run
   procps
   # Tray thumbnails and file actions: images (HEIC through libheif), PDF pages, archives (read through
-  # libarchive, written on zlib), type icons
-  libvips-dev libpoppler-qt6-dev libarchive-dev zlib1g-dev adwaita-icon-theme
+  # libarchive, written on zlib), type and app icons (Adwaita, and hicolor every theme falls back to)
+  libvips-dev libpoppler-qt6-dev libarchive-dev zlib1g-dev adwaita-icon-theme hicolor-icon-theme
   # Word, RTF and ODT documents are read and written by LibreOffice, run headless
   libreoffice-writer-nogui
   # calendars: the desktop's evolution-data-server store, read through libecal

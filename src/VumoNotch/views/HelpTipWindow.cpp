@@ -175,6 +175,14 @@ void HelpTipWindow::open() {
     m_pointer = PointerWatch::instance().position();
     place();
     m_window->show();
+    // Mapping leaves a window where it was in the stack; the notch windows have been raised since.
+    m_window->raise();
+}
+
+void HelpTipWindow::raiseShowing() {
+    if (g_current != nullptr && g_current->isShowing()) {
+        g_current->m_window->raise();
+    }
 }
 
 void HelpTipWindow::place() {

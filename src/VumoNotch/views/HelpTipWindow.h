@@ -48,6 +48,10 @@ public:
     QQuickWindow* window() const;
     bool isShowing() const;
 
+    // Puts the tip that shows, if any, back on top. Without a window manager X stacks by the order of
+    // raising, so a window raised after the tip would cover it.
+    static void raiseShowing();
+
 private:
     void open();
     // Below and right of where the pointer was when the tip opened, within that screen.

@@ -1,6 +1,6 @@
 #include "VumoNotch/window/QtDragSession.h"
 
-#include "VumoPlatform/workspace/TypeIcon.h"
+#include "VumoPlatform/workspace/IconThemes.h"
 
 #include <QDrag>
 #include <QMimeData>

@@ -55,7 +55,7 @@ void X11BackdropWindow::orderFront() {
     }
     show();
     if (!menuShowing()) {
-        raise();
+        X11WindowTraits::raiseBelowHelpTip(*this);
     }
 }
 

@@ -150,7 +150,7 @@ void X11BuddyWindow::orderFront() {
     if (m_below != nullptr && m_below->isVisible()) {
         X11WindowTraits::stackBelow(*this, *m_below);
     } else if (!wasVisible) {
-        raise();
+        X11WindowTraits::raiseBelowHelpTip(*this);
     }
 }
 

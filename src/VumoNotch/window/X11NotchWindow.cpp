@@ -132,7 +132,7 @@ void X11NotchWindow::setInteractiveRect(const kit::Rect& rect) {
 void X11NotchWindow::orderFront() {
     show();
     if (!menuShowing()) {
-        raise();
+        X11WindowTraits::raiseBelowHelpTip(*this);
     }
 }
 
@@ -148,7 +148,7 @@ void X11NotchWindow::makeKeyAndOrderFront() {
     setFlag(Qt::WindowDoesNotAcceptFocus, false);
     show();
     if (!menuShowing()) {
-        raise();
+        X11WindowTraits::raiseBelowHelpTip(*this);
     }
     requestActivate();
 }

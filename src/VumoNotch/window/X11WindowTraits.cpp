@@ -1,5 +1,6 @@
 #include "VumoNotch/window/X11WindowTraits.h"
 
+#include "VumoNotch/views/HelpTipWindow.h"
 #include "VumoPlatform/support/Xcb.h"
 
 #include <QGuiApplication>
@@ -160,6 +161,37 @@ void X11WindowTraits::giveKeyboardFocus(std::uint32_t window) {
     }
 }
 
+namespace {
+
+// A window manager frames the windows it manages and may refuse a raise the application asks of the
+// server (openbox does while another application has the focus); it obeys the request of a pager.
+void restackThroughManager(xcb_connection_t* c, xcb_window_t window, xcb_window_t sibling,
+                           std::uint32_t mode) {
+    xcb_client_message_event_t restack{};
+    restack.response_type = XCB_CLIENT_MESSAGE;
+    restack.format = 32;
+    restack.window = window;
+    restack.type = atom(c, "_NET_RESTACK_WINDOW");
+    restack.data.data32[0] = 2; // from a pager or tool
+    restack.data.data32[1] = sibling;
+    restack.data.data32[2] = mode;
+    xcb_send_event(c, 0, rootWindow(c),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&restack));
+    xcb_flush(c);
+}
+
+} // namespace
+
+void X11WindowTraits::raiseBelowHelpTip(QWindow& window) {
+    window.raise();
+    if (xcb_connection_t* c = connection()) {
+        restackThroughManager(c, static_cast<xcb_window_t>(window.winId()), XCB_WINDOW_NONE,
+                              XCB_STACK_MODE_ABOVE);
+    }
+    HelpTipWindow::raiseShowing();
+}
+
 void X11WindowTraits::stackBelow(QWindow& window, const QWindow& sibling) {
     xcb_connection_t* c = connection();
     if (c == nullptr) {
@@ -174,20 +206,8 @@ void X11WindowTraits::stackBelow(QWindow& window, const QWindow& sibling) {
     if (!refused) {
         return;
     }
-    // Under a reparenting window manager the two are no siblings and the server refuses: the manager
-    // restacks its frames when asked, as a pager asks it.
-    xcb_client_message_event_t restack{};
-    restack.response_type = XCB_CLIENT_MESSAGE;
-    restack.format = 32;
-    restack.window = id;
-    restack.type = atom(c, "_NET_RESTACK_WINDOW");
-    restack.data.data32[0] = 2; // from a pager or tool, which the manager obeys
-    restack.data.data32[1] = siblingId;
-    restack.data.data32[2] = XCB_STACK_MODE_BELOW;
-    xcb_send_event(c, 0, rootWindow(c),
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&restack));
-    xcb_flush(c);
+    // Under a reparenting window manager the two are no siblings and the server refuses.
+    restackThroughManager(c, id, siblingId, XCB_STACK_MODE_BELOW);
 }
 
 std::optional<QRect> X11WindowTraits::activeFullScreenFrame() {

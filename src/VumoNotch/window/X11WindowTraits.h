@@ -38,6 +38,9 @@ public:
     // window under the pointer instead.
     static void giveKeyboardFocus(std::uint32_t window);
 
+    // Raises `window` over the others, and a help tip that shows over it; under a window manager,
+    // through it.
+    static void raiseBelowHelpTip(QWindow& window);
     // Just below `sibling` in the stacking order, both shown; under a window manager, through it.
     static void stackBelow(QWindow& window, const QWindow& sibling);
     // The active window's frame on the root window, in pixels, while it is full-screen; none when

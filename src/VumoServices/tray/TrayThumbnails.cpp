@@ -4,7 +4,7 @@
 #include "VumoPlatform/files/AtomicFile.h"
 #include "VumoPlatform/images/ImageThumbnail.h"
 #include "VumoPlatform/runtime/SerialQueue.h"
-#include "VumoPlatform/workspace/TypeIcon.h"
+#include "VumoPlatform/workspace/IconThemes.h"
 #include "VumoServices/tray/TrayIndex.h"
 
 #include <QBuffer>

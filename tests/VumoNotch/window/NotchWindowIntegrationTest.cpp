@@ -10,6 +10,7 @@
 #include "VumoNotch/core/surface/NotchWindowController.h"
 #include "VumoNotch/desk/tray/PreviewPanel.h"
 #include "VumoNotch/desk/tray/TrayShelfEnvironment.h"
+#include "VumoNotch/views/HelpTipWindow.h"
 #include "VumoNotch/window/X11NotchPanelFactory.h"
 #include "VumoNotch/window/X11NotchWindow.h"
 #include "VumoPlatform/defaults/linux/JsonPreferencesDomain.h"
@@ -337,6 +338,68 @@ TEST_P(NotchWindows, ARightClickOnATrayChipOpensTheChipsMenu) {
     ASSERT_TRUE(waitUntil([&] { return !preview.shown.isEmpty(); }));
     EXPECT_EQ(preview.shown, QList<QUrl>{QUrl::fromLocalFile(item.storedPath)});
     EXPECT_TRUE(model().state().isOpen());
+}
+
+// Whether X stacks `upper` above `lower` among the root window's children, which xwininfo lists
+// from the top.
+bool stackedAbove(X11Session& session, WId upper, WId lower) {
+    const QString tree = session.run("/usr/bin/xwininfo", {"-root", "-children"});
+    const auto line = [&](WId id) { return tree.indexOf(QStringLiteral("0x%1 ").arg(id, 0, 16)); };
+    return line(upper) >= 0 && line(lower) >= 0 && line(upper) < line(lower);
+}
+
+// A help tip over the open drawer is seen: on top when it opens after the drawer raised itself, and
+// back on top when the drawer raises itself while it shows.
+TEST_P(NotchWindows, AHelpTipStaysAboveTheOpenDrawer) {
+    start();
+    session.click(756, 4);
+    ASSERT_TRUE(waitUntil([&] { return model().state().isOpen(); }));
+    QQuickItem* button = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        button = findItem(window(0)->contentItem(), QStringLiteral("settingsButton"));
+        return button != nullptr && button->isVisible();
+    }));
+    // The drawer has finished opening: the button is where the scene has it in two screenshots running.
+    QPoint centre;
+    std::optional<QPoint> seen;
+    ASSERT_TRUE(screenshotShows("help-tip-drawer", [&](const QImage&) {
+        const std::optional<QPoint> before = seen;
+        seen =
+            window(0)->mapToGlobal(button->mapToScene({button->width() / 2, button->height() / 2}).toPoint());
+        centre = *seen;
+        return seen == before;
+    }));
+    HelpTipWindow& tips = HelpTipWindow::shared();
+    const auto hoverTheButton = [&] {
+        session.moveMouse(centre.x() - 2, centre.y());
+        session.moveMouse(centre.x(), centre.y());
+        return waitUntil([&] { return tips.isShowing(); });
+    };
+    ASSERT_TRUE(hoverTheButton());
+    const WId drawer = window(0)->winId();
+    EXPECT_TRUE(waitUntil([&] { return stackedAbove(session, tips.window()->winId(), drawer); }));
+
+    session.moveMouse(centre.x(), 500);
+    ASSERT_TRUE(waitUntil([&] { return model().state().isOpen() && !tips.isShowing(); }));
+    // As the drawer does whenever its outline changes.
+    window(0)->orderFront();
+    ASSERT_TRUE(waitUntil([&] { return stackedAbove(session, drawer, tips.window()->winId()); }));
+    ASSERT_TRUE(hoverTheButton());
+    EXPECT_TRUE(waitUntil([&] { return stackedAbove(session, tips.window()->winId(), drawer); }));
+
+    window(0)->orderFront();
+    EXPECT_TRUE(waitUntil([&] { return stackedAbove(session, tips.window()->winId(), drawer); }));
+    const QRect tip = tips.window()->geometry();
+    EXPECT_TRUE(screenshotShows("help-tip-over-drawer", [&](const QImage& shot) {
+        // The tip's light text on its dark box, where the drawer alone is black.
+        int light = 0;
+        for (int y = tip.top(); y <= tip.bottom(); ++y) {
+            for (int x = tip.left(); x <= tip.right(); ++x) {
+                light += isLight(shot.pixel(x, y)) ? 1 : 0;
+            }
+        }
+        return light > 10;
+    }));
 }
 
 TEST_P(NotchWindows, WithExpandOnHoverTheDrawerFollowsThePointer) {

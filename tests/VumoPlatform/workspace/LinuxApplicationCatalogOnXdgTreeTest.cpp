@@ -85,6 +85,14 @@ protected:
             {"-size", "48x48", "xc:#ff0000", tree().path("home/icons/hicolor/48x48/apps/fixture-red.png")});
         test::runToolOrFail("/usr/bin/convert", {"-size", "32x32", "xc:#0000ff", tree().path("blue.png")});
         writeFile(entryPath("home", "themed.desktop"), entry("Themed", "Icon=fixture-red\n"));
+        // An app that ships only a symbolic icon, in a theme other than hicolor.
+        writeFile(tree().path("home/icons/Adwaita/index.theme"),
+                  "[Icon Theme]\nName=Adwaita\nInherits=hicolor\nDirectories=scalable/apps\n\n"
+                  "[scalable/apps]\nSize=16\nMinSize=8\nMaxSize=512\nType=Scalable\n");
+        writeFile(tree().path("home/icons/Adwaita/scalable/apps/fixture-shape-symbolic.svg"),
+                  R"(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16">)"
+                  R"(<rect width="16" height="16" fill="#2e3436"/></svg>)");
+        writeFile(entryPath("home", "symbolic.desktop"), entry("Symbolic", "Icon=fixture-shape\n"));
         writeFile(entryPath("home", "fileicon.desktop"),
                   entry("File Icon", "Icon=" + tree().path("blue.png").toUtf8() + "\n"));
 
@@ -179,6 +187,7 @@ TEST_F(LinuxApplicationCatalogOnXdgTreeTest, IconsComeFromTheThemeOrTheNamedFile
     };
     const std::vector<Row> rows{{"themed.desktop", QColor(Qt::red)},
                                 {"fileicon.desktop", QColor(Qt::blue)},
+                                {"symbolic.desktop", QColor(Qt::white)},
                                 {"shared.desktop", QColor()}};
     for (const auto& row : rows) {
         const QImage icon = catalog.icon(entryPath("home", row.entry), 24);

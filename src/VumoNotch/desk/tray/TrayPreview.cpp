@@ -1,7 +1,7 @@
 #include "VumoNotch/desk/tray/TrayPreview.h"
 
 #include "VumoPlatform/runtime/SerialQueue.h"
-#include "VumoPlatform/workspace/TypeIcon.h"
+#include "VumoPlatform/workspace/IconThemes.h"
 #include "VumoServices/tray/TrayItem.h"
 
 #include <QFileInfo>

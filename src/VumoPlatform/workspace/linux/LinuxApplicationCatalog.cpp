@@ -7,13 +7,13 @@
 
 #include "VumoPlatform/support/Logging.h"
 #include "VumoPlatform/support/Xcb.h"
+#include "VumoPlatform/workspace/IconThemes.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QIcon>
-#include <QStandardPaths>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -115,55 +115,6 @@ GObjectPtr<GDesktopAppInfo> entryWithId(const QString& id) {
     const QByteArray desktopId = (id + QStringLiteral(".desktop")).toUtf8();
     GObjectPtr<GDesktopAppInfo> entry(g_desktop_app_info_new(desktopId.constData()));
     return entry && isUsable(entry.get()) ? std::move(entry) : nullptr;
-}
-
-// Themed icons come from the icon theme the desktop names; a session that names none (a bare X
-// session, the offscreen platform) gets hicolor, looked up by hand so the process-wide theme stays
-// as other parts of the application set it.
-QImage themedIcon(const QString& name, int edge) {
-    QStringList searchPaths = QIcon::themeSearchPaths();
-    for (const QString& folder : dataFolders()) {
-        const QString icons = QDir::cleanPath(folder + QStringLiteral("/icons"));
-        if (!searchPaths.contains(icons)) {
-            searchPaths.append(icons);
-        }
-    }
-    if (!QIcon::themeName().isEmpty()) {
-        QIcon::setThemeSearchPaths(searchPaths);
-        const QIcon icon = QIcon::fromTheme(name);
-        if (!icon.isNull()) {
-            return icon.pixmap(edge, edge).toImage();
-        }
-    }
-    // hicolor's size folders: the largest picture wins, a scalable one over all.
-    QString best;
-    int bestSize = -1;
-    for (const QString& root : searchPaths) {
-        const QDir theme(root + QStringLiteral("/hicolor"));
-        for (const QString& sizeFolder : theme.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-            const int size = sizeFolder == QLatin1String("scalable")
-                                 ? 1 << 20
-                                 : sizeFolder.section(QLatin1Char('x'), 0, 0).toInt();
-            for (const char* suffix : {".png", ".svg", ".xpm"}) {
-                const QString file =
-                    theme.filePath(sizeFolder + QStringLiteral("/apps/") + name + QLatin1String(suffix));
-                if (size > bestSize && QFileInfo(file).isFile()) {
-                    best = file;
-                    bestSize = size;
-                }
-            }
-        }
-    }
-    if (best.isEmpty()) {
-        for (const QString& folder : dataFolders()) {
-            const QString file = folder + QStringLiteral("/pixmaps/") + name + QStringLiteral(".png");
-            if (QFileInfo(file).isFile()) {
-                best = file;
-                break;
-            }
-        }
-    }
-    return best.isEmpty() ? QImage() : QIcon(best).pixmap(edge, edge).toImage();
 }
 
 QString absoluteProgram(const QString& program) {
@@ -439,12 +390,11 @@ QImage LinuxApplicationCatalog::icon(const QString& path, int edgePixels) const 
                                                       : picture.pixmap(edgePixels, edgePixels).toImage();
     }
     if (G_IS_THEMED_ICON(icon)) {
+        QStringList names;
         for (const gchar* const* name = g_themed_icon_get_names(G_THEMED_ICON(icon)); *name; ++name) {
-            const QImage picture = themedIcon(fromUtf8(*name), edgePixels);
-            if (!picture.isNull()) {
-                return picture;
-            }
+            names.append(fromUtf8(*name));
         }
+        return themeIcon(names, edgePixels);
     }
     return {};
 }
