@@ -233,7 +233,7 @@ Item {
         HoverHandler {
             id: buttonHover
         }
-        TapHandler {
+        ControlTap {
             onTapped: button.clicked()
         }
         HelpTip {
