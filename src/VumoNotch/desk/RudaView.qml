@@ -240,7 +240,7 @@ Item {
             color: Vumo.accent.x500
         }
 
-        TapHandler {
+        ControlTap {
             onTapped: ruda.presenter.selectTab(button.tab)
         }
     }
@@ -259,7 +259,7 @@ Item {
         HoverHandler {
             id: hover
         }
-        TapHandler {
+        ControlTap {
             onTapped: headerButton.clicked()
         }
 

@@ -80,7 +80,7 @@ Item {
                 color: Vumo.accent.on
             }
 
-            TapHandler {
+            ControlTap {
                 enabled: empty.actionEnabled
                 onTapped: empty.action()
             }

@@ -6,7 +6,8 @@
 
 namespace vumo::ui {
 
-// The symbol catalogue for QML: SymbolCatalogue.glyph(name) drawn in SymbolCatalogue.fontFamily.
+// The symbol catalogue for QML: SymbolCatalogue.glyph(name) drawn in SymbolCatalogue.fontFamily, with
+// the number and the flip of a numbered symbol.
 class QmlSymbolCatalogue : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(SymbolCatalogue)
@@ -18,6 +19,10 @@ public:
 
     QString fontFamily() const;
     Q_INVOKABLE QString glyph(const QString& name) const;
+    // The number drawn inside the name's glyph; empty for a plain symbol.
+    Q_INVOKABLE QString number(const QString& name) const;
+    // Whether the name's glyph is drawn flipped left to right.
+    Q_INVOKABLE bool mirrored(const QString& name) const;
 };
 
 } // namespace vumo::ui

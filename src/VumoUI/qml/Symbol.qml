@@ -2,12 +2,14 @@ import QtQuick
 import VumoUI
 
 // One system symbol, drawn by name from the symbol font; a name the catalogue does not know shows
-// the fallback glyph.
+// the fallback glyph. A numbered symbol carries its number inside the glyph.
 Text {
     id: symbol
 
     property string name
     property real size: 13
+    readonly property string number: SymbolCatalogue.number(name)
+    readonly property bool mirrored: SymbolCatalogue.mirrored(name)
 
     text: SymbolCatalogue.glyph(name)
     color: Vumo.stone.x100
@@ -15,4 +17,27 @@ Text {
     font.pixelSize: Math.max(1, Math.round(size))
     horizontalAlignment: Text.AlignHCenter
     verticalAlignment: Text.AlignVCenter
+    transform: Scale {
+        origin.x: symbol.width / 2
+        xScale: symbol.mirrored ? -1 : 1
+    }
+
+    Loader {
+        anchors.centerIn: parent
+        // The arrow's circle sits 1/24 of the glyph below its middle.
+        anchors.verticalCenterOffset: symbol.font.pixelSize / 24
+        active: symbol.number !== ""
+
+        sourceComponent: Text {
+            text: symbol.number
+            color: symbol.color
+            font.pixelSize: Math.max(1, Math.round(symbol.font.pixelSize * 0.28))
+            font.weight: Font.DemiBold
+            // Upright in a flipped glyph.
+            transform: Scale {
+                origin.x: width / 2
+                xScale: symbol.mirrored ? -1 : 1
+            }
+        }
+    }
 }

@@ -97,8 +97,8 @@ constexpr std::array<SymbolGlyph, 167> glyphs{{
     {"forward.end.fill", "skip_next", 0xE044},
     {"forward.fill", "fast_forward", 0xE01F},
     {"gearshape.fill", "settings", 0xE8B8},
-    {"gobackward.15", "rotate_left", 0xE419},
-    {"goforward.15", "rotate_right", 0xE41A},
+    {"gobackward.15", "replay", 0xE042},
+    {"goforward.15", "replay", 0xE042},
     {"hand.tap", "touch_app", 0xE913},
     {"hare.fill", "speed", 0xE9E4},
     {"headphones", "headphones", 0xF01F},
@@ -182,6 +182,12 @@ constexpr std::array<SymbolGlyph, 167> glyphs{{
     {"zzz", "snooze", 0xE046},
 }};
 
+// The font's arrows carry 5, 10 and 30 but not 15.
+constexpr std::array<NumberedSymbol, 2> numberedGlyphs{{
+    {"gobackward.15", "15", false},
+    {"goforward.15", "15", true},
+}};
+
 constexpr char fontFile[] =
     "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf";
 
@@ -203,6 +209,15 @@ std::optional<char32_t> SymbolCatalogue::codepoint(std::string_view name) {
 QString SymbolCatalogue::glyph(std::string_view name) {
     const char32_t point = codepoint(name).value_or(fallbackCodepoint);
     return QString::fromUcs4(&point, 1);
+}
+
+std::optional<NumberedSymbol> SymbolCatalogue::numbered(std::string_view name) {
+    const auto found = std::find_if(numberedGlyphs.begin(), numberedGlyphs.end(),
+                                    [&](const NumberedSymbol& n) { return n.name == name; });
+    if (found == numberedGlyphs.end()) {
+        return std::nullopt;
+    }
+    return *found;
 }
 
 QFont SymbolCatalogue::font(double size) {

@@ -16,6 +16,13 @@ struct SymbolGlyph {
     char32_t codepoint;
 };
 
+// A symbol drawn as its glyph with a number inside, as a skip arrow carries the seconds it skips.
+struct NumberedSymbol {
+    std::string_view name;
+    std::string_view number;
+    bool mirrored; // the glyph is drawn flipped left to right, the number upright
+};
+
 // Every system symbol name the application draws, mapped to a glyph of the Material Icons font.
 // A name missing here is drawn as the fallback glyph, so it stays visible as a question mark.
 class SymbolCatalogue {
@@ -27,6 +34,8 @@ public:
     static std::optional<char32_t> codepoint(std::string_view name);
     // The text to draw in fontFamily: the name's glyph or the fallback glyph.
     static QString glyph(std::string_view name);
+    // How the name's glyph carries a number; none for a plain symbol.
+    static std::optional<NumberedSymbol> numbered(std::string_view name);
 
     // The symbol font at a size in points.
     static QFont font(double size);

@@ -407,6 +407,20 @@ protected:
         return true;
     }
 
+    // Counts the taps the outline itself takes, each a click on the notch.
+    std::unique_ptr<QSignalSpy> notchTaps() {
+        QQuickItem* surface = root->childItems().value(0);
+        for (QObject* child : surface->children()) {
+            if (child->inherits("QQuickTapHandler")) {
+                const QMetaObject* meta = child->metaObject();
+                return std::make_unique<QSignalSpy>(
+                    child, meta->method(meta->indexOfSignal("tapped(QEventPoint,Qt::MouseButton)")));
+            }
+        }
+        ADD_FAILURE() << "the outline has no tap handler";
+        return nullptr;
+    }
+
     QPoint centreOf(const char* name) {
         const auto* item = findItem(root, name);
         return item != nullptr ? item->mapToScene({item->width() / 2, item->height() / 2}).toPoint()
@@ -526,8 +540,11 @@ TEST_F(DrawerInRootView, EmptyDeskOffersToChooseWidgets) {
                test::isNear(shot.pixel(button + QPoint(-35, 0)), tokens::Accent::x500.toQColor(), 12);
     }));
     EXPECT_NEAR(button.x(), 650, 2);
+    const auto taps = notchTaps();
+    ASSERT_NE(taps, nullptr);
     QTest::mouseClick(root->window(), Qt::LeftButton, {}, button);
     EXPECT_EQ(actions.calls, QStringList({"openSettings"}));
+    EXPECT_EQ(taps->count(), 0) << "the button's tap is no click on the notch";
 }
 
 TEST_F(DrawerInRootView, EmptyDeskAndTabTextsReadAsWritten) {
@@ -576,6 +593,32 @@ TEST_F(DrawerInRootView, DeskCellsFillTheRowWithHairlinesBetween) {
     QTest::mouseClick(root->window(), Qt::LeftButton, {}, centreOf("settingsButton"));
     QTest::mouseClick(root->window(), Qt::LeftButton, {}, centreOf("closeButton"));
     EXPECT_EQ(actions.calls, QStringList({"openSettings", "close"}));
+}
+
+// A tap on a header button is the button's alone: were it also a click on the notch, the drawer the
+// close button just closed would open again.
+TEST_F(DrawerInRootView, AHeaderButtonsTapIsNoClickOnTheNotch) {
+    ASSERT_NE(root, nullptr);
+    actions.closes = [&] { model->send(kit::NotchEvent::forceClose()); };
+    const struct {
+        const char* button;
+        const char* call;
+    } rows[] = {{"trayTab", "selectTab:tray"},
+                {"deskTab", "selectTab:ruda"},
+                {"settingsButton", "openSettings"},
+                {"closeButton", "close"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.button);
+        ASSERT_NE(open(), nullptr);
+        actions.calls.clear();
+        const auto taps = notchTaps();
+        ASSERT_NE(taps, nullptr);
+        QTest::mouseClick(root->window(), Qt::LeftButton, {}, centreOf(row.button));
+        QTest::qWait(50);
+        EXPECT_EQ(actions.calls, QStringList{row.call});
+        EXPECT_EQ(taps->count(), 0);
+    }
+    EXPECT_FALSE(model->state().isOpen());
 }
 
 TEST_F(DrawerInRootView, HeaderButtonsShowTheirHelpInATipWindowOfTheirOwn) {

@@ -12,6 +12,7 @@
 #include "VumoPlatform/runtime/fake/ManualSerialQueue.h"
 #include "VumoPlatform/support/QtBytes.h"
 #include "VumoUI/tokens/Vumo.h"
+#include "support/OcrText.h"
 #include "support/QmlScene.h"
 #include "support/RunTool.h"
 #include "support/WaitUntil.h"
@@ -249,6 +250,42 @@ TEST_F(MediaViews, TheCardShowsItsSkipsOnlyWithKnownTiming) {
             runOf(shot, track.center().y(), track.left(), track.right(), tokens::Stone::x200.toQColor());
         EXPECT_NEAR(run, row.skips ? track.width() / 4.0 : 0, 2);
     }
+}
+
+// The card's skip arrows carry the 15 seconds they skip, each arrow turning the way it skips. The
+// arrows are read at a size that the number inside can be read at.
+TEST_F(MediaViews, TheCardsSkipArrowsCarryFifteen) {
+    model->setNowPlaying(record());
+    QQuickItem* card = loadCard();
+    ASSERT_NE(card, nullptr);
+    scene.grab("media-card-skips");
+    const QString back = findItem(card, QStringLiteral("cardBack"))->property("symbol").toString();
+    const QString forward = findItem(card, QStringLiteral("cardForward"))->property("symbol").toString();
+
+    QQuickItem* arrows = scene.load("import QtQuick\nimport VumoUI\nRectangle { color: \"black\"\n"
+                                    "Row { Symbol { name: \"" +
+                                        back.toUtf8() +
+                                        "\"; size: 96; width: 120; height: 120 }\n"
+                                        "Symbol { name: \"" +
+                                        forward.toUtf8() + "\"; size: 96; width: 120; height: 120 } } }",
+                                    QSize(240, 120));
+    ASSERT_NE(arrows, nullptr);
+    const QImage shot = scene.grab("media-card-skip-arrows");
+    for (const int left : {0, 120}) {
+        EXPECT_EQ(test::readFolded(shot, QRect(left + 40, 50, 40, 27)), "15") << left;
+    }
+    // Above the number, the backward arrow's head points left and the forward one's right.
+    const auto lit = [&](const QRect& area) {
+        int count = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                count += qGray(shot.pixel(x, y)) > 128 ? 1 : 0;
+            }
+        }
+        return count;
+    };
+    EXPECT_GT(lit(QRect(0, 0, 60, 40)), 2 * lit(QRect(60, 0, 60, 40)));
+    EXPECT_GT(lit(QRect(180, 0, 60, 40)), 2 * lit(QRect(120, 0, 60, 40)));
 }
 
 TEST_F(MediaViews, TheNotchShowsTheCardWhileTheMediaActivityIsExpanded) {

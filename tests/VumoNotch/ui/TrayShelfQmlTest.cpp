@@ -23,6 +23,7 @@
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -105,6 +106,18 @@ protected:
                           QSize(640, 150));
         settle();
         QTest::qWait(50);
+        return root;
+    }
+    // The notch's root view with the drawer open on its Tray tab.
+    QQuickItem* loadInDrawer() {
+        rootPresenter = std::make_unique<NotchRootPresenter>(*model);
+        ruda = std::make_unique<RudaPresenter>(*model, actions, &hub());
+        scene.engine().rootContext()->setContextProperty("testRoot", rootPresenter.get());
+        scene.engine().rootContext()->setContextProperty("testRuda", ruda.get());
+        root = scene.load(
+            "import VumoNotch\nimport VumoDesk\nNotchRootView { presenter: testRoot; rudaPresenter: "
+            "testRuda; trayShelfPresenter: testShelf }",
+            QSize(1300, 260));
         return root;
     }
     QQuickItem* item(const QString& name) { return findItem(root, name); }
@@ -234,6 +247,49 @@ TEST_F(TrayShelfView, SeveralItemsAreHeadedByTheAllChipsStackedCards) {
     EXPECT_DOUBLE_EQ(item("allChipCard1")->rotation(), 0);
 }
 
+// More chips than fit, in the drawer's Tray tab: the row opens at its left edge with the all-items
+// chip first, and a mouse wheel's vertical steps scroll it sideways, down to the right.
+TEST_F(TrayShelfView, AFullRowOpensAtItsStartAndTheWheelScrollsItSideways) {
+    for (int i = 0; i < 16; ++i) {
+        addPicture(QStringLiteral("p%1.png").arg(i), QStringLiteral("#606060"));
+    }
+    // The drawer opens on the Desk, and then the Tray tab is chosen.
+    model->send(NotchEvent::selectTab(RudaTab::ruda));
+    ASSERT_NE(loadInDrawer(), nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return item("deskTab") != nullptr; }));
+    QTest::qWait(300);
+    model->send(NotchEvent::selectTab(RudaTab::tray));
+    ASSERT_TRUE(test::waitUntil([&] {
+        QQuickItem* chip = item("trayChip-p15.png");
+        return chip != nullptr && chip->isVisible();
+    }));
+    settle();
+    QTest::qWait(300);
+    QQuickItem* row = item("trayRow");
+    ASSERT_NE(row, nullptr);
+    const auto contentX = [&] { return row->property("contentX").toDouble(); };
+    ASSERT_GT(row->property("contentWidth").toDouble(), row->width());
+    scene.grab("tray-full-row");
+    EXPECT_TRUE(row->property("atXBeginning").toBool()) << contentX();
+    const QRect rowRect = test::sceneRect(row);
+    const QRect all = test::sceneRect(item("allChip"));
+    EXPECT_TRUE(rowRect.contains(all)) << all.left() << " in " << rowRect.left() << ".." << rowRect.right();
+
+    const auto turnWheel = [&](int steps) {
+        const QPointF at = rowRect.center();
+        QWheelEvent wheel(at, root->window()->mapToGlobal(at), QPoint(), QPoint(0, 120 * steps), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(root->window(), &wheel);
+        EXPECT_TRUE(wheel.isAccepted()) << "the row keeps the wheel from the notch";
+    };
+    const double start = contentX();
+    turnWheel(-1);
+    ASSERT_TRUE(test::waitUntil([&] { return contentX() > start + 20; })) << contentX();
+    scene.grab("tray-full-row-wheeled");
+    turnWheel(1);
+    EXPECT_TRUE(test::waitUntil([&] { return row->property("atXBeginning").toBool(); })) << contentX();
+}
+
 TEST_F(TrayShelfView, SelectingMarksEveryChipAndAccentsTheChosen) {
     for (const char* name : {"one.png", "two.png", "three.png"}) {
         addPicture(QString::fromLatin1(name), QStringLiteral("#808080"));
@@ -327,15 +383,7 @@ TEST_F(TrayShelfView, AnItemFromAnotherDeviceCarriesItsBadge) {
 // The open drawer's Tray tab holds the shelf, made afresh each time the tab comes up.
 TEST_F(TrayShelfView, TheDrawersTrayTabHoldsTheShelf) {
     addPicture(QStringLiteral("kept.png"), QStringLiteral("#c04080"));
-    rootPresenter = std::make_unique<NotchRootPresenter>(*model);
-    ruda = std::make_unique<RudaPresenter>(*model, actions, &hub());
-    scene.engine().rootContext()->setContextProperty("testRoot", rootPresenter.get());
-    scene.engine().rootContext()->setContextProperty("testRuda", ruda.get());
-    root = scene.load(
-        "import VumoNotch\nimport VumoDesk\nNotchRootView { presenter: testRoot; rudaPresenter: testRuda; "
-        "trayShelfPresenter: testShelf }",
-        QSize(1300, 260));
-    ASSERT_NE(root, nullptr);
+    ASSERT_NE(loadInDrawer(), nullptr);
     ASSERT_TRUE(test::waitUntil([&] {
         QQuickItem* chip = item("trayChip-kept.png");
         return chip != nullptr && chip->isVisible();

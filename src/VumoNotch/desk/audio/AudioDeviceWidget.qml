@@ -100,7 +100,7 @@ WidgetFrame {
                         HoverHandler {
                             id: hover
                         }
-                        TapHandler {
+                        ControlTap {
                             onTapped: widget.presenter.select(row.modelData.id)
                         }
                         HelpTip {

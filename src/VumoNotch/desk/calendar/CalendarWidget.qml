@@ -161,7 +161,7 @@ WidgetFrame {
                         color: line.ended ? Vumo.ink.x600 : Vumo.stone.x300
                     }
 
-                    TapHandler {
+                    ControlTap {
                         enabled: !line.isHeader
                         onTapped: widget.presenter.open(line.key)
                     }

@@ -63,7 +63,7 @@ Item {
     HoverHandler {
         id: hover
     }
-    TapHandler {
+    ControlTap {
         onTapped: rowView.presenter.restore(rowView.clipId)
     }
     HelpTip {
@@ -90,9 +90,7 @@ Item {
             font.weight: Font.DemiBold
             color: Vumo.stone.x400
         }
-        // Takes the press for itself, so the row does not restore the clip it removes.
-        TapHandler {
-            gesturePolicy: TapHandler.WithinBounds
+        ControlTap {
             onTapped: rowView.presenter.remove(rowView.clipId)
         }
     }

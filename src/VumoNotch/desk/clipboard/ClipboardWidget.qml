@@ -36,7 +36,7 @@ WidgetFrame {
                 font.weight: Font.Medium
                 color: Vumo.stone.x400
             }
-            TapHandler {
+            ControlTap {
                 onTapped: widget.presenter.clear()
             }
         }

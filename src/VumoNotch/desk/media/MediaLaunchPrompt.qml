@@ -74,7 +74,7 @@ Item {
                         id: hover
                         onHoveredChanged: scaleAnimation.run(hovered ? 1.12 : 1)
                     }
-                    TapHandler {
+                    ControlTap {
                         onTapped: prompt.model.open(tile.modelData.id)
                     }
                     MotionAnimation {

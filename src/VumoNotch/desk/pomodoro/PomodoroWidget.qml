@@ -37,7 +37,7 @@ WidgetFrame {
         Accessible.role: Accessible.Button
         Accessible.onPressAction: capsule.clicked()
 
-        TapHandler {
+        ControlTap {
             onTapped: capsule.clicked()
         }
     }

@@ -36,7 +36,7 @@ WidgetFrame {
                 font.weight: Font.DemiBold
                 color: Vumo.stone.x400
             }
-            TapHandler {
+            ControlTap {
                 onTapped: widget.presenter.configure()
             }
         }
@@ -185,7 +185,7 @@ WidgetFrame {
                 HoverHandler {
                     id: hover
                 }
-                TapHandler {
+                ControlTap {
                     enabled: !cell.tile.missing
                     onTapped: cell.tile.launch()
                 }

@@ -87,7 +87,7 @@ WidgetFrame {
                             color: Vumo.stone.x100
                         }
 
-                        TapHandler {
+                        ControlTap {
                             onTapped: widget.presenter.run(row.shortcutId)
                         }
                     }

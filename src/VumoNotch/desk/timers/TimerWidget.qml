@@ -76,7 +76,7 @@ WidgetFrame {
                                     font.weight: Font.Medium
                                     color: chip.selected ? Vumo.accent.on : Vumo.stone.x300
                                 }
-                                TapHandler {
+                                ControlTap {
                                     onTapped: widget.presenter.choosePreset(chip.index)
                                 }
                             }
@@ -102,7 +102,7 @@ WidgetFrame {
                             font.weight: Font.DemiBold
                             color: Vumo.accent.on
                         }
-                        TapHandler {
+                        ControlTap {
                             enabled: widget.presenter.canStart
                             onTapped: widget.presenter.start()
                         }
@@ -208,7 +208,7 @@ WidgetFrame {
                                 size: 9
                                 color: Vumo.stone.x300
                             }
-                            TapHandler {
+                            ControlTap {
                                 onTapped: widget.presenter.toggle(row.timerId)
                             }
                         }
@@ -235,7 +235,7 @@ WidgetFrame {
                         font.weight: Font.Medium
                         color: Vumo.stone.x200
                     }
-                    TapHandler {
+                    ControlTap {
                         onTapped: widget.presenter.addTimer()
                     }
                 }

@@ -75,6 +75,8 @@ Item {
                     color: Vumo.accent.on
                 }
             }
+            // The row's taps stay plain: in the list, under the row's right-click area, a tap that
+            // takes the press for itself (ControlTap) loses it to the list at once.
             TapHandler {
                 onTapped: rowView.row.toggle()
             }

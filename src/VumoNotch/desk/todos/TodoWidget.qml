@@ -83,7 +83,7 @@ WidgetFrame {
                 Behavior on opacity { NumberAnimation { duration: body.motion.duration; easing: body.motion.easing } }
             }
 
-            TapHandler {
+            ControlTap {
                 onTapped: field.forceActiveFocus()
             }
 

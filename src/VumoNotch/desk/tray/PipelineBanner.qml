@@ -136,7 +136,7 @@ Item {
                 font.weight: Font.DemiBold
                 color: Vumo.accent.x500
 
-                TapHandler {
+                ControlTap {
                     onTapped: banner.undo()
                 }
             }

@@ -168,6 +168,8 @@ Item {
         // Only the chips in view and a little beyond are made, so a full Tray opens without a stall and
         // a chip scrolled away lets go of its picture; it asks again when it comes back.
         ListView {
+            id: row
+
             objectName: "trayRow"
             width: parent.width
             height: Math.max(0, parent.height - header.height - parent.spacing)
@@ -179,9 +181,12 @@ Item {
             clip: true
             model: trayShelf.presenter.chips
 
-            // The list's spacing does not reach its header and footer, so they carry it.
+            // The list's spacing does not reach its header and footer, so they carry it. The header
+            // takes its width from the presenter: the chip reads as hidden while the tab that makes
+            // the shelf is still hidden, and a header that grows after the row placed itself leaves
+            // the row scrolled past it.
             header: Item {
-                width: allChip.visible ? allChip.width + 12 : 0
+                width: trayShelf.presenter.showsAllChip ? allChip.width + 12 : 0
                 height: allChip.height + 6
 
                 TrayAllChip {
@@ -197,6 +202,34 @@ Item {
             delegate: TrayChip {
                 y: 6
                 shelf: trayShelf.presenter
+            }
+
+            // A mouse wheel turns only up and down: its steps scroll the row sideways, down to the
+            // right, each as far as a sideways step would (three lines of 24 points by default). The
+            // row keeps them, as it keeps sideways steps, so none becomes the notch's swipe. A
+            // touchpad's swipes, which come in pixels, and sideways steps reach the row as they are.
+            MouseArea {
+                parent: row
+                anchors.fill: parent
+                acceptedButtons: Qt.NoButton
+                onWheel: wheel => {
+                    if (wheel.angleDelta.y === 0 || wheel.pixelDelta.x !== 0 || wheel.pixelDelta.y !== 0) {
+                        wheel.accepted = false
+                        return
+                    }
+                    const step = wheel.angleDelta.y / 120 * Qt.styleHints.wheelScrollLines * 24
+                    const from = wheelScroll.running ? wheelScroll.to : row.contentX
+                    const start = row.originX - row.leftMargin
+                    const end = Math.max(start, row.originX + row.contentWidth + row.rightMargin - row.width)
+                    wheelScroll.run(Math.min(end, Math.max(start, from - step)))
+                }
+            }
+            MotionAnimation {
+                id: wheelScroll
+
+                target: row
+                property: "contentX"
+                motion: Vumo.motion.hover
             }
 
             footer: Item {
@@ -233,7 +266,7 @@ Item {
         HoverHandler {
             id: buttonHover
         }
-        TapHandler {
+        ControlTap {
             onTapped: button.clicked()
         }
         HelpTip {

@@ -148,7 +148,7 @@ WidgetFrame {
                 HoverHandler {
                     id: attributionHover
                 }
-                TapHandler {
+                ControlTap {
                     onTapped: widget.presenter.openSources()
                 }
                 HelpTip {

@@ -29,7 +29,7 @@ Row {
                 color: Vumo.stone.x100
             }
 
-            TapHandler {
+            ControlTap {
                 onTapped: controls.command(parent.modelData.command)
             }
         }

@@ -44,6 +44,7 @@ Item {
             onHoveredChanged: hovered ? root.presenter.hoverBegan() : root.presenter.hoverEnded()
         }
 
+        // A click on the outline; a control drawn on it keeps its own tap (ControlTap).
         TapHandler {
             onTapped: root.presenter.click()
         }
