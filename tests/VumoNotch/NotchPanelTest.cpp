@@ -145,6 +145,16 @@ TEST_F(NotchPanelTest, HoldsTheKeyboardWhileATextFieldHasIt) {
                                                        "makeKeyAndOrderFront", "resignKey"}));
 }
 
+TEST_F(NotchPanelTest, ADrawerHoldingTheKeyboardKeepsItWhenAFieldLetsGo) {
+    panel->holdKeyboardWhileOpen(true);
+    window->setTextFocus(true);
+    window->setTextFocus(false);
+    EXPECT_TRUE(window->key);
+    panel->holdKeyboardWhileOpen(false);
+    EXPECT_FALSE(window->key);
+    EXPECT_EQ(window->calls, (std::vector<std::string>{"makeKeyAndOrderFront", "resignKey"}));
+}
+
 TEST(NotchBackdropTest, DrawsOnlyWhenTheSizeBottomRadiusOrScaleChanges) {
     GlowPictureCache cache;
     auto owned = std::make_unique<RecordingBackdropWindow>();

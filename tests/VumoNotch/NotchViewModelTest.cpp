@@ -260,8 +260,8 @@ TEST_F(NotchViewModelTest, OpeningGrowsAtOnceAndShowsTheGlowWhenSettled) {
     EXPECT_EQ(panel->currentCanvas(), (kit::Size{596, 214}));
     EXPECT_EQ(window->frame, (kit::Rect{{756 - 298, 982 - 214}, {596, 214}}));
     EXPECT_EQ(panel->drawnBottomRadius(), 34);
-    // Nothing in the drawer types: it takes Escape and leaves the keyboard with the user's window.
-    EXPECT_FALSE(window->key);
+    // Clicked open, it takes Escape and the keyboard.
+    EXPECT_TRUE(window->key);
     EXPECT_TRUE(window->takesEscape);
     EXPECT_FALSE(panel->backdropWantedByState());
 
@@ -343,6 +343,27 @@ TEST_F(NotchViewModelTest, EffectsAreCarriedOutOrPassedOnInOrder) {
 
     model->send(NotchEvent::swipeUp()); // closes and gives up focus once
     EXPECT_EQ(std::count(window->calls.begin(), window->calls.end(), "resignKey"), 1);
+}
+
+TEST_F(NotchViewModelTest, OnlyAClickOpenTakesTheKeyboardAndClosingGivesItBack) {
+    struct Row {
+        const char* name;
+        NotchEvent opening;
+        bool takes;
+    };
+    settings.setExpandOnHover(true);
+    const Row rows[] = {{"click", NotchEvent::click(), true}, {"hover", NotchEvent::hoverBegan(), false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto model = makeModel();
+        window->calls.clear();
+        model->send(row.opening);
+        ASSERT_TRUE(model->state().isOpen());
+        EXPECT_EQ(panel->keyboardFocusRequested(), row.takes);
+        model->send(NotchEvent::forceClose());
+        EXPECT_FALSE(panel->keyboardFocusRequested());
+        EXPECT_EQ(std::count(window->calls.begin(), window->calls.end(), "resignKey"), row.takes ? 1 : 0);
+    }
 }
 
 TEST_F(NotchViewModelTest, ScrollsBecomeSwipesUnderTheUsersGestureSettings) {

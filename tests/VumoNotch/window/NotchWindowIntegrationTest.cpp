@@ -459,10 +459,10 @@ TEST_P(NotchWindows, APointerRestingOnTheNotchChangesItOnce) {
     }
 }
 
-// Opening and closing the drawer leaves the keyboard with the window the user types in: Escape still
-// closes the drawer, and keys typed after it reach that window. A drawer that asks for the keyboard
-// hands it back when it closes.
-TEST_P(NotchWindows, TheDrawerLeavesTheKeyboardWithTheUsersWindow) {
+// A drawer opened by hover leaves the keyboard with the window the user types in, until a field of it
+// asks for the keyboard; one opened by a click takes the keyboard through the window manager. Escape
+// closes the drawer either way, and the keyboard goes back to the user's window.
+TEST_P(NotchWindows, TheDrawerTakesTheKeyboardWhenClickedOpenOrTypedInAndGivesItBack) {
     struct Row {
         const char* name;
         QByteArray defaults;
@@ -474,7 +474,7 @@ TEST_P(NotchWindows, TheDrawerLeavesTheKeyboardWithTheUsersWindow) {
     const Row rows[] = {
         {"opened by a click", "{}", true, false, "abc"},
         {"opened by hover", R"({"expandOnHover": true})", false, false, "def"},
-        {"asking for the keyboard", "{}", true, true, "ghi"},
+        {"opened by hover, then a field asks", R"({"expandOnHover": true})", false, true, "ghi"},
     };
     session.startKeyRecorder(100, 300, 300, 200);
     for (const Row& row : rows) {
@@ -490,7 +490,10 @@ TEST_P(NotchWindows, TheDrawerLeavesTheKeyboardWithTheUsersWindow) {
         }
         ASSERT_TRUE(waitUntil([&] { return model().state().isOpen(); }));
         if (row.asksForTheKeyboard) {
+            EXPECT_TRUE(session.keyRecorderHasFocus());
             model().panel()->requestKeyboardFocus(true);
+        }
+        if (row.byClick || row.asksForTheKeyboard) {
             ASSERT_TRUE(waitUntil([&] { return window(0)->isActive(); }));
         } else {
             EXPECT_TRUE(session.keyRecorderHasFocus());

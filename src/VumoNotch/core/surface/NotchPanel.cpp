@@ -17,7 +17,8 @@ NotchPanel::NotchPanel(std::unique_ptr<NotchPanelWindow> window, std::unique_ptr
     : QObject(parent), m_window(std::move(window)), m_backdrop(std::move(backdrop)),
       m_drawnBottomRadius(ui::Vumo::Radius::notchBottomClosed) {
     // Typing needs the keyboard, which the notch otherwise leaves to the user's window.
-    m_window->setTextFocusHandler([this](bool hasTextFocus) { requestKeyboardFocus(hasTextFocus); });
+    m_window->setTextFocusHandler(
+        [this](bool hasTextFocus) { requestKeyboardFocus(hasTextFocus || m_keyboardHeldWhileOpen); });
 }
 
 NotchPanel::~NotchPanel() {
@@ -55,6 +56,11 @@ void NotchPanel::requestKeyboardFocus(bool requested) {
     } else {
         m_window->resignKey();
     }
+}
+
+void NotchPanel::holdKeyboardWhileOpen(bool hold) {
+    m_keyboardHeldWhileOpen = hold;
+    requestKeyboardFocus(hold);
 }
 
 void NotchPanel::takeEscape(bool takes) {

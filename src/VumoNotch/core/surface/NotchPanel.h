@@ -46,6 +46,10 @@ public:
     // Takes or gives up keyboard focus when the request changes. The panel also asks for it
     // itself while a text field of its views holds the keyboard, and gives it up when none does.
     void requestKeyboardFocus(bool requested);
+    // A drawer the user clicked open holds the keyboard until it closes, so that what they type, Ctrl+V
+    // among it, reaches the drawer and not the window they worked in before; letting go gives the
+    // keyboard back.
+    void holdKeyboardWhileOpen(bool hold);
     // Takes Escape, without the keyboard, or lets it go when this changes.
     void takeEscape(bool takes);
 
@@ -79,6 +83,7 @@ private:
     kit::Size m_currentCanvas = startCanvas;
     kit::Size m_drawnCanvas = startCanvas;
     bool m_keyboardFocusRequested = false;
+    bool m_keyboardHeldWhileOpen = false;
     bool m_takesEscape = false;
     double m_drawnBottomRadius;
     bool m_backdropEnabled = true;

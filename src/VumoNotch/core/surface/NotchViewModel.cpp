@@ -80,11 +80,13 @@ void NotchViewModel::send(const kit::NotchEvent& event) {
         }
         resizeWindow(next);
         if (NotchPanel* panel = m_panel.data()) {
-            // The open drawer takes Escape without the keyboard, which stays with the user's window
-            // until one of the drawer's text fields is used.
+            // The open drawer takes Escape without the keyboard. A hover leaves the keyboard with the
+            // user's window until one of the drawer's text fields is used; a click takes it.
             panel->takeEscape(next.isOpen());
             if (!next.isOpen()) {
-                panel->requestKeyboardFocus(false);
+                panel->holdKeyboardWhileOpen(false);
+            } else if (entersDrawer && event.tag() == kit::NotchEvent::Tag::click) {
+                panel->holdKeyboardWhileOpen(true);
             }
             panel->setDrawnBottomRadius(bottomRadius(next));
             panel->setBackdropEnabled(context.settings.progressiveBlur());
