@@ -19,13 +19,28 @@ namespace vumo::test {
 
 namespace {
 
-// Openbox's defaults, but for one workspace and a window that takes the focus when clicked or shown,
-// as desktops have it; nothing follows the pointer. The recorders stand for the user's windows below
-// the notch and the background it is seen on: undecorated, where the test put them, and kept below.
+// One workspace and a window that takes the focus when clicked or shown, as desktops have it; nothing
+// follows the pointer. Windows move by a drag with the Super key, as GNOME and Plasma have it: openbox's
+// own Alt binding would take every Alt+press before the application sees it. The recorders stand for
+// the user's windows below the notch and the background it is seen on: undecorated, where the test put
+// them, and kept below.
 constexpr const char* windowManagerConfig = R"(<?xml version="1.0" encoding="UTF-8"?>
 <openbox_config xmlns="http://openbox.org/3.4/rc">
   <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>
   <desktops><number>1</number></desktops>
+  <mouse>
+    <context name="Client">
+      <mousebind button="Left" action="Press"><action name="Focus"/><action name="Raise"/></mousebind>
+      <mousebind button="Right" action="Press"><action name="Focus"/><action name="Raise"/></mousebind>
+    </context>
+    <context name="Frame">
+      <mousebind button="W-Left" action="Drag"><action name="Move"/></mousebind>
+    </context>
+    <context name="Titlebar">
+      <mousebind button="Left" action="Press"><action name="Focus"/><action name="Raise"/></mousebind>
+      <mousebind button="Left" action="Drag"><action name="Move"/></mousebind>
+    </context>
+  </mouse>
   <applications>
     <application title="click-recorder"><decor>no</decor><layer>below</layer></application>
     <application title="key-recorder"><decor>no</decor><layer>below</layer></application>
