@@ -236,8 +236,8 @@ TEST_P(NotchWindows, HoverGrowsTheClosedNotchClickOpensTheDrawerEscapeAndOutside
         return outline && (GetParam() ? !isWhite(below) && !isBlack(below) : isWhite(below));
     }));
 
-    // Escape closes the open drawer, which does not hold the keyboard.
-    EXPECT_FALSE(window(0)->isActive());
+    // Escape closes the open drawer, which holds the keyboard since it was clicked open.
+    EXPECT_TRUE(waitUntil([&] { return window(0)->isActive(); }));
     session.run("/usr/bin/xdotool", {"key", "Escape"});
     ASSERT_TRUE(waitUntil([&] { return !model().state().isOpen(); }));
 
