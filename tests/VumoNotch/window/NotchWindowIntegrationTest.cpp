@@ -414,6 +414,37 @@ TEST_P(NotchWindows, WithExpandOnHoverTheDrawerFollowsThePointer) {
     EXPECT_TRUE(waitUntil([&] { return model().state() == kit::NotchState::closed(); }));
 }
 
+// A press dragged across a drawer that hover opened (a slider, a list swept) never closes it: the
+// views drop their hover while another item holds the pointer.
+TEST_P(NotchWindows, PointerWorkInsideTheOpenDrawerKeepsItOpen) {
+    start(R"({"expandOnHover": true, "preventCloseOnMouseLeave": false})");
+    session.moveMouse(756, static_cast<int>(content().height) / 2);
+    ASSERT_TRUE(waitUntil([&] { return model().state().isOpen(); }));
+    // Until the opening has ended.
+    waitUntil([] { return false; }, 1000);
+    int changes = 0;
+    QObject::connect(&model(), &NotchViewModel::stateChanged, [&] { ++changes; });
+    // One xdotool run, while the notch goes on handling what it does, as under a user's hand.
+    const auto drive = [](const QStringList& arguments) {
+        QProcess xdotool;
+        xdotool.start("/usr/bin/xdotool", arguments);
+        EXPECT_TRUE(waitUntil([&] { return xdotool.state() == QProcess::NotRunning; }));
+    };
+    const QString y = QString::number(static_cast<int>(content().height) / 2);
+    QStringList sweep{"mousemove", "600", y, "mousedown", "1"};
+    for (int x = 620; x <= 900; x += 40) {
+        sweep << "sleep"
+              << "0.05"
+              << "mousemove" << QString::number(x) << y;
+    }
+    drive(sweep << "sleep"
+                << "0.05"
+                << "mouseup"
+                << "1");
+    EXPECT_FALSE(waitUntil([&] { return changes != 0; }, 1500)) << "the drawer changed under pointer work";
+    EXPECT_TRUE(model().state().isOpen());
+}
+
 // Growing re-centres the window under a pointer that stays where it is; the notch must go on seeing
 // it over the outline instead of a hover that ended. Each row rests the pointer on one spot of the
 // notch, waits for the state hover leads to, then holds the pointer still for a second.
