@@ -87,5 +87,28 @@ TEST(WindowFrameTest, ASavedFrameIsFittedToTheScreenItMeetsMost) {
     }
 }
 
+// The frame is the window's own area; the window manager's title bar and border around it must be on
+// the screen too, while a frame they fit beside comes back unmoved.
+TEST(WindowFrameTest, TheDecorationIsFittedOnTheScreenWithTheFrame) {
+    const QRect screen(0, 0, 1512, 982);
+    const QMargins decoration(1, 20, 1, 5);
+    const struct {
+        const char* what;
+        QRect stored;
+        QRect expected;
+    } rows[] = {
+        {"room for the title bar", QRect(346, 211, 820, 560), QRect(346, 211, 820, 560)},
+        {"huge", QRect(100, 100, 30000, 20000), QRect(1, 20, 1510, 957)},
+        {"title bar above the top", QRect(300, 0, 820, 560), QRect(300, 20, 820, 560)},
+        {"border off the bottom right corner", QRect(692, 422, 820, 560), QRect(691, 417, 820, 560)},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(WindowFrame::restored(WindowFrame::stored(row.stored), {screen}, screen, size, minimum,
+                                        decoration),
+                  row.expected)
+            << row.what;
+    }
+}
+
 } // namespace
 } // namespace vumo::app

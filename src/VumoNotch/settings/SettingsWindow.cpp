@@ -19,6 +19,19 @@
 
 namespace vumo::app {
 
+namespace {
+
+// The area a window may use on each screen.
+std::vector<QRect> usableAreas() {
+    std::vector<QRect> areas;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        areas.push_back(screen->availableGeometry());
+    }
+    return areas;
+}
+
+} // namespace
+
 SettingsWindow::SettingsWindow(Environment environment, SettingsPane first, QObject* parent)
     : QObject(parent), m_env(std::move(environment)),
       m_navigation(std::make_shared<SettingsNavigation>(m_env.context.profile(), first)),
@@ -72,12 +85,8 @@ void SettingsWindow::build() {
     m_view->setResizeMode(QQuickView::SizeRootObjectToView);
     m_view->setMinimumSize(minimumSize);
 
-    std::vector<QRect> screens;
-    for (const QScreen* screen : QGuiApplication::screens()) {
-        screens.push_back(screen->availableGeometry());
-    }
-    m_view->setGeometry(WindowFrame::restored(m_env.defaults.value(frameKey), screens, homeScreen(),
-                                              contentSize, minimumSize));
+    m_view->setGeometry(WindowFrame::restored(m_env.defaults.value(frameKey), usableAreas(), homeScreen(),
+                                              contentSize, minimumSize, m_decoration));
     if (m_env.decorate) {
         m_view->create();
         m_env.decorate(*m_view);
@@ -115,6 +124,9 @@ bool SettingsWindow::eventFilter(QObject* watched, QEvent* event) {
             close();
             return true;
         }
+        if (event->type() == QEvent::Expose) {
+            fitDecoration();
+        }
         if (event->type() == QEvent::WindowActivate) {
             m_facts.refresh();
         }
@@ -124,6 +136,21 @@ bool SettingsWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void SettingsWindow::saveFrame() {
     m_env.defaults.setValue(frameKey, WindowFrame::stored(m_view->geometry()));
+}
+
+// The window manager states its decoration only once it has framed the window, after the window was
+// placed: the first opening of a launch, placed without it, is fitted again with it.
+void SettingsWindow::fitDecoration() {
+    const QMargins decoration = m_view->frameMargins();
+    if (decoration == m_decoration) {
+        return;
+    }
+    m_decoration = decoration;
+    const QRect fitted = WindowFrame::restored(WindowFrame::stored(m_view->geometry()), usableAreas(),
+                                               homeScreen(), contentSize, minimumSize, m_decoration);
+    if (fitted != m_view->geometry()) {
+        m_view->setGeometry(fitted);
+    }
 }
 
 QRect SettingsWindow::homeScreen() const {

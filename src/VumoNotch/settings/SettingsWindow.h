@@ -6,6 +6,7 @@
 #include "VumoNotch/settings/SettingsNavigation.h"
 
 #include <QElapsedTimer>
+#include <QMargins>
 #include <QObject>
 #include <QRect>
 #include <QSize>
@@ -76,6 +77,8 @@ protected:
 private:
     void build();
     void saveFrame();
+    // Moves the window wholly onto its screen once the window manager has framed it.
+    void fitDecoration();
     QRect homeScreen() const;
 
     Environment m_env;
@@ -84,6 +87,8 @@ private:
     // The store as QML reads it, while the window is open.
     std::unique_ptr<SettingsBindings> m_bindings;
     std::unique_ptr<QQuickView> m_view;
+    // The window manager's title bar and border as it last framed the window; none until it has.
+    QMargins m_decoration;
     QElapsedTimer m_opening;
     kit::Subscription m_openShortcuts;
     kit::Subscription m_openQuickApps;

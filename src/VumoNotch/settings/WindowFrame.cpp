@@ -61,12 +61,13 @@ std::optional<QRect> fittedOnScreen(const QRect& frame, const std::vector<QRect>
 } // namespace
 
 QRect WindowFrame::restored(const std::optional<kit::PreferenceValue>& stored,
-                            const std::vector<QRect>& screens, const QRect& home, QSize size, QSize minimum) {
+                            const std::vector<QRect>& screens, const QRect& home, QSize size, QSize minimum,
+                            const QMargins& decoration) {
     if (stored) {
         if (const std::optional<QRect> frame = frameOf(*stored);
             frame && frame->width() >= minimum.width() && frame->height() >= minimum.height()) {
-            if (const std::optional<QRect> onScreen = fittedOnScreen(*frame, screens)) {
-                return *onScreen;
+            if (const std::optional<QRect> onScreen = fittedOnScreen(*frame + decoration, screens)) {
+                return *onScreen - decoration;
             }
         }
     }

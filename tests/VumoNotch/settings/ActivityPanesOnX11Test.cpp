@@ -97,7 +97,7 @@ protected:
         ASSERT_TRUE(app.launch(members, environment));
         const auto shown = vumo::test::SettingsWindowOnScreen::one(session);
         ASSERT_TRUE(shown.has_value()) << app.output().toStdString();
-        window = shown->frame.topLeft();
+        window = shown->content.topLeft();
     }
 
     // Where `phrase` shows in the pane, once it does.

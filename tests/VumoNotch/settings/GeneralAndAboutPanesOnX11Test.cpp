@@ -59,7 +59,7 @@ protected:
         if (!shown) {
             return ::testing::AssertionFailure() << "no settings window:\n" << app.output().toStdString();
         }
-        frame = shown->frame;
+        frame = shown->content;
         return ::testing::AssertionSuccess();
     }
 

@@ -95,7 +95,7 @@ protected:
         if (!shown) {
             return ::testing::AssertionFailure() << "no settings window";
         }
-        frame = shown->frame;
+        frame = shown->content;
         return ::testing::AssertionSuccess();
     }
 

@@ -84,13 +84,13 @@ protected:
         const auto shown = SettingsWindowOnScreen::one(session);
         ASSERT_TRUE(shown) << app.output().toStdString();
         // Moved once it has drawn, and drawn again at its new size: its sidebar reaches its bottom.
-        ASSERT_TRUE(sidebarDrawn(shown->frame, "level-pane-opened"));
+        ASSERT_TRUE(sidebarDrawn(shown->content, "level-pane-opened"));
         session.run("/usr/bin/xdotool", {"windowmove", shown->id, "346", "45"});
         session.run("/usr/bin/xdotool", {"windowsize", shown->id, "820", "930"});
         window = QRect(346, 45, 820, 930);
         ASSERT_TRUE(waitUntil([&] {
             const auto windows = SettingsWindowOnScreen::shown(session);
-            return windows.size() == 1 && windows.front().frame == window;
+            return windows.size() == 1 && windows.front().content == window;
         }));
         ASSERT_TRUE(sidebarDrawn(window, "level-pane-enlarged"));
     }

@@ -97,7 +97,7 @@ protected:
             return std::nullopt;
         }
         settingsId = shown->id;
-        return shown->frame;
+        return shown->content;
     }
 
     // Where the phrase shows in the pane's column; none when it does not within a few seconds.

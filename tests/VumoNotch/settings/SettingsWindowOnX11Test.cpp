@@ -1,4 +1,4 @@
-// The settings window of the real executable on a private X server without a window manager: it
+// The settings window of the real executable on a private X server with a window manager: it
 // opens centred from the notch's menu and comes forward again as the same window, opens on the pane
 // the developer's switch names, changes pane on a sidebar click, and keeps its pane and size across
 // closing (Ctrl+W) and its size across launches, while a saved frame it cannot use comes back centred
@@ -77,7 +77,7 @@ protected:
             if (window.size() != 1) {
                 return false;
             }
-            read = readFolded(session.screenshot(shotName), headerOf(window.front().frame));
+            read = readFolded(session.screenshot(shotName), headerOf(window.front().content));
             return QString::fromStdString(read).startsWith(title.toLower());
         });
         return found ? ::testing::AssertionSuccess()
@@ -93,9 +93,10 @@ TEST_F(SettingsWindowOnX11, TheNotchsMenuOpensOneCentredWindowThatKeepsItsPaneAn
     chooseSettingsFromNotchMenu();
     const auto opened = shownWindow();
     ASSERT_TRUE(opened) << app.output().toStdString();
-    EXPECT_EQ(opened->frame, centred(defaultSize));
+    EXPECT_EQ(opened->content, centred(defaultSize));
     ASSERT_TRUE(headerReads("general", "settings-opened"));
-    const std::string sidebar = readFolded(session.screenshot("settings-sidebar"), sidebarOf(opened->frame));
+    const std::string sidebar =
+        readFolded(session.screenshot("settings-sidebar"), sidebarOf(opened->content));
     // The rows above the fold; the ui tests read the rest.
     for (const char* row :
          {"search settings", "general", "notch buddy", "reminders", "notifications", "battery",
@@ -112,7 +113,7 @@ TEST_F(SettingsWindowOnX11, TheNotchsMenuOpensOneCentredWindowThatKeepsItsPaneAn
 
     // A click on a row shows its pane.
     const QImage shot = session.screenshot("settings-rows");
-    const auto battery = findPhrase(shot, sidebarOf(opened->frame), "Battery");
+    const auto battery = findPhrase(shot, sidebarOf(opened->content), "Battery");
     ASSERT_TRUE(battery);
     session.click(battery->x(), battery->y());
     EXPECT_TRUE(headerReads("battery", "settings-battery"));
@@ -121,9 +122,9 @@ TEST_F(SettingsWindowOnX11, TheNotchsMenuOpensOneCentredWindowThatKeepsItsPaneAn
     session.run("/usr/bin/xdotool", {"windowsize", opened->id, "1000", "700"});
     EXPECT_TRUE(waitUntil([&] {
         const auto windows = settingsWindows();
-        return windows.size() == 1 && windows.front().frame.size() == QSize(1000, 700);
+        return windows.size() == 1 && windows.front().content.size() == QSize(1000, 700);
     }));
-    const QRect resized = settingsWindows().front().frame;
+    const QRect resized = settingsWindows().front().content;
     session.click(resized.x() + 500, resized.y() + 400);
     session.run("/usr/bin/xdotool", {"key", "ctrl+w"});
     EXPECT_TRUE(waitUntil([&] { return settingsWindows().empty(); })) << "Ctrl+W closes the window";
@@ -131,7 +132,7 @@ TEST_F(SettingsWindowOnX11, TheNotchsMenuOpensOneCentredWindowThatKeepsItsPaneAn
     chooseSettingsFromNotchMenu();
     const auto reopened = shownWindow();
     ASSERT_TRUE(reopened);
-    EXPECT_EQ(reopened->frame, resized);
+    EXPECT_EQ(reopened->content, resized);
     EXPECT_TRUE(headerReads("battery", "settings-reopened"));
 
     // The next launch opens at the size the window had.
@@ -140,7 +141,7 @@ TEST_F(SettingsWindowOnX11, TheNotchsMenuOpensOneCentredWindowThatKeepsItsPaneAn
     chooseSettingsFromNotchMenu();
     const auto relaunched = shownWindow();
     ASSERT_TRUE(relaunched) << app.output().toStdString();
-    EXPECT_EQ(relaunched->frame, resized);
+    EXPECT_EQ(relaunched->content, resized);
 }
 
 TEST_F(SettingsWindowOnX11, TheDevelopersSwitchOpensItsPaneAndAFrameThatCannotBeUsedComesBackCentred) {
@@ -162,24 +163,25 @@ TEST_F(SettingsWindowOnX11, TheDevelopersSwitchOpensItsPaneAndAFrameThatCannotBe
         ASSERT_TRUE(app.launch(row.members, environment));
         const auto opened = shownWindow();
         ASSERT_TRUE(opened) << app.output().toStdString();
-        EXPECT_EQ(opened->frame, centred(defaultSize));
+        EXPECT_EQ(opened->content, centred(defaultSize));
         EXPECT_TRUE(headerReads(row.header, QStringLiteral("settings-switch-%1").arg(row.header)));
         app.quit();
     }
 }
 
+// Wholly on the screen counts the window manager's title bar and border: the window's corner and
+// its decoration's are not the same.
 TEST_F(SettingsWindowOnX11, ASavedFrameTooLargeOrHangingOffTheScreenOpensWhollyOnIt) {
     const QRect whole = screen();
     const struct {
         const char* what;
         QRect saved;
-        QRect expected;
+        // Otherwise it keeps its size in the bottom right corner.
+        bool fillsTheScreen;
     } rows[] = {
-        {"larger than any screen", QRect(100, 100, 30000, 20000), whole},
+        {"larger than any screen", QRect(100, 100, 30000, 20000), true},
         {"hanging off the bottom right corner",
-         QRect(whole.right() - 11, whole.bottom() - 11, defaultSize.width(), defaultSize.height()),
-         QRect(whole.right() + 1 - defaultSize.width(), whole.bottom() + 1 - defaultSize.height(),
-               defaultSize.width(), defaultSize.height())},
+         QRect(whole.right() - 11, whole.bottom() - 11, defaultSize.width(), defaultSize.height()), false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -192,9 +194,23 @@ TEST_F(SettingsWindowOnX11, ASavedFrameTooLargeOrHangingOffTheScreenOpensWhollyO
         QProcessEnvironment environment;
         environment.insert("VUMO_SETTINGS", "general");
         ASSERT_TRUE(app.launch(members, environment));
-        const auto opened = shownWindow();
-        ASSERT_TRUE(opened) << app.output().toStdString();
-        EXPECT_EQ(opened->frame, row.expected);
+        ASSERT_TRUE(shownWindow()) << app.output().toStdString();
+        // The window manager states its decoration once it has framed the window, and the window
+        // then moves onto the screen.
+        std::optional<Window> opened;
+        const bool whollyOn = waitUntil([&] {
+            opened = shownWindow();
+            return opened && opened->frame.bottomRight() == whole.bottomRight() &&
+                   whole.contains(opened->frame);
+        });
+        ASSERT_TRUE(opened);
+        EXPECT_TRUE(whollyOn) << "frame " << opened->frame.x() << "," << opened->frame.y() << " "
+                              << opened->frame.width() << "x" << opened->frame.height();
+        if (row.fillsTheScreen) {
+            EXPECT_EQ(opened->frame, whole);
+        } else {
+            EXPECT_EQ(opened->content.size(), defaultSize);
+        }
         EXPECT_TRUE(headerReads("general", QStringLiteral("settings-fitted-%1").arg(row.saved.x())));
         app.quit();
     }
@@ -206,7 +222,7 @@ TEST_F(SettingsWindowOnX11, CtrlHHidesTheFocusedWindowAndCtrlQQuitsFromIt) {
     ASSERT_TRUE(app.launch({}, environment));
     const auto opened = shownWindow();
     ASSERT_TRUE(opened) << app.output().toStdString();
-    session.click(opened->frame.x() + 500, opened->frame.y() + 400);
+    session.click(opened->content.x() + 500, opened->content.y() + 400);
     session.run("/usr/bin/xdotool", {"key", "ctrl+h"});
     EXPECT_TRUE(waitUntil([&] { return settingsWindows().empty(); })) << "Ctrl+H hides the window";
     EXPECT_EQ(app.process().state(), QProcess::Running);
@@ -214,7 +230,7 @@ TEST_F(SettingsWindowOnX11, CtrlHHidesTheFocusedWindowAndCtrlQQuitsFromIt) {
     chooseSettingsFromNotchMenu();
     const auto again = shownWindow();
     ASSERT_TRUE(again);
-    session.click(again->frame.x() + 500, again->frame.y() + 400);
+    session.click(again->content.x() + 500, again->content.y() + 400);
     session.run("/usr/bin/xdotool", {"key", "ctrl+q"});
     EXPECT_TRUE(app.process().waitForFinished(5000)) << "Ctrl+Q quits";
     EXPECT_EQ(app.process().exitStatus(), QProcess::NormalExit);

@@ -120,7 +120,7 @@ protected:
         if (!shown) {
             return ::testing::AssertionFailure() << "no settings window\n" << app.output().toStdString();
         }
-        frame = shown->frame;
+        frame = shown->content;
         return ::testing::AssertionSuccess();
     }
 
