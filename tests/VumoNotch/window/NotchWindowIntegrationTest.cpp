@@ -381,8 +381,11 @@ TEST_P(NotchWindows, AHelpTipStaysAboveTheOpenDrawer) {
 
     session.moveMouse(centre.x(), 500);
     ASSERT_TRUE(waitUntil([&] { return model().state().isOpen() && !tips.isShowing(); }));
-    // As the drawer does whenever its outline changes.
+    // As the drawer does whenever its outline changes. A window manager keeps its frames below
+    // unmanaged windows such as the tip, so the tip is also put at the bottom: it must come back on top
+    // by itself when it opens.
     window(0)->orderFront();
+    tips.window()->lower();
     ASSERT_TRUE(waitUntil([&] { return stackedAbove(drawer, tips.window()->winId()); }));
     ASSERT_TRUE(hoverTheButton());
     EXPECT_TRUE(waitUntil([&] { return stackedAbove(tips.window()->winId(), drawer); }));
