@@ -206,8 +206,11 @@ void X11WindowTraits::stackBelow(QWindow& window, const QWindow& sibling) {
     if (!refused) {
         return;
     }
-    // Under a reparenting window manager the two are no siblings and the server refuses.
-    restackThroughManager(c, id, siblingId, XCB_STACK_MODE_BELOW);
+    // Under a reparenting window manager the two are no siblings and the server refuses. A manager
+    // may take "below the sibling" as the bottom of the window's layer, under every other window
+    // kept above (openbox does); raising the window and then the sibling leaves it just below.
+    restackThroughManager(c, id, XCB_WINDOW_NONE, XCB_STACK_MODE_ABOVE);
+    restackThroughManager(c, siblingId, XCB_WINDOW_NONE, XCB_STACK_MODE_ABOVE);
 }
 
 std::optional<QRect> X11WindowTraits::activeFullScreenFrame() {

@@ -41,7 +41,8 @@ public:
     // Raises `window` over the others, and a help tip that shows over it; under a window manager,
     // through it.
     static void raiseBelowHelpTip(QWindow& window);
-    // Just below `sibling` in the stacking order, both shown; under a window manager, through it.
+    // Just below `sibling` in the stacking order, both shown; under a window manager, through it,
+    // which raises the two to the top of their layer.
     static void stackBelow(QWindow& window, const QWindow& sibling);
     // The active window's frame on the root window, in pixels, while it is full-screen; none when
     // no window is active or the active one is not full-screen.

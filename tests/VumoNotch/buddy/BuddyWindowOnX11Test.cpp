@@ -1,6 +1,7 @@
 #include "VumoNotch/desk/fake/FakeServiceBackends.h"
 #include "support/WaitUntil.h"
 #include "support/X11Session.h"
+#include "support/X11Stacking.h"
 
 #include "VumoKit/fake/FixedReduceMotion.h"
 #include "VumoKit/settings/SettingsStore.h"
@@ -24,7 +25,6 @@
 #include "VumoUI/activity/ActivityMetrics.h"
 #include "VumoUI/text/FontTextMeasurer.h"
 
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -32,6 +32,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace vumo::app {
 namespace {
@@ -56,18 +57,6 @@ int inkIn(const QImage& shot, const QRect& area) {
         }
     }
     return ink;
-}
-
-// The root window's children, top to bottom.
-QStringList stackingOrder(X11Session& session) {
-    QStringList ids;
-    const QRegularExpression line(QStringLiteral(R"(^\s+(0x[0-9a-f]+) )"));
-    for (const QString& text : session.run("/usr/bin/xwininfo", {"-root", "-children"}).split('\n')) {
-        if (const auto match = line.match(text); match.hasMatch()) {
-            ids << QString::number(match.captured(1).toULongLong(nullptr, 16));
-        }
-    }
-    return ids;
 }
 
 // The notch surface with its buddies on the test's X server: the real controller and window layer
@@ -150,10 +139,11 @@ TEST_P(BuddyWindows, HangsJustBelowTheRestingNotchAndHidesForAFullScreenWindow) 
     EXPECT_GT(frame.center().x(), notchFrame.center().x());
     EXPECT_LT(frame.top(), notchFrame.bottom());
 
-    const QStringList order = stackingOrder(session);
-    const auto buddyAt = order.indexOf(QString::number(buddy()->winId()));
-    ASSERT_GE(buddyAt, 0);
-    EXPECT_EQ(order.value(buddyAt - 1), QString::number(notch()->winId()));
+    // Nothing stacks between the two, or between a window manager's frames around them.
+    EXPECT_TRUE(waitUntil([&] {
+        const std::optional<int> buddyAt = test::stackingPlace(buddy()->winId());
+        return buddyAt && test::stackingPlace(notch()->winId()) == *buddyAt - 1;
+    }));
     const QString hints = session.run("/usr/bin/xprop", {"-id", QString::number(buddy()->winId()),
                                                          "_NET_WM_STATE", "_NET_WM_DESKTOP", "WM_HINTS"});
     for (const char* expected :

@@ -2,6 +2,7 @@
 #include "support/QmlScene.h"
 #include "support/WaitUntil.h"
 #include "support/X11Session.h"
+#include "support/X11Stacking.h"
 
 #include "VumoKit/fake/FixedReduceMotion.h"
 #include "VumoKit/settings/SettingsStore.h"
@@ -340,12 +341,11 @@ TEST_P(NotchWindows, ARightClickOnATrayChipOpensTheChipsMenu) {
     EXPECT_TRUE(model().state().isOpen());
 }
 
-// Whether X stacks `upper` above `lower` among the root window's children, which xwininfo lists
-// from the top.
-bool stackedAbove(X11Session& session, WId upper, WId lower) {
-    const QString tree = session.run("/usr/bin/xwininfo", {"-root", "-children"});
-    const auto line = [&](WId id) { return tree.indexOf(QStringLiteral("0x%1 ").arg(id, 0, 16)); };
-    return line(upper) >= 0 && line(lower) >= 0 && line(upper) < line(lower);
+// Whether X stacks `upper` above `lower`, or the window manager's frames around them.
+bool stackedAbove(WId upper, WId lower) {
+    const std::optional<int> upperAt = test::stackingPlace(upper);
+    const std::optional<int> lowerAt = test::stackingPlace(lower);
+    return upperAt && lowerAt && *upperAt < *lowerAt;
 }
 
 // A help tip over the open drawer is seen: on top when it opens after the drawer raised itself, and
@@ -377,18 +377,21 @@ TEST_P(NotchWindows, AHelpTipStaysAboveTheOpenDrawer) {
     };
     ASSERT_TRUE(hoverTheButton());
     const WId drawer = window(0)->winId();
-    EXPECT_TRUE(waitUntil([&] { return stackedAbove(session, tips.window()->winId(), drawer); }));
+    EXPECT_TRUE(waitUntil([&] { return stackedAbove(tips.window()->winId(), drawer); }));
 
     session.moveMouse(centre.x(), 500);
     ASSERT_TRUE(waitUntil([&] { return model().state().isOpen() && !tips.isShowing(); }));
-    // As the drawer does whenever its outline changes.
+    // As the drawer does whenever its outline changes. A window manager keeps its frames below
+    // unmanaged windows such as the tip, so the tip is also put at the bottom: it must come back on top
+    // by itself when it opens.
     window(0)->orderFront();
-    ASSERT_TRUE(waitUntil([&] { return stackedAbove(session, drawer, tips.window()->winId()); }));
+    tips.window()->lower();
+    ASSERT_TRUE(waitUntil([&] { return stackedAbove(drawer, tips.window()->winId()); }));
     ASSERT_TRUE(hoverTheButton());
-    EXPECT_TRUE(waitUntil([&] { return stackedAbove(session, tips.window()->winId(), drawer); }));
+    EXPECT_TRUE(waitUntil([&] { return stackedAbove(tips.window()->winId(), drawer); }));
 
     window(0)->orderFront();
-    EXPECT_TRUE(waitUntil([&] { return stackedAbove(session, tips.window()->winId(), drawer); }));
+    EXPECT_TRUE(waitUntil([&] { return stackedAbove(tips.window()->winId(), drawer); }));
     const QRect tip = tips.window()->geometry();
     EXPECT_TRUE(screenshotShows("help-tip-over-drawer", [&](const QImage& shot) {
         // The tip's light text on its dark box, where the drawer alone is black.
