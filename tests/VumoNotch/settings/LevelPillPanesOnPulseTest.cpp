@@ -45,9 +45,11 @@ bool isLevel(QRgb p) {
 
 std::optional<BarOnScreen> barOf(const QImage& shot, int centre) {
     BarOnScreen best;
+    const int left = std::max(0, centre - 300);
+    const int right = std::min(shot.width(), centre + 300);
     for (int y = 2; y < 40; ++y) {
         BarOnScreen run{y, 0, 0, 0, 0};
-        for (int x = std::max(0, centre - 300); x < std::min(shot.width(), centre + 300); ++x) {
+        for (int x = left; x < right; ++x) {
             const QRgb p = shot.pixel(x, y);
             if (isDrawn(p)) {
                 if (run.length == 0) {
@@ -56,14 +58,17 @@ std::optional<BarOnScreen> barOf(const QImage& shot, int centre) {
                 ++run.length;
                 run.lit += isLevel(p) ? 1 : 0;
                 run.brightness += qGray(p);
-                // The longest run, on the row through the bar's middle, not an edge drawn fainter.
-                if (run.length > best.length ||
-                    (run.length == best.length && run.brightness > best.brightness)) {
-                    best = run;
-                }
-            } else {
-                run = {y, 0, 0, 0, 0};
+                continue;
             }
+            // A run with the black pill on both sides: what crosses the whole strip (a window's title
+            // bar below the pill) is no bar. The longest, on the row through the bar's middle, not an
+            // edge drawn fainter.
+            if (run.length > 0 && run.left > left &&
+                (run.length > best.length ||
+                 (run.length == best.length && run.brightness > best.brightness))) {
+                best = run;
+            }
+            run = {y, 0, 0, 0, 0};
         }
     }
     if (best.length < 60) {
