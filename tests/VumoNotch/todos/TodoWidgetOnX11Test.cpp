@@ -106,7 +106,8 @@ TEST_F(TodoWidgetOnX11, AddsTicksRenamesAndDeletesAToDo) {
     ASSERT_TRUE(composer);
     plus = *composer;
 
-    // The notch takes the keyboard for the field clicked, though it never takes it on its own.
+    // Clicked open, the drawer holds the keyboard: what is typed reaches the field clicked.
+    EXPECT_TRUE(waitUntil([&] { return !session.keyRecorderHasFocus(); }));
     session.click(plus.x() + 60, plus.y());
     type("Buy milk");
     key("Return");
@@ -133,8 +134,7 @@ TEST_F(TodoWidgetOnX11, AddsTicksRenamesAndDeletesAToDo) {
     key("Escape");
     EXPECT_TRUE(waitUntil([&] { return stored() == "Buy milk today early|1"; })) << stored().toStdString();
     EXPECT_EQ(app.lastState(), "open");
-    // With no field focused the notch hands the keyboard back; nothing typed went astray.
-    EXPECT_TRUE(waitUntil([&] { return session.keyRecorderHasFocus(); }));
+    // Nothing typed went astray.
     const QStringList astray = session.recordedKeys().filter(QRegularExpression("^[a-zA-Z]$"));
     EXPECT_TRUE(astray.isEmpty()) << astray.join(' ').toStdString();
 
@@ -146,9 +146,10 @@ TEST_F(TodoWidgetOnX11, AddsTicksRenamesAndDeletesAToDo) {
     EXPECT_TRUE(waitUntil([&] { return stored().isEmpty(); })) << stored().toStdString();
     EXPECT_TRUE(shows("nothing to do add one above", "todo-deleted")) << screen("todo-deleted").toStdString();
 
-    // With no field in use, Escape closes the drawer.
+    // With no field in use, Escape closes the drawer, which hands the keyboard back.
     key("Escape");
     EXPECT_TRUE(waitUntil([&] { return app.lastState() != "open"; })) << app.lastState().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return session.keyRecorderHasFocus(); }));
     // Rows came, changed and went without a word from their views.
     EXPECT_FALSE(app.output().contains("qrc:/VumoDesk/Todo")) << app.output().toStdString();
 }
