@@ -64,6 +64,14 @@ private:
     bool m_known = false;
 };
 
+// Over the windows shown since; only a window system stacks windows (the tests' offscreen one does
+// not, and says so for every raise).
+void raiseOverOthers(QWindow& window) {
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        window.raise();
+    }
+}
+
 } // namespace
 
 // The tip's dark rounded box, its hairline outline and the text.
@@ -176,12 +184,12 @@ void HelpTipWindow::open() {
     place();
     m_window->show();
     // Mapping leaves a window where it was in the stack; the notch windows have been raised since.
-    m_window->raise();
+    raiseOverOthers(*m_window);
 }
 
 void HelpTipWindow::raiseShowing() {
     if (g_current != nullptr && g_current->isShowing()) {
-        g_current->m_window->raise();
+        raiseOverOthers(*g_current->m_window);
     }
 }
 
