@@ -126,8 +126,15 @@ TEST_F(MediaWidgetOnMpv, TheWidgetShowsThePlayerAndItsControlsReachIt) {
         15000))
         << text.toStdString();
 
-    const auto bar = findBar(shot, drawerArea());
-    ASSERT_TRUE(bar) << "no progress bar on screen";
+    // Where the bar rests once the opening drawer has laid it out: the same in two readings running.
+    std::optional<QRect> bar = findBar(shot, drawerArea());
+    ASSERT_TRUE(waitUntil([&] {
+        const std::optional<QRect> before = bar;
+        readDrawer("media-widget-settled");
+        bar = findBar(shot, drawerArea());
+        return bar && before && bar->left() == before->left() && bar->right() == before->right() &&
+               bar->top() == before->top();
+    })) << "no progress bar at rest on screen";
     // The elapsed time, left of the bar, runs on. Its small digits read back unreliably ("0:00" as
     // "6:68"), so the test watches the text change instead of reading it.
     const QRect elapsedArea(bar->left() - 60, bar->top() - 10, 58, 20);
