@@ -203,9 +203,11 @@ bool X11Session::keyRecorderHasFocus() {
            run("/usr/bin/xdotool", {"getwindowfocus"}).trimmed() == m_keyRecorderId;
 }
 
-QImage X11Session::screenshot(const QString& name) {
+QImage X11Session::screenshot(const QString& shotName) {
     const QDir shots(qEnvironmentVariable("VUMO_BUILD_DIR", QDir::currentPath()) + "/x11-shots");
     shots.mkpath(".");
+    // A parameterised test's name holds a slash.
+    const QString name = QString(shotName).replace(QLatin1Char('/'), QLatin1Char('-'));
     const QString file = shots.filePath(name + ".png");
     // Tests running side by side may take shots of the same name: each writes and reads its own
     // file, which then replaces the shared one whole.

@@ -32,7 +32,8 @@ int brightness(QRgb pixel) {
     return std::max({qRed(pixel), qGreen(pixel), qBlue(pixel)});
 }
 
-class TodoWidgetOnX11 : public ::testing::Test {
+// The parameter says whether a compositing manager runs beside the window manager.
+class TodoWidgetOnX11 : public ::testing::TestWithParam<bool> {
 protected:
     static QString store() {
         return qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Vumo/Vumo.store");
@@ -90,12 +91,13 @@ protected:
         });
     }
 
-    X11Session session;
+    X11Session session{GetParam() ? X11Session::Desktop::windowManagerAndCompositor
+                                  : X11Session::Desktop::windowManager};
     NotchApplication app;
     QPoint plus;
 };
 
-TEST_F(TodoWidgetOnX11, AddsTicksRenamesAndDeletesAToDo) {
+TEST_P(TodoWidgetOnX11, AddsTicksRenamesAndDeletesAToDo) {
     ASSERT_TRUE(app.launch(R"("enabledWidgets": ["todos"], "widgetOrder": ["todos"])"));
     // The user's editor has the keyboard, as it would while the notch is opened.
     session.startKeyRecorder(0, 700, 400, 200);
@@ -157,7 +159,7 @@ TEST_F(TodoWidgetOnX11, AddsTicksRenamesAndDeletesAToDo) {
 // The store's repository is made, and what is typed kept, also where the system bus is missing (a
 // container, a bare `make run`) or its hostname service takes the call and never answers: the
 // computer's name then is its host name.
-TEST_F(TodoWidgetOnX11, AToDoIsKeptWithoutASystemBusOrWhenHostnamedNeverAnswers) {
+TEST_P(TodoWidgetOnX11, AToDoIsKeptWithoutASystemBusOrWhenHostnamedNeverAnswers) {
     const QString hostname1 = QStringLiteral("org.freedesktop.hostname1");
     const QString hostname1Path = QStringLiteral("/org/freedesktop/hostname1");
     for (const bool systemBus : {false, true}) {
@@ -205,7 +207,7 @@ TEST_F(TodoWidgetOnX11, AToDoIsKeptWithoutASystemBusOrWhenHostnamedNeverAnswers)
 
 // A list taller than its cell scrolls under the wheel, as far as its end and no further, and the
 // drawer stays open: the wheel becomes the notch's swipe only where no list can take it.
-TEST_F(TodoWidgetOnX11, TheWheelScrollsALongListAndKeepsTheDrawerOpen) {
+TEST_P(TodoWidgetOnX11, TheWheelScrollsALongListAndKeepsTheDrawerOpen) {
     ASSERT_TRUE(app.launch(R"("enabledWidgets": ["todos"], "widgetOrder": ["todos"])"));
     session.click(app.centre(), 4);
     ASSERT_TRUE(shows("nothing to do add one above", "todo-wheel-opened"))
@@ -234,5 +236,10 @@ TEST_F(TodoWidgetOnX11, TheWheelScrollsALongListAndKeepsTheDrawerOpen) {
         << screen("todo-wheel-end").toStdString();
     EXPECT_EQ(app.lastState(), "open");
 }
+
+INSTANTIATE_TEST_SUITE_P(Desktop, TodoWidgetOnX11, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Composited" : "Plain";
+                         });
 
 } // namespace

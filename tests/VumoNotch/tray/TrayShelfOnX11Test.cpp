@@ -87,7 +87,8 @@ Tiles findTiles(const QImage& shot, int left, int right) {
     return best;
 }
 
-class TrayShelfOnX11 : public ::testing::Test {
+// The parameter says whether a compositing manager runs beside the window manager.
+class TrayShelfOnX11 : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
         ASSERT_TRUE(files.isValid() && target.isValid());
@@ -220,7 +221,8 @@ protected:
                                                       : "tray drag sourcing=false");
     }
 
-    X11Session session;
+    X11Session session{GetParam() ? X11Session::Desktop::windowManagerAndCompositor
+                                  : X11Session::Desktop::windowManager};
     QTemporaryDir files;
     QTemporaryDir target;
     QString photo;
@@ -230,7 +232,7 @@ protected:
     Tiles tiles;
 };
 
-TEST_F(TrayShelfOnX11, PastedFilesShowTheirNamesAClickPreviewsAndTheMenuCopiesAndRevealsTheSelection) {
+TEST_P(TrayShelfOnX11, PastedFilesShowTheirNamesAClickPreviewsAndTheMenuCopiesAndRevealsTheSelection) {
     QString error;
     auto fileManager = DBusMock::startPlain(fileManagerName, fileManagerPath, fileManagerName,
                                             DBusMock::Bus::session, &error);
@@ -317,7 +319,7 @@ TEST_F(TrayShelfOnX11, PastedFilesShowTheirNamesAClickPreviewsAndTheMenuCopiesAn
     EXPECT_EQ(names, QStringList({"photo.png", "notes.pdf"})) << "in the shelf's order";
 }
 
-TEST_F(TrayShelfOnX11, ChipsDragIntoAFileManagerCopyingOrWithAltMovingAndNeverBackOntoTheNotch) {
+TEST_P(TrayShelfOnX11, ChipsDragIntoAFileManagerCopyingOrWithAltMovingAndNeverBackOntoTheNotch) {
     // Pasted before the file manager starts, which would take the keyboard.
     ASSERT_NO_FATAL_FAILURE(pasteOntoTheTray({photo, notes}));
     // pcmanfm opens at the screen's top left corner, over the drawer's left end; once shown it moves
@@ -368,5 +370,10 @@ TEST_F(TrayShelfOnX11, ChipsDragIntoAFileManagerCopyingOrWithAltMovingAndNeverBa
         << NotchApplication::logText().toStdString();
     EXPECT_EQ(sourcingLines(true), 3);
 }
+
+INSTANTIATE_TEST_SUITE_P(Desktop, TrayShelfOnX11, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Composited" : "Plain";
+                         });
 
 } // namespace
