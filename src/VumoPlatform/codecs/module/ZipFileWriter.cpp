@@ -58,6 +58,18 @@ void putBytes(std::vector<unsigned char>& out, std::string_view bytes) {
     out.insert(out.end(), bytes.begin(), bytes.end());
 }
 
+// The owner's user and group ids, as Info-ZIP's "ux" extra field: version 1, four bytes each. The local
+// and the central record carry the same field.
+void putOwners(std::vector<unsigned char>& out, const struct stat& info) {
+    put16(out, ownersExtraId);
+    put16(out, 11);
+    out.push_back(1);
+    out.push_back(4);
+    put32(out, info.st_uid);
+    out.push_back(4);
+    put32(out, info.st_gid);
+}
+
 void little32(unsigned char* at, std::uint64_t value) {
     for (int i = 0; i < 4; ++i) {
         at[i] = static_cast<unsigned char>(value >> (8 * i));
@@ -319,13 +331,7 @@ std::optional<ZipFileWriter::Failure> ZipFileWriter::writeLocalHeader(const Entr
     out.push_back(timesPresent);
     put32(out, unixSeconds(info.st_mtime));
     put32(out, unixSeconds(info.st_atime));
-    put16(out, ownersExtraId);
-    put16(out, 11);
-    out.push_back(1);
-    out.push_back(4);
-    put32(out, info.st_uid);
-    out.push_back(4);
-    put32(out, info.st_gid);
+    putOwners(out, info);
     return append(out.data(), out.size());
 }
 
@@ -371,13 +377,7 @@ void ZipFileWriter::addCentralRecord(const Entry& entry) {
     put16(out, 5);
     out.push_back(timesPresent);
     put32(out, unixSeconds(info.st_mtime));
-    put16(out, ownersExtraId);
-    put16(out, 11);
-    out.push_back(1);
-    out.push_back(4);
-    put32(out, info.st_uid);
-    out.push_back(4);
-    put32(out, info.st_gid);
+    putOwners(out, info);
     ++m_entries;
 }
 
