@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -148,6 +149,32 @@ void X11Session::moveMouse(int x, int y) {
 
 void X11Session::click(int x, int y) {
     run("/usr/bin/xdotool", {"mousemove", QString::number(x), QString::number(y), "click", "1"});
+}
+
+void X11Session::dragThrough(QPoint from, const std::vector<QPoint>& stops,
+                             const std::function<bool()>& started) {
+    run("/usr/bin/xdotool",
+        {"mousemove", QString::number(from.x()), QString::number(from.y()), "mousedown", "1"});
+    moveThrough(from, stops, started);
+}
+
+void X11Session::moveThrough(QPoint from, const std::vector<QPoint>& stops,
+                             const std::function<bool()>& started) {
+    constexpr int steps = 12;
+    int made = 0;
+    QPoint at = from;
+    for (const QPoint& stop : stops) {
+        for (int i = 1; i <= steps; ++i) {
+            moveMouse(at.x() + (stop.x() - at.x()) * i / steps, at.y() + (stop.y() - at.y()) * i / steps);
+            QThread::msleep(60);
+            if (++made == 2 && started) {
+                EXPECT_TRUE(waitUntil(started)) << "the drag did not start";
+            }
+        }
+        at = stop;
+    }
+    moveMouse(at.x() + 2, at.y() + 1);
+    QThread::msleep(300);
 }
 
 bool X11Session::startCompositor() {

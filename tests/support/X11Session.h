@@ -41,6 +41,14 @@ public:
     std::vector<int> windowCentres(const QString& windowClass);
     void moveMouse(int x, int y);
     void click(int x, int y);
+    // Presses the left button at `from` and moves it in small steps through each of `stops`, then
+    // nudges it and rests there with the button still down. Once the second step is made it waits
+    // until `started` says the source's drag has begun: a busy machine may start it late.
+    void dragThrough(QPoint from, const std::vector<QPoint>& stops, const std::function<bool()>& started);
+    // Moves the pointer on from `from` through `stops` the same way, the button as it is; `started`, if
+    // given, is waited for after the second step.
+    void moveThrough(QPoint from, const std::vector<QPoint>& stops,
+                     const std::function<bool()>& started = {});
 
     // Starts xcompmgr and waits until it owns the compositing selection.
     bool startCompositor();

@@ -219,11 +219,15 @@ QRegion X11NotchWindow::inputRegion() const {
 }
 
 QRegion X11NotchWindow::inputRegion(int windowWidth) const {
-    // While a file drag may come, drags must reach the whole drop area, drawn or not.
-    const QRegion dropArea = m_armed ? QRegion(QRectF(m_dropRect.origin.x, m_dropRect.origin.y,
-                                                      m_dropRect.size.width, m_dropRect.size.height)
-                                                   .toAlignedRect())
-                                     : QRegion();
+    // While a file drag may come, drags reach the whole drop area, drawn or not. Without a
+    // compositing manager the window cannot be clear where it takes input: every pixel of its shape
+    // is drawn, so there drags reach the notch as it is drawn (its lanes once they show) and the
+    // rest of the drop area stays uncovered.
+    const bool undrawnDropArea = m_armed && X11WindowTraits::compositingManagerRunning();
+    const QRegion dropArea = undrawnDropArea ? QRegion(QRectF(m_dropRect.origin.x, m_dropRect.origin.y,
+                                                              m_dropRect.size.width, m_dropRect.size.height)
+                                                           .toAlignedRect())
+                                             : QRegion();
     if (!m_interactiveRect) {
         return dropArea;
     }

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QPoint>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -105,25 +106,12 @@ protected:
             << sourceOutput().toStdString();
     }
 
-    // Presses in the source's window and moves in small steps to (x, y), where it pauses with the
-    // button still down.
+    // Presses in the source's window and drags over the notch to (x, y), where it rests with the button
+    // still down. Without a compositing manager the notch takes a drag only where it is drawn, so the
+    // drag comes by way of the notch itself, as a user aims at it.
     void dragTo(int x, int y) {
-        session.run("/usr/bin/xdotool", {"mousemove", "100", "400", "mousedown", "1"});
-        const int steps = 12;
-        for (int i = 1; i <= steps; ++i) {
-            const int px = 100 + (x - 100) * i / steps;
-            const int py = 400 + (y - 400) * i / steps;
-            session.run("/usr/bin/xdotool", {"mousemove", QString::number(px), QString::number(py)});
-            QThread::msleep(60);
-            // On a busy machine the source may start its drag late; the rest of the way counts only
-            // once it has.
-            if (i == 2) {
-                EXPECT_TRUE(waitUntil([&] { return sourceOutput().contains("dragging"); }))
-                    << sourceOutput().toStdString();
-            }
-        }
-        session.run("/usr/bin/xdotool", {"mousemove", QString::number(x + 2), QString::number(y + 1)});
-        QThread::msleep(300);
+        session.dragThrough({100, 400}, {{centre(), 3}, {x, y}},
+                            [&] { return sourceOutput().contains("dragging"); });
     }
 
     // Lets go of the button, with Alt pressed first when `alt`; Alt stays down until releaseAlt().
@@ -173,8 +161,20 @@ TEST_P(NotchDrags, ADragArmsTheNotchShowsItsLanesAndADropCopiesIntoTheTray) {
     ASSERT_NO_FATAL_FAILURE(startSource({"files", original}));
     const int resting = notchDepth(session.screenshot(shotName("drag-resting")), centre());
 
-    dragTo(shelfX(), 60);
+    // Near the top but beside the notch the drag arms it. A compositing manager clears the rest of
+    // the drop area, which takes the drag and shows the lanes; without one the armed notch covers
+    // nothing beside what it draws.
+    const QPoint beside(shelfX(), 140);
+    session.dragThrough({100, 400}, {beside}, [&] { return sourceOutput().contains("dragging"); });
     EXPECT_TRUE(waitUntil([&] { return logged("drag armed=true"); })) << logLines().join('\n').toStdString();
+    if (!GetParam()) {
+        QThread::msleep(300);
+        const QImage armed = session.screenshot(shotName("drag-armed"));
+        EXPECT_EQ(notchDepth(armed, shelfX()), 0);
+        EXPECT_EQ(notchDepth(armed, centre() + 300), 0);
+    }
+
+    session.moveThrough(beside, {{centre(), 3}, {shelfX(), 60}});
     EXPECT_TRUE(waitUntil([&] { return logged("draggingEntered"); })) << logLines().join('\n').toStdString();
     EXPECT_TRUE(waitUntil([&] {
         // Off the hovered lane, which is drawn light.

@@ -192,22 +192,11 @@ protected:
         return sourceText;
     }
 
-    // Presses in the source's window and moves in small steps to (x, y), where it pauses with the
-    // button still down.
+    // Presses in the source's window and drags over the notch (which, without a compositing manager,
+    // takes a drag only where it is drawn) to (x, y), where it rests with the button still down.
     void dragTo(int x, int y) {
-        session.run("/usr/bin/xdotool", {"mousemove", "100", "400", "mousedown", "1"});
-        const int steps = 12;
-        for (int i = 1; i <= steps; ++i) {
-            session.run("/usr/bin/xdotool", {"mousemove", QString::number(100 + (x - 100) * i / steps),
-                                             QString::number(400 + (y - 400) * i / steps)});
-            QThread::msleep(60);
-            if (i == 2) {
-                EXPECT_TRUE(waitUntil([&] { return sourceOutput().contains("dragging"); }))
-                    << sourceOutput().toStdString();
-            }
-        }
-        session.run("/usr/bin/xdotool", {"mousemove", QString::number(x + 2), QString::number(y + 1)});
-        QThread::msleep(300);
+        session.dragThrough({100, 400}, {{app.centre(), 3}, {x, y}},
+                            [&] { return sourceOutput().contains("dragging"); });
     }
 
     // Drags the file over the notch and counts its lanes by the width of the lit second one, then
