@@ -8,7 +8,7 @@ REPORTS = build/test/test-reports
 SUMMARY = tests/harness/vumo-test-summary $(REPORTS) --junit build/test/ctest-results.xml
 run_tests = rm -rf $(REPORTS); $(CTEST) $(1); status=$$?; $(SUMMARY); exit $$status
 
-.PHONY: deps deps-test test test-loaded unit integration ui build-test build-release build-ci run bench format check-format \
+.PHONY: deps deps-test test test-optimised test-loaded unit integration ui build-test build-release build-ci run bench format check-format \
 	check-layering check-logging check-run-deps clean fuzz fuzz-smoke slowest
 
 deps:
@@ -33,6 +33,12 @@ build-ci: deps
 # Every tier in one ctest run, so the closing summary counts every test.
 test: build-test
 	@$(call run_tests)
+
+# The drags out of the Tray once more, against the optimised application CI builds: a fault in them once
+# crashed only there.
+test-optimised: build-ci build-test
+	VUMO_APP_BINARY=$(CURDIR)/build/ci/bin/VumoNotch ctest --preset test -j $(JOBS) --output-on-failure \
+		-R 'TrayShelfOnX11\.ChipsDrag'
 
 # The same run with every core kept busy beside it, as a slow or loaded machine would run it.
 test-loaded: build-test

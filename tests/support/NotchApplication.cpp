@@ -72,7 +72,10 @@ QJsonObject NotchApplication::savedSettings() {
     environment.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
     environment.insert(extra);
     m_process.setProcessEnvironment(environment);
-    m_process.start(qEnvironmentVariable("VUMO_BUILD_DIR") + QStringLiteral("/bin/VumoNotch"), {});
+    // The build's own application, or another build's where a run names one (the optimised build).
+    m_process.start(qEnvironmentVariable("VUMO_APP_BINARY", qEnvironmentVariable("VUMO_BUILD_DIR") +
+                                                                QStringLiteral("/bin/VumoNotch")),
+                    {});
     if (!m_process.waitForStarted(5000)) {
         return ::testing::AssertionFailure()
                << "VumoNotch did not start: " << m_process.errorString().toStdString();
