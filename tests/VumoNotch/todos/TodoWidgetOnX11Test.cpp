@@ -205,6 +205,26 @@ TEST_P(TodoWidgetOnX11, AToDoIsKeptWithoutASystemBusOrWhenHostnamedNeverAnswers)
     }
 }
 
+// A drawer opened by hover leaves the keyboard with the user's editor until a field is clicked; what
+// is typed straight after that click reaches the field, none of it the editor.
+TEST_P(TodoWidgetOnX11, KeysTypedStraightAfterClickingAFieldOfAHoveredDrawerReachIt) {
+    ASSERT_TRUE(app.launch(
+        R"("enabledWidgets": ["todos"], "widgetOrder": ["todos"], "expandOnHover": true, "preventCloseOnMouseLeave": true)"));
+    session.startKeyRecorder(0, 700, 400, 200);
+    ASSERT_TRUE(waitUntil([&] { return session.keyRecorderHasFocus(); }));
+    session.moveMouse(app.centre(), 4);
+    ASSERT_TRUE(shows("nothing to do add one above", "todo-hovered")) << screen("todo-hovered").toStdString();
+    EXPECT_TRUE(session.keyRecorderHasFocus());
+    const auto composer = findComposer(session.screenshot("todo-hovered"));
+    ASSERT_TRUE(composer);
+    xdotool({"mousemove", QString::number(composer->x() + 60), QString::number(composer->y()), "click", "1",
+             "type", "--delay", "20", "Buy milk"});
+    key("Return");
+    EXPECT_TRUE(waitUntil([&] { return stored() == "Buy milk|0"; })) << stored().toStdString();
+    const QStringList astray = session.recordedKeys().filter(QRegularExpression("^[a-zA-Z]$"));
+    EXPECT_TRUE(astray.isEmpty()) << astray.join(' ').toStdString();
+}
+
 // A list taller than its cell scrolls under the wheel, as far as its end and no further, and the
 // drawer stays open: the wheel becomes the notch's swipe only where no list can take it.
 TEST_P(TodoWidgetOnX11, TheWheelScrollsALongListAndKeepsTheDrawerOpen) {
