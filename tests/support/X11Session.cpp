@@ -178,8 +178,18 @@ void X11Session::moveThrough(QPoint from, const std::vector<QPoint>& stops,
 }
 
 bool X11Session::startCompositor() {
-    start("/usr/bin/xcompmgr", {});
+    m_compositor = start("/usr/bin/xcompmgr", {});
     return waitUntil([] { return app::X11WindowTraits::compositingManagerRunning(); });
+}
+
+bool X11Session::stopCompositor() {
+    if (m_compositor == nullptr) {
+        return false;
+    }
+    m_compositor->terminate();
+    m_compositor->waitForFinished(5000);
+    m_compositor = nullptr;
+    return waitUntil([] { return !app::X11WindowTraits::compositingManagerRunning(); });
 }
 
 void X11Session::startClickRecorder(int x, int y, int width, int height) {

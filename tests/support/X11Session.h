@@ -52,6 +52,8 @@ public:
 
     // Starts xcompmgr and waits until it owns the compositing selection.
     bool startCompositor();
+    // Stops the xcompmgr started here and waits until the compositing selection has no owner.
+    bool stopCompositor();
     Desktop desktop() const { return m_desktop; }
     // A white window at the given rectangle that records the clicks it receives; over the whole
     // screen it is also the light background the black notch stands out on.
@@ -78,6 +80,7 @@ private:
 
     Desktop m_desktop;
     std::vector<std::unique_ptr<QProcess>> m_helpers;
+    QProcess* m_compositor = nullptr;
     QProcess* m_recorder = nullptr;
     QString m_recorderOutput;
     QProcess* m_keyRecorder = nullptr;

@@ -69,6 +69,8 @@ X11NotchWindow::X11NotchWindow(QQmlEngine& engine, X11EscapeKeyGrab& escapeGrab,
         qCWarning(notchLog, "the notch's root view did not load: %s", qPrintable(component.errorString()));
     }
     connect(m_presenter.get(), &NotchRootPresenter::contentChanged, this, &X11NotchWindow::updateShapes);
+    // A compositing manager that starts or stops changes what the window may leave clear.
+    X11WindowTraits::onCompositingChanged(this, [this] { updateShapes(); });
     connect(m_presenter.get(), &NotchRootPresenter::viewChanged, this,
             &X11NotchWindow::releaseDrawerMemorySoon);
     // Long enough for the drawer's fade to end and its views to be deleted.

@@ -4,8 +4,10 @@
 #include <QRegion>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
+class QObject;
 class QWindow;
 
 namespace vumo::app {
@@ -23,8 +25,10 @@ public:
     static void preferDarkDecoration(QWindow& window);
 
     // Whether a compositing manager owns the screen's _NET_WM_CM_S selection, so that transparent
-    // pixels show what lies below.
+    // pixels show what lies below. Followed from the first call on, so asking costs no round trip.
     static bool compositingManagerRunning();
+    // Calls `changed` whenever a compositing manager starts or stops, for as long as `context` lives.
+    static void onCompositingChanged(QObject* context, std::function<void()> changed);
 
     // The region, in the window's logical coordinates, that takes the pointer; elsewhere clicks go
     // to the window below.

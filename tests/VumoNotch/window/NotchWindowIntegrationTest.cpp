@@ -14,6 +14,7 @@
 #include "VumoNotch/views/HelpTipWindow.h"
 #include "VumoNotch/window/X11NotchPanelFactory.h"
 #include "VumoNotch/window/X11NotchWindow.h"
+#include "VumoNotch/window/X11WindowTraits.h"
 #include "VumoPlatform/defaults/linux/JsonPreferencesDomain.h"
 #include "VumoPlatform/haptics/linux/NoHapticFeedback.h"
 #include "VumoPlatform/input/linux/X11GlobalClickMonitor.h"
@@ -30,10 +31,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QQuickItem>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <xcb/xcb.h>
 
 #include <cmath>
 #include <optional>
@@ -571,6 +575,34 @@ TEST_P(NotchWindows, ClickOutsideTheOutlineReachesTheWindowBelow) {
     EXPECT_TRUE(waitUntil(
         [&] { return session.recordedClicks().contains(QString("%1,%2").arg(corner.x()).arg(corner.y())); }));
     EXPECT_EQ(model().state(), kit::NotchState::closed());
+}
+
+// Whether a compositing manager runs is followed through the server's notices of its selection:
+// asking makes no request of the server, and a compositor that starts or stops is heard of at once.
+TEST(CompositorWatch, FollowsTheCompositingManagerWithoutAskingTheServer) {
+    X11Session session;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    ASSERT_NE(x11, nullptr);
+    xcb_connection_t* c = x11->connection();
+    EXPECT_FALSE(X11WindowTraits::compositingManagerRunning());
+    QObject listener;
+    int changes = 0;
+    X11WindowTraits::onCompositingChanged(&listener, [&] { ++changes; });
+
+    // The sequence numbers of two requests around the questions: none went between them.
+    const xcb_get_input_focus_cookie_t before = xcb_get_input_focus(c);
+    for (int i = 0; i < 10; ++i) {
+        X11WindowTraits::compositingManagerRunning();
+    }
+    const xcb_get_input_focus_cookie_t after = xcb_get_input_focus(c);
+    xcb_discard_reply(c, before.sequence);
+    xcb_discard_reply(c, after.sequence);
+    EXPECT_EQ(after.sequence, before.sequence + 1);
+
+    ASSERT_TRUE(session.startCompositor());
+    EXPECT_EQ(changes, 1);
+    ASSERT_TRUE(session.stopCompositor());
+    EXPECT_EQ(changes, 2);
 }
 
 TEST_P(NotchWindows, PillsDrawTheirAccessoriesWhereTheGeometryPutsThem) {
