@@ -3,7 +3,7 @@
 #include "VumoDBus/Calls.h"
 #include "VumoNotch/support/Logging.h"
 #include "VumoPlatform/support/QtText.h"
-#include "VumoPlatform/support/Xcb.h"
+#include "VumoPlatform/support/XcbSelectionWatch.h"
 #include "VumoUI/symbols/SymbolCatalogue.h"
 
 #include <QCursor>
@@ -18,11 +18,8 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QSystemTrayIcon>
-#include <QTimer>
 
 #include <algorithm>
-
-#include <xcb/xcb.h>
 
 namespace vumo::app {
 
@@ -31,17 +28,6 @@ namespace {
 const QString watcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
 const QString watcherPath = QStringLiteral("/StatusNotifierWatcher");
 const QString watcherInterface = QStringLiteral("org.kde.StatusNotifierWatcher");
-constexpr int selectionPollMs = 2000;
-
-// Whether some window owns the X system-tray selection of the first screen.
-bool systemTrayOwned() {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-    if (connection == nullptr) {
-        return false;
-    }
-    return platform::xcb::selectionOwned(connection, "_NET_SYSTEM_TRAY_S0");
-}
 
 QPixmap drawSymbol(int side) {
     QPixmap pixmap(side, side);
@@ -79,11 +65,15 @@ StatusItem::StatusItem(std::function<NotchMenu()> buildMenu, QObject* parent)
                     this, SLOT(checkWatcher()));
         checkWatcher();
     }
-    m_selectionPoll = new QTimer(this);
-    m_selectionPoll->setInterval(selectionPollMs);
-    connect(m_selectionPoll, &QTimer::timeout, this, [this] { checkSystemTraySelection(); });
-    m_selectionPoll->start();
-    checkSystemTraySelection();
+    m_systemTray = new platform::xcb::SelectionWatch("_NET_SYSTEM_TRAY_S0", this);
+    connect(m_systemTray, &platform::xcb::SelectionWatch::ownedChanged, this, [this](bool owned) {
+        if (owned) {
+            create();
+        }
+    });
+    if (m_systemTray->owned()) {
+        create();
+    }
 }
 
 StatusItem::~StatusItem() = default;
@@ -101,17 +91,10 @@ void StatusItem::checkWatcher() {
               });
 }
 
-void StatusItem::checkSystemTraySelection() {
-    if (!isShown() && systemTrayOwned()) {
-        create();
-    }
-}
-
 void StatusItem::create() {
     if (isShown()) {
         return;
     }
-    m_selectionPoll->stop();
     m_menu = std::make_unique<QMenu>();
     fill(*m_menu, m_buildMenu ? m_buildMenu() : NotchMenu{});
     connect(m_menu.get(), &QMenu::aboutToShow, this, [this] { refreshChecks(); });

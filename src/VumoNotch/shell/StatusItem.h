@@ -13,7 +13,10 @@ class QAction;
 class QIcon;
 class QMenu;
 class QSystemTrayIcon;
-class QTimer;
+
+namespace vumo::platform::xcb {
+class SelectionWatch;
+}
 
 namespace vumo::app {
 
@@ -38,7 +41,6 @@ private slots:
     void checkWatcher();
 
 private:
-    void checkSystemTraySelection();
     void create();
     void fill(QMenu& menu, const NotchMenu& entries);
     void refreshChecks();
@@ -46,7 +48,8 @@ private:
     std::function<NotchMenu()> m_buildMenu;
     std::unique_ptr<QMenu> m_menu;
     std::unique_ptr<QSystemTrayIcon> m_icon;
-    QTimer* m_selectionPoll = nullptr;
+    // The X system tray's selection: a tray that starts later is told of, not polled for.
+    platform::xcb::SelectionWatch* m_systemTray = nullptr;
     // Entries whose check mark is read again each time the menu shows.
     std::vector<std::pair<QPointer<QAction>, std::function<bool()>>> m_checks;
 };

@@ -2,15 +2,13 @@
 
 #include "VumoNotch/views/HelpTipWindow.h"
 #include "VumoPlatform/support/Xcb.h"
+#include "VumoPlatform/support/XcbSelectionWatch.h"
 
-#include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
-#include <QPointer>
 #include <QWindow>
 
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
-#include <xcb/xfixes.h>
 
 #include <algorithm>
 #include <cmath>
@@ -80,89 +78,19 @@ std::vector<std::uint32_t> property32(xcb_connection_t* c, xcb_window_t window, 
     return found ? found->items32() : std::vector<std::uint32_t>{};
 }
 
-// Whether a compositing manager runs, followed through XFixes on Qt's own connection: the server
-// tells when the screen's _NET_WM_CM_S selection changes owner, so the shapes that depend on it, set
-// on every change of the notch's content, cost no round trip. Asked once, when first needed.
-class CompositorWatch final : public QAbstractNativeEventFilter {
-public:
-    // None without an X display or without XFixes; then every question goes to the server.
-    static CompositorWatch* instance() {
-        static std::unique_ptr<CompositorWatch> watch = make();
-        return watch.get();
-    }
-
-    bool running() const { return m_running; }
-
-    void onChange(QObject* context, std::function<void()> changed) {
-        m_listeners.push_back({QPointer<QObject>(context), std::move(changed)});
-    }
-
-    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
-        if (eventType != "xcb_generic_event_t") {
-            return false;
+// Whether a compositing manager runs, followed from the first question on: the shapes that depend
+// on it are set on every change of the notch's content, and asking the server each time would cost a
+// round trip. None without an X display.
+platform::xcb::SelectionWatch* compositorWatch() {
+    static const std::unique_ptr<platform::xcb::SelectionWatch> watch = [] {
+        if (connection() == nullptr) {
+            return std::unique_ptr<platform::xcb::SelectionWatch>();
         }
-        const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        if ((event->response_type & 0x7f) != m_firstEvent + XCB_XFIXES_SELECTION_NOTIFY) {
-            return false;
-        }
-        const auto* notify = reinterpret_cast<const xcb_xfixes_selection_notify_event_t*>(event);
-        const bool running = notify->owner != XCB_WINDOW_NONE;
-        if (notify->selection != m_selection || running == m_running) {
-            return false;
-        }
-        m_running = running;
-        std::erase_if(m_listeners, [](const Listener& listener) { return listener.context.isNull(); });
-        // A listener may add another; the copy is what runs now.
-        const std::vector<Listener> listeners = m_listeners;
-        for (const Listener& listener : listeners) {
-            if (listener.context) {
-                listener.changed();
-            }
-        }
-        // Qt's clipboard follows selections through the same events.
-        return false;
-    }
-
-private:
-    struct Listener {
-        QPointer<QObject> context;
-        std::function<void()> changed;
-    };
-
-    static std::unique_ptr<CompositorWatch> make() {
-        xcb_connection_t* c = connection();
-        if (c == nullptr || QCoreApplication::instance() == nullptr) {
-            return nullptr;
-        }
-        const xcb_query_extension_reply_t* extension = xcb_get_extension_data(c, &xcb_xfixes_id);
-        if (extension == nullptr || !extension->present) {
-            return nullptr;
-        }
-        const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(defaultScreenNumber());
-        const xcb_atom_t selection = atom(c, name.constData());
-        if (selection == XCB_ATOM_NONE) {
-            return nullptr;
-        }
-        auto watch = std::unique_ptr<CompositorWatch>(new CompositorWatch);
-        watch->m_firstEvent = extension->first_event;
-        watch->m_selection = selection;
-        // Watched before it is asked, so that no change falls between the two.
-        xcb_xfixes_select_selection_input(c, rootWindow(c), selection,
-                                          XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
-                                              XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
-                                              XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
-        watch->m_running = platform::xcb::selectionOwned(c, name.constData());
-        QCoreApplication::instance()->installNativeEventFilter(watch.get());
-        return watch;
-    }
-
-    CompositorWatch() = default;
-
-    std::uint8_t m_firstEvent = 0;
-    xcb_atom_t m_selection = XCB_ATOM_NONE;
-    bool m_running = false;
-    std::vector<Listener> m_listeners;
-};
+        return std::make_unique<platform::xcb::SelectionWatch>("_NET_WM_CM_S" +
+                                                               QByteArray::number(defaultScreenNumber()));
+    }();
+    return watch && watch->isWatching() ? watch.get() : nullptr;
+}
 
 } // namespace
 
@@ -196,8 +124,8 @@ void X11WindowTraits::keepAboveOnAllWorkspaces(QWindow& window) {
 }
 
 bool X11WindowTraits::compositingManagerRunning() {
-    if (const CompositorWatch* watch = CompositorWatch::instance()) {
-        return watch->running();
+    if (const platform::xcb::SelectionWatch* watch = compositorWatch()) {
+        return watch->owned();
     }
     xcb_connection_t* c = connection();
     if (c == nullptr) {
@@ -208,8 +136,9 @@ bool X11WindowTraits::compositingManagerRunning() {
 }
 
 void X11WindowTraits::onCompositingChanged(QObject* context, std::function<void()> changed) {
-    if (CompositorWatch* watch = CompositorWatch::instance()) {
-        watch->onChange(context, std::move(changed));
+    if (platform::xcb::SelectionWatch* watch = compositorWatch()) {
+        QObject::connect(watch, &platform::xcb::SelectionWatch::ownedChanged, context,
+                         [changed = std::move(changed)] { changed(); });
     }
 }
 

@@ -8,10 +8,13 @@
 #include "support/WaitUntil.h"
 #include "support/X11Session.h"
 
+#include "VumoPlatform/support/Xcb.h"
+
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -19,6 +22,10 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <xcb/xcb.h>
+
+#include <cstring>
 
 #include <map>
 #include <memory>
@@ -288,6 +295,31 @@ TEST_F(StatusItemOnDBus, TheItemAppearsWhenAWatcherStartsAfterLaunchAndAgainAfte
     EXPECT_EQ(layout(item).labels().last(), "Quit VumoNotch");
 
     EXPECT_TRUE(quitsCleanly(item)) << output().toStdString();
+}
+
+// A panel with an X system tray (no StatusNotifierWatcher) that starts after launch takes the
+// selection; the item follows at once, without polling for it.
+TEST_F(StatusItemOnDBus, TheItemAppearsWhenAnXSystemTrayStartsAfterLaunch) {
+    ASSERT_NO_FATAL_FAILURE(launch());
+    QThread::msleep(500);
+    EXPECT_FALSE(output().contains("status item shown")) << output().toStdString();
+
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    ASSERT_NE(x11, nullptr);
+    xcb_connection_t* c = x11->connection();
+    const xcb_window_t tray = xcb_generate_id(c);
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, tray, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    const auto selection = vumo::platform::xcb::Reply<xcb_intern_atom_reply_t>(xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, std::strlen("_NET_SYSTEM_TRAY_S0"), "_NET_SYSTEM_TRAY_S0"), nullptr));
+    ASSERT_TRUE(selection);
+    xcb_set_selection_owner(c, tray, selection->atom, XCB_CURRENT_TIME);
+    xcb_flush(c);
+    EXPECT_TRUE(waitUntil([&] { return output().contains("status item shown"); }, 3000))
+        << output().toStdString();
+    xcb_destroy_window(c, tray);
+    xcb_flush(c);
 }
 
 TEST_F(StatusItemOnDBus, AWatcherWithoutAHostGetsTheItemOnceAHostRegisters) {

@@ -22,10 +22,13 @@ TEST(InputIdleTimeOnX11, CountsUpWhileNobodyTouchesAnythingAndRestartsOnInput) {
         return later >= *afterMove + 0.3;
     })) << later;
 
+    // Asked without waiting, the count shows the move at the latest one question later.
     vumo::test::runToolOrFail("/usr/bin/xdotool", {"mousemove", "80", "80"});
-    const auto afterSecondMove = idle.secondsSinceLastInput();
-    ASSERT_TRUE(afterSecondMove.has_value());
-    EXPECT_LT(*afterSecondMove, later);
+    double afterSecondMove = later;
+    EXPECT_TRUE(waitUntil([&] {
+        afterSecondMove = idle.secondsSinceLastInput().value_or(-1);
+        return afterSecondMove >= 0 && afterSecondMove < later;
+    })) << afterSecondMove;
 }
 
 TEST(InputIdleTimeOnX11, WithoutAnXServerItCannotTell) {
