@@ -152,6 +152,11 @@ struct DropIntakeTest : ::testing::Test {
         return std::make_shared<platform::FakePromiseReceiver>(QStringList{name}, QStringList{});
     }
 
+    // Drops the pasteboard on `target`; what the drop's end tells goes to `outcomes`.
+    void drop(DropIntake& target, kit::Point point = {0, 0}) {
+        target.performDrop(pasteboard, point, [this](bool taken) { outcomes.push_back(taken); });
+    }
+
     kit::ManualClock clock;
     platform::ManualScheduler scheduler{clock};
     QTemporaryDir temporary;
@@ -160,6 +165,7 @@ struct DropIntakeTest : ::testing::Test {
     platform::FakePasteboard pasteboard;
     std::vector<std::string> journal;
     std::vector<QList<QUrl>> dropped;
+    std::vector<bool> outcomes;
     bool takesDrop = true;
 };
 
@@ -169,7 +175,8 @@ TEST_F(DropIntakeTest, TheTraysOwnDragIsRefusedAtEveryStepButStillTraced) {
     intake.setSourcingDrag(true);
     EXPECT_FALSE(intake.dragEntered(pasteboard));
     EXPECT_FALSE(intake.dragMoved({10, 10}));
-    EXPECT_FALSE(intake.performDrop(pasteboard, {10, 10}));
+    drop(intake, {10, 10});
+    EXPECT_EQ(outcomes, std::vector<bool>{false});
     EXPECT_FALSE(intake.isDragging());
     EXPECT_EQ(journal, (std::vector<std::string>{"diag draggingEntered sourcing=true armed=true"}));
 
@@ -177,7 +184,8 @@ TEST_F(DropIntakeTest, TheTraysOwnDragIsRefusedAtEveryStepButStillTraced) {
     journal.clear();
     EXPECT_TRUE(intake.dragEntered(pasteboard));
     EXPECT_TRUE(intake.dragMoved({40, 3}));
-    EXPECT_TRUE(intake.performDrop(pasteboard, {40, 3}));
+    drop(intake, {40, 3});
+    EXPECT_EQ(outcomes, (std::vector<bool>{false, true}));
     intake.dragEnded();
     EXPECT_EQ(journal, (std::vector<std::string>{"diag draggingEntered sourcing=false armed=true",
                                                  "entered 1", "moved 40", "drop", "ended"}));
@@ -229,7 +237,8 @@ TEST_F(DropIntakeTest, OnlyTheNotchTakesThePointerExceptThatAnArmedOrOngoingDrag
 TEST_F(DropIntakeTest, RawPictureDataIsWrittenToAScratchFolderAndHandedOnBeforeTheDropReturns) {
     pasteboard.dataByType[QStringLiteral("image/png")] = QByteArray("\x89PNG picture");
     pasteboard.urlList = {QUrl(QStringLiteral("https://example.org/cat.png"))};
-    EXPECT_TRUE(intake.performDrop(pasteboard, {0, 0}));
+    drop(intake);
+    EXPECT_EQ(outcomes, std::vector<bool>{true});
     ASSERT_EQ(dropped.size(), 1u);
     ASSERT_EQ(dropped.front().size(), 1);
     const QString path = dropped.front().front().toLocalFile();
@@ -240,11 +249,12 @@ TEST_F(DropIntakeTest, RawPictureDataIsWrittenToAScratchFolderAndHandedOnBeforeT
     EXPECT_EQ(file.readAll(), QByteArray("\x89PNG picture"));
     EXPECT_FALSE(intake.isAwaitingPromisedFiles());
 
-    // Not taken: the drag's end is told instead.
+    // Not taken: the drag's end is told instead, and the drop failed.
     takesDrop = false;
     journal.clear();
-    EXPECT_TRUE(intake.performDrop(pasteboard, {0, 0}));
+    drop(intake);
     EXPECT_EQ(journal, (std::vector<std::string>{"drop", "ended"}));
+    EXPECT_EQ(outcomes, (std::vector<bool>{true, false}));
 }
 
 TEST_F(DropIntakeTest, PromisedFilesArriveUnderCutNamesAndTheDropWaitsForThem) {
@@ -252,8 +262,9 @@ TEST_F(DropIntakeTest, PromisedFilesArriveUnderCutNamesAndTheDropWaitsForThem) {
                            promise(QStringLiteral("c.txt"))};
     fetcher.answers = {ScriptedFetcher::Answer::write, ScriptedFetcher::Answer::fail,
                        ScriptedFetcher::Answer::write};
-    EXPECT_TRUE(intake.performDrop(pasteboard, {0, 0}));
+    drop(intake);
     EXPECT_TRUE(intake.isAwaitingPromisedFiles());
+    EXPECT_TRUE(outcomes.empty());
     // The drag's end stays silent while the files are written.
     intake.dragEnded();
     EXPECT_TRUE(journal.empty());
@@ -274,30 +285,35 @@ TEST_F(DropIntakeTest, PromisedFilesArriveUnderCutNamesAndTheDropWaitsForThem) {
               (QStringList{scratch + QStringLiteral("/c.txt"), scratch + QStringLiteral("/outside.txt")}));
     EXPECT_FALSE(intake.isAwaitingPromisedFiles());
     EXPECT_EQ(journal, (std::vector<std::string>{"drop"}));
+    // The drop is over only once the files are in.
+    EXPECT_EQ(outcomes, std::vector<bool>{true});
 }
 
 TEST_F(DropIntakeTest, PromisesThatFailOrNeverAnswerEndTheDragWithoutADrop) {
     pasteboard.promises = {promise(QStringLiteral("a.txt")), promise(QStringLiteral("b.txt"))};
     fetcher.answers = {ScriptedFetcher::Answer::fail, ScriptedFetcher::Answer::drop};
-    EXPECT_TRUE(intake.performDrop(pasteboard, {0, 0}));
+    drop(intake);
     for (auto& worker : fetcher.workers) {
         worker.join();
     }
     fetcher.workers.clear();
     settle();
     EXPECT_TRUE(journal.empty());
+    EXPECT_TRUE(outcomes.empty());
 
-    // The source that dropped its callback is covered by the timeout.
-    scheduler.advance(DropIntake::promiseTimeout);
+    // The source that dropped its callback is covered by the timeout, and the drop failed.
+    scheduler.advance(platform::PromisedFileFetcher::timeout);
     settle();
     EXPECT_TRUE(dropped.empty());
     EXPECT_EQ(journal, (std::vector<std::string>{"ended"}));
+    EXPECT_EQ(outcomes, std::vector<bool>{false});
     EXPECT_FALSE(intake.isAwaitingPromisedFiles());
 }
 
 TEST_F(DropIntakeTest, ADropWithNothingUsableIsRefusedAndTraced) {
     pasteboard.plainText = QStringLiteral("just words");
-    EXPECT_FALSE(intake.performDrop(pasteboard, {0, 0}));
+    drop(intake);
+    EXPECT_EQ(outcomes, std::vector<bool>{false});
     EXPECT_EQ(journal, (std::vector<std::string>{"diag drop carried no file, no promise and no data"}));
     EXPECT_FALSE(intake.isAwaitingPromisedFiles());
 
@@ -308,7 +324,8 @@ TEST_F(DropIntakeTest, ADropWithNothingUsableIsRefusedAndTraced) {
     std::vector<QString> lines;
     blocked.setHandlers({.diagnostic = [&](const QString& line) { lines.push_back(line); }});
     pasteboard.dataByType[QStringLiteral("application/pdf")] = QByteArray("%PDF-1.4");
-    EXPECT_FALSE(blocked.performDrop(pasteboard, {0, 0}));
+    drop(blocked);
+    EXPECT_EQ(outcomes, (std::vector<bool>{false, false}));
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("drop scratch folder failed: ")))
         << lines[0].toStdString();

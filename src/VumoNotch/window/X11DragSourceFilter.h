@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+struct xcb_client_message_event_t;
+struct xcb_connection_t;
+
 namespace vumo::app {
 
 // Which window a drag over one of ours comes from, and when it was dropped: the drag protocol's
@@ -21,15 +24,27 @@ public:
     // while a drag is on its way.
     std::uint32_t dropTime() const { return m_dropTime; }
 
+    // While the target's drop is still open, Qt's one drag state belongs to it and another drag
+    // would take it over: other drags over any of the application's windows are kept from Qt, and
+    // their sources hear that nothing is taken.
+    void setHoldingDrags(bool holding) { m_holding = holding; }
+
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
+    void refuse(const xcb_client_message_event_t& message);
+
+    xcb_connection_t* m_connection = nullptr;
     std::uint32_t m_target;
     std::uint32_t m_enter = 0;
     std::uint32_t m_position = 0;
+    std::uint32_t m_leave = 0;
     std::uint32_t m_drop = 0;
+    std::uint32_t m_status = 0;
+    std::uint32_t m_finished = 0;
     std::uint32_t m_source = 0;
     std::uint32_t m_dropTime = 0;
+    bool m_holding = false;
 };
 
 } // namespace vumo::app

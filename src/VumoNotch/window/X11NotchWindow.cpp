@@ -17,8 +17,10 @@
 
 #include <QCursor>
 #include <QDropEvent>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -335,9 +337,31 @@ bool X11NotchWindow::event(QEvent* event) {
         take(m_intake->dragEntered(*pasteboard));
         return true;
     }
-    take(m_intake->performDrop(*pasteboard, point));
+    // Qt tells the source how the drop went as soon as this event returns, so the event stays open
+    // until the intake knows: promised files come meanwhile, with the notch drawing and answering.
+    const auto outcome = std::make_shared<std::optional<bool>>();
+    QEventLoop wait;
+    m_intake->performDrop(*pasteboard, point, [outcome, loop = QPointer<QEventLoop>(&wait)](bool taken) {
+        *outcome = taken;
+        if (loop) {
+            loop->quit();
+        }
+    });
     // Qt tells of no drag's end: a drop is its end.
     m_intake->dragEnded();
+    if (!outcome->has_value()) {
+        // The window may go meanwhile (its screen did), and its intake with the drop.
+        const QPointer<X11NotchWindow> alive(this);
+        connect(this, &QObject::destroyed, &wait, &QEventLoop::quit);
+        m_dragSource->setHoldingDrags(true);
+        wait.exec();
+        if (!alive) {
+            take(false);
+            return true;
+        }
+        m_dragSource->setHoldingDrags(false);
+    }
+    take(outcome->value_or(false));
     return true;
 }
 

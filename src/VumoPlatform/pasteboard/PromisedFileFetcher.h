@@ -1,5 +1,6 @@
 #pragma once
 
+#include "VumoKit/support/Date.h"
 #include "VumoPlatform/pasteboard/Pasteboard.h"
 
 #include <QString>
@@ -13,6 +14,9 @@ namespace vumo::platform {
 class PromisedFileFetcher {
 public:
     using Done = std::function<void(const std::optional<QString>& writtenPath)>;
+
+    // How long a drop waits for the files promised to it; what comes later is not taken.
+    static constexpr kit::TimeInterval timeout = 20;
 
     virtual ~PromisedFileFetcher() = default;
     // Asks for the promised file at `path` (a free name in a scratch folder) and returns at once.

@@ -4,6 +4,7 @@
 // clipboard's picture. Run once without and once with a compositing manager.
 #include "support/X11Session.h"
 
+#include "support/DragSourceApp.h"
 #include "support/NotchApplication.h"
 
 #include "VumoPlatform/files/TemporaryFolder.h"
@@ -24,6 +25,7 @@
 #include <algorithm>
 #include <vector>
 
+using vumo::test::DragSourceApp;
 using vumo::test::NotchApplication;
 using vumo::test::waitUntil;
 using vumo::test::X11Session;
@@ -84,10 +86,7 @@ protected:
     }
 
     void TearDown() override {
-        if (source.state() != QProcess::NotRunning) {
-            source.terminate();
-            source.waitForFinished(10000);
-        }
+        source.stop();
         app.quit();
         QDir(trayFolder()).removeRecursively();
     }
@@ -98,20 +97,13 @@ protected:
             << logLines().join('\n').toStdString();
     }
 
-    // Starts the drag source with its mode and arguments and waits until its window shows.
-    void startSource(const QStringList& arguments) {
-        source.start(qEnvironmentVariable("VUMO_BUILD_DIR") + "/bin/vumo-drag-source", arguments);
-        ASSERT_TRUE(source.waitForStarted(5000));
-        ASSERT_TRUE(waitUntil([&] { return sourceOutput().contains("ready"); }))
-            << sourceOutput().toStdString();
-    }
-
-    // Presses in the source's window and drags over the notch to (x, y), where it rests with the button
-    // still down. Without a compositing manager the notch takes a drag only where it is drawn, so the
-    // drag comes by way of the notch itself, as a user aims at it.
-    void dragTo(int x, int y) {
+    // Presses in the window of `from` (the source by default) and drags over the notch to (x, y), where
+    // it rests with the button still down. Without a compositing manager the notch takes a drag only
+    // where it is drawn, so the drag comes by way of the notch itself, as a user aims at it.
+    void dragTo(int x, int y, DragSourceApp* from = nullptr) {
+        DragSourceApp& dragged = from != nullptr ? *from : source;
         session.dragThrough({100, 400}, {{centre(), 3}, {x, y}},
-                            [&] { return sourceOutput().contains("dragging"); });
+                            [&] { return dragged.output().contains("dragging"); });
     }
 
     // Lets go of the button, with Alt pressed first when `alt`; Alt stays down until releaseAlt().
@@ -125,11 +117,7 @@ protected:
     void releaseAlt() { session.run("/usr/bin/xdotool", {"keyup", "alt"}); }
 
     QString output() { return app.output(); }
-    QString sourceOutput() {
-        sourceText += QString::fromUtf8(source.readAllStandardOutput());
-        sourceText += QString::fromUtf8(source.readAllStandardError());
-        return sourceText;
-    }
+    QString sourceOutput() { return source.output(); }
 
     // Over the Tray's lane, the first of the lanes that share the armed notch's 704 points: 320 left of
     // the centre is well inside it for up to ten lanes (a picture offers eight).
@@ -146,8 +134,7 @@ protected:
     X11Session session;
     QTemporaryDir files;
     NotchApplication app;
-    QProcess source;
-    QString sourceText;
+    DragSourceApp source;
 };
 
 TEST_P(NotchDrags, ADragArmsTheNotchShowsItsLanesAndADropCopiesIntoTheTray) {
@@ -158,7 +145,7 @@ TEST_P(NotchDrags, ADragArmsTheNotchShowsItsLanesAndADropCopiesIntoTheTray) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("kept\n");
     }
-    ASSERT_NO_FATAL_FAILURE(startSource({"files", original}));
+    ASSERT_NO_FATAL_FAILURE(source.start({"files", original}));
     const int resting = notchDepth(session.screenshot(shotName("drag-resting")), centre());
 
     // Near the top but beside the notch the drag arms it. A compositing manager clears the rest of
@@ -211,29 +198,32 @@ TEST_P(NotchDrags, DropsOfFilesPicturesAndDirectSavesLandInTheTray) {
         bool alt;
         QString arrives;    // in the Tray; empty when nothing may arrive
         QByteArray content; // of what arrives; empty when not compared
+        bool accepted;      // what the notch tells the source once the drop is over
     };
     const int shelf = shelfX() - centre();
     const std::vector<Row> rows{
         // Alt at the drop moves the file.
-        {{"files", moved}, shelf, true, "moved.txt", "moved\n"},
+        {{"files", moved}, shelf, true, "moved.txt", "moved\n", true},
         // The middle of a single file's five lanes compresses it, and the archive goes to the Tray.
-        {{"files", zipped}, 0, false, "zipped.zip", ""},
+        {{"files", zipped}, 0, false, "zipped.zip", "", true},
         // Raw data takes its name from the address it came with.
         {{"png", picture, "https://example.com/shots/sunset.png?size=2"},
          shelf,
          false,
          "sunset.png",
-         contents(picture)},
+         contents(picture),
+         true},
         // The source writes the file where the notch says, under the name it proposed.
         {{"save", "report.txt", "written by its source"},
          shelf,
          false,
          "report.txt",
-         "written by its source"},
+         "written by its source",
+         true},
         // A name that climbs out of the drop's folder stays in it, cut to its last part.
-        {{"save", "../../escape.txt", "contained"}, shelf, false, "escape.txt", "contained"},
-        // A source that answers it could not write adds nothing.
-        {{"refuse", "broken.txt"}, shelf, false, "", ""},
+        {{"save", "../../escape.txt", "contained"}, shelf, false, "escape.txt", "contained", true},
+        // A source that answers it could not write adds nothing, and hears that the drop failed.
+        {{"refuse", "broken.txt"}, shelf, false, "", "", false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.source.join(' ').toStdString());
@@ -250,7 +240,7 @@ TEST_P(NotchDrags, DropsOfFilesPicturesAndDirectSavesLandInTheTray) {
             },
             30000))
             << lastState().toStdString();
-        ASSERT_NO_FATAL_FAILURE(startSource(row.source));
+        ASSERT_NO_FATAL_FAILURE(source.start(row.source));
         dragTo(centre() + row.dropX, 60);
         session.screenshot(shotName("drop-" + row.source.first() + "-" + QString::number(entered)));
         ASSERT_TRUE(waitUntil([&] { return countLogged("draggingEntered") > entered; }))
@@ -269,12 +259,13 @@ TEST_P(NotchDrags, DropsOfFilesPicturesAndDirectSavesLandInTheTray) {
                 EXPECT_EQ(contents(trayFiles().value(row.arrives)), row.content);
             }
         }
+        const QString heard = row.accepted ? "finished accepted" : "finished refused";
+        EXPECT_TRUE(waitUntil([&] { return sourceOutput().contains("finished"); }));
+        EXPECT_TRUE(sourceOutput().contains(heard)) << sourceOutput().toStdString();
         if (row.alt) {
             releaseAlt();
         }
-        source.terminate();
-        source.waitForFinished(5000);
-        sourceText.clear();
+        source.stop();
         session.moveMouse(700, 700);
     }
     EXPECT_FALSE(QFileInfo::exists(moved));
@@ -286,6 +277,47 @@ TEST_P(NotchDrags, DropsOfFilesPicturesAndDirectSavesLandInTheTray) {
     EXPECT_FALSE(QFileInfo::exists(scratchRoot + "/escape.txt"));
     EXPECT_FALSE(QFileInfo::exists(scratchRoot + "/VumoDrops/escape.txt"));
     EXPECT_EQ(app.process().state(), QProcess::Running);
+}
+
+// A source may take its time writing: the drop waits for it while the notch goes on, and the source
+// hears that its file was taken. Another drag meanwhile arms the notch but is refused, since the one
+// drop still waits for its file.
+TEST_P(NotchDrags, ASlowDirectSaveArrivesWhileTheNotchGoesOnAndOtherDropsAreRefused) {
+    ASSERT_NO_FATAL_FAILURE(launch());
+    const QString other = files.filePath("other.txt");
+    {
+        QFile file(other);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("other\n");
+    }
+    ASSERT_NO_FATAL_FAILURE(source.start({"save", "slow.txt", "written slowly", "12"}));
+    const auto entered = countLogged("draggingEntered");
+    dragTo(shelfX(), 60);
+    ASSERT_TRUE(waitUntil([&] { return countLogged("draggingEntered") > entered; }))
+        << logLines().join('\n').toStdString();
+    release();
+    ASSERT_TRUE(waitUntil([&] { return sourceOutput().contains("asked"); })) << sourceOutput().toStdString();
+
+    const auto armed = countLogged("drag armed=true");
+    DragSourceApp second;
+    ASSERT_NO_FATAL_FAILURE(second.start({"files", other}));
+    dragTo(shelfX(), 60, &second);
+    EXPECT_TRUE(waitUntil([&] { return countLogged("drag armed=true") > armed; }))
+        << logLines().join('\n').toStdString();
+    release();
+    EXPECT_TRUE(waitUntil([&] { return second.output().contains("dropped"); }))
+        << second.output().toStdString();
+    // All of that happened while the first source was still writing.
+    ASSERT_FALSE(sourceOutput().contains("answered")) << "the machine was too slow for the source's delay";
+    EXPECT_TRUE(second.output().contains("dropped none")) << second.output().toStdString();
+
+    EXPECT_TRUE(waitUntil([&] { return sourceOutput().contains("finished"); }, 30000))
+        << sourceOutput().toStdString();
+    EXPECT_TRUE(sourceOutput().contains("finished accepted")) << sourceOutput().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return trayFiles().contains("slow.txt"); }))
+        << trayFiles().keys().join(',').toStdString();
+    EXPECT_EQ(contents(trayFiles().value("slow.txt")), "written slowly");
+    EXPECT_FALSE(trayFiles().contains("other.txt"));
 }
 
 TEST_P(NotchDrags, ThePasteKeyInTheOpenDrawerAddsTheClipboardsPictureAndShowsTheTray) {

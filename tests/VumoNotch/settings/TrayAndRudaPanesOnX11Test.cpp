@@ -2,6 +2,7 @@
 // gone from the next drag over the notch, a lower "Keep at most" evicts the oldest Tray items, and
 // switching, widening and moving widgets re-packs the Desk that is open meanwhile (pixel probes).
 #include "SettingsWindowOnScreen.h"
+#include "support/DragSourceApp.h"
 #include "support/NotchApplication.h"
 #include "support/OcrText.h"
 #include "support/RunTool.h"
@@ -15,7 +16,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QThread>
@@ -28,6 +28,7 @@
 
 namespace {
 
+using vumo::test::DragSourceApp;
 using vumo::test::findPhrase;
 using vumo::test::NotchApplication;
 using vumo::test::readFolded;
@@ -104,7 +105,7 @@ protected:
     }
 
     void TearDown() override {
-        stopSource();
+        source.stop();
         app.quit();
         QDir(trayFolder()).removeRecursively();
     }
@@ -171,26 +172,7 @@ protected:
     // The switch at the trailing end of the row whose label lies at `label`.
     void clickSwitchBeside(QPoint label) { session.click(columnRight() - 12 - 17, label.y()); }
 
-    // Starts the drag source with the files and waits until its window shows.
-    void startSource(const QStringList& arguments) {
-        stopSource();
-        sourceText.clear();
-        source.start(qEnvironmentVariable("VUMO_BUILD_DIR") + "/bin/vumo-drag-source", arguments);
-        ASSERT_TRUE(source.waitForStarted(5000));
-        ASSERT_TRUE(waitUntil([&] { return sourceOutput().contains("ready"); }))
-            << sourceOutput().toStdString();
-    }
-    void stopSource() {
-        if (source.state() != QProcess::NotRunning) {
-            source.terminate();
-            source.waitForFinished(10000);
-        }
-    }
-    QString sourceOutput() {
-        sourceText += QString::fromUtf8(source.readAllStandardOutput());
-        sourceText += QString::fromUtf8(source.readAllStandardError());
-        return sourceText;
-    }
+    QString sourceOutput() { return source.output(); }
 
     // Presses in the source's window and drags over the notch (which, without a compositing manager,
     // takes a drag only where it is drawn) to (x, y), where it rests with the button still down.
@@ -213,7 +195,7 @@ protected:
             },
             30000);
         const auto entered = NotchApplication::countLogged("draggingEntered");
-        startSource({"files", path});
+        source.start({"files", path});
         if (::testing::Test::HasFatalFailure()) {
             return std::nullopt;
         }
@@ -247,8 +229,7 @@ protected:
     X11Session session;
     NotchApplication app;
     QTemporaryDir files;
-    QProcess source;
-    QString sourceText;
+    DragSourceApp source;
     QRect frame;
 };
 

@@ -3,16 +3,22 @@
 //   vumo-drag-source files <file>...          the files' URLs
 //   vumo-drag-source png <file.png> <url>     the picture's data and the web address it came from
 //   vumo-drag-source text <text>              plain text
-//   vumo-drag-source save <name> <content>    a file it writes where the target says (direct save)
+//   vumo-drag-source save <name> <content> [<seconds>]
+//                                             a file it writes where the target says (direct save),
+//                                             taking the seconds given before it writes and answers
 //   vumo-drag-source refuse <name>            the same, answering that it could not write it
 // Prints "ready" once shown, "dragging" when its drag starts, and the drag's outcome ("dropped copy",
-// "dropped move", "dropped none") when it ends.
+// "dropped move", "dropped none") when it ends; Qt tells that before the target has finished. What
+// the target tells when it has finished is printed as "finished accepted" or "finished refused". A
+// direct save prints "asked" when the target asks for the file and "answered" once it has answered.
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QDrag>
 #include <QFile>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 #include <QWidget>
@@ -50,7 +56,8 @@ xcb_window_t selectionOwner() {
 // the data, whose answer says whether the file was written.
 class DirectSave final : public QMimeData {
 public:
-    DirectSave(QByteArray content, bool refuses) : m_content(std::move(content)), m_refuses(refuses) {}
+    DirectSave(QByteArray content, bool refuses, int delaySeconds)
+        : m_content(std::move(content)), m_refuses(refuses), m_delaySeconds(delaySeconds) {}
 
     QStringList formats() const override { return {QStringLiteral("XdndDirectSave0")}; }
     bool hasFormat(const QString& format) const override {
@@ -62,6 +69,16 @@ protected:
         if (format != QLatin1String("XdndDirectSave0")) {
             return {};
         }
+        std::puts("asked");
+        std::fflush(stdout);
+        const QByteArray answer = save();
+        std::puts("answered");
+        std::fflush(stdout);
+        return answer;
+    }
+
+private:
+    QByteArray save() const {
         if (m_refuses) {
             return QByteArray("E");
         }
@@ -74,6 +91,8 @@ protected:
                                                   xcb_get_property_value_length(reply))
                                      : QByteArray();
         std::free(reply);
+        // Slow only once the place is known: another drag may take the selection meanwhile.
+        QThread::sleep(m_delaySeconds);
         // The target names its host, as direct save asks: the path is what counts here.
         const QUrl url = QUrl::fromEncoded(uri);
         if (url.scheme() != QLatin1String("file")) {
@@ -86,9 +105,32 @@ protected:
         return QByteArray("S");
     }
 
-private:
     QByteArray m_content;
     bool m_refuses;
+    int m_delaySeconds;
+};
+
+// Prints what the target's XdndFinished says, which Qt keeps to itself.
+class FinishedWatch final : public QAbstractNativeEventFilter {
+public:
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
+        if (eventType != "xcb_generic_event_t") {
+            return false;
+        }
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE) {
+            return false;
+        }
+        const auto* client = reinterpret_cast<const xcb_client_message_event_t*>(event);
+        if (client->format == 32 && client->type == m_finished) {
+            std::puts((client->data.data32[1] & 1) != 0 ? "finished accepted" : "finished refused");
+            std::fflush(stdout);
+        }
+        return false;
+    }
+
+private:
+    xcb_atom_t m_finished = atom("XdndFinished");
 };
 
 class Source final : public QWidget {
@@ -131,7 +173,8 @@ private:
     QMimeData* data() const {
         const QString mode = m_arguments.first();
         if (mode == QLatin1String("save") || mode == QLatin1String("refuse")) {
-            return new DirectSave(m_arguments.value(2).toUtf8(), mode == QLatin1String("refuse"));
+            return new DirectSave(m_arguments.value(2).toUtf8(), mode == QLatin1String("refuse"),
+                                  m_arguments.value(3).toInt());
         }
         auto* data = new QMimeData;
         if (mode == QLatin1String("files")) {
@@ -167,6 +210,8 @@ int main(int argc, char** argv) {
         std::fputs("usage: vumo-drag-source files|png|text|save|refuse <arguments>...\n", stderr);
         return 2;
     }
+    FinishedWatch finished;
+    app.installNativeEventFilter(&finished);
     Source source(arguments);
     source.setWindowFlags(Qt::FramelessWindowHint);
     source.setGeometry(0, 300, 200, 200);

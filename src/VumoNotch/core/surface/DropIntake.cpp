@@ -91,36 +91,37 @@ void DropIntake::dragEnded() {
     }
 }
 
-bool DropIntake::performDrop(const platform::Pasteboard& pasteboard, kit::Point point) {
+void DropIntake::performDrop(const platform::Pasteboard& pasteboard, kit::Point point, DropOutcome finished) {
     if (m_isSourcingDrag) {
-        return false;
+        finished(false);
+        return;
     }
     m_isDragging = false;
     if (const QList<QUrl> files = services::DropReader::fileURLs(pasteboard); !files.isEmpty()) {
-        return m_handlers.drop ? m_handlers.drop(files, point) : false;
+        finished(m_handlers.drop && m_handlers.drop(files, point));
+        return;
     }
     m_isAwaitingPromisedFiles = true;
     // Raw data is reported before performDrop() returns; promised files later, on the main thread,
     // when the intake may be gone.
-    const bool receiving = receiveDroppedFiles(
-        pasteboard, [this, alive = std::weak_ptr<const int>(m_alive), point](const QList<QUrl>& urls) {
-            if (alive.expired()) {
-                return;
-            }
-            m_isAwaitingPromisedFiles = false;
-            if (!urls.isEmpty() && m_handlers.drop && m_handlers.drop(urls, point)) {
-                return;
-            }
-            if (m_handlers.ended) {
-                m_handlers.ended();
-            }
-        });
+    const bool receiving = receiveDroppedFiles(pasteboard, [this, alive = std::weak_ptr<const int>(m_alive),
+                                                            point, finished](const QList<QUrl>& urls) {
+        if (alive.expired()) {
+            return;
+        }
+        m_isAwaitingPromisedFiles = false;
+        const bool taken = !urls.isEmpty() && m_handlers.drop && m_handlers.drop(urls, point);
+        if (!taken && m_handlers.ended) {
+            m_handlers.ended();
+        }
+        finished(taken);
+    });
     if (receiving) {
-        return true;
+        return;
     }
     m_isAwaitingPromisedFiles = false;
     diagnose(QStringLiteral("drop carried no file, no promise and no data"));
-    return false;
+    finished(false);
 }
 
 bool DropIntake::receiveDroppedFiles(const platform::Pasteboard& pasteboard,
@@ -132,8 +133,9 @@ bool DropIntake::receiveDroppedFiles(const platform::Pasteboard& pasteboard,
     }
     const auto receivers = services::DropReader::promiseReceivers(pasteboard);
     if (!receivers.empty() && m_fetcher) {
-        auto collector = PromiseCollector::start(int(receivers.size()), promiseTimeout, m_scheduler,
-                                                 std::move(completion));
+        auto collector =
+            PromiseCollector::start(int(receivers.size()), platform::PromisedFileFetcher::timeout,
+                                    m_scheduler, std::move(completion));
         for (const auto& receiver : receivers) {
             const QStringList names = receiver->fileNames();
             const QString name =

@@ -25,7 +25,8 @@ namespace vumo::app {
 // through the handlers. Main thread only.
 class DropIntake final {
 public:
-    static constexpr kit::TimeInterval promiseTimeout = 20;
+    // Whether a drop's files were taken.
+    using DropOutcome = std::function<void(bool taken)>;
 
     // `temporaryFolder` is the application's private temporary folder; every drop that is not plain
     // files gets a scratch folder of its own under it. Without a fetcher nothing promised is taken.
@@ -58,8 +59,10 @@ public:
     void dragExited();
     // The drag is over, dropped or not.
     void dragEnded();
-    // The drag was dropped at `point`; true when files were, or will be, handed on.
-    bool performDrop(const platform::Pasteboard& pasteboard, kit::Point point);
+    // The drag was dropped at `point`. `finished` hears whether files were taken: before this returns
+    // for plain files and data, later on the main thread for promised files, once their sources
+    // answered or the wait for them ran out; never if the intake is gone by then.
+    void performDrop(const platform::Pasteboard& pasteboard, kit::Point point, DropOutcome finished);
 
 private:
     // Gives the drop's files to `completion`, now or later; false when there will be none.

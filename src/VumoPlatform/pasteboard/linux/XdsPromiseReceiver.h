@@ -21,7 +21,8 @@ public:
         QString path;
     };
 
-    // `connection` is borrowed for reading the proposed name and must outlive the receiver.
+    // `connection` is borrowed for fileNames(), on the thread that owns it, and must outlive the
+    // receiver's calls of it.
     // `dropTime` is the server time the drop came with: sources that keep a finished drag's data
     // for requests made at its drop's time (as Qt's do) answer no other. None asks for now's.
     XdsPromiseReceiver(xcb_connection_t* connection, std::uint32_t sourceWindow, std::uint32_t dropTime = 0);
@@ -33,9 +34,9 @@ public:
 
     // Asks the source to write the file into `folder`, under the proposed name cut to a plain file
     // name (or a numbered one when that is taken), and waits at most `timeoutMs` for its answer.
-    // Blocking: it runs inside a drop, which ends the exchange when it returns. Without a proposed
-    // name it is refused before the source is touched. Uses a connection of its own, so it waits
-    // without running any event loop.
+    // Blocking, and the drop stays open until it returns, since the drop's end ends the exchange.
+    // Without a proposed name it is refused before the source is touched. Uses a connection of its
+    // own and runs no event loop, so any thread may wait in it.
     Result receive(const QString& folder, int timeoutMs) const;
 
 private:
