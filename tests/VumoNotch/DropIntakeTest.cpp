@@ -139,7 +139,8 @@ struct DropIntakeTest : ::testing::Test {
         };
         handlers.exited = [this] { journal.push_back("exited"); };
         handlers.moved = [this](kit::Point p) { journal.push_back("moved " + std::to_string(int(p.x))); };
-        handlers.drop = [this](const QList<QUrl>& urls, kit::Point) {
+        handlers.drop = [this](const QList<QUrl>& urls, kit::Point, std::function<void()> whenDone) {
+            released = std::move(whenDone);
             dropped.push_back(urls);
             journal.push_back("drop");
             return takesDrop;
@@ -165,6 +166,7 @@ struct DropIntakeTest : ::testing::Test {
     platform::FakePasteboard pasteboard;
     std::vector<std::string> journal;
     std::vector<QList<QUrl>> dropped;
+    std::function<void()> released;
     std::vector<bool> outcomes;
     bool takesDrop = true;
 };
@@ -248,13 +250,20 @@ TEST_F(DropIntakeTest, RawPictureDataIsWrittenToAScratchFolderAndHandedOnBeforeT
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("\x89PNG picture"));
     EXPECT_FALSE(intake.isAwaitingPromisedFiles());
+    // The scratch copy stays until the files are let go, and then its folder goes.
+    ASSERT_TRUE(released);
+    released();
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(path).path()));
 
-    // Not taken: the drag's end is told instead, and the drop failed.
+    // Not taken: the drag's end is told instead, the drop failed, and nothing is left behind.
     takesDrop = false;
     journal.clear();
     drop(intake);
     EXPECT_EQ(journal, (std::vector<std::string>{"drop", "ended"}));
     EXPECT_EQ(outcomes, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(QDir(temporary.filePath(QStringLiteral("VumoDrops")))
+                    .entryList(QDir::AllEntries | QDir::NoDotAndDotDot)
+                    .isEmpty());
 }
 
 TEST_F(DropIntakeTest, PromisedFilesArriveUnderCutNamesAndTheDropWaitsForThem) {

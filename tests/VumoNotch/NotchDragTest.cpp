@@ -210,12 +210,15 @@ TEST_F(NotchDragTest, ADropGoesWhereTheLaneUnderItSays) {
         row.beforeDrop(*this, model);
         const std::size_t trayBefore = tray.items().size();
 
-        EXPECT_EQ(host.drop(dropped, row.at(model)), row.taken);
+        int released = 0;
+        EXPECT_EQ(host.drop(dropped, row.at(model), [&released] { ++released; }), row.taken);
         // Every drop leaves the drag behind at once, taken or not.
         EXPECT_TRUE(model.dragURLs().isEmpty());
         EXPECT_TRUE(model.dragLanes().empty());
         EXPECT_EQ(model.hoveredLane(), std::nullopt);
         settle();
+        // The dropped files are let go once, when the Tray or the action has done with them.
+        EXPECT_EQ(released, 1);
 
         const QString output = controller->pipelineOutputDirectory() + QStringLiteral("/Archive.zip");
         switch (row.where) {
@@ -263,7 +266,7 @@ TEST_F(NotchDragTest, ADropOnTheSharingLaneMovesNothing) {
     ASSERT_EQ(model.dragLanes()[1], kit::DropLane::airDrop());
 
     // Nothing on this desktop sends files to nearby devices.
-    EXPECT_FALSE(windowOf(1).dragHandlers.drop(pictures, onLane(model, 1)));
+    EXPECT_FALSE(windowOf(1).dragHandlers.drop(pictures, onLane(model, 1), {}));
     settle();
     EXPECT_EQ(model.state(), NotchState::closed());
     EXPECT_TRUE(model.dragLanes().empty());
@@ -286,7 +289,7 @@ TEST_F(NotchDragTest, AltTurnsACopyIntoAMoveAndBack) {
         watch.altDown = row.alt;
         const QUrl file = source(QStringLiteral("letter.txt"));
         windowOf(1).dragHandlers.entered({file});
-        EXPECT_TRUE(windowOf(1).dragHandlers.drop({file}, {0, 0}));
+        EXPECT_TRUE(windowOf(1).dragHandlers.drop({file}, {0, 0}, {}));
         settle();
         EXPECT_EQ(QFile::exists(file.toLocalFile()), !row.moved);
         EXPECT_EQ(model.state(), NotchState::open(RudaTab::tray));
@@ -316,7 +319,7 @@ TEST_F(NotchDragTest, AFileActionsResultsReachTheTrayOnlyOnceItSucceeded) {
         windowOf(1).dragHandlers.entered({picture});
         ASSERT_EQ(model.dragLanes().size(), 2u);
         // Taken at once; the results come with a second announcement.
-        EXPECT_TRUE(windowOf(1).dragHandlers.drop({picture}, onLane(model, 1)));
+        EXPECT_TRUE(windowOf(1).dragHandlers.drop({picture}, onLane(model, 1), {}));
         EXPECT_TRUE(announced.empty());
         settle();
         if (row.announcedItems) {
@@ -371,7 +374,7 @@ TEST_F(NotchDragTest, TheDragStepsOfAWindowDriveItsNotch) {
     // A drop still being copied in is not ended by the drag's end.
     model.send(NotchEvent::forceClose());
     host.entered(pictures);
-    ASSERT_TRUE(host.drop(pictures, {0, 0}));
+    ASSERT_TRUE(host.drop(pictures, {0, 0}, {}));
     host.ended();
     EXPECT_EQ(model.state(), NotchState::dropTarget());
     settle();

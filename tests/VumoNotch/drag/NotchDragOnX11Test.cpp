@@ -276,6 +276,13 @@ TEST_P(NotchDrags, DropsOfFilesPicturesAndDirectSavesLandInTheTray) {
     // Nothing was written beside the drops' scratch folders.
     EXPECT_FALSE(QFileInfo::exists(scratchRoot + "/escape.txt"));
     EXPECT_FALSE(QFileInfo::exists(scratchRoot + "/VumoDrops/escape.txt"));
+    // Once in the Tray, the drops' scratch copies are gone from the runtime folder.
+    EXPECT_TRUE(waitUntil([&] {
+        return QDir(scratchRoot + "/VumoDrops").entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty();
+    })) << QDir(scratchRoot + "/VumoDrops")
+               .entryList(QDir::AllEntries | QDir::NoDotAndDotDot)
+               .join(',')
+               .toStdString();
     EXPECT_EQ(app.process().state(), QProcess::Running);
 }
 

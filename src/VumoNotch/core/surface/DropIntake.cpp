@@ -5,6 +5,8 @@
 #include "VumoPlatform/pasteboard/PromisedFileFetcher.h"
 #include "VumoServices/drop/DropReader.h"
 
+#include <QDir>
+
 #include <algorithm>
 
 namespace vumo::app {
@@ -98,24 +100,31 @@ void DropIntake::performDrop(const platform::Pasteboard& pasteboard, kit::Point 
     }
     m_isDragging = false;
     if (const QList<QUrl> files = services::DropReader::fileURLs(pasteboard); !files.isEmpty()) {
-        finished(m_handlers.drop && m_handlers.drop(files, point));
+        finished(m_handlers.drop && m_handlers.drop(files, point, {}));
         return;
     }
     m_isAwaitingPromisedFiles = true;
     // Raw data is reported before performDrop() returns; promised files later, on the main thread,
     // when the intake may be gone.
-    const bool receiving = receiveDroppedFiles(pasteboard, [this, alive = std::weak_ptr<const int>(m_alive),
-                                                            point, finished](const QList<QUrl>& urls) {
-        if (alive.expired()) {
-            return;
-        }
-        m_isAwaitingPromisedFiles = false;
-        const bool taken = !urls.isEmpty() && m_handlers.drop && m_handlers.drop(urls, point);
-        if (!taken && m_handlers.ended) {
-            m_handlers.ended();
-        }
-        finished(taken);
-    });
+    const bool receiving =
+        receiveDroppedFiles(pasteboard, [this, alive = std::weak_ptr<const int>(m_alive), point,
+                                         finished](const QList<QUrl>& urls, const QString& scratch) {
+            // The drop's scratch copies go once the Tray or a file action has done with them.
+            const auto release = [scratch] { QDir(scratch).removeRecursively(); };
+            if (alive.expired()) {
+                release();
+                return;
+            }
+            m_isAwaitingPromisedFiles = false;
+            const bool taken = !urls.isEmpty() && m_handlers.drop && m_handlers.drop(urls, point, release);
+            if (!taken) {
+                release();
+            }
+            if (!taken && m_handlers.ended) {
+                m_handlers.ended();
+            }
+            finished(taken);
+        });
     if (receiving) {
         return;
     }
@@ -124,8 +133,7 @@ void DropIntake::performDrop(const platform::Pasteboard& pasteboard, kit::Point 
     finished(false);
 }
 
-bool DropIntake::receiveDroppedFiles(const platform::Pasteboard& pasteboard,
-                                     std::function<void(const QList<QUrl>&)> completion) {
+bool DropIntake::receiveDroppedFiles(const platform::Pasteboard& pasteboard, Received completion) {
     const services::DropReader::Written scratch = services::DropReader::scratchDirectory(m_temporaryFolder);
     if (!scratch.path) {
         diagnose(QStringLiteral("drop scratch folder failed: ") + scratch.error);
@@ -133,9 +141,10 @@ bool DropIntake::receiveDroppedFiles(const platform::Pasteboard& pasteboard,
     }
     const auto receivers = services::DropReader::promiseReceivers(pasteboard);
     if (!receivers.empty() && m_fetcher) {
-        auto collector =
-            PromiseCollector::start(int(receivers.size()), platform::PromisedFileFetcher::timeout,
-                                    m_scheduler, std::move(completion));
+        auto collector = PromiseCollector::start(int(receivers.size()),
+                                                 platform::PromisedFileFetcher::timeout, m_scheduler,
+                                                 [completion = std::move(completion), folder = *scratch.path](
+                                                     const QList<QUrl>& urls) { completion(urls, folder); });
         for (const auto& receiver : receivers) {
             const QStringList names = receiver->fileNames();
             const QString name =
@@ -146,14 +155,14 @@ bool DropIntake::receiveDroppedFiles(const platform::Pasteboard& pasteboard,
         return true;
     }
     const services::DropReader::Written written = services::DropReader::writeData(pasteboard, *scratch.path);
-    if (!written.error.isEmpty()) {
-        diagnose(QStringLiteral("drop data write failed: ") + written.error);
+    if (!written.error.isEmpty() || !written.path) {
+        if (!written.error.isEmpty()) {
+            diagnose(QStringLiteral("drop data write failed: ") + written.error);
+        }
+        QDir(*scratch.path).removeRecursively();
         return false;
     }
-    if (!written.path) {
-        return false;
-    }
-    completion({QUrl::fromLocalFile(*written.path)});
+    completion({QUrl::fromLocalFile(*written.path)}, *scratch.path);
     return true;
 }
 

@@ -65,9 +65,10 @@ public:
     void performDrop(const platform::Pasteboard& pasteboard, kit::Point point, DropOutcome finished);
 
 private:
+    // The drop's files, and the scratch folder they were written into.
+    using Received = std::function<void(const QList<QUrl>& urls, const QString& scratch)>;
     // Gives the drop's files to `completion`, now or later; false when there will be none.
-    bool receiveDroppedFiles(const platform::Pasteboard& pasteboard,
-                             std::function<void(const QList<QUrl>&)> completion);
+    bool receiveDroppedFiles(const platform::Pasteboard& pasteboard, Received completion);
     void diagnose(const QString& line) const;
 
     platform::Scheduler& m_scheduler;

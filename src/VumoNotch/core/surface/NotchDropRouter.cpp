@@ -17,10 +17,17 @@ namespace vumo::app {
 
 NotchDropRouter::NotchDropRouter(Environment environment) : m_environment(std::move(environment)) {}
 
-bool NotchDropRouter::route(NotchViewModel& model, const QList<QUrl>& urls, kit::Point point) {
+bool NotchDropRouter::route(NotchViewModel& model, const QList<QUrl>& urls, kit::Point point,
+                            std::function<void()> released) {
+    const auto release = [&released] {
+        if (released) {
+            released();
+        }
+    };
     if (urls.isEmpty()) {
         model.send(kit::NotchEvent::dragExited());
         model.clearDrag();
+        release();
         return false;
     }
     // The notch is drawn centred in its window.
@@ -36,6 +43,7 @@ bool NotchDropRouter::route(NotchViewModel& model, const QList<QUrl>& urls, kit:
         if (lane.id() == kit::DropLane::airDrop().id()) {
             model.send(kit::NotchEvent::dragExited());
             model.clearDrag();
+            release();
             return false;
         }
         services::PipelineRunner* runner = &m_environment.pipelines;
@@ -51,8 +59,12 @@ bool NotchDropRouter::route(NotchViewModel& model, const QList<QUrl>& urls, kit:
             if (chosen != candidates.end()) {
                 model.send(kit::NotchEvent::dropped());
                 runner->run(*chosen, urls, m_environment.outputFolder(),
-                            [this, alive = std::weak_ptr(m_alive),
-                             store = &m_environment.tray](const QList<QUrl>& produced) {
+                            [this, alive = std::weak_ptr(m_alive), store = &m_environment.tray,
+                             released = std::move(released)](const QList<QUrl>& produced) {
+                                // The action has read its inputs; its outputs are its own.
+                                if (released) {
+                                    released();
+                                }
                                 // Copy-paths, for one, writes no file.
                                 if (alive.expired() || produced.isEmpty()) {
                                     return;
@@ -72,17 +84,21 @@ bool NotchDropRouter::route(NotchViewModel& model, const QList<QUrl>& urls, kit:
         }
     }
     // Beside the strip, the shelf, a single drop target, or a file action that is gone: the Tray.
-    return toTray(model, urls);
+    return toTray(model, urls, std::move(released));
 }
 
-bool NotchDropRouter::toTray(NotchViewModel& model, const QList<QUrl>& urls) {
+bool NotchDropRouter::toTray(NotchViewModel& model, const QList<QUrl>& urls, std::function<void()> released) {
     services::TrayStore* store = &m_environment.tray;
     // Alt turns a copy into a move, and back when moving is the setting.
     const bool move = m_environment.altKeyDown() != m_environment.settings.trayMoveOnDrop();
     ++m_pendingTrayDrops[&model];
     store->add(urls, move,
                [this, alive = std::weak_ptr(m_alive), weakModel = QPointer<NotchViewModel>(&model),
-                key = &model](const std::vector<services::TrayItem>& added) {
+                key = &model, released = std::move(released)](const std::vector<services::TrayItem>& added) {
+                   // The Tray holds its own copies now.
+                   if (released) {
+                       released();
+                   }
                    if (alive.expired()) {
                        return;
                    }

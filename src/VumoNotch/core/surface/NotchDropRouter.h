@@ -47,13 +47,16 @@ public:
     explicit NotchDropRouter(Environment environment);
 
     // The drop of `urls` at `point` (in the model's window) on `model`'s notch; whether the files
-    // were taken. The drag's files and lanes are cleared in every case.
-    bool route(NotchViewModel& model, const QList<QUrl>& urls, kit::Point point);
+    // were taken. The drag's files and lanes are cleared in every case. `released`, when given, is
+    // called once the files are no longer read (in the Tray, read by the file action, or refused),
+    // also when the router is gone by then.
+    bool route(NotchViewModel& model, const QList<QUrl>& urls, kit::Point point,
+               std::function<void()> released = {});
     // Files dropped on `model` are still being brought into the Tray.
     bool isBringingIn(const NotchViewModel& model) const { return m_pendingTrayDrops.count(&model) != 0; }
 
 private:
-    bool toTray(NotchViewModel& model, const QList<QUrl>& urls);
+    bool toTray(NotchViewModel& model, const QList<QUrl>& urls, std::function<void()> released);
 
     Environment m_environment;
     std::map<const NotchViewModel*, int> m_pendingTrayDrops;

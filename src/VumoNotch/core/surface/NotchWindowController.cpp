@@ -431,8 +431,15 @@ NotchDragHandlers NotchWindowController::dragHandlers(NotchViewModel& model) {
         const double viewWidth = panel ? panel->frame().width() : width;
         weakModel->setHoveredLane(weakModel->lane(point.x - (viewWidth - width) / 2, width));
     };
-    handlers.drop = [guard, weakModel](const QList<QUrl>& urls, kit::Point point) {
-        return guard && weakModel && guard->m_dropRouter->route(*weakModel, urls, point);
+    handlers.drop = [guard, weakModel](const QList<QUrl>& urls, kit::Point point,
+                                       std::function<void()> released) {
+        if (!guard || !weakModel) {
+            if (released) {
+                released();
+            }
+            return false;
+        }
+        return guard->m_dropRouter->route(*weakModel, urls, point, std::move(released));
     };
     return handlers;
 }
