@@ -73,6 +73,18 @@ for level in 20 45 70 35 60; do
 done
 printf "%s\n" "${latencies[@]}" | sort -n | awk "{ v[NR] = \$1 } END { printf \"volume change to pill presented: median %.1f ms, min %.1f ms, max %.1f ms over %d changes\n\", v[int((NR + 1) / 2)], v[1], v[NR], NR }"
 
+# From the sound server telling of a new volume to the first notch frame that shows it, measured inside
+# the application ("event to pixels" on its trace): 60 steps while the pill shows.
+seen=$(grep -c "event to pixels" "$trace" || true)
+for step in $(seq 60); do
+    pactl set-sink-volume @DEFAULT_SINK@ "$((20 + step % 50))%"
+    sleep 0.1
+done
+sleep 1
+grep "event to pixels" "$trace" | tail -n +"$((seen + 1))" | awk "{ print \$(NF - 1) }" | sort -n |
+    awk "{ v[NR] = \$1 } END { if (NR == 0) { print \"volume event to pixels, in process: none traced\"; exit } i = int(NR * 0.99); if (i < NR * 0.99) i++; printf \"volume event to pixels, in process: median %.1f ms, 99th percentile %.1f ms over %d events\n\", v[int((NR + 1) / 2)], v[i], NR }"
+sleep 2.5
+
 # A looping tone in mpv, reported over MPRIS: the closed notch shows the moving waveform beside the art.
 /usr/bin/mpv --no-config --ao=null --vo=null --idle=no --loop=inf --script="$mpris" \
     --force-media-title="Bench Tone" "av://lavfi:sine=frequency=440" </dev/null >/dev/null 2>&1 &

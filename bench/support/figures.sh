@@ -82,7 +82,7 @@ measure() { # what, seconds
         /^--/ { after = 1; next }
         !after { cpu[\$1] = \$2; woken[\$1] = \$3; next }
         { c += \$2 - cpu[\$1]; w += \$3 - woken[\$1] }
-        END { printf \"CPU over %.0f s %s: %.2f s (%.2f %% of one core), %.0f wake-ups a second\n\", d, what, c / 1e9, c / 1e9 / d * 100, w / d }"
+        END { printf \"CPU over %.0f s %s: %.2f s (%.2f %% of one core), %.1f wake-ups a second\n\", d, what, c / 1e9, c / 1e9 / d * 100, w / d }"
 }
 
 residentMemory() { awk "/VmRSS/ { printf \"%.1f MiB\", \$2 / 1024 }" /proc/$app/status; }

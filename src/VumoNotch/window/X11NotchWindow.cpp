@@ -13,6 +13,7 @@
 #include "VumoNotch/window/X11DragSourceFilter.h"
 #include "VumoNotch/window/X11EscapeKeyGrab.h"
 #include "VumoNotch/window/X11WindowTraits.h"
+#include "VumoPlatform/diagnostics/EventToPixels.h"
 #include "VumoPlatform/screens/ScreenCoordinates.h"
 
 #include <QCursor>
@@ -71,6 +72,13 @@ X11NotchWindow::X11NotchWindow(QQmlEngine& engine, X11EscapeKeyGrab& escapeGrab,
         qCWarning(notchLog, "the notch's root view did not load: %s", qPrintable(component.errorString()));
     }
     connect(m_presenter.get(), &NotchRootPresenter::contentChanged, this, &X11NotchWindow::updateShapes);
+    connect(m_presenter.get(), &NotchRootPresenter::contentChanged, this,
+            [] { platform::EventToPixels::notchChanged(); });
+    connect(this, &QQuickWindow::frameSwapped, this, [] {
+        if (const auto ms = platform::EventToPixels::framePresented()) {
+            qCDebug(notchLog, "event to pixels %.1f ms", *ms);
+        }
+    });
     // A compositing manager that starts or stops changes what the window may leave clear.
     X11WindowTraits::onCompositingChanged(this, [this] { updateShapes(); });
     connect(m_presenter.get(), &NotchRootPresenter::viewChanged, this,

@@ -2,6 +2,7 @@
 
 #include "VumoKit/support/Level.h"
 #include "VumoPlatform/audio/linux/PulseSinkFacts.h"
+#include "VumoPlatform/diagnostics/EventToPixels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -275,6 +276,7 @@ void PulseAudioHardware::updateSink(const pa_sink_info& info) {
         }
     }
     if (volumeChanged) {
+        EventToPixels::eventArrived();
         m_listeners.notify(Property::volume, device);
     }
     if (muteChanged) {
