@@ -197,6 +197,12 @@ std::unique_ptr<platform::QtLocationManager> makeLocationManager(kit::SettingsSt
 // built over it.
 struct AppDelegate::Parts {
     explicit Parts(const kit::DevelopmentSwitches& switches) : switches(switches) {}
+
+    // Every window of ours but the notch's: the dark decoration and the application's keys.
+    void prepareOwnWindow(QWindow& window) const {
+        X11WindowTraits::preferDarkDecoration(window);
+        keys->add(window);
+    }
     // The records, the calendar and the audio service go before the Desk's hub: it lets go of them
     // first.
     ~Parts() {
@@ -717,11 +723,7 @@ void AppDelegate::startSettingsWindow() {
     p.launchAtLogin = std::make_unique<LaunchAtLogin>(*p.settings, *p.loginItem);
     p.settingsWindow = std::make_shared<SettingsWindow>(
         SettingsWindow::Environment{p.panelFactory->qmlEngine(), p.defaults, p.notifications,
-                                    *p.settingsContext,
-                                    [&p](QWindow& window) {
-                                        X11WindowTraits::preferDarkDecoration(window);
-                                        p.keys->add(window);
-                                    },
+                                    *p.settingsContext, [&p](QWindow& window) { p.prepareOwnWindow(window); },
                                     p.switches.trace},
         settingspanes::initialPane(p.switches.settings));
     p.actions->hooks.openSettings = [window = p.settingsWindow.get()] { window->open(); };
@@ -822,7 +824,7 @@ void AppDelegate::startOnboarding() {
             },
             &OnboardingFlow::environmentStartStep},
         QuickOnboardingWindow::factory(
-            {p.clock, p.reduceMotion, p.artworkCache},
+            {p.clock, p.reduceMotion, p.artworkCache, [&p](QWindow& window) { p.prepareOwnWindow(window); }},
             [&p](Permission permission) { return p.permissions->canOpenSettings(permission); },
             [&p](Permission permission) { p.permissions->openSettings(permission); }));
     p.actions->hooks.showOnboarding = [flow = std::weak_ptr<OnboardingFlow>(p.onboarding)] {

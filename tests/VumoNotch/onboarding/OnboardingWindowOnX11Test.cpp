@@ -104,6 +104,27 @@ TEST_F(OnboardingWindowOnX11, FirstLaunchOpensItCentredAndFinishingItKeepsItAway
     EXPECT_FALSE(onboardingWindow().has_value());
 }
 
+// The onboarding window takes the application's keys as its other windows do.
+TEST_F(OnboardingWindowOnX11, CtrlHHidesItAndCtrlQQuitsFromIt) {
+    ASSERT_NO_FATAL_FAILURE(launch("{}"));
+    std::optional<std::pair<QString, QRect>> window;
+    ASSERT_TRUE(waitUntil([&] { return (window = onboardingWindow()).has_value(); }))
+        << output().toStdString();
+    session.click(window->second.x() + 350, window->second.y() + 300);
+    session.run("/usr/bin/xdotool", {"key", "ctrl+h"});
+    EXPECT_TRUE(waitUntil([&] { return !onboardingWindow().has_value(); })) << "Ctrl+H hides the window";
+    EXPECT_EQ(app.process().state(), QProcess::Running);
+
+    quit();
+    ASSERT_NO_FATAL_FAILURE(relaunch());
+    ASSERT_TRUE(waitUntil([&] { return (window = onboardingWindow()).has_value(); }))
+        << output().toStdString();
+    session.click(window->second.x() + 350, window->second.y() + 300);
+    session.run("/usr/bin/xdotool", {"key", "ctrl+q"});
+    EXPECT_TRUE(app.process().waitForFinished(5000)) << "Ctrl+Q quits";
+    EXPECT_EQ(app.process().exitStatus(), QProcess::NormalExit);
+}
+
 // The permissions step with no BlueZ on the system bus: asking for Bluetooth gets no answer, so the
 // help box comes once the request gives up; with BlueZ started meanwhile, asking again turns it on.
 TEST_F(OnboardingWindowOnX11, ABluetoothRequestNobodyAnswersBringsTheHelpAndBlueZLaterTurnsTheRowOn) {

@@ -42,6 +42,9 @@ QuickOnboardingWindow::QuickOnboardingWindow(OnboardingModel& model, OnboardingP
         }
     });
     m_view->setFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    if (environment.prepareWindow) {
+        environment.prepareWindow(*m_view);
+    }
     m_view->setTitle(QString());
     m_view->setColor(Qt::black);
     m_view->setResizeMode(QQuickView::SizeRootObjectToView);

@@ -5,10 +5,12 @@
 
 #include <QSize>
 
+#include <functional>
 #include <memory>
 
 class QQmlEngine;
 class QQuickView;
+class QWindow;
 
 namespace vumo::kit {
 class ClockSource;
@@ -30,6 +32,8 @@ public:
         const kit::ClockSource& clock;
         const kit::ReduceMotionSetting& reduceMotion;
         ArtworkCache& artworkCache;
+        // Readies the window as each of the application's own windows is (its decoration, its keys).
+        std::function<void(QWindow&)> prepareWindow = {};
     };
 
     QuickOnboardingWindow(OnboardingModel& model, OnboardingPage::Actions actions, Environment environment);
