@@ -251,6 +251,7 @@ TEST_F(FileActionsOnRealFiles, ImagesBecomeOnePdfPageEachOrNoPdfAtAll) {
                  {in(QStringLiteral("a.png")), in(QStringLiteral("b.jpg")), in(QStringLiteral("c.heic"))}),
         QStringList{QStringLiteral("Images.pdf")});
     const QString pdf = out() + QStringLiteral("/Images.pdf");
+    runToolOrFail(QStringLiteral("/usr/bin/qpdf"), {QStringLiteral("--check"), pdf});
     const QString info =
         runToolOrFail(QStringLiteral("/usr/bin/pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"),
                                                            QStringLiteral("-l"), QStringLiteral("3"), pdf});
@@ -330,6 +331,8 @@ TEST_F(FileActionsOnRealFiles, APdfPageIsThePicturesSizeAndAJpegKeepsItsOwnCodin
         const QStringList names = produced(kit::PipelineID::imagesToPDF, {picture});
         ASSERT_EQ(names.size(), 1);
         const QString pdf = out() + QLatin1Char('/') + names.front();
+        // A well-formed file, cross-reference table and all, without a single warning.
+        runToolOrFail(QStringLiteral("/usr/bin/qpdf"), {QStringLiteral("--check"), pdf});
         const QString info = runToolOrFail(pdfinfo, {pdf});
         EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+") +
                                                      QRegularExpression::escape(QLatin1String(row.pageSize)) +
