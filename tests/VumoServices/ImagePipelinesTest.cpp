@@ -16,6 +16,7 @@
 
 using namespace vumo;
 using platform::FakeImageCodec;
+using platform::ImageCodingResult;
 using platform::ImageCodingStatus;
 using platform::ImageType;
 using services::PipelineError;
@@ -167,29 +168,38 @@ TEST_F(ImagePipelinesTest, TheFirstFailureEndsTheRunAndEarlierCopiesStay) {
     const struct {
         const char* name;
         Make make;
-        ImageCodingStatus status;
+        ImageCodingResult result;
         std::string error;
         Names left;
     } rows[] = {
-        {"unreadable", compress, ImageCodingStatus::unreadable, "Couldn't read b.png", {"a-compressed.jpg"}},
-        // The name the user would have found, never the temporary one the codec was given.
+        {"unreadable",
+         compress,
+         {ImageCodingStatus::unreadable, {}},
+         "Couldn't read b.png",
+         {"a-compressed.jpg"}},
+        // The name the user would have found, never the temporary one the codec was given, and the
+        // codec's reason.
         {"unwritable",
          compress,
-         ImageCodingStatus::unwritable,
-         "Couldn't write b-compressed.jpg",
+         {ImageCodingStatus::unwritable, "No space left on device"},
+         "Couldn't write b-compressed.jpg: No space left on device",
          {"a-compressed.jpg"}},
-        {"unwritable conversion", toPng, ImageCodingStatus::unwritable, "Couldn't write b.png", {"a.png"}},
+        {"unwritable conversion",
+         toPng,
+         {ImageCodingStatus::unwritable, {}},
+         "Couldn't write b.png",
+         {"a.png"}},
         {"unwritable clean copy",
          strip,
-         ImageCodingStatus::unwritable,
-         "Couldn't write b-clean.png",
+         {ImageCodingStatus::unwritable, "File too large"},
+         "Couldn't write b-clean.png: File too large",
          {"a-clean.jpg"}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         QTemporaryDir dir;
         FakeImageCodec codec;
-        codec.statusByName["b.png"] = row.status;
+        codec.resultByName["b.png"] = row.result;
         test::ProgressLog log;
         const QString folder = dir.filePath("out");
         const auto outcome =
@@ -294,7 +304,7 @@ TEST_F(ImagePipelinesTest, PicturesBecomeOnePdfNamedAfterASinglePicture) {
 }
 
 TEST_F(ImagePipelinesTest, AnUnreadablePictureLeavesNoPdf) {
-    m_codec.statusByName["b.jpg"] = ImageCodingStatus::unreadable;
+    m_codec.resultByName["b.jpg"] = {ImageCodingStatus::unreadable, {}};
     const auto outcome = run(toPdf, {"a.png", "b.jpg", "c.heic"});
     EXPECT_EQ(test::failureOf(outcome), "Couldn't read b.jpg");
     EXPECT_EQ(test::entriesOf(out()), Names{});
@@ -312,12 +322,14 @@ TEST(ImagePdfDocument, EachPageIsItsPictureAtItsResolution) {
     // Documents are made on the runs' worker threads.
     std::thread([&] {
         platform::ImagePdfDocument document(path);
-        EXPECT_TRUE(document.addPage({picture(300, 150), 150.0, true})); // landscape, 2 × 1 inch
-        EXPECT_TRUE(document.addPage({picture(100, 400), 72.0, false})); // portrait
-        EXPECT_TRUE(document.addPage({picture(96, 96), 0.0, true}));     // no resolution: 72
-        EXPECT_TRUE(document.finish());
+        EXPECT_EQ(document.addPage({picture(300, 150), 150.0, true, {}}), std::nullopt); // 2 × 1 inch
+        EXPECT_EQ(document.addPage({picture(100, 400), 72.0, false, {}}), std::nullopt); // portrait
+        EXPECT_EQ(document.addPage({picture(96, 96), 0.0, true, {}}), std::nullopt);     // no resolution: 72
+        // Not rounded to whole points.
+        EXPECT_EQ(document.addPage({picture(100, 50), 96.0, true, {}}), std::nullopt);
+        EXPECT_EQ(document.finish(), std::nullopt);
     }).join();
-    EXPECT_EQ(pdfPages(path), (std::vector<std::string>{"144 x 72", "100 x 400", "96 x 96"}));
+    EXPECT_EQ(pdfPages(path), (std::vector<std::string>{"144 x 72", "100 x 400", "96 x 96", "75 x 37.5"}));
     // Lossless pictures stay lossless; others may be stored as JPEG.
     const QString images = test::runToolOrFail("/usr/bin/pdfimages", {"-list", path});
     const auto encodings = [&] {
@@ -331,7 +343,8 @@ TEST(ImagePdfDocument, EachPageIsItsPictureAtItsResolution) {
         }
         return result;
     }();
-    EXPECT_EQ(encodings, (std::vector<std::string>{"300x150 image", "100x400 jpeg", "96x96 image"}));
+    EXPECT_EQ(encodings,
+              (std::vector<std::string>{"300x150 image", "100x400 jpeg", "96x96 image", "100x50 image"}));
 }
 
 TEST(ImagePdfDocument, AFileThatCannotBeWrittenFails) {
@@ -339,9 +352,9 @@ TEST(ImagePdfDocument, AFileThatCannotBeWrittenFails) {
     platform::ImagePdfDocument document(dir.filePath("missing/pages.pdf"));
     QImage image(10, 10, QImage::Format_RGB32);
     image.fill(Qt::blue);
-    EXPECT_FALSE(document.addPage({image, 72.0, true}));
-    EXPECT_FALSE(document.finish());
-    EXPECT_FALSE(platform::ImagePdfDocument(dir.filePath("empty.pdf")).finish());
+    EXPECT_EQ(document.addPage({image, 72.0, true, {}}), "No such file or directory");
+    EXPECT_TRUE(document.finish());
+    EXPECT_TRUE(platform::ImagePdfDocument(dir.filePath("empty.pdf")).finish());
 }
 
 } // namespace

@@ -71,7 +71,7 @@ public:
             QDir().mkpath(QFileInfo(file).path());
             QFile out(file);
             if (!out.open(QIODevice::WriteOnly) || out.write("made") != 4) {
-                return PipelineFailure{PipelineError::writeFailed(name)};
+                return PipelineFailure{PipelineError::writeFailed(name, {})};
             }
             produced.push_back(QUrl::fromLocalFile(path));
         }

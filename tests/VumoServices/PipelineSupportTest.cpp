@@ -48,7 +48,9 @@ TEST(PipelineError, TextsAreTheUsersWordsExactly) {
         const char* text;
     } rows[] = {
         {PipelineError::readFailed("a b.jpg"), "Couldn't read a b.jpg"},
-        {PipelineError::writeFailed("photo-compressed.jpg"), "Couldn't write photo-compressed.jpg"},
+        {PipelineError::writeFailed("photo-compressed.jpg", "No space left on device"),
+         "Couldn't write photo-compressed.jpg: No space left on device"},
+        {PipelineError::writeFailed("photo-compressed.jpg", {}), "Couldn't write photo-compressed.jpg"},
         {PipelineError::toolFailed("bad archive"), "bad archive"},
         {PipelineError::locked("secret.pdf"), "secret.pdf is password-protected"},
         {PipelineError::noText("scan.pdf"),
@@ -61,7 +63,7 @@ TEST(PipelineError, TextsAreTheUsersWordsExactly) {
         EXPECT_EQ(services::failureMessage(PipelineFailure{row.error}).toUtf8().toStdString(), row.text);
     }
     EXPECT_NE(PipelineError::readFailed("a.jpg"), PipelineError::readFailed("b.jpg"));
-    EXPECT_NE(PipelineError::readFailed("a.jpg"), PipelineError::writeFailed("a.jpg"));
+    EXPECT_NE(PipelineError::readFailed("a.jpg"), PipelineError::writeFailed("a.jpg", {}));
 
     const auto missing = std::make_error_code(std::errc::no_such_file_or_directory);
     EXPECT_EQ(services::failureMessage(PipelineFailure{missing}).toStdString(), missing.message());

@@ -20,9 +20,10 @@ public:
     virtual ~Archiver() = default;
 
     // Writes a new ZIP archive at `destination` holding each member under its own name, folders with
-    // all their contents and links as links. Names are stored as UTF-8.
-    virtual std::optional<QString> zip(const std::vector<ArchiveMember>& members,
-                                       const QString& destination) = 0;
+    // all their contents and links as links. Names are stored as UTF-8. A failure to write the archive
+    // calls it `archiveName`: it may be written under a temporary name the user never sees.
+    virtual std::optional<QString> zip(const std::vector<ArchiveMember>& members, const QString& destination,
+                                       const QString& archiveName) = 0;
 
     // Unpacks the ZIP archive at `archive` into `folder`, which exists. Nothing is ever written outside
     // the folder: an entry that would land outside it (a name with "..", an absolute name, a link

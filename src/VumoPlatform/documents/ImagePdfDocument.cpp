@@ -1,74 +1,220 @@
 #include "VumoPlatform/documents/ImagePdfDocument.h"
 
+#include "VumoPlatform/documents/EmbeddableJpeg.h"
 #include "VumoPlatform/documents/PdfPoints.h"
+#include "VumoPlatform/files/WriteFully.h"
 
-#include <QFile>
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
+#include <QBuffer>
+#include <QImageWriter>
+#include <QSizeF>
+
+#include <cstring>
+#include <utility>
 
 namespace vumo::platform {
 
 namespace {
+
+// The quality lossy pictures are coded at when they cannot keep their own coding.
+constexpr int jpegQuality = 94;
 
 QSizeF pageSizeInPoints(const PageImage& page) {
     const double dpi = page.dotsPerInch > 0 ? page.dotsPerInch : double(pointsPerInch);
     return QSizeF(page.image.width(), page.image.height()) * (pointsPerInch / dpi);
 }
 
-QPageLayout pageLayout(const QSizeF& points) {
-    return QPageLayout(QPageSize(points, QPageSize::Point, QString(), QPageSize::ExactMatch),
-                       QPageLayout::Portrait, QMarginsF(), QPageLayout::Point);
+// A number as PDF writes it: plain decimals, no exponent, no trailing zeros.
+QByteArray pdfNumber(double value) {
+    QByteArray text = QByteArray::number(value, 'f', 4);
+    while (text.endsWith('0')) {
+        text.chop(1);
+    }
+    if (text.endsWith('.')) {
+        text.chop(1);
+    }
+    return text;
+}
+
+QByteArray deflated(const QByteArray& bytes) {
+    // qCompress puts the length before the zlib stream that PDF's FlateDecode reads.
+    return qCompress(bytes).sliced(4);
+}
+
+// The samples of an 8-bit picture row after row, without the padding QImage gives its rows.
+QByteArray packedRows(const QImage& image, int bytesPerPixel) {
+    const auto rowLength = static_cast<qsizetype>(image.width()) * bytesPerPixel;
+    QByteArray packed(rowLength * image.height(), Qt::Uninitialized);
+    for (int row = 0; row < image.height(); ++row) {
+        std::memcpy(packed.data() + rowLength * row, image.constScanLine(row),
+                    static_cast<size_t>(rowLength));
+    }
+    return packed;
+}
+
+// The alpha samples of an RGBA picture, none when every pixel is opaque.
+std::optional<QByteArray> alphaOf(const QImage& rgba) {
+    QByteArray alpha(static_cast<qsizetype>(rgba.width()) * rgba.height(), Qt::Uninitialized);
+    bool clear = false;
+    qsizetype next = 0;
+    for (int row = 0; row < rgba.height(); ++row) {
+        const uchar* pixel = rgba.constScanLine(row);
+        for (int column = 0; column < rgba.width(); ++column, pixel += 4) {
+            alpha[next++] = static_cast<char>(pixel[3]);
+            clear = clear || pixel[3] != 255;
+        }
+    }
+    return clear ? std::optional(alpha) : std::nullopt;
+}
+
+QByteArray imageDictionary(int width, int height, const char* colourSpace, const char* filter) {
+    return QByteArrayLiteral("<< /Type /XObject /Subtype /Image /Width ") + QByteArray::number(width) +
+           QByteArrayLiteral(" /Height ") + QByteArray::number(height) + QByteArrayLiteral(" /ColorSpace /") +
+           colourSpace + QByteArrayLiteral(" /BitsPerComponent 8 /Filter /") + filter;
+}
+
+QByteArray reference(int object) {
+    return QByteArray::number(object) + QByteArrayLiteral(" 0 R");
 }
 
 } // namespace
 
-ImagePdfDocument::ImagePdfDocument(const QString& path) : m_path(path) {}
+ImagePdfDocument::ImagePdfDocument(const QString& path) : m_file(path) {}
 
-ImagePdfDocument::~ImagePdfDocument() {
-    if (m_painter && m_painter->isActive()) {
-        m_painter->end();
-    }
-}
-
-bool ImagePdfDocument::addPage(const PageImage& page) {
+std::optional<QString> ImagePdfDocument::addPage(const PageImage& page) {
     if (page.image.isNull()) {
-        return false;
+        return QString();
+    }
+    if (!m_started) {
+        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+            return failure();
+        }
+        m_started = true;
+        // The catalogue and the page tree are written last, when every page is known.
+        m_objectOffsets = {-1, -1};
+        // The binary comment tells file transfers the file is not text.
+        if (!write(QByteArrayLiteral("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n"))) {
+            return failure();
+        }
+    }
+    int image = 0;
+    const auto jpeg = page.jpeg.isEmpty() ? std::nullopt : embeddableJpeg(page.jpeg);
+    if (jpeg && jpeg->width == page.image.width() && jpeg->height == page.image.height()) {
+        image = writeStream(imageDictionary(jpeg->width, jpeg->height,
+                                            jpeg->components == 1 ? "DeviceGray" : "DeviceRGB", "DCTDecode"),
+                            jpeg->bytes);
+    } else {
+        const bool alpha = page.image.hasAlphaChannel();
+        const QImage pixels =
+            page.image.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+        int softMask = 0;
+        if (const auto samples = alpha ? alphaOf(pixels) : std::nullopt) {
+            softMask =
+                writeStream(imageDictionary(pixels.width(), pixels.height(), "DeviceGray", "FlateDecode"),
+                            deflated(*samples));
+        }
+        image = writeImage(alpha ? pixels.convertToFormat(QImage::Format_RGB888) : pixels, page.lossless,
+                           softMask);
+    }
+    if (image == 0) {
+        return failure();
     }
     const QSizeF points = pageSizeInPoints(page);
-    if (!m_painter) {
-        m_file = std::make_unique<QFile>(m_path);
-        if (!m_file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            return false;
-        }
-        m_writer = std::make_unique<QPdfWriter>(m_file.get());
-        m_writer->setResolution(pointsPerInch);
-        m_writer->setPageLayout(pageLayout(points));
-        m_painter = std::make_unique<QPainter>();
-        if (!m_painter->begin(m_writer.get())) {
-            return false;
-        }
-    } else {
-        // The next page takes the size set before it starts.
-        if (!m_painter->isActive() || !m_writer->setPageLayout(pageLayout(points)) || !m_writer->newPage()) {
-            return false;
-        }
+    const QByteArray width = pdfNumber(points.width());
+    const QByteArray height = pdfNumber(points.height());
+    const int content =
+        writeStream(QByteArrayLiteral("<<"), "q " + width + " 0 0 " + height + " 0 0 cm /Im0 Do Q\n");
+    const int pageObject =
+        writeObject(QByteArrayLiteral("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 ") + width + ' ' + height +
+                    QByteArrayLiteral("] /Resources << /XObject << /Im0 ") + reference(image) +
+                    QByteArrayLiteral(" >> >> /Contents ") + reference(content) + QByteArrayLiteral(" >>"));
+    if (content == 0 || pageObject == 0) {
+        return failure();
     }
-    // Lossless pictures would otherwise be stored as JPEG inside the PDF.
-    m_painter->setRenderHint(QPainter::LosslessImageRendering, page.lossless);
-    m_painter->drawImage(QRectF(QPointF(0, 0), points), page.image);
-    return m_file->error() == QFileDevice::NoError;
+    m_pages.append(pageObject);
+    return std::nullopt;
 }
 
-bool ImagePdfDocument::finish() {
-    if (!m_painter || !m_painter->isActive()) {
+std::optional<QString> ImagePdfDocument::finish() {
+    if (!m_started || m_pages.isEmpty()) {
+        return QString();
+    }
+    QByteArray kids;
+    for (const int page : std::as_const(m_pages)) {
+        kids += reference(page) + ' ';
+    }
+    m_objectOffsets[0] = m_offset;
+    if (!write(QByteArrayLiteral("1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n"))) {
+        return failure();
+    }
+    m_objectOffsets[1] = m_offset;
+    if (!write(QByteArrayLiteral("2 0 obj\n<< /Type /Pages /Kids [") + kids + QByteArrayLiteral("] /Count ") +
+               QByteArray::number(m_pages.size()) + QByteArrayLiteral(" >>\nendobj\n"))) {
+        return failure();
+    }
+    const qint64 table = m_offset;
+    const QByteArray count = QByteArray::number(m_objectOffsets.size() + 1);
+    QByteArray xref = QByteArrayLiteral("xref\n0 ") + count + QByteArrayLiteral("\n0000000000 65535 f \n");
+    for (const qint64 offset : std::as_const(m_objectOffsets)) {
+        // Every entry is exactly 20 bytes long.
+        xref += QByteArray::number(offset).rightJustified(10, '0') + QByteArrayLiteral(" 00000 n \n");
+    }
+    xref += QByteArrayLiteral("trailer\n<< /Size ") + count +
+            QByteArrayLiteral(" /Root 1 0 R >>\nstartxref\n") + QByteArray::number(table) +
+            QByteArrayLiteral("\n%%EOF\n");
+    if (!write(xref)) {
+        return failure();
+    }
+    m_file.close();
+    return m_file.error() == QFileDevice::NoError ? std::nullopt : failure();
+}
+
+int ImagePdfDocument::writeObject(const QByteArray& dictionary) {
+    const int number = static_cast<int>(m_objectOffsets.size()) + 1;
+    m_objectOffsets.append(m_offset);
+    return write(QByteArray::number(number) + QByteArrayLiteral(" 0 obj\n") + dictionary +
+                 QByteArrayLiteral("\nendobj\n"))
+               ? number
+               : 0;
+}
+
+int ImagePdfDocument::writeStream(const QByteArray& openDictionary, const QByteArray& stream) {
+    const int number = static_cast<int>(m_objectOffsets.size()) + 1;
+    m_objectOffsets.append(m_offset);
+    const QByteArray head = QByteArray::number(number) + QByteArrayLiteral(" 0 obj\n") + openDictionary +
+                            QByteArrayLiteral(" /Length ") + QByteArray::number(stream.size()) +
+                            QByteArrayLiteral(" >>\nstream\n");
+    return write(head) && write(stream) && write(QByteArrayLiteral("\nendstream\nendobj\n")) ? number : 0;
+}
+
+int ImagePdfDocument::writeImage(const QImage& pixels, bool lossless, int softMask) {
+    const QByteArray mask =
+        softMask != 0 ? QByteArrayLiteral(" /SMask ") + reference(softMask) : QByteArray();
+    if (lossless) {
+        return writeStream(imageDictionary(pixels.width(), pixels.height(), "DeviceRGB", "FlateDecode") +
+                               mask,
+                           deflated(packedRows(pixels, 3)));
+    }
+    QByteArray coded;
+    QBuffer buffer(&coded);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(jpegQuality);
+    if (!writer.write(pixels)) {
+        return 0;
+    }
+    return writeStream(imageDictionary(pixels.width(), pixels.height(), "DeviceRGB", "DCTDecode") + mask,
+                       coded);
+}
+
+bool ImagePdfDocument::write(const QByteArray& bytes) {
+    if (!writeFully(m_file, bytes)) {
         return false;
     }
-    const bool ended = m_painter->end();
-    const bool flushed = m_file->flush();
-    m_file->close();
-    return ended && flushed && m_file->error() == QFileDevice::NoError;
+    m_offset += bytes.size();
+    return true;
+}
+
+std::optional<QString> ImagePdfDocument::failure() const {
+    return m_file.error() == QFileDevice::NoError ? QString() : m_file.errorString();
 }
 
 } // namespace vumo::platform

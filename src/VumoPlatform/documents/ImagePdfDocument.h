@@ -2,38 +2,46 @@
 
 #include "VumoPlatform/images/ImageCodec.h"
 
+#include <QByteArray>
+#include <QFile>
+#include <QList>
 #include <QString>
 
-#include <memory>
-
-class QFile;
-class QPainter;
-class QPdfWriter;
+#include <optional>
 
 namespace vumo::platform {
 
 // A PDF with one page per picture, each page the picture's size at its resolution (pixels × 72 ÷ dpi
-// points) with no margins. Pictures stored without loss stay lossless in the PDF. Any thread; one
-// document is used by one thread at a time.
+// points) with no margins. A JPEG that can be shown as stored keeps its own coded picture (without its
+// metadata); other pictures stored without loss stay lossless, the rest are coded as JPEG. Any thread;
+// one document is used by one thread at a time.
 class ImagePdfDocument {
 public:
     explicit ImagePdfDocument(const QString& path);
-    ~ImagePdfDocument();
-    ImagePdfDocument(const ImagePdfDocument&) = delete;
-    ImagePdfDocument& operator=(const ImagePdfDocument&) = delete;
 
-    // False when the page could not be drawn (the file could not be written).
-    bool addPage(const PageImage& page);
-    // Completes the file; false when it could not be written. A document never finished leaves a
-    // partial file that the caller removes.
-    bool finish();
+    // None when the page was added; else why not: the system's one-line reason when a write failed,
+    // empty for a picture that cannot be drawn.
+    std::optional<QString> addPage(const PageImage& page);
+    // Completes the file, with the same answer. A document never finished leaves a partial file that
+    // the caller removes.
+    std::optional<QString> finish();
 
 private:
-    QString m_path;
-    // Written through a file of our own, so that a failed write is seen.
-    std::unique_ptr<QFile> m_file;
-    std::unique_ptr<QPdfWriter> m_writer;
-    std::unique_ptr<QPainter> m_painter;
+    // Write the next object, numbered in order from 3 (1 and 2 are the catalogue and the page tree), and
+    // give its number, 0 when it could not be written. A stream's dictionary comes without its end,
+    // which follows the stream's length.
+    int writeObject(const QByteArray& dictionary);
+    int writeStream(const QByteArray& openDictionary, const QByteArray& stream);
+    int writeImage(const QImage& pixels, bool lossless, int softMask);
+    bool write(const QByteArray& bytes);
+    std::optional<QString> failure() const;
+
+    QFile m_file;
+    bool m_started = false;
+    qint64 m_offset = 0;
+    // Where each object starts, by its number less one.
+    QList<qint64> m_objectOffsets;
+    QList<int> m_pages;
 };
 
 } // namespace vumo::platform

@@ -29,6 +29,15 @@ enum class ImageCodingStatus {
     unwritable,
 };
 
+struct ImageCodingResult {
+    ImageCodingStatus status = ImageCodingStatus::written;
+    // When unwritable: the system's one-line reason ("No space left on device"), empty when the writer
+    // gave none. Never a path.
+    QString reason;
+
+    friend bool operator==(const ImageCodingResult&, const ImageCodingResult&) = default;
+};
+
 // A picture decoded to be drawn on a page.
 struct PageImage {
     // Upright (the file's orientation applied), 8-bit sRGB with alpha where the file has it.
@@ -37,6 +46,9 @@ struct PageImage {
     double dotsPerInch = 72.0;
     // The file was stored without loss (PNG, GIF, BMP, TIFF), so a page should not recompress it.
     bool lossless = false;
+    // The whole file, when it is a JPEG whose stored pixels are already what `image` shows (upright,
+    // grey or RGB without a colour profile), so a page may show its coded picture as it is.
+    QByteArray jpeg;
 };
 
 // Reads and writes pictures. Every call blocks and may come from any thread; never call it on the main
@@ -51,7 +63,7 @@ public:
     // thumbnail), IPTC and the colour profile as far as its format holds them; XMP and comments are
     // dropped. Its orientation tag always describes its pixels. Transparency written to a format without
     // it is flattened onto white. On failure nothing is left at `destination`.
-    virtual ImageCodingStatus reencode(const QString& source, const QString& destination,
+    virtual ImageCodingResult reencode(const QString& source, const QString& destination,
                                        const ImageEncoding& encoding) = 0;
 
     // The first picture of the file, upright; none when it cannot be read.

@@ -70,8 +70,8 @@ PipelineOutcome ZipPipeline::run(const QList<QUrl>& urls, const QString& folder,
                              : QStringLiteral("Archive");
     auto written = PipelineSupport::writeOutput(
         folder, base, QStringLiteral("zip"),
-        [&](const QString& temporary, const QString&) -> std::optional<PipelineFailure> {
-            if (auto message = m_archiver->zip(members, temporary)) {
+        [&](const QString& temporary, const QString& outputName) -> std::optional<PipelineFailure> {
+            if (auto message = m_archiver->zip(members, temporary, outputName)) {
                 return PipelineError::toolFailed(*message);
             }
             return std::nullopt;

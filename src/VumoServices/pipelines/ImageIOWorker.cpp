@@ -9,15 +9,16 @@ std::optional<PipelineError> reencode(platform::ImageCodec& codec, const QString
                                       platform::ImageType type, double quality,
                                       std::optional<double> maxDimension, bool stripMetadata) {
     const platform::ImageEncoding encoding{type, quality, maxDimension, stripMetadata};
-    switch (codec.reencode(source, destination, encoding)) {
+    const platform::ImageCodingResult result = codec.reencode(source, destination, encoding);
+    switch (result.status) {
     case platform::ImageCodingStatus::written:
         return std::nullopt;
     case platform::ImageCodingStatus::unreadable:
         return PipelineError::readFailed(PipelineSupport::lastPathComponent(source));
     case platform::ImageCodingStatus::unwritable:
-        return PipelineError::writeFailed(outputName);
+        break;
     }
-    return PipelineError::writeFailed(outputName);
+    return PipelineError::writeFailed(outputName, result.reason);
 }
 
 } // namespace vumo::services::ImageIOWorker

@@ -10,9 +10,9 @@
 namespace vumo::services::ImageIOWorker {
 
 // Re-encodes the first picture of `source` into `destination` through `codec`: readFailed with the
-// source's name, or writeFailed with `outputName`, when that fails. Outputs are written to a temporary
-// path first, so `outputName` is the name the user will look for, not the destination's. Blocks: never
-// on the main thread.
+// source's name, or writeFailed with `outputName` and the codec's reason, when that fails. Outputs are
+// written to a temporary path first, so `outputName` is the name the user will look for, not the
+// destination's. Blocks: never on the main thread.
 std::optional<PipelineError> reencode(platform::ImageCodec& codec, const QString& source,
                                       const QString& destination, const QString& outputName,
                                       platform::ImageType type, double quality,

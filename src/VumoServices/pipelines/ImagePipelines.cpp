@@ -135,7 +135,6 @@ PipelineOutcome ImagesToPDFPipeline::run(const QList<QUrl>& urls, const QString&
     auto written = PipelineSupport::writeOutput(
         folder, base, extension,
         [&](const QString& temporary, const QString& outputName) -> std::optional<PipelineFailure> {
-            const auto cannotWrite = [&] { return PipelineError::writeFailed(outputName); };
             platform::ImagePdfDocument document(temporary);
             for (qsizetype i = 0; i < urls.size(); ++i) {
                 const QString input = urls[i].toLocalFile();
@@ -144,12 +143,12 @@ PipelineOutcome ImagesToPDFPipeline::run(const QList<QUrl>& urls, const QString&
                 if (!page) {
                     return PipelineError::readFailed(PipelineSupport::lastPathComponent(input));
                 }
-                if (!document.addPage(*page)) {
-                    return cannotWrite();
+                if (auto reason = document.addPage(*page)) {
+                    return PipelineError::writeFailed(outputName, *reason);
                 }
             }
-            if (!document.finish()) {
-                return cannotWrite();
+            if (auto reason = document.finish()) {
+                return PipelineError::writeFailed(outputName, *reason);
             }
             return std::nullopt;
         });

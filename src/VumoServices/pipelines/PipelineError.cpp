@@ -9,7 +9,9 @@ QString PipelineError::errorDescription() const {
     case Kind::readFailed:
         return QStringLiteral("Couldn't read ") + m_text;
     case Kind::writeFailed:
-        return QStringLiteral("Couldn't write ") + m_text;
+        return m_reason.isEmpty()
+                   ? QStringLiteral("Couldn't write ") + m_text
+                   : QStringLiteral("Couldn't write ") + m_text + QStringLiteral(": ") + m_reason;
     case Kind::toolFailed:
         return m_text;
     case Kind::locked:

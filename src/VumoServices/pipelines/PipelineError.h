@@ -22,7 +22,10 @@ public:
 
     // `name` is always a file's last path component, never a full path.
     static PipelineError readFailed(const QString& name) { return {Kind::readFailed, name}; }
-    static PipelineError writeFailed(const QString& name) { return {Kind::writeFailed, name}; }
+    // `reason` is the system's one-line reason ("No space left on device"); empty when none was given.
+    static PipelineError writeFailed(const QString& name, const QString& reason) {
+        return {Kind::writeFailed, name, reason};
+    }
     static PipelineError toolFailed(const QString& message) { return {Kind::toolFailed, message}; }
     static PipelineError locked(const QString& name) { return {Kind::locked, name}; }
     static PipelineError noText(const QString& name) { return {Kind::noText, name}; }
@@ -36,9 +39,11 @@ public:
     friend bool operator==(const PipelineError&, const PipelineError&) = default;
 
 private:
-    PipelineError(Kind kind, QString text) : m_kind(kind), m_text(std::move(text)) {}
+    PipelineError(Kind kind, QString text, QString reason = {})
+        : m_kind(kind), m_text(std::move(text)), m_reason(std::move(reason)) {}
     Kind m_kind;
     QString m_text;
+    QString m_reason;
 };
 
 // Why a run ended early: one of the errors above, or the file system's own error (a failed copy or

@@ -128,7 +128,8 @@ std::variant<QString, PipelineFailure> writeOutput(const QString& folder, const 
         }
         if (error != std::errc::file_exists) {
             removeEntry(temporary);
-            return PipelineFailure{PipelineError::writeFailed(lastPathComponent(candidate))};
+            return PipelineFailure{PipelineError::writeFailed(lastPathComponent(candidate),
+                                                              QString::fromStdString(error.message()))};
         }
         // Another writer took the name between the look and the move: the next number is free.
     }

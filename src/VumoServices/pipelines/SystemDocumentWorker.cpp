@@ -180,13 +180,13 @@ std::optional<PipelineError> SystemDocumentWorker::write(const QTextDocument& te
     } else {
         const OfficeConversion converted =
             m_converter->convert(text.toHtml().toUtf8(), OfficeFormat::html, *officeFormat(format));
-        if (auto failure = officeFailure(converted.status, PipelineError::writeFailed(outputName))) {
+        if (auto failure = officeFailure(converted.status, PipelineError::writeFailed(outputName, {}))) {
             return failure;
         }
         bytes = converted.output;
     }
     if (!platform::writeFileAtomically(destination, bytes)) {
-        return PipelineError::writeFailed(outputName);
+        return PipelineError::writeFailed(outputName, {});
     }
     return std::nullopt;
 }
@@ -195,7 +195,7 @@ std::optional<PipelineError> SystemDocumentWorker::writePDF(QTextDocument& text,
                                                             const QString& destination,
                                                             const QString& outputName) {
     if (!platform::writePaginatedPdf(text, page, destination)) {
-        return PipelineError::writeFailed(outputName);
+        return PipelineError::writeFailed(outputName, {});
     }
     return std::nullopt;
 }

@@ -136,6 +136,11 @@ protected:
 
     ModuleArchiver archiver;
 
+    // Zips to `destination`, which failures call by its own name.
+    std::optional<QString> zip(const std::vector<ArchiveMember>& members, const QString& destination) {
+        return archiver.zip(members, destination, QFileInfo(destination).fileName());
+    }
+
 private:
     QTemporaryDir m_dir;
     std::string m_previousLocale;
@@ -181,7 +186,7 @@ qint64 modificationTime(const QString& file) {
 TEST_F(ArchiverOnLibarchive, ZipsThatOtherToolsTestReadAndUnpackUnderTheirUtf8Names) {
     makeSampleTree("source");
     const QString archive = path("out.zip");
-    ASSERT_EQ(archiver.zip(sampleMembers("source"), archive), std::nullopt);
+    ASSERT_EQ(zip(sampleMembers("source"), archive), std::nullopt);
 
     runToolOrFail(QStringLiteral("/usr/bin/unzip"), {QStringLiteral("-t"), archive});
     runToolOrFail(QStringLiteral("/usr/bin/7z"), {QStringLiteral("t"), archive});
@@ -217,7 +222,7 @@ TEST_F(ArchiverOnLibarchive, RoundTripKeepsFoldersLinksModesAndTimesButNoSetuid)
     const mode_t previousUmask = ::umask(022);
     makeSampleTree("source");
     const QString archive = path("out.zip");
-    ASSERT_EQ(archiver.zip(sampleMembers("source"), archive), std::nullopt);
+    ASSERT_EQ(zip(sampleMembers("source"), archive), std::nullopt);
     ASSERT_EQ(archiver.unzip(archive, folder("back")), std::nullopt);
 
     QStringList expected = treeOf(path("source"), true);
@@ -237,7 +242,7 @@ TEST_F(ArchiverOnLibarchive, ZipsMoreEntriesThanTheClassicEndRecordCounts) {
                                "for i in range(65536): open(os.path.join(sys.argv[1], str(i)), 'w').close()"),
                            folder("many")});
     const QString archive = path("many.zip");
-    ASSERT_EQ(archiver.zip({{path("many"), QStringLiteral("many")}}, archive), std::nullopt);
+    ASSERT_EQ(zip({{path("many"), QStringLiteral("many")}}, archive), std::nullopt);
     runToolOrFail(QStringLiteral("/usr/bin/unzip"), {QStringLiteral("-tq"), archive});
     EXPECT_EQ(runToolOrFail(python, {QStringLiteral("-c"),
                                      QStringLiteral("import sys, zipfile\n"
@@ -250,7 +255,7 @@ TEST_F(ArchiverOnLibarchive, ZipsMoreEntriesThanTheClassicEndRecordCounts) {
 TEST_F(ArchiverOnLibarchive, AnArchiveWrittenInsideAPackedFolderLeavesItselfOut) {
     write("Docs/a.txt", "alpha");
     const QString archive = path("Docs/Docs.zip");
-    ASSERT_EQ(archiver.zip({{path("Docs"), QStringLiteral("Docs")}}, archive), std::nullopt);
+    ASSERT_EQ(zip({{path("Docs"), QStringLiteral("Docs")}}, archive), std::nullopt);
     EXPECT_EQ(runToolOrFail(QStringLiteral("/usr/bin/zipinfo"), {QStringLiteral("-1"), archive}),
               QStringLiteral("Docs/\nDocs/a.txt\n"));
 }
@@ -340,7 +345,7 @@ TEST_F(ArchiverOnLibarchive, ARefusedArchiveReplacesNothingAlreadyInTheFolder) {
 TEST_F(ArchiverOnLibarchive, DamagedArchivesFailAndLeaveNothingBehind) {
     makeSampleTree("source");
     const QString good = path("good.zip");
-    ASSERT_EQ(archiver.zip({{path("source/Docs"), QStringLiteral("Docs")}}, good), std::nullopt);
+    ASSERT_EQ(zip({{path("source/Docs"), QStringLiteral("Docs")}}, good), std::nullopt);
     QFile goodFile(good);
     ASSERT_TRUE(goodFile.open(QIODevice::ReadOnly));
     const QByteArray bytes = goodFile.readAll();
@@ -410,7 +415,7 @@ TEST_F(ArchiverOnLibarchive, FailedZipsNameTheCauseAndLeaveNoArchive) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        EXPECT_EQ(archiver.zip(row.members, row.destination), row.message);
+        EXPECT_EQ(zip(row.members, row.destination), row.message);
     }
     EXPECT_EQ(treeOf(root()), (QStringList{"Docs/", "Docs/a.txt = alpha", "Docs/pipe (special)",
                                            "taken.zip = someone else's"}));
@@ -420,7 +425,7 @@ TEST_F(ArchiverOnLibarchive, FailedZipsNameTheCauseAndLeaveNoArchive) {
 // libraries they bring, stay out of the process.
 TEST_F(ArchiverOnLibarchive, ZippingLoadsTheArchiveLibraryAlone) {
     const QString note = write("note.txt", "a plain note\n");
-    ASSERT_EQ(archiver.zip({{note, QStringLiteral("note.txt")}}, path("note.zip")), std::nullopt);
+    ASSERT_EQ(zip({{note, QStringLiteral("note.txt")}}, path("note.zip")), std::nullopt);
     EXPECT_EQ(vumo::test::loadedCodecModules(), QStringList{QStringLiteral("libvumoarchives.so")});
 }
 
@@ -450,7 +455,7 @@ TEST_F(ArchiverOnLibarchive, ZippingManyFilesAllocatesNoLargeBlockPerFile) {
         }
         largeAllocations = 0;
         countingAllocations = true;
-        const auto failure = archiver.zip({{path(name), name}}, path(name + ".zip"));
+        const auto failure = zip({{path(name), name}}, path(name + ".zip"));
         countingAllocations = false;
         EXPECT_EQ(failure, std::nullopt);
         runToolOrFail(QStringLiteral("/usr/bin/unzip"), {QStringLiteral("-tq"), path(name + ".zip")});

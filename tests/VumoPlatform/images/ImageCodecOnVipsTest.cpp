@@ -2,6 +2,7 @@
 // heif-enc and cwebp.
 #include "VumoPlatform/codecs/linux/ModuleBackends.h"
 #include "VumoPlatform/images/ImageThumbnail.h"
+#include "support/FileSizeLimit.h"
 #include "support/RunTool.h"
 
 #include <QColor>
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -153,7 +155,7 @@ TEST_F(ImageCodecOnVips, KeepsExifIptcAndProfileAsFarAsEachFormatHoldsThemAndDro
             // The caller writes to a temporary name: the type, not the name, picks the format.
             const QString output = path("out-" + preferredExtension(row.type) + ".part");
             QFile::remove(output);
-            ASSERT_EQ(m_codec.reencode(source, output, encodingOf(row.type, maxDimension)),
+            ASSERT_EQ(m_codec.reencode(source, output, encodingOf(row.type, maxDimension)).status,
                       ImageCodingStatus::written);
             const QJsonObject found = tags(output);
             EXPECT_EQ(found.value("File:FileType").toString(), row.fileType);
@@ -198,7 +200,7 @@ TEST_F(ImageCodecOnVips, OrientationTagDescribesThePixelsWritten) {
                      (row.maxDimension ? " shrunk" : " full size"));
         const QString output = path("oriented." + preferredExtension(row.type));
         QFile::remove(output);
-        ASSERT_EQ(m_codec.reencode(source, output, encodingOf(row.type, row.maxDimension)),
+        ASSERT_EQ(m_codec.reencode(source, output, encodingOf(row.type, row.maxDimension)).status,
                   ImageCodingStatus::written);
         const QJsonObject found = tags(output);
         EXPECT_EQ(found.value("IFD0:Orientation").toInt(1), row.orientation);
@@ -223,7 +225,7 @@ TEST_F(ImageCodecOnVips, ShrinksToFitTheLongestSideButNeverEnlarges) {
         SCOPED_TRACE(row.maxDimension);
         const QString output = path("fitted.png");
         QFile::remove(output);
-        ASSERT_EQ(m_codec.reencode(source, output, encodingOf(ImageType::png, row.maxDimension)),
+        ASSERT_EQ(m_codec.reencode(source, output, encodingOf(ImageType::png, row.maxDimension)).status,
                   ImageCodingStatus::written);
         EXPECT_EQ(sizeOf(output), row.expected);
     }
@@ -236,7 +238,7 @@ TEST_F(ImageCodecOnVips, LossyFormatsTakeQualityInHundredths) {
         QFile::remove(output);
         ImageEncoding encoding = encodingOf(ImageType::jpeg);
         encoding.quality = quality;
-        ASSERT_EQ(m_codec.reencode(source, output, encoding), ImageCodingStatus::written);
+        ASSERT_EQ(m_codec.reencode(source, output, encoding).status, ImageCodingStatus::written);
         EXPECT_EQ(runToolOrFail(convert, {output, "-format", "%Q", "info:"}).toInt(),
                   std::lround(quality * 100));
     }
@@ -251,7 +253,7 @@ TEST_F(ImageCodecOnVips, StripLeavesNoMetadataAndKeepsColoursAndUprightness) {
     for (const ImageType type : {ImageType::jpeg, ImageType::png, ImageType::webp, ImageType::tiff}) {
         SCOPED_TRACE(preferredExtension(type).toStdString());
         const QString output = path("stripped." + preferredExtension(type));
-        ASSERT_EQ(m_codec.reencode(source, output, encodingOf(type, std::nullopt, true)),
+        ASSERT_EQ(m_codec.reencode(source, output, encodingOf(type, std::nullopt, true)).status,
                   ImageCodingStatus::written);
         const QJsonObject found = tags(output);
         EXPECT_FALSE(found.contains("IFD0:Make"));
@@ -262,12 +264,12 @@ TEST_F(ImageCodecOnVips, StripLeavesNoMetadataAndKeepsColoursAndUprightness) {
     for (const ImageType type : {ImageType::gif, ImageType::bmp}) {
         SCOPED_TRACE(preferredExtension(type).toStdString());
         const QString output = path("profileless." + preferredExtension(type));
-        ASSERT_EQ(m_codec.reencode(source, output, encodingOf(type)), ImageCodingStatus::written);
+        ASSERT_EQ(m_codec.reencode(source, output, encodingOf(type)).status, ImageCodingStatus::written);
         EXPECT_TRUE(near(pixel(output, 4, 4), inSrgb, 4)) << describe(pixel(output, 4, 4));
     }
     // With no tag left to say they lie sideways, the pixels are turned upright.
     const QString output = path("stripped-rich.jpeg");
-    ASSERT_EQ(m_codec.reencode(richJpeg(), output, encodingOf(ImageType::jpeg, std::nullopt, true)),
+    ASSERT_EQ(m_codec.reencode(richJpeg(), output, encodingOf(ImageType::jpeg, std::nullopt, true)).status,
               ImageCodingStatus::written);
     const QJsonObject found = tags(output);
     for (const char* group : {"IFD0:", "ExifIFD:", "GPS:", "IPTC:", "XMP", "ICC", "File:Comment"}) {
@@ -291,7 +293,7 @@ TEST_F(ImageCodecOnVips, TransparencyIsFlattenedOntoWhiteForFormatsWithoutIt) {
     for (const ImageType type : {ImageType::jpeg, ImageType::bmp}) {
         SCOPED_TRACE(preferredExtension(type).toStdString());
         const QString output = path("flat." + preferredExtension(type));
-        ASSERT_EQ(m_codec.reencode(source, output, encodingOf(type)), ImageCodingStatus::written);
+        ASSERT_EQ(m_codec.reencode(source, output, encodingOf(type)).status, ImageCodingStatus::written);
         EXPECT_TRUE(near(pixel(output, 2, 5), white, 6)) << describe(pixel(output, 2, 5));
         EXPECT_TRUE(near(pixel(output, 17, 5), red, 6)) << describe(pixel(output, 17, 5));
     }
@@ -304,13 +306,14 @@ TEST_F(ImageCodecOnVips, ReadsAndWritesBmpWhateverTheFileIsCalled) {
     const QString misnamed = path("halves.jpg");
     ASSERT_TRUE(QFile::copy(source, misnamed));
     const QString png = path("from-bmp.png");
-    ASSERT_EQ(m_codec.reencode(misnamed, png, encodingOf(ImageType::png)), ImageCodingStatus::written);
+    ASSERT_EQ(m_codec.reencode(misnamed, png, encodingOf(ImageType::png)).status, ImageCodingStatus::written);
     EXPECT_EQ(sizeOf(png), QSize(30, 20));
     EXPECT_TRUE(near(pixel(png, 2, 10), red, 0));
     EXPECT_TRUE(near(pixel(png, 27, 10), blue, 0));
 
     const QString shrunk = path("shrunk.bmp");
-    ASSERT_EQ(m_codec.reencode(png, shrunk, encodingOf(ImageType::bmp, 15)), ImageCodingStatus::written);
+    ASSERT_EQ(m_codec.reencode(png, shrunk, encodingOf(ImageType::bmp, 15)).status,
+              ImageCodingStatus::written);
     EXPECT_EQ(tags(shrunk).value("File:FileType").toString(), "BMP");
     EXPECT_EQ(sizeOf(shrunk), QSize(15, 10));
     EXPECT_TRUE(near(pixel(shrunk, 1, 5), red, 0));
@@ -338,7 +341,7 @@ TEST_F(ImageCodecOnVips, OnlyTheFirstPictureOfAFileIsUsed) {
             SCOPED_TRACE(name.toStdString() + (maxDimension ? " shrunk" : " full size"));
             const QString output = path("first.png");
             QFile::remove(output);
-            ASSERT_EQ(m_codec.reencode(path(name), output, encodingOf(ImageType::png, maxDimension)),
+            ASSERT_EQ(m_codec.reencode(path(name), output, encodingOf(ImageType::png, maxDimension)).status,
                       ImageCodingStatus::written);
             EXPECT_EQ(sizeOf(output), size);
             EXPECT_TRUE(near(pixel(output, 5, 5), red, 8)) << describe(pixel(output, 5, 5));
@@ -357,13 +360,13 @@ TEST_F(ImageCodecOnVips, HeicInAndOut) {
     const QString heic = path("halves.heic");
     runToolOrFail("/usr/bin/heif-enc", {"-q", "95", halves, "-o", heic});
     const QString jpeg = path("from-heic.jpeg");
-    ASSERT_EQ(m_codec.reencode(heic, jpeg, encodingOf(ImageType::jpeg)), ImageCodingStatus::written);
+    ASSERT_EQ(m_codec.reencode(heic, jpeg, encodingOf(ImageType::jpeg)).status, ImageCodingStatus::written);
     EXPECT_EQ(sizeOf(jpeg), QSize(64, 32));
     EXPECT_TRUE(near(pixel(jpeg, 8, 16), red, 24)) << describe(pixel(jpeg, 8, 16));
     EXPECT_TRUE(near(pixel(jpeg, 56, 16), blue, 24)) << describe(pixel(jpeg, 56, 16));
 
     const QString back = path("back.heic");
-    ASSERT_EQ(m_codec.reencode(jpeg, back, encodingOf(ImageType::heic)), ImageCodingStatus::written);
+    ASSERT_EQ(m_codec.reencode(jpeg, back, encodingOf(ImageType::heic)).status, ImageCodingStatus::written);
     EXPECT_EQ(tags(back).value("QuickTime:MajorBrand").toString(), "heic");
     EXPECT_TRUE(near(pixel(back, 8, 16), red, 24)) << describe(pixel(back, 8, 16));
     EXPECT_TRUE(near(pixel(back, 56, 16), blue, 24)) << describe(pixel(back, 56, 16));
@@ -372,12 +375,14 @@ TEST_F(ImageCodecOnVips, HeicInAndOut) {
     const QString tagged = path("tagged.heic");
     runToolOrFail("/usr/bin/heif-enc", {"-q", "95", richJpeg(), "-o", tagged});
     const QString untagged = path("untagged.jpeg");
-    ASSERT_EQ(m_codec.reencode(tagged, untagged, encodingOf(ImageType::jpeg)), ImageCodingStatus::written);
+    ASSERT_EQ(m_codec.reencode(tagged, untagged, encodingOf(ImageType::jpeg)).status,
+              ImageCodingStatus::written);
     EXPECT_EQ(tags(untagged).value("IFD0:Orientation").toInt(1), 1);
     EXPECT_EQ(tags(untagged).value("GPS:GPSLatitude").toDouble(), 48.85);
     EXPECT_EQ(sizeOf(untagged), QSize(120, 80));
     const QString shrunk = path("shrunk.jpeg");
-    ASSERT_EQ(m_codec.reencode(tagged, shrunk, encodingOf(ImageType::jpeg, 60)), ImageCodingStatus::written);
+    ASSERT_EQ(m_codec.reencode(tagged, shrunk, encodingOf(ImageType::jpeg, 60)).status,
+              ImageCodingStatus::written);
     EXPECT_EQ(sizeOf(shrunk), QSize(60, 40));
     EXPECT_EQ(tags(shrunk).value("IFD0:Orientation").toInt(1), 1);
     const auto page = m_codec.decodeUpright(tagged);
@@ -421,8 +426,9 @@ TEST_F(ImageCodecOnVips, FailuresLeaveNothingAtTheDestination) {
         for (const ImageType type : {ImageType::png, ImageType::heic, ImageType::bmp}) {
             for (const std::optional<double> maxDimension :
                  {std::optional<double>(), std::optional<double>(50)}) {
-                EXPECT_EQ(m_codec.reencode(row.source, row.destination, encodingOf(type, maxDimension)),
-                          row.expected)
+                EXPECT_EQ(
+                    m_codec.reencode(row.source, row.destination, encodingOf(type, maxDimension)).status,
+                    row.expected)
                     << preferredExtension(type).toStdString();
                 EXPECT_FALSE(QFileInfo::exists(row.destination));
             }
@@ -448,8 +454,30 @@ TEST_F(ImageCodecOnVips, FailuresLeaveNothingAtTheDestination) {
                    wide});
     for (const ImageType type : {ImageType::jpeg, ImageType::gif, ImageType::webp}) {
         SCOPED_TRACE(preferredExtension(type).toStdString());
-        EXPECT_EQ(m_codec.reencode(wide, path("wide.out"), encodingOf(type)), ImageCodingStatus::unwritable);
+        EXPECT_EQ(m_codec.reencode(wide, path("wide.out"), encodingOf(type)).status,
+                  ImageCodingStatus::unwritable);
         EXPECT_FALSE(QFileInfo::exists(path("wide.out")));
+    }
+}
+
+TEST_F(ImageCodecOnVips, AWriteThatRunsOutOfSpaceGivesTheSystemsReason) {
+    const QString source = path("plasma.png");
+    runToolOrFail(convert, {"-size", "200x200", "plasma:", source});
+    const QString expected = QString::fromLocal8Bit(std::strerror(EFBIG));
+    for (const ImageType type : allImageTypes) {
+        for (const bool strip : {false, true}) {
+            SCOPED_TRACE(preferredExtension(type).toStdString() + (strip ? " stripped" : ""));
+            const QString output = path("full." + preferredExtension(type));
+            ImageCodingResult result;
+            {
+                const vumo::test::FileSizeLimit limit(512);
+                ASSERT_TRUE(limit.applied());
+                result = m_codec.reencode(source, output, encodingOf(type, std::nullopt, strip));
+            }
+            EXPECT_EQ(result.status, ImageCodingStatus::unwritable);
+            EXPECT_EQ(result.reason.toStdString(), expected.toStdString());
+            EXPECT_FALSE(QFileInfo::exists(output));
+        }
     }
 }
 
@@ -503,7 +531,8 @@ TEST_F(ImageCodecOnVips, DecodesUprightWithTheFilesResolution) {
         SCOPED_TRACE(QFileInfo(again.source).fileName().toStdString() + " to " +
                      preferredExtension(again.type).toStdString());
         const QString output = path("again." + preferredExtension(again.type));
-        ASSERT_EQ(m_codec.reencode(again.source, output, encodingOf(again.type)), ImageCodingStatus::written);
+        ASSERT_EQ(m_codec.reencode(again.source, output, encodingOf(again.type)).status,
+                  ImageCodingStatus::written);
         EXPECT_NEAR(
             runToolOrFail(convert, {output, "-units", "PixelsPerInch", "-format", "%x", "info:"}).toDouble(),
             again.dotsPerInch, 0.1);

@@ -6,6 +6,7 @@
 #include "VumoPlatform/pasteboard/fake/FakeClipboardWriter.h"
 #include "VumoServices/pipelines/PipelineRegistry.h"
 #include "VumoServices/pipelines/SystemDocumentWorker.h"
+#include "support/FileSizeLimit.h"
 #include "support/RunTool.h"
 
 #include <QDir>
@@ -18,6 +19,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 using namespace vumo;
 using services::PipelineHandle;
@@ -248,6 +251,7 @@ TEST_F(FileActionsOnRealFiles, ImagesBecomeOnePdfPageEachOrNoPdfAtAll) {
                  {in(QStringLiteral("a.png")), in(QStringLiteral("b.jpg")), in(QStringLiteral("c.heic"))}),
         QStringList{QStringLiteral("Images.pdf")});
     const QString pdf = out() + QStringLiteral("/Images.pdf");
+    runToolOrFail(QStringLiteral("/usr/bin/qpdf"), {QStringLiteral("--check"), pdf});
     const QString info =
         runToolOrFail(QStringLiteral("/usr/bin/pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"),
                                                            QStringLiteral("-l"), QStringLiteral("3"), pdf});
@@ -275,6 +279,118 @@ TEST_F(FileActionsOnRealFiles, ImagesBecomeOnePdfPageEachOrNoPdfAtAll) {
         failure(kit::PipelineID::imagesToPDF, {in(QStringLiteral("a.png")), in(QStringLiteral("b.jpg"))}),
         QStringLiteral("Couldn't read b.jpg"));
     EXPECT_EQ(outputNames(), QStringList{});
+}
+
+TEST_F(FileActionsOnRealFiles, APdfPageIsThePicturesSizeAndAJpegKeepsItsOwnCoding) {
+    QDir().mkpath(in({}));
+    const QString pdfinfo = QStringLiteral("/usr/bin/pdfinfo");
+    const QString pdfimages = QStringLiteral("/usr/bin/pdfimages");
+    const struct {
+        const char* name;
+        QStringList make;
+        const char* pageSize;
+        // pdfimages' encoding of the page's picture.
+        const char* encoding;
+        // The page shows the file's own coded picture.
+        bool sameCoding;
+    } rows[] = {
+        // No stated resolution: a pixel is a point.
+        {"screen.png", {"-size", "2560x1440", "xc:red"}, "2560 x 1440", "image", false},
+        {"screen.jpg", {"-size", "2560x1440", "plasma:"}, "2560 x 1440", "jpeg", true},
+        {"dot.jpg", {"-size", "1x1", "xc:blue"}, "1 x 1", "jpeg", true},
+        {"odd.png", {"-size", "1001x333", "xc:green"}, "1001 x 333", "image", false},
+        {"grey.jpg", {"-size", "64x48", "gradient:", "-colorspace", "Gray"}, "64 x 48", "jpeg", true},
+        // A stated resolution as PNG stores it, in whole pixels per metre.
+        {"print.png",
+         {"-size", "600x300", "xc:red", "-units", "PixelsPerInch", "-density", "300"},
+         "144 x 72",
+         "image",
+         false},
+        {"web.png",
+         {"-size", "100x50", "xc:red", "-units", "PixelsPerInch", "-density", "96"},
+         "75 x 37.5",
+         "image",
+         false},
+        {"print.jpg",
+         {"-size", "600x300", "plasma:", "-units", "PixelsPerInch", "-density", "300"},
+         "144 x 72",
+         "jpeg",
+         true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString picture = in(QLatin1String(row.name));
+        runToolOrFail(convert, QStringList(row.make) << picture);
+        // Where a camera or a phone wrote it: none of it may travel into the PDF.
+        if (row.sameCoding) {
+            runToolOrFail(exiftool,
+                          {QStringLiteral("-q"), QStringLiteral("-overwrite_original"),
+                           QStringLiteral("-GPSLatitude=59.33"), QStringLiteral("-GPSLatitudeRef=N"),
+                           QStringLiteral("-Comment=private"), picture});
+        }
+        const QStringList names = produced(kit::PipelineID::imagesToPDF, {picture});
+        ASSERT_EQ(names.size(), 1);
+        const QString pdf = out() + QLatin1Char('/') + names.front();
+        // A well-formed file, cross-reference table and all, without a single warning.
+        runToolOrFail(QStringLiteral("/usr/bin/qpdf"), {QStringLiteral("--check"), pdf});
+        const QString info = runToolOrFail(pdfinfo, {pdf});
+        EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+") +
+                                                     QRegularExpression::escape(QLatin1String(row.pageSize)) +
+                                                     QStringLiteral(" pts"))))
+            << info.toStdString();
+        const QStringList list =
+            runToolOrFail(pdfimages, {QStringLiteral("-list"), pdf}).split(QLatin1Char('\n'));
+        ASSERT_GE(list.size(), 3);
+        // page, number, type, width, height, colour, components, bits, encoding
+        const QStringList columns = list.at(2).simplified().split(QLatin1Char(' '));
+        ASSERT_GT(columns.size(), 8);
+        EXPECT_EQ(columns.at(8), QLatin1String(row.encoding));
+        if (!row.sameCoding) {
+            continue;
+        }
+        // The same coded picture: its pixels are the file's, exactly, with nothing else from the file.
+        const QString extracted = m_dir.filePath(QStringLiteral("extracted"));
+        runToolOrFail(pdfimages, {QStringLiteral("-j"), pdf, extracted});
+        const QString embedded = extracted + QStringLiteral("-000.jpg");
+        const auto pixelSignature = [](const QString& file) {
+            return runToolOrFail(QStringLiteral("/usr/bin/identify"),
+                                 {QStringLiteral("-format"), QStringLiteral("%#"), file});
+        };
+        EXPECT_EQ(pixelSignature(embedded), pixelSignature(picture));
+        const QJsonObject found = tags(embedded);
+        EXPECT_FALSE(found.contains(QStringLiteral("GPS:GPSLatitude")));
+        EXPECT_FALSE(found.contains(QStringLiteral("File:Comment")));
+        QFile::remove(embedded);
+    }
+}
+
+TEST_F(FileActionsOnRealFiles, AFullDiskNamesTheFileAndTheSystemsReasonAndLeavesNothing) {
+    QDir().mkpath(in({}));
+    const QString picture = in(QStringLiteral("photo.png"));
+    runToolOrFail(convert,
+                  {QStringLiteral("-size"), QStringLiteral("300x200"), QStringLiteral("plasma:"), picture});
+    const QString reason = QString::fromLocal8Bit(std::strerror(EFBIG));
+    const struct {
+        kit::PipelineID id;
+        QString message;
+    } rows[] = {
+        {kit::PipelineID::compressImage, QStringLiteral("Couldn't write photo-compressed.jpg: ") + reason},
+        {kit::PipelineID::convertFormat, QStringLiteral("Couldn't write photo.png: ") + reason},
+        {kit::PipelineID::stripEXIF, QStringLiteral("Couldn't write photo-clean.png: ") + reason},
+        {kit::PipelineID::imagesToPDF, QStringLiteral("Couldn't write photo.pdf: ") + reason},
+        {kit::PipelineID::zip, QStringLiteral("Couldn't write photo.zip: ") + reason},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(kit::rawValue(row.id));
+        QString message;
+        {
+            const test::FileSizeLimit limit(1024);
+            ASSERT_TRUE(limit.applied());
+            message = failure(row.id, {picture});
+        }
+        EXPECT_EQ(message.toStdString(), row.message.toStdString());
+        EXPECT_EQ(outputNames(), QStringList{});
+    }
 }
 
 TEST_F(FileActionsOnRealFiles, ZipsPassOtherToolsAndKeepBothFilesOfOneName) {

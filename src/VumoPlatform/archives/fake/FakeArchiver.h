@@ -37,8 +37,8 @@ public:
         return m_unzips;
     }
 
-    std::optional<QString> zip(const std::vector<ArchiveMember>& members,
-                               const QString& destination) override {
+    std::optional<QString> zip(const std::vector<ArchiveMember>& members, const QString& destination,
+                               const QString&) override {
         const std::lock_guard lock(m_mutex);
         m_zips.push_back({members, destination});
         if (zipFailure) {

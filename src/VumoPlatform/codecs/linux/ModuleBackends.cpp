@@ -26,10 +26,11 @@ ImageCodec* ModuleImageCodec::codec() {
     return made(m_once, m_codec, CodecLibrary::pictures, &CodecModule::makeImageCodec);
 }
 
-ImageCodingStatus ModuleImageCodec::reencode(const QString& source, const QString& destination,
+ImageCodingResult ModuleImageCodec::reencode(const QString& source, const QString& destination,
                                              const ImageEncoding& encoding) {
     ImageCodec* real = codec();
-    return real ? real->reencode(source, destination, encoding) : ImageCodingStatus::unreadable;
+    return real ? real->reencode(source, destination, encoding)
+                : ImageCodingResult{ImageCodingStatus::unreadable, {}};
 }
 
 std::optional<PageImage> ModuleImageCodec::decodeUpright(const QString& path) {
@@ -42,9 +43,9 @@ Archiver* ModuleArchiver::archiver() {
 }
 
 std::optional<QString> ModuleArchiver::zip(const std::vector<ArchiveMember>& members,
-                                           const QString& destination) {
+                                           const QString& destination, const QString& archiveName) {
     Archiver* real = archiver();
-    return real ? real->zip(members, destination) : missingModule;
+    return real ? real->zip(members, destination, archiveName) : missingModule;
 }
 
 std::optional<QString> ModuleArchiver::unzip(const QString& archive, const QString& folder) {

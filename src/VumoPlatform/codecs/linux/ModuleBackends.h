@@ -15,7 +15,7 @@ namespace vumo::platform {
 
 class ModuleImageCodec final : public ImageCodec {
 public:
-    ImageCodingStatus reencode(const QString& source, const QString& destination,
+    ImageCodingResult reencode(const QString& source, const QString& destination,
                                const ImageEncoding& encoding) override;
     std::optional<PageImage> decodeUpright(const QString& path) override;
 
@@ -27,8 +27,8 @@ private:
 
 class ModuleArchiver final : public Archiver {
 public:
-    std::optional<QString> zip(const std::vector<ArchiveMember>& members,
-                               const QString& destination) override;
+    std::optional<QString> zip(const std::vector<ArchiveMember>& members, const QString& destination,
+                               const QString& archiveName) override;
     std::optional<QString> unzip(const QString& archive, const QString& folder) override;
 
 private:

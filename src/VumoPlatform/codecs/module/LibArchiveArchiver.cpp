@@ -77,8 +77,8 @@ QString readFailed(const fs::path& path, const QString& reason) {
     return QStringLiteral("Couldn't read ") + nameOf(path) + QStringLiteral(": ") + reason;
 }
 
-QString writeFailed(const fs::path& path, const QString& reason) {
-    return QStringLiteral("Couldn't write ") + nameOf(path) + QStringLiteral(": ") + reason;
+QString writeFailed(const QString& name, const QString& reason) {
+    return QStringLiteral("Couldn't write ") + name + QStringLiteral(": ") + reason;
 }
 
 QString archiveMessage(archive* handle) {
@@ -99,8 +99,8 @@ fs::path toPath(const QString& path) {
 // Walks the members and hands each file, folder and link to the ZIP writer.
 class TreePacker {
 public:
-    TreePacker(ZipFileWriter& writer, const struct stat& archiveFile, const fs::path& archivePath)
-        : m_writer(writer), m_archiveFile(archiveFile), m_archivePath(archivePath) {}
+    TreePacker(ZipFileWriter& writer, const struct stat& archiveFile, const QString& archiveName)
+        : m_writer(writer), m_archiveFile(archiveFile), m_archiveName(archiveName) {}
 
     // Appends the item at `path` under `name`, a folder with its whole contents; links stay links.
     std::optional<QString> add(const fs::path& path, const std::string& name) {
@@ -150,11 +150,11 @@ private:
             // Its size was already promised to the archive.
             return readFailed(path, QStringLiteral("it shrank while being packed"));
         case ZipFileWriter::Failure::Kind::writing:
-            return writeFailed(m_archivePath, systemMessage(failure->error));
+            return writeFailed(m_archiveName, systemMessage(failure->error));
         case ZipFileWriter::Failure::Kind::deflating:
             break;
         }
-        return writeFailed(m_archivePath, QStringLiteral("compression failed"));
+        return writeFailed(m_archiveName, QStringLiteral("compression failed"));
     }
 
     std::optional<QString> addChildren(const fs::path& folder, const std::string& name) {
@@ -180,23 +180,24 @@ private:
 
     ZipFileWriter& m_writer;
     struct stat m_archiveFile;
-    const fs::path& m_archivePath;
+    const QString& m_archiveName;
 };
 
-std::optional<QString> writeZip(int fd, const fs::path& path, const std::vector<ArchiveMember>& members) {
+std::optional<QString> writeZip(int fd, const QString& archiveName,
+                                const std::vector<ArchiveMember>& members) {
     struct stat archiveFile {};
     if (::fstat(fd, &archiveFile) != 0) {
-        return writeFailed(path, systemMessage(errno));
+        return writeFailed(archiveName, systemMessage(errno));
     }
     ZipFileWriter writer(fd);
-    TreePacker packer(writer, archiveFile, path);
+    TreePacker packer(writer, archiveFile, archiveName);
     for (const ArchiveMember& member : members) {
         if (auto failure = packer.add(toPath(member.path), member.name.toStdString())) {
             return failure;
         }
     }
     if (const auto failure = writer.finish()) {
-        return writeFailed(path, systemMessage(failure->error));
+        return writeFailed(archiveName, systemMessage(failure->error));
     }
     return std::nullopt;
 }
@@ -403,7 +404,7 @@ std::optional<QString> extract(const QString& path, const fs::path& root, Folder
     }
     // The folders' own times and modes wait until their contents were written.
     if (const int error = folder.finish()) {
-        return writeFailed(root, systemMessage(error));
+        return writeFailed(nameOf(root), systemMessage(error));
     }
     return std::nullopt;
 }
@@ -416,7 +417,7 @@ bool isEmptyFolder(const fs::path& folder) {
 } // namespace
 
 std::optional<QString> LibArchiveArchiver::zip(const std::vector<ArchiveMember>& members,
-                                               const QString& destination) {
+                                               const QString& destination, const QString& archiveName) {
     QSet<QString> names;
     for (const ArchiveMember& member : members) {
         if (!isPlainFileName(member.name)) {
@@ -431,11 +432,11 @@ std::optional<QString> LibArchiveArchiver::zip(const std::vector<ArchiveMember>&
     // O_EXCL: never replace a file another writer put there meanwhile.
     FileDescriptor fd(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (fd.get() < 0) {
-        return writeFailed(target, systemMessage(errno));
+        return writeFailed(archiveName, systemMessage(errno));
     }
-    auto failure = writeZip(fd.get(), target, members);
+    auto failure = writeZip(fd.get(), archiveName, members);
     if (const auto error = fd.close(); error && !failure) {
-        failure = writeFailed(target, systemMessage(error.value()));
+        failure = writeFailed(archiveName, systemMessage(error.value()));
     }
     if (failure) {
         ::unlink(target.c_str());

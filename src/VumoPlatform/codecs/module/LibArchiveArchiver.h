@@ -11,8 +11,8 @@ namespace vumo::platform {
 // has begun, the top-level entries it created are removed again.
 class LibArchiveArchiver final : public Archiver {
 public:
-    std::optional<QString> zip(const std::vector<ArchiveMember>& members,
-                               const QString& destination) override;
+    std::optional<QString> zip(const std::vector<ArchiveMember>& members, const QString& destination,
+                               const QString& archiveName) override;
     std::optional<QString> unzip(const QString& archive, const QString& folder) override;
 };
 

@@ -1,9 +1,12 @@
 #include "VumoPlatform/codecs/module/VipsPictures.h"
 
 #include "VumoPlatform/codecs/module/VipsImageCodec.h"
+#include "VumoPlatform/codecs/module/VipsLibrary.h"
+#include "VumoPlatform/files/WriteFully.h"
 
 #include <webp/mux.h>
 
+#include <QBuffer>
 #include <QFile>
 #include <QImageWriter>
 
@@ -43,6 +46,16 @@ bool hasStatedResolution(VipsImage* image) {
     return std::isfinite(perMillimetre) && perMillimetre > 0 && std::abs(perMillimetre - 1) > 1e-6;
 }
 
+// PNG and BMP count pixels per metre, which cannot state a whole number of dots per inch, and writers
+// truncate it: 72 dpi is stored as 2834, which libvips also takes for a PNG that states none. A
+// resolution within one pixel per metre of a whole number of dots per inch is that number, so a page
+// is the picture's size in points and not a point larger.
+double dotsPerInch(double pixelsPerMillimetre) {
+    const double stated = pixelsPerMillimetre * 25.4;
+    const double whole = std::round(stated);
+    return std::abs(stated - whole) <= 0.0254 ? whole : stated;
+}
+
 // XMP and comments go; so does the EXIF block's own small preview, which would show the picture as
 // it was before any resize or strip.
 bool isDroppedField(const char* name) {
@@ -73,26 +86,48 @@ bool flattenOntoWhite(Image& image) {
     });
 }
 
-bool saveBmpWithQt(Image image, const QString& destination) {
+// Why a file of ours could not be written: the system's reason once a call on it failed.
+QString reasonOf(const QFile& file) {
+    return file.error() == QFileDevice::NoError ? QString() : file.errorString();
+}
+
+// What save() gives: none when the picture was written, else the reason, empty when there is none.
+using SaveFailure = std::optional<QString>;
+
+SaveFailure saveBytes(const QString& destination, const QByteArray& bytes) {
+    QFile file(destination);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered) ||
+        !writeFully(file, bytes)) {
+        return reasonOf(file);
+    }
+    return std::nullopt;
+}
+
+SaveFailure saveBmpWithQt(Image image, const QString& destination) {
     const int perMetre = static_cast<int>(std::lround(vips_image_get_xres(image.get()) * 1000));
     auto picture = vipspictures::toQImage(std::move(image));
     if (!picture) {
-        return false;
+        return QString();
     }
     picture->setDotsPerMeterX(perMetre);
     picture->setDotsPerMeterY(perMetre);
-    QImageWriter writer(destination, "bmp");
-    return writer.write(*picture);
+    // Coded in memory: Qt's writer hides why a write to a file failed.
+    QByteArray coded;
+    QBuffer buffer(&coded);
+    if (!buffer.open(QIODevice::WriteOnly) || !QImageWriter(&buffer, "bmp").write(*picture)) {
+        return QString();
+    }
+    return saveBytes(destination, coded);
 }
 
 // libvips 8.14's WebP saver writes the EXIF block (one made up from the picture's size and resolution
 // when it has none), XMP and the colour profile even when told to strip, so a stripped WebP is coded in
 // memory and those chunks are taken out before it reaches the file.
-bool saveStrippedWebp(VipsImage* in, const QString& destination, int quality) {
+SaveFailure saveStrippedWebp(VipsImage* in, const QString& destination, int quality) {
     void* coded = nullptr;
     size_t length = 0;
     if (vips_webpsave_buffer(in, &coded, &length, "Q", quality, "strip", TRUE, nullptr) != 0) {
-        return false;
+        return takeVipsSystemReason();
     }
     const std::unique_ptr<void, decltype(&g_free)> codedOwner(coded, &g_free);
     const WebPData codedData{static_cast<const uint8_t*>(coded), length};
@@ -100,52 +135,60 @@ bool saveStrippedWebp(VipsImage* in, const QString& destination, int quality) {
     const std::unique_ptr<WebPMux, decltype(&WebPMuxDelete)> mux(WebPMuxCreate(&codedData, 0),
                                                                  &WebPMuxDelete);
     if (!mux) {
-        return false;
+        return QString();
     }
     for (const char* chunk : {"EXIF", "XMP ", "ICCP"}) {
         const WebPMuxError error = WebPMuxDeleteChunk(mux.get(), chunk);
         if (error != WEBP_MUX_OK && error != WEBP_MUX_NOT_FOUND) {
-            return false;
+            return QString();
         }
     }
     WebPData stripped;
     WebPDataInit(&stripped);
     if (WebPMuxAssemble(mux.get(), &stripped) != WEBP_MUX_OK) {
-        return false;
+        return QString();
     }
     const std::unique_ptr<WebPData, decltype(&WebPDataClear)> strippedOwner(&stripped, &WebPDataClear);
-    QFile file(destination);
-    const auto size = static_cast<qint64>(stripped.size);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-           file.write(reinterpret_cast<const char*>(stripped.bytes), size) == size && file.flush();
+    return saveBytes(destination, QByteArray::fromRawData(reinterpret_cast<const char*>(stripped.bytes),
+                                                          static_cast<qsizetype>(stripped.size)));
 }
 
-bool save(Image image, const QString& destination, const ImageEncoding& encoding) {
-    const QByteArray file = QFile::encodeName(destination);
-    const char* name = file.constData();
+// The savers of vips, by the output's type; 0 when written.
+int saveWithVips(VipsImage* in, const char* name, const ImageEncoding& encoding) {
     const int strip = encoding.stripMetadata ? TRUE : FALSE;
     const int quality = lossyQuality(encoding.quality);
-    VipsImage* in = image.get();
     switch (encoding.type) {
     case ImageType::jpeg:
-        return vips_jpegsave(in, name, "Q", quality, "strip", strip, nullptr) == 0;
+        return vips_jpegsave(in, name, "Q", quality, "strip", strip, nullptr);
     case ImageType::png:
-        return vips_pngsave(in, name, "strip", strip, nullptr) == 0;
+        return vips_pngsave(in, name, "strip", strip, nullptr);
     case ImageType::heic:
     case ImageType::heif:
         return vips_heifsave(in, name, "Q", quality, "compression", VIPS_FOREIGN_HEIF_COMPRESSION_HEVC,
-                             "strip", strip, nullptr) == 0;
+                             "strip", strip, nullptr);
     case ImageType::tiff:
-        return vips_tiffsave(in, name, "strip", strip, nullptr) == 0;
+        return vips_tiffsave(in, name, "strip", strip, nullptr);
     case ImageType::gif:
-        return vips_gifsave(in, name, "strip", strip, nullptr) == 0;
+        return vips_gifsave(in, name, "strip", strip, nullptr);
     case ImageType::webp:
-        return encoding.stripMetadata ? saveStrippedWebp(in, destination, quality)
-                                      : vips_webpsave(in, name, "Q", quality, nullptr) == 0;
+        return vips_webpsave(in, name, "Q", quality, nullptr);
     case ImageType::bmp:
+        break;
+    }
+    return -1;
+}
+
+SaveFailure save(Image image, const QString& destination, const ImageEncoding& encoding) {
+    if (encoding.type == ImageType::bmp) {
         return saveBmpWithQt(std::move(image), destination);
     }
-    return false;
+    if (encoding.type == ImageType::webp && encoding.stripMetadata) {
+        return saveStrippedWebp(image.get(), destination, lossyQuality(encoding.quality));
+    }
+    if (saveWithVips(image.get(), QFile::encodeName(destination).constData(), encoding) != 0) {
+        return takeVipsSystemReason();
+    }
+    return std::nullopt;
 }
 
 // Turns the pixels upright by the orientation tag. Pictures are read front to back as they are
@@ -168,15 +211,25 @@ bool isLosslessLoader(const QByteArray& loader) {
            loader == "bmp";
 }
 
+// Whether a JPEG's stored pixels are those a page shows: no turn and no colour conversion to make.
+bool showsAsStored(VipsImage* image, const QByteArray& loader) {
+    const VipsInterpretation interpretation = vips_image_get_interpretation(image);
+    const int bands = vips_image_get_bands(image);
+    return loader.startsWith("jpegload") && vips_image_get_orientation(image) <= 1 &&
+           vips_image_get_typeof(image, VIPS_META_ICC_NAME) == 0 &&
+           ((interpretation == VIPS_INTERPRETATION_sRGB && bands == 3) ||
+            (interpretation == VIPS_INTERPRETATION_B_W && bands == 1));
+}
+
 } // namespace
 
-ImageCodingStatus VipsImageCodec::reencode(const QString& source, const QString& destination,
+ImageCodingResult VipsImageCodec::reencode(const QString& source, const QString& destination,
                                            const ImageEncoding& encoding) {
     auto picture = encoding.maxDimension
                        ? vipspictures::openThumbnail(source, thumbnailEdge(*encoding.maxDimension))
                        : vipspictures::openFirstPicture(source);
     if (!picture) {
-        return ImageCodingStatus::unreadable;
+        return {ImageCodingStatus::unreadable, {}};
     }
     Image image = std::move(picture->image);
     if (encoding.maxDimension) {
@@ -185,7 +238,7 @@ ImageCodingStatus VipsImageCodec::reencode(const QString& source, const QString&
     } else if (encoding.stripMetadata && !turnUpright(image)) {
         // Without a tag to say the pixels lie sideways, they must be turned upright.
         vips_error_clear();
-        return ImageCodingStatus::unreadable;
+        return {ImageCodingStatus::unreadable, {}};
     }
     // Savers would write vips' mark for none, 1 pixel per millimetre, as if the file stated it.
     if (!hasStatedResolution(image.get()) && !apply(image, [](VipsImage* in, VipsImage** out) {
@@ -193,7 +246,7 @@ ImageCodingStatus VipsImageCodec::reencode(const QString& source, const QString&
                              nullptr);
         })) {
         vips_error_clear();
-        return ImageCodingStatus::unreadable;
+        return {ImageCodingStatus::unreadable, {}};
     }
     dropFields(image.get());
     const bool keepsProfile =
@@ -210,14 +263,14 @@ ImageCodingStatus VipsImageCodec::reencode(const QString& source, const QString&
             return *out != nullptr ? 0 : -1;
         })) {
         vips_error_clear();
-        return ImageCodingStatus::unreadable;
+        return {ImageCodingStatus::unreadable, {}};
     }
-    if (!save(std::move(image), destination, encoding)) {
+    if (auto failure = save(std::move(image), destination, encoding)) {
         vips_error_clear();
         QFile::remove(destination);
-        return ImageCodingStatus::unwritable;
+        return {ImageCodingStatus::unwritable, *failure};
     }
-    return ImageCodingStatus::written;
+    return {ImageCodingStatus::written, {}};
 }
 
 std::optional<PageImage> VipsImageCodec::decodeUpright(const QString& path) {
@@ -226,13 +279,20 @@ std::optional<PageImage> VipsImageCodec::decodeUpright(const QString& path) {
         return std::nullopt;
     }
     Image image = std::move(picture->image);
+    QByteArray jpeg;
+    if (showsAsStored(image.get(), picture->loader)) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly)) {
+            jpeg = file.readAll();
+        }
+    }
     if (!turnUpright(image)) {
         vips_error_clear();
         return std::nullopt;
     }
     PageImage page;
     if (hasStatedResolution(image.get())) {
-        page.dotsPerInch = vips_image_get_xres(image.get()) * 25.4;
+        page.dotsPerInch = dotsPerInch(vips_image_get_xres(image.get()));
     }
     auto decoded = vipspictures::toQImage(std::move(image));
     if (!decoded) {
@@ -241,6 +301,7 @@ std::optional<PageImage> VipsImageCodec::decodeUpright(const QString& path) {
     }
     page.image = std::move(*decoded);
     page.lossless = isLosslessLoader(picture->loader);
+    page.jpeg = std::move(jpeg);
     return page;
 }
 

@@ -7,7 +7,7 @@ namespace vumo::platform {
 // Pictures read and written by libvips; BMP, which libvips handles only through ImageMagick, by Qt.
 class VipsImageCodec final : public ImageCodec {
 public:
-    ImageCodingStatus reencode(const QString& source, const QString& destination,
+    ImageCodingResult reencode(const QString& source, const QString& destination,
                                const ImageEncoding& encoding) override;
     std::optional<PageImage> decodeUpright(const QString& path) override;
 };

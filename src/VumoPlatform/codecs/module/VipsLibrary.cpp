@@ -5,6 +5,8 @@
 
 #include "VumoPlatform/support/Logging.h"
 
+#include <QStringList>
+
 #include <mutex>
 
 namespace vumo::platform {
@@ -28,6 +30,20 @@ bool ensureVipsStarted() {
         vips_operation_block_set("VipsForeignLoadMatrix", TRUE);
     });
     return started;
+}
+
+QString takeVipsSystemReason() {
+    // vips words a system error as "unix error: <strerror text>" on a line of its own; the first one is
+    // the failure itself, later ones what it caused.
+    static const QString prefix = QStringLiteral("unix error: ");
+    const QStringList lines = QString::fromUtf8(vips_error_buffer()).split(QLatin1Char('\n'));
+    vips_error_clear();
+    for (const QString& line : lines) {
+        if (line.startsWith(prefix)) {
+            return line.mid(prefix.size()).trimmed();
+        }
+    }
+    return {};
 }
 
 } // namespace vumo::platform

@@ -23,7 +23,7 @@ public:
     };
 
     // By the source's last path component; decodeUpright() reads all but `unreadable`.
-    std::map<QString, ImageCodingStatus> statusByName;
+    std::map<QString, ImageCodingResult> resultByName;
     QSize pageSize{40, 30};
     double pageDotsPerInch = 72.0;
 
@@ -36,36 +36,36 @@ public:
         return m_decoded;
     }
 
-    ImageCodingStatus reencode(const QString& source, const QString& destination,
+    ImageCodingResult reencode(const QString& source, const QString& destination,
                                const ImageEncoding& encoding) override {
         const std::lock_guard lock(m_mutex);
         m_reencodes.push_back({source, destination, encoding});
-        const ImageCodingStatus status = statusOf(source);
-        if (status == ImageCodingStatus::written) {
+        const ImageCodingResult result = resultOf(source);
+        if (result.status == ImageCodingStatus::written) {
             QFile file(destination);
             if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) ||
                 file.write(QFileInfo(source).fileName().toUtf8()) < 0) {
-                return ImageCodingStatus::unwritable;
+                return {ImageCodingStatus::unwritable, file.errorString()};
             }
         }
-        return status;
+        return result;
     }
 
     std::optional<PageImage> decodeUpright(const QString& path) override {
         const std::lock_guard lock(m_mutex);
         m_decoded.push_back(path);
-        if (statusOf(path) == ImageCodingStatus::unreadable) {
+        if (resultOf(path).status == ImageCodingStatus::unreadable) {
             return std::nullopt;
         }
         QImage image(pageSize, QImage::Format_RGB32);
         image.fill(Qt::darkCyan);
-        return PageImage{image, pageDotsPerInch, true};
+        return PageImage{image, pageDotsPerInch, true, {}};
     }
 
 private:
-    ImageCodingStatus statusOf(const QString& path) const {
-        const auto found = statusByName.find(QFileInfo(path).fileName());
-        return found == statusByName.end() ? ImageCodingStatus::written : found->second;
+    ImageCodingResult resultOf(const QString& path) const {
+        const auto found = resultByName.find(QFileInfo(path).fileName());
+        return found == resultByName.end() ? ImageCodingResult{} : found->second;
     }
 
     mutable std::mutex m_mutex;

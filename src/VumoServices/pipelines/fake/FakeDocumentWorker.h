@@ -105,7 +105,7 @@ private:
         QFile file(destination);
         if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) ||
             file.write(text.toPlainText().toUtf8()) < 0) {
-            return PipelineError::writeFailed(outputName);
+            return PipelineError::writeFailed(outputName, file.errorString());
         }
         return std::nullopt;
     }
