@@ -99,7 +99,9 @@ waitForState() { # state
 }
 
 # Drags `file` from the test build's drag source, as a hand would from a file manager, onto the Tray:
-# the first of the lanes the armed notch shows, 320 left of its centre. Needs $DRAG_SOURCE and $centre.
+# up to the notch at the top edge (without a compositing manager it takes a drag only where it is
+# drawn), then to the first of the lanes the armed notch shows, 320 left of its centre. Needs
+# $DRAG_SOURCE and $centre.
 dropOnTray() { # file
     local log="$1.source.txt"
     "$DRAG_SOURCE" files "$1" >"$log" 2>&1 &
@@ -107,7 +109,11 @@ dropOnTray() { # file
     for _ in $(seq 200); do grep -q ready "$log" && break; sleep 0.01; done
     xdotool mousemove 100 400 mousedown 1
     for step in 1 2 3 4 5 6 7 8; do
-        xdotool mousemove $((100 + (centre - 420) * step / 8)) $((400 - 340 * step / 8))
+        xdotool mousemove $((100 + (centre - 100) * step / 8)) $((400 - 397 * step / 8))
+        sleep 0.05
+    done
+    for step in 1 2 3 4; do
+        xdotool mousemove $((centre - 320 * step / 4)) $((3 + 57 * step / 4))
         sleep 0.05
     done
     sleep 0.3
