@@ -24,6 +24,11 @@ int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) {
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     }
+    // A window asks for its next frame through a timer Qt starts at 5 ms by default, a second wake-up
+    // for every frame; at 0 the frame comes in the same turn of the event loop.
+    if (!qEnvironmentVariableIsSet("QT_QPA_UPDATE_IDLE_TIME")) {
+        qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
+    }
     // The widgets application, for the notch's pop-up menus.
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);

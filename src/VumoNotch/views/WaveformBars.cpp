@@ -15,6 +15,8 @@ namespace vumo::app {
 WaveformBars::WaveformBars(QQuickItem* parent) : QQuickPaintedItem(parent) {
     setAntialiasing(true);
     m_frameTimer.setSingleShot(true);
+    // A coarse timer may fire before the step is due, and wake again for it.
+    m_frameTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_frameTimer, &QTimer::timeout, this, &WaveformBars::tick);
     refresh();
 }
@@ -34,19 +36,35 @@ double WaveformBars::stillHeight(int bar, double minHeight, double maxHeight) {
     return minHeight + stillFractions.at(static_cast<std::size_t>(bar)) * 0.5 * (maxHeight - minHeight);
 }
 
-double WaveformBars::frameDelay(const std::array<double, count>& moved, double step, double minHeight,
-                                double maxHeight) {
+double WaveformBars::frameDelay(const std::array<double, count>& drawn, double time, double step,
+                                double minHeight, double maxHeight, bool justDrawn) {
     constexpr double frame = 1.0 / framesPerSecond;
-    double delay = 1;
-    for (std::size_t bar = 0; bar < count; ++bar) {
-        // The fastest a bar's height can change: both of its waves at their steepest together.
-        const double fastest = rates.at(bar) * (1 + 0.35 * 2.7) / 2.7 * std::abs(maxHeight - minHeight);
-        if (fastest > 0) {
-            delay = std::min(delay, (step - moved.at(bar)) / fastest);
+    constexpr double longest = 1;
+    // Probes a few milliseconds apart cannot miss a step: no bar crosses one and back that fast.
+    constexpr double probe = 0.004;
+    const auto due = [&](double after) {
+        for (std::size_t bar = 0; bar < count; ++bar) {
+            const double now = height(static_cast<int>(bar), time + after, minHeight, maxHeight);
+            if (std::abs(now - drawn.at(bar)) >= step) {
+                return true;
+            }
+        }
+        return false;
+    };
+    double delay = longest;
+    for (double after = probe; after < longest; after += probe) {
+        if (due(after)) {
+            // Narrowed to a tenth of a millisecond, the earliest moment the step is made.
+            double before = after - probe;
+            while (after - before > 1e-4) {
+                const double middle = (before + after) / 2;
+                (due(middle) ? after : before) = middle;
+            }
+            delay = after;
+            break;
         }
     }
-    // Written so that not-a-number lands on a frame as well.
-    return delay > frame ? delay : frame;
+    return justDrawn && delay < frame ? frame : delay;
 }
 
 void WaveformBars::componentComplete() {
@@ -128,19 +146,24 @@ void WaveformBars::tick() {
     // Every repaint costs a frame of the whole window, so the bars move once an end of one has moved
     // by a device pixel; a bar grows from its middle, so that is two pixels of height.
     const double step = 2 / (window() != nullptr ? window()->effectiveDevicePixelRatio() : 1.0);
-    if (*std::max_element(moved.begin(), moved.end()) >= step) {
+    const bool draw = *std::max_element(moved.begin(), moved.end()) >= step;
+    if (draw) {
         setHeights(heights);
-        moved.fill(0);
     }
     if (m_ticking) {
-        m_frameTimer.start(
-            static_cast<int>(std::lround(frameDelay(moved, step, m_minHeight, m_maxHeight) * 1000)));
+        // Woken no sooner than the step is due, so that every wake draws.
+        const double delay = frameDelay(m_heights, now(), step, m_minHeight, m_maxHeight, draw);
+        m_frameTimer.start(static_cast<int>(std::ceil(delay * 1000)));
     }
 }
 
-std::array<double, WaveformBars::count> WaveformBars::movingHeights() {
+double WaveformBars::now() {
     const auto* environment = this->environment();
-    const double time = environment != nullptr ? environment->clock().now().secondsSinceReferenceDate() : 0;
+    return environment != nullptr ? environment->clock().now().secondsSinceReferenceDate() : 0;
+}
+
+std::array<double, WaveformBars::count> WaveformBars::movingHeights() {
+    const double time = now();
     std::array<double, count> heights{};
     for (std::size_t bar = 0; bar < count; ++bar) {
         heights.at(bar) = height(static_cast<int>(bar), time, m_minHeight, m_maxHeight);

@@ -44,11 +44,11 @@ public:
     // Bar `bar` (0 to 4) at `time` seconds since 1 January 2001 UTC.
     static double height(int bar, double time, double minHeight, double maxHeight);
     static double stillHeight(int bar, double minHeight, double maxHeight);
-    // Seconds until the first bar could have moved `step` points from where it was drawn, each bar
-    // having moved `moved` points so far and moving at its fastest, but at least a frame: waking
-    // sooner would find nothing to draw.
-    static double frameDelay(const std::array<double, count>& moved, double step, double minHeight,
-                             double maxHeight);
+    // Seconds from `time` until the first bar is `step` points from its `drawn` height, as the bars'
+    // own motion says, so that a wake always finds a step to draw; a second when none comes sooner.
+    // Right after a frame (`justDrawn`) at least a frame's time, so frames stay `framesPerSecond` apart.
+    static double frameDelay(const std::array<double, count>& drawn, double time, double step,
+                             double minHeight, double maxHeight, bool justDrawn);
 
     bool isPlaying() const { return m_isPlaying; }
     void setPlaying(bool playing);
@@ -91,6 +91,8 @@ private:
     // observed, like every self-animating view.
     void refresh();
     void updateTicking();
+    // The view clock's seconds since the reference date; 0 outside a notch view.
+    double now();
     std::array<double, count> movingHeights();
     void setHeights(const std::array<double, count>& heights);
     // Looked up once found: tick() runs every frame, and an engine keeps its environment for life.

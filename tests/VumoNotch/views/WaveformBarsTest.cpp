@@ -32,23 +32,24 @@ TEST(WaveformBars, StillRowReachesAtMostFortyPercentOfTheRange) {
     }
 }
 
-TEST(WaveformBars, NextFrameComesNoLaterThanTheFirstStepThatIsDue) {
+// The frame timer wakes when a step is due and not before: no step is missed, every wake but the
+// second-long ones of still bars draws, and frames stay a frame's time apart.
+TEST(WaveformBars, EveryWakeDrawsAStepThatIsDue) {
     struct Case {
         double start;
         double step;
         double minHeight;
         double maxHeight;
-        int mostWakes; // over ten seconds; a frame at every thirtieth of a second would be 300
     };
     const Case cases[] = {
-        {0, 2, 3, 14, 210},
-        {8.3e8, 2, 3, 14, 210}, // the wall clock's seconds since 2001
-        // Finer steps or a larger range wake at up to the frame rate.
-        {8.3e8 + 0.77, 1, 3, 14, 301},
-        {1234.5, 2, 0, 40, 301},
+        {0, 2, 3, 14},
+        {8.3e8, 2, 3, 14}, // the wall clock's seconds since 2001
+        {8.3e8 + 0.77, 1, 3, 14},
+        {1234.5, 2, 0, 40},
     };
     constexpr double frame = 1.0 / WaveformBars::framesPerSecond;
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.start);
         const auto heightsAt = [&](double time) {
             std::array<double, WaveformBars::count> heights{};
             for (int bar = 0; bar < WaveformBars::count; ++bar) {
@@ -58,36 +59,41 @@ TEST(WaveformBars, NextFrameComesNoLaterThanTheFirstStepThatIsDue) {
             return heights;
         };
         auto drawn = heightsAt(c.start);
-        const auto movedAt = [&](double time) {
-            std::array<double, WaveformBars::count> moved{};
+        const auto farthest = [&](double time) {
             const auto now = heightsAt(time);
-            for (std::size_t bar = 0; bar < moved.size(); ++bar) {
-                moved.at(bar) = std::abs(now.at(bar) - drawn.at(bar));
+            double most = 0;
+            for (std::size_t bar = 0; bar < now.size(); ++bar) {
+                most = std::max(most, std::abs(now.at(bar) - drawn.at(bar)));
             }
-            return moved;
+            return most;
         };
         int wakes = 0;
+        int frames = 0;
+        bool justDrawn = true;
         for (double time = c.start; time < c.start + 10; ++wakes) {
-            const double delay = WaveformBars::frameDelay(movedAt(time), c.step, c.minHeight, c.maxHeight);
-            ASSERT_GE(delay, frame - 1e-12);
-            // Beyond the one-frame floor, no bar reaches a step before the next wake.
+            const double delay =
+                WaveformBars::frameDelay(drawn, time, c.step, c.minHeight, c.maxHeight, justDrawn);
+            if (justDrawn) {
+                ASSERT_GE(delay, frame - 1e-12);
+            }
+            // No step is due before the wake, unless the frame floor held it back.
             if (delay > frame) {
-                for (double probe = time; probe < time + delay; probe += 0.002) {
-                    const auto moved = movedAt(probe);
-                    ASSERT_LT(*std::max_element(moved.begin(), moved.end()), c.step + 1e-9)
-                        << c.start << " at " << probe - c.start;
+                for (double probe = time + 0.001; probe < time + delay - 2e-4; probe += 0.001) {
+                    ASSERT_LT(farthest(probe), c.step) << "at " << probe - c.start;
                 }
             }
             time += delay;
-            const auto moved = movedAt(time);
-            if (*std::max_element(moved.begin(), moved.end()) >= c.step) {
+            justDrawn = farthest(time) >= c.step;
+            if (justDrawn) {
                 drawn = heightsAt(time);
+                ++frames;
             }
         }
-        EXPECT_LE(wakes, c.mostWakes) << c.start;
+        EXPECT_EQ(frames, wakes);
+        EXPECT_GT(frames, 20);
     }
     // Bars that cannot move wake a second apart.
-    EXPECT_DOUBLE_EQ(WaveformBars::frameDelay({}, 2, 7, 7), 1);
+    EXPECT_DOUBLE_EQ(WaveformBars::frameDelay({7, 7, 7, 7, 7}, 0, 2, 7, 7, false), 1);
 }
 
 TEST(WaveformBars, OutsideQmlPausedBarsStandStillAndPlayingOnesAnimate) {
