@@ -53,6 +53,15 @@ QByteArray contents(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// A file at `path` holding `text`, as a user's would be before it is dragged.
+::testing::AssertionResult writeFile(const QString& path, const QByteArray& text) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size()) {
+        return ::testing::AssertionFailure() << "cannot write " << path.toStdString();
+    }
+    return ::testing::AssertionSuccess();
+}
+
 // How many rows of the notch's dark shape hang below the top edge at `x`.
 int notchDepth(const QImage& shot, int x) {
     int depth = 0;
@@ -140,11 +149,7 @@ protected:
 TEST_P(NotchDrags, ADragArmsTheNotchShowsItsLanesAndADropCopiesIntoTheTray) {
     ASSERT_NO_FATAL_FAILURE(launch());
     const QString original = files.filePath("notes.txt");
-    {
-        QFile file(original);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("kept\n");
-    }
+    ASSERT_TRUE(writeFile(original, "kept\n"));
     ASSERT_NO_FATAL_FAILURE(source.start({"files", original}));
     const int resting = notchDepth(session.screenshot(shotName("drag-resting")), centre());
 
@@ -186,9 +191,7 @@ TEST_P(NotchDrags, DropsOfFilesPicturesAndDirectSavesLandInTheTray) {
     const QString zipped = files.filePath("zipped.txt");
     const QString picture = files.filePath("picture.png");
     for (const QString& path : {moved, zipped}) {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QFileInfo(path).baseName().toUtf8() + "\n");
+        ASSERT_TRUE(writeFile(path, QFileInfo(path).baseName().toUtf8() + "\n"));
     }
     session.run("/usr/bin/convert", {"-size", "24x16", "xc:#3a7", picture});
     const QString scratchRoot = vumo::platform::privateTemporaryFolder().value_or(QString());
@@ -292,11 +295,7 @@ TEST_P(NotchDrags, DropsOfFilesPicturesAndDirectSavesLandInTheTray) {
 TEST_P(NotchDrags, ASlowDirectSaveArrivesWhileTheNotchGoesOnAndOtherDropsAreRefused) {
     ASSERT_NO_FATAL_FAILURE(launch());
     const QString other = files.filePath("other.txt");
-    {
-        QFile file(other);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("other\n");
-    }
+    ASSERT_TRUE(writeFile(other, "other\n"));
     ASSERT_NO_FATAL_FAILURE(source.start({"save", "slow.txt", "written slowly", "12"}));
     const auto entered = countLogged("draggingEntered");
     dragTo(shelfX(), 60);

@@ -95,6 +95,21 @@ protected:
     QRect paneArea() const {
         return {frame.x() + 230, frame.y() + 120, frame.width() - 230, frame.height() - 120};
     }
+    // The middle of the first light capsule in the pane (a button drawn light on its dark card): the
+    // first row with 100 light pixels side by side, a few rows down into it.
+    std::optional<QPoint> lightCapsule(const QImage& shot) const {
+        const QRect area = paneArea().intersected(shot.rect());
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            int run = 0;
+            for (int x = area.left(); x <= area.right(); ++x) {
+                run = qGray(shot.pixel(x, y)) > 200 ? run + 1 : 0;
+                if (run == 100) {
+                    return QPoint(x - 50, y + 8);
+                }
+            }
+        }
+        return std::nullopt;
+    }
     // The right edge of the pane's cards: the column is 28 in from the detail's edges.
     int columnRight() const { return frame.x() + 230 + 28 + std::min(frame.width() - 230, 760) - 2 * 28; }
     void clickSwitchOf(const QString& label, const QString& shot) {
@@ -283,19 +298,12 @@ TEST_F(GeneralAndAboutPanesOnX11, AboutChecksTheFeedAndShowsTheWelcomeAgain) {
         EXPECT_TRUE(reads(phrase, "about-pane")) << phrase;
     }
 
-    // The button's dark label on its light capsule does not always read back: it lies under the
-    // card's title then.
-    auto check = find("Check for", "about-check");
-    if (!check) {
-        if (const auto title = find("Updates", "about-check")) {
-            check = *title + QPoint(50, 27);
-        } else {
-            // Else by the next card's title: the button is the row above it, at the card's left.
-            const auto next = find("Acknowledgements", "about-check");
-            ASSERT_TRUE(next) << readFolded(session.screenshot("about-check"), paneArea());
-            check = QPoint(frame.x() + 230 + 28 + 85, next->y() - 60);
-        }
-    }
+    // The button is the pane's one light capsule; its dark label does not always read back, and OCR of
+    // the text around it changes with the build number above it.
+    std::optional<QPoint> check;
+    ASSERT_TRUE(waitUntil([&] {
+        return (check = lightCapsule(session.screenshot("about-check"))).has_value();
+    })) << readFolded(session.screenshot("about-check"), paneArea());
     session.click(check->x(), check->y());
     EXPECT_TRUE(waitUntil([&] { return !server.requests().empty(); }, 20000)) << "the feed was not read";
     EXPECT_TRUE(waitUntil(
