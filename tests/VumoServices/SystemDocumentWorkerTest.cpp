@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using namespace vumo;
 using kit::DocumentFormat;
 using platform::OfficeConversion;
@@ -319,16 +321,18 @@ TEST_F(SystemDocumentWorkerTest, WritingTakesEachFormatsRoute) {
     }
 }
 
-TEST_F(SystemDocumentWorkerTest, AnUnwritableDestinationFailsWithTheOutputsName) {
+TEST_F(SystemDocumentWorkerTest, AnUnwritableDestinationFailsWithTheOutputsNameAndTheSystemsReason) {
     QTextDocument document;
     document.setPlainText(QStringLiteral("text"));
     const QString nowhere = path("missing/part");
+    const std::string reason = std::strerror(ENOENT);
     for (const DocumentFormat format : {DocumentFormat::txt, DocumentFormat::html, DocumentFormat::rtf}) {
         const auto error = m_worker.write(document, nowhere, format, "Report.rtf");
-        EXPECT_EQ(error ? error->errorDescription().toStdString() : "", "Couldn't write Report.rtf");
+        EXPECT_EQ(error ? error->errorDescription().toStdString() : "",
+                  "Couldn't write Report.rtf: " + reason);
     }
     const auto error = m_worker.writePDF(document, {QSizeF(612, 792)}, nowhere, "Report.pdf");
-    EXPECT_EQ(error ? error->errorDescription().toStdString() : "", "Couldn't write Report.pdf");
+    EXPECT_EQ(error ? error->errorDescription().toStdString() : "", "Couldn't write Report.pdf: " + reason);
 }
 
 TEST_F(SystemDocumentWorkerTest, APdfIsWrittenOnThePage) {

@@ -1,9 +1,10 @@
 #include "VumoPlatform/documents/PaginatedPdf.h"
 
 #include "VumoPlatform/documents/PdfPoints.h"
+#include "VumoPlatform/files/AtomicFile.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QFile>
+#include <QBuffer>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPaintEngine>
@@ -288,34 +289,30 @@ bool drawPages(QTextDocument& document, const PageGeometry& page, int maxPages, 
 
 } // namespace
 
-bool writePaginatedPdf(QTextDocument& document, const PageGeometry& page, const QString& path, int maxPages) {
+bool writePaginatedPdf(QTextDocument& document, const PageGeometry& page, const QString& path, int maxPages,
+                       QString* reason) {
     if (!usable(page)) {
         return false;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        return false;
-    }
-    bool written = false;
+    // Made whole in memory and then written in one go: the file is all of a PDF or none, and a
+    // write that fails says why.
+    QByteArray pdf;
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::WriteOnly);
+    bool drawn = false;
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&buffer);
         writer.setResolution(pointsPerInch);
         writer.setPageLayout(
             QPageLayout(QPageSize(page.paper, QPageSize::Point, QString(), QPageSize::ExactMatch),
                         QPageLayout::Portrait, QMarginsF(), QPageLayout::Point));
         QPainter painter;
         if (painter.begin(&writer)) {
-            const bool drawn = drawPages(document, page, maxPages, writer, painter);
-            written = painter.end() && drawn;
+            drawn = drawPages(document, page, maxPages, writer, painter);
+            drawn = painter.end() && drawn;
         }
     }
-    written = written && file.flush() && file.error() == QFileDevice::NoError;
-    file.close();
-    if (!written) {
-        // Half a PDF is of no use to anyone.
-        file.remove();
-    }
-    return written;
+    return drawn && writeFileAtomically(path, pdf, reason);
 }
 
 } // namespace vumo::platform

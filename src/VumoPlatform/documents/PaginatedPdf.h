@@ -22,10 +22,10 @@ struct PageGeometry {
 // one page per frame of text, at most `maxPages` pages (text beyond them is left out; fewer than one
 // counts as one). Each line's text is in the PDF once, on the page that shows it. An empty text, or one
 // whose first line does not fit the frame, gives one empty page.
-// False when the file cannot be written. Any thread; the document is used by this thread only while
-// it runs.
+// False when the file cannot be written, with the system's word for it in `reason` when given; no
+// part of a PDF is left behind. Any thread; the document is used by this thread only while it runs.
 inline constexpr int pageLimit = 2000;
 bool writePaginatedPdf(QTextDocument& document, const PageGeometry& page, const QString& path,
-                       int maxPages = pageLimit);
+                       int maxPages = pageLimit, QString* reason = nullptr);
 
 } // namespace vumo::platform

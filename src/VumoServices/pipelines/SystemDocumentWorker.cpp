@@ -185,8 +185,8 @@ std::optional<PipelineError> SystemDocumentWorker::write(const QTextDocument& te
         }
         bytes = converted.output;
     }
-    if (!platform::writeFileAtomically(destination, bytes)) {
-        return PipelineError::writeFailed(outputName, {});
+    if (QString reason; !platform::writeFileAtomically(destination, bytes, &reason)) {
+        return PipelineError::writeFailed(outputName, reason);
     }
     return std::nullopt;
 }
@@ -194,8 +194,8 @@ std::optional<PipelineError> SystemDocumentWorker::write(const QTextDocument& te
 std::optional<PipelineError> SystemDocumentWorker::writePDF(QTextDocument& text, const PageGeometry& page,
                                                             const QString& destination,
                                                             const QString& outputName) {
-    if (!platform::writePaginatedPdf(text, page, destination)) {
-        return PipelineError::writeFailed(outputName, {});
+    if (QString reason; !platform::writePaginatedPdf(text, page, destination, platform::pageLimit, &reason)) {
+        return PipelineError::writeFailed(outputName, reason);
     }
     return std::nullopt;
 }

@@ -369,16 +369,22 @@ TEST_F(FileActionsOnRealFiles, AFullDiskNamesTheFileAndTheSystemsReasonAndLeaves
     const QString picture = in(QStringLiteral("photo.png"));
     runToolOrFail(convert,
                   {QStringLiteral("-size"), QStringLiteral("300x200"), QStringLiteral("plasma:"), picture});
+    // A text long enough that its PDF outgrows the limit.
+    const QString text = write(QStringLiteral("notes.txt"),
+                               QByteArray("A line of the notes, written again and again.\n").repeated(200));
     const QString reason = QString::fromLocal8Bit(std::strerror(EFBIG));
     const struct {
         kit::PipelineID id;
+        QString input;
         QString message;
     } rows[] = {
-        {kit::PipelineID::compressImage, QStringLiteral("Couldn't write photo-compressed.jpg: ") + reason},
-        {kit::PipelineID::convertFormat, QStringLiteral("Couldn't write photo.png: ") + reason},
-        {kit::PipelineID::stripEXIF, QStringLiteral("Couldn't write photo-clean.png: ") + reason},
-        {kit::PipelineID::imagesToPDF, QStringLiteral("Couldn't write photo.pdf: ") + reason},
-        {kit::PipelineID::zip, QStringLiteral("Couldn't write photo.zip: ") + reason},
+        {kit::PipelineID::compressImage, picture,
+         QStringLiteral("Couldn't write photo-compressed.jpg: ") + reason},
+        {kit::PipelineID::convertFormat, picture, QStringLiteral("Couldn't write photo.png: ") + reason},
+        {kit::PipelineID::stripEXIF, picture, QStringLiteral("Couldn't write photo-clean.png: ") + reason},
+        {kit::PipelineID::imagesToPDF, picture, QStringLiteral("Couldn't write photo.pdf: ") + reason},
+        {kit::PipelineID::zip, picture, QStringLiteral("Couldn't write photo.zip: ") + reason},
+        {kit::PipelineID::documentConvert, text, QStringLiteral("Couldn't write notes.pdf: ") + reason},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(kit::rawValue(row.id));
@@ -386,7 +392,7 @@ TEST_F(FileActionsOnRealFiles, AFullDiskNamesTheFileAndTheSystemsReasonAndLeaves
         {
             const test::FileSizeLimit limit(1024);
             ASSERT_TRUE(limit.applied());
-            message = failure(row.id, {picture});
+            message = failure(row.id, {row.input});
         }
         EXPECT_EQ(message.toStdString(), row.message.toStdString());
         EXPECT_EQ(outputNames(), QStringList{});
