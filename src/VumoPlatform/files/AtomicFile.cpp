@@ -1,5 +1,6 @@
 #include "VumoPlatform/files/AtomicFile.h"
 
+#include "VumoPlatform/files/WriteFully.h"
 #include "VumoPlatform/support/Logging.h"
 
 #include <QSaveFile>
@@ -12,19 +13,6 @@ namespace vumo::platform {
 namespace {
 
 std::atomic<int> injectedError{0};
-
-// A write the system cuts short is carried on, so that a full disk fails with its own reason.
-bool writeAll(QSaveFile& file, const QByteArray& bytes) {
-    qint64 done = 0;
-    while (done < bytes.size()) {
-        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
-        if (written <= 0) {
-            return false;
-        }
-        done += written;
-    }
-    return true;
-}
 
 } // namespace
 
@@ -39,7 +27,7 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
     QSaveFile file(path);
     // Unbuffered: a buffered write that fails only when commit() flushes it (a full disk) would
     // still be committed, replacing the file with a cut-off one.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !writeAll(file, bytes) ||
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !writeFully(file, bytes) ||
         !file.commit()) {
         qCWarning(platformLog) << "Cannot write" << path << file.errorString();
         if (reason != nullptr) {
