@@ -154,6 +154,15 @@ protected:
 
     // Where the notch hangs: its centre line and its size in the current state.
     double centreX() { return model().geometry().notchCenterX(); }
+    // The first notch's view of that object name once it shows; null when it never does.
+    QQuickItem* shownItem(const QString& name) {
+        QQuickItem* item = nullptr;
+        waitUntil([&] {
+            item = findItem(window(0)->contentItem(), name);
+            return item != nullptr && item->isVisible();
+        });
+        return item != nullptr && item->isVisible() ? item : nullptr;
+    }
     kit::Size content() { return model().contentSize(model().state()); }
 
     X11Session session;
@@ -312,11 +321,8 @@ TEST_P(NotchWindows, ARightClickOnATrayChipOpensTheChipsMenu) {
     session.click(756, 4);
     ASSERT_TRUE(waitUntil([&] { return model().state().isOpen(); }));
     model().send(NotchEvent::selectTab(kit::RudaTab::tray));
-    QQuickItem* chip = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        chip = findItem(window(0)->contentItem(), QStringLiteral("trayChip-kept.txt"));
-        return chip != nullptr && chip->isVisible();
-    }));
+    QQuickItem* const chip = shownItem(QStringLiteral("trayChip-kept.txt"));
+    ASSERT_TRUE(chip);
     // The drawer has finished opening: the chip is drawn where the scene has it, in the same place in
     // two screenshots running, and it is black between the chip and the drop placeholder. A drawer
     // not drawn yet is black there too, and a right click on it would reach the notch's own menu.
@@ -358,11 +364,8 @@ TEST_P(NotchWindows, AHelpTipStaysAboveTheOpenDrawer) {
     start();
     session.click(756, 4);
     ASSERT_TRUE(waitUntil([&] { return model().state().isOpen(); }));
-    QQuickItem* button = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        button = findItem(window(0)->contentItem(), QStringLiteral("settingsButton"));
-        return button != nullptr && button->isVisible();
-    }));
+    QQuickItem* const button = shownItem(QStringLiteral("settingsButton"));
+    ASSERT_TRUE(button);
     // The drawer has finished opening: the button is where the scene has it in two screenshots running.
     QPoint centre;
     std::optional<QPoint> seen;
