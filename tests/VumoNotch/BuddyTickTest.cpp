@@ -95,6 +95,15 @@ TEST_F(BuddyTickTest, NoReminderWhileTheScreenIsLockedOrTheUserHasLeft) {
     EXPECT_TRUE(made->nudge());
 }
 
+TEST_F(BuddyTickTest, WithRemindersOffTheIdleTimeIsNotAsked) {
+    tickAt(1);
+    EXPECT_EQ(idle.reads, 1);
+    settings.setRemindersEnabled(false);
+    tickAt(2);
+    tickAt(3);
+    EXPECT_EQ(idle.reads, 1);
+}
+
 TEST_F(BuddyTickTest, TheDesktopsMoodReachesTheBuddy) {
     mood = BuddyMood::charged;
     tickAt(1);

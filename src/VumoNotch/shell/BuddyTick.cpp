@@ -16,9 +16,13 @@ bool userAway(bool screenLocked, std::optional<double> secondsSinceInput, double
 
 void tickBuddy(LiveBuddyDirector& director, const BuddyTickSources& sources) {
     const bool busy = sources.everyNotchRests && !sources.everyNotchRests();
-    const bool locked = sources.screenLocked && sources.screenLocked();
-    const auto idle = sources.inputIdle ? sources.inputIdle->secondsSinceLastInput() : std::nullopt;
-    const bool away = userAway(locked, idle, sources.settings.awayAfterMinutes());
+    // Presence only quiets reminders: with them off, neither the lock nor the server's idle time is asked.
+    bool away = false;
+    if (sources.settings.remindersEnabled()) {
+        const bool locked = sources.screenLocked && sources.screenLocked();
+        const auto idle = sources.inputIdle ? sources.inputIdle->secondsSinceLastInput() : std::nullopt;
+        away = userAway(locked, idle, sources.settings.awayAfterMinutes());
+    }
     const kit::BuddyMood mood = sources.mood ? sources.mood() : kit::BuddyMood::idle;
     director.tick(sources.clock.now(), busy, away, mood);
 }

@@ -32,7 +32,8 @@ struct BuddyTickSources {
     const kit::ClockSource& clock;
 };
 
-// Advances the director with the notches' business, the user's presence and the desktop's mood.
+// Advances the director with the notches' business, the user's presence (while reminders are on, the
+// only time it matters) and the desktop's mood.
 void tickBuddy(LiveBuddyDirector& director, const BuddyTickSources& sources);
 
 } // namespace vumo::app

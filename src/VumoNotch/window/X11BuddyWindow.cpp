@@ -155,11 +155,16 @@ void X11BuddyWindow::orderFront() {
 }
 
 void X11BuddyWindow::orderOut() {
+    // Asked once a second while the buddy is off: a hidden window costs nothing to keep hidden.
+    if (!isVisible() && !m_viewActive) {
+        return;
+    }
     hide();
     setViewActive(false);
 }
 
 void X11BuddyWindow::setViewActive(bool active) {
+    m_viewActive = active;
     auto* root = qobject_cast<QQuickItem*>(m_root);
     if (QObject* view = root != nullptr ? root->property("view").value<QObject*>() : nullptr) {
         view->setProperty("active", active);

@@ -49,6 +49,7 @@ private:
     const kit::ReduceMotionSetting& m_reduceMotion;
     bool m_outlined;
     QObject* m_root = nullptr;
+    bool m_viewActive = false;
     // Covered by the still drawing, in the drawing's own coordinates; made only when no compositing
     // manager runs.
     QRegion m_stillShape;
