@@ -57,9 +57,15 @@ bool SelectionWatch::nativeEventFilter(const QByteArray& eventType, void* messag
         return false;
     }
     const auto* notify = reinterpret_cast<const xcb_xfixes_selection_notify_event_t*>(event);
+    if (notify->selection != m_selection) {
+        return false;
+    }
     const bool owned =
         notify->subtype == XCB_XFIXES_SELECTION_EVENT_SET_SELECTION_OWNER && notify->owner != XCB_WINDOW_NONE;
-    if (notify->selection == m_selection && owned != m_owned) {
+    if (owned) {
+        ++m_ownerSets;
+    }
+    if (owned != m_owned) {
         m_owned = owned;
         emit ownedChanged(owned);
     }

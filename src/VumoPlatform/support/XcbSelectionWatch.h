@@ -23,6 +23,9 @@ public:
 
     bool isWatching() const { return m_watching; }
     bool owned() const { return m_owned; }
+    // How many times a client has taken the selection since the watch began, the same owner taking it
+    // anew included (every drag takes "XdndSelection" afresh).
+    std::uint64_t ownerSets() const { return m_ownerSets; }
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
@@ -34,6 +37,7 @@ private:
     std::uint8_t m_firstEvent = 0;
     bool m_watching = false;
     bool m_owned = false;
+    std::uint64_t m_ownerSets = 0;
 };
 
 } // namespace vumo::platform::xcb
