@@ -4,16 +4,70 @@
 #include "VumoKit/support/ReduceMotionSetting.h"
 #include "VumoNotch/views/NotchViewEnvironment.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QQuickWindow>
+#include <QSGImageNode>
+#include <QSGRenderNode>
+#include <QSGRendererInterface>
+#include <QSGTexture>
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace vumo::app {
 
-WaveformBars::WaveformBars(QQuickItem* parent) : QQuickPaintedItem(parent) {
-    setAntialiasing(true);
+namespace {
+
+// The sine of an angle of billions of radians (the wall clock's seconds times a rate) takes the
+// library's slow exact reduction, and a frame asks for dozens; the angle is brought within a turn first.
+double sine(double angle) {
+    return std::sin(std::fmod(angle, 2 * std::numbers::pi));
+}
+
+// The software scene graph's way in for an item that paints: its own painter, already on the
+// window's frame and clipped to what needs repainting.
+class PainterNode final : public QSGRenderNode {
+public:
+    explicit PainterNode(QQuickWindow* window) : m_window(window) {}
+
+    void sync(const QSizeF& size, WaveformBars::Drawing drawing) {
+        m_size = size;
+        m_drawing = std::move(drawing);
+        // Painted again, within the node's rectangle, on the next frame.
+        markDirty(QSGNode::DirtyMaterial);
+    }
+
+    void render(const RenderState* state) override {
+        auto* painter = static_cast<QPainter*>(
+            m_window->rendererInterface()->getResource(m_window, QSGRendererInterface::PainterResource));
+        if (painter == nullptr) {
+            return;
+        }
+        const QRegion* clip = state->clipRegion();
+        if (clip != nullptr && !clip->isEmpty()) {
+            // Before the transform, which the clip is not in.
+            painter->setClipRegion(*clip, Qt::ReplaceClip);
+        }
+        painter->setTransform(matrix()->toTransform());
+        painter->setOpacity(inheritedOpacity());
+        m_drawing.paint(painter);
+    }
+    StateFlags changedStates() const override { return {}; }
+    RenderingFlags flags() const override { return BoundedRectRendering; }
+    QRectF rect() const override { return {QPointF(0, 0), m_size}; }
+
+private:
+    QQuickWindow* m_window;
+    QSizeF m_size;
+    WaveformBars::Drawing m_drawing;
+};
+
+} // namespace
+
+WaveformBars::WaveformBars(QQuickItem* parent) : QQuickItem(parent) {
+    setFlag(ItemHasContents);
     m_frameTimer.setSingleShot(true);
     // A coarse timer may fire before the step is due, and wake again for it.
     m_frameTimer.setTimerType(Qt::PreciseTimer);
@@ -24,8 +78,8 @@ WaveformBars::WaveformBars(QQuickItem* parent) : QQuickPaintedItem(parent) {
 double WaveformBars::height(int bar, double time, double minHeight, double maxHeight) {
     const double f = rates.at(static_cast<std::size_t>(bar));
     const double p = phases.at(static_cast<std::size_t>(bar));
-    const double a = std::sin(f * time + p);
-    const double b = std::sin(2.7 * f * time + 1.7 * p);
+    const double a = sine(f * time + p);
+    const double b = sine(2.7 * f * time + 1.7 * p);
     double v = (a + 0.35 * b + 1.35) / 2.7;
     // Written so that not-a-number lands on 0 as well.
     v = v >= 1 ? 1 : (v > 0 ? v : 0);
@@ -51,8 +105,19 @@ double WaveformBars::frameDelay(const std::array<double, count>& drawn, double t
         }
         return false;
     };
+    // No bar reaches the step sooner than its distance to it at its fastest (both of its waves at full
+    // swing), so the probes start there.
+    double earliest = longest;
+    for (std::size_t bar = 0; bar < count; ++bar) {
+        const double speed = (maxHeight - minHeight) / 2.7 * rates.at(bar) * (1 + 0.35 * 2.7);
+        const double moved =
+            std::abs(height(static_cast<int>(bar), time, minHeight, maxHeight) - drawn.at(bar));
+        if (speed > 0) {
+            earliest = std::min(earliest, std::max(step - moved, 0.0) / speed);
+        }
+    }
     double delay = longest;
-    for (double after = probe; after < longest; after += probe) {
+    for (double after = std::max(probe, earliest); after < longest; after += probe) {
         if (due(after)) {
             // Narrowed to a tenth of a millisecond, the earliest moment the step is made.
             double before = after - probe;
@@ -68,13 +133,13 @@ double WaveformBars::frameDelay(const std::array<double, count>& drawn, double t
 }
 
 void WaveformBars::componentComplete() {
-    QQuickPaintedItem::componentComplete();
+    QQuickItem::componentComplete();
     // The view's environment is reachable only once QML has finished creating the object.
     refresh();
 }
 
 void WaveformBars::itemChange(ItemChange change, const ItemChangeData& value) {
-    QQuickPaintedItem::itemChange(change, value);
+    QQuickItem::itemChange(change, value);
     if (change == ItemVisibleHasChanged || change == ItemSceneChange) {
         updateTicking();
     }
@@ -222,16 +287,48 @@ void WaveformBars::setHeights(const std::array<double, count>& heights) {
     update();
 }
 
-void WaveformBars::paint(QPainter* painter) {
+QSGNode* WaveformBars::updatePaintNode(QSGNode* node, UpdatePaintNodeData*) {
+    QQuickWindow* window = this->window();
+    if (window == nullptr || size().isEmpty()) {
+        delete node;
+        return nullptr;
+    }
+    if (window->rendererInterface()->graphicsApi() == QSGRendererInterface::Software) {
+        auto* painted = static_cast<PainterNode*>(node);
+        if (painted == nullptr) {
+            painted = new PainterNode(window);
+        }
+        painted->sync(size(), drawing());
+        return painted;
+    }
+    const qreal ratio = window->effectiveDevicePixelRatio();
+    QImage image((size() * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    drawing().paint(&painter);
+    painter.end();
+    auto* imaged = static_cast<QSGImageNode*>(node);
+    if (imaged == nullptr) {
+        imaged = window->createImageNode();
+        imaged->setOwnsTexture(true);
+    }
+    imaged->setTexture(window->createTextureFromImage(image));
+    imaged->setRect(boundingRect());
+    return imaged;
+}
+
+void WaveformBars::Drawing::paint(QPainter* painter) const {
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(Qt::NoPen);
-    painter->setBrush(m_color);
-    const double middle = QQuickItem::height() / 2;
-    for (int bar = 0; bar < count; ++bar) {
-        const double h = m_heights.at(static_cast<std::size_t>(bar));
-        const double radius = std::min(m_barWidth, h) / 2;
-        painter->drawRoundedRect(QRectF(bar * (m_barWidth + m_spacing), middle - h / 2, m_barWidth, h),
-                                 radius, radius);
+    painter->setBrush(color);
+    const double middle = height / 2;
+    for (std::size_t bar = 0; bar < count; ++bar) {
+        const double h = heights.at(bar);
+        const double radius = std::min(barWidth, h) / 2;
+        painter->drawRoundedRect(
+            QRectF(static_cast<double>(bar) * (barWidth + spacing), middle - h / 2, barWidth, h), radius,
+            radius);
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include <QColor>
 #include <QList>
-#include <QQuickPaintedItem>
+#include <QQuickItem>
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
@@ -16,9 +16,11 @@ class NotchViewEnvironment;
 // heights from the wall clock while media plays, fixed uneven heights while paused or when the
 // desktop asks for less motion. It moves from a timer of its own, only while it animates inside a
 // window and is visible, and wakes only when a bar could have moved by a device pixel, at most
-// `framesPerSecond` times a second; a frame repaints this small item alone. A playing notch so costs
-// little, and a paused or hidden one nothing.
-class WaveformBars : public QQuickPaintedItem {
+// `framesPerSecond` times a second. On the software scene graph the bars are painted straight into
+// the window's frame by the scene graph's own painter, with no image of their own to fill and
+// copy, so a frame costs the five capsules and no more; other scene graphs get them as an image. A
+// playing notch so costs little, and a paused or hidden one nothing.
+class WaveformBars : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool isPlaying READ isPlaying WRITE setPlaying NOTIFY isPlayingChanged)
@@ -72,7 +74,16 @@ public:
     // next happen.
     void tick();
 
-    void paint(QPainter* painter) override;
+    // What a frame needs to draw the bars, copied for the scene graph when it syncs.
+    struct Drawing {
+        std::array<double, count> heights{};
+        double barWidth = 0;
+        double spacing = 0;
+        double height = 0; // the item's
+        QColor color;
+        void paint(QPainter* painter) const; // in the item's own coordinates
+    };
+    Drawing drawing() const { return {m_heights, m_barWidth, m_spacing, QQuickItem::height(), m_color}; }
     void componentComplete() override;
 
 signals:
@@ -85,6 +96,7 @@ signals:
 
 protected:
     void itemChange(ItemChange change, const ItemChangeData& value) override;
+    QSGNode* updatePaintNode(QSGNode* node, UpdatePaintNodeData* data) override;
 
 private:
     // Chooses between the moving and the still row; the reduce-motion preference is read here, not

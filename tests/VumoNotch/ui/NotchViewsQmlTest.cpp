@@ -343,6 +343,36 @@ TEST_F(NotchViews, WaveformTimerRunsOnlyWhilePlayingAndVisible) {
     EXPECT_FALSE(bars->ticking());
 }
 
+TEST_F(NotchViews, WaveformDrawsItsFiveCapsulesAroundTheMiddle) {
+    // Paused, the bars stand still at uneven heights: the first about 5 pt tall, the third about 7.
+    QQuickItem* view = scene.load("import VumoNotch\nWaveformView { isPlaying: false }", QSize(23, 14));
+    ASSERT_NE(view, nullptr);
+    QImage shot = scene.grab("waveform-paused").convertToFormat(QImage::Format_ARGB32);
+    const QColor bar = ui::Vumo::Stone::x200.toQColor();
+    for (int index = 0; index < WaveformBars::count; ++index) {
+        const int x = index * 5 + 1; // 2.5 pt bars, 2.5 pt apart
+        EXPECT_TRUE(test::isNear(shot.pixel(x, 7), bar, 8)) << "bar " << index;
+        if (index + 1 < WaveformBars::count) {
+            EXPECT_EQ(qAlpha(shot.pixel(x + 3, 7)), 0) << "gap after bar " << index;
+        }
+    }
+    EXPECT_EQ(qAlpha(shot.pixel(1, 2)), 0);
+    EXPECT_TRUE(test::isNear(shot.pixel(11, 4), bar, 8));
+    // Playing, they move and are drawn where they now stand.
+    view->setProperty("isPlaying", true);
+    auto* bars = view->findChild<WaveformBars*>();
+    ASSERT_NE(bars, nullptr);
+    shot = scene.grab("waveform-playing").convertToFormat(QImage::Format_ARGB32);
+    for (int index = 0; index < WaveformBars::count; ++index) {
+        const double half = bars->heights().at(index) / 2;
+        const int x = index * 5 + 1;
+        EXPECT_TRUE(test::isNear(shot.pixel(x, static_cast<int>(7 - half + 1)), bar, 8)) << "bar " << index;
+        if (const int above = static_cast<int>(std::floor(7 - half)) - 1; above >= 0) {
+            EXPECT_EQ(qAlpha(shot.pixel(x, above)), 0) << "bar " << index;
+        }
+    }
+}
+
 TEST_F(NotchViews, WaveformRepaintsOnlyOnceABarEndHasMovedADevicePixel) {
     QQuickItem* view = scene.load("import VumoNotch\nWaveformView { isPlaying: true }", QSize(30, 14));
     ASSERT_NE(view, nullptr);
