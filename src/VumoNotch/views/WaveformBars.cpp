@@ -45,6 +45,8 @@ public:
         if (painter == nullptr) {
             return;
         }
+        // The painter goes on to the nodes after this one as it came.
+        painter->save();
         const QRegion* clip = state->clipRegion();
         if (clip != nullptr && !clip->isEmpty()) {
             // Before the transform, which the clip is not in.
@@ -53,6 +55,7 @@ public:
         painter->setTransform(matrix()->toTransform());
         painter->setOpacity(inheritedOpacity());
         m_drawing.paint(painter);
+        painter->restore();
     }
     StateFlags changedStates() const override { return {}; }
     RenderingFlags flags() const override { return BoundedRectRendering; }
