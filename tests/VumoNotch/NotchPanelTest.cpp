@@ -122,6 +122,22 @@ TEST_F(NotchPanelTest, GlowFollowsTheSettingAndTheRadius) {
     EXPECT_FALSE(glow->visible);
 }
 
+TEST_F(NotchPanelTest, ADesktopThatCannotShowTheGlowGetsNoneDrawn) {
+    glow->showable = false;
+    panel->place({400, 100}, screen, 756);
+    panel->setBackdropWantedByState(true);
+    panel->setDrawnBottomRadius(34);
+    EXPECT_FALSE(glow->visible);
+    EXPECT_EQ(glow->pictureCount, 0);
+    EXPECT_EQ(cache.count(), 0u);
+
+    // Once it can, the next change draws it.
+    glow->showable = true;
+    panel->setDrawnBottomRadius(30);
+    EXPECT_TRUE(glow->visible);
+    EXPECT_EQ(glow->pictureCount, 1);
+}
+
 TEST_F(NotchPanelTest, KeyboardFocusIsTakenAndGivenUpOnlyOnChange) {
     panel->requestKeyboardFocus(true);
     panel->requestKeyboardFocus(true);

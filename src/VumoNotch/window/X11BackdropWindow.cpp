@@ -47,9 +47,13 @@ void X11BackdropWindow::animateOpacity(double to, kit::TimeInterval duration) {
     m_fade.start();
 }
 
-void X11BackdropWindow::orderFront() {
+bool X11BackdropWindow::canShow() const {
     // Without a compositing manager the transparent glow would show as a black block.
-    if (!X11WindowTraits::compositingManagerRunning()) {
+    return X11WindowTraits::compositingManagerRunning();
+}
+
+void X11BackdropWindow::orderFront() {
+    if (!canShow()) {
         hide();
         return;
     }

@@ -9,7 +9,7 @@
 namespace vumo::app {
 
 // The glow's real window: click-through, never focused, its picture stretched over it. Transparent
-// pixels need a compositing manager; without one the window is never shown.
+// pixels need a compositing manager; without one the window is never shown and no picture is drawn.
 class X11BackdropWindow final : public QRasterWindow, public NotchBackdropWindow {
     Q_OBJECT
 public:
@@ -19,6 +19,7 @@ public:
     void setPicture(const QImage& picture, double scale) override;
     void setOpacity(double opacity) override;
     void animateOpacity(double to, kit::TimeInterval duration) override;
+    bool canShow() const override;
     void orderFront() override;
     void orderOut() override;
 

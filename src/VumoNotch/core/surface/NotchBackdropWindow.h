@@ -20,6 +20,9 @@ public:
     virtual void setPicture(const QImage& picture, double scale) = 0;
     virtual void setOpacity(double opacity) = 0;
     virtual void animateOpacity(double to, kit::TimeInterval duration) = 0;
+    // Whether the desktop can show a glow at all (its soft edge needs a compositing manager); while it
+    // cannot, no glow is drawn, and none is kept.
+    virtual bool canShow() const = 0;
     // Shown just below its notch window.
     virtual void orderFront() = 0;
     virtual void orderOut() = 0;

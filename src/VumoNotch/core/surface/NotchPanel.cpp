@@ -108,7 +108,7 @@ void NotchPanel::setBackdropWantedByState(bool wanted) {
 }
 
 void NotchPanel::syncBackdrop() {
-    if (!m_backdropEnabled || !m_backdropWantedByState || !m_screen) {
+    if (!m_backdropEnabled || !m_backdropWantedByState || !m_screen || !m_backdrop->window().canShow()) {
         m_backdrop->window().orderOut();
         return;
     }

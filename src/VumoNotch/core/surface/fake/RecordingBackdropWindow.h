@@ -30,6 +30,7 @@ public:
         fadeDuration = duration;
         record("animateOpacity");
     }
+    bool canShow() const override { return showable; }
     void orderFront() override {
         visible = true;
         record("orderFront");
@@ -46,6 +47,7 @@ public:
     double opacity = 1;
     kit::TimeInterval fadeDuration = 0;
     bool visible = false;
+    bool showable = true;
     std::vector<std::string> calls;
     // Also told of every call; outlives the window, unlike `calls`.
     std::function<void(const std::string&)> onCall;
