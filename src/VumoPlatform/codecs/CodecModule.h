@@ -21,7 +21,7 @@ namespace vumo::platform {
 enum class CodecLibrary {
     // libvips: imageThumbnail, makeImageCodec.
     pictures,
-    // poppler: pdfFirstPage, makePdfTextReader, openPdfPages.
+    // poppler: makePdfTextReader, openPdfPages.
     pdf,
     // libarchive: makeArchiver.
     archives,
@@ -32,7 +32,6 @@ enum class CodecLibrary {
 struct CodecModule {
     int version = 0;
     std::optional<QImage> (*imageThumbnail)(const QString& path, int edgePixels) = nullptr;
-    std::optional<QImage> (*pdfFirstPage)(const QString& path, int edgePixels) = nullptr;
     std::unique_ptr<ImageCodec> (*makeImageCodec)() = nullptr;
     std::unique_ptr<Archiver> (*makeArchiver)() = nullptr;
     std::unique_ptr<PdfTextReader> (*makePdfTextReader)() = nullptr;
@@ -41,7 +40,7 @@ struct CodecModule {
 };
 
 // Changes whenever the table does, so that a module of another build is refused.
-inline constexpr int codecModuleVersion = 4;
+inline constexpr int codecModuleVersion = 5;
 // Each module's one exported function: `extern "C" const CodecModule* vumoCodecModule()`.
 inline constexpr char codecModuleEntry[] = "vumoCodecModule";
 

@@ -1,17 +1,17 @@
-#include "VumoPlatform/codecs/module/PopplerFirstPage.h"
+#include "helpers/vumo-pdf-page/PopplerFirstPage.h"
 #include "VumoPlatform/codecs/module/PopplerMessages.h"
 
 #include <poppler-qt6.h>
 
 #include <algorithm>
 
-namespace vumo::platform {
+namespace vumo::pdfpage {
 
 std::optional<QImage> popplerFirstPage(const QString& path, int edgePixels) {
     if (edgePixels < 1) {
         return std::nullopt;
     }
-    routePopplerMessages();
+    platform::routePopplerMessages();
     const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
     if (!document || document->isLocked() || document->numPages() < 1) {
         return std::nullopt;
@@ -36,4 +36,4 @@ std::optional<QImage> popplerFirstPage(const QString& path, int edgePixels) {
     return picture;
 }
 
-} // namespace vumo::platform
+} // namespace vumo::pdfpage

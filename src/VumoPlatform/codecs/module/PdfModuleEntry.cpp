@@ -1,6 +1,5 @@
-// The PDF module's entry: poppler's first pages, pages and text.
+// The PDF module's entry: poppler's pages and text.
 #include "VumoPlatform/codecs/CodecModule.h"
-#include "VumoPlatform/codecs/module/PopplerFirstPage.h"
 #include "VumoPlatform/codecs/module/PopplerPdfPages.h"
 #include "VumoPlatform/codecs/module/PopplerPdfTextReader.h"
 
@@ -9,7 +8,6 @@ using namespace vumo::platform;
 extern "C" __attribute__((visibility("default"))) const CodecModule* vumoCodecModule() {
     static const CodecModule module{
         .version = codecModuleVersion,
-        .pdfFirstPage = popplerFirstPage,
         .makePdfTextReader = []() -> std::unique_ptr<PdfTextReader> {
             return std::make_unique<PopplerPdfTextReader>();
         },
