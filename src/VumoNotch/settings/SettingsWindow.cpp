@@ -7,6 +7,7 @@
 #include "VumoNotch/settings/SettingsViews.h"
 #include "VumoNotch/settings/WindowFrame.h"
 #include "VumoNotch/support/Logging.h"
+#include "VumoNotch/views/EngineMemory.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -14,6 +15,7 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QScreen>
+#include <QTimer>
 
 #include <vector>
 
@@ -72,7 +74,11 @@ void SettingsWindow::close() {
     saveFrame();
     m_view->hide();
     // The scene goes once control is back in the event loop: close() may run inside its own key
-    // handler.
+    // handler. What its views leave in the engine goes after it, once the view's own children (its
+    // component among them) have gone too.
+    QQmlEngine& engine = m_env.engine;
+    connect(m_view.get(), &QObject::destroyed, &engine,
+            [&engine] { QTimer::singleShot(0, &engine, [&engine] { releaseEngineMemory(engine); }); });
     m_view.release()->deleteLater();
     m_bindings.release()->deleteLater();
 }

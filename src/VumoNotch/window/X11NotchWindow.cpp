@@ -7,6 +7,7 @@
 #include "VumoNotch/desk/tray/TrayShelfPresenter.h"
 #include "VumoNotch/support/Logging.h"
 #include "VumoNotch/views/DropLanesPresenter.h"
+#include "VumoNotch/views/EngineMemory.h"
 #include "VumoNotch/views/NotchRootPresenter.h"
 #include "VumoNotch/window/PopupMenu.h"
 #include "VumoNotch/window/WindowContent.h"
@@ -29,7 +30,6 @@
 #include <QWheelEvent>
 
 #include <cmath>
-#include <malloc.h>
 #include <utility>
 
 namespace vumo::app {
@@ -108,14 +108,11 @@ void X11NotchWindow::releaseDrawerMemorySoon() {
     m_drawerShown = shown;
 }
 
-// The drawer's views leave megabytes behind them: their JavaScript objects until the next
-// collection, their compiled types in the engine's cache, the scene graph's leftovers and the heap
-// pages glibc keeps for reuse. The notch spends most of its time closed, so they go back.
+// The drawer's views leave megabytes behind them, and the scene graph its leftovers. The notch spends
+// most of its time closed, so they go back.
 void X11NotchWindow::releaseDrawerMemory() {
-    m_engine.collectGarbage();
-    m_engine.trimComponentCache();
     releaseResources();
-    malloc_trim(0);
+    releaseEngineMemory(m_engine);
 }
 
 void X11NotchWindow::setFrame(const kit::Rect& frame) {

@@ -5,6 +5,7 @@
 #include "VumoNotch/settings/fake/RecordingSettingsContext.h"
 
 #include "SettingsViewsOnEngine.h"
+#include "support/HeapInUse.h"
 
 #include <QCoreApplication>
 #include <QQmlEngine>
@@ -68,6 +69,23 @@ TEST_F(SettingsWindowQml, OneWindowOpensAndClosingLetsItsSceneGoButKeepsThePaneA
     auto relaunched = make(SettingsPane::general);
     relaunched->open();
     EXPECT_EQ(relaunched->view()->geometry(), moved);
+}
+
+// The window's compiled types and its JavaScript objects leave the engine with its scene. What the
+// engine keeps for life once a view has loaded (the views module's registrations, the property caches
+// of the C++ types, interned names) stays: some three fifths of what the open window took; with the
+// types kept in the cache it was three quarters.
+TEST_F(SettingsWindowQml, ClosingGivesBackWhatTheOpenWindowTook) {
+    auto window = make(SettingsPane::general);
+    const std::size_t before = test::heapInUse();
+    window->open();
+    const std::size_t open = test::heapInUse();
+    window->close();
+    settle();
+    QCoreApplication::processEvents();
+    const std::size_t after = test::heapInUse();
+    ASSERT_GT(open, before);
+    EXPECT_LT(double(after) - double(before), 0.68 * double(open - before));
 }
 
 TEST_F(SettingsWindowQml, TheDesksNoticesPickTheirPaneOpenOrClosed) {
