@@ -1,4 +1,5 @@
 #include "VumoPlatform/workspace/IconThemes.h"
+#include "support/HeapInUse.h"
 
 #include <QDir>
 #include <QFile>
@@ -173,6 +174,25 @@ TEST(IconThemesTest, FallsBackThroughTheDesktopsThemeAdwaitaAndHicolorThenToSymb
                       row.expected.isValid() ? row.expected.name().toStdString() : std::string());
         }
     }
+}
+
+// An icon read at many sizes leaves nothing behind once its pictures are gone: no copy of each stays in
+// Qt's global pixmap cache.
+TEST(IconThemesTest, PicturesAreNotKeptBehindTheCallersBack) {
+    IconThemeTree tree(QStringLiteral("hicolor"));
+    tree.addTheme("hicolor", "");
+    tree.addPicture("hicolor", "48x48/apps/fixture-colour.png", Qt::magenta);
+    tree.addSymbolic("hicolor", "scalable/apps/fixture-drawn-symbolic.svg");
+    // Once, so that what reading a picture sets up for good is there before the count.
+    ASSERT_FALSE(platform::themeIcon({QStringLiteral("fixture-colour")}, 24).isNull());
+    ASSERT_FALSE(platform::themeIcon({QStringLiteral("fixture-drawn-symbolic")}, 24).isNull());
+    const std::size_t before = test::heapInUse();
+    for (int edge = 8; edge < 48; ++edge) {
+        ASSERT_EQ(platform::themeIcon({QStringLiteral("fixture-colour")}, edge).width(), edge);
+        ASSERT_EQ(platform::themeIcon({QStringLiteral("fixture-drawn-symbolic")}, edge).width(), edge);
+    }
+    // Forty sizes of both, kept, would be some 250 KB.
+    EXPECT_LT(double(test::heapInUse()) - double(before), 32'000);
 }
 
 } // namespace icon_themes_test

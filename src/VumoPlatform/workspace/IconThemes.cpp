@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
+#include <QImageReader>
 #include <QMimeDatabase>
 #include <QPainter>
 #include <QPainterPath>
@@ -259,14 +260,23 @@ const std::vector<IconTheme>& themeChain(const QStringList& iconFolders) {
     return read.chain;
 }
 
+// Read straight from the file, as an icon theme's own would be shown: a drawing made at the size
+// asked, a picture only ever made smaller, both keeping their shape. Through QIcon every size of every
+// icon would also stay in Qt's global pixmap cache, growing by megabytes over a day of clipboard sources
+// and Tray files that their callers cache already.
 QImage render(const QString& file, int edge, bool symbolic) {
-    QImage picture = QIcon(file).pixmap(QSize(edge, edge), 1.0).toImage();
+    QImageReader reader(file);
+    const QSize natural = reader.size();
+    const bool drawing = reader.format().startsWith("svg");
+    if (natural.isValid() && (drawing || natural.width() > edge || natural.height() > edge)) {
+        reader.setScaledSize(natural.scaled(edge, edge, Qt::KeepAspectRatio));
+    }
+    QImage picture = reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (picture.isNull() || !symbolic) {
         return picture;
     }
     // A symbolic icon is a shape meant to take the colour of the text around it; drawn as it comes,
     // dark grey, it would vanish on the dark surfaces it is shown on.
-    picture = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&picture);
     painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
     painter.fillRect(picture.rect(), Qt::white);
