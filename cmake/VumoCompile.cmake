@@ -79,6 +79,15 @@ elseif(VUMO_SANITIZE)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
+# The libraries' kind. The application is linked statically. The test build links a hundred programs
+# against the same libraries: shared there, each library is linked, and stored, once rather than into
+# every program (the sanitizers' data made each program some 250 MB, 20 GB in all).
+if(VUMO_SHARED_LIBRARIES)
+    set(VUMO_LIBRARY_TYPE SHARED)
+else()
+    set(VUMO_LIBRARY_TYPE STATIC)
+endif()
+
 # vumo_add_module(<name> [QT] [LINK <libs...>] [FAKES_LINK <libs...>])
 # Declares a module library whose sources are the .cpp/.h files under its folder. Folders named
 # fake/ hold test doubles and go into a separate <name>Fakes library, which only tests link. Folders
@@ -96,12 +105,12 @@ function(vumo_add_module name)
     _vumo_library(${name}Fakes "${_fakes}" "${name};${ARG_FAKES_LINK}" ${ARG_QT})
 endfunction()
 
-# A static library, or an interface library when there is nothing to compile.
+# A library of VUMO_LIBRARY_TYPE, or an interface library when there is nothing to compile.
 function(_vumo_library name files links qt)
     set(_cpp ${files})
     list(FILTER _cpp INCLUDE REGEX "\\.cpp$")
     if(_cpp)
-        add_library(${name} STATIC ${files})
+        add_library(${name} ${VUMO_LIBRARY_TYPE} ${files})
         vumo_unity_guard(${name})
         target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
         target_link_libraries(${name} PUBLIC ${links} PRIVATE vumo_compile_options)
