@@ -17,7 +17,9 @@ exec "$here/../../tests/harness/vumo-test-env" --with=dbus,camera,x11 -- bash -c
 set -euo pipefail
 . "$figures"
 trace="$VUMO_TEST_RUNTIME/trace.log"
-linked() { pw-link -l 2>/dev/null | grep -q vumo-test-camera; }
+# Read whole before it is searched: grep -q would stop at the first match and, under pipefail, the
+# link listing cut short would count as no link.
+linked() { local links; links=$(pw-link -l 2>/dev/null) || true; [[ $links == *vumo-test-camera* ]]; }
 
 startApp "\"enabledWidgets\": [\"mirror\"], \"widgetOrder\": [\"mirror\"]"
 centre=$(notchCentre)
