@@ -4,8 +4,14 @@
 #include "support/RunTool.h"
 #include "support/WaitUntil.h"
 
+#include <QDir>
+#include <QEventLoop>
 #include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -208,4 +214,72 @@ TEST_F(AudioServiceOnPulse, ACombineSinkListsAsVirtual) {
     ASSERT_TRUE(waitUntil([&] { return device("Simultaneous output to NullA, NullB").has_value(); }));
     EXPECT_EQ(device("Simultaneous output to NullA, NullB")->transport, AudioState::Transport::virtual_);
     EXPECT_EQ(service->outputDevices().size(), 3u);
+}
+
+namespace {
+
+void runEventsFor(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// No server runs: the client's runtime folder is a fresh one, where a test may put a stand-in socket
+// that counts the connections made to it and drops each at once.
+class PulseAudioHardwareWithoutAServer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(root.isValid());
+        // The client finds its server as on a desktop: by the runtime folder, not by name.
+        qunsetenv("PULSE_SERVER");
+        qputenv("PULSE_RUNTIME_PATH", folder().toLocal8Bit());
+        QObject::connect(&standIn, &QLocalServer::newConnection, [this] {
+            while (QLocalSocket* socket = standIn.nextPendingConnection()) {
+                ++connections;
+                socket->abort();
+                socket->deleteLater();
+            }
+        });
+    }
+
+    void TearDown() override {
+        hardware.reset();
+        qunsetenv("PULSE_RUNTIME_PATH");
+        qputenv("PULSE_SERVER", server);
+    }
+
+    QString folder() const { return root.filePath("pulse"); }
+
+    void listen() {
+        ASSERT_TRUE(QDir().mkpath(folder()));
+        ASSERT_TRUE(standIn.listen(folder() + "/native")) << standIn.errorString().toStdString();
+    }
+
+    const QByteArray server = qgetenv("PULSE_SERVER");
+    QTemporaryDir root;
+    QLocalServer standIn;
+    int connections = 0;
+    std::unique_ptr<PulseAudioHardware> hardware;
+};
+
+} // namespace
+
+TEST_F(PulseAudioHardwareWithoutAServer, AServerThatKeepsFailingIsTriedEverLessOften) {
+    listen();
+    hardware = std::make_unique<PulseAudioHardware>();
+    ASSERT_TRUE(waitUntil([&] { return connections >= 1; }));
+    runEventsFor(4000);
+    // Retried every half second this would be eight more; waiting twice as long each time, three.
+    EXPECT_LE(connections, 5);
+    EXPECT_GE(connections, 3) << "it is still retried";
+    EXPECT_FALSE(hardware->isConnected());
+}
+
+TEST_F(PulseAudioHardwareWithoutAServer, AServerStartingLaterIsTriedAsSoonAsItsSocketAppears) {
+    hardware = std::make_unique<PulseAudioHardware>();
+    // Long enough for the retries to have grown to seconds apart.
+    runEventsFor(4000);
+    listen();
+    EXPECT_TRUE(waitUntil([&] { return connections >= 1; }, 1500))
+        << "the socket's appearance in a folder made after the client started is seen";
 }

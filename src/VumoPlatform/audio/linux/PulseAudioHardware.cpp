@@ -12,7 +12,10 @@ namespace vumo::platform {
 
 namespace {
 
+// Retries after a failed connection wait twice as long each time, up to the longest: a server that
+// restarts is back within the first few, and one that stays away costs a wake-up a half minute.
 constexpr pa_usec_t reconnectDelay = 500 * PA_USEC_PER_MSEC;
+constexpr pa_usec_t longestReconnectDelay = 30 * PA_USEC_PER_SEC;
 
 std::string property(const pa_proplist* list, const char* key) {
     const char* value = list ? pa_proplist_gets(list, key) : nullptr;
@@ -38,6 +41,7 @@ PulseAudioHardware::~PulseAudioHardware() {
         api->time_free(m_retry);
         m_retry = nullptr;
     }
+    stopWatchingForSocket();
     stopGoneTimer();
     dropContext();
     pa_threaded_mainloop_unlock(m_loop);
@@ -68,14 +72,51 @@ void PulseAudioHardware::connect() {
 }
 
 void PulseAudioHardware::scheduleReconnect() {
+    watchForSocket();
     if (m_retry) {
         return;
     }
+    pa_usec_t delay = reconnectDelay;
+    for (int i = 0; i < m_failedConnections && delay < longestReconnectDelay; ++i) {
+        delay *= 2;
+    }
+    ++m_failedConnections;
     auto* api = pa_threaded_mainloop_get_api(m_loop);
     struct timeval when {};
     pa_gettimeofday(&when);
-    pa_timeval_add(&when, reconnectDelay);
+    pa_timeval_add(&when, std::min(delay, longestReconnectDelay));
     m_retry = api->time_new(api, &when, &onRetry, this);
+}
+
+void PulseAudioHardware::watchForSocket() {
+    if (m_socketNews || !m_socketWatch.arm()) {
+        return;
+    }
+    auto* api = pa_threaded_mainloop_get_api(m_loop);
+    m_socketNews = api->io_new(api, m_socketWatch.fd(), PA_IO_EVENT_INPUT, &onSocketNews, this);
+}
+
+void PulseAudioHardware::stopWatchingForSocket() {
+    if (m_socketNews) {
+        pa_threaded_mainloop_get_api(m_loop)->io_free(m_socketNews);
+        m_socketNews = nullptr;
+    }
+    m_socketWatch.disarm();
+}
+
+void PulseAudioHardware::onSocketNews(pa_mainloop_api* api, pa_io_event*, int, pa_io_event_flags_t,
+                                      void* self) {
+    auto* hw = static_cast<PulseAudioHardware*>(self);
+    if (!hw->m_socketWatch.socketAppeared()) {
+        return;
+    }
+    // A server has just started: try it now, and soon again should it not listen yet.
+    hw->m_failedConnections = 0;
+    if (hw->m_retry) {
+        api->time_free(hw->m_retry);
+        hw->m_retry = nullptr;
+    }
+    hw->connect();
 }
 
 void PulseAudioHardware::startGoneTimer() {
@@ -116,6 +157,8 @@ void PulseAudioHardware::onContextState(pa_context* context, void* self) {
     auto* hw = static_cast<PulseAudioHardware*>(self);
     switch (pa_context_get_state(context)) {
     case PA_CONTEXT_READY: {
+        hw->m_failedConnections = 0;
+        hw->stopWatchingForSocket();
         const auto mask =
             static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SERVER);
         // Replies come in request order: the sinks are known before the default sink is named, and

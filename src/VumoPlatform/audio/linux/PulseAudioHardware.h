@@ -2,6 +2,7 @@
 
 #include "VumoPlatform/audio/AudioHardware.h"
 #include "VumoPlatform/audio/AudioListeners.h"
+#include "VumoPlatform/audio/linux/PulseSocketWatch.h"
 
 #include <pulse/pulseaudio.h>
 
@@ -15,8 +16,9 @@ namespace vumo::platform {
 // The audio hardware on a PulseAudio server (or PipeWire's pulse server): a sink is a device and
 // its id is the sink index + 1. A libpulse thread keeps a cache of the sinks and the default sink
 // current, so every call answers from the cache; writes are sent without waiting for the server.
-// When the server goes away the connection is retried until it is back, and the cache holds what it
-// knew (taking no writes) so that a restarting server shows no empty state in between; a new
+// When the server goes away the connection is retried until it is back, at once when its socket
+// appears and otherwise ever less often (from half a second up to half a minute), and the cache holds
+// what it knew (taking no writes) so that a restarting server shows no empty state in between; a new
 // connection replaces the cache in one step once it has every sink and the default. A server that
 // does not answer within `goneAfter` counts as gone, and the cache empties.
 class PulseAudioHardware final : public AudioHardware {
@@ -60,6 +62,8 @@ private:
     void connect();
     void dropContext();
     void scheduleReconnect();
+    void watchForSocket();
+    void stopWatchingForSocket();
     void startGoneTimer();
     void stopGoneTimer();
     void disconnected();
@@ -82,6 +86,8 @@ private:
     static void onVolumeWritten(pa_context* context, int success, void* self);
     static void onDefaultWritten(pa_context* context, int success, void* self);
     static void onRetry(pa_mainloop_api* api, pa_time_event* event, const struct timeval* tv, void* self);
+    static void onSocketNews(pa_mainloop_api* api, pa_io_event* event, int fd, pa_io_event_flags_t flags,
+                             void* self);
 
     // Runs `send` with the loop locked when the context is ready; false otherwise.
     template <typename F>
@@ -93,6 +99,9 @@ private:
     pa_threaded_mainloop* m_loop = nullptr;
     pa_context* m_context = nullptr;      // loop thread (or with the loop locked)
     pa_time_event* m_retry = nullptr;     // loop thread
+    int m_failedConnections = 0;          // loop thread: since the last ready connection
+    PulseSocketWatch m_socketWatch;       // loop thread
+    pa_io_event* m_socketNews = nullptr;  // loop thread
     pa_time_event* m_goneTimer = nullptr; // loop thread
     std::chrono::milliseconds m_goneAfter;
     std::deque<std::uint32_t> m_volumeWrites; // sink indices of the volume writes in flight, in order

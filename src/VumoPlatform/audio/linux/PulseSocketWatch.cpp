@@ -1,0 +1,128 @@
+#include "VumoPlatform/audio/linux/PulseSocketWatch.h"
+
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace vumo::platform {
+
+namespace {
+
+// The socket's name in its folder, as libpulse's PA_NATIVE_DEFAULT_UNIX_SOCKET has it.
+constexpr const char* socketName = "native";
+
+std::string parentOf(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos || slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+std::string nameOf(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+} // namespace
+
+PulseSocketWatch::PulseSocketWatch() : m_folder(socketFolder()) {}
+
+PulseSocketWatch::~PulseSocketWatch() {
+    disarm();
+}
+
+std::optional<std::string> PulseSocketWatch::socketFolder() {
+    const char* server = std::getenv("PULSE_SERVER");
+    if (server && *server) {
+        return std::nullopt;
+    }
+    const char* runtime = std::getenv("PULSE_RUNTIME_PATH");
+    if (runtime && *runtime == '/') {
+        return std::string(runtime);
+    }
+    const char* xdg = std::getenv("XDG_RUNTIME_DIR");
+    if (xdg && *xdg == '/') {
+        return std::string(xdg) + "/pulse";
+    }
+    return std::nullopt;
+}
+
+bool PulseSocketWatch::arm() {
+    if (isArmed()) {
+        return true;
+    }
+    if (!m_folder) {
+        return false;
+    }
+    m_fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (m_fd < 0) {
+        return false;
+    }
+    // The parent as well: the folder may not be made yet, or be removed and made again.
+    m_parentWatch =
+        ::inotify_add_watch(m_fd, parentOf(*m_folder).c_str(), IN_CREATE | IN_MOVED_TO | IN_ONLYDIR);
+    if (!watchFolder() && m_parentWatch < 0) {
+        disarm();
+        return false;
+    }
+    return true;
+}
+
+bool PulseSocketWatch::watchFolder() {
+    m_folderWatch =
+        ::inotify_add_watch(m_fd, m_folder->c_str(), IN_CREATE | IN_MOVED_TO | IN_DELETE_SELF | IN_ONLYDIR);
+    return m_folderWatch >= 0;
+}
+
+void PulseSocketWatch::disarm() {
+    if (m_fd >= 0) {
+        ::close(m_fd);
+    }
+    m_fd = -1;
+    m_folderWatch = -1;
+    m_parentWatch = -1;
+}
+
+bool PulseSocketWatch::socketAppeared() {
+    if (!isArmed()) {
+        return false;
+    }
+    bool appeared = false;
+    bool folderMade = false;
+    alignas(inotify_event) std::array<char, 4096> buffer{};
+    for (;;) {
+        const ssize_t got = ::read(m_fd, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            break;
+        }
+        for (ssize_t at = 0; at < got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer.data() + at);
+            at += ssize_t(sizeof(inotify_event) + event->len);
+            const char* name = event->len > 0 ? event->name : "";
+            if (event->wd == m_folderWatch) {
+                if (event->mask & (IN_DELETE_SELF | IN_IGNORED)) {
+                    m_folderWatch = -1;
+                } else if (std::strcmp(name, socketName) == 0) {
+                    appeared = true;
+                }
+            } else if (event->wd == m_parentWatch && nameOf(*m_folder) == name) {
+                folderMade = true;
+            }
+        }
+    }
+    // A server makes its folder and then its socket at once: the socket may be there before the
+    // folder is watched.
+    if (folderMade && m_folderWatch < 0 && watchFolder()) {
+        struct stat status {};
+        appeared = appeared || ::stat((*m_folder + "/" + socketName).c_str(), &status) == 0;
+    }
+    return appeared;
+}
+
+} // namespace vumo::platform
