@@ -224,15 +224,21 @@ void runEventsFor(int ms) {
     loop.exec();
 }
 
-// No server runs: the client's runtime folder is a fresh one, where a test may put a stand-in socket
-// that counts the connections made to it and drops each at once.
-class PulseAudioHardwareWithoutAServer : public ::testing::Test {
+// No server runs: the client's server is a socket in a fresh folder, where a test may put a stand-in
+// that counts the connections made to it and drops each at once. The client finds that socket as on a
+// desktop, by its runtime folder, or as the test environment names it, by PULSE_SERVER.
+enum class ServerNamed { byRuntimeFolder, byPulseServer };
+
+class PulseAudioHardwareWithoutAServer : public ::testing::TestWithParam<ServerNamed> {
 protected:
     void SetUp() override {
         ASSERT_TRUE(root.isValid());
-        // The client finds its server as on a desktop: by the runtime folder, not by name.
-        qunsetenv("PULSE_SERVER");
-        qputenv("PULSE_RUNTIME_PATH", folder().toLocal8Bit());
+        if (GetParam() == ServerNamed::byRuntimeFolder) {
+            qunsetenv("PULSE_SERVER");
+            qputenv("PULSE_RUNTIME_PATH", folder().toLocal8Bit());
+        } else {
+            qputenv("PULSE_SERVER", "unix:" + socketPath().toLocal8Bit());
+        }
         QObject::connect(&standIn, &QLocalServer::newConnection, [this] {
             while (QLocalSocket* socket = standIn.nextPendingConnection()) {
                 ++connections;
@@ -249,10 +255,11 @@ protected:
     }
 
     QString folder() const { return root.filePath("pulse"); }
+    QString socketPath() const { return folder() + "/native"; }
 
     void listen() {
         ASSERT_TRUE(QDir().mkpath(folder()));
-        ASSERT_TRUE(standIn.listen(folder() + "/native")) << standIn.errorString().toStdString();
+        ASSERT_TRUE(standIn.listen(socketPath())) << standIn.errorString().toStdString();
     }
 
     const QByteArray server = qgetenv("PULSE_SERVER");
@@ -262,9 +269,16 @@ protected:
     std::unique_ptr<PulseAudioHardware> hardware;
 };
 
+INSTANTIATE_TEST_SUITE_P(, PulseAudioHardwareWithoutAServer,
+                         ::testing::Values(ServerNamed::byRuntimeFolder, ServerNamed::byPulseServer),
+                         [](const auto& info) {
+                             return info.param == ServerNamed::byRuntimeFolder ? "ByRuntimeFolder"
+                                                                               : "ByPulseServer";
+                         });
+
 } // namespace
 
-TEST_F(PulseAudioHardwareWithoutAServer, AServerThatKeepsFailingIsTriedEverLessOften) {
+TEST_P(PulseAudioHardwareWithoutAServer, AServerThatKeepsFailingIsTriedEverLessOften) {
     listen();
     hardware = std::make_unique<PulseAudioHardware>();
     ASSERT_TRUE(waitUntil([&] { return connections >= 1; }));
@@ -275,7 +289,7 @@ TEST_F(PulseAudioHardwareWithoutAServer, AServerThatKeepsFailingIsTriedEverLessO
     EXPECT_FALSE(hardware->isConnected());
 }
 
-TEST_F(PulseAudioHardwareWithoutAServer, AServerStartingLaterIsTriedAsSoonAsItsSocketAppears) {
+TEST_P(PulseAudioHardwareWithoutAServer, AServerStartingLaterIsTriedAsSoonAsItsSocketAppears) {
     hardware = std::make_unique<PulseAudioHardware>();
     // Long enough for the retries to have grown to seconds apart.
     runEventsFor(4000);

@@ -7,14 +7,13 @@
 #include <array>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 
 namespace vumo::platform {
 
 namespace {
 
-// The socket's name in its folder, as libpulse's PA_NATIVE_DEFAULT_UNIX_SOCKET has it.
-constexpr const char* socketName = "native";
+// The socket's name in the runtime folder, as libpulse's PA_NATIVE_DEFAULT_UNIX_SOCKET has it.
+constexpr const char* defaultSocketName = "native";
 
 std::string parentOf(const std::string& path) {
     const auto slash = path.find_last_of('/');
@@ -28,24 +27,37 @@ std::string nameOf(const std::string& path) {
 
 } // namespace
 
-PulseSocketWatch::PulseSocketWatch() : m_folder(socketFolder()) {}
+PulseSocketWatch::PulseSocketWatch() {
+    if (const auto path = socketPath()) {
+        m_folder = parentOf(*path);
+        m_name = nameOf(*path);
+    }
+}
 
 PulseSocketWatch::~PulseSocketWatch() {
     disarm();
 }
 
-std::optional<std::string> PulseSocketWatch::socketFolder() {
+std::optional<std::string> PulseSocketWatch::socketPath() {
     const char* server = std::getenv("PULSE_SERVER");
     if (server && *server) {
-        return std::nullopt;
+        // One local socket, "unix:/path" or "/path"; a list or a network address is not watched.
+        std::string path(server);
+        if (path.rfind("unix:", 0) == 0) {
+            path.erase(0, 5);
+        }
+        if (path.empty() || path.front() != '/' || path.find_first_of(" \t") != std::string::npos) {
+            return std::nullopt;
+        }
+        return path;
     }
     const char* runtime = std::getenv("PULSE_RUNTIME_PATH");
     if (runtime && *runtime == '/') {
-        return std::string(runtime);
+        return std::string(runtime) + "/" + defaultSocketName;
     }
     const char* xdg = std::getenv("XDG_RUNTIME_DIR");
     if (xdg && *xdg == '/') {
-        return std::string(xdg) + "/pulse";
+        return std::string(xdg) + "/pulse/" + defaultSocketName;
     }
     return std::nullopt;
 }
@@ -108,7 +120,7 @@ bool PulseSocketWatch::socketAppeared() {
             if (event->wd == m_folderWatch) {
                 if (event->mask & (IN_DELETE_SELF | IN_IGNORED)) {
                     m_folderWatch = -1;
-                } else if (std::strcmp(name, socketName) == 0) {
+                } else if (m_name == name) {
                     appeared = true;
                 }
             } else if (event->wd == m_parentWatch && nameOf(*m_folder) == name) {
@@ -120,7 +132,7 @@ bool PulseSocketWatch::socketAppeared() {
     // folder is watched.
     if (folderMade && m_folderWatch < 0 && watchFolder()) {
         struct stat status {};
-        appeared = appeared || ::stat((*m_folder + "/" + socketName).c_str(), &status) == 0;
+        appeared = appeared || ::stat((*m_folder + "/" + m_name).c_str(), &status) == 0;
     }
     return appeared;
 }

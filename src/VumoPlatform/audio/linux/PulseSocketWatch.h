@@ -5,11 +5,12 @@
 
 namespace vumo::platform {
 
-// Tells when the audio server's socket appears in its folder ($PULSE_RUNTIME_PATH, else
-// $XDG_RUNTIME_DIR/pulse), so a client waiting for a server that is not running needs no timer to
-// notice it start. The folder is watched with inotify, or its parent until the folder is made. There
-// is nothing to watch when PULSE_SERVER names the server or no runtime folder is known. Not
-// thread-safe: one thread owns it.
+// Tells when the audio server's socket appears, so a client waiting for a server that is not running
+// needs no timer to notice it start. The socket is the one PULSE_SERVER names when that is a single
+// local socket, else "native" in the server's runtime folder ($PULSE_RUNTIME_PATH, else
+// $XDG_RUNTIME_DIR/pulse), as libpulse looks for it. Its folder is watched with inotify, and the
+// folder's parent in case the folder is made later. There is nothing to watch when PULSE_SERVER names
+// a server elsewhere or no runtime folder is known. Not thread-safe: one thread owns it.
 class PulseSocketWatch {
 public:
     PulseSocketWatch();
@@ -26,13 +27,14 @@ public:
     // Reads the news that came; true when the socket has appeared.
     bool socketAppeared();
 
-    // The folder the server's socket is made in, as libpulse finds it; none when PULSE_SERVER is set.
-    static std::optional<std::string> socketFolder();
+    // The server's socket as libpulse finds it; none when it is not a local socket.
+    static std::optional<std::string> socketPath();
 
 private:
     bool watchFolder();
 
     std::optional<std::string> m_folder;
+    std::string m_name;
     int m_fd = -1;
     int m_folderWatch = -1;
     int m_parentWatch = -1;
