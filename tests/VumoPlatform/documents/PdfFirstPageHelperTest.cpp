@@ -38,6 +38,8 @@ TEST(PdfFirstPageHelper, DrawsThePageWithoutLoadingThePdfModule) {
                 status = 1;
             }
             std::fflush(stderr);
+            // The child made a folder of its own, and _Exit runs no destructor.
+            folder.remove();
             std::_Exit(status);
         },
         ::testing::ExitedWithCode(0), "");

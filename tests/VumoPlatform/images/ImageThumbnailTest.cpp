@@ -317,6 +317,8 @@ TEST_F(ImageThumbnail, CommonTypesLoadNoPictureModule) {
                 status = 1;
             }
             std::fflush(stderr);
+            // The child made a folder of its own, and _Exit runs no destructor.
+            m_dir.remove();
             std::_Exit(status);
         },
         ::testing::ExitedWithCode(0), "");
