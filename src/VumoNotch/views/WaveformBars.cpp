@@ -4,13 +4,8 @@
 #include "VumoKit/support/ReduceMotionSetting.h"
 #include "VumoNotch/views/NotchViewEnvironment.h"
 
-#include <QImage>
 #include <QPainter>
 #include <QQuickWindow>
-#include <QSGImageNode>
-#include <QSGRenderNode>
-#include <QSGRendererInterface>
-#include <QSGTexture>
 
 #include <algorithm>
 #include <cmath>
@@ -26,51 +21,9 @@ double sine(double angle) {
     return std::sin(std::fmod(angle, 2 * std::numbers::pi));
 }
 
-// The software scene graph's way in for an item that paints: its own painter, already on the
-// window's frame and clipped to what needs repainting.
-class PainterNode final : public QSGRenderNode {
-public:
-    explicit PainterNode(QQuickWindow* window) : m_window(window) {}
-
-    void sync(const QSizeF& size, WaveformBars::Drawing drawing) {
-        m_size = size;
-        m_drawing = std::move(drawing);
-        // Painted again, within the node's rectangle, on the next frame.
-        markDirty(QSGNode::DirtyMaterial);
-    }
-
-    void render(const RenderState* state) override {
-        auto* painter = static_cast<QPainter*>(
-            m_window->rendererInterface()->getResource(m_window, QSGRendererInterface::PainterResource));
-        if (painter == nullptr) {
-            return;
-        }
-        // The painter goes on to the nodes after this one as it came.
-        painter->save();
-        const QRegion* clip = state->clipRegion();
-        if (clip != nullptr && !clip->isEmpty()) {
-            // Before the transform, which the clip is not in.
-            painter->setClipRegion(*clip, Qt::ReplaceClip);
-        }
-        painter->setTransform(matrix()->toTransform());
-        painter->setOpacity(inheritedOpacity());
-        m_drawing.paint(painter);
-        painter->restore();
-    }
-    StateFlags changedStates() const override { return {}; }
-    RenderingFlags flags() const override { return BoundedRectRendering; }
-    QRectF rect() const override { return {QPointF(0, 0), m_size}; }
-
-private:
-    QQuickWindow* m_window;
-    QSizeF m_size;
-    WaveformBars::Drawing m_drawing;
-};
-
 } // namespace
 
-WaveformBars::WaveformBars(QQuickItem* parent) : QQuickItem(parent) {
-    setFlag(ItemHasContents);
+WaveformBars::WaveformBars(QQuickItem* parent) : DirectPaintedItem(parent) {
     m_frameTimer.setSingleShot(true);
     // A coarse timer may fire before the step is due, and wake again for it.
     m_frameTimer.setTimerType(Qt::PreciseTimer);
@@ -290,38 +243,11 @@ void WaveformBars::setHeights(const std::array<double, count>& heights) {
     update();
 }
 
-QSGNode* WaveformBars::updatePaintNode(QSGNode* node, UpdatePaintNodeData*) {
-    QQuickWindow* window = this->window();
-    if (window == nullptr || size().isEmpty()) {
-        delete node;
-        return nullptr;
-    }
-    if (window->rendererInterface()->graphicsApi() == QSGRendererInterface::Software) {
-        auto* painted = static_cast<PainterNode*>(node);
-        if (painted == nullptr) {
-            painted = new PainterNode(window);
-        }
-        painted->sync(size(), drawing());
-        return painted;
-    }
-    const qreal ratio = window->effectiveDevicePixelRatio();
-    QImage image((size() * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    drawing().paint(&painter);
-    painter.end();
-    auto* imaged = static_cast<QSGImageNode*>(node);
-    if (imaged == nullptr) {
-        imaged = window->createImageNode();
-        imaged->setOwnsTexture(true);
-    }
-    imaged->setTexture(window->createTextureFromImage(image));
-    imaged->setRect(boundingRect());
-    return imaged;
+DirectPaintedItem::Drawing WaveformBars::drawing() const {
+    return [bars = bars()](QPainter* painter) { bars.paint(painter); };
 }
 
-void WaveformBars::Drawing::paint(QPainter* painter) const {
+void WaveformBars::Bars::paint(QPainter* painter) const {
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(Qt::NoPen);
     painter->setBrush(color);

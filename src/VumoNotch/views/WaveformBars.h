@@ -1,8 +1,8 @@
 #pragma once
 
+#include "VumoNotch/views/DirectPaintedItem.h"
 #include <QColor>
 #include <QList>
-#include <QQuickItem>
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
@@ -20,7 +20,7 @@ class NotchViewEnvironment;
 // the window's frame by the scene graph's own painter, with no image of their own to fill and
 // copy, so a frame costs the five capsules and no more; other scene graphs get them as an image. A
 // playing notch so costs little, and a paused or hidden one nothing.
-class WaveformBars : public QQuickItem {
+class WaveformBars : public DirectPaintedItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool isPlaying READ isPlaying WRITE setPlaying NOTIFY isPlayingChanged)
@@ -75,7 +75,7 @@ public:
     void tick();
 
     // What a frame needs to draw the bars, copied for the scene graph when it syncs.
-    struct Drawing {
+    struct Bars {
         std::array<double, count> heights{};
         double barWidth = 0;
         double spacing = 0;
@@ -83,7 +83,7 @@ public:
         QColor color;
         void paint(QPainter* painter) const; // in the item's own coordinates
     };
-    Drawing drawing() const { return {m_heights, m_barWidth, m_spacing, QQuickItem::height(), m_color}; }
+    Bars bars() const { return {m_heights, m_barWidth, m_spacing, QQuickItem::height(), m_color}; }
     void componentComplete() override;
 
 signals:
@@ -96,7 +96,7 @@ signals:
 
 protected:
     void itemChange(ItemChange change, const ItemChangeData& value) override;
-    QSGNode* updatePaintNode(QSGNode* node, UpdatePaintNodeData* data) override;
+    Drawing drawing() const override;
 
 private:
     // Chooses between the moving and the still row; the reduce-motion preference is read here, not
