@@ -3,8 +3,10 @@
 #include "VumoNotch/settings/CardBackdrop.h"
 
 #include <QColor>
-#include <QQuickPaintedItem>
+#include <QImage>
 #include <QtQml/qqmlregistration.h>
+
+#include <vector>
 
 namespace vumo::app {
 
@@ -12,7 +14,8 @@ namespace vumo::app {
 // shape, and the corners outside it painted again as the page and the card's shadow look there. The
 // software scene graph clips only to rectangles; this is what keeps the content (a last row's
 // hairline) inside the rounded corners, on a page of one colour, `surround`. Placed like CardBackdrop.
-class CardRim : public QQuickPaintedItem {
+// Only the four corners are kept as pictures, made again when the card's size or colours change.
+class CardRim : public DirectPaintedItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QColor surround READ surround WRITE setSurround NOTIFY surroundChanged)
@@ -28,15 +31,27 @@ public:
     void setRadius(double radius);
     static constexpr double margin() { return CardBackdrop::margin(); }
 
-    void paint(QPainter* painter) override;
-
 signals:
     void surroundChanged();
     void radiusChanged();
 
+protected:
+    Drawing drawing() const override;
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+
 private:
+    struct Corner {
+        QRectF rect;    // in the item's coordinates
+        QImage picture; // at the screen's scale
+    };
+
+    void forgetCorners();
+
     QColor m_surround = Qt::black;
     double m_radius = 16;
+    // Made when a frame first needs them after a change.
+    mutable std::vector<Corner> m_corners;
+    mutable double m_cornersScale = 0;
 };
 
 } // namespace vumo::app

@@ -111,15 +111,17 @@ void SettingsWindow::build() {
     if (QQuickItem* root = m_view->rootObject()) {
         connect(root, SIGNAL(closeRequested()), this, SLOT(close()));
     }
-    if (m_env.trace) {
-        connect(
-            m_view.get(), &QQuickWindow::frameSwapped, this,
-            [this] {
+    connect(
+        m_view.get(), &QQuickWindow::frameSwapped, this,
+        [this] {
+            if (m_env.trace) {
                 qCDebug(notchLog, "settings window: first frame %.1f ms after opening",
                         m_opening.nsecsElapsed() / 1e6);
-            },
-            Qt::SingleShotConnection);
-    }
+            }
+            // After the frame is on screen, so the trim does not delay it.
+            QTimer::singleShot(0, this, [] { releaseFreeHeap(); });
+        },
+        Qt::SingleShotConnection);
 }
 
 bool SettingsWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -9,6 +9,10 @@ namespace vumo::app {
 void releaseEngineMemory(QQmlEngine& engine) {
     engine.collectGarbage();
     engine.trimComponentCache();
+    releaseFreeHeap();
+}
+
+void releaseFreeHeap() {
     malloc_trim(0);
 }
 

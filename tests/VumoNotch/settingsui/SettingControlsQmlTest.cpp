@@ -1,6 +1,7 @@
 #include "SettingsViewsOnEngine.h"
 #include "VumoPlatform/runtime/ThreadSerialQueue.h"
 #include "VumoUI/tokens/Vumo.h"
+#include "support/HeapInUse.h"
 #include "support/QmlScene.h"
 
 #include <QFont>
@@ -141,6 +142,28 @@ TEST_F(SettingControlViews, CardStacksRowsFlushWithHairlinesAndFootnotesUnderThe
     const QRgb above = shot.pixel(middle, static_cast<int>(cardRect.top()) - 3);
     EXPECT_LE(qRed(below) + 6, token(Vumo::Ink::x500).red()) << QColor(below).name().toStdString();
     EXPECT_LT(qRed(below), qRed(above));
+}
+
+// A shown card keeps one picture of its size, its shadowed ground: its rim keeps only its four corners,
+// and neither keeps a picture that the scene graph copies again (a painted item kept two each).
+TEST_F(SettingControlViews, AShownCardKeepsOnePictureOfItsSize) {
+    constexpr int width = 360;
+    constexpr int height = 200;
+    const auto heapShowing = [&](int cards) {
+        QByteArray body = "Column { spacing: 40; padding: 30\n";
+        for (int i = 0; i < cards; ++i) {
+            body += "SettingsCard { width: " + QByteArray::number(width) +
+                    "; Item { width: " + QByteArray::number(width) +
+                    "; height: " + QByteArray::number(height) + " } }\n";
+        }
+        load(body + "}", QSize(width + 60, 9 * (height + 40) + 60));
+        scene->grab(QStringLiteral("settings-cards-%1").arg(cards));
+        return double(test::heapInUse());
+    };
+    const double one = heapShowing(1);
+    const double nine = heapShowing(9);
+    const double picture = (width + 2 * 18) * (height + 2 * 18) * 4.0;
+    EXPECT_LT((nine - one) / 8, 1.5 * picture);
 }
 
 TEST_F(SettingControlViews, SliderReportsWhereItIsDraggedAndReadsTheWrittenValue) {
