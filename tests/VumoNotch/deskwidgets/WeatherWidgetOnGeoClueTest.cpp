@@ -117,12 +117,16 @@ TEST_F(WeatherWidgetOnGeoClue, TheReadingIsInTheUnitOfTheLocalesMeasurementSyste
     for (const auto& row : rows) {
         SCOPED_TRACE(row.measurement);
         launch(QString::fromLatin1(row.measurement));
-        const std::vector<std::string> reading{row.temperature + "partlycloudy", row.range,
-                                               "forecastsexampleorg"};
+        // The attribution, forecasts.example.org, by its two ends: in the settled drawer tesseract
+        // reads its small "m" as "rmn".
+        const std::vector<std::string> reading{row.temperature + "partlycloudy", row.range, "forecastsexa",
+                                               "pleorg"};
         const std::string text = readUntil(reading, row.shot);
         EXPECT_NE(text.find(row.temperature + "partlycloudy"), std::string::npos) << text;
         EXPECT_NE(text.find(row.range), std::string::npos) << text;
-        EXPECT_NE(text.find("forecastsexampleorg"), std::string::npos) << text;
+        const std::size_t attribution = text.find("forecastsexa");
+        EXPECT_NE(attribution, std::string::npos) << text;
+        EXPECT_NE(text.find("pleorg", attribution), std::string::npos) << text;
         app.quit();
     }
 }
