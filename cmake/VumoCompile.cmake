@@ -79,9 +79,9 @@ elseif(VUMO_SANITIZE)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
-# The libraries' kind. The application is linked statically. The test build links a hundred programs
-# against the same libraries: shared there, each library is linked, and stored, once rather than into
-# every program (the sanitizers' data made each program some 250 MB, 20 GB in all).
+# The libraries' kind. The optimised application links them statically. The test build links a
+# hundred programs against the same libraries: shared there, each library is linked, and stored, once
+# rather than into every program (the sanitizers' data made each program some 250 MB, 20 GB in all).
 if(VUMO_SHARED_LIBRARIES)
     set(VUMO_LIBRARY_TYPE SHARED)
 else()
