@@ -141,12 +141,15 @@ TEST(ChildProcessTest, OptionsGiveInputWorkingFolderAndBoundedOutput) {
         const char* what;
         std::optional<QByteArray> input;
         std::size_t limit;
+        bool alone;
         QByteArray output;
     } rows[] = {
-        {"no input reads the null device", std::nullopt, 1000, "<>" + QFile::encodeName(dir.path()) + "\n"},
-        {"input arrives whole and is closed", QByteArray("two\nlines"), 1000,
+        {"no input reads the null device", std::nullopt, 1000, false,
+         "<>" + QFile::encodeName(dir.path()) + "\n"},
+        {"input arrives whole and is closed", QByteArray("two\nlines"), 1000, false,
          "<two\nlines>" + QFile::encodeName(dir.path()) + "\n"},
-        {"output is cut at the limit", QByteArray("abcdef"), 4, "<abc"},
+        {"output is cut at the limit", QByteArray("abcdef"), 4, false, "<abc"},
+        {"standard output alone leaves the errors apart", QByteArray("x"), 1000, true, "<x>"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -154,10 +157,14 @@ TEST(ChildProcessTest, OptionsGiveInputWorkingFolderAndBoundedOutput) {
         options.standardInput = row.input;
         options.workingFolder = dir.path();
         options.outputLimit = row.limit;
+        options.outputAlone = row.alone;
         const ChildProcessResult result =
             runChildProcess(shell, {QStringLiteral("-c"), script}, 30s, options);
         EXPECT_EQ(result.ending, Ending::exited);
         EXPECT_EQ(result.output, row.output);
+        if (row.alone) {
+            EXPECT_EQ(result.errorOutput, QFile::encodeName(dir.path()) + "\n");
+        }
     }
 
     // Far more than the limit neither blocks the tool nor is kept.

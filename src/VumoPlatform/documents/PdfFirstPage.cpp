@@ -1,18 +1,22 @@
 #include "VumoPlatform/documents/PdfFirstPage.h"
 
+#include "VumoPlatform/process/ChildProcess.h"
 #include "VumoPlatform/support/Logging.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
+
+#include <chrono>
 
 namespace vumo::platform {
 
 namespace {
 
 // Longer than any one page takes to draw; a helper still at work then is given up.
-constexpr int helperMilliseconds = 30'000;
+constexpr std::chrono::seconds helperTimeLimit{30};
+// More than a PNG of the largest page the helper draws (4096 px on a side) can take.
+constexpr std::size_t largestPng = 96 * 1024 * 1024;
 
 // Beside the application when it is installed or run from its build; a test program uses the build's.
 QString helperPath() {
@@ -32,23 +36,25 @@ std::optional<QImage> pdfFirstPage(const QString& path, int edgePixels) {
     if (edgePixels < 1) {
         return std::nullopt;
     }
-    QProcess helper;
-    // The helper's own warnings reach the application's.
-    helper.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    helper.start(helperPath(), {path, QString::number(edgePixels)}, QIODevice::ReadOnly);
-    if (!helper.waitForFinished(helperMilliseconds)) {
-        if (helper.state() != QProcess::NotRunning) {
-            helper.kill();
-            helper.waitForFinished();
-        }
-        qCWarning(platformLog) << "The PDF page helper gave no page:" << helper.errorString();
-        return std::nullopt;
+    ChildProcessOptions options;
+    options.outputLimit = largestPng;
+    options.outputAlone = true;
+    const ChildProcessResult run =
+        runChildProcess(helperPath(), {path, QString::number(edgePixels)}, helperTimeLimit, options);
+    if (!run.errorOutput.isEmpty()) {
+        // The helper's own warnings, poppler's among them.
+        qCWarning(platformLog) << "vumo-pdf-page:" << run.errorOutput.trimmed().constData();
     }
-    if (helper.exitStatus() != QProcess::NormalExit || helper.exitCode() != 0) {
+    if (run.ending != ChildProcessResult::Ending::exited) {
+        if (run.ending != ChildProcessResult::Ending::crashed) {
+            qCWarning(platformLog) << "The PDF page helper gave no page:"
+                                   << (run.launchError.isEmpty() ? QStringLiteral("it took too long")
+                                                                 : run.launchError);
+        }
         return std::nullopt;
     }
     QImage page;
-    if (!page.loadFromData(helper.readAllStandardOutput(), "PNG")) {
+    if (run.exitStatus != 0 || !page.loadFromData(run.output, "PNG")) {
         return std::nullopt;
     }
     return page;

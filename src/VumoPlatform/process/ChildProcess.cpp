@@ -67,7 +67,8 @@ ChildProcessResult runChildProcess(const QString& program, const QStringList& ar
         process.setStandardInputFile(QString());
     }
     if (options.outputLimit) {
-        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.setProcessChannelMode(options.outputAlone ? QProcess::SeparateChannels
+                                                          : QProcess::MergedChannels);
     } else {
         process.setStandardOutputFile(QProcess::nullDevice());
     }
