@@ -272,6 +272,10 @@ QImage render(const QString& file, int edge, bool symbolic) {
         reader.setScaledSize(natural.scaled(edge, edge, Qt::KeepAspectRatio));
     }
     QImage picture = reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // A format that does not tell its size before reading is made smaller after.
+    if (picture.width() > edge || picture.height() > edge) {
+        picture = picture.scaled(edge, edge, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
     if (picture.isNull() || !symbolic) {
         return picture;
     }
