@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VumoNotch/views/DirectPaintedItem.h"
+
 #include <QColor>
 #include <QList>
 #include <QTimer>
@@ -74,16 +75,6 @@ public:
     // next happen.
     void tick();
 
-    // What a frame needs to draw the bars, copied for the scene graph when it syncs.
-    struct Bars {
-        std::array<double, count> heights{};
-        double barWidth = 0;
-        double spacing = 0;
-        double height = 0; // the item's
-        QColor color;
-        void paint(QPainter* painter) const; // in the item's own coordinates
-    };
-    Bars bars() const { return {m_heights, m_barWidth, m_spacing, QQuickItem::height(), m_color}; }
     void componentComplete() override;
 
 signals:
@@ -99,6 +90,17 @@ protected:
     Drawing drawing() const override;
 
 private:
+    // What a frame needs to draw the bars, copied for the scene graph when it syncs.
+    struct Bars {
+        std::array<double, count> heights{};
+        double barWidth = 0;
+        double spacing = 0;
+        double height = 0; // the item's
+        QColor color;
+        void paint(QPainter* painter) const; // in the item's own coordinates
+    };
+    Bars bars() const { return {m_heights, m_barWidth, m_spacing, QQuickItem::height(), m_color}; }
+
     // Chooses between the moving and the still row; the reduce-motion preference is read here, not
     // observed, like every self-animating view.
     void refresh();
