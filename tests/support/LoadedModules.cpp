@@ -2,6 +2,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace vumo::test {
 
@@ -18,6 +22,16 @@ QStringList loadedCodecModules() {
         }
     }
     return modules;
+}
+
+void endChildWithoutCodecModules(int status, QTemporaryDir& folder) {
+    if (const QStringList loaded = loadedCodecModules(); !loaded.isEmpty()) {
+        std::fprintf(stderr, "loaded: %s\n", qPrintable(loaded.join(' ')));
+        status = 1;
+    }
+    std::fflush(stderr);
+    folder.remove();
+    std::_Exit(status);
 }
 
 } // namespace vumo::test

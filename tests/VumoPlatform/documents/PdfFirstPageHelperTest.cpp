@@ -9,8 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 using vumo::platform::pdfFirstPage;
 
 // A thumbnail leaves the PDF library and the libraries it brings out of the application. Seen in a
@@ -33,14 +31,7 @@ TEST(PdfFirstPageHelper, DrawsThePageWithoutLoadingThePdfModule) {
             if (pdfFirstPage(folder.filePath(QStringLiteral("missing.pdf")), 40) || pdfFirstPage(paper, 0)) {
                 status = 1;
             }
-            if (const QStringList loaded = vumo::test::loadedCodecModules(); !loaded.isEmpty()) {
-                std::fprintf(stderr, "loaded: %s\n", qPrintable(loaded.join(' ')));
-                status = 1;
-            }
-            std::fflush(stderr);
-            // The child made a folder of its own, and _Exit runs no destructor.
-            folder.remove();
-            std::_Exit(status);
+            vumo::test::endChildWithoutCodecModules(status, folder);
         },
         ::testing::ExitedWithCode(0), "");
 }

@@ -21,7 +21,6 @@
 namespace image_thumbnail_test {
 
 using namespace vumo::platform;
-using vumo::test::loadedCodecModules;
 using vumo::test::runToolOrFail;
 
 namespace {
@@ -312,14 +311,7 @@ TEST_F(ImageThumbnail, CommonTypesLoadNoPictureModule) {
                     status = 1;
                 }
             }
-            if (const QStringList loaded = loadedCodecModules(); !loaded.isEmpty()) {
-                std::fprintf(stderr, "loaded: %s\n", qPrintable(loaded.join(' ')));
-                status = 1;
-            }
-            std::fflush(stderr);
-            // The child made a folder of its own, and _Exit runs no destructor.
-            m_dir.remove();
-            std::_Exit(status);
+            vumo::test::endChildWithoutCodecModules(status, m_dir);
         },
         ::testing::ExitedWithCode(0), "");
 }
