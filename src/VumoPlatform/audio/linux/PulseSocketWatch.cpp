@@ -73,9 +73,6 @@ bool PulseSocketWatch::arm() {
     if (m_fd < 0) {
         return false;
     }
-    // The parent as well: the folder may not be made yet, or be removed and made again.
-    m_parentWatch =
-        ::inotify_add_watch(m_fd, parentOf(*m_folder).c_str(), IN_CREATE | IN_MOVED_TO | IN_ONLYDIR);
     if (!watchFolder() && m_parentWatch < 0) {
         disarm();
         return false;
@@ -86,7 +83,23 @@ bool PulseSocketWatch::arm() {
 bool PulseSocketWatch::watchFolder() {
     m_folderWatch =
         ::inotify_add_watch(m_fd, m_folder->c_str(), IN_CREATE | IN_MOVED_TO | IN_DELETE_SELF | IN_ONLYDIR);
-    return m_folderWatch >= 0;
+    if (m_folderWatch >= 0) {
+        // Once the folder is watched, what else is made beside it is none of ours.
+        if (m_parentWatch >= 0) {
+            ::inotify_rm_watch(m_fd, m_parentWatch);
+            m_parentWatch = -1;
+        }
+        return true;
+    }
+    // Not made yet, or removed: its parent tells when it is made. It may have come meanwhile.
+    if (m_parentWatch < 0) {
+        m_parentWatch =
+            ::inotify_add_watch(m_fd, parentOf(*m_folder).c_str(), IN_CREATE | IN_MOVED_TO | IN_ONLYDIR);
+        if (m_parentWatch >= 0) {
+            return watchFolder();
+        }
+    }
+    return false;
 }
 
 void PulseSocketWatch::disarm() {
@@ -103,7 +116,8 @@ bool PulseSocketWatch::socketAppeared() {
         return false;
     }
     bool appeared = false;
-    bool folderMade = false;
+    // The folder was made or lost, or news was lost: the socket is looked for where it would be.
+    bool look = false;
     alignas(inotify_event) std::array<char, 4096> buffer{};
     for (;;) {
         const ssize_t got = ::read(m_fd, buffer.data(), buffer.size());
@@ -117,20 +131,23 @@ bool PulseSocketWatch::socketAppeared() {
             const auto* event = reinterpret_cast<const inotify_event*>(buffer.data() + at);
             at += ssize_t(sizeof(inotify_event) + event->len);
             const char* name = event->len > 0 ? event->name : "";
-            if (event->wd == m_folderWatch) {
-                if (event->mask & (IN_DELETE_SELF | IN_IGNORED)) {
+            if ((event->mask & IN_Q_OVERFLOW) != 0) {
+                look = true;
+            } else if (event->wd == m_folderWatch) {
+                if ((event->mask & (IN_DELETE_SELF | IN_IGNORED)) != 0) {
                     m_folderWatch = -1;
+                    look = true;
                 } else if (m_name == name) {
                     appeared = true;
                 }
             } else if (event->wd == m_parentWatch && nameOf(*m_folder) == name) {
-                folderMade = true;
+                look = true;
             }
         }
     }
     // A server makes its folder and then its socket at once: the socket may be there before the
     // folder is watched.
-    if (folderMade && m_folderWatch < 0 && watchFolder()) {
+    if (look && (m_folderWatch >= 0 || watchFolder())) {
         struct stat status {};
         appeared = appeared || ::stat((*m_folder + "/" + m_name).c_str(), &status) == 0;
     }

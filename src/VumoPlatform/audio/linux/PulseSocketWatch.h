@@ -9,7 +9,7 @@ namespace vumo::platform {
 // needs no timer to notice it start. The socket is the one PULSE_SERVER names when that is a single
 // local socket, else "native" in the server's runtime folder ($PULSE_RUNTIME_PATH, else
 // $XDG_RUNTIME_DIR/pulse), as libpulse looks for it. Its folder is watched with inotify, and the
-// folder's parent in case the folder is made later. There is nothing to watch when PULSE_SERVER names
+// folder's parent only while the folder is missing. There is nothing to watch when PULSE_SERVER names
 // a server elsewhere or no runtime folder is known. Not thread-safe: one thread owns it.
 class PulseSocketWatch {
 public:
@@ -31,6 +31,7 @@ public:
     static std::optional<std::string> socketPath();
 
 private:
+    // Watches the folder, or its parent while the folder is missing; true when the folder is watched.
     bool watchFolder();
 
     std::optional<std::string> m_folder;
