@@ -331,6 +331,51 @@ TEST_F(ApplicationEndToEnd, TheWeatherIsAskedForAtLaunchAndAFailureIsTraced) {
     EXPECT_FALSE(logged("weather fetch failed")) << "the trace goes to standard error only";
 }
 
+// The notch draws its frames without a shared-memory segment of the X server, whose every reuse is a
+// round trip; and what it starts gets the user's environment, not the settings it gave its own Qt.
+TEST_F(ApplicationEndToEnd, FramesNeedNoSharedMemoryAndChildrenGetTheUsersEnvironment) {
+    const char* ownSettings[] = {"QT_XCB_NO_MITSHM", "QT_QPA_UPDATE_IDLE_TIME"};
+    for (const char* name : ownSettings) {
+        ASSERT_FALSE(qEnvironmentVariableIsSet(name)) << name << " is set for the test itself";
+    }
+    ASSERT_NO_FATAL_FAILURE(launch());
+    pactl({"set-sink-volume", "@DEFAULT_SINK@", "55%"});
+    ASSERT_TRUE(everyNotchShowsLevel(0.55, "level-without-shm"));
+
+    const QString pid = QString::number(app.process().processId());
+    QFile maps("/proc/" + pid + "/maps");
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    const QString mapped = QString::fromUtf8(maps.readAll());
+    EXPECT_FALSE(mapped.contains("/memfd:xorg") || mapped.contains("/SYSV")) << mapped.toStdString();
+
+    // The now-playing helper's environment, as it was started.
+    QByteArray started;
+    ASSERT_TRUE(waitUntil([&] {
+        for (const QString& child :
+             session.run("/usr/bin/pgrep", {"-P", pid, "vumo-nowplaying"}).split('\n', Qt::SkipEmptyParts)) {
+            QFile environ("/proc/" + child.trimmed() + "/environ");
+            if (environ.open(QIODevice::ReadOnly)) {
+                started = environ.readAll();
+            }
+        }
+        return !started.isEmpty();
+    })) << output().toStdString();
+    std::map<QByteArray, QByteArray> environment;
+    for (const QByteArray& entry : started.split('\0')) {
+        if (const qsizetype equals = entry.indexOf('='); equals > 0) {
+            environment[entry.left(equals)] = entry.mid(equals + 1);
+        }
+    }
+    for (const char* name : ownSettings) {
+        EXPECT_EQ(environment.count(name), 0U) << name;
+    }
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    EXPECT_EQ(environment.count("QT_QPA_PLATFORM"), platform.isNull() ? 0U : 1U);
+    if (!platform.isNull()) {
+        EXPECT_EQ(environment["QT_QPA_PLATFORM"], platform);
+    }
+}
+
 TEST_F(ApplicationEndToEnd, TheSeedingSwitchCopiesFilesOntoTheTrayAndTheOpenSwitchShowsIt) {
     QTemporaryDir seed;
     for (const char* name : {"apple.txt", "lemon.txt"}) {
