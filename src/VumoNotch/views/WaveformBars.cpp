@@ -52,38 +52,39 @@ double WaveformBars::frameDelay(const std::array<double, count>& drawn, double t
     constexpr double longest = 1;
     // Probes a few milliseconds apart cannot miss a step: no bar crosses one and back that fast.
     constexpr double probe = 0.004;
-    const auto due = [&](double after) {
+    // How soon after `time + after` a bar can be due: no bar reaches the step sooner than its distance
+    // to it at its fastest (both of its waves at full swing). 0 when one is due there already.
+    const auto soonest = [&](double after) {
+        double soonest = longest;
         for (std::size_t bar = 0; bar < count; ++bar) {
-            const double now = height(static_cast<int>(bar), time + after, minHeight, maxHeight);
-            if (std::abs(now - drawn.at(bar)) >= step) {
-                return true;
+            const double moved =
+                std::abs(height(static_cast<int>(bar), time + after, minHeight, maxHeight) - drawn.at(bar));
+            if (moved >= step) {
+                return 0.0;
+            }
+            const double speed = (maxHeight - minHeight) / 2.7 * rates.at(bar) * (1 + 0.35 * 2.7);
+            if (speed > 0) {
+                soonest = std::min(soonest, (step - moved) / speed);
             }
         }
-        return false;
+        return soonest;
     };
-    // No bar reaches the step sooner than its distance to it at its fastest (both of its waves at full
-    // swing), so the probes start there.
-    double earliest = longest;
-    for (std::size_t bar = 0; bar < count; ++bar) {
-        const double speed = (maxHeight - minHeight) / 2.7 * rates.at(bar) * (1 + 0.35 * 2.7);
-        const double moved =
-            std::abs(height(static_cast<int>(bar), time, minHeight, maxHeight) - drawn.at(bar));
-        if (speed > 0) {
-            earliest = std::min(earliest, std::max(step - moved, 0.0) / speed);
-        }
-    }
     double delay = longest;
-    for (double after = std::max(probe, earliest); after < longest; after += probe) {
-        if (due(after)) {
+    // Each probe goes as far as the last one shows no bar can be due, and at least `probe` further.
+    double before = 0;
+    for (double after = std::max(probe, soonest(0)); after < longest;) {
+        const double wait = soonest(after);
+        if (wait == 0) {
             // Narrowed to a tenth of a millisecond, the earliest moment the step is made.
-            double before = after - probe;
             while (after - before > 1e-4) {
                 const double middle = (before + after) / 2;
-                (due(middle) ? after : before) = middle;
+                (soonest(middle) == 0 ? after : before) = middle;
             }
             delay = after;
             break;
         }
+        before = after;
+        after += std::max(probe, wait);
     }
     return justDrawn && delay < frame ? frame : delay;
 }
