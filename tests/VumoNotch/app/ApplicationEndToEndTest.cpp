@@ -345,8 +345,13 @@ TEST_F(ApplicationEndToEnd, FramesNeedNoSharedMemoryAndChildrenGetTheUsersEnviro
     const QString pid = QString::number(app.process().processId());
     QFile maps("/proc/" + pid + "/maps");
     ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
-    const QString mapped = QString::fromUtf8(maps.readAll());
-    EXPECT_FALSE(mapped.contains("/memfd:xorg") || mapped.contains("/SYSV")) << mapped.toStdString();
+    QStringList shared;
+    for (const QString& line : QString::fromUtf8(maps.readAll()).split('\n')) {
+        if (line.contains("/memfd:xorg") || line.contains("/SYSV")) {
+            shared << line;
+        }
+    }
+    EXPECT_TRUE(shared.isEmpty()) << shared.join('\n').toStdString();
 
     // The now-playing helper's environment, as it was started.
     QByteArray started;
