@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPoint>
 #include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
@@ -104,8 +105,9 @@ protected:
         QFile file(recorded);
         return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : QByteArray();
     }
-    // The drawer open and its agenda read: the running meeting's row, the next row below it.
-    void openAgenda(std::string& text, QRect& running, QRect& next) {
+    // The drawer open and its agenda read: the running meeting's row, and where the review's title
+    // is, for a click. Late in the evening the review starts tomorrow, under that day's header.
+    void openAgenda(std::string& text, QRect& running, std::optional<QPoint>& review) {
         // Late in the evening the meetings run past midnight, which makes them multi-day.
         ASSERT_TRUE(app.launch(
             R"("enabledWidgets": ["calendar"], "widgetOrder": ["calendar"], "showMultiDayEvents": true)"));
@@ -116,13 +118,14 @@ protected:
         // the row must stay put between two shots.
         std::optional<QRect> row;
         std::optional<QRect> before;
+        QImage shot;
         // Each test its own file: ctest runs this program's tests side by side.
         const QString shotName =
             QStringLiteral("calendar-widget-") +
             QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name());
         const bool read = waitUntil(
             [&] {
-                const QImage shot = session.screenshot(shotName);
+                shot = session.screenshot(shotName);
                 text = vumo::test::readFolded(shot, drawer(centre));
                 before = std::exchange(row, runningRow(shot, drawer(centre)));
                 return text.find("tomorrow") != std::string::npos && row.has_value() && row == before;
@@ -130,8 +133,7 @@ protected:
             20000);
         ASSERT_TRUE(read) << "the running meeting's row is lit under the headers: " << text;
         running = *row;
-        // Rows of two lines are alike in height, 8 apart.
-        next = running.translated(0, running.height() + 8);
+        review = vumo::test::findPhrase(shot, drawer(centre), QStringLiteral("Review"));
     }
 
     QRect drawer(int centre) const {
@@ -172,8 +174,8 @@ TEST_F(CalendarWidgetOnEds, TheAgendaShowsTodayAndTomorrowAndAMeetingRowOpensIts
     ASSERT_NO_FATAL_FAILURE(setDefaults("x-scheme-handler/https=vumo-link-recorder.desktop\n"));
     std::string text;
     QRect running;
-    QRect next;
-    ASSERT_NO_FATAL_FAILURE(openAgenda(text, running, next));
+    std::optional<QPoint> review;
+    ASSERT_NO_FATAL_FAILURE(openAgenda(text, running, review));
     const auto contains = [&](const char* part) { return text.find(part) != std::string::npos; };
     for (const char* expected : {"today", "standup", "review"}) {
         EXPECT_TRUE(contains(expected)) << expected << " in: " << text;
@@ -208,9 +210,10 @@ TEST_F(CalendarWidgetOnEds, AnEventWithoutALinkGoesToTheCalendarLinkHandlerElseT
         ASSERT_NO_FATAL_FAILURE(setDefaults(row.defaults));
         std::string text;
         QRect running;
-        QRect next;
-        ASSERT_NO_FATAL_FAILURE(openAgenda(text, running, next));
-        session.click(next.center().x(), next.center().y());
+        std::optional<QPoint> review;
+        ASSERT_NO_FATAL_FAILURE(openAgenda(text, running, review));
+        ASSERT_TRUE(review) << "no review row in: " << text;
+        session.click(review->x(), review->y());
         EXPECT_TRUE(waitUntil([] { return !opened().isEmpty(); })) << "nothing was opened";
         EXPECT_EQ(opened(), row.opened);
         app.quit();
