@@ -175,6 +175,16 @@ TEST(ChildProcessTest, OptionsGiveInputWorkingFolderAndBoundedOutput) {
         bounded);
     EXPECT_EQ(chatty.ending, Ending::exited);
     EXPECT_EQ(chatty.output, QByteArray(10, 'x'));
+    // Errors kept apart are bounded as well.
+    bounded.outputAlone = true;
+    const ChildProcessResult warnings = runChildProcess(
+        shell, {QStringLiteral("-c"), QStringLiteral("head -c 8000000 /dev/zero | tr '\\0' x >&2; echo ok")},
+        30s, bounded);
+    EXPECT_EQ(warnings.ending, Ending::exited);
+    EXPECT_EQ(warnings.output, "ok\n");
+    // Compared by size and content: a failure would print megabytes.
+    EXPECT_EQ(warnings.errorOutput.size(), static_cast<qsizetype>(ChildProcessOptions::keptErrorOutput));
+    EXPECT_EQ(warnings.errorOutput.count('x'), warnings.errorOutput.size());
 }
 
 TEST(ChildProcessTest, StopRequestEndsTheToolAfterItsGrace) {

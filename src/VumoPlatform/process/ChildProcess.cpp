@@ -87,13 +87,18 @@ ChildProcessResult runChildProcess(const QString& program, const QStringList& ar
         process.write(*options.standardInput);
         process.closeWriteChannel();
     }
+    const auto keep = [](QByteArray& kept, const QByteArray& chunk, std::size_t limit) {
+        const auto room = static_cast<qsizetype>(limit) - kept.size();
+        kept.append(chunk.first(std::clamp<qsizetype>(room, 0, chunk.size())));
+    };
     const auto keepOutput = [&] {
         if (!options.outputLimit) {
             return;
         }
-        const QByteArray chunk = process.readAllStandardOutput();
-        const auto room = static_cast<qsizetype>(*options.outputLimit) - result.output.size();
-        result.output.append(chunk.first(std::clamp<qsizetype>(room, 0, chunk.size())));
+        keep(result.output, process.readAllStandardOutput(), *options.outputLimit);
+        if (options.outputAlone) {
+            keep(result.errorOutput, process.readAllStandardError(), ChildProcessOptions::keptErrorOutput);
+        }
     };
     bool finished = false;
     if (!options.outputLimit && !options.stopRequested) {
@@ -121,11 +126,12 @@ ChildProcessResult runChildProcess(const QString& program, const QStringList& ar
         stopGroup(process, group, static_cast<int>(options.terminationGrace.count()));
         keepOutput();
         result.ending = ChildProcessResult::Ending::timedOut;
-        result.errorOutput = process.readAllStandardError();
+        result.errorOutput += process.readAllStandardError();
         return result;
     }
     keepOutput();
-    result.errorOutput = process.readAllStandardError();
+    // Whatever keepOutput() did not take: all of it where errors are not kept apart and bounded.
+    result.errorOutput += process.readAllStandardError();
     if (process.exitStatus() == QProcess::CrashExit) {
         result.ending = ChildProcessResult::Ending::crashed;
         return result;

@@ -46,8 +46,10 @@ struct ChildProcessOptions {
     // the limit; the rest is read and dropped, so a chatty tool neither blocks nor fills memory.
     std::optional<std::size_t> outputLimit;
     // With `outputLimit`: standard output alone goes into `output`, and standard error stays apart, in
-    // `errorOutput`, for a tool whose output is data (a picture) that its warnings must not break.
+    // `errorOutput`, for a tool whose output is data (a picture) that its warnings must not break. Of
+    // the errors the first `keptErrorOutput` bytes are kept, the rest read and dropped.
     bool outputAlone = false;
+    static constexpr std::size_t keptErrorOutput = 64 * 1024;
     // How long a stopped tool gets between the polite signal and the kill.
     std::chrono::milliseconds terminationGrace{2000};
     // Checked while the tool runs (any thread may set it): once true, the tool is stopped as at the
