@@ -2,6 +2,7 @@
 
 #include "VumoPlatform/defaults/linux/JsonPreferencesDomain.h"
 #include "VumoPlatform/files/TemporaryFolder.h"
+#include "support/RunTool.h"
 #include "support/WaitUntil.h"
 
 #include <QDir>
@@ -128,6 +129,12 @@ QString NotchApplication::lastState() {
         last = it.next().captured(1);
     }
     return last;
+}
+
+QStringList NotchApplication::children(const QString& name) {
+    return runTool(QStringLiteral("/usr/bin/pgrep"),
+                   {QStringLiteral("-P"), QString::number(m_process.processId()), QStringLiteral("-x"), name})
+        .output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 QStringList NotchApplication::logLines() {

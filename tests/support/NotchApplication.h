@@ -52,6 +52,8 @@ public:
     int centre();
     // The notch state traced last; empty before the first.
     QString lastState();
+    // The process ids of its running children named `name` (its helpers), as pgrep lists them.
+    QStringList children(const QString& name);
 
     static QStringList logLines();
     static QString logText() { return logLines().join(QLatin1Char('\n')); }

@@ -356,9 +356,8 @@ TEST_F(ApplicationEndToEnd, FramesNeedNoSharedMemoryAndChildrenGetTheUsersEnviro
     // The now-playing helper's environment, as it was started.
     QByteArray started;
     ASSERT_TRUE(waitUntil([&] {
-        for (const QString& child :
-             session.run("/usr/bin/pgrep", {"-P", pid, "vumo-nowplaying"}).split('\n', Qt::SkipEmptyParts)) {
-            QFile environ("/proc/" + child.trimmed() + "/environ");
+        for (const QString& child : app.children(QStringLiteral("vumo-nowplaying"))) {
+            QFile environ("/proc/" + child + "/environ");
             if (environ.open(QIODevice::ReadOnly)) {
                 started = environ.readAll();
             }

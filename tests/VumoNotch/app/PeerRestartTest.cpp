@@ -263,11 +263,7 @@ TEST_F(PeerRestart, AKilledNowPlayingHelperIsStartedAgainAndTheNextTrackShows) {
     ASSERT_TRUE(player.start({"440", "660"}));
     ASSERT_TRUE(waitUntil([] { return NotchApplication::logged("media primed"); }))
         << NotchApplication::logText().toStdString();
-    const auto helpers = [&] {
-        return vumo::test::runTool("/usr/bin/pgrep", {"-P", QString::number(app.process().processId()), "-x",
-                                                      "vumo-nowplaying"})
-            .output.split('\n', Qt::SkipEmptyParts);
-    };
+    const auto helpers = [&] { return app.children(QStringLiteral("vumo-nowplaying")); };
     const QStringList killed = helpers();
     ASSERT_EQ(killed.size(), 1) << killed.join(' ').toStdString();
 
