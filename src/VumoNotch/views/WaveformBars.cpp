@@ -55,7 +55,7 @@ double WaveformBars::frameDelay(const std::array<double, count>& drawn, double t
     // How soon after `time + after` a bar can be due: no bar reaches the step sooner than its distance
     // to it at its fastest (both of its waves at full swing). 0 when one is due there already.
     const auto soonest = [&](double after) {
-        double soonest = longest;
+        double least = longest;
         for (std::size_t bar = 0; bar < count; ++bar) {
             const double moved =
                 std::abs(height(static_cast<int>(bar), time + after, minHeight, maxHeight) - drawn.at(bar));
@@ -64,10 +64,10 @@ double WaveformBars::frameDelay(const std::array<double, count>& drawn, double t
             }
             const double speed = (maxHeight - minHeight) / 2.7 * rates.at(bar) * (1 + 0.35 * 2.7);
             if (speed > 0) {
-                soonest = std::min(soonest, (step - moved) / speed);
+                least = std::min(least, (step - moved) / speed);
             }
         }
-        return soonest;
+        return least;
     };
     double delay = longest;
     // Each probe goes as far as the last one shows no bar can be due, and at least `probe` further.
