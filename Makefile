@@ -9,7 +9,7 @@ SUMMARY = tests/harness/vumo-test-summary $(REPORTS) --junit build/test/ctest-re
 run_tests = rm -rf $(REPORTS); $(CTEST) $(1); status=$$?; $(SUMMARY); exit $$status
 
 .PHONY: deps deps-test test test-optimised test-loaded unit integration ui build-test build-release build-ci run bench format check-format \
-	check-layering check-logging check-run-deps clean fuzz fuzz-smoke slowest
+	check-layering check-logging check-run-deps clean fuzz fuzz-smoke slowest startup-order check-startup-order
 
 deps:
 	@bash scripts/install-deps.sh
@@ -65,6 +65,15 @@ run: build-release
 
 bench: deps-test build-release
 	bash bench/run-benchmarks.sh build/release
+
+# Records anew which functions the optimised application runs from start to rest, the order its code is
+# laid out in (src/VumoNotch/app/startup-order.txt); the check fails when that list has gone stale.
+startup-order: deps-test build-release
+	python3 scripts/startup-order.py record build/release/bin/VumoNotch
+	cmake --build --preset release -j $(JOBS)
+
+check-startup-order: build-ci
+	python3 scripts/startup-order.py check build/ci/bin/VumoNotch
 
 # The fuzz targets (build/fuzz, a build of its own): each for FUZZ_SECONDS (60) over a copy of its seeds,
 # or, for the smoke run CI makes, over its seeds only.

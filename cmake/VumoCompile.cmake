@@ -34,6 +34,15 @@ if(VUMO_MOLD)
     add_link_options(-fuse-ld=mold)
 endif()
 
+# The optimised application places the functions it runs from start-up to rest first, side by side
+# (scripts/startup-order.py): the kernel maps code in 64 KiB groups around each page run, so start-up
+# code spread over the whole binary keeps all of it resident. mold cannot order functions; lld can.
+find_program(VUMO_LLD ld.lld)
+if(VUMO_LLD AND CMAKE_BUILD_TYPE STREQUAL "Release")
+    target_compile_options(vumo_compile_options INTERFACE -ffunction-sections)
+    set(VUMO_STARTUP_ORDER ${PROJECT_SOURCE_DIR}/src/VumoNotch/app/startup-order.txt)
+endif()
+
 # glib's headers name struct members `signals`, which Qt defines as a keyword: a source that includes a
 # glib-based library, itself or through one of the project's headers, compiles on its own, without the
 # Qt headers of its batch or of the precompiled header before its own.

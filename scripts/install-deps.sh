@@ -6,8 +6,8 @@ set -euo pipefail
 
 # What building and running needs: installed by `make run` and `make test`.
 PACKAGES=(
-  # toolchain
-  git make cmake ninja-build pkg-config g++ clang-format ccache mold
+  # toolchain (lld links the optimised application in its start-up order)
+  git make cmake ninja-build pkg-config g++ clang-format ccache mold lld
   libgtest-dev libgmock-dev libbenchmark-dev
   # Qt 6 and the QML runtime modules the views import (-dev packages do not pull these in)
   qt6-base-dev qt6-declarative-dev qt6-svg-dev libqt6svg6
@@ -68,8 +68,9 @@ TEST_PACKAGES=(
   libheif-examples libimage-exiftool-perl webp libvips-tools poppler-utils zip unzip p7zip-full
   # PDFs locked or made of pictures only, for the document conversion tests
   qpdf img2pdf
-  # peak memory in the figure scripts
-  time
+  # peak memory in the figure scripts; the functions the application runs from start to rest
+  # (`make startup-order`)
+  time valgrind
   # a loaded machine for `make test-loaded`; the outside ping of the main thread in the soak figures
   stress-ng python3-xlib
   # a private calendar store (source registry and calendar factory) for the calendar tests

@@ -1,0 +1,127 @@
+#!/usr/bin/env python3
+"""The order in which the optimised application's functions are laid out.
+
+The kernel maps a program's code in 64 KiB groups around each page it runs, so a start-up that runs a
+few functions in every part of the binary keeps the whole binary resident, though the notch at rest
+runs little of it. The optimised build therefore places the functions that run from start-up to rest
+first, side by side, in the order this script writes to src/VumoNotch/app/startup-order.txt.
+
+  startup-order.py record [BINARY]   runs the optimised application under Callgrind in the test
+                                     environment (a virtual X display, a private D-Bus, PulseAudio and
+                                     the calendar store) from start to rest and writes the list anew
+                                     (default binary: build/release/bin/VumoNotch)
+  startup-order.py check BINARY      fails when the list is stale (fewer than 3 in 4 of its functions
+                                     are in the binary) or the binary was not laid out by it
+"""
+
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+ORDER_FILE = os.path.join(ROOT, "src/VumoNotch/app/startup-order.txt")
+TEST_ENV = os.path.join(ROOT, "tests/harness/vumo-test-env")
+# From start to rest takes about half a minute under Callgrind; the rest is the tick and its timers.
+SCRIPT = r"""
+set -euo pipefail
+mkdir -p "$XDG_CONFIG_HOME/Vumo"
+echo '{"hasCompletedOnboarding": true}' >"$XDG_CONFIG_HOME/Vumo/defaults.json"
+valgrind --tool=callgrind --demangle=no --dump-instr=no --callgrind-out-file="$OUT/callgrind.out" \
+    "$BINARY" >/dev/null 2>"$OUT/valgrind.log" &
+app=$!
+trap 'kill -KILL $app 2>/dev/null || true' EXIT
+for _ in $(seq 300); do
+    xdotool search --onlyvisible --class VumoNotch >/dev/null 2>&1 && break
+    sleep 0.5
+done
+xdotool search --onlyvisible --class VumoNotch >/dev/null || { echo "the notch never showed"; exit 1; }
+sleep 30
+callgrind_control --dump "$app" >/dev/null 2>&1
+kill -TERM $app
+wait $app 2>/dev/null || true
+"""
+
+
+def text_symbols(binary):
+    """(address, size, name) of every function the binary defines."""
+    out = subprocess.run(["nm", "-S", "--defined-only", binary], capture_output=True, text=True,
+                         check=True).stdout
+    symbols = []
+    for line in out.splitlines():
+        parts = line.split()
+        if len(parts) == 4 and parts[2] in "tTwW":
+            symbols.append((int(parts[0], 16), int(parts[1], 16), parts[3]))
+    return symbols
+
+
+def executed(binary, profiles):
+    """The names of the binary's functions that Callgrind saw run."""
+    names = set()
+    pattern = re.compile(r"^(ob|cob|fn|cfn)=\((\d+)\)(?: (.*))?$")
+    for path in profiles:
+        objects, functions, current = {}, {}, None
+        with open(path, errors="replace") as profile:
+            for line in profile:
+                match = pattern.match(line.rstrip("\n"))
+                if not match:
+                    continue
+                kind, key, name = match.groups()
+                table = objects if kind in ("ob", "cob") else functions
+                if name is not None:
+                    table[key] = name
+                if kind == "ob":
+                    current = objects.get(key)
+                elif kind == "fn" and current == binary:
+                    names.add(functions[key])
+    return names
+
+
+def record(binary):
+    binary = os.path.abspath(binary)
+    with tempfile.TemporaryDirectory() as out:
+        env = dict(os.environ, OUT=out, BINARY=binary)
+        subprocess.run([TEST_ENV, "--with=dbus,pulse,x11,eds", "--", "bash", "-c", SCRIPT], env=env,
+                       check=True)
+        profiles = [os.path.join(out, name) for name in os.listdir(out) if name.startswith("callgrind.out")]
+        ran = executed(binary, profiles)
+    defined = {name for _, _, name in text_symbols(binary)}
+    order = sorted(ran & defined)
+    if not order:
+        sys.exit("no function of the application was seen to run")
+    with open(ORDER_FILE, "w") as file:
+        file.write("\n".join(order) + "\n")
+    print(f"{len(order)} functions written to {os.path.relpath(ORDER_FILE, ROOT)}")
+
+
+def check(binary):
+    with open(ORDER_FILE) as file:
+        listed = {line.strip() for line in file if line.strip()}
+    symbols = text_symbols(binary)
+    found = [(address, size) for address, size, name in symbols if name in listed]
+    present = len(listed & {name for _, _, name in symbols})
+    if present * 4 < len(listed) * 3:
+        sys.exit(f"only {present} of the {len(listed)} functions in the start-up order are in "
+                 f"{binary}: run `make startup-order` to record it anew")
+    # Laid out by the list, its functions fill the start of the code with little else between them.
+    start = min(address for address, _, _ in symbols)
+    end = max(address + size for address, size in found)
+    size = sum(size for _, size in found)
+    if end - start > 1.5 * size:
+        sys.exit(f"the start-up functions of {binary} are spread over {(end - start) // 1024} KiB for "
+                 f"{size // 1024} KiB of code: it was not linked in the start-up order")
+    print(f"start-up order: {present} of {len(listed)} functions, {size // 1024} KiB at the start of the code")
+
+
+def main():
+    if len(sys.argv) >= 2 and sys.argv[1] == "record":
+        record(sys.argv[2] if len(sys.argv) > 2 else os.path.join(ROOT, "build/release/bin/VumoNotch"))
+    elif len(sys.argv) == 3 and sys.argv[1] == "check":
+        check(sys.argv[2])
+    else:
+        sys.exit(__doc__)
+
+
+if __name__ == "__main__":
+    main()
