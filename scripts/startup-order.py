@@ -23,7 +23,8 @@ import tempfile
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ORDER_FILE = os.path.join(ROOT, "src/VumoNotch/app/startup-order.txt")
 TEST_ENV = os.path.join(ROOT, "tests/harness/vumo-test-env")
-# From start to rest takes about half a minute under Callgrind; the rest is the tick and its timers.
+# Under Callgrind the notch shows after some seconds; half a minute at rest after that adds what the tick
+# and its timers run.
 SCRIPT = r"""
 set -euo pipefail
 mkdir -p "$XDG_CONFIG_HOME/Vumo"
