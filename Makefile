@@ -66,8 +66,9 @@ run: build-release
 bench: deps-test build-release
 	bash bench/run-benchmarks.sh build/release
 
-# Records anew which functions the optimised application runs from start to rest, the order its code is
-# laid out in (src/VumoNotch/app/startup-order.txt); the check fails when that list has gone stale.
+# Records anew which functions the optimised application runs from start to rest and then in the drawer,
+# the order its code is laid out in (src/VumoNotch/app/startup-order.txt); the check fails when that
+# list has gone stale.
 startup-order: deps-test build-release
 	python3 scripts/startup-order.py record build/release/bin/VumoNotch
 	cmake --build --preset release -j $(JOBS)

@@ -34,9 +34,10 @@ if(VUMO_MOLD)
     add_link_options(-fuse-ld=mold)
 endif()
 
-# The optimised application places the functions it runs from start-up to rest first, side by side
-# (scripts/startup-order.py): the kernel maps code in 64 KiB groups around each page run, so start-up
-# code spread over the whole binary keeps all of it resident. mold cannot order functions; lld can.
+# The optimised application places the functions it runs from start-up to rest first, side by side, and
+# those the drawer adds after them (scripts/startup-order.py): the kernel maps code in 64 KiB groups
+# around each page run, so start-up code spread over the whole binary keeps all of it resident. mold
+# cannot order functions; lld can.
 find_program(VUMO_LLD ld.lld)
 if(VUMO_LLD AND CMAKE_BUILD_TYPE STREQUAL "Release")
     target_compile_options(vumo_compile_options INTERFACE -ffunction-sections)

@@ -4,12 +4,14 @@
 The kernel maps a program's code in 64 KiB groups around each page it runs, so a start-up that runs a
 few functions in every part of the binary keeps the whole binary resident, though the notch at rest
 runs little of it. The optimised build therefore places the functions that run from start-up to rest
-first, side by side, in the order this script writes to src/VumoNotch/app/startup-order.txt.
+first, side by side, then those that opening the drawer adds (the Desk, and the Tray with a file
+pasted onto it), in the order this script writes to src/VumoNotch/app/startup-order.txt.
 
   startup-order.py record [BINARY]   runs the optimised application under Callgrind in the test
                                      environment (a virtual X display, a private D-Bus, PulseAudio and
-                                     the calendar store) from start to rest and writes the list anew
-                                     (default binary: build/release/bin/VumoNotch)
+                                     the calendar store) from start to rest, then opens the drawer,
+                                     pastes a picture onto the Tray and closes it again, and writes the
+                                     list anew (default binary: build/release/bin/VumoNotch)
   startup-order.py check BINARY      fails when the list is stale (fewer than 3 in 4 of its functions
                                      are in the binary) or the binary was not laid out by it
 """
@@ -24,7 +26,8 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ORDER_FILE = os.path.join(ROOT, "src/VumoNotch/app/startup-order.txt")
 TEST_ENV = os.path.join(ROOT, "tests/harness/vumo-test-env")
 # Under Callgrind the notch shows after some seconds; half a minute at rest after that adds what the tick
-# and its timers run.
+# and its timers run. The first dump holds start-up and rest, the second the drawer's turn; each step
+# is given ample time, as the application runs some fifty times slower than usual.
 SCRIPT = r"""
 set -euo pipefail
 mkdir -p "$XDG_CONFIG_HOME/Vumo"
@@ -37,9 +40,20 @@ for _ in $(seq 300); do
     xdotool search --onlyvisible --class VumoNotch >/dev/null 2>&1 && break
     sleep 0.5
 done
-xdotool search --onlyvisible --class VumoNotch >/dev/null || { echo "the notch never showed"; exit 1; }
+window=$(xdotool search --onlyvisible --class VumoNotch | head -1) || { echo "the notch never showed"; exit 1; }
 sleep 30
-callgrind_control --dump "$app" >/dev/null 2>&1
+callgrind_control --dump=rest "$app" >/dev/null 2>&1
+eval "$(xdotool getwindowgeometry --shell "$window")"
+centre=$((X + WIDTH / 2))
+/usr/bin/convert -size 640x480 gradient:orange-purple "$OUT/photo.png"
+printf 'file://%s\r\n' "$OUT/photo.png" | xclip -selection clipboard -t text/uri-list -i
+xdotool mousemove "$centre" 4 click 1
+sleep 20
+xdotool mousemove "$centre" 12 key ctrl+v
+sleep 20
+xdotool mousemove "$centre" 600 key Escape
+sleep 15
+callgrind_control --dump=drawer "$app" >/dev/null 2>&1
 kill -TERM $app
 wait $app 2>/dev/null || true
 """
@@ -57,25 +71,24 @@ def text_symbols(binary):
     return symbols
 
 
-def executed(binary, profiles):
-    """The names of the binary's functions that Callgrind saw run."""
+def executed(binary, profile):
+    """The names of the binary's functions that Callgrind saw run in one dump."""
     names = set()
     pattern = re.compile(r"^(ob|cob|fn|cfn)=\((\d+)\)(?: (.*))?$")
-    for path in profiles:
-        objects, functions, current = {}, {}, None
-        with open(path, errors="replace") as profile:
-            for line in profile:
-                match = pattern.match(line.rstrip("\n"))
-                if not match:
-                    continue
-                kind, key, name = match.groups()
-                table = objects if kind in ("ob", "cob") else functions
-                if name is not None:
-                    table[key] = name
-                if kind == "ob":
-                    current = objects.get(key)
-                elif kind == "fn" and current == binary:
-                    names.add(functions[key])
+    objects, functions, current = {}, {}, None
+    with open(profile, errors="replace") as lines:
+        for line in lines:
+            match = pattern.match(line.rstrip("\n"))
+            if not match:
+                continue
+            kind, key, name = match.groups()
+            table = objects if kind in ("ob", "cob") else functions
+            if name is not None:
+                table[key] = name
+            if kind == "ob":
+                current = objects.get(key)
+            elif kind == "fn" and current == binary:
+                names.add(functions[key])
     return names
 
 
@@ -85,15 +98,22 @@ def record(binary):
         env = dict(os.environ, OUT=out, BINARY=binary)
         subprocess.run([TEST_ENV, "--with=dbus,pulse,x11,eds", "--", "bash", "-c", SCRIPT], env=env,
                        check=True)
-        profiles = [os.path.join(out, name) for name in os.listdir(out) if name.startswith("callgrind.out")]
-        ran = executed(binary, profiles)
+        # The dumps are numbered in the order they were taken: start-up and rest, then the drawer. The
+        # unnumbered last part, the application's ending, is left out.
+        dumps = sorted((name for name in os.listdir(out) if re.fullmatch(r"callgrind\.out\.\d+", name)),
+                       key=lambda name: int(name.rsplit(".", 1)[1]))
+        if len(dumps) != 2:
+            sys.exit(f"expected two dumps of the profile, found {len(dumps)}")
+        rest, drawer = (executed(binary, os.path.join(out, name)) for name in dumps)
     defined = {name for _, _, name in text_symbols(binary)}
-    order = sorted(ran & defined)
-    if not order:
+    first = sorted(rest & defined)
+    then = sorted((drawer - rest) & defined)
+    if not first:
         sys.exit("no function of the application was seen to run")
     with open(ORDER_FILE, "w") as file:
-        file.write("\n".join(order) + "\n")
-    print(f"{len(order)} functions written to {os.path.relpath(ORDER_FILE, ROOT)}")
+        file.write("\n".join(first + then) + "\n")
+    print(f"{len(first)} functions from start to rest and {len(then)} more for the drawer written to "
+          f"{os.path.relpath(ORDER_FILE, ROOT)}")
 
 
 def check(binary):
