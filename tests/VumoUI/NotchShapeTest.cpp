@@ -100,5 +100,56 @@ TEST(NotchShape, ZeroRadiiGiveThePlainRectangle) {
     EXPECT_FALSE(notch.contains(QPointF(196, 20)));
 }
 
+// The pieces tile the outline's rectangle without gap or overlap, on whole device pixels; the middle
+// is drawn from one column where every column is alike; the pictures together are no larger than the
+// two ends and a column.
+TEST(NotchShape, PiecesDrawTheMiddleFromOneColumn) {
+    const struct {
+        double width, height, top, bottom, stroke, ratio;
+        std::size_t pieces;
+    } cases[] = {
+        {200, 32, 6, 14, 0, 1, 3},        // the closed notch
+        {640, 176, 6, 34, 1, 1, 3},       // the open drawer with the contrast outline
+        {640, 176, 6, 34, 1, 2, 3},       // … on a screen of two device pixels a unit
+        {300.4, 31.3, 6, 14, 0, 1.25, 3}, // in the middle of an animation
+        {40, 32, 6, 14, 0, 1, 1},         // the ends would meet: one piece
+        {10, 32, 6, 14, 0, 1, 1},         {0, 32, 6, 14, 0, 1, 0}, // nothing to draw
+        {200, 0, 6, 14, 0, 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "×" << c.height << " at " << c.ratio);
+        const std::vector<NotchShapePiece> pieces =
+            NotchShape{c.top, c.bottom}.pieces(QSizeF(c.width, c.height), c.stroke, c.ratio);
+        ASSERT_EQ(pieces.size(), c.pieces);
+        if (pieces.empty()) {
+            continue;
+        }
+        const auto whole = [&](double units) {
+            return std::abs(units * c.ratio - std::round(units * c.ratio)) < 1e-9;
+        };
+        double x = 0;
+        double area = 0;
+        for (const NotchShapePiece& piece : pieces) {
+            EXPECT_DOUBLE_EQ(piece.target.left(), x);
+            EXPECT_EQ(piece.target.top(), 0);
+            EXPECT_GE(piece.target.height(), c.height);
+            EXPECT_LT(piece.target.height(), c.height + 1 / c.ratio);
+            EXPECT_TRUE(whole(piece.source.width()) && whole(piece.source.height()));
+            x = piece.target.right();
+            area += piece.source.width() * piece.source.height();
+        }
+        EXPECT_GE(x, c.width);
+        EXPECT_LT(x, c.width + 1 / c.ratio);
+        if (pieces.size() == 3) {
+            const NotchShapePiece& middle = pieces[1];
+            EXPECT_TRUE(whole(pieces[0].target.right())) << "the left end meets the middle on a pixel";
+            EXPECT_DOUBLE_EQ(middle.source.width(), 1 / c.ratio);
+            EXPECT_GE(middle.source.left(), c.top + c.bottom + c.stroke);
+            const double ends = 2 * std::ceil((c.top + c.bottom + c.stroke) * c.ratio) + 3;
+            EXPECT_LE(area * c.ratio * c.ratio, ends * std::ceil(c.height * c.ratio) + 1e-6);
+        }
+    }
+}
+
 } // namespace
 } // namespace vumo::ui

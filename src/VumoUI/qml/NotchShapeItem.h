@@ -1,14 +1,16 @@
 #pragma once
 
 #include <QColor>
-#include <QQuickPaintedItem>
+#include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
 namespace vumo::ui {
 
 // The notch outline filled (and optionally stroked) over the item's whole rectangle; only points
-// inside the outline count as inside the item. Both radii can be animated.
-class NotchShapeItem : public QQuickPaintedItem {
+// inside the outline count as inside the item. Both radii can be animated. The outline is drawn from
+// pictures of its two ends and of one column of its middle, stretched between them, so that an open
+// drawer's outline keeps a few kilobytes of pictures rather than two copies of its whole area.
+class NotchShapeItem : public QQuickItem {
     Q_OBJECT
     QML_NAMED_ELEMENT(NotchShape)
     Q_PROPERTY(double topRadius MEMBER m_topRadius NOTIFY topRadiusChanged)
@@ -20,7 +22,6 @@ class NotchShapeItem : public QQuickPaintedItem {
 public:
     explicit NotchShapeItem(QQuickItem* parent = nullptr);
 
-    void paint(QPainter* painter) override;
     bool contains(const QPointF& point) const override;
 
 signals:
@@ -29,6 +30,11 @@ signals:
     void fillColorChanged();
     void strokeColorChanged();
     void strokeWidthChanged();
+
+protected:
+    QSGNode* updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* data) override;
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+    void itemChange(ItemChange change, const ItemChangeData& value) override;
 
 private:
     double m_topRadius = 0;

@@ -37,10 +37,10 @@ protected:
         ASSERT_NE(surface, nullptr);
         test::waitUntil([&] {
             return surface->width() == presenter->surfaceWidth() &&
-                   surface->height() == std::max(1.0, presenter->surfaceHeight());
+                   surface->height() == presenter->surfaceHeight();
         });
         EXPECT_EQ(surface->width(), presenter->surfaceWidth());
-        EXPECT_EQ(surface->height(), std::max(1.0, presenter->surfaceHeight()));
+        EXPECT_EQ(surface->height(), presenter->surfaceHeight());
     }
 
     // The black outline's horizontal extent on the row `y`.

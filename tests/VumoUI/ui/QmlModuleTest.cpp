@@ -13,10 +13,12 @@
 
 #include <QEasingCurve>
 #include <QJSValue>
+#include <QPainter>
 #include <QQuickItem>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -174,6 +176,82 @@ TEST_F(QmlModule, NotchShapeFillsItsOutline) {
             EXPECT_EQ(item->contains(p), path.contains(p)) << p.x() << ", " << p.y();
         }
         EXPECT_FALSE(item->contains(QPointF(1, c.height - 1)));
+    }
+}
+
+// Drawn from its pieces, the outline shows what painting it whole shows, stroked or not, within
+// rounding; between pixels it still fills its outline without a seam.
+TEST_F(QmlModule, NotchShapeDrawsWhatPaintingItWholeDraws) {
+    const struct {
+        double x, width, height, top, bottom, stroke;
+        const char* name;
+    } cases[] = {
+        {0, 640, 176, 6, 34, 0, "notch-pieces-open"},
+        {0, 640, 176, 6, 34, 1, "notch-pieces-open-outlined"},
+        {0, 200, 32, 6, 14, 1, "notch-pieces-closed-outlined"},
+        {0.5, 300.5, 31.5, 6, 14, 0, "notch-pieces-between-pixels"},
+    };
+    const QColor outline(255, 128, 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QmlScene shot;
+        installQmlModule(shot.engine(), reduceMotion);
+        const QSize size(static_cast<int>(std::ceil(c.x + c.width)) + 2,
+                         static_cast<int>(std::ceil(c.height)) + 2);
+        QQuickItem* item = shot.load(QStringLiteral(R"(
+            import QtQuick
+            import VumoUI
+            Item {
+                NotchShape {
+                    x: %1; width: %2; height: %3; topRadius: %4; bottomRadius: %5
+                    fillColor: "black"; strokeColor: "%6"; strokeWidth: %7
+                }
+            }
+        )")
+                                         .arg(c.x)
+                                         .arg(c.width)
+                                         .arg(c.height)
+                                         .arg(c.top)
+                                         .arg(c.bottom)
+                                         .arg(outline.name())
+                                         .arg(c.stroke)
+                                         .toUtf8(),
+                                     size);
+        ASSERT_NE(item, nullptr);
+        const QImage image = shot.grab(c.name).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QRectF rect(0, 0, c.width, c.height);
+        const QPainterPath path = NotchShape{c.top, c.bottom}.path(rect);
+        if (c.x != std::floor(c.x)) {
+            expectShapeMatches(image, path.translated(c.x, 0));
+            continue;
+        }
+        QImage expected(size, QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::transparent);
+        {
+            QPainter painter(&expected);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.translate(c.x, 0);
+            painter.setClipRect(rect);
+            painter.fillPath(path, Qt::black);
+            if (c.stroke > 0) {
+                painter.strokePath(path, QPen(outline, c.stroke));
+            }
+        }
+        int different = 0;
+        std::string first;
+        for (int y = 0; y < size.height(); ++y) {
+            for (int x = 0; x < size.width(); ++x) {
+                const QRgb a = image.pixel(x, y);
+                const QRgb b = expected.pixel(x, y);
+                const int most = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                           std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+                // A curve stroked at another offset rounds its antialiasing a little differently.
+                if (most > 6 && ++different <= 3) {
+                    first += " (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+                }
+            }
+        }
+        EXPECT_EQ(different, 0) << "pixels unlike the painted outline, first:" << first;
     }
 }
 

@@ -26,9 +26,7 @@ Item {
         anchors.horizontalCenter: parent.horizontalCenter
         y: 0
         width: root.presenter.surfaceWidth
-        // A painted item must keep some area: one of none has nothing to paint into. The hidden
-        // notch, the only one of no height, is transparent anyway.
-        height: Math.max(1, root.presenter.surfaceHeight)
+        height: root.presenter.surfaceHeight
         topRadius: Vumo.radius.notchTop
         bottomRadius: root.presenter.bottomRadius
         fillColor: Vumo.ink.x1000
