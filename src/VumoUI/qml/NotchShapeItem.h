@@ -9,7 +9,7 @@ namespace vumo::ui {
 // The notch outline filled (and optionally stroked) over the item's whole rectangle; only points
 // inside the outline count as inside the item. Both radii can be animated. The outline is drawn from
 // pictures of its two ends and of one column of its middle, stretched between them, so that an open
-// drawer's outline keeps a few kilobytes of pictures rather than two copies of its whole area.
+// drawer's outline keeps some tens of kilobytes of pictures rather than two copies of its whole area.
 class NotchShapeItem : public QQuickItem {
     Q_OBJECT
     QML_NAMED_ELEMENT(NotchShape)
