@@ -131,6 +131,16 @@ QString NotchApplication::lastState() {
     return last;
 }
 
+double NotchApplication::lastTracedWidth() {
+    static const QRegularExpression rect(
+        QStringLiteral(R"(vumo\.notch: state \w+  interactiveRect \([-\d.]+, [-\d.]+, ([\d.]+), [\d.]+\))"));
+    double last = 0;
+    for (auto it = rect.globalMatch(output()); it.hasNext();) {
+        last = it.next().captured(1).toDouble();
+    }
+    return last;
+}
+
 QStringList NotchApplication::children(const QString& name) {
     return runTool(QStringLiteral("/usr/bin/pgrep"),
                    {QStringLiteral("-P"), QString::number(m_process.processId()), QStringLiteral("-x"), name})

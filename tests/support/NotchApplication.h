@@ -52,6 +52,9 @@ public:
     int centre();
     // The notch state traced last; empty before the first.
     QString lastState();
+    // The width the notch was last traced to take (where it ends once its animation has); 0 before
+    // the first trace.
+    double lastTracedWidth();
     // The process ids of its running children named `name` (its helpers), as pgrep lists them.
     QStringList children(const QString& name);
 

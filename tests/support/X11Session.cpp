@@ -152,18 +152,21 @@ void X11Session::click(int x, int y) {
 }
 
 void X11Session::dragThrough(QPoint from, const std::vector<QPoint>& stops,
-                             const std::function<bool()>& started) {
+                             const std::function<bool()>& started, const std::function<bool()>& onward) {
     run("/usr/bin/xdotool",
         {"mousemove", QString::number(from.x()), QString::number(from.y()), "mousedown", "1"});
-    moveThrough(from, stops, started);
+    moveThrough(from, stops, started, onward);
 }
 
 void X11Session::moveThrough(QPoint from, const std::vector<QPoint>& stops,
-                             const std::function<bool()>& started) {
+                             const std::function<bool()>& started, const std::function<bool()>& onward) {
     constexpr int steps = 12;
     int made = 0;
     QPoint at = from;
     for (const QPoint& stop : stops) {
+        if (onward && &stop != &stops.front()) {
+            EXPECT_TRUE(waitUntil(onward)) << "nothing answered at " << at.x() << "," << at.y();
+        }
         for (int i = 1; i <= steps; ++i) {
             moveMouse(at.x() + (stop.x() - at.x()) * i / steps, at.y() + (stop.y() - at.y()) * i / steps);
             QThread::msleep(60);

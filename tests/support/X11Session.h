@@ -43,12 +43,15 @@ public:
     void click(int x, int y);
     // Presses the left button at `from` and moves it in small steps through each of `stops`, then
     // nudges it and rests there with the button still down. Once the second step is made it waits
-    // until `started` says the source's drag has begun: a busy machine may start it late.
-    void dragThrough(QPoint from, const std::vector<QPoint>& stops, const std::function<bool()>& started);
+    // until `started` says the source's drag has begun: a busy machine may start it late. At each stop
+    // but the last it waits until `onward`, if given, holds before it moves on, as a user waits for
+    // what they aim at to answer.
+    void dragThrough(QPoint from, const std::vector<QPoint>& stops, const std::function<bool()>& started,
+                     const std::function<bool()>& onward = {});
     // Moves the pointer on from `from` through `stops` the same way, the button as it is; `started`, if
-    // given, is waited for after the second step.
-    void moveThrough(QPoint from, const std::vector<QPoint>& stops,
-                     const std::function<bool()>& started = {});
+    // given, is waited for after the second step, and `onward` at each stop but the last.
+    void moveThrough(QPoint from, const std::vector<QPoint>& stops, const std::function<bool()>& started = {},
+                     const std::function<bool()>& onward = {});
 
     // Starts xcompmgr and waits until it owns the compositing selection.
     bool startCompositor();

@@ -108,11 +108,19 @@ protected:
 
     // Presses in the window of `from` (the source by default) and drags over the notch to (x, y), where
     // it rests with the button still down. Without a compositing manager the notch takes a drag only
-    // where it is drawn, so the drag comes by way of the notch itself, as a user aims at it.
-    void dragTo(int x, int y, DragSourceApp* from = nullptr) {
+    // where it is drawn, so the drag comes by way of the notch itself, as a user aims at it, and goes
+    // on once the notch shows its lanes: a pointer that left before they covered their place would
+    // leave the notch. A drag the notch is to refuse goes straight on.
+    enum class Lanes { awaited, refused };
+    void dragTo(int x, int y, DragSourceApp* from = nullptr, Lanes lanes = Lanes::awaited) {
         DragSourceApp& dragged = from != nullptr ? *from : source;
-        session.dragThrough({100, 400}, {{centre(), 3}, {x, y}},
-                            [&] { return dragged.output().contains("dragging"); });
+        std::function<bool()> onward;
+        if (lanes == Lanes::awaited) {
+            onward = [&] { return lastState() == "dropTarget"; };
+        }
+        session.dragThrough(
+            {100, 400}, {{centre(), 3}, {x, y}}, [&] { return dragged.output().contains("dragging"); },
+            onward);
     }
 
     // Lets go of the button, with Alt pressed first when `alt`; Alt stays down until releaseAlt().
@@ -166,7 +174,8 @@ TEST_P(NotchDrags, ADragArmsTheNotchShowsItsLanesAndADropCopiesIntoTheTray) {
         EXPECT_EQ(notchDepth(armed, centre() + 300), 0);
     }
 
-    session.moveThrough(beside, {{centre(), 3}, {shelfX(), 60}});
+    session.moveThrough(beside, {{centre(), 3}, {shelfX(), 60}}, {},
+                        [&] { return lastState() == "dropTarget"; });
     EXPECT_TRUE(waitUntil([&] { return logged("draggingEntered"); })) << logLines().join('\n').toStdString();
     EXPECT_TRUE(waitUntil([&] {
         // Off the hovered lane, which is drawn light.
@@ -307,7 +316,7 @@ TEST_P(NotchDrags, ASlowDirectSaveArrivesWhileTheNotchGoesOnAndOtherDropsAreRefu
     const auto armed = countLogged("drag armed=true");
     DragSourceApp second;
     ASSERT_NO_FATAL_FAILURE(second.start({"files", other}));
-    dragTo(shelfX(), 60, &second);
+    dragTo(shelfX(), 60, &second, Lanes::refused);
     EXPECT_TRUE(waitUntil([&] { return countLogged("drag armed=true") > armed; }))
         << logLines().join('\n').toStdString();
     release();

@@ -76,7 +76,8 @@ int darkWidth(const QImage& shot, int centre, int y) {
 }
 
 // The widest run of light pixels through `x` on any row of the notch's top 140 rows: the lit lane
-// under the pointer, which lies between dark lanes.
+// under the pointer, which lies between dark lanes. A run wider than half the lanes' 704 points is the
+// light ground beside or below a notch that has not opened its lanes yet, not a lane.
 int litWidth(const QImage& shot, int x) {
     int widest = 0;
     for (int y = 2; y < 140; ++y) {
@@ -91,7 +92,9 @@ int litWidth(const QImage& shot, int x) {
         while (right < shot.width() - 1 && qGray(shot.pixel(right + 1, y)) >= 0xA0) {
             ++right;
         }
-        widest = std::max(widest, right - left + 1);
+        if (right - left + 1 <= 704 / 2) {
+            widest = std::max(widest, right - left + 1);
+        }
     }
     return widest;
 }
@@ -175,10 +178,12 @@ protected:
     QString sourceOutput() { return source.output(); }
 
     // Presses in the source's window and drags over the notch (which, without a compositing manager,
-    // takes a drag only where it is drawn) to (x, y), where it rests with the button still down.
+    // takes a drag only where it is drawn, so the pointer goes on once it has taken the drag) to (x, y),
+    // where it rests with the button still down.
     void dragTo(int x, int y) {
-        session.dragThrough({100, 400}, {{app.centre(), 3}, {x, y}},
-                            [&] { return sourceOutput().contains("dragging"); });
+        session.dragThrough(
+            {100, 400}, {{app.centre(), 3}, {x, y}}, [&] { return sourceOutput().contains("dragging"); },
+            [&] { return app.lastState() == "dropTarget"; });
     }
 
     // Drags the file over the notch and counts its lanes by the width of the lit second one, then
@@ -214,7 +219,8 @@ protected:
                 return still;
             },
             30000);
-        EXPECT_TRUE(settled) << "no lane lit under the pointer; last width " << lit;
+        EXPECT_TRUE(settled) << "no lane lit under the pointer; last width " << lit << "\n"
+                             << NotchApplication::logText().toStdString();
         // The lit lane is drawn 6 % larger than its share less a 3-point margin on each side.
         const double share = lit / 1.06 + 6;
         const int count = share > 0 ? static_cast<int>(std::lround(704 / share)) : 0;
@@ -326,12 +332,17 @@ TEST_F(TrayAndRudaPanesOnX11, SwitchingWideningAndMovingRepackTheOpenDesk) {
     // A row through the drawer's body, below its header.
     const int probeY = 60;
     int width = 0;
+    // The drawn width once the drawer has come to rest: two shots in a row agree with each other and
+    // with the width the application last traced, whose canvas holds a 12-point margin either side of
+    // the body. A loaded machine can hold the drawer still in the middle of its animation for longer
+    // than two shots take.
     const auto settledWidth = [&](const QString& shot, auto accept) {
         int last = -1;
         waitUntil(
             [&] {
                 width = darkWidth(session.screenshot(shot), centre, probeY);
-                const bool settled = width == last && accept(width);
+                const bool atRest = std::abs(width + 24 - app.lastTracedWidth()) <= 1;
+                const bool settled = width == last && atRest && accept(width);
                 last = width;
                 return settled;
             },
