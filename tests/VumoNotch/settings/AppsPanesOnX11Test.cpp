@@ -284,23 +284,25 @@ TEST_F(AppsPanesOnX11, TheBuddySwitchHangsTheBuddyItsSideMovesItAndATypedEmojiRe
     })) << "moves to the left end";
 
     clickPhrase("Your own", "buddy-pane-custom");
-    const auto field = find("What to hang", "buddy-pane-field");
-    ASSERT_TRUE(field) << reads("buddy-pane-field").toStdString();
     // The field's box at the row's trailing end: 68 wide, 12 in from the card's edge. The keys go to
-    // whatever holds the focus: on a slow machine the click may not have given it yet, so the whole
-    // edit, which ends the same however often it runs, goes again.
+    // whatever holds the focus: on a slow machine the click may not have given it yet, or the row may
+    // still have been moving when it was found, so the whole edit, which ends the same however often
+    // it runs, goes again.
     const auto emojiSaved = [] {
         return NotchApplication::savedSettings().value("buddyEmoji").toString() ==
                QStringLiteral("\U0001F408");
     };
     for (int attempt = 0; attempt < 4 && !emojiSaved(); ++attempt) {
+        const auto field = find("What to hang", "buddy-pane-field");
+        ASSERT_TRUE(field) << reads("buddy-pane-field").toStdString();
         session.click(columnRight() - 12 - 34, field->y() + 8);
         waitUntil([] { return false; }, 500);
         session.run("/usr/bin/xdotool", {"key", "ctrl+a", "BackSpace", "U1F408"});
         waitUntil(emojiSaved, 8000);
     }
     EXPECT_TRUE(emojiSaved())
-        << NotchApplication::savedSettings().value("buddyEmoji").toString().toStdString();
+        << NotchApplication::savedSettings().value("buddyEmoji").toString().toStdString()
+        << "\nthe pane reads: " << reads("buddy-pane-typed").toStdString();
     EXPECT_TRUE(buddyWindow()) << "the buddy still hangs";
     EXPECT_EQ(NotchApplication::savedSettings().value("buddyCharacter").toString(), "custom");
 }
