@@ -26,6 +26,7 @@ namespace vumo::ui {
 namespace {
 
 using kit::FixedReduceMotion;
+using test::channelDistance;
 using test::QmlScene;
 
 class QmlModule : public testing::Test {
@@ -243,8 +244,8 @@ TEST_F(QmlModule, NotchShapeDrawsWhatPaintingItWholeDraws) {
             for (int x = 0; x < size.width(); ++x) {
                 const QRgb a = image.pixel(x, y);
                 const QRgb b = expected.pixel(x, y);
-                const int most = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                                           std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+                const int most =
+                    std::max(channelDistance(a, QColor::fromRgba(b)), std::abs(qAlpha(a) - qAlpha(b)));
                 // A curve stroked at another offset rounds its antialiasing a little differently.
                 if (most > 6 && ++different <= 3) {
                     first += " (" + std::to_string(x) + ", " + std::to_string(y) + ")";
