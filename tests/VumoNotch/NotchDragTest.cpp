@@ -89,8 +89,8 @@ struct NotchDragTest : NotchSurfaceFixture {
         NotchModelEnvironment environment = context();
         environment.pipelines = runner.get();
         controller = std::make_unique<NotchWindowController>(
-            environment, NotchDropEnvironment{tray, *runner, clipboardContent, dataFolder.path()}, screens,
-            factory, clicks, [] { return std::string(); });
+            environment, NotchDropEnvironment{tray, *runner, pasteboard, dataFolder.path()}, screens, factory,
+            clicks, [] { return std::string(); });
         arming = std::make_unique<NotchDragArming>(*controller);
         arming->setDiagnosticsLog(&log);
         arming->setDragPasteboardWatch(&watch);
@@ -534,16 +534,22 @@ TEST_F(NotchDragTest, CtrlVInAnOpenNotchAddsTheClipboardToTheTray) {
         bool handled;
     };
     const auto copyFile = [](NotchDragTest& t) {
-        t.clipboardContent.urlList = {t.source(QStringLiteral("a.txt"))};
+        t.pasteboard.copy(
+            {{QStringLiteral("text/uri-list")}, {t.source(QStringLiteral("a.txt")).toLocalFile()}, {}, {}});
     };
     const std::vector<Row> rows{
         {"a file", copyFile, true, Qt::ControlModifier, true},
-        {"text", [](NotchDragTest& t) { t.clipboardContent.plainText = QStringLiteral("hi"); }, true,
-         Qt::ControlModifier, true},
+        {"text",
+         [](NotchDragTest& t) {
+             t.pasteboard.copy({{QStringLiteral("text/plain")}, {}, QStringLiteral("hi"), {}});
+         },
+         true, Qt::ControlModifier, true},
         {"a web address",
          [](NotchDragTest& t) {
-             t.clipboardContent.urlList = {QUrl(QStringLiteral("https://example.org/"))};
-             t.clipboardContent.plainText = QStringLiteral("https://example.org/");
+             t.pasteboard.copy({{QStringLiteral("text/uri-list"), QStringLiteral("text/plain")},
+                                {},
+                                QStringLiteral("https://example.org/"),
+                                {}});
          },
          true, Qt::ControlModifier, false},
         {"from the keypad", copyFile, true, Qt::ControlModifier | Qt::KeypadModifier, true},
@@ -573,8 +579,7 @@ TEST_F(NotchDragTest, CtrlVInAnOpenNotchAddsTheClipboardToTheTray) {
         windowOf(1).keyWindow = &notchWindow;
         NotchViewModel& model = *controller->model(1);
         model.send(NotchEvent::click());
-        clipboardContent.urlList.clear();
-        clipboardContent.plainText.clear();
+        pasteboard.copy({});
         row.before(*this);
 
         QKeyEvent key(QEvent::KeyPress, Qt::Key_V, row.modifiers);

@@ -68,7 +68,7 @@ struct NotchSurfaceFixture : ::testing::Test, FakeServiceBackends {
     }
     // The drop road and the paste key over the hub's Tray and file actions.
     NotchDropEnvironment drops() {
-        return {hub().trayStore(), hub().pipelineRunner(), clipboardContent, dataFolder.path()};
+        return {hub().trayStore(), hub().pipelineRunner(), pasteboard, dataFolder.path()};
     }
     // The user's quick-launch list becomes `apps`, told to the widgets once.
     void setQuickApps(const std::vector<services::QuickApp>& apps) {
@@ -85,7 +85,7 @@ struct NotchSurfaceFixture : ::testing::Test, FakeServiceBackends {
         hub().refreshQuickApps();
     }
     // What each screen's Desk actions reach.
-    RudaActionsEnvironment rudaEnvironment() { return {notifications, clock, clipboardContent, hub()}; }
+    RudaActionsEnvironment rudaEnvironment() { return {notifications, clock, pasteboard, hub()}; }
 
     // A model with a panel over recording windows, as the window controller builds them.
     std::unique_ptr<NotchViewModel> makeModel(services::NotchGeometry geometry = notchedScreen()) {

@@ -107,13 +107,26 @@ const ActionRow rows[] = {
     {"pasting brings the clipboard's files in and shows the Tray",
      [](RudaActionsTest& t) {
          t.model->send(NotchEvent::click());
-         t.clipboardContent.urlList = {QUrl::fromLocalFile(t.file("pasted.txt"))};
+         t.pasteboard.copy({{QStringLiteral("text/uri-list")}, {t.file("pasted.txt")}, {}, {}});
          t.desk().pasteIntoTray();
          t.settleTray();
      },
      [](RudaActionsTest& t) {
          ASSERT_EQ(t.tray().items().size(), 1u);
          EXPECT_EQ(t.model->state(), NotchState::open(RudaTab::tray));
+     },
+     nullptr},
+    {"pasting from an owner that never answers adds nothing and keeps the tab",
+     [](RudaActionsTest& t) {
+         t.model->send(NotchEvent::click());
+         t.pasteboard.copy({{QStringLiteral("text/uri-list")}, {t.file("pasted.txt")}, {}, {}});
+         t.pasteboard.hang();
+         t.desk().pasteIntoTray();
+         t.settleTray();
+     },
+     [](RudaActionsTest& t) {
+         EXPECT_TRUE(t.tray().items().empty());
+         EXPECT_EQ(t.model->state(), NotchState::open(RudaTab::ruda));
      },
      nullptr},
     {"pasting what the Tray does not take changes nothing and keeps the tab",

@@ -383,12 +383,8 @@ TEST_F(ClipboardServiceTest, ARestorePutsEachKindBackAndItsOwnChangeIsSkipped) {
          true,
          {},
          {{QStringLiteral("image/png")}, {}, {}, blue}},
-        {"image whose file is gone",
-         Clip::Kind::image,
-         QStringLiteral("Image"),
-         false,
-         media() + "/" + uuidName(),
-         {}},
+        {"image whose file is gone", Clip::Kind::image, QStringLiteral("Image"), false,
+         media() + "/" + uuidName(), text(QStringLiteral("latest"))},
         {"file that no longer exists",
          Clip::Kind::file,
          QStringLiteral("gone.txt"),
@@ -408,6 +404,9 @@ TEST_F(ClipboardServiceTest, ARestorePutsEachKindBackAndItsOwnChangeIsSkipped) {
         const auto before = service->clips();
 
         service->restore(clip);
+        // A picture's file is read on the image queue.
+        images.runPending();
+        QCoreApplication::sendPostedEvents();
         const Content& now = pasteboard.content();
         EXPECT_EQ(now.types, row.expected.types);
         EXPECT_EQ(now.text, row.expected.text);
@@ -423,15 +422,15 @@ TEST_F(ClipboardServiceTest, ARestorePutsEachKindBackAndItsOwnChangeIsSkipped) {
     }
 }
 
-TEST_F(ClipboardServiceTest, AChangeByAnotherApplicationBeforeThePollIsSkippedWithTheRestore) {
+TEST_F(ClipboardServiceTest, OnlyTheRestoresOwnWriteIsSkippedAndACopyAfterItIsRecorded) {
     make();
     copy(text(QStringLiteral("kept")));
-    service->restore(service->clips().front());
-    pasteboard.copy(text(QStringLiteral("skipped")));
-    service->poll();
-    EXPECT_EQ(texts(), QStringList{QStringLiteral("kept")});
+    copy(text(QStringLiteral("newer")));
+    service->restore(service->clips().back());
+    // Another application copies before the next poll: that copy is the user's, and recorded.
     copy(text(QStringLiteral("recorded")));
-    EXPECT_EQ(texts(), (QStringList{QStringLiteral("recorded"), QStringLiteral("kept")}));
+    EXPECT_EQ(texts(),
+              (QStringList{QStringLiteral("recorded"), QStringLiteral("newer"), QStringLiteral("kept")}));
 }
 
 TEST_F(ClipboardServiceTest, OnlyTheImageFolderOwnUuidPngFilesAreEverDeleted) {

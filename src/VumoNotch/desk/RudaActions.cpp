@@ -39,12 +39,12 @@ void RudaActions::undoPipeline() {
 }
 
 void RudaActions::pasteIntoTray() {
-    hub().trayStore().addFromPasteboard(m_environment.clipboard,
-                                        [model = QPointer<NotchViewModel>(&m_model)](const auto& added) {
-                                            if (model && !added.empty()) {
-                                                model->send(kit::NotchEvent::selectTab(kit::RudaTab::tray));
-                                            }
-                                        });
+    hub().trayStore().addFromClipboard(m_environment.clipboard,
+                                       [model = QPointer<NotchViewModel>(&m_model)](const auto& added) {
+                                           if (model && !added.empty()) {
+                                               model->send(kit::NotchEvent::selectTab(kit::RudaTab::tray));
+                                           }
+                                       });
 }
 
 void RudaActions::removeTrayItems(const std::vector<services::TrayItem>& items) {

@@ -18,7 +18,7 @@ class ClockSource;
 class NotificationCenter;
 } // namespace vumo::kit
 namespace vumo::platform {
-class Pasteboard;
+class GeneralPasteboard;
 }
 
 namespace vumo::app {
@@ -42,7 +42,7 @@ struct RudaActionsEnvironment {
     kit::NotificationCenter& notifications;
     const kit::ClockSource& clock; // "now" for a timer's pause or resume
     // The desktop's clipboard, read when the Tray pastes.
-    const platform::Pasteboard& clipboard;
+    platform::GeneralPasteboard& clipboard;
     // The services every screen's Desk shares.
     RudaHub& hub;
 };

@@ -47,6 +47,7 @@
 #include "VumoNotch/shell/permissions/DesktopPermissions.h"
 #include "VumoNotch/shell/updates/DesktopUpdatePresenter.h"
 #include "VumoNotch/support/Logging.h"
+#include "VumoNotch/views/TextFieldPaste.h"
 #include "VumoNotch/window/X11MenuBarVisibility.h"
 #include "VumoNotch/window/X11NotchPanelFactory.h"
 #include "VumoNotch/window/X11WindowTraits.h"
@@ -83,12 +84,12 @@
 #include "VumoPlatform/location/linux/NominatimGeocoder.h"
 #include "VumoPlatform/location/linux/QtLocationManager.h"
 #include "VumoPlatform/motion/linux/DesktopReduceMotion.h"
-#include "VumoPlatform/pasteboard/linux/MimeDataPasteboard.h"
 #include "VumoPlatform/pasteboard/linux/QtClipboardWriter.h"
 #include "VumoPlatform/pasteboard/linux/QtGeneralPasteboard.h"
 #include "VumoPlatform/pasteboard/linux/XdndDropPasteboard.h"
 #include "VumoPlatform/pasteboard/linux/XdsFileFetcher.h"
 #include "VumoPlatform/power/linux/LinuxPowerSource.h"
+#include "VumoPlatform/runtime/LargeBlocks.h"
 #include "VumoPlatform/runtime/MainThread.h"
 #include "VumoPlatform/runtime/MonotonicClock.h"
 #include "VumoPlatform/runtime/QtScheduler.h"
@@ -126,7 +127,6 @@
 #include "VumoUI/activity/ActivityMetrics.h"
 #include "VumoUI/text/FontTextMeasurer.h"
 
-#include <QClipboard>
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDesktopServices>
@@ -155,26 +155,6 @@ public:
 
 private:
     services::MirroredActivityService& m_mirrored;
-};
-
-// The clipboard's current content, read afresh at every call: its owner replaces the data as the
-// user copies.
-class ClipboardContent final : public platform::Pasteboard {
-public:
-    QStringList types() const override { return now().types(); }
-    QList<QUrl> urls() const override { return now().urls(); }
-    std::optional<QByteArray> data(const QString& mimeType) const override { return now().data(mimeType); }
-    QString text() const override { return now().text(); }
-    std::optional<QImage> image() const override { return now().image(); }
-    std::vector<std::shared_ptr<const platform::FilePromiseReceiver>> promiseReceivers() const override {
-        return now().promiseReceivers();
-    }
-    bool isFromOtherDevice() const override { return now().isFromOtherDevice(); }
-
-private:
-    static platform::MimeDataPasteboard now() {
-        return platform::MimeDataPasteboard(QGuiApplication::clipboard()->mimeData());
-    }
 };
 
 // The desktop's location service through GeoClue, which asks the user once and remembers the answer
@@ -250,13 +230,13 @@ struct AppDelegate::Parts {
     std::unique_ptr<platform::ShortcutsFolder> shortcutsFolder;
     platform::LinuxApplicationCatalog applicationCatalog;
     std::unique_ptr<platform::QtGeneralPasteboard> pasteboard;
+    std::unique_ptr<TextFieldPaste> textFieldPaste;
     std::unique_ptr<platform::X11FrontmostApplication> frontmost;
     platform::ThreadSerialQueue clipboardImages{"app.tolvane.notch.clipboard"};
     std::unique_ptr<platform::QtLocationManager> locationManager;
     std::unique_ptr<platform::NominatimGeocoder> placeNames;
     std::unique_ptr<platform::OpenMeteoWeatherService> weatherService;
     platform::ThreadSerialQueue trayFiles{services::TrayStore::queueLabel};
-    ClipboardContent clipboardContent;
     platform::ModuleImageCodec images;
     platform::ModuleArchiver archives;
     platform::QtClipboardWriter clipboardWriter;
@@ -375,6 +355,8 @@ struct AppDelegate::Parts {
 
 void AppDelegate::prepareProcess() {
     platform::EdsEventStore::skipMailProviders();
+    // A copied photograph, its decoded pixels and their scaled copies must not stay resident.
+    platform::returnLargeBlocksWhenFreed();
 }
 
 AppDelegate::AppDelegate(const kit::DevelopmentSwitches& switches) : m_switches(switches) {}
@@ -442,7 +424,7 @@ void AppDelegate::startNotchSurface() {
     startRudaServices();
     p.panelFactory = std::make_unique<X11NotchPanelFactory>(
         p.clock, p.reduceMotion, p.artworkCache,
-        RudaActionsEnvironment{p.notifications, p.clock, p.clipboardContent, *p.hub}, p.switches.buddyDebug);
+        RudaActionsEnvironment{p.notifications, p.clock, *p.pasteboard, *p.hub}, p.switches.buddyDebug);
     p.clicks = std::make_unique<platform::X11GlobalClickMonitor>();
     p.panelFactory->setDropSupport(
         {&p.scheduler, platform::privateTemporaryFolder().value_or(QDir::tempPath()), &p.promisedFiles,
@@ -470,7 +452,7 @@ void AppDelegate::startNotchSurface() {
     p.notchController = std::make_unique<NotchWindowController>(
         NotchModelEnvironment{*p.settings, p.clock, p.scheduler, p.haptics, p.metrics, p.profile,
                               &p.hub->pipelineRunner()},
-        NotchDropEnvironment{p.hub->trayStore(), p.hub->pipelineRunner(), p.clipboardContent,
+        NotchDropEnvironment{p.hub->trayStore(), p.hub->pipelineRunner(), *p.pasteboard,
                              platform::applicationSupportFolder(QStringLiteral("Vumo"))},
         *p.screens, *p.panelFactory, *p.clicks,
         [] { return services::ScreenGeometryResolver::machineModel(); }, p.switches);
@@ -483,6 +465,7 @@ void AppDelegate::startRudaServices() {
     p.shortcutsFolder =
         std::make_unique<platform::ShortcutsFolder>(platform::ShortcutsFolder::defaultFolder(), &p.log);
     p.pasteboard = std::make_unique<platform::QtGeneralPasteboard>();
+    p.textFieldPaste = std::make_unique<TextFieldPaste>(*p.pasteboard);
     p.frontmost = std::make_unique<platform::X11FrontmostApplication>();
     p.locationManager = makeLocationManager(*p.settings);
     p.placeNames = std::make_unique<platform::NominatimGeocoder>(

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -16,6 +17,9 @@ class GeneralPasteboard {
 public:
     // Marks a copy that must never be kept, such as a password; offered as the first of types().
     static constexpr const char* concealedType = "org.nspasteboard.ConcealedType";
+    // What a paste says when the clipboard's owner did not hand its content over in time.
+    static constexpr const char* unansweredText =
+        "Couldn't paste: the application that copied it didn't answer";
 
     // What a reader asks of a copy, and how much of it: the owner of a copy is another application,
     // which may offer any amount of data, or take any time to hand it over, or never answer at all.
@@ -28,6 +32,8 @@ public:
         QSize imageSize;
         // Content offered as more bytes than this is not read.
         qsizetype dataBytes = 0;
+        // Whether local files are looked for first; a reading for text alone goes straight to the text.
+        bool files = true;
     };
 
     // One copy as read: its types, then the first of its local files, its text that is not blank, and
@@ -39,6 +45,8 @@ public:
         QStringList files;
         std::optional<QString> text;
         std::optional<QImage> image;
+        // The owner left a request unanswered until its deadline, so what it holds may be missing here.
+        bool unanswered = false;
     };
 
     virtual ~GeneralPasteboard() = default;
@@ -47,13 +55,15 @@ public:
     virtual long changeCount() const = 0;
     // Reads what the clipboard holds now, within `reading`'s limits, and hands it to `done` on the main
     // thread, never later than a few seconds whether or not the owner answered: an owner that fails
-    // to answer gives an empty copy. One read at a time; `done` may run before readCopy returns.
+    // to answer gives an empty copy marked unanswered. Reads run one after another in the order asked;
+    // `done` may run before readCopy returns.
     virtual void readCopy(const Reading& reading, std::function<void(Copy)> done) = 0;
 
     // Each write replaces the whole content.
     virtual void clearContents() = 0;
     virtual void writeText(const QString& text) = 0;
-    virtual void writeImage(const QImage& image) = 0;
+    // A picture as the bytes of a PNG file, offered as they are: nothing is decoded or encoded.
+    virtual void writePng(const QByteArray& png) = 0;
     // Local files, in order, as file managers paste them: a copy of each.
     virtual void writeFiles(const QStringList& paths) = 0;
 };

@@ -69,10 +69,6 @@ void ClipboardService::poll() {
         return;
     }
     m_lastChangeCount = count;
-    if (m_ignoreNextChange) {
-        m_ignoreNextChange = false;
-        return;
-    }
     // Who copied and when are the facts of the moment the change was seen, not of when the owner
     // answered.
     Clip clip;
@@ -206,26 +202,40 @@ void ClipboardService::clear() {
 }
 
 void ClipboardService::restore(const Clip& clip) {
-    m_ignoreNextChange = true;
-    m_pasteboard.clearContents();
     switch (clip.kind) {
     case Clip::Kind::text:
     case Clip::Kind::url:
         m_pasteboard.writeText(clip.text);
+        wroteOwnCopy();
         break;
     case Clip::Kind::image:
-        if (clip.storedPath) {
-            if (const QImage image(*clip.storedPath); !image.isNull()) {
-                m_pasteboard.writeImage(image);
-            }
+        // The stored file is the picture's PNG, full size: its bytes go on the clipboard as they are,
+        // read on the image queue. Only the folder's own files are read, whatever a stored path says.
+        if (isImageEntry(clip) && isOwnImage(*clip.storedPath)) {
+            m_imageQueue.async([path = QDir::cleanPath(*clip.storedPath), handle = m_guard.handle(), this] {
+                QFile file(path);
+                QByteArray png = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+                handle.postToMain([this, png = std::move(png)] {
+                    if (!png.isEmpty()) {
+                        m_pasteboard.writePng(png);
+                        wroteOwnCopy();
+                    }
+                });
+            });
         }
         break;
     case Clip::Kind::file:
         if (clip.storedPath) {
             m_pasteboard.writeFiles({*clip.storedPath});
+            wroteOwnCopy();
         }
         break;
     }
+}
+
+void ClipboardService::wroteOwnCopy() {
+    // Every change up to our write is passed over: none of them holds anything but what we wrote.
+    m_lastChangeCount = m_pasteboard.changeCount();
 }
 
 void ClipboardService::forgetOnDisk() {

@@ -75,7 +75,8 @@ public:
     // Removes the entry with that id; the entry's image is deleted even when it is no longer listed.
     void remove(const Clip& clip);
     void clear();
-    // Puts the entry's content back on the clipboard; the change this makes is not recorded.
+    // Puts the entry's content back on the clipboard, a picture as its stored file once that is read
+    // on the image queue; the change this makes is not recorded.
     void restore(const Clip& clip);
     // Deletes the history file; the list and the images stay.
     void forgetOnDisk();
@@ -90,6 +91,8 @@ private:
     // Encodes and writes the picture on the image queue, then records `clip` with its file.
     void storeImage(Clip clip, QImage image);
     void evict();
+    // Our own write is on the clipboard: the change it made is not read.
+    void wroteOwnCopy();
     // False when the history should be on disk and could not be written.
     bool save();
     // Saves, then deletes the pictures of the clips that left the history (only once the history
@@ -110,7 +113,6 @@ private:
     QString m_mediaFolder;
     platform::JsonListFile m_store;
     long m_lastChangeCount = 0;
-    bool m_ignoreNextChange = false;
     platform::SerialQueue& m_imageQueue;
     bool m_reading = false;
     bool m_storingImage = false;

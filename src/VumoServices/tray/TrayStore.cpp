@@ -2,6 +2,7 @@
 
 #include "VumoPlatform/files/AtomicFile.h"
 #include "VumoPlatform/files/TemporaryFolder.h"
+#include "VumoPlatform/pasteboard/CopyPasteboard.h"
 #include "VumoPlatform/support/QtText.h"
 #include "VumoServices/support/Logging.h"
 
@@ -226,6 +227,35 @@ void TrayStore::addFromPasteboard(const platform::Pasteboard& pasteboard, Comple
                 add({QUrl::fromLocalFile(path)}, true, finish);
             }
         });
+    });
+}
+
+void TrayStore::addFromClipboard(platform::GeneralPasteboard& clipboard, Completion completion) {
+    // Large enough for whatever a user pastes on purpose, small enough to bound what an owner can make
+    // us hold.
+    const platform::GeneralPasteboard::Reading reading{
+        .skipTypes = {},
+        .textBytes = 64 * 1024 * 1024,
+        .imageSize = QSize(8192, 8192),
+        .dataBytes = 256 * 1024 * 1024,
+    };
+    clipboard.readCopy(reading, [this, handle = m_guard.handle(),
+                                 completion = std::move(completion)](platform::GeneralPasteboard::Copy copy) {
+        if (!handle.isAlive()) {
+            return;
+        }
+        // Web addresses add nothing, and then nothing else is tried either.
+        const bool webAddresses = copy.files.isEmpty() && copy.types.contains(QLatin1String("text/uri-list"));
+        if (copy.unanswered || webAddresses) {
+            if (copy.unanswered) {
+                qCWarning(servicesLog, "%s", platform::GeneralPasteboard::unansweredText);
+            }
+            if (completion) {
+                completion({});
+            }
+            return;
+        }
+        addFromPasteboard(platform::CopyPasteboard(std::move(copy)), completion);
     });
 }
 

@@ -3,6 +3,7 @@
 #include "VumoKit/settings/SettingsStore.h"
 #include "VumoKit/support/ClockSource.h"
 #include "VumoPlatform/files/FileTransfer.h"
+#include "VumoPlatform/pasteboard/GeneralPasteboard.h"
 #include "VumoPlatform/pasteboard/Pasteboard.h"
 #include "VumoPlatform/runtime/MainThread.h"
 #include "VumoPlatform/runtime/SerialQueue.h"
@@ -57,6 +58,9 @@ public:
     // text as "Pasted <stamp>.txt", each moved in. Items pasted from another device are marked so.
     // The completion gets the new items (none when nothing usable was pasted).
     void addFromPasteboard(const platform::Pasteboard& pasteboard, Completion completion = {});
+    // Reads the clipboard away from the main thread and adds it as addFromPasteboard does, once read;
+    // an owner that did not answer in time adds nothing, and the paste says why in the log.
+    void addFromClipboard(platform::GeneralPasteboard& clipboard, Completion completion = {});
     // Removal, clearing and eviction put the item's file in the desktop's trash and delete the
     // rest of its folder, on the queue: a file moved into the Tray may be its only copy. A file that
     // cannot be put there keeps its folder.

@@ -81,12 +81,12 @@ protected:
 
     void start(bool outlined) {
         factory = std::make_unique<X11NotchPanelFactory>(
-            clock, reduceMotion, artworkCache,
-            RudaActionsEnvironment{notifications, clock, clipboardContent, hub}, outlined);
+            clock, reduceMotion, artworkCache, RudaActionsEnvironment{notifications, clock, pasteboard, hub},
+            outlined);
         const NotchModelEnvironment context{settings, clock, scheduler, haptics, metrics, profile};
         controller = std::make_unique<NotchWindowController>(
             context,
-            NotchDropEnvironment{hub.trayStore(), hub.pipelineRunner(), clipboardContent, dataFolder.path()},
+            NotchDropEnvironment{hub.trayStore(), hub.pipelineRunner(), pasteboard, dataFolder.path()},
             screens, *factory, clicks, [] { return std::string(); });
         arming = std::make_unique<NotchDragArming>(*controller);
         buddies = std::make_unique<NotchBuddies>(*controller, *arming, settings, *factory, menuBars);

@@ -7,8 +7,10 @@
 #include "support/WaitUntil.h"
 #include "support/X11Session.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -183,6 +185,49 @@ TEST_F(ClipboardWidgetOnX11, TextAPictureAndAFileBecomeRowsAndAClickPutsOneBackA
     const Row file = *rowReading(listed[0]);
     session.click(file.band.left() + 40, file.band.center().y());
     EXPECT_TRUE(waitUntil([&] { return paste(QStringLiteral("text/uri-list")).trimmed() == report; }));
+}
+
+// A 4K picture put back from the history is the stored file itself, full size, and stays the one
+// picture the history keeps: the restore's own write is never read back as a new copy.
+TEST_F(ClipboardWidgetOnX11, ARestoredLargePictureIsTheStoredFileAndIsNotCopiedAgain) {
+    QProcessEnvironment open;
+    open.insert("VUMO_OPEN", "ruda");
+    ASSERT_TRUE(app.launch(R"("enabledWidgets": ["clipboard"], "widgetOrder": ["clipboard"])", open));
+    app_centre = app.centre();
+    const QString png = dir.filePath(QStringLiteral("large.png"));
+    vumo::test::runToolOrFail(
+        QStringLiteral("/usr/bin/convert"),
+        {QStringLiteral("-size"), QStringLiteral("3840x2160"), QStringLiteral("gradient:red-blue"), png});
+    xclipOffers(QStringLiteral("UTF8_STRING"), write(QStringLiteral("words"), "plain words"));
+    ASSERT_TRUE(shows({"plain words"}, "clipboard-large-text"))
+        << texts("clipboard-large-text").join(" | ").toStdString();
+    xclipOffers(QStringLiteral("image/png"), png);
+    const QStringList listed{"image", "plain words"};
+    ASSERT_TRUE(shows(listed, "clipboard-large-image"))
+        << texts("clipboard-large-image").join(" | ").toStdString();
+
+    const QDir pictures(qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Vumo/Clipboard"));
+    const auto stored = [&] { return pictures.entryList({QStringLiteral("*.png")}, QDir::Files); };
+    ASSERT_TRUE(waitUntil([&] { return stored().size() == 1; })) << stored().join(' ').toStdString();
+    const QString picture = pictures.filePath(stored().first());
+    ASSERT_EQ(QImage(picture).size(), QSize(3840, 2160));
+    QFile storedFile(picture);
+    ASSERT_TRUE(storedFile.open(QIODevice::ReadOnly));
+    const QByteArray storedBytes = storedFile.readAll();
+
+    session.click(rowReading(listed[1])->band.left() + 40, rowReading(listed[1])->band.center().y());
+    EXPECT_TRUE(waitUntil([&] { return paste(QStringLiteral("UTF8_STRING")) == "plain words"; }));
+    session.click(rowReading(listed[0])->band.left() + 40, rowReading(listed[0])->band.center().y());
+    EXPECT_TRUE(waitUntil([&] { return paste(QStringLiteral("image/png")) == storedBytes; }))
+        << "the stored file, byte for byte";
+
+    // A later copy is recorded; by then the restore's write would have been too.
+    xclipOffers(QStringLiteral("UTF8_STRING"), write(QStringLiteral("later"), "later words"));
+    session.moveMouse(app_centre, 300);
+    EXPECT_TRUE(shows({"later words", "image", "plain words"}, "clipboard-large-after"))
+        << texts("clipboard-large-after").join(" | ").toStdString();
+    EXPECT_EQ(stored(), QStringList{QFileInfo(picture).fileName()});
+    EXPECT_EQ(QImage(picture).size(), QSize(3840, 2160));
 }
 
 } // namespace

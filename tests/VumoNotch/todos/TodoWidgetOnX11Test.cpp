@@ -12,9 +12,11 @@
 #include <QFile>
 #include <QImage>
 #include <QPoint>
+#include <QProcess>
 #include <QRect>
 #include <QRegularExpression>
 #include <QSysInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -255,6 +257,62 @@ TEST_P(TodoWidgetOnX11, TheWheelScrollsALongListAndKeepsTheDrawerOpen) {
     EXPECT_TRUE(waitUntil([&] { return screen("todo-wheel-end").contains("item 1"); }))
         << screen("todo-wheel-end").toStdString();
     EXPECT_EQ(app.lastState(), "open");
+}
+
+// The composer pastes what the application's own clipboard reader hands it: the text another
+// application copied, and from an owner that never answers, nothing but the message, after which the
+// field still takes what is typed.
+TEST_P(TodoWidgetOnX11, TheComposerPastesTheReadersTextAndGivesUpOnAnOwnerThatNeverAnswers) {
+    QTemporaryDir folder;
+    const QString words = folder.filePath(QStringLiteral("words"));
+    {
+        QFile file(words);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Pasted milk");
+    }
+    ASSERT_TRUE(app.launch(R"("enabledWidgets": ["todos"], "widgetOrder": ["todos"])"));
+    session.click(app.centre(), 4);
+    ASSERT_TRUE(shows("nothing to do add one above", "todo-paste-opened"))
+        << screen("todo-paste-opened").toStdString();
+    const auto composer = findComposer(session.screenshot("todo-paste-opened"));
+    ASSERT_TRUE(composer);
+    session.click(composer->x() + 60, composer->y());
+
+    const auto own = [](QProcess& owner, const QString& program, const QStringList& arguments) {
+        owner.start(program, arguments);
+        return owner.waitForStarted();
+    };
+    QProcess xclip;
+    ASSERT_TRUE(own(xclip, QStringLiteral("/usr/bin/xclip"),
+                    {"-selection", "clipboard", "-t", "UTF8_STRING", "-i", words, "-quiet"}));
+    ASSERT_TRUE(waitUntil([&] {
+        return vumo::test::runTool("/usr/bin/xclip", {"-selection", "clipboard", "-o"}).output ==
+               "Pasted milk";
+    }));
+    key("ctrl+v");
+    // The text comes once the reader has it, after the key.
+    ASSERT_TRUE(waitUntil([&] { return screen("todo-pasted").startsWith("pasted milk"); }))
+        << screen("todo-pasted").toStdString();
+    key("Return");
+    EXPECT_TRUE(waitUntil([&] { return stored() == "Pasted milk|0"; })) << stored().toStdString();
+
+    QProcess hung;
+    ASSERT_TRUE(own(hung,
+                    qEnvironmentVariable("VUMO_BUILD_DIR") + QStringLiteral("/bin/vumo-clipboard-owner"),
+                    {"--never-answer", "text/plain", words}));
+    ASSERT_TRUE(waitUntil([&] { return hung.readAllStandardOutput().contains("owned"); }));
+    xclip.kill();
+    xclip.waitForFinished();
+    key("ctrl+v");
+    EXPECT_TRUE(waitUntil([&] {
+        return app.errors().contains(
+            QStringLiteral("Couldn't paste: the application that copied it didn't answer"));
+    })) << app.errors().toStdString();
+    type("Eggs");
+    key("Return");
+    EXPECT_TRUE(waitUntil([&] { return stored() == "Eggs|0\nPasted milk|0"; })) << stored().toStdString();
+    hung.kill();
+    hung.waitForFinished();
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktop, TodoWidgetOnX11, testing::Bool(),

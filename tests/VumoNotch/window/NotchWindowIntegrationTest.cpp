@@ -122,7 +122,7 @@ protected:
         hub = std::make_unique<RudaHub>(hubEnvironment(*settings, clock, scheduler, dataFolder.path()));
         factory = std::make_unique<X11NotchPanelFactory>(
             clock, reduceMotion, artworkCache,
-            RudaActionsEnvironment{notifications, clock, clipboardContent, *hub});
+            RudaActionsEnvironment{notifications, clock, pasteboard, *hub});
         if (shelf) {
             shelf->hub = hub.get();
             factory->setTrayShelfEnvironment(*shelf);
@@ -131,8 +131,7 @@ protected:
             *settings, clock, scheduler, haptics, metrics, profile, &hub->pipelineRunner()};
         controller = std::make_unique<NotchWindowController>(
             context,
-            NotchDropEnvironment{hub->trayStore(), hub->pipelineRunner(), clipboardContent,
-                                 dataFolder.path()},
+            NotchDropEnvironment{hub->trayStore(), hub->pipelineRunner(), pasteboard, dataFolder.path()},
             screens, *factory, clicks, [] { return std::string(); });
         ASSERT_EQ(controller->displays().size(), 1u);
         ASSERT_TRUE(waitUntil([&] { return window(0)->isExposed(); }));

@@ -2,12 +2,16 @@
 #include "VumoPlatform/pasteboard/linux/QtGeneralPasteboard.h"
 #include "support/WaitUntil.h"
 
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QUrl>
 
 #include <gtest/gtest.h>
 
+using vumo::platform::GeneralPasteboard;
 using vumo::platform::QtGeneralPasteboard;
 using vumo::test::waitUntil;
 
@@ -51,6 +55,57 @@ TEST(QtGeneralPasteboardOnX11, CopiedFilesOfferUriListAndGnomeCopiedFiles) {
     ASSERT_EQ(uris.size(), 2);
     EXPECT_EQ(uris[0].trimmed(), firstUri);
     EXPECT_EQ(uris[1].trimmed(), secondUri);
+}
+
+// Qt's clipboard tells every text field of each change, and each asks the owner on the main thread
+// whether it holds text: it never hears of another owner's copy, which the pasteboard counts and reads
+// on its own thread. An owner that never answers leaves the read empty and marked so, and a reading for
+// text alone skips the files.
+TEST(QtGeneralPasteboardOnX11, OtherOwnersCopiesAreCountedAndReadWithoutQtsClipboard) {
+    QTemporaryDir folder;
+    const QString words = folder.filePath(QStringLiteral("words"));
+    {
+        QFile file(words);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("file:///tmp/report.txt");
+    }
+    QtGeneralPasteboard pasteboard;
+    int told = 0;
+    QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, [&] { ++told; });
+    const auto read = [&](const GeneralPasteboard::Reading& reading) {
+        std::optional<GeneralPasteboard::Copy> copy;
+        pasteboard.readCopy(reading, [&](GeneralPasteboard::Copy read) { copy = std::move(read); });
+        EXPECT_TRUE(waitUntil([&] { return copy.has_value(); }));
+        return copy.value_or(GeneralPasteboard::Copy{});
+    };
+    const QString owner =
+        qEnvironmentVariable("VUMO_BUILD_DIR") + QStringLiteral("/bin/vumo-clipboard-owner");
+
+    long before = pasteboard.changeCount();
+    QProcess answering;
+    answering.start(owner, {QStringLiteral("text/uri-list"), words, QStringLiteral("text/plain"), words});
+    ASSERT_TRUE(waitUntil([&] { return pasteboard.changeCount() == before + 1; }));
+    const GeneralPasteboard::Copy files =
+        read({.skipTypes = {}, .textBytes = 1024, .imageSize = {}, .dataBytes = 0, .files = true});
+    EXPECT_EQ(files.files, QStringList{QStringLiteral("/tmp/report.txt")});
+    EXPECT_FALSE(files.unanswered);
+    const GeneralPasteboard::Copy text =
+        read({.skipTypes = {}, .textBytes = 1024, .imageSize = {}, .dataBytes = 0, .files = false});
+    EXPECT_TRUE(text.files.isEmpty());
+    EXPECT_EQ(text.text, QStringLiteral("file:///tmp/report.txt"));
+
+    before = pasteboard.changeCount();
+    QProcess hung;
+    hung.start(owner, {QStringLiteral("--never-answer"), QStringLiteral("text/plain"), words});
+    ASSERT_TRUE(waitUntil([&] { return pasteboard.changeCount() == before + 1; }));
+    const GeneralPasteboard::Copy nothing =
+        read({.skipTypes = {}, .textBytes = 1024, .imageSize = {}, .dataBytes = 0, .files = true});
+    EXPECT_TRUE(nothing.unanswered);
+    EXPECT_FALSE(nothing.text);
+    EXPECT_EQ(told, 0) << "Qt's clipboard heard of another owner's copy";
+    hung.kill();
+    hung.waitForFinished();
+    answering.waitForFinished();
 }
 
 } // namespace

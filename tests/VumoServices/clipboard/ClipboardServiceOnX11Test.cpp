@@ -146,7 +146,10 @@ TEST_F(ClipboardServiceOnX11, EachKindCopiedIsRecordedAndPastesBackAfterARestore
     service.restore(clips[2]);
     EXPECT_EQ(paste(QStringLiteral("UTF8_STRING")), "caf\xC3\xA9 au lait");
     service.poll();
+    // A picture goes back once its file is read on the image queue.
+    const long beforePicture = pasteboard.changeCount();
     service.restore(clips[1]);
+    ASSERT_TRUE(waitUntil([&] { return pasteboard.changeCount() != beforePicture; }));
     QImage pasted;
     ASSERT_TRUE(pasted.loadFromData(paste(QStringLiteral("image/png")), "PNG"));
     EXPECT_EQ(pasted.size(), green.size());

@@ -1,17 +1,15 @@
 #include "VumoKit/fake/ManualClock.h"
 #include "VumoKit/settings/fake/InMemoryPreferencesDomain.h"
-#include "VumoPlatform/pasteboard/linux/MimeDataPasteboard.h"
+#include "VumoPlatform/pasteboard/linux/QtGeneralPasteboard.h"
 #include "VumoPlatform/runtime/ThreadSerialQueue.h"
 #include "VumoServices/tray/TrayStore.h"
 #include "support/RunTool.h"
 #include "support/WaitUntil.h"
 
-#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
-#include <QMimeData>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -34,22 +32,27 @@ protected:
         }
     }
 
-    // xclip keeps serving the clipboard until another owner takes it. Qt names some X11 targets in
-    // MIME terms: `seenAs` is the name it gives `type`.
-    void offer(const QString& type, const QString& file, const QString& seenAs = {}) {
+    // xclip keeps serving the clipboard until another owner takes it; with `hangs`, the test's owner
+    // takes it and never answers.
+    void offer(const QString& type, const QString& file, bool hangs = false) {
+        const long before = clipboard.changeCount();
         m_owner = std::make_unique<QProcess>();
-        m_owner->start(QStringLiteral("/usr/bin/xclip"),
-                       {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"), type,
-                        QStringLiteral("-i"), file, QStringLiteral("-quiet")});
+        if (hangs) {
+            m_owner->start(qEnvironmentVariable("VUMO_BUILD_DIR") +
+                               QStringLiteral("/bin/vumo-clipboard-owner"),
+                           {QStringLiteral("--never-answer"), type, file});
+        } else {
+            m_owner->start(QStringLiteral("/usr/bin/xclip"),
+                           {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),
+                            type, QStringLiteral("-i"), file, QStringLiteral("-quiet")});
+        }
         ASSERT_TRUE(m_owner->waitForStarted());
-        const QString format = seenAs.isEmpty() ? type : seenAs;
-        ASSERT_TRUE(waitUntil([&] { return QGuiApplication::clipboard()->mimeData()->hasFormat(format); }));
+        ASSERT_TRUE(waitUntil([&] { return clipboard.changeCount() != before; }));
     }
 
     std::vector<TrayItem> pasteClipboard() {
         std::optional<std::vector<TrayItem>> added;
-        const platform::MimeDataPasteboard pasteboard(QGuiApplication::clipboard()->mimeData());
-        store.addFromPasteboard(pasteboard, [&](const std::vector<TrayItem>& items) { added = items; });
+        store.addFromClipboard(clipboard, [&](const std::vector<TrayItem>& items) { added = items; });
         EXPECT_TRUE(waitUntil([&] { return added.has_value(); }));
         return added.value_or(std::vector<TrayItem>{});
     }
@@ -68,6 +71,7 @@ protected:
     kit::SettingsStore settings{defaults};
     kit::ManualClock clock;
     TrayStore store{dir.filePath(QStringLiteral("Tray")), queue, settings, clock, dir.path()};
+    platform::QtGeneralPasteboard clipboard;
 
 private:
     std::unique_ptr<QProcess> m_owner;
@@ -100,14 +104,19 @@ TEST_F(TrayPasteOnX11, APictureBecomesAPngFile) {
 }
 
 TEST_F(TrayPasteOnX11, TextBecomesATextFile) {
-    offer(QStringLiteral("UTF8_STRING"), write(QStringLiteral("words"), "caf\xC3\xA9 au lait"),
-          QStringLiteral("text/plain"));
+    offer(QStringLiteral("UTF8_STRING"), write(QStringLiteral("words"), "caf\xC3\xA9 au lait"));
     const auto added = pasteClipboard();
     ASSERT_EQ(added.size(), 1u);
     EXPECT_TRUE(added[0].displayName.endsWith(QStringLiteral(".txt")));
     QFile stored(added[0].storedPath);
     ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
     EXPECT_EQ(stored.readAll(), "caf\xC3\xA9 au lait");
+}
+
+TEST_F(TrayPasteOnX11, AnOwnerThatNeverAnswersAddsNothingOnceTheReaderGivesUp) {
+    offer(QStringLiteral("text/plain"), write(QStringLiteral("words"), "never handed over"), true);
+    EXPECT_TRUE(pasteClipboard().empty());
+    EXPECT_TRUE(store.items().empty());
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "VumoSync/store/ModelContext.h"
 #include "VumoSync/store/SqliteRecordStore.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -154,7 +155,11 @@ public:
         if (isPicture(n)) {
             QImage image(4, 4, QImage::Format_RGB32);
             image.fill(qRgb((n >> 8) & 0xff, n & 0xff, 0x80));
-            m_pasteboard.writeImage(image);
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "PNG");
+            m_pasteboard.writePng(png);
         } else {
             m_pasteboard.writeText(QStringLiteral("clip %1").arg(n));
         }

@@ -7,7 +7,7 @@
 #include "VumoNotch/core/surface/NotchPanelFactory.h"
 #include "VumoNotch/support/Logging.h"
 #include "VumoPlatform/input/GlobalClickMonitor.h"
-#include "VumoPlatform/pasteboard/Pasteboard.h"
+#include "VumoPlatform/pasteboard/GeneralPasteboard.h"
 #include "VumoPlatform/screens/ScreenSource.h"
 #include "VumoServices/geometry/ScreenGeometryResolver.h"
 #include "VumoServices/pipelines/DropOptions.h"
@@ -468,18 +468,10 @@ bool NotchWindowController::handlePaste(const NotchPanelWindow* keyWindow) {
     if (NotchPanel* panel = model.panel(); panel && panel->window().hasTextFocus()) {
         return false;
     }
-    services::TrayStore& store = m_drops.tray;
-    // The add finishes later, so whether the key is used is judged from what the clipboard holds:
-    // local files, or without any address a picture or text.
-    const platform::Pasteboard& content = m_drops.clipboard;
-    const bool usable = content.urls().isEmpty() ? content.image() || !content.text().isEmpty()
-                                                 : !content.fileURLs().isEmpty();
-    if (!usable) {
-        return false;
-    }
-    store.addFromPasteboard(content, [guard = QPointer<NotchWindowController>(this),
-                                      weakModel = QPointer<NotchViewModel>(&model)](
-                                         const std::vector<services::TrayItem>& added) {
+    // Whether the clipboard holds anything the Tray takes is known only once its owner answered.
+    m_drops.tray.addFromClipboard(m_drops.clipboard, [guard = QPointer<NotchWindowController>(this),
+                                                      weakModel = QPointer<NotchViewModel>(&model)](
+                                                         const std::vector<services::TrayItem>& added) {
         if (!guard || added.empty()) {
             return;
         }

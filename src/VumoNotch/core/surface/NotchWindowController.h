@@ -22,8 +22,8 @@
 #include <vector>
 
 namespace vumo::platform {
+class GeneralPasteboard;
 class GlobalClickMonitor;
-class Pasteboard;
 class ScreenSource;
 } // namespace vumo::platform
 namespace vumo::services {
@@ -45,7 +45,7 @@ struct NotchDropEnvironment {
     // The file actions the drop lanes stand for.
     services::PipelineRunner& pipelines;
     // The desktop's clipboard as the Tray pastes it.
-    const platform::Pasteboard& clipboard;
+    platform::GeneralPasteboard& clipboard;
     // The application's data folder; the file actions write into its Pipelines folder.
     QString dataFolder;
 };
@@ -112,10 +112,10 @@ public:
     // Where a drop reads the Alt key and the notch windows trace their drag steps; none (the start):
     // no Alt, no trace. Held weakly.
     void setDragArming(const NotchDragArming* arming);
-    // Ctrl+V typed into `keyWindow`, or into a window that is no notch (none): the open notch adds
-    // the clipboard's files, picture or text to the Tray and shows it. Returns whether the key was
-    // used, which is never the case outside a notch, with no notch open, with a text field holding
-    // the keyboard, or with nothing the Tray takes on the clipboard.
+    // Ctrl+V typed into `keyWindow`, or into a window that is no notch (none): the open notch reads
+    // the clipboard away from the main thread and adds its files, picture or text to the Tray, then
+    // shows it. Returns whether the key was used, which is never the case outside a notch, with no
+    // notch open or with a text field holding the keyboard.
     bool handlePaste(const NotchPanelWindow* keyWindow);
     // Where file actions write their results; made when missing.
     QString pipelineOutputDirectory() const;

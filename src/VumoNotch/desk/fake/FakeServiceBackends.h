@@ -10,7 +10,6 @@
 #include "VumoPlatform/location/fake/FakeReverseGeocoder.h"
 #include "VumoPlatform/pasteboard/fake/FakeClipboardWriter.h"
 #include "VumoPlatform/pasteboard/fake/FakeGeneralPasteboard.h"
-#include "VumoPlatform/pasteboard/fake/FakePasteboard.h"
 #include "VumoPlatform/runtime/fake/ManualSerialQueue.h"
 #include "VumoPlatform/shortcuts/fake/FakeShortcutLibrary.h"
 #include "VumoPlatform/weather/fake/FakeWeatherService.h"
@@ -50,7 +49,6 @@ struct FakeServiceBackends {
     platform::FakeWeatherService weather;
     platform::FakeFrontmostApplication frontmost;
     platform::ManualSerialQueue trayFiles;
-    platform::FakePasteboard clipboardContent;
     platform::FakeImageCodec images;
     platform::FakeArchiver archives;
     platform::FakeClipboardWriter clipboardWriter;

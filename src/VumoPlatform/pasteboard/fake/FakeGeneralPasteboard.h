@@ -27,6 +27,8 @@ public:
     }
     const Content& content() const { return m_content; }
     int contentReads() const { return m_contentReads; }
+    // From now on the owner never answers: a read gives the empty copy the deadline leaves.
+    void hang() { m_hung = true; }
     // While held, a read is answered only by answerHeldRead(), with the content it was asked for.
     void holdReads(bool held) { m_held = held; }
     bool hasHeldRead() const { return bool(m_pending.second); }
@@ -48,20 +50,30 @@ public:
 
     void clearContents() override { copy({}); }
     void writeText(const QString& text) override { copy({{QStringLiteral("text/plain")}, {}, text, {}}); }
-    void writeImage(const QImage& image) override { copy({{QStringLiteral("image/png")}, {}, {}, image}); }
+    void writePng(const QByteArray& png) override {
+        copy({{QStringLiteral("image/png")}, {}, {}, QImage::fromData(png, "PNG")});
+    }
     void writeFiles(const QStringList& paths) override {
         copy({{QStringLiteral("text/uri-list")}, paths, {}, {}});
     }
 
 private:
     Copy answer(const Reading& reading) {
-        Copy copy{m_content.types, {}, {}, {}};
+        if (m_hung) {
+            Copy copy;
+            copy.unanswered = true;
+            return copy;
+        }
+        Copy copy;
+        copy.types = m_content.types;
         if (std::any_of(reading.skipTypes.begin(), reading.skipTypes.end(),
                         [&](const QString& type) { return copy.types.contains(type); })) {
             return copy;
         }
         ++m_contentReads;
-        copy.files = m_content.files;
+        if (reading.files) {
+            copy.files = m_content.files;
+        }
         if (m_content.text) {
             copy.text = copylimits::utf8TextWithin(m_content.text->toUtf8(), reading.textBytes);
         }
@@ -78,6 +90,7 @@ private:
     long m_changeCount = 0;
     int m_contentReads = 0;
     bool m_held = false;
+    bool m_hung = false;
     std::pair<Copy, std::function<void(Copy)>> m_pending;
 };
 

@@ -11,6 +11,10 @@
 #include <QWindow>
 
 #include <xcb/xcb.h>
+#include <xcb/xfixes.h>
+
+#include <cstdint>
+#include <functional>
 
 namespace vumo::platform {
 
@@ -44,12 +48,60 @@ private:
 
 } // namespace
 
+// Takes the server's notices of a new CLIPBOARD owner on their way to Qt, and keeps them from it.
+class QtGeneralPasteboard::OwnerWatch final : public QAbstractNativeEventFilter {
+public:
+    OwnerWatch(std::uint8_t firstEvent, xcb_atom_t clipboard, std::function<void()> changed)
+        : m_firstEvent(firstEvent), m_clipboard(clipboard), m_changed(std::move(changed)) {
+        qGuiApp->installNativeEventFilter(this);
+    }
+    ~OwnerWatch() override {
+        if (qGuiApp) {
+            qGuiApp->removeNativeEventFilter(this);
+        }
+    }
+    OwnerWatch(const OwnerWatch&) = delete;
+    OwnerWatch& operator=(const OwnerWatch&) = delete;
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t") {
+            return false;
+        }
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != m_firstEvent + XCB_XFIXES_SELECTION_NOTIFY ||
+            reinterpret_cast<const xcb_xfixes_selection_notify_event_t*>(event)->selection != m_clipboard) {
+            return false;
+        }
+        // The notice of our own write comes while we still own the clipboard; it was counted when made.
+        if (!clipboard()->ownsClipboard()) {
+            m_changed();
+        }
+        return true;
+    }
+
+private:
+    std::uint8_t m_firstEvent;
+    xcb_atom_t m_clipboard;
+    std::function<void()> m_changed;
+};
+
 QtGeneralPasteboard::~QtGeneralPasteboard() {
     // A read still waiting for an owner ends now; the queue then finishes and joins.
     m_reader->cancel();
 }
 
 QtGeneralPasteboard::QtGeneralPasteboard() {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    const xcb_query_extension_reply_t* xfixes =
+        connection ? xcb_get_extension_data(connection, &xcb_xfixes_id) : nullptr;
+    // Qt's clipboard already asked the server for these notices on its connection.
+    if (xfixes && xfixes->present) {
+        m_ownerWatch = std::make_unique<OwnerWatch>(xfixes->first_event, xcb::atom(connection, "CLIPBOARD"),
+                                                    [this] { changed(); });
+        return;
+    }
+    // Elsewhere Qt's clipboard tells.
     connect(clipboard(), &QClipboard::dataChanged, this, [this] {
         // Our own writes were counted when made.
         if (!clipboard()->ownsClipboard()) {
@@ -119,9 +171,11 @@ void QtGeneralPasteboard::writeText(const QString& text) {
     replaceContent(data);
 }
 
-void QtGeneralPasteboard::writeImage(const QImage& image) {
+void QtGeneralPasteboard::writePng(const QByteArray& png) {
+    // As bytes, not as a picture: Qt would encode a picture on the main thread at every request, and
+    // offer it in every format it knows.
     auto* data = new QMimeData;
-    data->setImageData(image);
+    data->setData(QStringLiteral("image/png"), png);
     replaceContent(data);
 }
 

@@ -14,10 +14,13 @@ class QWindow;
 
 namespace vumo::platform {
 
-// The CLIPBOARD selection: Qt reports other owners' copies (through XFixes) and writes ours; the count
-// rises for each, and for our writes at once, so a restore is counted before the next poll whatever
-// the order of the window system's notices. Qt would read a copy on the main thread and wait there for
-// its owner, so copies are read by an X11ClipboardReader on a thread of their own.
+// The CLIPBOARD selection: the server's XFixes notices tell of other owners' copies, and Qt writes
+// ours; the count rises for each, and for our writes at once, so a restore is counted before the next
+// poll whatever the order of the window system's notices. Qt would read a copy on the main thread and
+// wait there for its owner, so copies are read by an X11ClipboardReader on a thread of their own. Qt
+// never hears of another owner's copy: at each notice its clipboard tells every text field, which asks
+// the owner on the main thread whether it holds text, and an owner that never answers would stop the
+// application for seconds at each copy.
 class QtGeneralPasteboard final : public QObject, public GeneralPasteboard {
 public:
     QtGeneralPasteboard();
@@ -28,16 +31,19 @@ public:
 
     void clearContents() override;
     void writeText(const QString& text) override;
-    void writeImage(const QImage& image) override;
+    void writePng(const QByteArray& png) override;
     void writeFiles(const QStringList& paths) override;
 
 private:
+    class OwnerWatch;
+
     void changed();
     void replaceContent(QMimeData* data);
     void catchUpWithServerTime();
 
     long m_changeCount = 0;
     std::unique_ptr<QWindow> m_stampWindow;
+    std::unique_ptr<OwnerWatch> m_ownerWatch;
     LifetimeGuard m_guard;
     std::shared_ptr<X11ClipboardReader> m_reader = std::make_shared<X11ClipboardReader>();
     // Declared last, so that it finishes and joins before anything its reads use is gone.

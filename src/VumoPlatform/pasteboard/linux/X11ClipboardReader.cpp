@@ -295,6 +295,7 @@ QStringList X11ClipboardReader::targets(Clock::time_point end) {
 
 GeneralPasteboard::Copy X11ClipboardReader::read(const GeneralPasteboard::Reading& reading) {
     GeneralPasteboard::Copy copy = readWithin(reading);
+    copy.unanswered = m_abandoned;
     // A picture's bytes came and went on this thread, and its pixels were made here. The C library
     // keeps a thread's freed memory for its next requests, and no later request of this thread is as
     // large, so what can be handed back now is.
@@ -327,7 +328,7 @@ GeneralPasteboard::Copy X11ClipboardReader::readWithin(const GeneralPasteboard::
         return copy;
     }
 
-    if (const QString uriList = QStringLiteral("text/uri-list"); offered(uriList)) {
+    if (const QString uriList = QStringLiteral("text/uri-list"); reading.files && offered(uriList)) {
         if (const auto list = transfer(uriList, reading.textBytes, true, end)) {
             copy.files = localFiles(list->bytes, list->whole);
         }
@@ -355,6 +356,9 @@ GeneralPasteboard::Copy X11ClipboardReader::readWithin(const GeneralPasteboard::
         break;
     }
     QStringList pictures;
+    if (reading.dataBytes <= 0) {
+        return copy;
+    }
     if (offered(QStringLiteral("image/png"))) {
         pictures.append(QStringLiteral("image/png"));
     }
