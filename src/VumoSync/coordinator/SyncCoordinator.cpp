@@ -143,6 +143,8 @@ void SyncCoordinator::start(bool syncEnabled, std::function<void()> done, std::f
         });
         return;
     }
+    // Nothing is synced until the database answers, however long that takes.
+    setStatus(SyncStatus::connecting());
     makeContainer(true, [this, finish] {
         refreshAccountStatus([this, finish] {
             observeSyncEvents();
