@@ -48,6 +48,7 @@ for copy in "30 MB text" "4K photograph" "owner that never answers"; do
 done
 row "calendar refresh over 5,000 events" "$(pick 'events in the window; first fetch')" "no stall"
 row "to-do synced between two instances" "$(pick '^to-do seen on the other instance:')" "—"
+row "opening a store of 1,000,000 rows" "$(pick '^opening a store of 1,000,000 rows')" "< 1 s, < 80 MB"
 # "recovery after a 5 s outage of <peer>[, how it is timed]: ..." or "... after a kill -9 of ...".
 while IFS= read -r line; do
     row "peer back: ${line%%:*}" "${line#*: }" "≤ 2 s, no pill"

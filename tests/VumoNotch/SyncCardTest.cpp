@@ -140,6 +140,17 @@ TEST_F(SyncCard, FollowsTheCoordinatorThroughStartUpAndPushRegistration) {
     EXPECT_GT(changes, 0);
 }
 
+TEST_F(SyncCard, UntilTheCloudDatabaseAnswersItSaysItIsStillTryingWithTheDotAmber) {
+    const auto model = card();
+    // The account's answer waits in the event queue, as one from a database that does not reply.
+    rig.coordinator.start(true);
+    EXPECT_EQ(model->summary(), "Trying to reach the cloud database…");
+    EXPECT_TRUE(model->unavailable());
+    rig.settle();
+    EXPECT_TRUE(model->summary().startsWith("Synced")) << model->summary().toStdString();
+    EXPECT_FALSE(model->unavailable());
+}
+
 TEST_F(SyncCard, ALocalStoreSaysWhyAndTheSwitchDecidesTheLocalOnlyNote) {
     const QString unreachable = QStringLiteral("Couldn't reach the cloud database");
     const QString off = QStringLiteral("Turned off in Vumo's settings");

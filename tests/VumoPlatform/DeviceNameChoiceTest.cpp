@@ -5,7 +5,7 @@
 namespace vumo::platform {
 namespace {
 
-TEST(DeviceNameChoice, PrefersTheGivenNameThenTheHostNameThenMac) {
+TEST(DeviceNameChoice, PrefersTheGivenNameThenTheHostNameThenThisComputer) {
     struct Row {
         QString pretty;
         QString host;
@@ -16,8 +16,8 @@ TEST(DeviceNameChoice, PrefersTheGivenNameThenTheHostNameThenMac) {
         {QStringLiteral("  Ada  "), QStringLiteral("ada-pc"), QStringLiteral("Ada")},
         {QStringLiteral(" \t"), QStringLiteral("ada-pc"), QStringLiteral("ada-pc")},
         {QString(), QStringLiteral("ada-pc"), QStringLiteral("ada-pc")},
-        {QString(), QString(), QStringLiteral("Mac")},
-        {QStringLiteral(" "), QStringLiteral("\n"), QStringLiteral("Mac")},
+        {QString(), QString(), QStringLiteral("This computer")},
+        {QStringLiteral(" "), QStringLiteral("\n"), QStringLiteral("This computer")},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(chooseDeviceName(row.pretty, row.host), row.expected)

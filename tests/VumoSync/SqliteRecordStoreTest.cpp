@@ -233,6 +233,52 @@ TEST_F(SqliteRecordStoreTest, TheChangeLogRecordsWhatEachSaveChanged) {
     EXPECT_EQ(valueOf(store->changesAfter(fourth)).size(), 3u);
 }
 
+// With no mirror taking the log, 300 keystrokes in the note must not leave 600 entries; what a mirror
+// would read from the log (which record changed how, each attribute's last edit time) stays the same.
+TEST_F(SqliteRecordStoreTest, TheChangeLogKeepsOnlyWhatAMirrorWouldStillRead) {
+    using Op = ChangeLogEntry::Operation;
+    const kit::Date start = kit::Date::fromSecondsSinceReferenceDate(808'000'000);
+    const auto store = open();
+    ASSERT_TRUE(store);
+    ASSERT_EQ(store->save(inserting({insertOf(name(1), NoteFields{}), insertOf(name(2), NoteRevisionFields{}),
+                                     insertOf(name(3), todo()), insertOf(name(4), todo())})),
+              std::nullopt);
+    // A rename and a tick of one to-do, then the to-do renamed again: the tick's entry stays.
+    ASSERT_EQ(store->save(changeSet({}, {{name(3), todo(), {"title"}, start}}, {})), std::nullopt);
+    ASSERT_EQ(store->save(changeSet({}, {{name(3), todo(), {"isDone", "completedAt"}, start + 1}}, {})),
+              std::nullopt);
+    for (int key = 1; key <= 300; ++key) {
+        NoteRevisionFields revision;
+        revision.text = QString(key, QLatin1Char('x'));
+        ASSERT_EQ(store->save(changeSet({},
+                                        {{name(1), NoteFields{}, {"updatedAt"}, start + 1 + key},
+                                         {name(2), revision, {"text", "editedAt"}, start + 1 + key}},
+                                        {})),
+                  std::nullopt);
+    }
+    ASSERT_EQ(store->save(changeSet({}, {{name(3), todo(), {"title"}, start + 400}}, {})), std::nullopt);
+    // A deleted row's updates say nothing a mirror would push.
+    ASSERT_EQ(store->save(changeSet({}, {{name(4), todo(), {"title"}, start}}, {})), std::nullopt);
+    ASSERT_EQ(store->save(changeSet({}, {}, {{RecordKind::todo, name(4), {}}})), std::nullopt);
+
+    std::vector<ChangeLogEntry> logged = valueOf(open()->changesAfter(0));
+    for (ChangeLogEntry& entry : logged) {
+        entry.sequence = 0;
+    }
+    const std::vector<ChangeLogEntry> expected{
+        {0, Op::insert, RecordKind::note, name(1), {}, {}},
+        {0, Op::insert, RecordKind::noteRevision, name(2), {}, {}},
+        {0, Op::insert, RecordKind::todo, name(3), {}, {}},
+        {0, Op::insert, RecordKind::todo, name(4), {}, {}},
+        {0, Op::update, RecordKind::todo, name(3), {"isDone", "completedAt"}, {}, start + 1},
+        {0, Op::update, RecordKind::note, name(1), {"updatedAt"}, {}, start + 301},
+        {0, Op::update, RecordKind::noteRevision, name(2), {"text", "editedAt"}, {}, start + 301},
+        {0, Op::update, RecordKind::todo, name(3), {"title"}, {}, start + 400},
+        {0, Op::remove, RecordKind::todo, name(4), {}, {}},
+    };
+    EXPECT_EQ(logged, expected);
+}
+
 TEST_F(SqliteRecordStoreTest, AStoreFromBeforeEditTimesKeepsItsChangeLogAndRecordsTimesFromThenOn) {
     const kit::Date editedAt = kit::Date::fromSecondsSinceReferenceDate(808'000'000.25);
     {

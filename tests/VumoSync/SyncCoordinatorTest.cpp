@@ -30,16 +30,21 @@ using Status = CloudRecordServer::AccountStatus;
 
 namespace {
 
-// Answers account queries from a script, at once; everything else does nothing.
+// Answers account queries from a script, at once; everything else does nothing. A silent server
+// takes queries and never answers, as a listener that accepts connections and never replies.
 class ScriptedServer final : public CloudRecordServer {
 public:
     std::deque<CloudServerResult<Status>> answers;
+    bool silent = false;
     int queries = 0;
 
     void start() override {}
     void stop() override {}
     void accountStatus(std::function<void(CloudServerResult<Status>)> completion) override {
         ++queries;
+        if (silent) {
+            return;
+        }
         if (answers.empty()) {
             ADD_FAILURE() << "an account query nobody expected";
             return;
@@ -263,6 +268,7 @@ TEST(SyncCoordinator, AccountCheckRetriesAfterTwoAndFourSecondsAndKeepsTheLastEr
          "Not signed in to the cloud database",
          std::nullopt,
          1},
+        {"never answered", {}, lastSync, "Trying to reach the cloud database…", std::nullopt, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -271,14 +277,18 @@ TEST(SyncCoordinator, AccountCheckRetriesAfterTwoAndFourSecondsAndKeepsTheLastEr
             rig.defaults.setValue(SyncCoordinator::lastSyncDateKey, *c.stored);
         }
         rig.backend.server->answers = c.answers;
+        rig.backend.server->silent = c.answers.empty();
         rig.start(true);
         rig.scheduler.advance(1.99);
         EXPECT_EQ(rig.backend.server->queries, 1) << "the first pause lasts 2 s";
+        if (c.queries > 1) {
+            EXPECT_EQ(rig.coordinator.summary(), QStringLiteral("Trying to reach the cloud database…"));
+        }
         rig.scheduler.advance(0.01);
         rig.scheduler.advance(3.99);
         EXPECT_EQ(rig.backend.server->queries, std::min(c.queries, 2)) << "the second pause lasts 4 s";
         rig.scheduler.advance(0.01);
-        EXPECT_TRUE(rig.started);
+        EXPECT_EQ(rig.started, !c.answers.empty());
         EXPECT_EQ(rig.backend.server->queries, c.queries);
         EXPECT_EQ(rig.coordinator.summary(), c.summary);
         EXPECT_EQ(rig.coordinator.accountError(), c.accountError);

@@ -41,7 +41,8 @@ void SyncCardModel::update() {
     SyncLines lines;
     if (m_coordinator) {
         summary = m_coordinator->summary();
-        unavailable = m_coordinator->status().unavailability().has_value();
+        unavailable =
+            m_coordinator->status().unavailability().has_value() || m_coordinator->status().isConnecting();
         std::optional<QString> error = m_coordinator->containerError();
         if (error && error->isEmpty()) {
             error.reset();

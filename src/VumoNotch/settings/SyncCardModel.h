@@ -19,7 +19,7 @@ class SyncCardModel : public PaneModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString summary READ summary NOTIFY changed)
-    // The dot is amber exactly while sync is unavailable.
+    // The dot is amber exactly while sync is unavailable or the cloud database has not answered yet.
     Q_PROPERTY(bool unavailable READ unavailable NOTIFY changed)
     Q_PROPERTY(bool localOnlyNote READ localOnlyNote NOTIFY changed)
     Q_PROPERTY(bool pushPendingNote READ pushPendingNote NOTIFY changed)

@@ -9,7 +9,7 @@ QString chooseDeviceName(const QString& prettyHostname, const QString& hostName)
             return name;
         }
     }
-    return QStringLiteral("Mac");
+    return QStringLiteral("This computer");
 }
 
 } // namespace vumo::platform

@@ -4,7 +4,7 @@
 
 namespace vumo::platform {
 
-// The name the user gave the computer, else its host name, else "Mac"; a name of blanks is none.
+// The name the user gave the computer, else its host name, else "This computer"; a name of blanks is none.
 QString chooseDeviceName(const QString& prettyHostname, const QString& hostName);
 
 } // namespace vumo::platform

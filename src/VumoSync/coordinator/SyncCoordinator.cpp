@@ -143,6 +143,8 @@ void SyncCoordinator::start(bool syncEnabled, std::function<void()> done, std::f
         });
         return;
     }
+    // Nothing is synced until the database answers, however long that takes.
+    setStatus(SyncStatus::connecting());
     makeContainer(true, [this, finish] {
         refreshAccountStatus([this, finish] {
             observeSyncEvents();
@@ -159,7 +161,7 @@ void SyncCoordinator::makeContainer(bool cloud, std::function<void()> done) {
     // the same file again.
     auto opened = m_backend.openStore(path);
     if (const auto* error = std::get_if<StoreError>(&opened)) {
-        qCWarning(syncLog).noquote() << "The record store was not opened:" << error->message;
+        qCWarning(syncLog).noquote() << "The record store was not opened:" << error->message << error->detail;
         if (cloud) {
             setContainerError(error->message);
         }

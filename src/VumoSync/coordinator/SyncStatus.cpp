@@ -39,6 +39,9 @@ QString SyncStatus::summary(kit::Date now) const {
     if (isSyncing()) {
         return QStringLiteral("Syncing…");
     }
+    if (isConnecting()) {
+        return QStringLiteral("Trying to reach the cloud database…");
+    }
     const auto last = lastSync();
     return last ? QStringLiteral("Synced ") + relativeDateText(*last, now) : QStringLiteral("Synced");
 }

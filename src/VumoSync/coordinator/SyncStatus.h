@@ -46,13 +46,17 @@ public:
     }
     static SyncStatus unavailable(SyncUnavailability reason) { return SyncStatus(reason); }
     static SyncStatus syncing() { return SyncStatus(Syncing{}); }
+    // The cloud database has not answered yet; it is still being asked.
+    static SyncStatus connecting() { return SyncStatus(Connecting{}); }
 
     bool isIdle() const { return std::holds_alternative<Idle>(m_value); }
     bool isSyncing() const { return std::holds_alternative<Syncing>(m_value); }
+    bool isConnecting() const { return std::holds_alternative<Connecting>(m_value); }
     std::optional<SyncUnavailability> unavailability() const;
     std::optional<kit::Date> lastSync() const;
     bool isActive() const { return !unavailability().has_value(); }
-    // One line for the user: the reason, "Syncing…", "Synced" or "Synced 5 min. ago".
+    // One line for the user: the reason, "Trying to reach the cloud database…", "Syncing…", "Synced" or
+    // "Synced 5 min. ago".
     QString summary(kit::Date now) const;
 
     friend bool operator==(const SyncStatus&, const SyncStatus&) = default;
@@ -65,10 +69,13 @@ private:
     struct Syncing {
         friend bool operator==(const Syncing&, const Syncing&) = default;
     };
+    struct Connecting {
+        friend bool operator==(const Connecting&, const Connecting&) = default;
+    };
     template <typename V>
     explicit SyncStatus(V value) : m_value(std::move(value)) {}
 
-    std::variant<Idle, SyncUnavailability, Syncing> m_value;
+    std::variant<Idle, SyncUnavailability, Syncing, Connecting> m_value;
 };
 
 // How long ago (or ahead) `date` is from `now`, in the user's language, short units, in the largest

@@ -14,7 +14,10 @@ namespace vumo::sync {
 
 // Why the store could not be opened, read or written.
 struct StoreError {
+    // One line for the user.
     QString message;
+    // What SQLite said, for the log; empty when the message says it all.
+    QString detail = {};
 
     friend bool operator==(const StoreError&, const StoreError&) = default;
 };

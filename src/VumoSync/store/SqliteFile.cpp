@@ -2,12 +2,14 @@
 
 #include "VumoKit/support/RawEnum.h"
 #include "VumoSync/store/SqliteImage.h"
+#include "VumoSync/store/SqliteImageVfs.h"
 #include "VumoSync/store/SqliteRecordStore.h"
 #include "VumoSync/store/SqliteRows.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QStringList>
 #include <QUrl>
 
@@ -19,10 +21,13 @@
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
+#include <string>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace vumo::sync::sqlite {
 
@@ -35,16 +40,19 @@ constexpr std::uint32_t applicationId = 0x56756D6F;
 constexpr std::chrono::milliseconds busyTimeout{2000};
 constexpr std::chrono::milliseconds pollInterval{1};
 
+// The change log as every store was made with it, up to its last column, in the words SQLite keeps in
+// the file; adding a column later only appends to them.
+constexpr const char* changeLogTableStart =
+    "CREATE TABLE ChangeLog (sequence INTEGER PRIMARY KEY AUTOINCREMENT, operation TEXT NOT NULL, kind TEXT "
+    "NOT NULL, recordName TEXT NOT NULL, fields TEXT NOT NULL, keptInstead TEXT";
+
 std::string createSchemaSql() {
-    std::string sql =
-        "PRAGMA application_id = " + std::to_string(applicationId) +
-        ";\n"
-        "CREATE TABLE Metadata (key TEXT PRIMARY KEY NOT NULL, value ANY) STRICT;\n"
-        "INSERT INTO Metadata (key, value) VALUES ('schemaVersion', '" +
-        std::string{SqliteRecordStore::schemaVersion} +
-        "'), ('lastStamp', 0);\n"
-        "CREATE TABLE ChangeLog (sequence INTEGER PRIMARY KEY AUTOINCREMENT, operation TEXT NOT NULL, "
-        "kind TEXT NOT NULL, recordName TEXT NOT NULL, fields TEXT NOT NULL, keptInstead TEXT) STRICT;\n";
+    std::string sql = "PRAGMA application_id = " + std::to_string(applicationId) +
+                      ";\n"
+                      "CREATE TABLE Metadata (key TEXT PRIMARY KEY NOT NULL, value ANY) STRICT;\n"
+                      "INSERT INTO Metadata (key, value) VALUES ('schemaVersion', '" +
+                      std::string{SqliteRecordStore::schemaVersion} + "'), ('lastStamp', 0);\n" +
+                      changeLogTableStart + ") STRICT;\n";
     for (const RecordKind kind : kit::allCases<RecordKind>()) {
         sql += createTableSql(kind);
     }
@@ -154,12 +162,18 @@ std::optional<std::string> singleValue(sqlite3* db, const char* sql) {
     return value;
 }
 
-StoreError damaged(const QString& path, const QString& why) {
-    return {QStringLiteral("%1 is damaged: %2").arg(quoted(path), why)};
+// One line for every damaged store: where it is, why when that is plain to say, and the way out.
+// SQLite's own words go to the log only.
+StoreError damaged(const QString& path, const QString& why = {}, const QString& detail = {}) {
+    return {
+        why.isEmpty()
+            ? QStringLiteral("%1 is damaged. Moving it aside starts a new store.").arg(quoted(path))
+            : QStringLiteral("%1 is damaged: %2. Moving it aside starts a new store.").arg(quoted(path), why),
+        detail};
 }
 
 StoreError cutShort(const QString& path) {
-    return damaged(path, QStringLiteral("the file is shorter than the records it should hold."));
+    return damaged(path, QStringLiteral("it is shorter than the records it should hold"));
 }
 
 StoreError unreadable(const QString& path, const QString& why) {
@@ -174,64 +188,52 @@ StoreError faultError(ImageFault fault, const QString& path) {
     case ImageFault::cutShort:
         return cutShort(path);
     case ImageFault::badHeader:
-        return damaged(path, QStringLiteral("its header is malformed."));
+        return damaged(path, QStringLiteral("its header is malformed"));
     case ImageFault::foreignLog:
-        return damaged(path, QStringLiteral("its write-ahead log does not belong to it."));
+        return damaged(path, QStringLiteral("its write-ahead log does not belong to it"));
     }
     return notAStore(path);
 }
 
-// The whole of `path`, read through SQLite's own file layer on a connection that takes no locks and
-// makes no companion files. A plain descriptor would not do: closing any descriptor of a file drops
-// every POSIX lock this process holds on it, so a store this process has open elsewhere would lose
-// its locks, and another program's reader would delete its live log. SQLite keeps its descriptor
-// open until the process's locks on the file are gone. Stops after the header when that is not ours.
-StoreResult<QByteArray> readStoreFile(const QString& path) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(readOnlyUri(path).constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
-                        nullptr) != SQLITE_OK) {
-        const QString message = sqliteMessage(db);
-        sqlite3_close(db);
-        return unreadable(path, message);
-    }
-    const Connection connection{db};
+// The store's file as the check reads it, through SQLite's own file layer on a connection that takes
+// no locks and makes no companion files. A plain descriptor would not do: closing any descriptor of a
+// file drops every POSIX lock this process holds on it, so a store this process has open elsewhere
+// would lose its locks, and another program's reader would delete its live log. SQLite keeps its
+// descriptor open until the process's locks on the file are gone.
+struct StoreFile {
+    Connection connection;
     sqlite3_file* file = nullptr;
     sqlite3_int64 size = 0;
-    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || file == nullptr ||
-        file->pMethods == nullptr || file->pMethods->xFileSize(file, &size) != SQLITE_OK) {
-        return unreadable(path, sqliteMessage(db));
+
+    // Up to `amount` bytes from the start; false when the file changed while it was read.
+    bool readStart(sqlite3_int64 amount, QByteArray& bytes) const {
+        bytes.resize(static_cast<qsizetype>(std::min(size, amount)));
+        return file->pMethods->xRead(file, bytes.data(), static_cast<int>(bytes.size()), 0) == SQLITE_OK;
     }
-    QByteArray bytes;
-    const auto readUpTo = [&](sqlite3_int64 end) {
-        constexpr sqlite3_int64 chunk = 1 << 20;
-        for (sqlite3_int64 offset = bytes.size(); offset < end; offset = bytes.size()) {
-            const sqlite3_int64 amount = std::min(chunk, end - offset);
-            bytes.resize(static_cast<qsizetype>(offset + amount));
-            if (file->pMethods->xRead(file, bytes.data() + offset, static_cast<int>(amount), offset) !=
-                SQLITE_OK) {
-                return false;
-            }
-        }
-        return true;
-    };
-    constexpr sqlite3_int64 headerSize = 100;
-    if (!readUpTo(std::min(size, headerSize))) {
-        return unreadable(path, QStringLiteral("the file changed while it was read."));
+};
+
+StoreResult<std::unique_ptr<StoreFile>> openStoreFile(const QString& path) {
+    auto store = std::make_unique<StoreFile>();
+    if (sqlite3_open_v2(readOnlyUri(path).constData(), &store->connection.db,
+                        SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
+        return unreadable(path, sqliteMessage(store->connection.db));
     }
-    if (size == 0) {
-        return bytes;
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(store->connection.db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK ||
+        file == nullptr || file->pMethods == nullptr ||
+        file->pMethods->xFileSize(file, &store->size) != SQLITE_OK) {
+        return unreadable(path, sqliteMessage(store->connection.db));
     }
-    const auto header = readHeader(bytes);
-    if (const auto* fault = std::get_if<ImageFault>(&header)) {
-        return faultError(*fault, path);
-    }
-    if (std::get<SqliteHeader>(header).applicationId != applicationId) {
-        return notAStore(path);
-    }
-    if (!readUpTo(size)) {
-        return unreadable(path, QStringLiteral("the file changed while it was read."));
-    }
-    return bytes;
+    store->file = file;
+    return store;
+}
+
+// Whether a file without SQLite's header still holds the schema of our store on its first pages:
+// then it is one of ours whose header was overwritten, not someone else's file.
+bool holdsOurSchema(const StoreFile& store) {
+    constexpr sqlite3_int64 firstPages = 64 * 1024;
+    QByteArray start;
+    return store.readStart(firstPages, start) && start.contains(changeLogTableStart);
 }
 
 // The write-ahead log beside `path`, empty when there is none (also when the last process that had
@@ -248,28 +250,90 @@ StoreResult<QByteArray> readLog(const QString& path) {
     return log.readAll();
 }
 
-// Checks an image of the store in memory: its version, then SQLite's own structural check of every
-// page. Nothing of the real file is opened for it.
-std::optional<StoreError> checkImage(QByteArray image, const QString& path) {
-    auto connected = connect(QStringLiteral(":memory:"), SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY);
-    if (auto* error = std::get_if<StoreError>(&connected)) {
-        return *error;
+// The damage or failure behind a query on `db` that answered nothing.
+StoreError failedRead(sqlite3* db, const QString& path) {
+    const int code = sqlite3_errcode(db);
+    if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB) {
+        return damaged(path, {}, sqliteMessage(db));
     }
-    const Connection connection{std::get<sqlite3*>(connected)};
-    if (sqlite3_deserialize(connection.db, "main", reinterpret_cast<unsigned char*>(image.data()),
-                            image.size(), image.size(), SQLITE_DESERIALIZE_READONLY) != SQLITE_OK) {
-        return unreadable(path, sqliteMessage(connection.db));
+    return unreadable(path, sqliteMessage(db));
+}
+
+// Every table and column this version reads and writes must be there: a store changed by hand
+// would otherwise take input and lose it, or read a column's quoted name back as its value. Names
+// are compared as SQLite compares them, without case.
+std::optional<StoreError> checkTables(sqlite3* db, const QString& path) {
+    struct Needed {
+        std::string table;
+        std::vector<std::string_view> columns;
+    };
+    // The change log's editedAt is not among them: opening adds it to stores made before it.
+    std::vector<Needed> needed{
+        {"Metadata", {"key", "value"}},
+        {"ChangeLog", {"sequence", "operation", "kind", "recordName", "fields", "keptInstead"}},
+    };
+    for (const RecordKind kind : kit::allCases<RecordKind>()) {
+        needed.push_back({std::string{kit::rawValue(kind)}, columnNames(kind)});
+    }
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db,
+                           "SELECT lower(p.name) FROM sqlite_schema AS s, pragma_table_info(s.name) AS p "
+                           "WHERE s.type = 'table' AND s.name = ?1 COLLATE NOCASE",
+                           -1, &statement, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        return failedRead(db, path);
+    }
+    const auto lowered = [](std::string_view name) {
+        return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())).toLower();
+    };
+    std::optional<StoreError> fault;
+    for (const Needed& table : needed) {
+        sqlite3_reset(statement);
+        bindText(statement, 1, table.table);
+        QSet<QString> present;
+        int rc = SQLITE_ROW;
+        while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+            present.insert(lowered(columnText(statement, 0)));
+        }
+        if (rc != SQLITE_DONE) {
+            fault = failedRead(db, path);
+            break;
+        }
+        const QString tableName = QString::fromStdString(table.table);
+        if (present.isEmpty()) {
+            fault = damaged(path, QStringLiteral("it has no table “%1”").arg(tableName));
+            break;
+        }
+        const auto missing =
+            std::find_if(table.columns.begin(), table.columns.end(),
+                         [&](std::string_view column) { return !present.contains(lowered(column)); });
+        if (missing != table.columns.end()) {
+            fault = damaged(
+                path, QStringLiteral("its table “%1” has no column “%2”")
+                          .arg(tableName,
+                               QString::fromUtf8(missing->data(), static_cast<qsizetype>(missing->size()))));
+            break;
+        }
+    }
+    sqlite3_finalize(statement);
+    return fault;
+}
+
+// Checks the database the store's file and log make together, read where its pages lie: its version,
+// its tables, then SQLite's own structural check of every page. Nothing of the real files is opened
+// for writing, and nothing is copied whole into memory.
+std::optional<StoreError> checkImage(const ImageSource& source, const QString& path) {
+    const Connection connection{openImage(source)};
+    if (!connection.db) {
+        return unreadable(path, sqliteMessage(nullptr));
     }
     const auto stored = singleValue(connection.db, "SELECT value FROM Metadata WHERE key = 'schemaVersion'");
     if (!stored) {
         const int code = sqlite3_errcode(connection.db);
-        if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB) {
-            return damaged(path, sqliteMessage(connection.db));
-        }
         // Only a file without the table, or with nothing usable in it, is someone else's; a read
         // that failed (out of memory) says so.
         if (code != SQLITE_OK && code != SQLITE_DONE && code != SQLITE_ROW && code != SQLITE_ERROR) {
-            return unreadable(path, sqliteMessage(connection.db));
+            return failedRead(connection.db, path);
         }
         return notAStore(path);
     }
@@ -289,11 +353,46 @@ std::optional<StoreError> checkImage(QByteArray image, const QString& path) {
         return StoreError{QStringLiteral("%1 has store version %2, which this version of Vumo cannot read.")
                               .arg(quoted(path), QString::fromStdString(*stored))};
     }
+    if (auto fault = checkTables(connection.db, path)) {
+        return fault;
+    }
     const auto verdict = singleValue(connection.db, "PRAGMA quick_check(1)");
-    if (verdict != "ok") {
-        return damaged(path, verdict ? QString::fromStdString(*verdict) : sqliteMessage(connection.db));
+    if (!verdict) {
+        return failedRead(connection.db, path);
+    }
+    if (*verdict != "ok") {
+        return damaged(path, {}, QString::fromStdString(*verdict));
     }
     return std::nullopt;
+}
+
+// Judges one reading of the store's file with its log.
+std::optional<StoreError> judge(const StoreFile& store, const QByteArray& log, const QString& path) {
+    if (store.size == 0) {
+        // An empty file beside a log has lost the pages the log was written over.
+        return log.isEmpty() ? std::nullopt : std::optional{cutShort(path)};
+    }
+    constexpr sqlite3_int64 headerSize = 100;
+    QByteArray head;
+    if (!store.readStart(headerSize, head)) {
+        return unreadable(path, QStringLiteral("the file changed while it was read."));
+    }
+    const auto header = readHeader(head);
+    if (const auto* fault = std::get_if<ImageFault>(&header)) {
+        if (*fault == ImageFault::notSqlite && holdsOurSchema(store)) {
+            return damaged(path, QStringLiteral("its header is overwritten"));
+        }
+        return faultError(*fault, path);
+    }
+    if (std::get<SqliteHeader>(header).applicationId != applicationId) {
+        return notAStore(path);
+    }
+    auto plan = planImage(head, store.size, log);
+    if (const auto* fault = std::get_if<ImageFault>(&plan)) {
+        return faultError(*fault, path);
+    }
+    const ImageSource source{store.file, &log, std::get<ImagePlan>(std::move(plan))};
+    return checkImage(source, path);
 }
 
 // What identifies the contents of a file for a moment: another process that writes meanwhile
@@ -332,29 +431,50 @@ std::optional<StoreError> checkStore(const QString& path) {
         if (auto* error = std::get_if<StoreError>(&log)) {
             return *error;
         }
-        auto file = readStoreFile(path);
+        auto file = openStoreFile(path);
         if (auto* error = std::get_if<StoreError>(&file)) {
             return *error;
         }
-        const QByteArray& bytes = std::get<QByteArray>(file);
-        const QByteArray& logBytes = std::get<QByteArray>(log);
-        if (bytes.isEmpty()) {
-            // An empty file beside a log has lost the pages the log was written over.
-            verdict = logBytes.isEmpty() ? std::nullopt : std::optional{cutShort(path)};
-        } else {
-            auto image = assembleImage(bytes, logBytes);
-            if (const auto* fault = std::get_if<ImageFault>(&image)) {
-                verdict = faultError(*fault, path);
-            } else {
-                verdict = checkImage(std::get<QByteArray>(std::move(image)), path);
-            }
-        }
+        verdict = judge(*std::get<std::unique_ptr<StoreFile>>(file), std::get<QByteArray>(log), path);
         if (!verdict ||
             (FileStamp(path) == fileBefore && FileStamp(path + QStringLiteral("-wal")) == logBefore)) {
             return verdict;
         }
     }
     return verdict;
+}
+
+// What a rollback journal beside the store would do once SQLite opened it: SQLite plays a hot journal
+// back into the file before it reads anything else, log or not. It ignores a journal whose first
+// byte is zero and plays nothing back from one without a valid header.
+enum class JournalEffect { none, emptiesFile, changesFile };
+
+JournalEffect journalEffect(const QString& path) {
+    // SQLite takes no locks on the journal, so a plain read of it is harmless.
+    QFile journal(path + QStringLiteral("-journal"));
+    if (!journal.open(QIODevice::ReadOnly)) {
+        return JournalEffect::none;
+    }
+    constexpr qsizetype headerSize = 28;
+    constexpr unsigned char magic[] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
+    const QByteArray header = journal.read(headerSize);
+    if (header.size() < headerSize || std::memcmp(header.constData(), magic, sizeof magic) != 0) {
+        return JournalEffect::none;
+    }
+    // The file's size in pages before the transaction the journal undoes.
+    const auto* size = reinterpret_cast<const unsigned char*>(header.constData()) + 16;
+    const bool wasEmpty = (size[0] | size[1] | size[2] | size[3]) == 0;
+    return wasEmpty ? JournalEffect::emptiesFile : JournalEffect::changesFile;
+}
+
+// Whether the file's header says it is in WAL mode, as every store says from its first finished
+// opening on.
+bool inWalMode(const QString& path) {
+    const auto file = openStoreFile(path);
+    const auto* store = std::get_if<std::unique_ptr<StoreFile>>(&file);
+    QByteArray head;
+    constexpr qsizetype walVersion = 2;
+    return store && (*store)->readStart(20, head) && head.size() == 20 && head[18] == walVersion;
 }
 
 // Stores made before changes carried the time they were made have no such column in their change
@@ -366,10 +486,14 @@ std::optional<StoreError> addEditTimes(sqlite3* db, const QString& path) {
                    db, "SELECT count(*) FROM pragma_table_info('ChangeLog') WHERE name = 'editedAt'") == "1";
     };
     // Another process may add it at the same moment.
-    if (present() || execute(db, "ALTER TABLE ChangeLog ADD COLUMN editedAt REAL") || present()) {
+    if (present() || execute(db, "ALTER TABLE ChangeLog ADD COLUMN editedAt REAL")) {
         return std::nullopt;
     }
-    return StoreError{QStringLiteral("Could not set up %1: %2").arg(quoted(path), sqliteMessage(db))};
+    const QString why = sqliteMessage(db);
+    if (present()) {
+        return std::nullopt;
+    }
+    return StoreError{QStringLiteral("Could not set up %1: %2").arg(quoted(path), why)};
 }
 
 // Writes the schema into the empty file, unless another process has just done so.
@@ -410,15 +534,23 @@ StoreResult<sqlite3*> openFile(const QString& path) {
             return *error;
         }
     }
-    // An empty file is one this or another process has only just made. A rollback journal beside
-    // the file is left by a process killed while it wrote the schema (the only write made before
+    // An empty file is one this or another process has only just made. A journal that empties the
+    // file again is left by a process killed while it wrote the schema (the only write made before
     // the store turns to WAL): SQLite rolls it back on opening, and the schema is written again.
-    const bool interrupted = QFileInfo(path + QStringLiteral("-journal")).size() > 0;
-    const bool isNew =
-        (QFileInfo(path).size() == 0 && QFileInfo(path + QStringLiteral("-wal")).size() == 0) || interrupted;
+    const JournalEffect journal = journalEffect(path);
+    const bool logEmpty = QFileInfo(path + QStringLiteral("-wal")).size() == 0;
+    const bool isNew = logEmpty && (QFileInfo(path).size() == 0 ||
+                                    (journal == JournalEffect::emptiesFile && !inWalMode(path)));
     if (!isNew) {
         if (auto error = checkStore(path)) {
             return *error;
+        }
+        // A finished store writes no rollback journal: one beside it is not its own, and SQLite
+        // would play it back into the store.
+        if (journal != JournalEffect::none) {
+            return StoreError{QStringLiteral("%1 lies beside %2 and would overwrite parts of it. Moving the "
+                                             "journal aside opens the store as it is.")
+                                  .arg(quoted(path + QStringLiteral("-journal")), quoted(path))};
         }
     }
 

@@ -14,8 +14,9 @@ struct sqlite3;
 namespace vumo::sync::sqlite {
 
 // A read-write connection to the store at `path`, making it (and its folder) when missing. An existing
-// store is first judged from an image of its file and write-ahead log in memory; a file that is not a
-// record store, is damaged or comes from a later version is left exactly as it is, its companions too.
+// store is first judged, without a write, as SQLite would read its file and write-ahead log together,
+// and with any rollback journal beside it; a file that is not a record store, is damaged, lacks a
+// table or column, or comes from a later version is left exactly as it is, its companions too.
 StoreResult<sqlite3*> openFile(const QString& path);
 
 bool execute(sqlite3* db, const std::string& sql);

@@ -129,8 +129,9 @@ std::variant<SqliteHeader, ImageFault> readHeader(const QByteArray& head) {
     return header;
 }
 
-std::variant<QByteArray, ImageFault> assembleImage(const QByteArray& file, const QByteArray& log) {
-    const auto read = readHeader(file.left(headerSize));
+std::variant<ImagePlan, ImageFault> planImage(const QByteArray& head, std::int64_t fileSize,
+                                              const QByteArray& log) {
+    const auto read = readHeader(head.left(headerSize));
     if (const auto* fault = std::get_if<ImageFault>(&read)) {
         return *fault;
     }
@@ -140,32 +141,29 @@ std::variant<QByteArray, ImageFault> assembleImage(const QByteArray& file, const
         return ImageFault::foreignLog;
     }
     const std::int64_t pageSize = header.pageSize;
-    const std::int64_t filePages = (file.size() + pageSize - 1) / pageSize;
+    const std::int64_t filePages = (fileSize + pageSize - 1) / pageSize;
     // A recorded count of 0 is one SQLite ignores too.
     const std::int64_t recorded = header.pageCount.value_or(0);
     const std::int64_t pageCount =
         committed.pageCount > 0 ? committed.pageCount : (recorded > 0 ? recorded : filePages);
-    // Also keeps a huge count in a damaged header from costing time or memory.
+    // Also keeps a huge count in a damaged header from costing time.
     if (pageCount > filePages + committed.pages.size()) {
         return ImageFault::cutShort;
     }
     // Every page of the committed database lies whole in the file or in the log.
-    for (std::int64_t page = 1; page <= pageCount; ++page) {
-        if (page * pageSize > file.size() && !committed.pages.contains(static_cast<std::uint32_t>(page))) {
+    const std::int64_t wholeFilePages = fileSize / pageSize;
+    for (std::int64_t page = wholeFilePages + 1; page <= pageCount; ++page) {
+        if (!committed.pages.contains(static_cast<std::uint32_t>(page))) {
             return ImageFault::cutShort;
         }
     }
-    QByteArray image = file.left(pageCount * pageSize);
-    image.resize(pageCount * pageSize, '\0');
+    ImagePlan plan{pageSize, pageCount, {}};
     for (auto it = committed.pages.cbegin(); it != committed.pages.cend(); ++it) {
         if (it.key() <= pageCount) {
-            std::memcpy(image.data() + (it.key() - 1) * pageSize, log.constData() + it.value(), pageSize);
+            plan.logPages.insert(it.key(), it.value());
         }
     }
-    // Read as a rollback-journal file: in memory there is no log to consult.
-    image[18] = 1;
-    image[19] = 1;
-    return image;
+    return plan;
 }
 
 } // namespace vumo::sync::sqlite

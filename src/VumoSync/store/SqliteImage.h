@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 
 #include <cstdint>
 #include <optional>
@@ -32,11 +33,18 @@ struct SqliteHeader {
 // header does is a store cut short, not someone else's file.
 std::variant<SqliteHeader, ImageFault> readHeader(const QByteArray& head);
 
-// The database as SQLite would read it once it opened `file` with `log` beside it: the file's pages
-// with those of the log's committed transactions in their place, cut to the committed size, marked
-// as a rollback-journal file so that an in-memory connection reads it. `log` is empty when there is
-// none. A log cut within a frame, or with frames of an older generation after its last commit, is
-// read as SQLite reads it: up to its last intact commit.
-std::variant<QByteArray, ImageFault> assembleImage(const QByteArray& file, const QByteArray& log);
+// Where each page of the database lies that SQLite would read once it opened a file of `fileSize`
+// bytes, beginning with `head`, with `log` beside it: the log's committed pages in place of the
+// file's, cut to the committed size. Each page lies whole in the file or in the log. `log` is empty
+// when there is none. A log cut within a frame, or with frames of an older generation after its last
+// commit, is read as SQLite reads it: up to its last intact commit.
+struct ImagePlan {
+    std::int64_t pageSize = 0;
+    std::int64_t pageCount = 0;
+    // Page number → where its newest committed copy starts in the log.
+    QHash<std::uint32_t, qsizetype> logPages;
+};
+std::variant<ImagePlan, ImageFault> planImage(const QByteArray& head, std::int64_t fileSize,
+                                              const QByteArray& log);
 
 } // namespace vumo::sync::sqlite

@@ -327,6 +327,13 @@ std::optional<StoreError> SqliteRecordStore::log(ChangeLogEntry::Operation opera
             operationName = text;
         }
     }
+    if (operation != ChangeLogEntry::Operation::insert) {
+        if (auto error = dropSupersededUpdates(
+                kind, name,
+                operation == ChangeLogEntry::Operation::remove ? std::nullopt : std::optional(fields))) {
+            return error;
+        }
+    }
     sqlite3_stmt* statement =
         prepared("INSERT INTO ChangeLog (operation, kind, recordName, fields, keptInstead, editedAt) "
                  "VALUES (?, ?, ?, ?, ?, ?)");
@@ -336,6 +343,49 @@ std::optional<StoreError> SqliteRecordStore::log(ChangeLogEntry::Operation opera
         bindText(statement, 4, joined(fields)) != SQLITE_OK || bind(statement, 5, keptInstead) != SQLITE_OK ||
         bind(statement, 6, editedAt) != SQLITE_OK || sqlite3_step(statement) != SQLITE_DONE) {
         return failure(QStringLiteral("Could not record a change"));
+    }
+    return std::nullopt;
+}
+
+// A mirror reads the log per record: whether it was inserted or deleted, which attributes changed and
+// when each last changed. An update whose attributes all change again says nothing the newer entry
+// does not, nor does any update of a record that is then deleted; without this the log would grow with
+// every keystroke while no mirror takes it. Inserts and deletions stay: a push may be under way with
+// them.
+std::optional<StoreError>
+SqliteRecordStore::dropSupersededUpdates(RecordKind kind, const RecordName& name,
+                                         const std::optional<std::vector<std::string>>& fields) {
+    std::vector<std::int64_t> superseded;
+    {
+        sqlite3_stmt* statement = prepared("SELECT sequence, fields FROM ChangeLog WHERE recordName = ? AND "
+                                           "kind = ? AND operation = 'update'");
+        const ResetOnExit reset{statement};
+        if (!statement || bind(statement, 1, name) != SQLITE_OK ||
+            bindText(statement, 2, kit::rawValue(kind)) != SQLITE_OK) {
+            return failure(QStringLiteral("Could not read the change log"));
+        }
+        int rc = SQLITE_ROW;
+        while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+            const auto earlier = split(columnText(statement, 1));
+            const bool covered =
+                !fields || std::all_of(earlier.begin(), earlier.end(), [&](const std::string& field) {
+                    return std::find(fields->begin(), fields->end(), field) != fields->end();
+                });
+            if (covered) {
+                superseded.push_back(sqlite3_column_int64(statement, 0));
+            }
+        }
+        if (rc != SQLITE_DONE) {
+            return failure(QStringLiteral("Could not read the change log"));
+        }
+    }
+    sqlite3_stmt* statement = prepared("DELETE FROM ChangeLog WHERE sequence = ?");
+    for (const std::int64_t sequence : superseded) {
+        const ResetOnExit reset{statement};
+        if (!statement || bind(statement, 1, sequence) != SQLITE_OK ||
+            sqlite3_step(statement) != SQLITE_DONE) {
+            return failure(QStringLiteral("Could not trim the change log"));
+        }
     }
     return std::nullopt;
 }

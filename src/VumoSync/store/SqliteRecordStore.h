@@ -47,6 +47,10 @@ private:
     template <typename F>
     StoreResult<StoredRow> readRow(sqlite3_stmt* statement) const;
     std::optional<StoreError> writeChanges(const ChangeSet& changes);
+    // Drops the updates of the record that `fields` change again, all of them when it is deleted
+    // (no fields).
+    std::optional<StoreError> dropSupersededUpdates(RecordKind kind, const RecordName& name,
+                                                    const std::optional<std::vector<std::string>>& fields);
     std::optional<StoreError> log(ChangeLogEntry::Operation operation, RecordKind kind,
                                   const RecordName& name, const std::vector<std::string>& fields,
                                   const std::optional<RecordName>& keptInstead,

@@ -157,6 +157,14 @@ std::string createTableSql(RecordKind kind) {
     });
 }
 
+std::vector<std::string_view> columnNames(RecordKind kind) {
+    return withFieldsOf(kind, []<typename F>(std::type_identity<F>) {
+        std::vector<std::string_view> names{"recordName"sv, "stamp"sv};
+        forEachColumn<F>([&](const auto& column) { names.push_back(column.name); });
+        return names;
+    });
+}
+
 std::string insertSql(RecordKind kind) {
     return withFieldsOf(kind, []<typename F>(std::type_identity<F>) {
         std::string sql = "INSERT INTO \"" + tableName(F::kind) + "\" (recordName, stamp" + columnList<F>() +

@@ -193,6 +193,8 @@ std::variant<F, std::string_view> readFields(sqlite3_stmt* statement, int first)
 
 // The table of `kind` with its indexes.
 std::string createTableSql(RecordKind kind);
+// The columns of the table of `kind`: recordName, stamp, then the attributes.
+std::vector<std::string_view> columnNames(RecordKind kind);
 // Parameters: recordName, stamp, then the attributes.
 std::string insertSql(RecordKind kind);
 // Parameters: the attributes named in `names` (in declaration order), then recordName.

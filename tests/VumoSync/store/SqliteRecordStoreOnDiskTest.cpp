@@ -55,6 +55,29 @@ QStringList ask(const QString& path, const QString& sql) {
         .split('\n', Qt::SkipEmptyParts);
 }
 
+// The rollback journal the sqlite3 tool leaves when it is killed amid a transaction on a copy of the
+// store at `path`: switched to a rollback journal, with a cache so small that it writes changed pages
+// into the file, and so has already made the journal hot.
+QByteArray killedToolJournal(const QString& path) {
+    const QString copy = path + QStringLiteral(".copy");
+    QFile::remove(copy);
+    if (!QFile::copy(path, copy)) {
+        ADD_FAILURE() << "could not copy " << path.toStdString();
+        return {};
+    }
+    test::runTool(
+        QStringLiteral("/bin/sh"),
+        {QStringLiteral("-c"),
+         QStringLiteral("exec \"$0\" \"$1\" 'PRAGMA journal_mode = DELETE;' 'PRAGMA cache_size = 1;' "
+                        "'BEGIN;' 'UPDATE SyncedTodo SET title = title || 1;' '.shell kill -9 $PPID'"),
+         sqliteTool, copy});
+    const QByteArray journal = contents(copy + QStringLiteral("-journal"));
+    EXPECT_TRUE(journal.startsWith(QByteArray::fromHex("d9d505f920a163d7"))) << "the journal is hot";
+    QFile::remove(copy);
+    QFile::remove(copy + QStringLiteral("-journal"));
+    return journal;
+}
+
 TEST(SqliteRecordStoreOnDisk, TheSqliteToolSeesAHealthyStoreWithATablePerKind) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Vumo.store"));
@@ -139,6 +162,13 @@ TEST(SqliteRecordStoreOnDisk, RefusesFilesThatAreNotItsOwnAndLeavesThemUntouched
     }
     const QByteArray realBytes = contents(real);
     ASSERT_GT(realBytes.size(), 8 * 4096);
+    const QByteArray journal = killedToolJournal(real);
+    const auto changedBy = [&](const QString& sql) {
+        return [&realBytes, sql](const QString& path) {
+            write(path, realBytes);
+            test::runToolOrFail(sqliteTool, {path, sql});
+        };
+    };
 
     const struct {
         const char* file;
@@ -167,6 +197,25 @@ TEST(SqliteRecordStoreOnDisk, RefusesFilesThatAreNotItsOwnAndLeavesThemUntouched
                  {path, QStringLiteral("UPDATE Metadata SET value = '1.1.0' WHERE key = 'schemaVersion';")});
          },
          QStringLiteral("newer version")},
+        // Changed by hand: every save would fail, or a column's name would be read back as its value.
+        {"a store without its to-do table", changedBy(QStringLiteral("DROP TABLE SyncedTodo;")),
+         QStringLiteral("is damaged: it has no table “SyncedTodo”. Moving it aside starts a new store.")},
+        {"a store without its change log", changedBy(QStringLiteral("DROP TABLE ChangeLog;")),
+         QStringLiteral("is damaged: it has no table “ChangeLog”")},
+        {"a store with a renamed column",
+         changedBy(QStringLiteral("ALTER TABLE SyncedTodo RENAME COLUMN title TO name;")),
+         QStringLiteral("is damaged: its table “SyncedTodo” has no column “title”")},
+        {"a store whose note table is a view",
+         changedBy(
+             QStringLiteral("DROP TABLE SyncedNote; CREATE VIEW SyncedNote AS SELECT recordName, stamp, "
+                            "uuid, title, createdAt AS updatedAt FROM SyncedTodo;")),
+         QStringLiteral("is damaged: it has no table “SyncedNote”")},
+        {"a sound store beside a killed sqlite3's rollback journal",
+         [&](const QString& path) {
+             write(path, realBytes);
+             write(path + QStringLiteral("-journal"), journal);
+         },
+         QStringLiteral("-journal” lies beside")},
     };
     int n = 0;
     for (const auto& row : cases) {
@@ -175,6 +224,9 @@ TEST(SqliteRecordStoreOnDisk, RefusesFilesThatAreNotItsOwnAndLeavesThemUntouched
         row.make(path);
         const QByteArray before = contents(path);
         ASSERT_FALSE(before.isEmpty());
+        const QString journalPath = path + QStringLiteral("-journal");
+        const bool hadJournal = QFile::exists(journalPath);
+        const QByteArray journalBefore = contents(journalPath);
 
         auto opened = SqliteRecordStore::open(path);
         ASSERT_TRUE(std::holds_alternative<StoreError>(opened));
@@ -183,7 +235,8 @@ TEST(SqliteRecordStoreOnDisk, RefusesFilesThatAreNotItsOwnAndLeavesThemUntouched
         EXPECT_EQ(contents(path), before);
         EXPECT_FALSE(QFile::exists(path + QStringLiteral("-wal")));
         EXPECT_FALSE(QFile::exists(path + QStringLiteral("-shm")));
-        EXPECT_FALSE(QFile::exists(path + QStringLiteral("-journal")));
+        EXPECT_EQ(QFile::exists(journalPath), hadJournal);
+        EXPECT_EQ(contents(journalPath), journalBefore);
     }
 }
 
@@ -252,6 +305,13 @@ TEST(SqliteRecordStoreOnDisk, DamagedStoresAreRefusedAndLeftExactlyAsTheyAre) {
     }
     const QString garbage = dir.filePath(QStringLiteral("page"));
     write(garbage, QByteArray(4096, '\xA5'));
+    const auto overwrite = [&](const QString& path, const QString& blockSize, const QString& block) {
+        test::runToolOrFail(QStringLiteral("/usr/bin/dd"),
+                            {QStringLiteral("if=") + garbage, QStringLiteral("of=") + path,
+                             QStringLiteral("bs=") + blockSize, QStringLiteral("seek=") + block,
+                             QStringLiteral("count=1"), QStringLiteral("conv=notrunc")});
+    };
+    const QByteArray journal = killedToolJournal(source);
 
     const struct {
         const char* situation;
@@ -264,25 +324,28 @@ TEST(SqliteRecordStoreOnDisk, DamagedStoresAreRefusedAndLeftExactlyAsTheyAre) {
                                  {QStringLiteral("-s"), QStringLiteral("100000"), path});
          }},
         {"a closed store with one page overwritten in the middle", false,
-         [&](const QString& path) {
-             test::runToolOrFail(QStringLiteral("/usr/bin/dd"),
-                                 {QStringLiteral("if=") + garbage, QStringLiteral("of=") + path,
-                                  QStringLiteral("bs=4096"), QStringLiteral("seek=30"),
-                                  QStringLiteral("count=1"), QStringLiteral("conv=notrunc")});
-         }},
+         [&](const QString& path) { overwrite(path, QStringLiteral("4096"), QStringLiteral("30")); }},
         {"a killed writer's store with one page overwritten in the middle", true,
-         [&](const QString& path) {
-             test::runToolOrFail(QStringLiteral("/usr/bin/dd"),
-                                 {QStringLiteral("if=") + garbage, QStringLiteral("of=") + path,
-                                  QStringLiteral("bs=4096"), QStringLiteral("seek=30"),
-                                  QStringLiteral("count=1"), QStringLiteral("conv=notrunc")});
-         }},
+         [&](const QString& path) { overwrite(path, QStringLiteral("4096"), QStringLiteral("30")); }},
         {"a closed store cut below its header", false,
          [](const QString& path) {
              test::runToolOrFail(QStringLiteral("/usr/bin/truncate"),
                                  {QStringLiteral("-s"), QStringLiteral("60"), path});
          }},
         {"an empty file beside a killed writer's log", true, [](const QString& path) { write(path, {}); }},
+        {"a closed store with its first 100 bytes overwritten", false,
+         [&](const QString& path) { overwrite(path, QStringLiteral("100"), QStringLiteral("0")); }},
+        // SQLite would play the journal back into the file, log or not, before anything else.
+        {"a closed store with one page overwritten and a killed sqlite3's journal beside it", false,
+         [&](const QString& path) {
+             overwrite(path, QStringLiteral("4096"), QStringLiteral("30"));
+             write(path + QStringLiteral("-journal"), journal);
+         }},
+        {"a killed writer's store with one page overwritten, its log and a killed sqlite3's journal", true,
+         [&](const QString& path) {
+             overwrite(path, QStringLiteral("4096"), QStringLiteral("30"));
+             write(path + QStringLiteral("-journal"), journal);
+         }},
     };
     int n = 0;
     for (const auto& row : cases) {
@@ -310,18 +373,26 @@ TEST(SqliteRecordStoreOnDisk, DamagedStoresAreRefusedAndLeftExactlyAsTheyAre) {
         }
         row.damage(path);
         const QByteArray before = contents(path);
+        const QString journalPath = path + QStringLiteral("-journal");
+        const bool hadJournal = QFile::exists(journalPath);
 
         for (int attempt = 0; attempt < 2; ++attempt) {
             auto opened = SqliteRecordStore::open(path);
             ASSERT_TRUE(std::holds_alternative<StoreError>(opened)) << "a damaged store was opened";
+            // One line: what, where and the way out; SQLite's own words are for the log.
             const QString message = std::get<StoreError>(opened).message;
-            EXPECT_TRUE(message.contains(QStringLiteral("is damaged")) && message.contains(path))
+            EXPECT_TRUE(message.startsWith(QStringLiteral("“%1” is damaged").arg(path)) &&
+                        message.endsWith(QStringLiteral(". Moving it aside starts a new store.")) &&
+                        !message.contains(QStringLiteral("***")) && !message.contains(QLatin1Char('\n')))
                 << message.toStdString();
         }
         EXPECT_EQ(contents(path), before);
         EXPECT_EQ(QFile::exists(path + QStringLiteral("-wal")), row.withLog);
         EXPECT_EQ(QFile::exists(path + QStringLiteral("-shm")), row.withLog) << "no shared memory is made";
-        EXPECT_FALSE(QFile::exists(path + QStringLiteral("-journal")));
+        EXPECT_EQ(QFile::exists(journalPath), hadJournal);
+        if (hadJournal) {
+            EXPECT_EQ(contents(journalPath), journal);
+        }
         if (row.withLog) {
             EXPECT_EQ(contents(path + QStringLiteral("-wal")), killedLog);
             EXPECT_EQ(contents(path + QStringLiteral("-shm")), killedShm);
