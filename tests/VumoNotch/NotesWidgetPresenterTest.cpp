@@ -119,7 +119,10 @@ TEST(NotesWidgetPresenter, SavesWhatTheUserTypesOnceAndNothingThatArrives) {
          1,
          "ab"},
         {"nothing before the pause", {{Kind::edit, "a"}, {Kind::edit, "ab"}}, 0, QString()},
-        {"each pause saves", {{Kind::edit, "a"}, {Kind::pause, {}}, {Kind::edit, "ab"}, {Kind::pause, {}}}, 2, "ab"},
+        {"each pause saves",
+         {{Kind::edit, "a"}, {Kind::pause, {}}, {Kind::edit, "ab"}, {Kind::pause, {}}},
+         2,
+         "ab"},
         {"deleting the last character",
          {{Kind::edit, "a"}, {Kind::pause, {}}, {Kind::edit, ""}, {Kind::pause, {}}},
          2,
@@ -150,7 +153,10 @@ TEST(NotesWidgetPresenter, SavesWhatTheUserTypesOnceAndNothingThatArrives) {
             ASSERT_NE(own, nullptr);
             EXPECT_EQ(own->text(), c.stored);
         }
-        EXPECT_EQ(rig.presenter.text(), rig.repository->noteText());
+        // Once handed over, the editor shows what the repository holds.
+        if (c.steps.back().kind != Kind::edit) {
+            EXPECT_EQ(rig.presenter.text(), rig.repository->noteText());
+        }
     }
 }
 

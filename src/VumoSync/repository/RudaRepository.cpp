@@ -378,16 +378,14 @@ void RudaRepository::saveNote(const QString& typed, const std::optional<QString>
                              : typed;
     NoteBases& bases = noteBases();
     const NoteBases before = bases;
-    // Only an edit of what showed holds what showed, another computer's lines among it.
-    const std::vector<QString> had = editedFrom ? std::vector{m_noteText, text} : std::vector{text};
-    for (const QString& each : had) {
+    for (const QString& each : {m_noteText, text}) {
         std::erase(bases.own, each);
         bases.own.push_back(each);
     }
     if (bases.own.size() > ownTextsKept) {
         bases.own.erase(bases.own.begin(), bases.own.end() - static_cast<std::ptrdiff_t>(ownTextsKept));
     }
-    // The shown text holds that computer's: from now on both have it.
+    // An edit of what showed holds that computer's text: from now on both have it.
     if (editedFrom && m_shownOther) {
         bases.taken.insert_or_assign(m_shownOther->first, m_shownOther->second);
     }

@@ -8,6 +8,7 @@
 #include "VumoKit/support/NotificationCenter.h"
 #include "VumoPlatform/cloud/linux/PostgresCloudDatabase.h"
 #include "VumoPlatform/cloud/linux/PostgresRecordServer.h"
+#include "VumoPlatform/device/KeptMachineIdentity.h"
 #include "VumoPlatform/diagnostics/DiagnosticsLog.h"
 #include "VumoPlatform/runtime/QtScheduler.h"
 #include "VumoPlatform/runtime/fake/ManualScheduler.h"
@@ -391,11 +392,8 @@ TEST(CloudSyncOnPostgres, TheLaterEditOfATitleWinsOnBothComputersAndTheServer) {
     EXPECT_EQ(serverTitle(last), QStringLiteral("Laptop, offline"));
 }
 
-// Two computers left with the installer's host name are still two: the line each adds to the note
-// while the other is away stays on both and on the server.
-TEST(CloudSyncOnPostgres, ComputersOfTheSameNameKeepEachOnesNoteLines) {
-    Pair pair(sync::DeviceIdentity(QStringLiteral("a3c1"), QStringLiteral("debian")),
-              sync::DeviceIdentity(QStringLiteral("7be0"), QStringLiteral("debian")));
+// Alpha and Beta each add a line to the note while Beta is away: both lines stay on both.
+void expectEachOnesOfflineLineKept(Pair& pair) {
     auto& alpha = pair.alpha.repository();
     auto& beta = pair.beta.repository();
     alpha.saveNote(QStringLiteral("Shopping\n"));
@@ -415,6 +413,29 @@ TEST(CloudSyncOnPostgres, ComputersOfTheSameNameKeepEachOnesNoteLines) {
                                 reconnectMs))
         << "Alpha's note: " << alpha.noteText().toStdString()
         << "\nBeta's note: " << beta.noteText().toStdString();
+}
+
+// Two computers left with the installer's host name are still two: the line each adds to the note
+// while the other is away stays on both and on the server.
+TEST(CloudSyncOnPostgres, ComputersOfTheSameNameKeepEachOnesNoteLines) {
+    Pair pair(sync::DeviceIdentity(QStringLiteral("a3c1"), QStringLiteral("debian")),
+              sync::DeviceIdentity(QStringLiteral("7be0"), QStringLiteral("debian")));
+    expectEachOnesOfflineLineKept(pair);
+}
+
+// A disk image copied to a second computer, which was given a host name of its own: the same machine
+// id and the same identity file, yet two devices.
+TEST(CloudSyncOnPostgres, ClonedComputersKeepEachOnesNoteLines) {
+    const QByteArray machineId = "4c4c4544003610518035b4c04f4e4a32";
+    QTemporaryDir original;
+    QTemporaryDir clone;
+    const QString file = QStringLiteral("/Vumo.device");
+    const QString alpha = platform::keptMachineIdentity(original.path() + file, machineId, QStringLiteral("debian"));
+    ASSERT_TRUE(QFile::copy(original.path() + file, clone.path() + file));
+    const QString beta = platform::keptMachineIdentity(clone.path() + file, machineId, QStringLiteral("debian-2"));
+    Pair pair(sync::DeviceIdentity(alpha, QStringLiteral("debian")),
+              sync::DeviceIdentity(beta, QStringLiteral("debian-2")));
+    expectEachOnesOfflineLineKept(pair);
 }
 
 // Both computers add a line at the end of the note at the same moment: both lines stay, on both

@@ -70,14 +70,17 @@ void NotesWidgetPresenter::leave(const QString& editorText) {
 
 void NotesWidgetPresenter::handOver() {
     m_scheduler.cancel(std::exchange(m_pause, 0));
-    const auto draft = std::exchange(m_draft, std::nullopt);
     // The repository may be gone before the widget at quit.
-    if (!draft || !m_repository) {
+    if (!m_draft || !m_repository) {
+        m_draft.reset();
         return;
     }
-    m_noteActions.saveNote(*draft, m_editedFrom);
+    // The draft stays while the repository saves, so its change of text is not shown twice.
+    const QString draft = *m_draft;
+    m_noteActions.saveNote(draft, m_editedFrom);
+    m_draft.reset();
     // What another computer wrote meanwhile shows now, merged with the edit.
-    if (text() != *draft) {
+    if (text() != draft) {
         emit textChanged();
     }
 }
@@ -98,7 +101,8 @@ void NotesWidgetPresenter::followRepository() {
     if (repository == m_repository) {
         return;
     }
-    const QString before = text();
+    // The hub holds the new repository already: what showed came from the one followed so far.
+    const QString before = m_draft ? *m_draft : m_repository ? m_repository->noteText() : QString();
     disconnect(m_repositoryNote);
     m_repository = repository;
     if (repository != nullptr) {
@@ -116,8 +120,8 @@ void NotesWidgetPresenter::followRepository() {
 
 // The synced scratch note.
 RudaWidgetKind notesWidgetKind(const RudaWidgetEnvironment& environment) {
-    return {QStringLiteral("NotesWidget.qml"), [&scheduler = environment.scheduler](NotchViewModel& model,
-                                                                                    RudaActions& actions) {
+    return {QStringLiteral("NotesWidget.qml"),
+            [&scheduler = environment.scheduler](NotchViewModel& model, RudaActions& actions) {
                 return std::make_unique<NotesWidgetPresenter>(model, actions, scheduler);
             }};
 }
