@@ -1,7 +1,7 @@
 #include "VumoPlatform/device/KeptMachineIdentity.h"
 
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QFileDevice>
 #include <QTemporaryDir>
 

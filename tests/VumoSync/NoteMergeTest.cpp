@@ -153,7 +153,8 @@ TEST(NoteMergeTest, TheLikelyBaseIsTheOwnTextFewestLinesAwayFromTheOther) {
     const NoteMerge merger;
     const std::vector<QString> history{QStringLiteral("Shopping"), QStringLiteral("Shopping\nLine from one")};
     // The other side grew its text from the first; the second was only ever here.
-    EXPECT_EQ(merger.likelyBase(history, QStringLiteral("Shopping\nLine from two")), QStringLiteral("Shopping"));
+    EXPECT_EQ(merger.likelyBase(history, QStringLiteral("Shopping\nLine from two")),
+              QStringLiteral("Shopping"));
     // It saw the second and added to it.
     EXPECT_EQ(merger.likelyBase(history, QStringLiteral("Shopping\nLine from one\nmore")),
               QStringLiteral("Shopping\nLine from one"));

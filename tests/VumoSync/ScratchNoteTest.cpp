@@ -238,8 +238,8 @@ TEST(ScratchNoteTest, ARevisionUnderTheFormerNameBecomesThisMachinesOwn) {
 TEST(ScratchNoteTest, LinesTypedOnTwoComputersAtOnceBothStayAndAnEditOnOneShowsNoSeparator) {
     NoteWorld world;
     auto* deskRepository = &world.open();
-    RudaRepository laptop(std::make_shared<ModelContext>(world.container), QStringLiteral("Laptop"), world.clock,
-                          world.notifications);
+    RudaRepository laptop(std::make_shared<ModelContext>(world.container), QStringLiteral("Laptop"),
+                          world.clock, world.notifications);
     const auto step = [&] {
         world.clock.advance(5);
         world.repository->refresh();

@@ -401,9 +401,9 @@ StoreResult<std::optional<kit::Date>> SqliteRecordStore::timed(const RecordName&
 }
 
 std::optional<StoreError> SqliteRecordStore::keepEditSeen(const RecordName& name, kit::Date editedAt) {
-    sqlite3_stmt* statement =
-        prepared("INSERT INTO Metadata (key, value) VALUES (?, ?) ON CONFLICT (key) DO UPDATE SET value = "
-                 "CASE WHEN typeof(value) = 'real' AND value > excluded.value THEN value ELSE excluded.value END");
+    sqlite3_stmt* statement = prepared(
+        "INSERT INTO Metadata (key, value) VALUES (?, ?) ON CONFLICT (key) DO UPDATE SET value = "
+        "CASE WHEN typeof(value) = 'real' AND value > excluded.value THEN value ELSE excluded.value END");
     const ResetOnExit reset{statement};
     if (!statement || bindText(statement, 1, editSeenKey(name)) != SQLITE_OK ||
         bind(statement, 2, editedAt) != SQLITE_OK || sqlite3_step(statement) != SQLITE_DONE) {
@@ -433,8 +433,8 @@ std::optional<StoreError> SqliteRecordStore::setLocalValue(std::string_view key,
     sqlite3_stmt* statement = prepared("INSERT INTO Metadata (key, value) VALUES (?, ?) "
                                        "ON CONFLICT (key) DO UPDATE SET value = excluded.value");
     const ResetOnExit reset{statement};
-    if (!statement || bindText(statement, 1, localKey(key)) != SQLITE_OK || bind(statement, 2, value) != SQLITE_OK ||
-        sqlite3_step(statement) != SQLITE_DONE) {
+    if (!statement || bindText(statement, 1, localKey(key)) != SQLITE_OK ||
+        bind(statement, 2, value) != SQLITE_OK || sqlite3_step(statement) != SQLITE_DONE) {
         return failure(QStringLiteral("Could not keep this computer's own values"));
     }
     return std::nullopt;

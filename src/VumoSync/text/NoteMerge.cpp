@@ -83,7 +83,8 @@ struct Lines {
             keys.push_back(line.normalized(QString::NormalizationForm_C));
         }
     }
-    Lines(QStringList lineTexts, QStringList lineKeys) : text(std::move(lineTexts)), keys(std::move(lineKeys)) {}
+    Lines(QStringList lineTexts, QStringList lineKeys)
+        : text(std::move(lineTexts)), keys(std::move(lineKeys)) {}
 
     qsizetype size() const { return text.size(); }
     Lines mid(qsizetype from, qsizetype to) const {
@@ -126,8 +127,9 @@ std::vector<qsizetype> matchLines(const QStringList& a, const QStringList& b) {
     const auto at = [m](qsizetype i, qsizetype j) { return static_cast<std::size_t>(i * (m + 1) + j); };
     for (qsizetype i = n - 1; i >= 0; --i) {
         for (qsizetype j = m - 1; j >= 0; --j) {
-            length[at(i, j)] = a[head + i] == b[head + j] ? length[at(i + 1, j + 1)] + 1
-                                                          : std::max(length[at(i + 1, j)], length[at(i, j + 1)]);
+            length[at(i, j)] = a[head + i] == b[head + j]
+                                   ? length[at(i + 1, j + 1)] + 1
+                                   : std::max(length[at(i + 1, j)], length[at(i, j + 1)]);
         }
     }
     for (qsizetype i = 0, j = 0; i < n && j < m;) {

@@ -430,9 +430,11 @@ TEST(CloudSyncOnPostgres, ClonedComputersKeepEachOnesNoteLines) {
     QTemporaryDir original;
     QTemporaryDir clone;
     const QString file = QStringLiteral("/Vumo.device");
-    const QString alpha = platform::keptMachineIdentity(original.path() + file, machineId, QStringLiteral("debian"));
+    const QString alpha =
+        platform::keptMachineIdentity(original.path() + file, machineId, QStringLiteral("debian"));
     ASSERT_TRUE(QFile::copy(original.path() + file, clone.path() + file));
-    const QString beta = platform::keptMachineIdentity(clone.path() + file, machineId, QStringLiteral("debian-2"));
+    const QString beta =
+        platform::keptMachineIdentity(clone.path() + file, machineId, QStringLiteral("debian-2"));
     Pair pair(sync::DeviceIdentity(alpha, QStringLiteral("debian")),
               sync::DeviceIdentity(beta, QStringLiteral("debian-2")));
     expectEachOnesOfflineLineKept(pair);
@@ -452,9 +454,10 @@ TEST(CloudSyncOnPostgres, LinesTypedOnBothComputersAtOnceStayEverywhere) {
     beta.saveNote(QStringLiteral("Shopping\nLine from two"), QStringLiteral("Shopping"));
     alpha.saveNote(QStringLiteral("Shopping\nLine from one"), QStringLiteral("Shopping"));
     const QString both = QStringLiteral("Shopping\nLine from one\nLine from two");
-    EXPECT_TRUE(test::waitUntil([&] { return alpha.noteText() == both && beta.noteText() == both; },
-                                reconnectMs))
-        << "Alpha's note: " << alpha.noteText().toStdString() << "\nBeta's note: " << beta.noteText().toStdString();
+    EXPECT_TRUE(
+        test::waitUntil([&] { return alpha.noteText() == both && beta.noteText() == both; }, reconnectMs))
+        << "Alpha's note: " << alpha.noteText().toStdString()
+        << "\nBeta's note: " << beta.noteText().toStdString();
     // Each computer's revision holds its line as typed, in its file and on the server.
     const auto storedTexts = [](const Instance& instance) {
         return test::runTool(QStringLiteral("/usr/bin/sqlite3"),
@@ -465,12 +468,15 @@ TEST(CloudSyncOnPostgres, LinesTypedOnBothComputersAtOnceStayEverywhere) {
     for (const auto* instance : {&pair.alpha, &pair.beta}) {
         EXPECT_TRUE(test::waitUntil([&] {
             const QString texts = storedTexts(*instance);
-            return texts.contains(QStringLiteral("Line from one")) && texts.contains(QStringLiteral("Line from two"));
+            return texts.contains(QStringLiteral("Line from one")) &&
+                   texts.contains(QStringLiteral("Line from two"));
         })) << storedTexts(*instance).toStdString();
     }
-    const QString server = adminSql(QStringLiteral("SELECT string_agg(fields->>'text', '|') FROM vumo_records "
-                                                   "WHERE fields ? 'text';"));
-    EXPECT_TRUE(server.contains(QStringLiteral("Line from one")) && server.contains(QStringLiteral("Line from two")))
+    const QString server =
+        adminSql(QStringLiteral("SELECT string_agg(fields->>'text', '|') FROM vumo_records "
+                                "WHERE fields ? 'text';"));
+    EXPECT_TRUE(server.contains(QStringLiteral("Line from one")) &&
+                server.contains(QStringLiteral("Line from two")))
         << server.toStdString();
 
     alpha.saveNote(QStringLiteral("Shopping list\nLine from one\nLine from two"), both);
