@@ -14,34 +14,38 @@
 namespace vumo::app {
 namespace {
 
-TEST(NoteCursor, StaysAtItsOffsetWithinTheArrivedText) {
+TEST(NoteCursor, StaysWithTheTextAroundItInTheArrivedText) {
     struct Case {
         const char* name;
-        QString text;
+        QString before;
+        QString after;
         int offset;
         int expected;
     };
     const QString face = QString::fromUtf8("ab\xF0\x9F\x99\x82"); // "ab" and a face: four code units
+    const QString unrelated(10, QLatin1Char('z'));
     const Case cases[] = {
-        {"inside the text", QStringLiteral("hello"), 3, 3},
-        {"at its end", QStringLiteral("hello"), 5, 5},
-        {"past a shorter text", QStringLiteral("hi"), 5, 2},
-        {"in an emptied note", QString(), 4, 0},
-        {"before the start", QStringLiteral("hi"), -1, 0},
-        {"between the halves of a character", face, 3, 2},
-        {"after that character", face, 4, 4},
+        {"inside the text", unrelated, QStringLiteral("hello"), 3, 3},
+        {"at its end", unrelated, QStringLiteral("hello"), 5, 5},
+        {"past a shorter text", unrelated, QStringLiteral("hi"), 5, 2},
+        {"in an emptied note", unrelated, QString(), 4, 0},
+        {"before the start", unrelated, QStringLiteral("hi"), -1, 0},
+        {"between the halves of a character", unrelated, face, 3, 2},
+        {"after that character", unrelated, face, 4, 4},
+        {"lines arrived behind it", QStringLiteral("a\nb"), QStringLiteral("a\nb\nc"), 3, 3},
+        {"a line arrived in front of it", QStringLiteral("x\ny"), QStringLiteral("w\nx\ny"), 1, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(noteCursorAfterArrival(c.text, c.offset), c.expected);
+        EXPECT_EQ(noteCursorAfterArrival(c.before, c.after, c.offset), c.expected);
     }
 }
 
 // This machine's notch with the notes widget, and another machine writing to the same store.
 struct NoteRig : RudaRig {
-    // What one step does: an edit of the user's, a change from another machine, or the editor
-    // leaving the screen with the text given or with what it shows.
-    enum class Kind { edit, arrive, leave, leaveAsShown };
+    // What one step does: an edit of the user's, a pause in typing, a change from another machine,
+    // or the editor leaving the screen (or the focus) with the text given or with what it shows.
+    enum class Kind { edit, pause, arrive, leave, leaveAsShown };
     struct Step {
         Kind kind;
         QString text;
@@ -52,7 +56,12 @@ struct NoteRig : RudaRig {
         switch (step.kind) {
         case Kind::edit:
             presenter.edit(step.text);
-            break;
+            // Keys come faster than the pause.
+            scheduler.advance(0.2);
+            return;
+        case Kind::pause:
+            scheduler.advance(NotesWidgetPresenter::typingPause);
+            return;
         case Kind::arrive:
             otherMachine.saveNote(step.text);
             ++othersSaves;
@@ -87,7 +96,7 @@ struct NoteRig : RudaRig {
         return makeModel();
     }();
     RudaActions actions{*model, rudaEnvironment()};
-    NotesWidgetPresenter presenter{*model, actions};
+    NotesWidgetPresenter presenter{*model, actions, scheduler};
     sync::RudaRepository otherMachine{
         std::make_shared<sync::ModelContext>(std::make_shared<sync::ModelContainer>(records)),
         QStringLiteral("Beta"), clock, notifications};
@@ -105,16 +114,30 @@ TEST(NotesWidgetPresenter, SavesWhatTheUserTypesOnceAndNothingThatArrives) {
         QString stored; // this machine's revision; null for none
     };
     const Case cases[] = {
-        {"each keystroke once", {{Kind::edit, "a"}, {Kind::edit, "ab"}}, 2, "ab"},
-        {"deleting the last character", {{Kind::edit, "a"}, {Kind::edit, ""}}, 2, ""},
-        {"the same text again is no edit", {{Kind::edit, "a"}, {Kind::edit, "a"}}, 1, "a"},
+        {"keys typed without a pause are one save",
+         {{Kind::edit, "a"}, {Kind::edit, "ab"}, {Kind::pause, {}}},
+         1,
+         "ab"},
+        {"nothing before the pause", {{Kind::edit, "a"}, {Kind::edit, "ab"}}, 0, QString()},
+        {"each pause saves",
+         {{Kind::edit, "a"}, {Kind::pause, {}}, {Kind::edit, "ab"}, {Kind::pause, {}}},
+         2,
+         "ab"},
+        {"deleting the last character",
+         {{Kind::edit, "a"}, {Kind::pause, {}}, {Kind::edit, ""}, {Kind::pause, {}}},
+         2,
+         ""},
+        {"the same text again is no edit", {{Kind::edit, "a"}, {Kind::edit, "a"}, {Kind::pause, {}}}, 1, "a"},
         {"another machine's text", {{Kind::arrive, "from beta"}, {Kind::leaveAsShown, {}}}, 0, QString()},
         {"another machine's text over this one's",
-         {{Kind::edit, "mine"}, {Kind::arrive, "theirs"}, {Kind::leaveAsShown, {}}},
+         {{Kind::edit, "mine"}, {Kind::pause, {}}, {Kind::arrive, "theirs"}, {Kind::leaveAsShown, {}}},
          1,
          "mine"},
-        {"leaving after every edit was handed over", {{Kind::edit, "a"}, {Kind::leave, "a"}}, 1, "a"},
-        {"leaving with an edit not yet handed over", {{Kind::edit, "a"}, {Kind::leave, "ab"}}, 2, "ab"},
+        {"leaving after every edit was handed over",
+         {{Kind::edit, "a"}, {Kind::pause, {}}, {Kind::leave, "a"}, {Kind::pause, {}}},
+         1,
+         "a"},
+        {"leaving hands over at once", {{Kind::edit, "a"}, {Kind::leave, "ab"}, {Kind::pause, {}}}, 1, "ab"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -130,8 +153,30 @@ TEST(NotesWidgetPresenter, SavesWhatTheUserTypesOnceAndNothingThatArrives) {
             ASSERT_NE(own, nullptr);
             EXPECT_EQ(own->text(), c.stored);
         }
-        EXPECT_EQ(rig.presenter.text(), rig.repository->noteText());
+        // Once handed over, the editor shows what the repository holds.
+        if (c.steps.back().kind != Kind::edit) {
+            EXPECT_EQ(rig.presenter.text(), rig.repository->noteText());
+        }
     }
+}
+
+// Another machine's line arrives while the user types: the editor keeps what is typed until the
+// pause, then shows both lines, and only one save is made.
+TEST(NotesWidgetPresenter, ANoteArrivingDuringTypingShowsAtThePauseMergedWithTheEdit) {
+    NoteRig rig;
+    rig.run({Kind::edit, "Shopping"});
+    rig.run({Kind::pause, {}});
+    QSignalSpy shown(&rig.presenter, &NotesWidgetPresenter::textChanged);
+    rig.run({Kind::edit, "Shopping\nLine from o"});
+    rig.run({Kind::arrive, "Shopping\nLine from two"});
+    EXPECT_EQ(rig.presenter.text(), "Shopping\nLine from o");
+    rig.run({Kind::edit, "Shopping\nLine from one"});
+    EXPECT_EQ(shown.count(), 0) << "nothing replaces the text under the typing";
+    rig.run({Kind::pause, {}});
+    EXPECT_EQ(rig.presenter.text(), "Shopping\nLine from one\nLine from two");
+    EXPECT_EQ(shown.count(), 1);
+    EXPECT_EQ(rig.ownSaves(), 2);
+    EXPECT_EQ(rig.ownRevision()->text(), "Shopping\nLine from one\nLine from two");
 }
 
 TEST(NotesWidgetPresenter, ShowsArrivingTextAndTheStoreThatArrivesLater) {

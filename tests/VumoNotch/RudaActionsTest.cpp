@@ -202,8 +202,8 @@ const ActionRow rows[] = {
      nullptr},
     {"the note reads and writes through the repository",
      [](RudaActionsTest& t) {
-         t.noteActions.setNoteText(QStringLiteral("call back"));
-         t.noteActions.commitNote(QStringLiteral("call back at 4"));
+         t.noteActions.saveNote(QStringLiteral("call back"), QString());
+         t.noteActions.saveNote(QStringLiteral("call back at 4"), QStringLiteral("call back"));
      },
      [](RudaActionsTest& t) {
          EXPECT_EQ(t.repository->noteText(), "call back at 4");

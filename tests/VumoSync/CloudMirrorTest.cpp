@@ -336,6 +336,37 @@ TEST_F(CloudMirrorTest, OfTwoEditsOfOneFieldTheLaterWinsWhicheverIsPushedLast) {
     }
 }
 
+// One computer's clock runs an hour ahead. The other renames the to-do 14 s after its rename arrived:
+// that later rename wins everywhere, on a store in memory and on one in an SQLite file alike, and a
+// rename made after it on the fast computer wins in turn.
+TEST_F(CloudMirrorTest, AnEditMadeAfterSeeingAnotherWinsWhateverTheClocksSay) {
+    QTemporaryDir folder;
+    auto file = SqliteRecordStore::open(folder.filePath(QStringLiteral("Vumo.store")));
+    ASSERT_TRUE(std::holds_alternative<std::shared_ptr<SqliteRecordStore>>(file));
+    Device& fast = addDevice("Fast");
+    Device& right = addDevice("Right", std::get<std::shared_ptr<SqliteRecordStore>>(file));
+    fast.clock.advance(3600);
+
+    const auto todo = right.addTodo("milk");
+    settle();
+    const auto rename = [&](Device& device, const QString& title) {
+        device.repository.renameTodo(todo->uuid(), title);
+        settle();
+        for (Device* each : {&fast, &right}) {
+            EXPECT_EQ(each->todoNamed(todo->recordName())->title(), title)
+                << title.toStdString() << " on " << each->repository.deviceID().toStdString();
+        }
+        expectAllEqual();
+    };
+    rename(fast, "oat milk");
+    right.clock.advance(14);
+    rename(right, "soy milk");
+    fast.clock.advance(14);
+    rename(fast, "rice milk");
+    right.clock.advance(60);
+    rename(right, "almond milk");
+}
+
 TEST_F(CloudMirrorTest, LocalChangesMadeWhileFetchingSurviveAndGoUpNext) {
     Device& desk = addDevice("Desk");
     Device& laptop = addDevice("Laptop");

@@ -115,6 +115,55 @@ TEST(NoteMergeTest, MergeKeepsEitherExtensionOrBothVersions) {
     }
 }
 
+// With the text both sides grew from, each side's lines stay; the separator marks only lines both
+// sides changed. Both devices merge their texts the other way round and must show the same.
+TEST(NoteMergeTest, WithABaseLinesFromBothSidesStayAndOnlyTwiceChangedLinesConflict) {
+    const MergeRow rows[] = {
+        {"both append different lines", QStringLiteral("Shopping"), QStringLiteral("Shopping\nLine from one"),
+         QStringLiteral("Shopping\nLine from two"), QStringLiteral("Shopping\nLine from one\nLine from two")},
+        {"both append after a final line feed", QStringLiteral("Shopping\n"),
+         QStringLiteral("Shopping\nmilk\n"), QStringLiteral("Shopping\neggs\n"),
+         QStringLiteral("Shopping\neggs\nmilk\n")},
+        {"lines both added are kept once", QStringLiteral("a"), QStringLiteral("a\nb\nc"),
+         QStringLiteral("a\nb\nd"), QStringLiteral("a\nb\nc\nd")},
+        {"one side changes a line, the other adds one", QStringLiteral("a\nb"), QStringLiteral("A\nb"),
+         QStringLiteral("a\nb\nc"), QStringLiteral("A\nb\nc")},
+        {"one side removes a line, the other adds one", QStringLiteral("a\nb\nc"), QStringLiteral("a\nc"),
+         QStringLiteral("a\nb\nc\nd"), QStringLiteral("a\nc\nd")},
+        {"one side empties the note", QStringLiteral("a\nb"), QString(), QStringLiteral("a\nb"), QString()},
+        {"a line removed on one side and rewritten on the other is kept rewritten",
+         QStringLiteral("x\nold\ny"), QStringLiteral("x\ny"), QStringLiteral("x\nnew\ny"),
+         QStringLiteral("x\nnew\ny")},
+        {"the same line changed on both", QStringLiteral("x\nhello\ny"), QStringLiteral("x\nhello world\ny"),
+         QStringLiteral("x\nhello there\ny"),
+         QStringLiteral("x\nhello there") + sep + QStringLiteral("world\ny")},
+        {"a line extended further on one side wins", QStringLiteral("x\nbuy"), QStringLiteral("x\nbuy milk"),
+         QStringLiteral("x\nbuy milk and eggs\nz"), QStringLiteral("x\nbuy milk and eggs\nz")},
+        {"lines compared canonically", QStringLiteral("caf\u00E9"), QStringLiteral("cafe\u0301\nmine"),
+         QStringLiteral("caf\u00E9\ntheirs"), QStringLiteral("cafe\u0301\nmine\ntheirs")},
+    };
+    const NoteMerge merger;
+    for (const MergeRow& row : rows) {
+        EXPECT_EQ(merger.merge(row.base, row.local, row.remote), row.expected) << row.name;
+        EXPECT_EQ(merger.merge(row.base, row.remote, row.local), row.expected) << row.name << " (other side)";
+    }
+}
+
+TEST(NoteMergeTest, TheLikelyBaseIsTheOwnTextFewestLinesAwayFromTheOther) {
+    const NoteMerge merger;
+    const std::vector<QString> history{QStringLiteral("Shopping"), QStringLiteral("Shopping\nLine from one")};
+    // The other side grew its text from the first; the second was only ever here.
+    EXPECT_EQ(merger.likelyBase(history, QStringLiteral("Shopping\nLine from two")),
+              QStringLiteral("Shopping"));
+    // It saw the second and added to it.
+    EXPECT_EQ(merger.likelyBase(history, QStringLiteral("Shopping\nLine from one\nmore")),
+              QStringLiteral("Shopping\nLine from one"));
+    // A text of its own the other side never saw is no base: its lines would count as removed there.
+    EXPECT_EQ(merger.likelyBase({QString(), QStringLiteral("Buy oat milk")}, QStringLiteral("Call the vet")),
+              QString());
+    EXPECT_EQ(merger.likelyBase({}, QStringLiteral("x")), std::nullopt);
+}
+
 TEST(NoteMergeTest, CommonPrefixEndsAfterTheLastLineFeed) {
     const struct {
         QString a;

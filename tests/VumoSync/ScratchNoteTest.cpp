@@ -232,3 +232,46 @@ TEST(ScratchNoteTest, ARevisionUnderTheFormerNameBecomesThisMachinesOwn) {
     devices.sort();
     EXPECT_EQ(devices, QStringList({"3f1c", "Laptop"}));
 }
+
+// Two computers on one store, as after their mirrors met: both type a line at the end of the note at
+// once, then one edits a line alone; a restart in between keeps what the merges are based on.
+TEST(ScratchNoteTest, LinesTypedOnTwoComputersAtOnceBothStayAndAnEditOnOneShowsNoSeparator) {
+    NoteWorld world;
+    auto* deskRepository = &world.open();
+    RudaRepository laptop(std::make_shared<ModelContext>(world.container), QStringLiteral("Laptop"),
+                          world.clock, world.notifications);
+    const auto step = [&] {
+        world.clock.advance(5);
+        world.repository->refresh();
+        laptop.refresh();
+    };
+    deskRepository->saveNote(QStringLiteral("Shopping"));
+    step();
+    ASSERT_EQ(laptop.noteText(), "Shopping");
+
+    laptop.saveNote(QStringLiteral("Shopping\nLine from two"), QStringLiteral("Shopping"));
+    world.clock.advance(1);
+    deskRepository->saveNote(QStringLiteral("Shopping\nLine from one"), QStringLiteral("Shopping"));
+    step();
+    const QString both = QStringLiteral("Shopping\nLine from one\nLine from two");
+    EXPECT_EQ(deskRepository->noteText(), both);
+    EXPECT_EQ(laptop.noteText(), both);
+    EXPECT_FALSE(deskRepository->noteHadConflict());
+
+    // The desk restarts and changes the first line; the laptop only reads.
+    auto& restarted = world.open();
+    EXPECT_EQ(restarted.noteText(), both);
+    restarted.saveNote(QStringLiteral("Shopping list\nLine from one\nLine from two"), both);
+    step();
+    EXPECT_EQ(laptop.noteText(), "Shopping list\nLine from one\nLine from two");
+    EXPECT_FALSE(laptop.noteHadConflict());
+
+    // A line arrives while the laptop's user types another: the hand-over keeps both.
+    const QString before = laptop.noteText();
+    restarted.saveNote(before + QStringLiteral("\nbread"), before);
+    step();
+    laptop.saveNote(QStringLiteral("Shopping list\nLine from one\nLine from two\ncheese"), before);
+    step();
+    EXPECT_EQ(laptop.noteText(), "Shopping list\nLine from one\nLine from two\nbread\ncheese");
+    EXPECT_EQ(restarted.noteText(), laptop.noteText());
+}

@@ -60,7 +60,7 @@
 #include "VumoPlatform/codecs/linux/ModuleBackends.h"
 #include "VumoPlatform/dbus/LogindSession.h"
 #include "VumoPlatform/defaults/linux/JsonPreferencesDomain.h"
-#include "VumoPlatform/device/MachineIdentity.h"
+#include "VumoPlatform/device/KeptMachineIdentity.h"
 #include "VumoPlatform/device/linux/HostnameDeviceName.h"
 #include "VumoPlatform/diagnostics/DiagnosticsLog.h"
 #include "VumoPlatform/display/linux/SysfsBacklight.h"
@@ -780,7 +780,9 @@ void AppDelegate::startSyncedStore() {
     p.storeTask = std::make_unique<StoreTask>(StoreTask::Environment{
         *p.sync, *p.deviceName, p.defaults, p.clock, p.notifications, p.scheduler, p.hub->shortcutsService(),
         p.log, platform::applicationSupportFolder(QStringLiteral("Vumo")),
-        platform::machineIdentity(QSysInfo::machineUniqueId())});
+        platform::keptMachineIdentity(platform::applicationSupportFolder(QStringLiteral("Vumo")) +
+                                          QStringLiteral("/Vumo.device"),
+                                      QSysInfo::machineUniqueId(), QSysInfo::machineHostName())});
     // The Desk's to-dos, note and Shortcuts entries come with the repository.
     p.storeTask->onRepository = [hub = p.hub.get()](sync::RudaRepository& repository) {
         hub->setRepository(&repository);

@@ -2,6 +2,7 @@
 
 #include "VumoKit/support/RawEnum.h"
 #include "VumoSync/records/RecordAttributes.h"
+#include "VumoSync/store/EditClock.h"
 
 #include <algorithm>
 #include <tuple>
@@ -96,7 +97,8 @@ std::optional<StoreError> MemoryRecordStore::save(const ChangeSet& changes) {
         StoredRow row{insert.name, stamp, insert.fields};
         rows.insert(std::upper_bound(rows.begin(), rows.end(), row, inStoreOrder), row);
         if (changes.recordChanges) {
-            log(ChangeLogEntry::Operation::insert, kind, insert.name, {}, std::nullopt, insert.editedAt);
+            log(ChangeLogEntry::Operation::insert, kind, insert.name, {}, std::nullopt,
+                timed(insert.name, insert.editedAt));
         }
     }
     for (const auto& update : changes.updates) {
@@ -110,7 +112,7 @@ std::optional<StoreError> MemoryRecordStore::save(const ChangeSet& changes) {
         }
         if (changes.recordChanges) {
             log(ChangeLogEntry::Operation::update, kind, update.name, update.changedFields, std::nullopt,
-                update.editedAt);
+                timed(update.name, update.editedAt));
         }
     }
     for (const auto& deletion : changes.deletes) {
@@ -118,14 +120,43 @@ std::optional<StoreError> MemoryRecordStore::save(const ChangeSet& changes) {
                           [&](const StoredRow& row) { return row.name == deletion.name; }) == 0) {
             continue;
         }
+        m_editsSeen.erase(deletion.name);
         if (changes.recordChanges) {
             log(ChangeLogEntry::Operation::remove, deletion.kind, deletion.name, {}, deletion.keptInstead,
                 std::nullopt);
         }
     }
+    for (const auto& [name, editedAt] : changes.editsSeen) {
+        const auto [seen, isNew] = m_editsSeen.try_emplace(name, editedAt);
+        seen->second = std::max(seen->second, editedAt);
+    }
     if (changes.fetchedToken) {
         m_mirrorState.fetchedToken = *changes.fetchedToken;
     }
+    return std::nullopt;
+}
+
+std::optional<kit::Date> MemoryRecordStore::timed(const RecordName& name, std::optional<kit::Date> editedAt) {
+    if (!editedAt) {
+        return std::nullopt;
+    }
+    const auto seen = m_editsSeen.find(name);
+    const kit::Date time =
+        editTimeAfter(*editedAt, seen == m_editsSeen.end() ? std::nullopt : std::optional(seen->second));
+    m_editsSeen.insert_or_assign(name, time);
+    return time;
+}
+
+StoreResult<std::optional<QString>> MemoryRecordStore::localValue(std::string_view key) {
+    const auto found = m_localValues.find(key);
+    return found == m_localValues.end() ? std::nullopt : std::optional(found->second);
+}
+
+std::optional<StoreError> MemoryRecordStore::setLocalValue(std::string_view key, const QString& value) {
+    if (m_failSaves) {
+        return StoreError{QStringLiteral("The store could not be written.")};
+    }
+    m_localValues.insert_or_assign(std::string(key), value);
     return std::nullopt;
 }
 

@@ -3,6 +3,7 @@
 #include "VumoSync/store/RecordStore.h"
 
 #include <array>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,6 +20,8 @@ public:
     StoreResult<std::vector<ChangeLogEntry>> changesAfter(std::int64_t sequence) override;
     StoreResult<MirrorState> mirrorState() override;
     std::optional<StoreError> markPushed(std::int64_t sequence) override;
+    StoreResult<std::optional<QString>> localValue(std::string_view key) override;
+    std::optional<StoreError> setLocalValue(std::string_view key, const QString& value) override;
 
     // Every later fetch of `kind` fails (until called again with false).
     void failFetch(RecordKind kind, bool fail = true);
@@ -36,12 +39,15 @@ private:
     void log(ChangeLogEntry::Operation operation, RecordKind kind, const RecordName& name,
              std::vector<std::string> fields, std::optional<RecordName> keptInstead,
              std::optional<kit::Date> editedAt);
+    std::optional<kit::Date> timed(const RecordName& name, std::optional<kit::Date> editedAt);
 
     std::array<std::vector<StoredRow>, 5> m_rows; // each in (stamp, name) order
     std::vector<ChangeLogEntry> m_log;
     std::int64_t m_nextStamp = 1;
     std::int64_t m_nextSequence = 1;
     MirrorState m_mirrorState;
+    std::map<RecordName, kit::Date> m_editsSeen;
+    std::map<std::string, QString, std::less<>> m_localValues;
     std::set<RecordKind> m_failingFetches;
     bool m_failNextSave = false;
     bool m_failSaves = false;

@@ -373,6 +373,10 @@ void CloudMirror::Engine::apply(const CloudServerChanges& changes) {
             continue;
         }
         auto& remote = std::get<DecodedRecord>(decoded);
+        for (const auto& [field, editedAt] : remote.editTimes) {
+            const auto [seen, isNew] = set.editsSeen.try_emplace(*name, editedAt);
+            seen->second = std::max(seen->second, editedAt);
+        }
         if (!stored) {
             set.inserts.push_back({*name, std::move(remote.fields), remote.stamp, {}});
             continue;

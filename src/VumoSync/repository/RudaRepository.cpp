@@ -6,6 +6,10 @@
 #include "VumoSync/store/ModelContext.h"
 #include "VumoSync/text/UnicodeText.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <algorithm>
 #include <utility>
 
@@ -16,6 +20,9 @@ const kit::Uuid RudaRepository::scratchNoteID =
 const QString RudaRepository::scratchNoteTitle = QStringLiteral("Notes");
 
 namespace {
+
+// Enough to reach back past the edits of a few pauses in typing.
+constexpr std::size_t ownTextsKept = 8;
 
 template <typename R>
 std::vector<std::shared_ptr<R>> fetchAll(ModelContext& context) {
@@ -267,6 +274,7 @@ RudaRepository::ownRevision(const std::vector<std::shared_ptr<SyncedNoteRevision
 void RudaRepository::refreshNote() {
     // Two computers that each created the note before hearing of the other's hold one row each until
     // the duplicate removal joins them: every row's revisions count, so no computer's text is hidden.
+    m_shownOther.reset();
     const auto notes = fetchScratchNotes();
     if (notes.empty()) {
         setNoteText({});
@@ -291,11 +299,14 @@ void RudaRepository::refreshNote() {
             newestOther = revision;
         }
     }
+    if (newestOther) {
+        m_shownOther.emplace(newestOther->deviceID(), newestOther->text());
+    }
     if (!newestOther) {
         setNoteText(own->text());
         setNoteHadConflict(false);
     } else if (own) {
-        const QString merged = m_merger.merge(std::nullopt, own->text(), newestOther->text());
+        const QString merged = m_merger.merge(baseWith(*newestOther), own->text(), newestOther->text());
         setNoteText(merged);
         setNoteHadConflict(merged.contains(NoteMerge::separator));
     } else {
@@ -304,7 +315,83 @@ void RudaRepository::refreshNote() {
     }
 }
 
-void RudaRepository::saveNote(const QString& text) {
+std::string RudaRepository::noteBasesKey() const {
+    // Per device: tests and tools may open one store as several computers.
+    return "noteBases." + m_device.id.toStdString();
+}
+
+NoteBases& RudaRepository::noteBases() {
+    if (!m_noteBases) {
+        m_noteBases.emplace();
+        auto kept = m_context->container().store().localValue(noteBasesKey());
+        if (const auto* value = std::get_if<0>(&kept); value && *value) {
+            // Anything else than what keepNoteBases() writes (a file edited by hand) is left out.
+            const QJsonObject json = QJsonDocument::fromJson((*value)->toUtf8()).object();
+            for (const auto& entry : json.value(QLatin1String("own")).toArray()) {
+                if (entry.isString()) {
+                    m_noteBases->own.push_back(entry.toString());
+                }
+            }
+            const QJsonObject taken = json.value(QLatin1String("taken")).toObject();
+            for (auto entry = taken.begin(); entry != taken.end(); ++entry) {
+                if (entry->isString()) {
+                    m_noteBases->taken.emplace(entry.key(), entry->toString());
+                }
+            }
+        }
+    }
+    return *m_noteBases;
+}
+
+void RudaRepository::keepNoteBases() {
+    QJsonArray own;
+    for (const QString& text : m_noteBases->own) {
+        own.push_back(text);
+    }
+    QJsonObject taken;
+    for (const auto& [device, text] : m_noteBases->taken) {
+        taken.insert(device, text);
+    }
+    const QJsonObject json{{QLatin1String("own"), own}, {QLatin1String("taken"), taken}};
+    if (auto error = m_context->container().store().setLocalValue(
+            noteBasesKey(), QString::fromUtf8(QJsonDocument(json).toJson(QJsonDocument::Compact)))) {
+        trace(QStringLiteral("keeping the note's merge bases failed: %1").arg(error->message));
+    }
+}
+
+std::optional<QString> RudaRepository::baseWith(const SyncedNoteRevision& other) {
+    // The newest text both had is among these: one of this computer's that the other took into its
+    // own, or the other's that this one took. One the other never saw lies further from its text (by
+    // the lines only this computer has) than the one it grew from.
+    const NoteBases& bases = noteBases();
+    std::vector<QString> candidates = bases.own;
+    if (const auto taken = bases.taken.find(other.deviceID()); taken != bases.taken.end()) {
+        candidates.push_back(taken->second);
+    }
+    return m_merger.likelyBase(candidates, other.text());
+}
+
+void RudaRepository::saveNote(const QString& typed, const std::optional<QString>& editedFrom) {
+    // Lines that arrived while the user typed stay: the edit is applied to what shows now.
+    const QString text = editedFrom && !text::canonicallyEqual(*editedFrom, m_noteText)
+                             ? m_merger.merge(*editedFrom, typed, m_noteText)
+                             : typed;
+    NoteBases& bases = noteBases();
+    const NoteBases before = bases;
+    for (const QString& each : {m_noteText, text}) {
+        std::erase(bases.own, each);
+        bases.own.push_back(each);
+    }
+    if (bases.own.size() > ownTextsKept) {
+        bases.own.erase(bases.own.begin(), bases.own.end() - static_cast<std::ptrdiff_t>(ownTextsKept));
+    }
+    // An edit of what showed holds that computer's text: from now on both have it.
+    if (editedFrom && m_shownOther) {
+        bases.taken.insert_or_assign(m_shownOther->first, m_shownOther->second);
+    }
+    if (bases != before) {
+        keepNoteBases();
+    }
     const kit::Date now = m_clock.now();
     const auto notes = fetchScratchNotes();
     auto note = notes.empty() ? nullptr : notes.front();

@@ -11,7 +11,11 @@
 #include <QObject>
 #include <QString>
 
+#include <map>
 #include <memory>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace vumo::platform {
@@ -29,6 +33,16 @@ class SyncedTodo;
 // scratch note. Every change is saved at once and followed by a full re-read, so the lists always
 // show the store; changes written by another device are re-read when the container announces them.
 // Every notify signal fires only on a real change. Main thread only.
+// What this computer knows of the note's past, kept beside the records so that it outlasts a
+// restart: the texts its note recently had (oldest first), and per other computer the text of that
+// computer's revision it last took into its own.
+struct NoteBases {
+    std::vector<QString> own;
+    std::map<QString, QString> taken;
+
+    friend bool operator==(const NoteBases&, const NoteBases&) = default;
+};
+
 class RudaRepository final : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString noteText READ noteText NOTIFY noteTextChanged)
@@ -77,8 +91,11 @@ public:
     void addShortcut(const QString& name, const QString& symbol);
     void removeShortcut(kit::Uuid id);
 
-    // Stores `text` exactly as typed as this device's revision and shows it; does not re-read.
-    void saveNote(const QString& text);
+    // Stores `text` as this device's revision and shows it; does not re-read. `editedFrom` is the
+    // note as it showed when the user began the edit: when the note changed since (another
+    // computer's lines arrived meanwhile), the edit is merged into what shows now instead of
+    // replacing it. Without it, `text` is stored exactly as typed.
+    void saveNote(const QString& text, const std::optional<QString>& editedFrom = std::nullopt);
 
 signals:
     void todosChanged();
@@ -101,6 +118,12 @@ private:
     std::shared_ptr<SyncedNoteRevision>
     ownRevision(const std::vector<std::shared_ptr<SyncedNoteRevision>>& revisions) const;
     void refreshNote();
+    // What the note's merges are based on, read from the store once.
+    NoteBases& noteBases();
+    std::string noteBasesKey() const;
+    // The text both this device and `other`'s computer most likely last had; none when nothing is known.
+    std::optional<QString> baseWith(const SyncedNoteRevision& other);
+    void keepNoteBases();
     void setNoteText(const QString& text);
     void setNoteHadConflict(bool value);
     // Returns whether the save succeeded; a failure is traced, the change stays pending.
@@ -122,6 +145,9 @@ private:
     std::vector<ShortcutSnapshot> m_shortcuts;
     QString m_noteText;
     bool m_noteHadConflict = false;
+    std::optional<NoteBases> m_noteBases;
+    // The other computer's revision the shown note holds, by device and text.
+    std::optional<std::pair<QString, QString>> m_shownOther;
 
     // What a queued re-read holds weakly: gone on stop() and with the repository, so a late notice
     // does nothing.

@@ -5,8 +5,10 @@
 #include <QString>
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -67,8 +69,13 @@ struct ChangeSet {
     bool recordChanges = true;
     // The server's change token the mirror has applied up to, kept with the changes it fetched.
     std::optional<std::int64_t> fetchedToken;
+    // The newest edit time the cloud database holds for each fetched row: every later edit here is
+    // timed after it, whatever this computer's clock says.
+    std::map<RecordName, kit::Date> editsSeen;
 
-    bool isEmpty() const { return inserts.empty() && updates.empty() && deletes.empty() && !fetchedToken; }
+    bool isEmpty() const {
+        return inserts.empty() && updates.empty() && deletes.empty() && !fetchedToken && editsSeen.empty();
+    }
 };
 
 // What one save changed, as the change log keeps it for the cloud mirror.
@@ -110,7 +117,9 @@ public:
     virtual StoreResult<std::optional<StoredRow>> fetchNamed(RecordKind kind, const RecordName& name) = 0;
     // Writes every change in one transaction, or nothing. An update writes only its changed fields, so
     // values another writer saved in the others survive. Updates and deletions of rows that are no
-    // longer stored (another store deleted them) are dropped.
+    // longer stored (another store deleted them) are dropped. An insert's or update's edit time is
+    // kept as editTimeAfter() the newest edit time this store has seen for that row, so an edit made
+    // after another one is never timed before it.
     virtual std::optional<StoreError> save(const ChangeSet& changes) = 0;
     // The recorded changes after `sequence`, oldest first.
     virtual StoreResult<std::vector<ChangeLogEntry>> changesAfter(std::int64_t sequence) = 0;
@@ -118,6 +127,10 @@ public:
     // Records that the changes up to `sequence` reached the server (never lowering what was recorded)
     // and drops them from the change log, in one transaction.
     virtual std::optional<StoreError> markPushed(std::int64_t sequence) = 0;
+    // A value this computer keeps for itself beside the records under `key`: never mirrored, kept
+    // across restarts. None when nothing was kept.
+    virtual StoreResult<std::optional<QString>> localValue(std::string_view key) = 0;
+    virtual std::optional<StoreError> setLocalValue(std::string_view key, const QString& value) = 0;
 };
 
 } // namespace vumo::sync

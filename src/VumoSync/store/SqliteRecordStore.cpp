@@ -2,6 +2,7 @@
 
 #include "VumoKit/support/RawEnum.h"
 #include "VumoSync/records/RecordAttributes.h"
+#include "VumoSync/store/EditClock.h"
 #include "VumoSync/store/SqliteFile.h"
 #include "VumoSync/store/SqliteRows.h"
 
@@ -60,6 +61,15 @@ struct ResetOnExit {
         }
     }
 };
+
+// Beside the store's own keys in Metadata, so that older versions, which read only those, open the
+// store as before.
+std::string editSeenKey(const RecordName& name) {
+    return "editClock." + name.toString();
+}
+std::string localKey(std::string_view key) {
+    return "local." + std::string(key);
+}
 
 std::int64_t microsecondsSince1970() {
     using namespace std::chrono;
@@ -232,8 +242,12 @@ std::optional<StoreError> SqliteRecordStore::writeChanges(const ChangeSet& chang
             return failure(what);
         }
         if (changes.recordChanges) {
+            auto editedAt = timed(insert.name, insert.editedAt);
+            if (auto* error = std::get_if<StoreError>(&editedAt)) {
+                return *error;
+            }
             if (auto error = log(ChangeLogEntry::Operation::insert, kind, insert.name, {}, std::nullopt,
-                                 insert.editedAt)) {
+                                 std::get<0>(editedAt))) {
                 return error;
             }
         }
@@ -281,8 +295,12 @@ std::optional<StoreError> SqliteRecordStore::writeChanges(const ChangeSet& chang
         }
         // A row another store deleted stays deleted.
         if (changed > 0 && changes.recordChanges) {
+            auto editedAt = timed(update.name, update.editedAt);
+            if (auto* error = std::get_if<StoreError>(&editedAt)) {
+                return *error;
+            }
             if (auto error = log(ChangeLogEntry::Operation::update, kind, update.name, update.changedFields,
-                                 std::nullopt, update.editedAt)) {
+                                 std::nullopt, std::get<0>(editedAt))) {
                 return error;
             }
         }
@@ -297,11 +315,23 @@ std::optional<StoreError> SqliteRecordStore::writeChanges(const ChangeSet& chang
                                .arg(QString::fromUtf8(kit::rawValue(remove.kind)),
                                     QString::fromStdString(remove.name.toString())));
         }
-        if (sqlite3_changes(m_db) > 0 && changes.recordChanges) {
+        const bool removed = sqlite3_changes(m_db) > 0;
+        if (removed && changes.recordChanges) {
             if (auto error = log(ChangeLogEntry::Operation::remove, remove.kind, remove.name, {},
                                  remove.keptInstead, std::nullopt)) {
                 return error;
             }
+        }
+        sqlite3_stmt* forget = prepared("DELETE FROM Metadata WHERE key = ?");
+        const ResetOnExit resetForget{forget};
+        if (!forget || bindText(forget, 1, editSeenKey(remove.name)) != SQLITE_OK ||
+            sqlite3_step(forget) != SQLITE_DONE) {
+            return failure(QStringLiteral("Could not forget the edit time of a deleted record"));
+        }
+    }
+    for (const auto& [name, editedAt] : changes.editsSeen) {
+        if (auto error = keepEditSeen(name, editedAt)) {
+            return error;
         }
     }
     if (changes.fetchedToken) {
@@ -386,6 +416,76 @@ SqliteRecordStore::dropSupersededUpdates(RecordKind kind, const RecordName& name
             sqlite3_step(statement) != SQLITE_DONE) {
             return failure(QStringLiteral("Could not trim the change log"));
         }
+    }
+    return std::nullopt;
+}
+
+StoreResult<std::optional<kit::Date>> SqliteRecordStore::timed(const RecordName& name,
+                                                               std::optional<kit::Date> editedAt) {
+    if (!editedAt) {
+        return std::nullopt;
+    }
+    sqlite3_stmt* statement = prepared("SELECT value FROM Metadata WHERE key = ?");
+    std::optional<kit::Date> seen;
+    {
+        const ResetOnExit reset{statement};
+        if (!statement || bindText(statement, 1, editSeenKey(name)) != SQLITE_OK) {
+            return failure(QStringLiteral("Could not read an edit time"));
+        }
+        const int rc = sqlite3_step(statement);
+        if (rc == SQLITE_ROW) {
+            // A value that is not a time (written by hand) is no edit seen.
+            kit::Date value;
+            if (read(statement, 0, value)) {
+                seen = value;
+            }
+        } else if (rc != SQLITE_DONE) {
+            return failure(QStringLiteral("Could not read an edit time"));
+        }
+    }
+    const kit::Date time = editTimeAfter(*editedAt, seen);
+    if (auto error = keepEditSeen(name, time)) {
+        return *error;
+    }
+    return std::optional(time);
+}
+
+std::optional<StoreError> SqliteRecordStore::keepEditSeen(const RecordName& name, kit::Date editedAt) {
+    sqlite3_stmt* statement = prepared(
+        "INSERT INTO Metadata (key, value) VALUES (?, ?) ON CONFLICT (key) DO UPDATE SET value = "
+        "CASE WHEN typeof(value) = 'real' AND value > excluded.value THEN value ELSE excluded.value END");
+    const ResetOnExit reset{statement};
+    if (!statement || bindText(statement, 1, editSeenKey(name)) != SQLITE_OK ||
+        bind(statement, 2, editedAt) != SQLITE_OK || sqlite3_step(statement) != SQLITE_DONE) {
+        return failure(QStringLiteral("Could not keep an edit time"));
+    }
+    return std::nullopt;
+}
+
+StoreResult<std::optional<QString>> SqliteRecordStore::localValue(std::string_view key) {
+    sqlite3_stmt* statement = prepared("SELECT value FROM Metadata WHERE key = ?");
+    const ResetOnExit reset{statement};
+    if (!statement || bindText(statement, 1, localKey(key)) != SQLITE_OK) {
+        return failure(QStringLiteral("Could not read this computer's own values"));
+    }
+    const int rc = sqlite3_step(statement);
+    if (rc == SQLITE_DONE) {
+        return std::nullopt;
+    }
+    QString value;
+    if (rc != SQLITE_ROW || !read(statement, 0, value)) {
+        return failure(QStringLiteral("Could not read this computer's own values"));
+    }
+    return std::optional(value);
+}
+
+std::optional<StoreError> SqliteRecordStore::setLocalValue(std::string_view key, const QString& value) {
+    sqlite3_stmt* statement = prepared("INSERT INTO Metadata (key, value) VALUES (?, ?) "
+                                       "ON CONFLICT (key) DO UPDATE SET value = excluded.value");
+    const ResetOnExit reset{statement};
+    if (!statement || bindText(statement, 1, localKey(key)) != SQLITE_OK ||
+        bind(statement, 2, value) != SQLITE_OK || sqlite3_step(statement) != SQLITE_DONE) {
+        return failure(QStringLiteral("Could not keep this computer's own values"));
     }
     return std::nullopt;
 }

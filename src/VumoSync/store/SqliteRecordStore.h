@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 struct sqlite3;
@@ -37,6 +38,8 @@ public:
     StoreResult<std::vector<ChangeLogEntry>> changesAfter(std::int64_t sequence) override;
     StoreResult<MirrorState> mirrorState() override;
     std::optional<StoreError> markPushed(std::int64_t sequence) override;
+    StoreResult<std::optional<QString>> localValue(std::string_view key) override;
+    std::optional<StoreError> setLocalValue(std::string_view key, const QString& value) override;
 
 private:
     SqliteRecordStore(sqlite3* db, QString path);
@@ -55,6 +58,9 @@ private:
                                   const RecordName& name, const std::vector<std::string>& fields,
                                   const std::optional<RecordName>& keptInstead,
                                   const std::optional<kit::Date>& editedAt);
+    // The edit time to keep for an edit of `name` made at `editedAt`, remembered as the newest seen.
+    StoreResult<std::optional<kit::Date>> timed(const RecordName& name, std::optional<kit::Date> editedAt);
+    std::optional<StoreError> keepEditSeen(const RecordName& name, kit::Date editedAt);
 
     sqlite3* m_db;
     QString m_path;

@@ -2,7 +2,10 @@
 
 #include "VumoSync/text/UnicodeText.h"
 
+#include <QStringList>
+
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace vumo::sync {
@@ -48,10 +51,8 @@ qsizetype commonPrefixCount(const Characters& a, const Characters& b) {
     return shared;
 }
 
-} // namespace
-
-QString NoteMerge::merge(const std::optional<QString>& base, const QString& local,
-                         const QString& remote) const {
+// The merge without a base: the text that extends the other, else both from their first differing line.
+QString mergeWithoutBase(const QString& local, const QString& remote) {
     if (text::canonicallyEqual(local, remote))
         return local;
     if (local.isEmpty())
@@ -64,19 +65,182 @@ QString NoteMerge::merge(const std::optional<QString>& base, const QString& loca
         return remote;
     if (beginsWith(localChars, remoteChars))
         return local;
-    if (base) {
-        if (text::canonicallyEqual(local, *base))
-            return remote;
-        if (text::canonicallyEqual(remote, *base))
-            return local;
-    }
     const qsizetype n = commonPrefixCount(localChars, remoteChars);
     const QString localTail = localChars.tail(n);
     const QString remoteTail = remoteChars.tail(n);
     const bool remoteFirst = text::nfcLess(remoteTail, localTail);
     const QString& first = remoteFirst ? remoteTail : localTail;
     const QString& second = remoteFirst ? localTail : remoteTail;
-    return localChars.head(n) + first + separator + second;
+    return localChars.head(n) + first + NoteMerge::separator + second;
+}
+
+// A text's lines (split at line feeds, without them) with their composed forms, which decide equality.
+struct Lines {
+    // An empty text has no lines at all, not one empty line.
+    explicit Lines(const QString& text) : text(text.isEmpty() ? QStringList() : text.split(u'\n')) {
+        keys.reserve(this->text.size());
+        for (const QString& line : this->text) {
+            keys.push_back(line.normalized(QString::NormalizationForm_C));
+        }
+    }
+    Lines(QStringList lineTexts, QStringList lineKeys)
+        : text(std::move(lineTexts)), keys(std::move(lineKeys)) {}
+
+    qsizetype size() const { return text.size(); }
+    Lines mid(qsizetype from, qsizetype to) const {
+        return {text.mid(from, to - from), keys.mid(from, to - from)};
+    }
+    QString joined() const { return text.join(u'\n'); }
+    bool operator==(const Lines& other) const { return keys == other.keys; }
+    bool beginsWith(const Lines& other) const {
+        return other.size() <= size() && keys.mid(0, other.size()) == other.keys;
+    }
+
+    QStringList text;
+    QStringList keys;
+};
+
+// Past this many pairs of lines to compare, two texts count as having nothing in common in between.
+constexpr qsizetype comparisonLimit = 4'000'000;
+
+// For each line of `a`, the line of `b` it stays as in a longest common subsequence, or -1.
+std::vector<qsizetype> matchLines(const QStringList& a, const QStringList& b) {
+    std::vector<qsizetype> match(static_cast<std::size_t>(a.size()), -1);
+    qsizetype head = 0;
+    while (head < a.size() && head < b.size() && a[head] == b[head]) {
+        match[head] = head;
+        ++head;
+    }
+    qsizetype tail = 0;
+    while (tail < a.size() - head && tail < b.size() - head &&
+           a[a.size() - 1 - tail] == b[b.size() - 1 - tail]) {
+        match[a.size() - 1 - tail] = b.size() - 1 - tail;
+        ++tail;
+    }
+    const qsizetype n = a.size() - head - tail;
+    const qsizetype m = b.size() - head - tail;
+    if (n == 0 || m == 0 || n * m > comparisonLimit) {
+        return match;
+    }
+    // length[i][j]: the longest common subsequence of what follows line i of a and line j of b.
+    std::vector<std::uint32_t> length(static_cast<std::size_t>((n + 1) * (m + 1)), 0);
+    const auto at = [m](qsizetype i, qsizetype j) { return static_cast<std::size_t>(i * (m + 1) + j); };
+    for (qsizetype i = n - 1; i >= 0; --i) {
+        for (qsizetype j = m - 1; j >= 0; --j) {
+            length[at(i, j)] = a[head + i] == b[head + j]
+                                   ? length[at(i + 1, j + 1)] + 1
+                                   : std::max(length[at(i + 1, j)], length[at(i, j + 1)]);
+        }
+    }
+    for (qsizetype i = 0, j = 0; i < n && j < m;) {
+        if (a[head + i] == b[head + j]) {
+            match[head + i] = head + j;
+            ++i;
+            ++j;
+        } else if (length[at(i + 1, j)] >= length[at(i, j + 1)]) {
+            ++i;
+        } else {
+            ++j;
+        }
+    }
+    return match;
+}
+
+qsizetype matchedCount(const std::vector<qsizetype>& match) {
+    return std::count_if(match.begin(), match.end(), [](qsizetype j) { return j >= 0; });
+}
+
+// Lines both sides added at one place: each line they share once, the rest of each in text order.
+QStringList unionOf(const Lines& one, const Lines& other) {
+    const bool oneFirst = !text::nfcLess(other.joined(), one.joined());
+    const Lines& first = oneFirst ? one : other;
+    const Lines& second = oneFirst ? other : one;
+    if (first.beginsWith(second))
+        return first.text;
+    if (second.beginsWith(first))
+        return second.text;
+    const auto match = matchLines(first.keys, second.keys);
+    QStringList result;
+    qsizetype j = 0;
+    for (qsizetype i = 0; i < first.size(); ++i) {
+        if (match[i] < 0) {
+            result.push_back(first.text[i]);
+            continue;
+        }
+        for (; j < match[i]; ++j) {
+            result.push_back(second.text[j]);
+        }
+        result.push_back(first.text[i]);
+        j = match[i] + 1;
+    }
+    for (; j < second.size(); ++j) {
+        result.push_back(second.text[j]);
+    }
+    return result;
+}
+
+// One stretch where the base's lines did not stay on both sides.
+QStringList resolve(const Lines& base, const Lines& local, const Lines& remote) {
+    // Texts that differ only in how their characters are composed: both devices take the same one.
+    if (local == remote)
+        return std::min(local.text, remote.text);
+    if (remote == base)
+        return local.text;
+    if (local == base)
+        return remote.text;
+    if (base.size() == 0)
+        return unionOf(local, remote);
+    // Removed on one side, rewritten on the other: what was typed stays.
+    if (local.size() == 0)
+        return remote.text;
+    if (remote.size() == 0)
+        return local.text;
+    return {mergeWithoutBase(local.joined(), remote.joined())};
+}
+
+QString mergeLines(const QString& baseText, const QString& localText, const QString& remoteText) {
+    const Lines base(baseText);
+    const Lines local(localText);
+    const Lines remote(remoteText);
+    const auto inLocal = matchLines(base.keys, local.keys);
+    const auto inRemote = matchLines(base.keys, remote.keys);
+    QStringList result;
+    qsizetype b = 0;
+    qsizetype l = 0;
+    qsizetype r = 0;
+    while (true) {
+        // The next base line that stayed on both sides ends the stretch.
+        qsizetype stable = b;
+        while (stable < base.size() && (inLocal[stable] < 0 || inRemote[stable] < 0)) {
+            ++stable;
+        }
+        const bool end = stable == base.size();
+        const qsizetype localEnd = end ? local.size() : inLocal[stable];
+        const qsizetype remoteEnd = end ? remote.size() : inRemote[stable];
+        result += resolve(base.mid(b, stable), local.mid(l, localEnd), remote.mid(r, remoteEnd));
+        if (end)
+            break;
+        result.push_back(std::min(local.text[localEnd], remote.text[remoteEnd]));
+        b = stable + 1;
+        l = localEnd + 1;
+        r = remoteEnd + 1;
+    }
+    return result.join(u'\n');
+}
+
+} // namespace
+
+QString NoteMerge::merge(const std::optional<QString>& base, const QString& local,
+                         const QString& remote) const {
+    if (text::canonicallyEqual(local, remote))
+        return local;
+    if (!base)
+        return mergeWithoutBase(local, remote);
+    if (text::canonicallyEqual(local, *base))
+        return remote;
+    if (text::canonicallyEqual(remote, *base))
+        return local;
+    return mergeLines(*base, local, remote);
 }
 
 QString NoteMerge::commonPrefix(const QString& a, const QString& b) const {
@@ -87,6 +251,34 @@ QString NoteMerge::commonPrefix(const QString& a, const QString& b) const {
 bool NoteMerge::wouldConflict(const std::optional<QString>& base, const QString& local,
                               const QString& remote) const {
     return merge(base, local, remote).contains(separator);
+}
+
+std::optional<QString> NoteMerge::likelyBase(const std::vector<QString>& candidates,
+                                             const QString& remote) const {
+    const Lines remoteLines(remote);
+    std::optional<QString> best;
+    qsizetype bestDistance = 0;
+    qsizetype bestLines = 0;
+    for (const QString& candidate : candidates) {
+        const Lines lines(candidate);
+        const auto match = matchLines(lines.keys, remoteLines.keys);
+        const qsizetype kept = matchedCount(match);
+        // A line the other side lacks counts twice: taken as one it removed, it would be lost here too,
+        // while a line missing from the base only stands twice or beside a separator.
+        const qsizetype distance = 2 * (lines.size() - kept) + (remoteLines.size() - kept);
+        // A text that shares no line with the other's but blank ones is no likelier a base than none.
+        bool plausible = lines.size() == 0;
+        for (qsizetype i = 0; i < lines.size() && !plausible; ++i) {
+            plausible = match[i] >= 0 && !lines.keys[i].trimmed().isEmpty();
+        }
+        if (plausible &&
+            (!best || distance < bestDistance || (distance == bestDistance && lines.size() <= bestLines))) {
+            best = candidate;
+            bestDistance = distance;
+            bestLines = lines.size();
+        }
+    }
+    return best;
 }
 
 } // namespace vumo::sync

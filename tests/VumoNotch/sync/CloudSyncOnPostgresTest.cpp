@@ -8,6 +8,7 @@
 #include "VumoKit/support/NotificationCenter.h"
 #include "VumoPlatform/cloud/linux/PostgresCloudDatabase.h"
 #include "VumoPlatform/cloud/linux/PostgresRecordServer.h"
+#include "VumoPlatform/device/KeptMachineIdentity.h"
 #include "VumoPlatform/diagnostics/DiagnosticsLog.h"
 #include "VumoPlatform/runtime/QtScheduler.h"
 #include "VumoPlatform/runtime/fake/ManualScheduler.h"
@@ -305,8 +306,8 @@ TEST(CloudSyncOnPostgres, EditsMadeWhileOneInstanceWasOfflineMeetAsTheUserExpect
     pair.alpha.removeDuplicates();
     pair.beta.removeDuplicates();
 
-    const QString bothTexts = QStringLiteral("Shopping\nbread\njam\n") + sync::NoteMerge::separator +
-                              QStringLiteral("milk\neggs\n");
+    // Lines added on both sides are all kept, with no separator: no line was changed on both.
+    const QString bothTexts = QStringLiteral("Shopping\nbread\njam\nmilk\neggs\n");
     EXPECT_TRUE(test::waitUntil([&] {
         return pair.alpha.scratchNoteRows() == 1 && pair.beta.scratchNoteRows() == 1 && pair.agree() &&
                alpha.noteText() == bothTexts && beta.noteText() == bothTexts;
@@ -391,11 +392,8 @@ TEST(CloudSyncOnPostgres, TheLaterEditOfATitleWinsOnBothComputersAndTheServer) {
     EXPECT_EQ(serverTitle(last), QStringLiteral("Laptop, offline"));
 }
 
-// Two computers left with the installer's host name are still two: the line each adds to the note
-// while the other is away stays on both and on the server.
-TEST(CloudSyncOnPostgres, ComputersOfTheSameNameKeepEachOnesNoteLines) {
-    Pair pair(sync::DeviceIdentity(QStringLiteral("a3c1"), QStringLiteral("debian")),
-              sync::DeviceIdentity(QStringLiteral("7be0"), QStringLiteral("debian")));
+// Alpha and Beta each add a line to the note while Beta is away: both lines stay on both.
+void expectEachOnesOfflineLineKept(Pair& pair) {
     auto& alpha = pair.alpha.repository();
     auto& beta = pair.beta.repository();
     alpha.saveNote(QStringLiteral("Shopping\n"));
@@ -415,6 +413,78 @@ TEST(CloudSyncOnPostgres, ComputersOfTheSameNameKeepEachOnesNoteLines) {
                                 reconnectMs))
         << "Alpha's note: " << alpha.noteText().toStdString()
         << "\nBeta's note: " << beta.noteText().toStdString();
+}
+
+// Two computers left with the installer's host name are still two: the line each adds to the note
+// while the other is away stays on both and on the server.
+TEST(CloudSyncOnPostgres, ComputersOfTheSameNameKeepEachOnesNoteLines) {
+    Pair pair(sync::DeviceIdentity(QStringLiteral("a3c1"), QStringLiteral("debian")),
+              sync::DeviceIdentity(QStringLiteral("7be0"), QStringLiteral("debian")));
+    expectEachOnesOfflineLineKept(pair);
+}
+
+// A disk image copied to a second computer, which was given a host name of its own: the same machine
+// id and the same identity file, yet two devices.
+TEST(CloudSyncOnPostgres, ClonedComputersKeepEachOnesNoteLines) {
+    const QByteArray machineId = "4c4c4544003610518035b4c04f4e4a32";
+    QTemporaryDir original;
+    QTemporaryDir clone;
+    const QString file = QStringLiteral("/Vumo.device");
+    const QString alpha =
+        platform::keptMachineIdentity(original.path() + file, machineId, QStringLiteral("debian"));
+    ASSERT_TRUE(QFile::copy(original.path() + file, clone.path() + file));
+    const QString beta =
+        platform::keptMachineIdentity(clone.path() + file, machineId, QStringLiteral("debian-2"));
+    Pair pair(sync::DeviceIdentity(alpha, QStringLiteral("debian")),
+              sync::DeviceIdentity(beta, QStringLiteral("debian-2")));
+    expectEachOnesOfflineLineKept(pair);
+}
+
+// Both computers add a line at the end of the note at the same moment: both lines stay, on both
+// computers, in their store files and on the server, with no separator; a line changed on one
+// computer alone then shows changed on the other, again with no separator.
+TEST(CloudSyncOnPostgres, LinesTypedOnBothComputersAtOnceStayEverywhere) {
+    Pair pair;
+    auto& alpha = pair.alpha.repository();
+    auto& beta = pair.beta.repository();
+    alpha.saveNote(QStringLiteral("Shopping"));
+    ASSERT_TRUE(test::waitUntil([&] { return beta.noteText() == QStringLiteral("Shopping"); }, reconnectMs));
+
+    // Each hands its line over at its pause in typing, before the other's arrives.
+    beta.saveNote(QStringLiteral("Shopping\nLine from two"), QStringLiteral("Shopping"));
+    alpha.saveNote(QStringLiteral("Shopping\nLine from one"), QStringLiteral("Shopping"));
+    const QString both = QStringLiteral("Shopping\nLine from one\nLine from two");
+    EXPECT_TRUE(
+        test::waitUntil([&] { return alpha.noteText() == both && beta.noteText() == both; }, reconnectMs))
+        << "Alpha's note: " << alpha.noteText().toStdString()
+        << "\nBeta's note: " << beta.noteText().toStdString();
+    // Each computer's revision holds its line as typed, in its file and on the server.
+    const auto storedTexts = [](const Instance& instance) {
+        return test::runTool(QStringLiteral("/usr/bin/sqlite3"),
+                             {instance.folder() + QStringLiteral("/Vumo/Vumo.store"),
+                              QStringLiteral("SELECT text FROM SyncedNoteRevision ORDER BY text")})
+            .output;
+    };
+    for (const auto* instance : {&pair.alpha, &pair.beta}) {
+        EXPECT_TRUE(test::waitUntil([&] {
+            const QString texts = storedTexts(*instance);
+            return texts.contains(QStringLiteral("Line from one")) &&
+                   texts.contains(QStringLiteral("Line from two"));
+        })) << storedTexts(*instance).toStdString();
+    }
+    const QString server =
+        adminSql(QStringLiteral("SELECT string_agg(fields->>'text', '|') FROM vumo_records "
+                                "WHERE fields ? 'text';"));
+    EXPECT_TRUE(server.contains(QStringLiteral("Line from one")) &&
+                server.contains(QStringLiteral("Line from two")))
+        << server.toStdString();
+
+    alpha.saveNote(QStringLiteral("Shopping list\nLine from one\nLine from two"), both);
+    EXPECT_TRUE(test::waitUntil(
+        [&] { return beta.noteText() == QStringLiteral("Shopping list\nLine from one\nLine from two"); },
+        reconnectMs))
+        << beta.noteText().toStdString();
+    EXPECT_FALSE(beta.noteHadConflict());
 }
 
 TEST(CloudSyncOnPostgres, AServerRestartLosesNothing) {

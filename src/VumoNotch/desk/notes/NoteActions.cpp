@@ -11,16 +11,13 @@ QString NoteActions::noteText() const {
     return repository ? repository->noteText() : QString();
 }
 
-void NoteActions::setNoteText(const QString& text) {
-    if (sync::RudaRepository* repository = m_desk.hub().repository()) {
-        repository->saveNote(text);
-    }
+bool NoteActions::isOpen() const {
+    return m_desk.hub().repository() != nullptr;
 }
 
-void NoteActions::commitNote(const QString& editorText) {
-    sync::RudaRepository* repository = m_desk.hub().repository();
-    if (repository != nullptr && editorText != repository->noteText()) {
-        repository->saveNote(editorText);
+void NoteActions::saveNote(const QString& text, const QString& editedFrom) {
+    if (sync::RudaRepository* repository = m_desk.hub().repository()) {
+        repository->saveNote(text, editedFrom);
     }
 }
 

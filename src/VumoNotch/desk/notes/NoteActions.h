@@ -14,11 +14,11 @@ public:
     explicit NoteActions(RudaActions& desk) : m_desk(desk) {}
 
     QString noteText() const;
-    // Saves one edit of the user's.
-    void setNoteText(const QString& text);
-    // Saves the editor's text only when it holds an edit not yet handed over: text that came from
-    // the repository (another machine's merge among it) is never saved back as this machine's.
-    void commitNote(const QString& editorText);
+    // Whether a write is kept anywhere.
+    bool isOpen() const;
+    // Saves one finished edit of the user's: `text`, typed over `editedFrom` (what the note showed
+    // when the edit began). Lines that arrived meanwhile stay.
+    void saveNote(const QString& text, const QString& editedFrom);
 
 private:
     RudaActions& m_desk;

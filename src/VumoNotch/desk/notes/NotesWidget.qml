@@ -5,7 +5,9 @@ import VumoDesk
 
 // The scratch note: one plain-text editor over a dark rounded panel, scrolling when the note is
 // longer than the cell, with "Notes…" while it is empty. Only what the user types goes to the
-// presenter; text arriving from it replaces the editor's and keeps the insertion point where it was.
+// presenter, which hands it over when typing pauses; the editor hands it over at once when it loses
+// the focus or leaves. Text arriving from the presenter replaces the editor's (never while the user
+// types) and keeps the insertion point with the text around it.
 Item {
     id: widget
 
@@ -22,9 +24,10 @@ Item {
     function show() {
         if (editor.text === widget.presenter.text)
             return
+        const before = editor.text
         const at = editor.cursorPosition
         editor.text = widget.presenter.text
-        editor.cursorPosition = widget.presenter.cursorAfterArrival(at)
+        editor.cursorPosition = widget.presenter.cursorAfterArrival(before, at)
     }
     function leave() {
         widget.presenter.leave(editor.text)
@@ -95,6 +98,10 @@ Item {
                     widget.presenter.edit(text)
             }
             onCursorRectangleChanged: scroller.follow(cursorRectangle)
+            onActiveFocusChanged: {
+                if (!activeFocus && widget.presenter)
+                    widget.leave()
+            }
         }
     }
 

@@ -11,18 +11,27 @@
 #include "VumoNotch/core/surface/NotchPanel.h"
 #include "VumoNotch/core/surface/NotchViewModel.h"
 
+#include <QCoreApplication>
+
+#include <utility>
+
 namespace vumo::app {
 
-NotesWidgetPresenter::NotesWidgetPresenter(NotchViewModel& model, RudaActions& actions, QObject* parent)
-    : QObject(parent), m_model(model), m_actions(actions), m_noteActions(actions) {
+NotesWidgetPresenter::NotesWidgetPresenter(NotchViewModel& model, RudaActions& actions,
+                                           platform::Scheduler& scheduler, QObject* parent)
+    : QObject(parent), m_model(model), m_actions(actions), m_noteActions(actions), m_scheduler(scheduler) {
     connect(&m_actions.hub(), &RudaHub::servicesChanged, this, &NotesWidgetPresenter::followRepository);
     for (const auto signal : {&RudaHub::servicesChanged, &RudaHub::storeProblemChanged}) {
         connect(&m_actions.hub(), signal, this, &NotesWidgetPresenter::noticeChanged);
+    }
+    if (auto* application = QCoreApplication::instance()) {
+        connect(application, &QCoreApplication::aboutToQuit, this, &NotesWidgetPresenter::handOver);
     }
     followRepository();
 }
 
 NotesWidgetPresenter::~NotesWidgetPresenter() {
+    handOver();
     disconnect(m_repositoryNote);
 }
 
@@ -31,26 +40,60 @@ QString NotesWidgetPresenter::notice() const {
 }
 
 QString NotesWidgetPresenter::text() const {
-    return m_noteActions.noteText();
+    return m_draft ? *m_draft : m_noteActions.noteText();
 }
 
 void NotesWidgetPresenter::edit(const QString& text) {
-    if (text == m_noteActions.noteText()) {
+    if (text == this->text()) {
         return;
     }
-    m_noteActions.setNoteText(text);
-    // A write that went nowhere (no store) leaves the editor showing what is kept.
-    if (m_noteActions.noteText() != text) {
+    // A write that would go nowhere (no store) leaves the editor showing what is kept.
+    if (!m_noteActions.isOpen()) {
+        emit textChanged();
+        return;
+    }
+    if (!m_draft) {
+        m_editedFrom = m_noteActions.noteText();
+    }
+    m_draft = text;
+    m_scheduler.cancel(m_pause);
+    m_pause = m_scheduler.scheduleOnce(typingPause, [this] {
+        m_pause = 0;
+        handOver();
+    });
+}
+
+void NotesWidgetPresenter::leave(const QString& editorText) {
+    edit(editorText);
+    handOver();
+}
+
+void NotesWidgetPresenter::handOver() {
+    m_scheduler.cancel(std::exchange(m_pause, 0));
+    // The repository may be gone before the widget at quit.
+    if (!m_draft || !m_repository) {
+        m_draft.reset();
+        return;
+    }
+    // The draft stays while the repository saves, so its change of text is not shown twice.
+    const QString draft = *m_draft;
+    m_noteActions.saveNote(draft, m_editedFrom);
+    m_draft.reset();
+    // What another computer wrote meanwhile shows now, merged with the edit.
+    if (text() != draft) {
         emit textChanged();
     }
 }
 
-void NotesWidgetPresenter::leave(const QString& editorText) {
-    m_noteActions.commitNote(editorText);
+int NotesWidgetPresenter::cursorAfterArrival(const QString& before, int offset) const {
+    return noteCursorAfterArrival(before, text(), offset);
 }
 
-int NotesWidgetPresenter::cursorAfterArrival(int offset) const {
-    return noteCursorAfterArrival(text(), offset);
+void NotesWidgetPresenter::noteArrived() {
+    // Never under the user's typing: it shows once the edit is handed over.
+    if (!m_draft) {
+        emit textChanged();
+    }
 }
 
 void NotesWidgetPresenter::followRepository() {
@@ -58,12 +101,17 @@ void NotesWidgetPresenter::followRepository() {
     if (repository == m_repository) {
         return;
     }
-    const QString before = m_repository ? m_repository->noteText() : QString();
+    // The hub holds the new repository already: what showed came from the one followed so far.
+    const QString before = m_draft ? *m_draft : m_repository ? m_repository->noteText() : QString();
     disconnect(m_repositoryNote);
     m_repository = repository;
     if (repository != nullptr) {
         m_repositoryNote = connect(repository, &sync::RudaRepository::noteTextChanged, this,
-                                   &NotesWidgetPresenter::textChanged);
+                                   &NotesWidgetPresenter::noteArrived);
+    } else {
+        // Nothing typed can be kept any more.
+        m_scheduler.cancel(std::exchange(m_pause, 0));
+        m_draft.reset();
     }
     if (text() != before) {
         emit textChanged();
@@ -71,9 +119,10 @@ void NotesWidgetPresenter::followRepository() {
 }
 
 // The synced scratch note.
-RudaWidgetKind notesWidgetKind(const RudaWidgetEnvironment&) {
-    return {QStringLiteral("NotesWidget.qml"), [](NotchViewModel& model, RudaActions& actions) {
-                return std::make_unique<NotesWidgetPresenter>(model, actions);
+RudaWidgetKind notesWidgetKind(const RudaWidgetEnvironment& environment) {
+    return {QStringLiteral("NotesWidget.qml"),
+            [&scheduler = environment.scheduler](NotchViewModel& model, RudaActions& actions) {
+                return std::make_unique<NotesWidgetPresenter>(model, actions, scheduler);
             }};
 }
 

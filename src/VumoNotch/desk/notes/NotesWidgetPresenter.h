@@ -1,10 +1,13 @@
 #pragma once
 
 #include "VumoNotch/desk/notes/NoteActions.h"
+#include "VumoPlatform/runtime/Scheduler.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
+
+#include <optional>
 
 namespace vumo::sync {
 class RudaRepository;
@@ -19,30 +22,37 @@ class RudaActions;
 class NotchViewModel;
 
 // The notes widget: the repository's scratch note for the editor, and the user's edits saved through
-// the Desk actions, each once. Text that arrives from the repository is shown and never saved back.
-// It follows the hub's repository, one that arrives later too, and keeps no text of its own.
-// Main thread only.
+// the Desk actions. What is typed is handed over when typing pauses, when the editor loses the focus
+// or leaves the screen and when the application quits, not key by key, so another computer merges
+// finished lines. Until then the editor keeps what is typed, and a note that arrives meanwhile shows
+// only at the hand-over, merged with the edit. Text that arrives from the repository is shown and
+// never saved back. It follows the hub's repository, one that arrives later too. Main thread only.
 class NotesWidgetPresenter final : public QObject {
     Q_OBJECT
-    // What the editor shows: the repository's note text; empty without a repository.
+    // What the editor shows: the edit not yet handed over, else the repository's note text; empty
+    // without a repository.
     Q_PROPERTY(QString text READ text NOTIFY textChanged)
     // Said in place of taking input while the records are not open (why nothing could be kept);
     // empty while they are.
     Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
 
 public:
-    // The model and actions must outlive the presenter.
-    NotesWidgetPresenter(NotchViewModel& model, RudaActions& actions, QObject* parent = nullptr);
+    // How long typing rests before the edit is handed over.
+    static constexpr kit::TimeInterval typingPause = 1.0;
+
+    // The model, actions and scheduler must outlive the presenter.
+    NotesWidgetPresenter(NotchViewModel& model, RudaActions& actions, platform::Scheduler& scheduler,
+                         QObject* parent = nullptr);
     ~NotesWidgetPresenter() override;
 
     QString text() const;
 
     // The user changed the editor's text to `text`; the same text again is no edit.
     Q_INVOKABLE void edit(const QString& text);
-    // The editor leaves the screen holding `editorText`.
+    // The editor loses the focus or leaves the screen holding `editorText`: hands it over now.
     Q_INVOKABLE void leave(const QString& editorText);
-    // Where the insertion point at `offset` goes once `text` has replaced the editor's text.
-    Q_INVOKABLE int cursorAfterArrival(int offset) const;
+    // Where the insertion point at `offset` in `before` goes once text() has replaced it.
+    Q_INVOKABLE int cursorAfterArrival(const QString& before, int offset) const;
 
     QString notice() const;
 
@@ -52,10 +62,18 @@ signals:
 
 private:
     void followRepository();
+    void noteArrived();
+    // Saves the edit not yet handed over, if any.
+    void handOver();
 
     NotchViewModel& m_model;
     RudaActions& m_actions;
     NoteActions m_noteActions;
+    platform::Scheduler& m_scheduler;
+    platform::Scheduler::TimerId m_pause = 0;
+    // The edit not yet handed over, and the note as it showed when the edit began.
+    std::optional<QString> m_draft;
+    QString m_editedFrom;
     QPointer<sync::RudaRepository> m_repository;
     QMetaObject::Connection m_repositoryNote;
 };
