@@ -233,6 +233,7 @@ TEST_P(NotchOnDesktop, AFastWheelOverALongTrayRowKeepsTheDrawerOpen) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("tray");
     }
+    session.startClickRecorder(0, 0, 1512, 982);
     QProcessEnvironment switches;
     switches.insert("VUMO_SEED_TRAY", seed.path());
     switches.insert("VUMO_OPEN", "tray");
@@ -242,8 +243,8 @@ TEST_P(NotchOnDesktop, AFastWheelOverALongTrayRowKeepsTheDrawerOpen) {
         << NotchApplication::logText().toStdString();
     const QRect drawer = drawn(QStringLiteral("tray-row-before-wheel"));
     const QString workspace = currentWorkspace();
-    // On the row of chips, in the lower half of the drawer.
-    session.moveMouse(centre, drawer.bottom() - 50);
+    // On the row of chips, which crosses the drawer's middle.
+    session.moveMouse(centre, drawer.top() + drawer.height() / 2);
     for (const char* button : {"5", "4"}) {
         SCOPED_TRACE(button);
         session.run("/usr/bin/xdotool", {"click", "--repeat", "20", "--delay", "50", button});
