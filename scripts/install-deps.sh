@@ -60,8 +60,9 @@ TEST_PACKAGES=(
   python3 python3-dbusmock python3-gi
   # X11 tools the tests drive
   xdotool xclip x11-xserver-utils x11-apps xcompmgr
-  # the window manager an X test desktop can run, as users have one
-  openbox
+  # the window managers an X test desktop can run, as users have them: openbox, and one of another
+  # family for the tests of the notch's place on the desktop
+  openbox xfwm4
   # media players for the now-playing integration tests
   mpv mpv-mpris playerctl
   # pictures, PDFs and archives written and checked by other tools

@@ -258,6 +258,29 @@ TEST(NotchStateMachine, GuardsAreReadAtEachCall) {
     EXPECT_EQ(machine.apply(NotchEvent::hoverBegan()), (Effects{openDrawer, haptic}));
 }
 
+// A pointer resting on the notch hears of no new hover: each pill that arrives or is renewed under it
+// expands, as the first did, until the pointer leaves; where hover expands nothing, none does.
+TEST(NotchStateMachine, PillsArrivingUnderARestingPointerExpand) {
+    NotchStateMachine machine(NotchState::activity(p), settingsDefaults());
+    machine.apply(NotchEvent::hoverBegan());
+    ASSERT_EQ(machine.state(), NotchState::activityExpanded(p));
+    for (const ActivityPayload& next : {q, p}) {
+        machine.apply(NotchEvent::activityArrived(next));
+        EXPECT_EQ(machine.state(), NotchState::activityExpanded(next));
+    }
+    machine.apply(NotchEvent::hoverEnded());
+    machine.apply(NotchEvent::activityArrived(q));
+    EXPECT_EQ(machine.state(), NotchState::activity(q));
+
+    NotchStateGuards still = settingsDefaults();
+    still.quickPeekEnabled = false;
+    still.interactiveActivities = false;
+    machine = NotchStateMachine(NotchState::closed(), still);
+    machine.apply(NotchEvent::hoverBegan());
+    machine.apply(NotchEvent::activityArrived(p));
+    EXPECT_EQ(machine.state(), NotchState::activity(p));
+}
+
 // A drag returns to where it started, payload or tab included, and only a real drag start remembers.
 TEST(NotchStateMachine, DragRemembersTheStateItStartedFrom) {
     NotchStateMachine machine(NotchState::open(RudaTab::tray), settingsDefaults());

@@ -22,10 +22,8 @@ namespace {
 
 // One workspace and a window that takes the focus when clicked or shown, as desktops have it; nothing
 // follows the pointer. Windows move by a drag with the Super key, as GNOME and Plasma have it: openbox's
-// own Alt binding would take every Alt+press before the application sees it. The recorders stand for
-// the user's windows below the notch and the background it is seen on: undecorated, where the test put
-// them, and kept below.
-constexpr const char* windowManagerConfig = R"(<?xml version="1.0" encoding="UTF-8"?>
+// own Alt binding would take every Alt+press before the application sees it.
+constexpr const char* minimalConfig = R"(<?xml version="1.0" encoding="UTF-8"?>
 <openbox_config xmlns="http://openbox.org/3.4/rc">
   <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>
   <desktops><number>1</number></desktops>
@@ -43,38 +41,62 @@ constexpr const char* windowManagerConfig = R"(<?xml version="1.0" encoding="UTF
     </context>
   </mouse>
   <applications>
-    <application title="click-recorder"><decor>no</decor><layer>below</layer></application>
-    <application title="key-recorder"><decor>no</decor><layer>below</layer></application>
   </applications>
 </openbox_config>
 )";
 
+// The recorders stand for the user's windows below the notch and the background it is seen on:
+// undecorated, where the test put them, and kept below.
+constexpr const char* recorderRules = R"(
+    <application title="click-recorder"><decor>no</decor><layer>below</layer></application>
+    <application title="key-recorder"><decor>no</decor><layer>below</layer></application>
+)";
+
 } // namespace
 
-X11Session::X11Session(Desktop desktop) : m_desktop(desktop) {
+X11Session::X11Session(Desktop desktop, Bindings bindings) : m_desktop(desktop) {
     if (desktop != Desktop::bareServer) {
-        startWindowManager();
+        startWindowManager(bindings);
     }
     if (desktop == Desktop::windowManagerAndCompositor) {
         EXPECT_TRUE(startCompositor()) << "xcompmgr did not take the screen";
     }
 }
 
-void X11Session::startWindowManager() {
+QString X11Session::openboxConfig(Bindings bindings) {
+    QByteArray text = minimalConfig;
+    if (bindings == Bindings::asShipped) {
+        QFile shipped(QStringLiteral("/etc/xdg/openbox/rc.xml"));
+        EXPECT_TRUE(shipped.open(QIODevice::ReadOnly)) << "no /etc/xdg/openbox/rc.xml";
+        text = shipped.readAll();
+    }
+    const qsizetype rules = text.indexOf("<applications>");
+    EXPECT_GE(rules, 0) << "no <applications> in openbox's configuration";
+    text.insert(rules + qsizetype(sizeof "<applications>") - 1, recorderRules);
     const QString config =
         QDir(qEnvironmentVariable("VUMO_TEST_RUNTIME", QDir::tempPath()))
             .filePath(QStringLiteral("openbox-%1.xml").arg(QCoreApplication::applicationPid()));
     QFile file(config);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << config.toStdString();
-    file.write(windowManagerConfig);
-    file.close();
-    start("/usr/bin/openbox", {"--sm-disable", "--config-file", config});
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << config.toStdString();
+    file.write(text);
+    return config;
+}
+
+void X11Session::startWindowManager(Bindings bindings) {
+    if (m_desktop == Desktop::otherWindowManager) {
+        // Its settings come from xfconfd on the session bus; without one it would start a bus of its own.
+        ASSERT_FALSE(qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+            << "xfwm4 needs the session bus";
+        start("/usr/bin/xfwm4", {"--compositor=off", "--sm-client-disable"});
+    } else {
+        start("/usr/bin/openbox", {"--sm-disable", "--config-file", openboxConfig(bindings)});
+    }
     EXPECT_TRUE(waitUntil([] {
         return runTool(QStringLiteral("/usr/bin/xprop"), {"-root", "_NET_SUPPORTING_WM_CHECK"})
             .output.contains(QStringLiteral("window id"));
-    })) << "openbox did not take the screen";
-    // Openbox owns the screen a moment before it handles the windows asking to be shown, and one that
-    // asks then stays hidden: a probe window shown through it says it is ready.
+    })) << "the window manager did not take the screen";
+    // A window manager owns the screen a moment before it handles the windows asking to be shown, and one
+    // that asks then stays hidden: a probe window shown through it says it is ready.
     QProcess* probe = start("/usr/bin/xev", {"-name", "window-manager-probe", "-geometry", "1x1+0+0"});
     shownWindow(QStringLiteral("window-manager-probe"));
     probe->terminate();

@@ -15,16 +15,22 @@
 namespace vumo::test {
 
 // The X server of an integration test: the desktop a user has, with a window manager that focuses on
-// click (openbox) and, where asked, a compositing manager (xcompmgr); or the bare server, for a test that
-// guards something of its own there. It is driven through
-// the desktop's own tools: pointer moves and clicks (xdotool), monitors (xrandr), a window that records the
-// clicks it gets (xev), window properties (xprop) and screenshots (import). Helpers it starts are stopped
-// when the session ends.
+// click (openbox, with the key and mouse bindings Debian ships) and, where asked, a compositing manager
+// (xcompmgr); a window manager of another family (xfwm4, its own compositor off, its settings served on
+// the test's session bus); or the bare server, for a test that guards something of its own there. It is
+// driven through the desktop's own tools: pointer moves and clicks (xdotool), monitors (xrandr), a window
+// that records the clicks it gets (xev), window properties (xprop) and screenshots (import). Helpers it
+// starts are stopped when the session ends.
 class X11Session {
 public:
-    enum class Desktop { bareServer, windowManager, windowManagerAndCompositor };
+    enum class Desktop { bareServer, windowManager, windowManagerAndCompositor, otherWindowManager };
+    // Openbox's configuration: as Debian ships it (four workspaces, Alt+F4 closes, Alt-drag moves, the
+    // wheel on the desktop changes workspace, Super+D shows the desktop), or a minimal one (one
+    // workspace, Super-drag moves, no keys) for a test whose steps the shipped bindings would take.
+    // Either way the test's own recorder windows stay undecorated where the test puts them.
+    enum class Bindings { asShipped, minimal };
 
-    explicit X11Session(Desktop desktop = Desktop::windowManager);
+    explicit X11Session(Desktop desktop = Desktop::windowManager, Bindings bindings = Bindings::asShipped);
     ~X11Session();
     X11Session(const X11Session&) = delete;
     X11Session& operator=(const X11Session&) = delete;
@@ -76,8 +82,10 @@ public:
 
 private:
     QProcess* start(const QString& program, const QStringList& arguments);
-    // Starts openbox and waits until it shows the windows that ask for it.
-    void startWindowManager();
+    // Starts the window manager and waits until it shows the windows that ask for it.
+    void startWindowManager(Bindings bindings);
+    // The configuration file openbox is started with.
+    QString openboxConfig(Bindings bindings);
     // The id of the shown window of this name, once it is shown.
     QString shownWindow(const QString& name);
 

@@ -3,6 +3,9 @@
 namespace vumo::kit {
 
 std::vector<NotchEffect> NotchStateMachine::apply(const NotchEvent& event) {
+    if (event.tag() == NotchEvent::Tag::hoverBegan || event.tag() == NotchEvent::Tag::hoverEnded) {
+        m_pointerOver = event.tag() == NotchEvent::Tag::hoverBegan;
+    }
     std::optional<Outcome> outcome = transition(event);
     if (!outcome) {
         return {};
@@ -38,6 +41,11 @@ std::optional<NotchStateMachine::Outcome> NotchStateMachine::transition(const No
     case E::activityArrived:
         if (s == S::open || s == S::dropTarget) {
             return std::nullopt;
+        }
+        // A pointer resting on the notch hears of no new hover: a pill that arrives or is renewed
+        // under it expands as one the pointer came to.
+        if (m_pointerOver && (g.quickPeekEnabled || g.interactiveActivities)) {
+            return Outcome{NotchState::activityExpanded(*event.payload()), std::nullopt};
         }
         return Outcome{NotchState::activity(*event.payload()), std::nullopt};
 

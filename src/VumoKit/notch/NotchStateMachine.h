@@ -36,6 +36,8 @@ private:
     NotchStateGuards m_guards;
     // Where a drag that leaves without dropping returns to.
     std::optional<NotchState> m_stateBeforeDrag;
+    // Between a hover's beginning and its end, whatever the state did meanwhile.
+    bool m_pointerOver = false;
 };
 
 } // namespace vumo::kit

@@ -54,6 +54,10 @@ void NotchRootPresenter::click() {
     m_model.click();
 }
 
+void NotchRootPresenter::pressed() {
+    m_model.pressed();
+}
+
 void NotchRootPresenter::command(const QString& name) {
     m_model.transport(name);
 }

@@ -52,6 +52,8 @@ public:
     Q_INVOKABLE void hoverBegan();
     Q_INVOKABLE void hoverEnded();
     Q_INVOKABLE void click();
+    // A mouse button went down on the notch, before the views take the press.
+    void pressed();
     // "previous", "toggle" or "next"; dropped when the model has no player to send it to.
     Q_INVOKABLE void command(const QString& name);
     // One scroll sample over the notch, in points.

@@ -1,6 +1,7 @@
 #include "VumoNotch/window/X11BackdropWindow.h"
 
 #include "VumoNotch/window/PopupMenu.h"
+#include "VumoNotch/window/X11DesktopPart.h"
 #include "VumoNotch/window/X11WindowTraits.h"
 #include "VumoPlatform/screens/ScreenCoordinates.h"
 
@@ -16,8 +17,8 @@ X11BackdropWindow::X11BackdropWindow() : m_fade(this, "opacity") {
     QSurfaceFormat format = this->format();
     format.setAlphaBufferSize(8);
     setFormat(format);
+    new X11DesktopPart(*this);
     create();
-    X11WindowTraits::keepAboveOnAllWorkspaces(*this);
 }
 
 void X11BackdropWindow::setFrame(const kit::Rect& frame) {

@@ -5,6 +5,7 @@
 #include "VumoNotch/core/surface/NotchPanelWindow.h"
 #include "VumoNotch/support/Logging.h"
 #include "VumoNotch/window/WindowContent.h"
+#include "VumoNotch/window/X11DesktopPart.h"
 #include "VumoNotch/window/X11WindowTraits.h"
 #include "VumoPlatform/screens/ScreenCoordinates.h"
 #include "VumoUI/buddy/HangingBuddy.h"
@@ -113,8 +114,8 @@ X11BuddyWindow::X11BuddyWindow(QQmlEngine& engine, const kit::ReduceMotionSettin
     setFormat(format);
     setColor(Qt::transparent);
     resize(kit::NotchBuddyLayout::width, kit::NotchBuddyLayout::height);
+    new X11DesktopPart(*this);
     create();
-    X11WindowTraits::keepAboveOnAllWorkspaces(*this);
 
     QQmlComponent component(&engine);
     component.setData(rootView, QUrl(QStringLiteral("qrc:/VumoNotch/X11BuddyWindow.qml")));

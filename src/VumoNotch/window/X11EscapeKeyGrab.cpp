@@ -21,12 +21,13 @@ constexpr xcb_keysym_t escapeKeysym = 0xff1b;
 constexpr std::uint16_t lockCombinations[] = {0, XCB_MOD_MASK_LOCK, XCB_MOD_MASK_2,
                                               XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2};
 
-xcb_connection_t* connection() {
+// Named apart from the window traits' own helpers, which share a unity batch with these.
+xcb_connection_t* grabConnection() {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     return x11 != nullptr ? x11->connection() : nullptr;
 }
 
-xcb_window_t rootWindow(xcb_connection_t* c) {
+xcb_window_t grabRoot(xcb_connection_t* c) {
     return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
 }
 
@@ -52,7 +53,7 @@ void X11EscapeKeyGrab::release(QWindow& window) {
 }
 
 void X11EscapeKeyGrab::grab() {
-    xcb_connection_t* c = connection();
+    xcb_connection_t* c = grabConnection();
     if (c == nullptr) {
         return;
     }
@@ -63,7 +64,7 @@ void X11EscapeKeyGrab::grab() {
     for (const xcb_keycode_t* code = codes.get(); code != nullptr && *code != XCB_NO_SYMBOL; ++code) {
         // A combination another client grabbed first stays with it; the server refuses ours.
         for (const std::uint16_t modifiers : lockCombinations) {
-            xcb_grab_key(c, 1, rootWindow(c), modifiers, *code, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+            xcb_grab_key(c, 1, grabRoot(c), modifiers, *code, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
         }
         m_keycodes.push_back(*code);
     }
@@ -80,10 +81,10 @@ void X11EscapeKeyGrab::ungrab() {
     if (QCoreApplication* app = QCoreApplication::instance()) {
         app->removeNativeEventFilter(this);
     }
-    if (xcb_connection_t* c = connection()) {
+    if (xcb_connection_t* c = grabConnection()) {
         for (const std::uint8_t code : m_keycodes) {
             for (const std::uint16_t modifiers : lockCombinations) {
-                xcb_ungrab_key(c, code, rootWindow(c), modifiers);
+                xcb_ungrab_key(c, code, grabRoot(c), modifiers);
             }
         }
         xcb_flush(c);

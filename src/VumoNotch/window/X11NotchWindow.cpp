@@ -11,6 +11,7 @@
 #include "VumoNotch/views/NotchRootPresenter.h"
 #include "VumoNotch/window/PopupMenu.h"
 #include "VumoNotch/window/WindowContent.h"
+#include "VumoNotch/window/X11DesktopPart.h"
 #include "VumoNotch/window/X11DragSourceFilter.h"
 #include "VumoNotch/window/X11EscapeKeyGrab.h"
 #include "VumoNotch/window/X11WindowTraits.h"
@@ -48,8 +49,8 @@ X11NotchWindow::X11NotchWindow(QQmlEngine& engine, X11EscapeKeyGrab& escapeGrab,
     format.setAlphaBufferSize(8);
     setFormat(format);
     setColor(Qt::transparent);
+    new X11DesktopPart(*this);
     create();
-    X11WindowTraits::keepAboveOnAllWorkspaces(*this);
     if (drops != nullptr && drops->scheduler != nullptr && drops->pasteboard) {
         m_drops = *drops;
         m_intake = std::make_unique<DropIntake>(*drops->scheduler, drops->temporaryFolder, drops->fetcher);
@@ -270,9 +271,15 @@ void X11NotchWindow::setArmed(bool armed) {
 }
 
 void X11NotchWindow::setSourcingDrag(bool sourcing) {
+    const bool ended = m_sourcingDrag && !sourcing;
     m_sourcingDrag = sourcing;
     if (m_intake) {
         m_intake->setSourcingDrag(sourcing);
+    }
+    if (ended) {
+        // The drag held the pointer, and where it let go elsewhere the window heard of no leave: the
+        // chip it started on would keep its hover look and tip.
+        QMetaObject::invokeMethod(this, &X11NotchWindow::followPointer, Qt::QueuedConnection);
     }
 }
 
@@ -294,10 +301,23 @@ void X11NotchWindow::setLevel(Level level) {
     m_level = level;
 }
 
+bool X11NotchWindow::takesPointerAt(const kit::Point& point) const {
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (primary == nullptr || !isVisible()) {
+        return false;
+    }
+    const QPointF global = platform::ScreenCoordinates(QRectF(primary->geometry())).toQt(point);
+    return inputRegion().contains(mapFromGlobal(global).toPoint());
+}
+
 bool X11NotchWindow::event(QEvent* event) {
     const QEvent::Type type = event->type();
     if (isStrayCrossing(*event)) {
         return true;
+    }
+    if (type == QEvent::MouseButtonPress) {
+        // While the press is the latest event, so that the server takes its time for the focus.
+        m_presenter->pressed();
     }
     if (type == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
         // The views see the press first: a chip pops up its own menu in place of the notch's.
@@ -435,7 +455,7 @@ void X11NotchWindow::wheelEvent(QWheelEvent* event) {
     // Pixel deltas come from touchpads; a wheel's steps count as 10 points each.
     const QPointF delta = !event->pixelDelta().isNull() ? QPointF(event->pixelDelta())
                                                         : QPointF(event->angleDelta()) / 120.0 * 10.0;
-    if (event->isAccepted() || scrollsAt(event->position(), delta)) {
+    if (event->isAccepted() || scrollsAt(event->position())) {
         event->accept();
         return;
     }
@@ -443,17 +463,17 @@ void X11NotchWindow::wheelEvent(QWheelEvent* event) {
     event->accept();
 }
 
-bool X11NotchWindow::scrollsAt(QPointF scenePosition, QPointF delta) const {
-    const bool vertical = std::abs(delta.y()) >= std::abs(delta.x());
+bool X11NotchWindow::scrollsAt(QPointF scenePosition) const {
+    // Either way: a row turns the wheel's up and down into sideways scrolling, and while it animates
+    // it may leave a step to the window.
     QQuickItem* item = contentItem();
     while (item != nullptr) {
         const QPointF local = item->mapFromScene(scenePosition);
         item = item->childAt(local.x(), local.y());
-        if (item != nullptr && item->inherits("QQuickFlickable")) {
-            const double content = item->property(vertical ? "contentHeight" : "contentWidth").toDouble();
-            if (content > (vertical ? item->height() : item->width()) + 0.5) {
-                return true;
-            }
+        if (item != nullptr && item->inherits("QQuickFlickable") &&
+            (item->property("contentHeight").toDouble() > item->height() + 0.5 ||
+             item->property("contentWidth").toDouble() > item->width() + 0.5)) {
+            return true;
         }
     }
     return false;

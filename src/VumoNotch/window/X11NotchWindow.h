@@ -62,6 +62,7 @@ public:
     void setSourcingDrag(bool sourcing) override;
     void setDropRect(const kit::Rect& rect) override;
     void setLevel(Level level) override;
+    bool takesPointerAt(const kit::Point& point) const override;
 
     // A menu of one of the drawer's views, in place of the notch's own context menu.
     void popUpViewMenu(const NotchMenu& menu, QPoint globalPosition);
@@ -82,8 +83,8 @@ protected:
 
 private:
     void updateShapes();
-    // Whether a list under the point can scroll the way the wheel turns.
-    bool scrollsAt(QPointF scenePosition, QPointF delta) const;
+    // Whether a list under the point can scroll at all: the wheel over it is never a swipe.
+    bool scrollsAt(QPointF scenePosition) const;
     // Reports text focus once the focus change under way has settled.
     void checkTextFocusSoon();
     // X11 reports no motion when the window moves or resizes under a still pointer, and Qt Quick

@@ -105,22 +105,11 @@ void X11WindowTraits::preferDarkDecoration(QWindow& window) {
     xcb_flush(c);
 }
 
-void X11WindowTraits::keepAboveOnAllWorkspaces(QWindow& window) {
-    xcb_connection_t* c = connection();
-    if (c == nullptr) {
-        return;
+void X11WindowTraits::map(QWindow& window) {
+    if (xcb_connection_t* c = connection()) {
+        xcb_map_window(c, static_cast<xcb_window_t>(window.winId()));
+        xcb_flush(c);
     }
-    const auto id = static_cast<xcb_window_t>(window.winId());
-    const xcb_atom_t states[] = {atom(c, "_NET_WM_STATE_ABOVE"), atom(c, "_NET_WM_STATE_STAYS_ON_TOP"),
-                                 atom(c, "_NET_WM_STATE_STICKY"), atom(c, "_NET_WM_STATE_SKIP_TASKBAR"),
-                                 atom(c, "_NET_WM_STATE_SKIP_PAGER")};
-    // Qt adds its own states to these when it maps the window.
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32,
-                        std::size(states), states);
-    const std::uint32_t allDesktops = 0xFFFFFFFF;
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atom(c, "_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 32, 1,
-                        &allDesktops);
-    xcb_flush(c);
 }
 
 bool X11WindowTraits::compositingManagerRunning() {

@@ -16,9 +16,9 @@ namespace vumo::app {
 // does not run on X11.
 class X11WindowTraits {
 public:
-    // Above other windows, on every workspace, out of the taskbar and the pager. Call before the
-    // window is first shown: the window manager reads the state when the window maps.
-    static void keepAboveOnAllWorkspaces(QWindow& window);
+    // Maps the window on the server again, behind Qt's back: for a shown window that another client
+    // unmapped.
+    static void map(QWindow& window);
 
     // Asks the window manager for the dark variant of its decoration (GTK-themed window managers
     // read _GTK_THEME_VARIANT). Call before the window is first shown.

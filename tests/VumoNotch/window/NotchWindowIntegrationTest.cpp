@@ -190,16 +190,13 @@ TEST_P(NotchWindows, OnePanelPerScreenCentredAtTheTop) {
     EXPECT_EQ(frame.y(), 0);
     EXPECT_NEAR(frame.x() + frame.width() / 2.0, 756, 1);
     EXPECT_NEAR(centreX(), 756, 0.5);
-    // Above other windows, on every workspace, out of the taskbar and pager, and no focus while closed.
-    // The window manager keeps the state once the window is shown; openbox tells "every workspace" by
-    // the desktop number alone and drops the sticky state.
-    const QString hints = session.run("/usr/bin/xprop", {"-id", QString::number(window(0)->winId()),
-                                                         "_NET_WM_STATE", "_NET_WM_DESKTOP", "WM_HINTS"});
-    for (const char* expected :
-         {"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER",
-          "_NET_WM_DESKTOP(CARDINAL) = 4294967295", "accepts input or input focus: False"}) {
-        EXPECT_TRUE(hints.contains(expected)) << expected << " not in " << hints.toStdString();
-    }
+    // Unmanaged, as a panel of the desktop: above the managed windows and on every workspace, with no
+    // frame and no binding of the window manager's; no focus while closed.
+    const QString id = QString::number(window(0)->winId());
+    const QString info = session.run("/usr/bin/xwininfo", {"-id", id});
+    EXPECT_TRUE(info.contains("Override Redirect State: yes")) << info.toStdString();
+    const QString hints = session.run("/usr/bin/xprop", {"-id", id, "WM_HINTS"});
+    EXPECT_TRUE(hints.contains("accepts input or input focus: False")) << hints.toStdString();
 
     const kit::Size closed = content();
     const int x = 756;
@@ -500,21 +497,23 @@ TEST_P(NotchWindows, APointerRestingOnTheNotchChangesItOnce) {
 }
 
 // A drawer opened by hover leaves the keyboard with the window the user types in, until a field of it
-// asks for the keyboard; one opened by a click takes the keyboard through the window manager. Escape
-// closes the drawer either way, and the keyboard goes back to the user's window.
+// asks for the keyboard or a click lands in it; one opened by a click takes the keyboard. Escape closes
+// the drawer either way, and the keyboard goes back to the user's window.
 TEST_P(NotchWindows, TheDrawerTakesTheKeyboardWhenClickedOpenOrTypedInAndGivesItBack) {
     struct Row {
         const char* name;
         QByteArray defaults;
         bool byClick;
         bool asksForTheKeyboard;
+        bool clickedInside;
         // Typed after closing; each row types its own letters.
         QString typed;
     };
     const Row rows[] = {
-        {"opened by a click", "{}", true, false, "abc"},
-        {"opened by hover", R"({"expandOnHover": true})", false, false, "def"},
-        {"opened by hover, then a field asks", R"({"expandOnHover": true})", false, true, "ghi"},
+        {"opened by a click", "{}", true, false, false, "abc"},
+        {"opened by hover", R"({"expandOnHover": true})", false, false, false, "def"},
+        {"opened by hover, then a field asks", R"({"expandOnHover": true})", false, true, false, "ghi"},
+        {"opened by hover, then clicked inside", R"({"expandOnHover": true})", false, false, true, "jkl"},
     };
     session.startKeyRecorder(100, 300, 300, 200);
     for (const Row& row : rows) {
@@ -533,7 +532,11 @@ TEST_P(NotchWindows, TheDrawerTakesTheKeyboardWhenClickedOpenOrTypedInAndGivesIt
             EXPECT_TRUE(session.keyRecorderHasFocus());
             model().panel()->requestKeyboardFocus(true);
         }
-        if (row.byClick || row.asksForTheKeyboard) {
+        if (row.clickedInside) {
+            EXPECT_TRUE(session.keyRecorderHasFocus());
+            session.click(756 - 200, h / 2 + 40);
+        }
+        if (row.byClick || row.asksForTheKeyboard || row.clickedInside) {
             ASSERT_TRUE(waitUntil([&] { return window(0)->isActive(); }));
         } else {
             EXPECT_TRUE(session.keyRecorderHasFocus());

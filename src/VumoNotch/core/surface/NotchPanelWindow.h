@@ -58,6 +58,9 @@ public:
     // coordinates.
     virtual void setDropRect(const kit::Rect& rect) = 0;
     virtual void setLevel(Level level) = 0;
+    // Whether a click at this point of the screen reaches this window; elsewhere, inside its frame
+    // too, it goes to the window below.
+    virtual bool takesPointerAt(const kit::Point& point) const = 0;
 };
 
 } // namespace vumo::app

@@ -460,6 +460,12 @@ void NotchViewModel::click() {
     send(kit::NotchEvent::click());
 }
 
+void NotchViewModel::pressed() {
+    if (NotchPanel* panel = m_panel.data(); panel != nullptr && m_state.isOpen()) {
+        panel->holdKeyboardWhileOpen(true);
+    }
+}
+
 void NotchViewModel::scrolled(double dx, double dy, int qtPhase) {
     handleScroll(dx, dy, swipePhase(static_cast<Qt::ScrollPhase>(qtPhase)));
 }

@@ -157,6 +157,8 @@ public:
     void hoverBegan();
     void hoverEnded();
     void click();
+    // A press anywhere on the open drawer takes the keyboard, as the click that opens it does.
+    void pressed();
     // Qt's scroll phase (Qt::ScrollPhase).
     void scrolled(double dx, double dy, int qtPhase);
     // "previous", "toggle" or "next".

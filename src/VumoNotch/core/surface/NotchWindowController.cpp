@@ -311,7 +311,8 @@ void NotchWindowController::handleOutsideClick() {
             continue;
         }
         NotchPanel* panel = display.model->panel();
-        if (panel && panel->frame().contains(pointer)) {
+        // A click beside the drawn outline, though inside the window's frame, went to the window below.
+        if (panel && panel->window().takesPointerAt(pointer)) {
             continue;
         }
         display.model->send(kit::NotchEvent::forceClose());

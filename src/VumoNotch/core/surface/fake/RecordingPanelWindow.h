@@ -70,6 +70,7 @@ public:
         level = l;
         record(l == Level::drag ? "dragLevel" : "restingLevel");
     }
+    bool takesPointerAt(const kit::Point& point) const override { return frame.contains(point); }
 
     kit::Rect frame;
     bool textFocus = false;
