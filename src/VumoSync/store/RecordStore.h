@@ -15,6 +15,9 @@ namespace vumo::sync {
 // Why the store could not be opened, read or written.
 struct StoreError {
     QString message;
+    // The same write may pass later: the file was locked by another writer, or the disk was full or
+    // failed. Else the store refuses it for good (it breaks the schema's rules, say).
+    bool retryable = false;
 
     friend bool operator==(const StoreError&, const StoreError&) = default;
 };
