@@ -19,6 +19,8 @@ NotesWidgetPresenter::NotesWidgetPresenter(NotchViewModel& model, RudaActions& a
     for (const auto signal : {&RudaHub::servicesChanged, &RudaHub::storeProblemChanged}) {
         connect(&m_actions.hub(), signal, this, &NotesWidgetPresenter::noticeChanged);
     }
+    connect(&m_actions.hub(), &RudaHub::savingNoticeChanged, this,
+            &NotesWidgetPresenter::savingNoticeChanged);
     followRepository();
 }
 
@@ -28,6 +30,10 @@ NotesWidgetPresenter::~NotesWidgetPresenter() {
 
 QString NotesWidgetPresenter::notice() const {
     return m_actions.hub().recordsNotice();
+}
+
+QString NotesWidgetPresenter::savingNotice() const {
+    return m_actions.hub().savingNotice(sync::RecordKind::note);
 }
 
 QString NotesWidgetPresenter::text() const {

@@ -29,6 +29,8 @@ class NotesWidgetPresenter final : public QObject {
     // Said in place of taking input while the records are not open (why nothing could be kept);
     // empty while they are.
     Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
+    // Said at the editor's foot while the note's last change is not in the store; empty once it is.
+    Q_PROPERTY(QString savingNotice READ savingNotice NOTIFY savingNoticeChanged)
 
 public:
     // The model and actions must outlive the presenter.
@@ -45,10 +47,12 @@ public:
     Q_INVOKABLE int cursorAfterArrival(int offset) const;
 
     QString notice() const;
+    QString savingNotice() const;
 
 signals:
     void textChanged();
     void noticeChanged();
+    void savingNoticeChanged();
 
 private:
     void followRepository();
