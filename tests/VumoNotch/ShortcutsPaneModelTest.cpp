@@ -9,6 +9,8 @@
 
 #include <QDir>
 
+#include <QSignalSpy>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -155,6 +157,17 @@ TEST_F(ShortcutsPaneModelTest, ATypedNameIsAddedTrimmedEvenWhenItIsOnTheDesk) {
     EXPECT_EQ(context.chosen[0].shortcutName, "Backup");
     EXPECT_EQ(context.chosen[1].shortcutName, "Backup");
     EXPECT_EQ(context.chosen[0].symbol, services::ShortcutSeeder::symbol(QStringLiteral("Backup")));
+}
+
+// While the store takes nothing the pane says why, as the Desk does, and the typed name stays.
+TEST_F(ShortcutsPaneModelTest, WhileTheStoreTakesNothingTheTypedNameStaysAndThePaneSaysWhy) {
+    QSignalSpy changes(model.get(), &ShortcutsPaneModel::chosenChanged);
+    context.recordsNotice = QStringLiteral("Nothing can be saved: The file is damaged.");
+    context.chosenChanged.send();
+    EXPECT_FALSE(changes.isEmpty());
+    EXPECT_EQ(model->notice(), context.recordsNotice);
+    EXPECT_FALSE(model->addManual(QStringLiteral("Backup")));
+    EXPECT_TRUE(context.chosen.empty());
 }
 
 TEST_F(ShortcutsPaneModelTest, TheFolderCanBeOpenedOnceItIsKnown) {

@@ -344,7 +344,7 @@ TEST(RudaRepositoryTest, RemoteChangesWaitForTheDeliveryAndAreIgnoredAfterStopAn
     SUCCEED(); // the sanitizers catch any use of the gone repository
 }
 
-TEST(RudaRepositoryTest, AFailedSaveIsTracedAndRetriedOnceBeforeItIsRolledBack) {
+TEST(RudaRepositoryTest, AFailedSaveIsTracedShownAsUnsavedAndTriedAgainOnReloadAndRemoteChanges) {
     struct Row {
         std::string name;
         bool retryFails;
@@ -379,9 +379,10 @@ TEST(RudaRepositoryTest, AFailedSaveIsTracedAndRetriedOnceBeforeItIsRolledBack) 
             repository.reloadFromStore();
         }
 
-        const auto kept = row.retryFails ? QStringList{} : QStringList{secret};
-        EXPECT_EQ(titles(repository.todos()), kept);
-        EXPECT_THAT(world.stored<SyncedTodo>(), SizeIs(kept.size()));
+        // A failed try keeps it pending, still shown and said to be unsaved.
+        EXPECT_EQ(titles(repository.todos()), QStringList{secret});
+        EXPECT_THAT(world.stored<SyncedTodo>(), SizeIs(row.retryFails ? 0 : 1));
+        EXPECT_EQ(repository.saveProblem(RecordKind::todo).has_value(), row.retryFails);
         const auto lines = world.logLines();
         EXPECT_THAT(lines, SizeIs(row.retryFails ? 2 : 1));
         for (const auto& line : lines) {

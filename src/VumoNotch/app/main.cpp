@@ -1,6 +1,7 @@
 #include "VumoNotch/shell/AppDelegate.h"
 #include "VumoNotch/shell/TerminationSignals.h"
 #include "VumoNotch/support/Logging.h"
+#include "VumoPlatform/dbus/SystemBusLink.h"
 #include "VumoUI/symbols/SymbolCatalogue.h"
 
 #include <QApplication>
@@ -8,6 +9,7 @@
 #include <QSGRendererInterface>
 #include <QWindow>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -62,6 +64,11 @@ int main(int argc, char* argv[]) {
     // and a wake-up of Qt's X reader thread, for every frame. Sent within its request, a small area
     // costs less; the drawer's large frames come only while it moves.
     qtEnvironment.set("QT_XCB_NO_MITSHM", "1");
+    // A system bus that accepts connections and never answers would hold the first connection to it,
+    // and Qt's D-Bus thread with it: such a bus is left out before any connection is made.
+    if (vumo::platform::SystemBusLink::leaveOutIfSilent(std::chrono::seconds(2))) {
+        qCWarning(vumo::app::notchLog, "the system bus does not answer; VumoNotch runs without it");
+    }
     // The widgets application, for the notch's pop-up menus.
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);

@@ -51,8 +51,14 @@ void RudaHub::setApplicationServices(services::CalendarService* calendar, servic
 }
 
 void RudaHub::setRepository(sync::RudaRepository* repository) {
+    disconnect(m_saveProblemWatch);
     m_repository = repository;
+    if (repository) {
+        m_saveProblemWatch = connect(repository, &sync::RudaRepository::saveProblemChanged, this,
+                                     &RudaHub::savingNoticeChanged);
+    }
     emit servicesChanged();
+    emit savingNoticeChanged();
 }
 
 void RudaHub::setStoreProblem(const QString& problem) {
@@ -71,6 +77,14 @@ QString RudaHub::recordsNotice() const {
     }
     // The store opens a moment after launch.
     return tr("Opening the store…");
+}
+
+QString RudaHub::savingNotice(sync::RecordKind kind) const {
+    const auto problem = m_repository ? m_repository->saveProblem(kind) : std::nullopt;
+    if (!problem) {
+        return {};
+    }
+    return (problem->willRetry ? tr("Not saved yet: %1") : tr("Not saved: %1")).arg(problem->reason);
 }
 
 void RudaHub::setBuddyDirector(BuddyDirector* director) {

@@ -9,6 +9,7 @@
 #include "VumoServices/timers/TimerStore.h"
 #include "VumoServices/tray/TrayStore.h"
 #include "VumoServices/weather/LocationProvider.h"
+#include "VumoSync/records/RecordKind.h"
 
 #include <QList>
 #include <QObject>
@@ -106,6 +107,13 @@ public:
     // What the widgets that type into the records say instead of taking input: empty while the
     // records are open, else why nothing typed could be kept.
     QString recordsNotice() const;
+    // Whether the widgets that type into the records take input: while the store opens too (what is
+    // typed meanwhile is saved once it is open), not once it was refused.
+    bool recordsTakeInput() const { return m_repository || m_storeProblem.isEmpty(); }
+    // What the place where records of `kind` are typed says while its last input is not in the
+    // store: "Not saved yet: …" while it is tried again, "Not saved: …" once it was dropped; empty
+    // once it is kept.
+    QString savingNotice(sync::RecordKind kind) const;
     // The buddy's live state, read by the pomodoro widget.
     BuddyDirector* buddyDirector() const { return m_buddyDirector; }
     void setBuddyDirector(BuddyDirector* director);
@@ -158,6 +166,7 @@ signals:
     // The calendar, audio or repository came or went.
     void servicesChanged();
     void storeProblemChanged();
+    void savingNoticeChanged();
     void buddyDirectorChanged();
 
 private:
@@ -173,6 +182,7 @@ private:
     services::CalendarService* m_calendar = nullptr;
     services::AudioService* m_audio = nullptr;
     sync::RudaRepository* m_repository = nullptr;
+    QMetaObject::Connection m_saveProblemWatch;
     QString m_storeProblem;
     BuddyDirector* m_buddyDirector = nullptr;
     std::vector<services::AudioOutputDevice> m_audioDevices;

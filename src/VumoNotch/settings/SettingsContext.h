@@ -131,9 +131,14 @@ public:
     virtual void listShortcuts(std::function<void(QStringList)> done) = 0;
     // The synced Shortcuts entries of the Desk in their order; empty while no record store is open.
     virtual std::vector<sync::ShortcutSnapshot> chosenShortcuts() const = 0;
+    // Why no entry is taken (the store opens, or was refused) or the last change is not kept yet, as
+    // the Desk says it; empty otherwise.
+    virtual QString shortcutsNotice() const = 0;
+    // The entries or their notice changed.
     [[nodiscard]] virtual kit::Subscription observeChosenShortcuts(std::function<void()> changed) = 0;
-    // Puts an entry on the Desk, or takes one off; nothing while no record store is open.
-    virtual void addShortcut(const QString& name, const QString& symbol) = 0;
+    // Puts an entry on the Desk, or takes one off; nothing while no record store is open. Returns
+    // whether the entry was taken.
+    virtual bool addShortcut(const QString& name, const QString& symbol) = 0;
     virtual void removeShortcut(kit::Uuid id) = 0;
     // Deletes the stored clipboard history; the history in memory stays.
     virtual void forgetClipboardOnDisk() = 0;

@@ -124,6 +124,11 @@ QVariantList ShortcutsPaneModel::chosen() const {
     return rows;
 }
 
+QString ShortcutsPaneModel::notice() const {
+    SettingsContext* c = context();
+    return c != nullptr ? c->shortcutsNotice() : QString();
+}
+
 void ShortcutsPaneModel::setSearch(const QString& search) {
     if (search != m_search) {
         m_search = search;
@@ -188,8 +193,7 @@ bool ShortcutsPaneModel::addManual(const QString& typed) {
     if (!name || c == nullptr) {
         return false;
     }
-    c->addShortcut(*name, services::ShortcutSeeder::symbol(*name));
-    return true;
+    return c->addShortcut(*name, services::ShortcutSeeder::symbol(*name));
 }
 
 } // namespace vumo::app

@@ -28,6 +28,8 @@ class ShortcutsPaneModel : public PaneModel {
     Q_PROPERTY(QString explanation READ explanation NOTIFY factsChanged)
     // One map per entry on the Desk: id, name (as shown), symbol.
     Q_PROPERTY(QVariantList chosen READ chosen NOTIFY chosenChanged)
+    // Why a name is not taken (the store opens or was refused) or not kept yet; empty otherwise.
+    Q_PROPERTY(QString notice READ notice NOTIFY chosenChanged)
     Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY searchChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY listChanged)
     Q_PROPERTY(QStringList results READ results NOTIFY listChanged)
@@ -60,6 +62,7 @@ public:
     bool listingPossible() const;
     QString explanation() const;
     QVariantList chosen() const;
+    QString notice() const;
     QString search() const { return m_search; }
     void setSearch(const QString& search);
     bool loading() const { return m_loading; }
@@ -79,8 +82,8 @@ public:
     Q_INVOKABLE void remove(const QString& id);
     // Whether the typed name could be added.
     Q_INVOKABLE bool canAddManual(const QString& typed) const { return manualName(typed).has_value(); }
-    // Adds the typed name, trimmed, even when it is on the Desk already; returns whether it did, so
-    // that the field is emptied only then.
+    // Adds the typed name, trimmed, even when it is on the Desk already; returns whether it was taken,
+    // so that the field is emptied only then.
     Q_INVOKABLE bool addManual(const QString& typed);
 
 signals:

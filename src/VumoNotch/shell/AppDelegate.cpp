@@ -859,6 +859,10 @@ void AppDelegate::startBuddyDirector() {
 }
 
 void AppDelegate::applicationWillTerminate() {
+    // What a failed save left pending gets its last try.
+    if (m && m->storeTask && m->storeTask->repository()) {
+        m->storeTask->repository()->saveBeforeQuit();
+    }
     if (m && m->bridge) {
         m->bridge->stop();
     }

@@ -252,11 +252,41 @@ void AppSettingsContext::listShortcuts(std::function<void(QStringList)> done) {
     }
 }
 
+AppSettingsContext::~AppSettingsContext() {
+    for (const auto& watch : m_recordWatches) {
+        QObject::disconnect(watch);
+    }
+}
+
+void AppSettingsContext::connectInformationPanes(InformationPanes sources) {
+    m_information.emplace(std::move(sources));
+    RudaHub& hub = m_information->hub;
+    for (const auto signal :
+         {&RudaHub::servicesChanged, &RudaHub::storeProblemChanged, &RudaHub::savingNoticeChanged}) {
+        m_recordWatches.push_back(
+            QObject::connect(&hub, signal, &hub, [this] { m_chosenShortcutsChanged.send(); }));
+    }
+}
+
 void AppSettingsContext::repositoryOpened(sync::RudaRepository& repository) {
     m_repository = &repository;
-    QObject::connect(&repository, &sync::RudaRepository::shortcutsChanged, &repository,
-                     [this] { m_chosenShortcutsChanged.send(); });
+    m_recordWatches.push_back(QObject::connect(&repository, &sync::RudaRepository::shortcutsChanged,
+                                               &repository, [this] { m_chosenShortcutsChanged.send(); }));
     m_chosenShortcutsChanged.send();
+}
+
+QString AppSettingsContext::shortcutsNotice() const {
+    if (!m_information) {
+        return {};
+    }
+    // The pane may learn of the repository before the Desk's hub does.
+    if (!m_repository) {
+        const QString notice = m_information->hub.recordsNotice();
+        if (!notice.isEmpty()) {
+            return notice;
+        }
+    }
+    return m_information->hub.savingNotice(sync::RecordKind::shortcut);
 }
 
 std::vector<sync::ShortcutSnapshot> AppSettingsContext::chosenShortcuts() const {
@@ -267,11 +297,13 @@ kit::Subscription AppSettingsContext::observeChosenShortcuts(std::function<void(
     return m_chosenShortcutsChanged.connect(std::move(changed));
 }
 
-void AppSettingsContext::addShortcut(const QString& name, const QString& symbol) {
-    if (m_repository) {
-        m_repository->addShortcut(name, symbol);
-        m_repository->reloadFromStore();
+bool AppSettingsContext::addShortcut(const QString& name, const QString& symbol) {
+    if (!m_repository) {
+        return false;
     }
+    m_repository->addShortcut(name, symbol);
+    m_repository->reloadFromStore();
+    return true;
 }
 
 void AppSettingsContext::removeShortcut(kit::Uuid id) {

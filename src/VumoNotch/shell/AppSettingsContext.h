@@ -5,6 +5,7 @@
 #include "VumoPlatform/runtime/ThreadSerialQueue.h"
 
 #include <optional>
+#include <vector>
 
 namespace vumo::services {
 class BrightnessService;
@@ -41,6 +42,7 @@ public:
                        services::BrightnessService& brightness)
         : m_settings(settings), m_profile(profile), m_eventTap(eventTap), m_actions(actions),
           m_brightness(brightness) {}
+    ~AppSettingsContext() override;
 
     kit::SettingsStore& settings() override { return m_settings; }
     services::BuildProfile profile() const override { return m_profile; }
@@ -148,7 +150,7 @@ public:
         // Opens the desktop's page where calendar access is given.
         std::function<void()> openCalendarSettings;
     };
-    void connectInformationPanes(InformationPanes sources) { m_information.emplace(std::move(sources)); }
+    void connectInformationPanes(InformationPanes sources);
     // The record store is open; its repository must outlive the context.
     void repositoryOpened(sync::RudaRepository& repository);
 
@@ -165,8 +167,9 @@ public:
     bool canListShortcuts() const override;
     void listShortcuts(std::function<void(QStringList)> done) override;
     std::vector<sync::ShortcutSnapshot> chosenShortcuts() const override;
+    QString shortcutsNotice() const override;
     kit::Subscription observeChosenShortcuts(std::function<void()> changed) override;
-    void addShortcut(const QString& name, const QString& symbol) override;
+    bool addShortcut(const QString& name, const QString& symbol) override;
     void removeShortcut(kit::Uuid id) override;
     void forgetClipboardOnDisk() override;
     void clearClipboard() override;
@@ -175,6 +178,8 @@ private:
     std::optional<InformationPanes> m_information;
     sync::RudaRepository* m_repository = nullptr;
     kit::Signal<> m_chosenShortcutsChanged;
+    // On the hub and the repository, which outlive the context; cut when it goes.
+    std::vector<QMetaObject::Connection> m_recordWatches;
 
 public:
     // General and About panes: the notch's controller, the synced store's coordinator, updates and

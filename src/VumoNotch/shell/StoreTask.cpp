@@ -94,6 +94,7 @@ void StoreTask::deviceNamed(QString deviceName) {
         std::make_shared<sync::ModelContext>(container),
         identity.isEmpty() ? sync::DeviceIdentity(deviceName) : sync::DeviceIdentity(identity, deviceName),
         m_environment.clock, m_environment.notifications, &m_environment.log);
+    m_repository->retrySavesWith(m_environment.scheduler);
     if (onRepository) {
         onRepository(*m_repository);
     }

@@ -84,7 +84,7 @@ std::optional<StoreError> MemoryRecordStore::validate(const ChangeSet& changes) 
 std::optional<StoreError> MemoryRecordStore::save(const ChangeSet& changes) {
     ++m_saveCount;
     if (m_failSaves || std::exchange(m_failNextSave, false)) {
-        return StoreError{QStringLiteral("The store could not be written.")};
+        return StoreError{QStringLiteral("The store could not be written."), true};
     }
     if (auto error = validate(changes)) {
         return error;
@@ -166,7 +166,7 @@ StoreResult<MirrorState> MemoryRecordStore::mirrorState() {
 
 std::optional<StoreError> MemoryRecordStore::markPushed(std::int64_t sequence) {
     if (m_failSaves) {
-        return StoreError{QStringLiteral("The store could not be written.")};
+        return StoreError{QStringLiteral("The store could not be written."), true};
     }
     m_mirrorState.pushedSequence = std::max(m_mirrorState.pushedSequence, sequence);
     std::erase_if(

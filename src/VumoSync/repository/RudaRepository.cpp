@@ -4,6 +4,7 @@
 #include "VumoSync/records/Records.h"
 #include "VumoSync/store/ModelContainer.h"
 #include "VumoSync/store/ModelContext.h"
+#include "VumoSync/support/Logging.h"
 #include "VumoSync/text/UnicodeText.h"
 
 #include <QJsonArray>
@@ -23,6 +24,8 @@ namespace {
 
 // Enough to reach back past the edits of a few pauses in typing.
 constexpr std::size_t ownTextsKept = 8;
+constexpr kit::TimeInterval firstRetryDelay = 1;
+constexpr kit::TimeInterval longestRetryDelay = 60;
 
 template <typename R>
 std::vector<std::shared_ptr<R>> fetchAll(ModelContext& context) {
@@ -55,7 +58,11 @@ RudaRepository::RudaRepository(std::shared_ptr<ModelContext> context, DeviceIden
     observeRemoteChanges();
 }
 
-RudaRepository::~RudaRepository() = default;
+RudaRepository::~RudaRepository() {
+    if (m_scheduler) {
+        m_scheduler->cancel(m_retry);
+    }
+}
 
 void RudaRepository::observeRemoteChanges() {
     m_following = std::make_shared<RudaRepository*>(this);
@@ -76,13 +83,39 @@ void RudaRepository::stop() {
 }
 
 void RudaRepository::remoteChanged() {
-    rollback("remote change");
+    // Rows read again keep this device's pending values over the stored ones.
+    if (m_context->hasChanges()) {
+        save("remote change", std::nullopt);
+    }
     refresh();
 }
 
 void RudaRepository::reloadFromStore() {
-    rollback("reload");
+    if (m_context->hasChanges()) {
+        save("reload", std::nullopt);
+    }
     refresh();
+}
+
+void RudaRepository::retrySavesWith(platform::Scheduler& scheduler) {
+    m_scheduler = &scheduler;
+}
+
+std::optional<RudaRepository::SaveProblem> RudaRepository::saveProblem(RecordKind kind) const {
+    // The note's text is kept in its revision.
+    const RecordKind asked = kind == RecordKind::noteRevision ? RecordKind::note : kind;
+    return m_unsavedKinds.contains(asked) ? m_saveProblem : std::nullopt;
+}
+
+bool RudaRepository::saveBeforeQuit() {
+    if (!m_context->hasChanges() || save("quit", std::nullopt)) {
+        return true;
+    }
+    const QString line =
+        QStringLiteral("quitting with input that could not be saved: %1").arg(m_saveProblem->reason);
+    qCWarning(syncLog, "%s", qPrintable(line));
+    trace(line);
+    return false;
 }
 
 void RudaRepository::refresh() {
@@ -145,7 +178,7 @@ void RudaRepository::addTodo(const QString& title) {
     }
     m_context->insert(std::make_shared<SyncedTodo>(kit::Uuid::random(), trimmedTitle, false, false,
                                                    m_clock.now(), std::nullopt, 0, m_device.name));
-    saveAndRefresh("add to-do");
+    saveAndRefresh("add to-do", RecordKind::todo);
 }
 
 void RudaRepository::toggleTodo(kit::Uuid id) {
@@ -155,7 +188,7 @@ void RudaRepository::toggleTodo(kit::Uuid id) {
     }
     todo->setIsDone(!todo->isDone());
     todo->setCompletedAt(todo->isDone() ? std::optional(m_clock.now()) : std::nullopt);
-    saveAndRefresh("toggle to-do");
+    saveAndRefresh("toggle to-do", RecordKind::todo);
 }
 
 void RudaRepository::renameTodo(kit::Uuid id, const QString& title) {
@@ -168,7 +201,7 @@ void RudaRepository::renameTodo(kit::Uuid id, const QString& title) {
         return;
     }
     todo->setTitle(trimmedTitle);
-    saveAndRefresh("rename to-do");
+    saveAndRefresh("rename to-do", RecordKind::todo);
 }
 
 void RudaRepository::favoriteTodo(kit::Uuid id) {
@@ -177,7 +210,7 @@ void RudaRepository::favoriteTodo(kit::Uuid id) {
         return;
     }
     todo->setIsFavorite(!todo->isFavorite());
-    saveAndRefresh("favorite to-do");
+    saveAndRefresh("favorite to-do", RecordKind::todo);
 }
 
 void RudaRepository::deleteTodo(kit::Uuid id) {
@@ -186,7 +219,7 @@ void RudaRepository::deleteTodo(kit::Uuid id) {
         return;
     }
     m_context->remove(todo);
-    saveAndRefresh("delete to-do");
+    saveAndRefresh("delete to-do", RecordKind::todo);
 }
 
 int RudaRepository::archiveExpired(int afterDays, kit::Date now) {
@@ -200,7 +233,7 @@ int RudaRepository::archiveExpired(int afterDays, kit::Date now) {
         }
     }
     if (count > 0) {
-        saveAndRefresh("archive to-dos");
+        saveAndRefresh("archive to-dos", RecordKind::todo);
     }
     return count;
 }
@@ -208,7 +241,7 @@ int RudaRepository::archiveExpired(int afterDays, kit::Date now) {
 void RudaRepository::addTimer(double total, const QString& label) {
     m_context->insert(std::make_shared<SyncedTimer>(kit::Uuid::random(), label, total,
                                                     static_cast<std::int64_t>(m_timers.size())));
-    saveAndRefresh("add timer");
+    saveAndRefresh("add timer", RecordKind::timer);
 }
 
 void RudaRepository::removeTimer(kit::Uuid id) {
@@ -217,14 +250,14 @@ void RudaRepository::removeTimer(kit::Uuid id) {
         return;
     }
     m_context->remove(timer);
-    saveAndRefresh("remove timer");
+    saveAndRefresh("remove timer", RecordKind::timer);
 }
 
 void RudaRepository::addShortcut(const QString& name, const QString& symbol) {
     m_context->insert(std::make_shared<SyncedShortcut>(kit::Uuid::random(), name, std::nullopt, symbol,
                                                        std::nullopt,
                                                        static_cast<std::int64_t>(m_shortcuts.size())));
-    saveAndRefresh("add shortcut");
+    saveAndRefresh("add shortcut", RecordKind::shortcut);
 }
 
 void RudaRepository::removeShortcut(kit::Uuid id) {
@@ -233,7 +266,7 @@ void RudaRepository::removeShortcut(kit::Uuid id) {
         return;
     }
     m_context->remove(shortcut);
-    saveAndRefresh("remove shortcut");
+    saveAndRefresh("remove shortcut", RecordKind::shortcut);
 }
 
 std::vector<std::shared_ptr<SyncedNote>> RudaRepository::fetchScratchNotes() {
@@ -413,7 +446,7 @@ void RudaRepository::saveNote(const QString& typed, const std::optional<QString>
         m_context->insert(revision);
     }
     setNoteText(text);
-    save("save note");
+    save("save note", RecordKind::note);
 }
 
 void RudaRepository::setNoteText(const QString& text) {
@@ -428,29 +461,61 @@ void RudaRepository::setNoteHadConflict(bool value) {
     }
 }
 
-bool RudaRepository::save(const char* operation) {
-    const auto error = m_context->save();
-    if (error) {
-        // Only the operation and the store's reason: the user's texts never reach the log.
-        trace(QStringLiteral("saving failed (%1): %2").arg(QLatin1String(operation), error->message));
+bool RudaRepository::save(const char* operation, std::optional<RecordKind> kind) {
+    if (kind) {
+        m_unsavedKinds.insert(*kind);
     }
-    return !error;
+    const auto error = m_context->save();
+    if (!error) {
+        m_unsavedKinds.clear();
+        setSaveProblem(std::nullopt);
+        if (m_scheduler) {
+            m_scheduler->cancel(std::exchange(m_retry, 0));
+        }
+        m_retryDelay = 0;
+        return true;
+    }
+    // Only the operation and the store's reason: the user's texts never reach the log.
+    trace(QStringLiteral("saving failed (%1): %2").arg(QLatin1String(operation), error->message));
+    if (!error->retryable) {
+        // Kept pending, it would fail every later save with it.
+        m_context->rollback();
+        trace(QStringLiteral("unsaved changes discarded (%1)").arg(QLatin1String(operation)));
+        setSaveProblem(SaveProblem{error->message, false});
+        refresh();
+        return false;
+    }
+    setSaveProblem(SaveProblem{error->message, true});
+    if (m_scheduler && m_retry == 0) {
+        m_retryDelay = m_retryDelay == 0 ? firstRetryDelay : std::min(m_retryDelay * 2, longestRetryDelay);
+        m_retry = m_scheduler->scheduleOnce(m_retryDelay, [this] {
+            m_retry = 0;
+            retryPendingSave();
+        });
+    }
+    return false;
 }
 
-void RudaRepository::saveAndRefresh(const char* operation) {
-    save(operation);
+void RudaRepository::retryPendingSave() {
+    if (!m_context->hasChanges()) {
+        return;
+    }
+    if (save("retry", std::nullopt)) {
+        trace(QStringLiteral("pending changes saved on a later try"));
+    }
     refresh();
 }
 
-void RudaRepository::rollback(const char* reason) {
-    // A change whose save failed earlier gets one more chance before it is thrown away.
-    if (m_context->hasChanges()) {
-        if (const auto error = m_context->save()) {
-            trace(QStringLiteral("saving failed again before %1, unsaved changes discarded: %2")
-                      .arg(QLatin1String(reason), error->message));
-        }
+void RudaRepository::saveAndRefresh(const char* operation, RecordKind kind) {
+    save(operation, kind);
+    refresh();
+}
+
+void RudaRepository::setSaveProblem(std::optional<SaveProblem> problem) {
+    if (problem != m_saveProblem) {
+        m_saveProblem = std::move(problem);
+        emit saveProblemChanged();
     }
-    m_context->rollback();
 }
 
 void RudaRepository::trace(const QString& message) const {

@@ -4,6 +4,8 @@
 #include "VumoKit/support/NotificationCenter.h"
 #include "VumoKit/support/Signal.h"
 #include "VumoKit/support/Uuid.h"
+#include "VumoPlatform/runtime/Scheduler.h"
+#include "VumoSync/records/RecordKind.h"
 #include "VumoSync/repository/DeviceIdentity.h"
 #include "VumoSync/repository/Snapshots.h"
 #include "VumoSync/text/NoteMerge.h"
@@ -16,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <set>
 #include <vector>
 
 namespace vumo::platform {
@@ -30,8 +33,10 @@ class SyncedNoteRevision;
 class SyncedTodo;
 
 // The one way the application reads and changes the synced to-dos, timers, Shortcuts entries and the
-// scratch note. Every change is saved at once and followed by a full re-read, so the lists always
-// show the store; changes written by another device are re-read when the container announces them.
+// scratch note. Every change is saved at once and followed by a full re-read, so the lists show the
+// store and what is not kept yet; changes written by another device are re-read when the container
+// announces them. A save that may pass later (a lock, a full disk) stays pending and is tried again
+// until it is kept; one the store refuses for good is dropped, so it cannot fail every later save.
 // Every notify signal fires only on a real change. Main thread only.
 // What this computer knows of the note's past, kept beside the records so that it outlasts a
 // restart: the texts its note recently had (oldest first), and per other computer the text of that
@@ -71,11 +76,27 @@ public:
     // What marks this device's note revision.
     const QString& deviceID() const { return m_device.id; }
 
+    // Why input of a kind was not kept: still pending and tried again, or dropped.
+    struct SaveProblem {
+        QString reason;
+        bool willRetry = true;
+
+        friend bool operator==(const SaveProblem&, const SaveProblem&) = default;
+    };
+
     void refresh();
-    // Drops unsaved changes (after one more try to save them) and re-reads.
+    // Tries once more to keep unsaved changes, then re-reads; what may still be kept stays pending.
     void reloadFromStore();
     // Stops following remote changes.
     void stop();
+    // Pending saves are tried again on `scheduler` (which must outlive the repository), 1 s after a
+    // failure and twice as long after each further one, up to a minute; without it, only with the
+    // next change.
+    void retrySavesWith(platform::Scheduler& scheduler);
+    // Why the last input of `kind` (a note's for the note) is not in the store; none once it is.
+    std::optional<SaveProblem> saveProblem(RecordKind kind) const;
+    // The last try at quit: returns whether everything shown is kept; what is not is said in the log.
+    bool saveBeforeQuit();
 
     void addTodo(const QString& title);
     void toggleTodo(kit::Uuid id);
@@ -103,6 +124,7 @@ signals:
     void shortcutsChanged();
     void noteTextChanged();
     void noteHadConflictChanged();
+    void saveProblemChanged();
 
 private:
     void observeRemoteChanges();
@@ -126,11 +148,12 @@ private:
     void keepNoteBases();
     void setNoteText(const QString& text);
     void setNoteHadConflict(bool value);
-    // Returns whether the save succeeded; a failure is traced, the change stays pending.
-    bool save(const char* operation);
-    void saveAndRefresh(const char* operation);
-    // The context's rollback, after one more try to keep what is pending.
-    void rollback(const char* reason);
+    // Saves every pending change, input of `kind` among them; returns whether they are kept. A failure
+    // is traced; one that may pass later stays pending and is tried again, any other is rolled back.
+    bool save(const char* operation, std::optional<RecordKind> kind);
+    void saveAndRefresh(const char* operation, RecordKind kind);
+    void retryPendingSave();
+    void setSaveProblem(std::optional<SaveProblem> problem);
     void trace(const QString& message) const;
 
     std::shared_ptr<ModelContext> m_context;
@@ -153,6 +176,13 @@ private:
     // does nothing.
     std::shared_ptr<RudaRepository*> m_following;
     kit::Subscription m_remoteChangeObserver;
+
+    // The kinds with input the last failed save held, and why it failed.
+    std::set<RecordKind> m_unsavedKinds;
+    std::optional<SaveProblem> m_saveProblem;
+    platform::Scheduler* m_scheduler = nullptr;
+    platform::Scheduler::TimerId m_retry = 0;
+    kit::TimeInterval m_retryDelay = 0;
 };
 
 } // namespace vumo::sync

@@ -18,6 +18,9 @@ namespace vumo::sync {
 struct StoreError {
     // One line for the user.
     QString message;
+    // The same write may pass later: the file was locked by another writer, or the disk was full or
+    // failed. Else the store refuses it for good (it breaks the schema's rules, say).
+    bool retryable = false;
     // What SQLite said, for the log; empty when the message says it all.
     QString detail = {};
 

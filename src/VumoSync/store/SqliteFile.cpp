@@ -169,7 +169,7 @@ StoreError damaged(const QString& path, const QString& why = {}, const QString& 
         why.isEmpty()
             ? QStringLiteral("%1 is damaged. Moving it aside starts a new store.").arg(quoted(path))
             : QStringLiteral("%1 is damaged: %2. Moving it aside starts a new store.").arg(quoted(path), why),
-        detail};
+        false, detail};
 }
 
 StoreError cutShort(const QString& path) {

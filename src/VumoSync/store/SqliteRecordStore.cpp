@@ -71,6 +71,22 @@ std::string localKey(std::string_view key) {
     return "local." + std::string(key);
 }
 
+// Locks another writer holds, a full disk and failing writes can end; a broken rule does not.
+bool passesLater(int code) {
+    switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+    case SQLITE_READONLY:
+    case SQLITE_NOMEM:
+        return true;
+    default:
+        return false;
+    }
+}
+
 std::int64_t microsecondsSince1970() {
     using namespace std::chrono;
     return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
@@ -115,7 +131,7 @@ sqlite3_stmt* SqliteRecordStore::prepared(const std::string& sql) {
 }
 
 StoreError SqliteRecordStore::failure(const QString& what) const {
-    return {QStringLiteral("%1: %2").arg(what, sqliteMessage(m_db))};
+    return {QStringLiteral("%1: %2").arg(what, sqliteMessage(m_db)), passesLater(sqlite3_errcode(m_db))};
 }
 
 template <typename F>

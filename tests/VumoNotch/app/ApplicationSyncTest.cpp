@@ -1,6 +1,7 @@
 // The VumoNotch executable opening its synced store: first with no cloud database configured, then
 // against a private PostgreSQL whose password the user put into the private keyring with the
-// README's `secret-tool` line. What it did is read from its diagnostics log.
+// README's `secret-tool` line, and beside a system bus that never answers. What it did is read from its
+// diagnostics log.
 #include "support/NotchApplication.h"
 #include "support/RunTool.h"
 #include "support/WaitUntil.h"
@@ -111,6 +112,39 @@ TEST_F(ApplicationSync, KeepsItsStoreLockedWhileAnotherProgramReadsIt) {
     vumo::test::runToolOrFail("/usr/bin/sqlite3", {storePath(), "SELECT count(*) FROM SyncedTodo;"});
     EXPECT_TRUE(QFileInfo::exists(storePath() + QStringLiteral("-wal"))) << "the live log is still there";
     EXPECT_TRUE(holdsLock(pid, storePath()));
+}
+
+TEST_F(ApplicationSync, StartsWithItsStoreAndEndsOnSigtermWhileTheSystemBusNeverAnswers) {
+    // A socket that accepts every connection and never says a word, as a stopped bus daemon's does.
+    const QString socket =
+        QDir(qEnvironmentVariable("XDG_RUNTIME_DIR")).filePath(QStringLiteral("silent-bus"));
+    QFile::remove(socket);
+    QProcess silentBus;
+    silentBus.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"),
+                                                         QStringLiteral("import socket, sys\n"
+                                                                        "s = socket.socket(socket.AF_UNIX)\n"
+                                                                        "s.bind(sys.argv[1])\n"
+                                                                        "s.listen(64)\n"
+                                                                        "print('listening', flush=True)\n"
+                                                                        "held = []\n"
+                                                                        "while True:\n"
+                                                                        "    held.append(s.accept())\n"),
+                                                         socket});
+    ASSERT_TRUE(silentBus.waitForReadyRead(10000)) << silentBus.readAllStandardError().toStdString();
+
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), QStringLiteral("unix:path=") + socket);
+    const auto before = logText().count("sync: ");
+    ASSERT_TRUE(app.launch({}, environment));
+    EXPECT_TRUE(waitUntil([&] { return logText().count("sync: ") > before; }, 30000))
+        << logText().toStdString();
+
+    app.process().terminate();
+    EXPECT_TRUE(waitUntil([&] { return app.process().state() == QProcess::NotRunning; }))
+        << "SIGTERM was not honoured";
+    EXPECT_EQ(app.process().exitStatus(), QProcess::NormalExit);
+    silentBus.kill();
+    silentBus.waitForFinished();
 }
 
 TEST_F(ApplicationSync, RefusesAFileThatIsNoStoreSaysWhyAndLeavesItAlone) {

@@ -122,6 +122,49 @@ TEST_F(TodoWidgetQml, ARefusedStoreIsSaidAndTheFieldTakesNothing) {
     EXPECT_EQ(presenter.draft(), "");
 }
 
+// Keys typed while the store opens stay in the field, and what was sent with Return goes in once it is
+// open.
+TEST_F(TodoWidgetQml, KeysTypedWhileTheStoreOpensAreKeptAndAddedOnceItIsOpen) {
+    hub().setRepository(nullptr);
+    ASSERT_NE(load(), nullptr);
+    QQuickItem* field = findItem(root, "composerField");
+    click(field);
+    type("Early ");
+    hub().setRepository(&repository);
+    type("todo");
+    QTest::keyClick(root->window(), Qt::Key_Return);
+    EXPECT_EQ(titleOf(repository.todos().front().id), QStringLiteral("Early todo"));
+
+    hub().setRepository(nullptr);
+    clock.advance(60);
+    type("Before");
+    QTest::keyClick(root->window(), Qt::Key_Return);
+    EXPECT_EQ(field->property("text").toString(), QStringLiteral("Before"));
+    hub().setRepository(&repository);
+    EXPECT_EQ(repository.todos().size(), 2U);
+    EXPECT_EQ(titleOf(repository.todos().front().id), QStringLiteral("Before"));
+    EXPECT_EQ(field->property("text").toString(), "");
+}
+
+// A to-do the store has not kept yet is said under the composer until a later try keeps it.
+TEST_F(TodoWidgetQml, AnUnsavedToDoIsSaidUnderTheComposerUntilItIsKept) {
+    ASSERT_NE(load(), nullptr);
+    QQuickItem* notice = findItem(root, "todoSavingNotice");
+    EXPECT_FALSE(notice->isVisible());
+    records->failSaves(true);
+    click(findItem(root, "composerField"));
+    type("Milk");
+    QTest::keyClick(root->window(), Qt::Key_Return);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->property("text").toString(),
+              QStringLiteral("Not saved yet: The store could not be written."));
+
+    records->failSaves(false);
+    repository.reloadFromStore();
+    EXPECT_FALSE(notice->isVisible());
+    EXPECT_EQ(titleOf(repository.todos().front().id), QStringLiteral("Milk"));
+}
+
 TEST_F(TodoWidgetQml, ListsInOrderWithTheCounterAndDrawsDoneAndFavouriteRows) {
     const kit::Uuid milk = add(QStringLiteral("Buy milk"));
     const kit::Uuid ana = add(QStringLiteral("Call Ana"));

@@ -117,4 +117,18 @@ Item {
         font.pixelSize: 11
         color: Vumo.stone.x400
     }
+
+    // At the foot of the panel while the note's last change is not in the store.
+    Text {
+        objectName: "noteSavingNotice"
+        anchors.bottom: parent.bottom
+        x: widget.textLeft
+        width: widget.width - 2 * widget.textLeft
+        visible: text !== ""
+        bottomPadding: 4
+        text: widget.presenter.savingNotice
+        elide: Text.ElideRight
+        font.pixelSize: 10
+        color: Vumo.semantic.amber
+    }
 }

@@ -27,6 +27,8 @@ NotesWidgetPresenter::NotesWidgetPresenter(NotchViewModel& model, RudaActions& a
     if (auto* application = QCoreApplication::instance()) {
         connect(application, &QCoreApplication::aboutToQuit, this, &NotesWidgetPresenter::handOver);
     }
+    connect(&m_actions.hub(), &RudaHub::savingNoticeChanged, this,
+            &NotesWidgetPresenter::savingNoticeChanged);
     followRepository();
 }
 
@@ -37,6 +39,10 @@ NotesWidgetPresenter::~NotesWidgetPresenter() {
 
 QString NotesWidgetPresenter::notice() const {
     return m_actions.hub().recordsNotice();
+}
+
+QString NotesWidgetPresenter::savingNotice() const {
+    return m_actions.hub().savingNotice(sync::RecordKind::note);
 }
 
 QString NotesWidgetPresenter::text() const {

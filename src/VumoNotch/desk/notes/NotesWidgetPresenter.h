@@ -35,6 +35,8 @@ class NotesWidgetPresenter final : public QObject {
     // Said in place of taking input while the records are not open (why nothing could be kept);
     // empty while they are.
     Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
+    // Said at the editor's foot while the note's last change is not in the store; empty once it is.
+    Q_PROPERTY(QString savingNotice READ savingNotice NOTIFY savingNoticeChanged)
 
 public:
     // How long typing rests before the edit is handed over.
@@ -55,10 +57,12 @@ public:
     Q_INVOKABLE int cursorAfterArrival(const QString& before, int offset) const;
 
     QString notice() const;
+    QString savingNotice() const;
 
 signals:
     void textChanged();
     void noticeChanged();
+    void savingNoticeChanged();
 
 private:
     void followRepository();

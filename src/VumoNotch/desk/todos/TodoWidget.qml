@@ -52,8 +52,9 @@ WidgetFrame {
                 width: parent.width - x - 8
                 anchors.verticalCenter: parent.verticalCenter
                 text: widget.presenter.draft
-                // Nothing typed is taken while the records are not open.
-                readOnly: widget.presenter.notice !== ""
+                // Nothing typed is taken once the records were refused; while they open, the field
+                // keeps what is typed.
+                readOnly: !widget.presenter.takesInput
                 clip: true
                 font.pixelSize: 13
                 color: Vumo.stone.x100
@@ -98,9 +99,25 @@ WidgetFrame {
             }
         }
 
+        // Under the composer while the last change is not in the store.
+        Text {
+            id: savingNotice
+            objectName: "todoSavingNotice"
+
+            anchors.top: composer.bottom
+            x: body.textInset
+            width: parent.width - x - 8
+            visible: text !== ""
+            topPadding: 2
+            text: widget.presenter.savingNotice
+            elide: Text.ElideRight
+            font.pixelSize: 10
+            color: Vumo.semantic.amber
+        }
+
         WidgetEmptyState {
             objectName: "todoEmptyState"
-            anchors.top: composer.bottom
+            anchors.top: savingNotice.visible ? savingNotice.bottom : composer.bottom
             anchors.topMargin: 4 + 14
             width: parent.width
             height: implicitHeight
@@ -114,7 +131,7 @@ WidgetFrame {
             id: list
             objectName: "todoList"
 
-            anchors.top: composer.bottom
+            anchors.top: savingNotice.visible ? savingNotice.bottom : composer.bottom
             anchors.topMargin: 4
             anchors.bottom: counter.visible ? counter.top : parent.bottom
             width: parent.width

@@ -24,6 +24,7 @@ TodoWidgetPresenter::TodoWidgetPresenter(NotchViewModel& model, RudaActions& act
     for (const auto signal : {&RudaHub::servicesChanged, &RudaHub::storeProblemChanged}) {
         connect(&m_actions.hub(), signal, this, &TodoWidgetPresenter::noticeChanged);
     }
+    connect(&m_actions.hub(), &RudaHub::savingNoticeChanged, this, &TodoWidgetPresenter::savingNoticeChanged);
     followRepository();
 }
 
@@ -33,6 +34,14 @@ TodoWidgetPresenter::~TodoWidgetPresenter() {
 
 QString TodoWidgetPresenter::notice() const {
     return m_actions.hub().recordsNotice();
+}
+
+bool TodoWidgetPresenter::takesInput() const {
+    return m_actions.hub().recordsTakeInput();
+}
+
+QString TodoWidgetPresenter::savingNotice() const {
+    return m_actions.hub().savingNotice(sync::RecordKind::todo);
 }
 
 void TodoWidgetPresenter::setDraft(const QString& typed) {
@@ -61,14 +70,23 @@ QString TodoWidgetPresenter::editingId() const {
 }
 
 void TodoWidgetPresenter::submit() {
-    // A copy: the add re-reads the list, and nothing of it may change what was typed.
-    const QString text = m_draft;
-    // What cannot be kept stays in the field.
-    if (!m_todoActions.addTodo(text)) {
+    // What cannot be kept stays in the field; typed before the store was open, it goes in once it is.
+    if (!addDraft()) {
+        m_submitWhenOpen = takesInput();
         return;
     }
-    setDraft({});
     setFieldFocused(true);
+}
+
+bool TodoWidgetPresenter::addDraft() {
+    // A copy: the add re-reads the list, and nothing of it may change what was typed.
+    const QString text = m_draft;
+    if (!m_todoActions.addTodo(text)) {
+        return false;
+    }
+    m_submitWhenOpen = false;
+    setDraft({});
+    return true;
 }
 
 void TodoWidgetPresenter::toggle(kit::Uuid id) {
@@ -129,6 +147,9 @@ void TodoWidgetPresenter::followRepository() {
         }
     }
     refresh();
+    if (m_repository && m_submitWhenOpen) {
+        addDraft();
+    }
 }
 
 void TodoWidgetPresenter::refresh() {

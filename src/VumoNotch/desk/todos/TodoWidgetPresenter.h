@@ -41,6 +41,10 @@ class TodoWidgetPresenter final : public QObject, private TodoRowHost {
     // Said in place of taking input while the records are not open (why nothing could be kept);
     // empty while they are.
     Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
+    // The composer takes keys while the store opens, not once it was refused.
+    Q_PROPERTY(bool takesInput READ takesInput NOTIFY noticeChanged)
+    // Said under the composer while the last change of a to-do is not in the store; empty once it is.
+    Q_PROPERTY(QString savingNotice READ savingNotice NOTIFY savingNoticeChanged)
 
 public:
     // The model and actions must outlive the presenter.
@@ -61,10 +65,13 @@ public:
     QString editingId() const;
 
     // Return in the composer: adds the draft as typed, blank or not, then clears the field and
-    // keeps it focused for the next one.
+    // keeps it focused for the next one. While the store opens the draft stays, and is added once it
+    // is open.
     Q_INVOKABLE void submit();
 
     QString notice() const;
+    bool takesInput() const;
+    QString savingNotice() const;
 
 signals:
     void listChanged();
@@ -72,6 +79,7 @@ signals:
     void fieldFocusedChanged();
     void editingIdChanged();
     void noticeChanged();
+    void savingNoticeChanged();
 
 private:
     void toggle(kit::Uuid id) override;
@@ -83,6 +91,8 @@ private:
     void showMenu(kit::Uuid id, QPointF globalPosition) override;
 
     void followRepository();
+    // Adds the draft and clears the field; false when there is no store to add it to.
+    bool addDraft();
     void refresh();
     void setEditingID(std::optional<kit::Uuid> id);
 
@@ -96,6 +106,8 @@ private:
     QString m_draft;
     bool m_fieldFocused = false;
     std::optional<kit::Uuid> m_editingID;
+    // Return was pressed before the store was open.
+    bool m_submitWhenOpen = false;
 };
 
 // The widget's entry in the Desk's catalogue.

@@ -133,10 +133,15 @@ public:
     kit::Subscription observeChosenShortcuts(std::function<void()> changed) override {
         return chosenChanged.connect(std::move(changed));
     }
-    void addShortcut(const QString& name, const QString& symbol) override {
+    QString shortcutsNotice() const override { return recordsNotice; }
+    bool addShortcut(const QString& name, const QString& symbol) override {
         calls.push_back("add shortcut " + name.toStdString() + " " + symbol.toStdString());
+        if (!recordsNotice.isEmpty()) {
+            return false;
+        }
         chosen.push_back({kit::Uuid::random(), name, std::nullopt, symbol, std::nullopt});
         chosenChanged.send();
+        return true;
     }
     void removeShortcut(kit::Uuid id) override {
         calls.push_back("remove shortcut");
@@ -170,6 +175,8 @@ public:
     QString shortcutsLocation;
     std::vector<std::function<void(QStringList)>> listings;
     std::vector<sync::ShortcutSnapshot> chosen;
+    // What the store says instead of taking entries; while it says anything, none is taken.
+    QString recordsNotice;
     kit::Signal<> chosenChanged;
     // General and About panes.
     void rebuildNotch() override {

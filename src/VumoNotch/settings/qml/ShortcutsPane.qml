@@ -131,9 +131,19 @@ Column {
     SettingsCard {
         objectName: "chosenCard"
 
+        // Why a name is not taken, or not kept yet, as the Desk says it.
+        CardText {
+            objectName: "recordsNotice"
+            visible: paneModel.notice !== ""
+            width: parent.width
+            padding: 14
+            text: paneModel.notice
+            color: Vumo.semantic.amber
+        }
+
         CardText {
             objectName: "noneChosen"
-            visible: paneModel.chosen.length === 0
+            visible: paneModel.chosen.length === 0 && paneModel.notice === ""
             width: parent.width
             padding: 14
             text: "No shortcuts chosen yet. Pick some below."

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <chrono>
+
+namespace vumo::platform {
+
+// Keeps a silent system bus out of the process. A bus daemon that is stopped, or a socket that
+// accepts and never replies, holds whoever connects for minutes, and with it Qt's D-Bus thread, which
+// every connection of the process shares. So the bus is asked first, off the calling thread and within
+// a time limit, whether it answers; a silent one is then left out as a missing one is.
+class SystemBusLink {
+public:
+    // Before the process's first D-Bus connection: waits at most `limit` for the bus to answer, and
+    // when it does not, makes every system bus connection of the process fail at once. Returns
+    // whether it was left out.
+    static bool leaveOutIfSilent(std::chrono::milliseconds limit);
+    // Whether the bus at the system bus's address answers within `limit`: a bus that refuses or
+    // closes the connection at once answers too (connecting to it fails at once). Any thread.
+    static bool answersWithin(std::chrono::milliseconds limit);
+};
+
+} // namespace vumo::platform
