@@ -59,8 +59,12 @@ ui: build-test
 slowest:
 	@python3 scripts/slowest.py build/test 20
 
-# The application on the user's X11 display, or on a virtual one when there is none.
-run: build-release
+# The application on the user's X11 display, or on a virtual one when there is none. Only the
+# application and its helpers are built; the build folder is configured once, after which ninja itself
+# configures again when a CMakeLists changes.
+run: deps
+	@[ -f build/release/build.ninja ] || cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS) --target vumo-application
 	bash scripts/run.sh build/release
 
 bench: deps-test build-release

@@ -19,7 +19,10 @@ endif()
 
 # Precompiled headers: the standard library and Qt headers that nearly every file of a module includes
 # are parsed once for the module; the tests share one set with GoogleTest's (vumo_test_pch). Only the
-# system's headers go in, so a change to a project header never rebuilds a precompiled one.
+# system's headers go in, so a change to a project header never rebuilds a precompiled one. The
+# optimised build precompiles none (its preset turns this off): there the optimiser, not the headers,
+# takes most of each batch's time, while every module's precompiled header (some 125 MB each) made up
+# most of its folder.
 option(VUMO_PRECOMPILED_HEADERS "Precompile the standard library, Qt and GoogleTest headers" ON)
 set(VUMO_PCH_STD <algorithm> <chrono> <cstdint> <functional> <map> <memory> <optional> <string> <string_view>
     <utility> <variant> <vector>)

@@ -168,11 +168,12 @@ TEST(ActivityBridgeTest, KeepAwakeShowsItsEndTimeAndTurningItOffAllowsSleep) {
                "off");
     EXPECT_TRUE(rig.assertions.held().empty());
 
-    // A refused inhibition is not announced as staying awake.
+    // A refused inhibition is not announced as staying awake, and says why.
     rig.assertions.grant = false;
     rig.bridge->toggleKeepAwake();
     ASSERT_EQ(rig.presented.size(), 3u);
-    EXPECT_EQ(rig.presented[2].title(), "Sleep allowed");
+    EXPECT_EQ(rig.presented[2].title(), "Can't keep awake");
+    EXPECT_EQ(rig.presented[2].subtitle(), "No screen saver service or logind answered");
 }
 
 TEST(ActivityBridgeTest, StartSwallowsTheStatesTheMachineIsAlreadyIn) {

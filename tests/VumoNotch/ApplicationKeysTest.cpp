@@ -14,52 +14,45 @@ using vumo::app::ApplicationKeys;
 
 namespace {
 
-void press(QWindow& window, Qt::Key key) {
-    QTest::keyClick(&window, key, Qt::ControlModifier);
-}
-
 struct ApplicationKeysTest : ::testing::Test {
-    void focus(QWindow& window) {
+    ApplicationKeysTest() {
+        dialog.setFlags(Qt::Dialog);
+        notch.setFlags(Qt::Tool | Qt::FramelessWindowHint);
+    }
+
+    void press(QWindow& window, Qt::Key key) {
         window.show();
         window.requestActivate();
         ASSERT_TRUE(vumo::test::waitUntil([&] { return QGuiApplication::focusWindow() == &window; }));
+        QTest::keyClick(&window, key, Qt::ControlModifier);
     }
 
     int quits = 0;
-    ApplicationKeys keys{[this] { ++quits; }};
+    int settingsOpened = 0;
+    ApplicationKeys keys{[this] { ++quits; }, [this] { ++settingsOpened; }};
+    // No window signs up: the settings window, a message box and the notch showing its Desk alike.
     QWindow settings;
-    QWindow onboarding;
-    QWindow notch; // never added: the notch keeps its own keys
+    QWindow dialog;
+    QWindow notch;
 };
 
 } // namespace
 
-TEST_F(ApplicationKeysTest, CtrlQQuitsFromAnyAddedWindowAndCtrlHHidesThemAllButNotTheNotch) {
-    keys.add(settings);
-    keys.add(onboarding);
-    keys.add(settings); // added twice, it still answers once
-    onboarding.show();
-    notch.show();
-    focus(settings);
+TEST_F(ApplicationKeysTest, EveryWindowTakesTheKeysAndCtrlHHidesAllButTheNotch) {
+    for (QWindow* window : {&settings, &dialog, &notch}) {
+        press(*window, Qt::Key_Q);
+        press(*window, Qt::Key_Comma);
+    }
+    EXPECT_EQ(quits, 3);
+    EXPECT_EQ(settingsOpened, 3);
 
-    press(settings, Qt::Key_Q);
-    EXPECT_EQ(quits, 1);
-    press(settings, Qt::Key_H);
+    press(dialog, Qt::Key_H);
     EXPECT_FALSE(settings.isVisible());
-    EXPECT_FALSE(onboarding.isVisible());
+    EXPECT_FALSE(dialog.isVisible());
     EXPECT_TRUE(notch.isVisible());
 
-    focus(notch);
-    press(notch, Qt::Key_Q);
-    EXPECT_EQ(quits, 1);
-}
-
-TEST_F(ApplicationKeysTest, AClosedWindowIsForgotten) {
-    auto window = std::make_unique<QWindow>();
-    keys.add(*window);
-    keys.add(settings);
-    window.reset();
-    settings.show();
-    keys.hideWindows();
-    EXPECT_FALSE(settings.isVisible());
+    // Other keys, and the same letters with more modifiers, pass on.
+    QTest::keyClick(&notch, Qt::Key_W, Qt::ControlModifier);
+    QTest::keyClick(&notch, Qt::Key_Q, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(quits, 3);
 }

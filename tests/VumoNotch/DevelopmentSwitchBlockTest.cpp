@@ -336,7 +336,7 @@ TEST_F(DevelopmentSwitchBlockTest, TheIdleProbeWritesTheSecondsNowAndAgainAfterO
 
 TEST_F(DevelopmentSwitchBlockTest, TheCloudProbeWritesItsSummaryAndDetail) {
     cloud.accountAnswer = std::int64_t{platform::CloudDatabase::noAccount};
-    make({.cloudKitProbe = true}).apply();
+    make({.cloudDatabaseProbe = true}).apply();
     EXPECT_EQ(lines,
               QStringList{QStringLiteral(
                   "cloud database: \u274C PostgreSQL mirror unreachable \u2014 cloud database account is no "
@@ -417,10 +417,13 @@ TEST(DevelopmentSwitches, AVariableCountsAsSetWhateverItsValueAndValuesAreKept) 
         {"VUMO_NO_BT", ""}, {"VUMO_DEMO", "weather"}, {"VUMO_IDLE_PROBE", "0"},   {"VUMO_SEED_TRAY", "/a:/b"},
         {"VUMO_OPEN", ""},  {"VUMO_HOVER", "no"},     {"VUMO_SETTINGS", "sound"},
     };
-    const auto switches = kit::DevelopmentSwitches::read([&](const char* name) -> std::optional<std::string> {
-        const auto found = environment.find(name);
-        return found == environment.end() ? std::nullopt : std::optional(found->second);
-    });
+    const auto read = [](const std::map<std::string, std::string>& environment) {
+        return kit::DevelopmentSwitches::read([&](const char* name) -> std::optional<std::string> {
+            const auto found = environment.find(name);
+            return found == environment.end() ? std::nullopt : std::optional(found->second);
+        });
+    };
+    const auto switches = read(environment);
     EXPECT_EQ(switches, (kit::DevelopmentSwitches{.noBluetooth = true,
                                                   .demo = true,
                                                   .demoValue = "weather",
@@ -429,6 +432,10 @@ TEST(DevelopmentSwitches, AVariableCountsAsSetWhateverItsValueAndValuesAreKept) 
                                                   .settings = std::string("sound"),
                                                   .hover = true,
                                                   .open = std::string()}));
+    // The database probe answers to its own name and to the one it had first.
+    for (const char* name : {"VUMO_CLOUD_DATABASE_PROBE", "VUMO_CLOUDKIT_PROBE"}) {
+        EXPECT_TRUE(read({{name, "1"}}).cloudDatabaseProbe) << name;
+    }
 }
 
 } // namespace

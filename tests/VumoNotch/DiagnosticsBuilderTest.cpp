@@ -150,7 +150,7 @@ TEST_F(DiagnosticsBuilderTest, ServiceRowsFollowTheLiveServices) {
     EXPECT_EQ(services(), (Rows{{"Media adapter", "app-specific"},
                                 {"HUD suppression", "unavailable"},
                                 {"Brightness", "unavailable"},
-                                {"Bluetooth", "needsPermission"},
+                                {"Bluetooth", "not running"},
                                 {"Calendar", "granted"},
                                 {"Push", "pending"},
                                 {"Keep awake", "off"},

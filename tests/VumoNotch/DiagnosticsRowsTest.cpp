@@ -56,7 +56,7 @@ TEST(DiagnosticsRows, EachServiceRowWordsItsState) {
         {"Brightness", [](auto& s) { s.brightness = BrightnessState::Source::ioKit; }, "available"},
         {"Bluetooth", [](auto& s) { s.bluetooth = BluetoothService::StartResult::started; }, "started"},
         {"Bluetooth", [](auto& s) { s.bluetooth = BluetoothService::StartResult::needsPermission; },
-         "needsPermission"},
+         "not running"},
         {"Bluetooth", [](auto& s) { s.bluetooth = BluetoothService::StartResult::denied; }, "denied"},
         {"Calendar", [](auto& s) { s.calendar = CalendarAccess::granted; }, "granted"},
         {"Calendar", [](auto& s) { s.calendar = CalendarAccess::writeOnly; }, "writeOnly"},

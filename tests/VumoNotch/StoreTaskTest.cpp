@@ -115,7 +115,7 @@ TEST(StoreTask, ImportsSeedsOnceAndNeverAddsToAListThatHasEntries) {
         Launch first(backend, defaults, folder.path(), available);
         ASSERT_TRUE(first.ready());
         EXPECT_TRUE(first.logText().contains(
-            "sync: Couldn't reach the cloud database, localOnly=true, accountError=No cloud database is "
+            "sync: No cloud database is set up, localOnly=true, accountError=No cloud database is "
             "configured"));
         EXPECT_TRUE(first.logText().contains("migrated todos=0 notes=1 shortcuts=0 total=1"));
         // The note's revision is told apart by the machine; the imported one, under the name, is still ours.

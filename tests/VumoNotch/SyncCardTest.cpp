@@ -6,6 +6,7 @@
 #include "VumoNotch/settings/SyncLines.h"
 #include "VumoNotch/settings/fake/RecordingSettingsContext.h"
 #include "support/SyncCoordinatorRig.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -151,6 +152,17 @@ TEST_F(SyncCard, UntilTheCloudDatabaseAnswersItSaysItIsStillTryingWithTheDotAmbe
     EXPECT_FALSE(model->unavailable());
 }
 
+TEST_F(SyncCard, TheTimeSinceTheLastSyncFollowsTheClockWhileTheCardShows) {
+    const auto model = card();
+    rig.start(true);
+    const auto last = rig.coordinator.status().lastSync();
+    ASSERT_TRUE(last);
+    rig.clock.advance(70);
+    const QString expected = "Synced " + sync::relativeDateText(*last, rig.clock.now());
+    EXPECT_TRUE(test::waitUntil([&] { return model->summary() == expected; }))
+        << model->summary().toStdString() << ", not " << expected.toStdString();
+}
+
 TEST_F(SyncCard, ALocalStoreSaysWhyAndTheSwitchDecidesTheLocalOnlyNote) {
     const QString unreachable = QStringLiteral("Couldn't reach the cloud database");
     const QString off = QStringLiteral("Turned off in Vumo's settings");
@@ -167,7 +179,14 @@ TEST_F(SyncCard, ALocalStoreSaysWhyAndTheSwitchDecidesTheLocalOnlyNote) {
     } cases[] = {
         {"the cloud store failed to open", true, true, true, unreachable, true,
          QStringLiteral("could not connect"), false},
-        {"no cloud database configured", false, false, true, unreachable, true, {}, true},
+        {"no cloud database configured",
+         false,
+         false,
+         true,
+         QStringLiteral("No cloud database is set up"),
+         true,
+         {},
+         true},
         {"sync off at launch", true, false, false, off, false, {}, false},
         {"sync off at launch, no cloud database configured", false, false, false, off, false, {}, false},
     };

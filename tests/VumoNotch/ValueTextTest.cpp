@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <utility>
 #include <vector>
 
 using namespace vumo;
@@ -24,5 +25,20 @@ TEST(ValueTextTest, ShowsTheWholePartTowardsZeroFollowedByTheSuffix) {
     for (const auto& row : rows) {
         EXPECT_EQ(app::valueText(row.value, QString::fromUtf8(row.suffix)), QString::fromUtf8(row.text))
             << row.value << " '" << row.suffix << "'";
+    }
+}
+
+TEST(ValueTextTest, SecondsShowToATenthWithoutAFractionOnWholeSeconds) {
+    const std::vector<std::pair<double, const char*>> rows{
+        {1.5, "1.5 s"},
+        {5, "5 s"},
+        {0.5, "0.5 s"},
+        {9.96, "10 s"},
+        {3.74, "3.7 s"},
+        {-0.01, "0 s"},
+        {std::numeric_limits<double>::quiet_NaN(), "0 s"},
+    };
+    for (const auto& [seconds, text] : rows) {
+        EXPECT_EQ(app::secondsText(seconds), QString::fromUtf8(text)) << seconds;
     }
 }

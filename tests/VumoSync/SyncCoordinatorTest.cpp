@@ -137,8 +137,8 @@ TEST(SyncCoordinator, StartUpOpensTheStoreMirroredOrLocallyAndSaysWhy) {
         bool mirrored;
         std::optional<QString> storeError = std::nullopt;
     } cases[] = {
-        {"no cloud database configured", false, true, false, 0, "Couldn't reach the cloud database", true,
-         missing, std::nullopt, true, 0, false},
+        {"no cloud database configured", false, true, false, 0, "No cloud database is set up", true, missing,
+         std::nullopt, true, 0, false},
         {"sync turned off", true, false, false, 0, "Turned off in Vumo's settings", true, std::nullopt,
          std::nullopt, true, 0, false},
         {"an unusable address", true, true, true, 0, "Couldn't reach the cloud database", true, std::nullopt,
@@ -146,7 +146,7 @@ TEST(SyncCoordinator, StartUpOpensTheStoreMirroredOrLocallyAndSaysWhy) {
         {"the store is refused with sync on", true, true, false, 1, "Couldn't reach the cloud database", true,
          std::nullopt, QStringLiteral("disk I/O error"), false, 0, false, QStringLiteral("disk I/O error")},
         {"the store is refused without a cloud database", false, true, false, 1,
-         "Couldn't reach the cloud database", true, missing, std::nullopt, false, 0, false,
+         "No cloud database is set up", true, missing, std::nullopt, false, 0, false,
          QStringLiteral("disk I/O error")},
         {"the mirrored store", true, true, false, 0, "Synced", false, std::nullopt, std::nullopt, true, 1,
          true},

@@ -11,7 +11,8 @@ DevelopmentSwitches DevelopmentSwitches::read(const Lookup& variable) {
     switches.demo = demo.has_value();
     switches.demoValue = demo.value_or(std::string());
     switches.buddyDebug = isSet("VUMO_BUDDY_DEBUG");
-    switches.cloudKitProbe = isSet("VUMO_CLOUDKIT_PROBE");
+    // Also under its first name, which scripts may still set.
+    switches.cloudDatabaseProbe = isSet("VUMO_CLOUD_DATABASE_PROBE") || isSet("VUMO_CLOUDKIT_PROBE");
     switches.idleProbe = isSet("VUMO_IDLE_PROBE");
     switches.seedTray = variable("VUMO_SEED_TRAY");
     switches.settings = variable("VUMO_SETTINGS");

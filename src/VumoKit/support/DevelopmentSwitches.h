@@ -16,7 +16,7 @@ struct DevelopmentSwitches {
 
     // Applied at the end of the launch.
     std::string demoValue = {};               // VUMO_DEMO's value: "weather" stages the weather demonstration
-    bool cloudKitProbe = false;               // VUMO_CLOUDKIT_PROBE: the cloud container is probed
+    bool cloudDatabaseProbe = false;          // VUMO_CLOUD_DATABASE_PROBE: the cloud database is probed
     bool idleProbe = false;                   // VUMO_IDLE_PROBE: the seconds since the last input are traced
     std::optional<std::string> seedTray = {}; // VUMO_SEED_TRAY: a folder, or paths joined by ':', copied in
     std::optional<std::string> settings = {}; // VUMO_SETTINGS: the settings window opens on the pane it names

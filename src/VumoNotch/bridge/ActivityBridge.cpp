@@ -333,7 +333,8 @@ void ActivityBridge::toggleKeepAwake() {
     // The desktop grants the inhibition asynchronously; the pill tells what it answered.
     idle.startKeepAwake(duration, platform::weakCallback(this, [](ActivityBridge* bridge, bool granted) {
                             bridge->sendPill(
-                                keepAwakePill(granted, bridge->m_services.idle.keepAwakeUntil()));
+                                granted ? keepAwakePill(true, bridge->m_services.idle.keepAwakeUntil())
+                                        : keepAwakeRefusedPill());
                         }));
 }
 

@@ -63,4 +63,13 @@ kit::ActivityPayloadFields keepAwakePill(bool on, std::optional<kit::Date> until
             .duration = 2};
 }
 
+kit::ActivityPayloadFields keepAwakeRefusedPill() {
+    kit::ActivityPayloadFields pill = keepAwakePill(false, std::nullopt);
+    pill.title = "Can't keep awake";
+    pill.subtitle = "No screen saver service or logind answered";
+    // Long enough to read the reason.
+    pill.duration = 4;
+    return pill;
+}
+
 } // namespace vumo::app

@@ -23,5 +23,8 @@ std::string keepAwakeSubtitle(std::optional<kit::Date> until);
 
 // Staying awake (until `until`) or sleep allowed again.
 kit::ActivityPayloadFields keepAwakePill(bool on, std::optional<kit::Date> until);
+// Nothing on the desktop granted keep-awake (no screen saver service, no logind): sleep stays allowed,
+// and the pill says why.
+kit::ActivityPayloadFields keepAwakeRefusedPill();
 
 } // namespace vumo::app

@@ -13,6 +13,10 @@ QString SettingControls::valueText(double value, const QString& suffix) const {
     return app::valueText(value, suffix);
 }
 
+QString SettingControls::secondsText(double seconds) const {
+    return app::secondsText(seconds);
+}
+
 QString SettingControls::percentText(double percent) const {
     return platform::toQString(ui::percentText(percent / 100));
 }

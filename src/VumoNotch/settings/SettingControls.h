@@ -18,6 +18,8 @@ public:
     using QObject::QObject;
 
     Q_INVOKABLE QString valueText(double value, const QString& suffix) const;
+    // A duration in seconds to a tenth ("1.5 s").
+    Q_INVOKABLE QString secondsText(double seconds) const;
     // A level given in percent, read as the pills show levels: the nearest whole percent ("20%").
     Q_INVOKABLE QString percentText(double percent) const;
     // The raw value of the suppression card's first-row state.

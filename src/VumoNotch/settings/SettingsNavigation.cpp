@@ -18,6 +18,7 @@ void SettingsNavigation::select(SettingsPane pane) {
     if (pane != m_pane) {
         m_pane = pane;
         emit selectionChanged();
+        emit selectedRowChanged();
     }
 }
 
@@ -55,6 +56,7 @@ void SettingsNavigation::setSearch(const QString& search) {
         m_search = search;
         m_sidebar.setSections(settingspanes::filtered(m_sections, m_search));
         emit searchChanged();
+        emit selectedRowChanged();
     }
 }
 

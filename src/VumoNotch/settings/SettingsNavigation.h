@@ -25,6 +25,8 @@ class SettingsNavigation final : public QObject {
     Q_PROPERTY(QString paneView READ paneView NOTIFY selectionChanged)
     // The sidebar's rows, narrowed by the search.
     Q_PROPERTY(QAbstractItemModel* sidebar READ sidebar CONSTANT)
+    // The sidebar row of the selected pane; -1 while the search hides it.
+    Q_PROPERTY(int selectedRow READ selectedRow NOTIFY selectedRowChanged)
 
 public:
     SettingsNavigation(const services::BuildProfile& profile, SettingsPane first, QObject* parent = nullptr);
@@ -44,10 +46,12 @@ public:
     QString blurb() const;
     QString paneView() const;
     QAbstractItemModel* sidebar() { return &m_sidebar; }
+    int selectedRow() const { return m_sidebar.rowOf(m_pane); }
 
 signals:
     void selectionChanged();
     void searchChanged();
+    void selectedRowChanged();
 
 private:
     std::vector<SidebarSection> m_sections;

@@ -1,5 +1,7 @@
 #include "VumoNotch/settings/SidebarListModel.h"
 
+#include <algorithm>
+
 namespace vumo::app {
 
 void SidebarListModel::setSections(const std::vector<SidebarSection>& sections) {
@@ -17,6 +19,12 @@ void SidebarListModel::setSections(const std::vector<SidebarSection>& sections) 
     beginResetModel();
     m_rows = std::move(rows);
     endResetModel();
+}
+
+int SidebarListModel::rowOf(SettingsPane pane) const {
+    const auto found =
+        std::find_if(m_rows.begin(), m_rows.end(), [pane](const Row& row) { return row.pane == pane; });
+    return found == m_rows.end() ? -1 : static_cast<int>(found - m_rows.begin());
 }
 
 int SidebarListModel::rowCount(const QModelIndex& parent) const {

@@ -19,6 +19,9 @@ public:
 
     void setSections(const std::vector<SidebarSection>& sections);
 
+    // The row showing `pane`; -1 when none does.
+    int rowOf(SettingsPane pane) const;
+
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;

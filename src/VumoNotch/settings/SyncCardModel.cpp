@@ -7,6 +7,8 @@ namespace vumo::app {
 
 SyncCardModel::SyncCardModel(QObject* parent) : PaneModel(parent) {
     m_lines = syncLines(false, false, {}, std::nullopt, std::nullopt);
+    m_clockTick.setInterval(1000);
+    connect(&m_clockTick, &QTimer::timeout, this, &SyncCardModel::update);
 }
 
 void SyncCardModel::contextAttached(SettingsContext& context) {
@@ -18,6 +20,7 @@ void SyncCardModel::contextAttached(SettingsContext& context) {
               &sync::SyncCoordinator::pushChanged}) {
             connect(m_coordinator.data(), signal, this, &SyncCardModel::update);
         }
+        m_clockTick.start();
     }
     m_switchWatch = SettingWatcher(context.settings()).watch(&kit::SettingsStore::syncEnabled, [this](bool) {
         update();

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
 namespace vumo::app {
@@ -74,6 +75,8 @@ private:
 
     QPointer<sync::SyncCoordinator> m_coordinator;
     kit::Subscription m_switchWatch;
+    // "Synced 5 min. ago" follows the clock while the card shows: the line is read again each second.
+    QTimer m_clockTick;
     QString m_summary = QStringLiteral("Synced");
     bool m_unavailable = false;
     SyncLines m_lines;

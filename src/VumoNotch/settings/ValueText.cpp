@@ -14,4 +14,10 @@ QString valueText(double value, QStringView suffix) {
     return QString::number(static_cast<std::int32_t>(whole)).append(suffix);
 }
 
+QString secondsText(double seconds) {
+    // QString::number's 'g' form drops the ".0" of whole seconds; durations stay far below 1e5.
+    const double tenths = std::isfinite(seconds) ? std::round(std::clamp(seconds, -1e5, 1e5) * 10) / 10 : 0;
+    return QString::number(tenths == 0 ? 0.0 : tenths, 'g', 7).append(QStringLiteral(" s"));
+}
+
 } // namespace vumo::app

@@ -10,4 +10,7 @@ namespace vumo::app {
 // values may carry fractions that the reading never shows. A value that is not a number reads 0.
 QString valueText(double value, QStringView suffix);
 
+// A pill's duration in seconds to the nearest tenth, with no ".0" on whole seconds: "1.5 s", "5 s".
+QString secondsText(double seconds);
+
 } // namespace vumo::app

@@ -32,6 +32,7 @@
 #include "VumoNotch/shell/NotchSurfaceLink.h"
 #include "VumoNotch/shell/PillActions.h"
 #include "VumoNotch/shell/SampleActivities.h"
+#include "VumoNotch/shell/SettingsFileAlert.h"
 #include "VumoNotch/shell/StatusItem.h"
 #include "VumoNotch/shell/StatusMenu.h"
 #include "VumoNotch/shell/StoreTask.h"
@@ -178,11 +179,8 @@ std::unique_ptr<platform::QtLocationManager> makeLocationManager(kit::SettingsSt
 struct AppDelegate::Parts {
     explicit Parts(const kit::DevelopmentSwitches& switches) : switches(switches) {}
 
-    // Every window of ours but the notch's: the dark decoration and the application's keys.
-    void prepareOwnWindow(QWindow& window) const {
-        X11WindowTraits::preferDarkDecoration(window);
-        keys->add(window);
-    }
+    // Every window of ours but the notch's: the dark decoration.
+    void prepareOwnWindow(QWindow& window) const { X11WindowTraits::preferDarkDecoration(window); }
     // The records, the calendar and the audio service go before the Desk's hub: it lets go of them
     // first.
     ~Parts() {
@@ -325,7 +323,7 @@ struct AppDelegate::Parts {
     std::unique_ptr<platform::QtDownloader> updateDownloads;
     std::unique_ptr<DesktopUpdatePresenter> updatePresenter;
     std::unique_ptr<services::UpdateService> updates;
-    // The keys our own windows answer, and the status item; the item's menu acts through `actions`.
+    // The keys every window of ours answers, and the status item; the item's menu acts through `actions`.
     std::unique_ptr<ApplicationKeys> keys;
     std::unique_ptr<StatusItem> statusItem;
     // The Focus filter's last choice, and the bus object that brings new ones. Its link to the Focus
@@ -405,6 +403,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     startSettingsWindow();
     startOnboarding();
     applyDevelopmentSwitches();
+    showSettingsFileAlert(m->defaults);
 }
 
 // The permissions, the settings and the activity coordinator; then the notch's windows and their
@@ -415,7 +414,12 @@ void AppDelegate::startNotchSurface() {
     // onboarding or the diagnostics export needs it.
     p.permissions = std::make_unique<DesktopPermissions>(DesktopPermissions::Backends{
         p.eventTap, p.screenCapture, p.bluetoothStack, p.eventStore, p.scheduler});
-    p.keys = std::make_unique<ApplicationKeys>([] { QCoreApplication::quit(); });
+    p.keys = std::make_unique<ApplicationKeys>([] { QCoreApplication::quit(); },
+                                               [&p] {
+                                                   if (p.actions) {
+                                                       p.actions->openSettings();
+                                                   }
+                                               });
 
     p.settings = std::make_unique<kit::SettingsStore>(p.defaults);
     p.coordinator = std::make_unique<kit::ActivityCoordinator>(p.clock);

@@ -1,49 +1,66 @@
 #include "VumoNotch/shell/ApplicationKeys.h"
 
+#include <QApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
-
-#include <algorithm>
+#include <QWidget>
+#include <QWindow>
 
 namespace vumo::app {
 
-ApplicationKeys::ApplicationKeys(std::function<void()> quit, QObject* parent)
-    : QObject(parent), m_quit(std::move(quit)) {}
+namespace {
 
-void ApplicationKeys::add(QWindow& window) {
-    std::erase_if(m_windows, [](const QPointer<QWindow>& known) { return known.isNull(); });
-    if (std::find(m_windows.begin(), m_windows.end(), &window) != m_windows.end()) {
-        return;
-    }
-    m_windows.emplace_back(&window);
-    window.installEventFilter(this);
+bool listedByWindowManager(Qt::WindowType type) {
+    return type == Qt::Window || type == Qt::Dialog;
 }
 
-// The keys are read off the window's own key presses: under QApplication a QShortcut only matches
-// in widget windows, and these are Qt Quick ones.
+} // namespace
+
+ApplicationKeys::ApplicationKeys(std::function<void()> quit, std::function<void()> openSettings,
+                                 QObject* parent)
+    : QObject(parent), m_quit(std::move(quit)), m_openSettings(std::move(openSettings)) {
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+// A key press reaches its window before the window hands it to an item or widget; only that first
+// delivery is read, so each press acts once. (Under QApplication a QShortcut only matches in widget
+// windows, and most of ours are Qt Quick ones.)
 bool ApplicationKeys::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress) {
-        return QObject::eventFilter(watched, event);
+    if (event->type() != QEvent::KeyPress || !watched->isWindowType()) {
+        return false;
     }
     const auto* press = static_cast<QKeyEvent*>(event);
     if ((press->modifiers() & ~Qt::KeypadModifier) != Qt::ControlModifier) {
-        return QObject::eventFilter(watched, event);
+        return false;
     }
-    if (press->key() == Qt::Key_Q) {
+    switch (press->key()) {
+    case Qt::Key_Q:
         if (m_quit) {
             m_quit();
         }
         return true;
-    }
-    if (press->key() == Qt::Key_H) {
+    case Qt::Key_Comma:
+        if (m_openSettings) {
+            m_openSettings();
+        }
+        return true;
+    case Qt::Key_H:
         hideWindows();
         return true;
+    default:
+        return false;
     }
-    return QObject::eventFilter(watched, event);
 }
 
 void ApplicationKeys::hideWindows() {
-    for (const QPointer<QWindow>& window : m_windows) {
-        if (window) {
+    // Widgets first, through the widget, so that a dialog's own loop ends as with its close button.
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible() && listedByWindowManager(widget->windowType())) {
+            widget->hide();
+        }
+    }
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        if (window->isVisible() && listedByWindowManager(window->type())) {
             window->hide();
         }
     }

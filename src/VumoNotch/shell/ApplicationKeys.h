@@ -1,31 +1,31 @@
 #pragma once
 
 #include <QObject>
-#include <QPointer>
-#include <QWindow>
 
 #include <functional>
-#include <vector>
 
 namespace vumo::app {
 
-// The application's own keys, which a menu bar would carry elsewhere: Ctrl+Q quits and Ctrl+H hides
-// the application's windows. Each window of ours other than the notch takes them with add(); text
-// fields keep their own editing keys. Main thread.
+// The application's own keys, which a menu bar would carry elsewhere: Ctrl+Q quits, Ctrl+, opens the
+// settings and Ctrl+H hides the application's windows. They are read off every key press any window of
+// ours receives, the notch's opened Desk and Qt's message boxes and dialogs too, before the window's
+// items see it, so no window has to sign up. Main thread.
 class ApplicationKeys final : public QObject {
 public:
-    explicit ApplicationKeys(std::function<void()> quit, QObject* parent = nullptr);
+    // Watches the whole application while it lives.
+    ApplicationKeys(std::function<void()> quit, std::function<void()> openSettings,
+                    QObject* parent = nullptr);
 
-    // `window` answers the keys while it has the focus; Ctrl+H hides it with every other window added.
-    void add(QWindow& window);
-    void hideWindows();
+    // Hides every shown window of ours that a window manager lists as a window or dialog; the notches,
+    // their glow and buddies (tool windows) and pop-ups stay.
+    static void hideWindows();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     std::function<void()> m_quit;
-    std::vector<QPointer<QWindow>> m_windows;
+    std::function<void()> m_openSettings;
 };
 
 } // namespace vumo::app

@@ -75,7 +75,7 @@ void DevelopmentSwitchBlock::apply() {
     if (m_switches.demoValue == "weather") {
         stageWeatherDemo();
     }
-    if (m_switches.cloudKitProbe) {
+    if (m_switches.cloudDatabaseProbe) {
         probeCloud();
     }
     if (m_switches.idleProbe) {

@@ -42,7 +42,7 @@ void showOnAllWorkspaces(QWidget& window) {
 
 DevelopmentSwitchHost::DevelopmentSwitchHost(const kit::DevelopmentSwitches& switches,
                                              Environment environment) {
-    if (switches.cloudKitProbe) {
+    if (switches.cloudDatabaseProbe) {
         const QString address = environment.cloudDatabaseURL.trimmed();
         if (address.isEmpty()) {
             m_probeDatabase = std::make_unique<platform::UnconfiguredCloudDatabase>();

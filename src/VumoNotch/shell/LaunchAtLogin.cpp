@@ -9,7 +9,9 @@ namespace vumo::app {
 
 LaunchAtLogin::LaunchAtLogin(kit::SettingsStore& settings, platform::LoginItem& item)
     : m_settings(settings), m_item(item) {
-    if (const std::optional<bool> registered = m_item.isRegistered()) {
+    // Written only when the entry changed since: a launch leaves the settings file as it is.
+    if (const std::optional<bool> registered = m_item.isRegistered();
+        registered && *registered != m_settings.launchAtLogin()) {
         m_settings.setLaunchAtLogin(*registered);
     }
     m_watch =

@@ -21,10 +21,10 @@ QString kindName(kit::DropLane::Kind kind) {
 } // namespace
 
 DropLanesContent DropLanesContent::from(const std::vector<kit::DropLane>& lanes, std::optional<int> hovered,
-                                        qsizetype fileCount) {
+                                        qsizetype fileCount, qsizetype folderCount) {
     DropLanesContent c;
     c.roomy = isRoomy(lanes.size());
-    c.caption = captionFor(fileCount);
+    c.caption = captionFor(fileCount, folderCount);
     c.cells.reserve(lanes.size());
     for (std::size_t i = 0; i < lanes.size(); ++i) {
         const kit::DropLane& lane = lanes[i];
@@ -38,7 +38,13 @@ bool DropLanesContent::isRoomy(std::size_t laneCount) {
     return laneCount <= 2;
 }
 
-QString DropLanesContent::captionFor(qsizetype fileCount) {
+QString DropLanesContent::captionFor(qsizetype fileCount, qsizetype folderCount) {
+    if (folderCount > 0 && folderCount == fileCount) {
+        return folderCount == 1 ? QStringLiteral("1 folder") : QStringLiteral("%1 folders").arg(folderCount);
+    }
+    if (folderCount > 0) {
+        return QStringLiteral("%1 items").arg(fileCount);
+    }
     return fileCount == 1 ? QStringLiteral("1 file") : QStringLiteral("%1 files").arg(fileCount);
 }
 

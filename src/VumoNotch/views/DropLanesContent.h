@@ -18,11 +18,13 @@ struct DropLanesContent {
     bool roomy = true;
     QString caption;
 
+    // `folderCount` of the `fileCount` dragged items are folders.
     static DropLanesContent from(const std::vector<kit::DropLane>& lanes, std::optional<int> hovered,
-                                 qsizetype fileCount);
+                                 qsizetype fileCount, qsizetype folderCount = 0);
     static bool isRoomy(std::size_t laneCount);
-    // "1 file", otherwise "<n> files".
-    static QString captionFor(qsizetype fileCount);
+    // "1 file", otherwise "<n> files"; "1 folder" or "<n> folders" when every item is a folder, and
+    // "<n> items" for a mix of both.
+    static QString captionFor(qsizetype fileCount, qsizetype folderCount = 0);
 
     friend bool operator==(const DropLanesContent&, const DropLanesContent&) = default;
 };

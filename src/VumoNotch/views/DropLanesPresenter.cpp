@@ -4,6 +4,9 @@
 #include "VumoNotch/core/surface/NotchPanel.h"
 #include "VumoNotch/core/surface/NotchViewModel.h"
 
+#include <QFileInfo>
+
+#include <algorithm>
 #include <utility>
 
 namespace vumo::app {
@@ -31,9 +34,16 @@ void DropLanesPresenter::refresh() {
     if ((m_model.dragLanes().empty() || m_model.dragURLs().isEmpty()) && !m_content.cells.empty()) {
         return;
     }
+    // The folders are counted once per drag, not on every move over the lanes.
+    if (m_model.dragURLs() != m_countedURLs) {
+        m_countedURLs = m_model.dragURLs();
+        m_folderCount = std::count_if(m_countedURLs.begin(), m_countedURLs.end(), [](const QUrl& url) {
+            return url.isLocalFile() && QFileInfo(url.toLocalFile()).isDir();
+        });
+    }
     const DropLanesContent was =
         std::exchange(m_content, DropLanesContent::from(m_model.dragLanes(), m_model.hoveredLane(),
-                                                        m_model.dragURLs().size()));
+                                                        m_model.dragURLs().size(), m_folderCount));
     if (was.cells != m_content.cells) {
         emit lanesChanged();
     }

@@ -2,8 +2,10 @@
 
 #include "VumoNotch/views/DropLanesContent.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
+#include <QUrl>
 #include <QVariantList>
 
 namespace vumo::app {
@@ -40,6 +42,9 @@ private:
 
     NotchViewModel& m_model;
     DropLanesContent m_content;
+    // The drag's items as last counted, and how many of them are folders.
+    QList<QUrl> m_countedURLs;
+    qsizetype m_folderCount = 0;
 };
 
 } // namespace vumo::app

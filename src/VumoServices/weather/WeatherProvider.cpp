@@ -90,6 +90,9 @@ void WeatherProvider::refresh(bool force, std::function<void()> done) {
         finish();
         return;
     case kit::LocationAuthorization::restricted:
+        setAvailability(WeatherAvailability::noLocationService());
+        finish();
+        return;
     case kit::LocationAuthorization::denied:
         setAvailability(WeatherAvailability::locationDenied());
         finish();

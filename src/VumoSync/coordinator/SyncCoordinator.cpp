@@ -404,6 +404,11 @@ bool SyncCoordinator::hasCloudConfiguration() const {
 }
 
 QString SyncCoordinator::summary() const {
+    // Nothing to reach is not a failure to reach it.
+    if (m_status.unavailability() == SyncUnavailability::containerUnavailable &&
+        !m_backend.hasCloudConfiguration()) {
+        return QString::fromUtf8(noCloudDatabaseSummary);
+    }
     return m_status.summary(m_environment.clock.now());
 }
 

@@ -56,6 +56,8 @@ class SyncCoordinator final : public QObject {
 
 public:
     static constexpr const char* missingConfigurationMessage = "No cloud database is configured";
+    // The summary while no cloud database address was given.
+    static constexpr const char* noCloudDatabaseSummary = "No cloud database is set up";
     static constexpr const char* lastSyncDateKey = "lastSyncDate";
 
     struct Environment {

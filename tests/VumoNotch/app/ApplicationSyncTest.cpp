@@ -73,7 +73,7 @@ protected:
 
 TEST_F(ApplicationSync, OpensTheStoreOnThisComputerAloneAndThenMirroredToTheConfiguredDatabase) {
     ASSERT_NO_FATAL_FAILURE(launch({}));
-    EXPECT_TRUE(logText().contains("sync: Couldn't reach the cloud database, localOnly=true, "
+    EXPECT_TRUE(logText().contains("sync: No cloud database is set up, localOnly=true, "
                                    "accountError=No cloud database is configured"))
         << logText().toStdString();
     EXPECT_TRUE(QFileInfo::exists(qEnvironmentVariable("XDG_DATA_HOME") + "/Vumo/Vumo.store"));

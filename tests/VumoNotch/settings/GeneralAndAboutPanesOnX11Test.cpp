@@ -10,6 +10,7 @@
 #include "support/WaitUntil.h"
 #include "support/X11Session.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -225,6 +226,76 @@ TEST_F(GeneralAndAboutPanesOnX11, ExpandOnHoverOpensTheDeskUnderThePointer) {
     ASSERT_TRUE(waitUntil([] { return NotchApplication::savedSettings().value("expandOnHover") == true; }));
     session.moveMouse(app.centre(), 3);
     EXPECT_TRUE(waitUntil([&] { return app.lastState() == "open"; }, 20000)) << app.lastState().toStdString();
+}
+
+// The file as its author formatted it, numbers as written: a launch that changes nothing writes nothing,
+// the launch-at-login switch following an absent autostart entry included.
+TEST_F(GeneralAndAboutPanesOnX11, ALaunchLeavesTheSettingsFileAsItsAuthorWroteIt) {
+    // As an earlier launch left it: the one-time import and seeding marked done.
+    const QByteArray text = "{ \"hasCompletedOnboarding\" : true,\n\t\"settingsSchemaVersion\": 1,\n"
+                            "  \"didMigrateJSONStores\": true, \"hasSeededShortcuts\": true,\n"
+                            "  \"contentPadding\": -1e9, \"launchAtLogin\": true }\n";
+    NotchApplication::writeSettingsFile(text);
+    const QString path = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Vumo/defaults.json");
+    // Written long enough ago that a rewrite within the same second would still show.
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const QDateTime written = QDateTime::currentDateTime().addSecs(-60);
+    ASSERT_TRUE(file.setFileTime(written, QFileDevice::FileModificationTime));
+    file.close();
+    // The entry the switch follows, as the switch once wrote it.
+    QDir().mkpath(QFileInfo(autostartEntry()).path());
+    {
+        QFile entry(autostartEntry());
+        ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+        entry.write("[Desktop Entry]\nType=Application\nName=VumoNotch\nExec=/usr/bin/true\n");
+    }
+    QProcessEnvironment environment;
+    environment.insert("VUMO_SETTINGS", "general");
+    ASSERT_TRUE(app.start(environment));
+    // The settings window opens once the launch is done.
+    ASSERT_TRUE(vumo::test::SettingsWindowOnScreen::one(session)) << app.output().toStdString();
+    QFile after(path);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    const QByteArray read = after.readAll();
+    EXPECT_EQ(read, text) << read.toStdString();
+    EXPECT_EQ(QFileInfo(path).lastModified().toSecsSinceEpoch(), written.toSecsSinceEpoch());
+}
+
+// A file with a typo is kept for its author to mend, and the launch says so: which file, what and where,
+// and where its copy is.
+TEST_F(GeneralAndAboutPanesOnX11, AnUnreadableSettingsFileIsKeptAndTheLaunchSaysWhy) {
+    const QByteArray text = "{\n  \"hasCompletedOnboarding\": true,,\n  \"contentPadding\": 4\n}\n";
+    NotchApplication::writeSettingsFile(text);
+    const QString path = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Vumo/defaults.json");
+    QFile::remove(path + ".bak");
+    ASSERT_TRUE(app.start());
+    ASSERT_TRUE(waitUntil([&] { return app.errors().contains("line 2, column 34"); }))
+        << app.output().toStdString();
+
+    // The message, raised over whatever opened after it (onboarding, the settings being unreadable).
+    std::optional<QPoint> said;
+    EXPECT_TRUE(waitUntil([&] {
+        for (const auto& [id, unused] : session.visibleWindows({"--name", "^VumoNotch$"})) {
+            session.run("/usr/bin/xdotool", {"windowraise", id});
+        }
+        said = findPhrase(session.screenshot("settings-file-unreadable"), QRect(0, 0, 1512, 982),
+                          "cannot read its settings file");
+        return said.has_value();
+    })) << readFolded(session.screenshot("settings-file-unreadable"), QRect(0, 0, 1512, 982));
+    const std::string read =
+        readFolded(session.screenshot("settings-file-unreadable"), QRect(0, 0, 1512, 982));
+    for (const QString& phrase : {QStringLiteral("line 2, column 34"), QStringLiteral("defaults.json.bak")}) {
+        EXPECT_NE(read.find(vumo::test::foldedText(phrase).toStdString()), std::string::npos)
+            << phrase.toStdString() << " in: " << read;
+    }
+
+    QFile kept(path);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), text);
+    QFile copy(path + ".bak");
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), text);
 }
 
 TEST_F(GeneralAndAboutPanesOnX11, LaunchAtLoginWritesAndRemovesTheAutostartEntry) {

@@ -123,7 +123,7 @@ TEST_P(GeneralAndAboutPanes, TheSyncCardShowsTheLocalOnlyStateAndCheckNowReaches
     rig.backend.configured = false;
     rig.start(true);
     ASSERT_NE(show("GeneralPane"), nullptr);
-    EXPECT_EQ(text("syncSummary"), "Couldn't reach the cloud database");
+    EXPECT_EQ(text("syncSummary"), "No cloud database is set up");
     EXPECT_TRUE(shows("localOnlyNote"));
     EXPECT_FALSE(shows("pushPendingNote"));
     EXPECT_FALSE(shows("pushFailure"));
@@ -135,7 +135,7 @@ TEST_P(GeneralAndAboutPanes, TheSyncCardShowsTheLocalOnlyStateAndCheckNowReaches
     EXPECT_FALSE(store.syncEnabled());
     EXPECT_FALSE(shows("localOnlyNote"));
     click(item("checkNowButton"));
-    EXPECT_EQ(text("syncSummary"), "Couldn't reach the cloud database");
+    EXPECT_EQ(text("syncSummary"), "No cloud database is set up");
 }
 
 TEST_P(GeneralAndAboutPanes, TheSyncCardShowsPushFailuresAndCutsALongErrorAfterFourLines) {

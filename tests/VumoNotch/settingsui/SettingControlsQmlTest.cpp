@@ -469,7 +469,7 @@ TEST_F(SettingControlViews, HeaderCardDisablesAndDimsTheDurationWhileTheActivity
     QQuickItem* duration = item("durationSlider");
     EXPECT_EQ(text(items("rowLabel", header).value(0)), "Sound");
     EXPECT_EQ(text(item("sliderLabel")), "Duration");
-    EXPECT_EQ(text(item("valueText")), "3 s");
+    EXPECT_EQ(text(item("valueText")), "3.7 s");
     scene->grab("activity-header-off");
 
     EXPECT_FALSE(duration->isEnabled());

@@ -5,12 +5,15 @@
 #include "VumoNotch/settings/SettingsNavigation.h"
 #include "VumoNotch/settings/fake/RecordingSettingsContext.h"
 #include "support/QmlScene.h"
+#include "support/WaitUntil.h"
 
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <string_view>
 
 namespace vumo::app {
 namespace {
@@ -155,6 +158,46 @@ TEST_F(SettingsRootViewQml, ASidebarClickShowsItsPaneAndTheSearchNarrowsTheRows)
     EXPECT_EQ(rows(root, QStringLiteral("settings-root-search")), sidebarOf({"Sound"}, ""));
     EXPECT_EQ(test::findItem(root, QStringLiteral("headerTitle"))->property("text").toString(), "Battery")
         << "the detail keeps its pane while the search hides its row";
+}
+
+TEST_F(SettingsRootViewQml, APaneOpensAtItsTop) {
+    QQuickItem* root = show(services::BuildProfile(false), SettingsPane::general);
+    ASSERT_NE(root, nullptr);
+
+    // A long pane scrolled down, then another chosen: the new one starts under its header.
+    navigation->select(SettingsPane::general);
+    QCoreApplication::processEvents();
+    QQuickItem* detail = test::findItem(root, QStringLiteral("detail"));
+    detail->setProperty("contentY", 500);
+    ASSERT_EQ(detail->property("contentY").toDouble(), 500);
+    navigation->select(SettingsPane::fileTray);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(detail->property("contentY").toDouble(), 0);
+    scene.grab(QStringLiteral("settings-root-filetray-top"));
+}
+
+TEST_F(SettingsRootViewQml, ASearchMatchingNothingSaysSoAndEscapeEmptiesIt) {
+    QQuickItem* root = show(services::BuildProfile(false), SettingsPane::general);
+    ASSERT_NE(root, nullptr);
+    QQuickItem* noMatch = test::findItem(root, QStringLiteral("noMatch"));
+    ASSERT_NE(noMatch, nullptr);
+    EXPECT_FALSE(noMatch->isVisible());
+
+    QQuickItem* input = test::findItem(root, QStringLiteral("searchInput"));
+    QTest::mouseClick(root->window(), Qt::LeftButton, {}, test::sceneRect(input).center());
+    ASSERT_TRUE(input->hasActiveFocus());
+    for (const char letter : std::string_view("zebra")) {
+        QTest::keyClick(root->window(), letter);
+    }
+    EXPECT_EQ(navigation->search(), "zebra");
+    EXPECT_TRUE(noMatch->isVisible());
+    EXPECT_EQ(noMatch->property("text").toString(), QStringLiteral("Nothing matches \u201Czebra\u201D."));
+    scene.grab(QStringLiteral("settings-root-no-match"));
+
+    QTest::keyClick(root->window(), Qt::Key_Escape);
+    EXPECT_EQ(input->property("text").toString(), QString());
+    EXPECT_EQ(navigation->search(), QString());
+    EXPECT_FALSE(noMatch->isVisible());
 }
 
 } // namespace

@@ -7,11 +7,16 @@ namespace {
 
 using kit::DropLane;
 
-TEST(DropLanesContent, CaptionCountsTheFiles) {
-    const std::pair<qsizetype, const char*> rows[] = {
-        {0, "0 files"}, {1, "1 file"}, {2, "2 files"}, {12, "12 files"}};
-    for (const auto& [count, text] : rows) {
-        EXPECT_EQ(DropLanesContent::captionFor(count), QString::fromUtf8(text)) << count;
+TEST(DropLanesContent, CaptionCountsTheFilesOrFolders) {
+    const struct {
+        qsizetype items;
+        qsizetype folders;
+        const char* text;
+    } rows[] = {{0, 0, "0 files"},  {1, 0, "1 file"},    {2, 0, "2 files"}, {12, 0, "12 files"},
+                {1, 1, "1 folder"}, {3, 3, "3 folders"}, {3, 1, "3 items"}};
+    for (const auto& row : rows) {
+        EXPECT_EQ(DropLanesContent::captionFor(row.items, row.folders), QString::fromUtf8(row.text))
+            << row.items << " with " << row.folders << " folders";
     }
 }
 

@@ -4,6 +4,7 @@
 #include "VumoNotch/views/NotchRootPresenter.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 namespace vumo::app {
 namespace {
@@ -58,6 +59,12 @@ TEST_F(DropLanesPresenterTest, FollowsTheDragAndKeepsItsLastLanesWhenItEnds) {
     model->beginDrag({QUrl::fromLocalFile("/tmp/c.png")});
     EXPECT_EQ(presenter->caption(), "1 file");
     EXPECT_EQ(lit(), std::vector<bool>({false, false}));
+
+    // A folder is told by what it is on disk.
+    QTemporaryDir folder;
+    model->clearDrag();
+    model->beginDrag({QUrl::fromLocalFile(folder.path())});
+    EXPECT_EQ(presenter->caption(), "1 folder");
 }
 
 // The root view switches from the hint to the lanes once the drag has two lanes to choose from.

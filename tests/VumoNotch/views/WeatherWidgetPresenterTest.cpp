@@ -129,6 +129,10 @@ TEST(WeatherContent, EachAvailabilityChoosesItsView) {
         {"denied without a settings page", WeatherAvailability::locationDenied(), false,
          emptyState("location.slash", "Location is off for VumoNotch",
                     QStringLiteral("Turn it on in Settings."), "Open Settings", false, Action::openSettings)},
+        {"no location service", WeatherAvailability::noLocationService(), true,
+         emptyState("location.slash", "No location service is running",
+                    QStringLiteral("The weather needs GeoClue on the system bus to find where you are."), "",
+                    true, Action::none)},
         {"failed", WeatherAvailability::failed(offline), true,
          emptyState("cloud.slash", "Couldn't load the forecast", offline, "", true, Action::none)},
     };

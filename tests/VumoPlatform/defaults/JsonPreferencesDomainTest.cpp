@@ -2,8 +2,10 @@
 #include "VumoKit/settings/SettingsStore.h"
 #include "support/DBusMock.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryDir>
 
@@ -139,33 +141,76 @@ TEST_F(JsonPreferencesDomainTest, NumbersBeyondTheirRangeReadWithinItAndKeepThei
     }
 }
 
-TEST_F(JsonPreferencesDomainTest, UnreadableFileReadsAsDefaultsAndIsKeptBeforeTheFirstWrite) {
-    const std::vector<QByteArray> damaged{
-        R"({"handlerWidth": 200, "showOn": "prim)",
-        R"({"handlerWidth": 200,})",
-        R"({"handlerWidth": 200} {})",
-        R"([{"handlerWidth": 200}])",
-        R"({"handlerWidth": 0x10})",
-        R"({"text": "tab	inside"})",
-        QByteArray(),
-        QByteArray("\0\0\xff", 3),
-        "{\"a\": " + QByteArray(100000, '['),
-    };
-    for (const QByteArray& text : damaged) {
-        SCOPED_TRACE(text.left(40).toStdString());
-        QFile::remove(backupPath());
-        writeAsAnotherProgram(text);
-        JsonPreferencesDomain domain(path());
-        EXPECT_FALSE(domain.value("handlerWidth"));
-        EXPECT_FALSE(QFile::exists(backupPath()));
+TEST_F(JsonPreferencesDomainTest, AValueTheFileAlreadyHoldsLeavesItAsItsAuthorWroteIt) {
+    const QByteArray text =
+        "{ \"settingsSchemaVersion\" : 1,\n\t\"soundDuration\":2.5,  \"launchAtLogin\": false,\n"
+        "  \"contentPadding\": -1e9, \"showOn\": \"primaryOnly\" }\n";
+    writeAsAnotherProgram(text);
+    const QDateTime written = QFileInfo(path()).lastModified();
+    JsonPreferencesDomain domain(path());
+    SettingsStore store(domain);
+    store.setLaunchAtLogin(false);
+    store.setSoundDuration(2.5);
+    store.setShowOn(ScreenPolicy::primaryOnly);
+    domain.setValue("settingsSchemaVersion", 1);
+    EXPECT_EQ(fileText(), text);
+    EXPECT_EQ(QFileInfo(path()).lastModified(), written);
 
-        SettingsStore store(domain); // stamps the schema version: the first write
-        EXPECT_EQ(store.handlerWidth(), 184.0);
+    store.setSoundDuration(3);
+    EXPECT_EQ(JsonPreferencesDomain(path()).value("soundDuration"), PreferenceValue(3.0));
+}
+
+TEST_F(JsonPreferencesDomainTest, AnUnreadableFileIsLeftForItsOwnerToMendAndSaysWhereItGoesWrong) {
+    const struct {
+        QByteArray text;
+        const char* what;
+        int line;
+        int column;
+    } damaged[] = {
+        {"{\n  \"handlerWidth\": 200,,\n  \"demoMode\": true\n}", "unexpected \",\"", 2, 23},
+        {R"({"handlerWidth": 200, "showOn": "prim)", "the text ends too early", 1, 38},
+        {R"({"handlerWidth": 200,})", "unexpected \"}\"", 1, 22},
+        {R"({"handlerWidth": 200} {})", "there is more after the closing brace", 1, 23},
+        {R"([{"handlerWidth": 200}])", "the settings are not one JSON object in braces", 1, 1},
+        {R"({"caf\u00e9": "\u00fc", "x": 0x10})", "unexpected \"x\"", 1, 31},
+        {"{\"h\u00e9\": \"\u00fc\", \"x\": 0x10}", "unexpected \"x\"", 1, 19},
+        {"{\"text\": \"tab\tinside\"}", "a line break or tab inside quotes, where JSON wants \\n or \\t", 1,
+         14},
+        {QByteArray(), "the file is empty", 1, 1},
+        {QByteArray("\0\0\xff", 3), "the settings are not one JSON object in braces", 1, 1},
+        {"{\"a\": " + QByteArray(100000, '['), "the values nest too deeply", 1, 71},
+    };
+    for (const auto& row : damaged) {
+        SCOPED_TRACE(row.text.left(40).toStdString());
+        QFile::remove(backupPath());
+        writeAsAnotherProgram(row.text);
+        JsonPreferencesDomain domain(path());
+        const auto problem = domain.readProblem();
+        ASSERT_TRUE(problem);
+        EXPECT_EQ(problem->what.toStdString(), row.what);
+        EXPECT_EQ(problem->line, row.line);
+        EXPECT_EQ(problem->column, row.column);
+        EXPECT_TRUE(problem->copied);
+        EXPECT_FALSE(domain.value("handlerWidth"));
+
+        // The schema stamp and a change hold for the session; the file stays as it is, with its copy.
+        SettingsStore store(domain);
+        store.setHandlerWidth(150);
+        EXPECT_EQ(store.handlerWidth(), 150.0);
+        EXPECT_EQ(fileText(), row.text);
         QFile backup(backupPath());
         ASSERT_TRUE(backup.open(QIODevice::ReadOnly));
-        EXPECT_EQ(backup.readAll(), text);
-        EXPECT_EQ(JsonPreferencesDomain(path()).value("settingsSchemaVersion"), PreferenceValue(1));
+        EXPECT_EQ(backup.readAll(), row.text);
     }
+
+    // Mended, it is read again and written to from then on.
+    writeAsAnotherProgram(R"({"handlerWidth": 200})");
+    JsonPreferencesDomain domain(path());
+    SettingsStore store(domain);
+    EXPECT_FALSE(domain.readProblem());
+    EXPECT_EQ(store.handlerWidth(), 200.0);
+    store.setHandlerWidth(150);
+    EXPECT_EQ(JsonPreferencesDomain(path()).value("handlerWidth"), PreferenceValue(150.0));
 }
 
 TEST_F(JsonPreferencesDomainTest, AWriteKeepsWhatAnotherProcessWroteMeanwhile) {

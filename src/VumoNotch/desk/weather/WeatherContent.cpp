@@ -45,6 +45,13 @@ WeatherContent WeatherContent::from(const services::WeatherAvailability& availab
         content.actionEnabled = canOpenSettings;
         content.action = Action::openSettings;
         break;
+    case Kind::noLocationService:
+        content.view = QString::fromLatin1(emptyStateView);
+        content.symbol = QStringLiteral("location.slash");
+        content.message = QStringLiteral("No location service is running");
+        content.detail = QStringLiteral("The weather needs GeoClue on the system bus to find where you are.");
+        content.action = Action::none;
+        break;
     case Kind::failed:
         content.view = QString::fromLatin1(emptyStateView);
         content.symbol = QStringLiteral("cloud.slash");

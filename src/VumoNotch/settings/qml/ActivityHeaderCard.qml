@@ -32,6 +32,8 @@ SettingsCard {
         objectName: "durationSlider"
         label: "Duration"
         suffix: " s"
+        // Durations come in fractions ("1.5 s" by default), which a whole-number reading would hide.
+        reading: SettingControls.secondsText(value)
         value: card.duration
         from: card.durationFrom
         to: card.durationTo

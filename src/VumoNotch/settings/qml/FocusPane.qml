@@ -52,6 +52,6 @@ Column {
         objectName: "unavailableCard"
         visible: !pane.facts.hasRichIdentity
         title: "VumoNotch can see Focus turn on and off, but not which mode"
-        detail: "The desktop only tells whether do not disturb is on, not which mode. Rather than guess, VumoNotch shows a generic Focus pill — a Focus Filter will let it show the real name in a future update."
+        detail: "The desktop only tells whether do not disturb is on, not which mode. Rather than guess, VumoNotch shows a generic Focus pill, unless a script names the mode through VumoNotch's Focus filter: then the notch shows that name."
     }
 }

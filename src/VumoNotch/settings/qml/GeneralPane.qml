@@ -59,7 +59,7 @@ Column {
             {key: "launchAtLogin", label: "Launch at login"},
             {key: "progressiveBlur", label: "Glow around the notch", footnote: "A soft shadow around the panel so it doesn't sit on the desktop as a hard black slab."},
             {key: "contrastOutline", label: "Contrast outline"},
-            {key: "hapticFeedback", label: "Haptic feedback"},
+            {key: "hapticFeedback", label: "Haptic feedback", footnote: "Linux gives no haptic feedback, so on this computer the switch changes nothing."},
             {key: "expandOnHover", label: "Expand on hover", footnote: "Opens the Desk as soon as the pointer reaches the notch."},
             {key: "preventCloseOnMouseLeave", label: "Prevent closing on mouse leave", footnote: "Keeps the Desk open while you type in it."},
             {key: "demoMode", label: "Demo mode", footnote: "Stops the notch hiding when idle. Useful for screen recordings."}

@@ -56,6 +56,9 @@ Rectangle {
             anchors.topMargin: 8
             clip: true
             boundsBehavior: Flickable.StopAtBounds
+            // Every row is made at once (there are a score), so the list knows its true height and
+            // scrolls a row far down wholly into sight.
+            cacheBuffer: 4000
             model: root.navigation.sidebar
             activeFocusOnTab: true
             Keys.onUpPressed: root.navigation.selectNeighbour(-1)
@@ -78,6 +81,24 @@ Rectangle {
                     font: Vumo.type.settingsSection
                 }
             }
+            // The selected row in sight, also when the window opens on a pane far down the list.
+            function showSelectedRow() {
+                if (root.navigation.selectedRow >= 0) {
+                    positionViewAtIndex(root.navigation.selectedRow, ListView.Contain);
+                }
+            }
+
+            Component.onCompleted: Qt.callLater(showSelectedRow)
+            onHeightChanged: Qt.callLater(showSelectedRow)
+
+            Connections {
+                target: root.navigation
+
+                function onSelectedRowChanged() {
+                    rows.showSelectedRow();
+                }
+            }
+
             delegate: SettingsSidebarRow {
                 required property string pane
                 required property string title
@@ -91,6 +112,20 @@ Rectangle {
                     ListView.view.forceActiveFocus();
                 }
             }
+        }
+
+        Text {
+            objectName: "noMatch"
+            visible: rows.count === 0
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: rows.top
+            anchors.margins: 18
+            text: "Nothing matches \u201C" + root.navigation.search + "\u201D."
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            color: Vumo.stone.x400
+            font.pixelSize: 12
         }
 
         SettingsScrollIndicator {
@@ -186,7 +221,10 @@ Rectangle {
                 Connections {
                     target: root.navigation
 
+                    // Every pane opens at its top, under its header.
                     function onSelectionChanged() {
+                        detail.cancelFlick();
+                        detail.contentY = 0;
                         pane.show();
                     }
                 }

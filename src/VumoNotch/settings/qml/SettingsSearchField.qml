@@ -1,7 +1,7 @@
 import QtQuick
 import VumoUI
 
-// The sidebar's search: one line of text over its prompt, reporting each edit.
+// The sidebar's search: one line of text over its prompt, reporting each edit; Escape empties it.
 Rectangle {
     id: field
 
@@ -34,6 +34,15 @@ Rectangle {
         font.pixelSize: 13
         activeFocusOnTab: true
         onTextEdited: field.edited(text)
+        // Escape empties the search; on an empty field it goes on to the window.
+        Keys.onEscapePressed: event => {
+            if (text.length === 0) {
+                event.accepted = false;
+                return;
+            }
+            clear();
+            field.edited(text);
+        }
     }
 
     Text {

@@ -75,7 +75,11 @@ std::vector<services::DiagnosticsReport::Row> diagnosticsServiceRows(const Diagn
         {"Media adapter", states.universalNowPlaying ? "universal" : "app-specific"},
         {"HUD suppression", states.accessibilityTrusted ? "active" : "unavailable"},
         {"Brightness", states.brightness == Source::unavailable ? "unavailable" : "available"},
-        {"Bluetooth", std::string(kit::rawValue(states.bluetooth))},
+        // Linux asks no permission for Bluetooth: a start that did not happen (BlueZ not on the system
+        // bus, or not tried yet) is no permission missing.
+        {"Bluetooth", states.bluetooth == services::BluetoothService::StartResult::needsPermission
+                          ? std::string("not running")
+                          : std::string(kit::rawValue(states.bluetooth))},
         {"Calendar", std::string(kit::rawValue(states.calendar))},
         {"Push", states.push.description().toStdString()},
         {"Keep awake", states.keepingAwake ? "on" : "off"},

@@ -45,6 +45,10 @@ std::optional<kit::PreferenceValue> JsonPreferencesDomain::value(std::string_vie
 void JsonPreferencesDomain::setValue(std::string_view key, const kit::PreferenceValue& value) {
     std::lock_guard lock(m_mutex);
     refreshFromDisk();
+    // The file is left as its author wrote it unless a value really changes.
+    if (m_document.value(key) == value) {
+        return;
+    }
     m_document.setValue(key, value);
     writeDocument();
 }
@@ -57,19 +61,24 @@ void JsonPreferencesDomain::removeValue(std::string_view key) {
     }
 }
 
+std::optional<JsonPreferencesDomain::ReadProblem> JsonPreferencesDomain::readProblem() const {
+    std::lock_guard lock(m_mutex);
+    return m_problem;
+}
+
+QString JsonPreferencesDomain::copyPath() const {
+    return m_filePath + QStringLiteral(".bak");
+}
+
 void JsonPreferencesDomain::writeDocument() {
-    if (m_diskUnreadable && m_diskBytes &&
-        !writeFileAtomically(m_filePath + QStringLiteral(".bak"), *m_diskBytes)) {
-        qCWarning(platformLog)
-            << "Not replacing the unreadable settings file" << m_filePath
-            << "because it could not be backed up; the change is kept for this session only";
+    // An unreadable file stays for its owner to mend; the change holds for this session.
+    if (m_problem) {
         return;
     }
     const std::string json = m_document.toJson();
     const QByteArray bytes(json.data(), static_cast<qsizetype>(json.size()));
     if (writeFileAtomically(m_filePath, bytes)) {
         m_diskBytes = bytes;
-        m_diskUnreadable = false;
     }
 }
 
@@ -79,7 +88,7 @@ void JsonPreferencesDomain::refreshFromDisk() {
         if (m_diskBytes) {
             // Removed by someone else: everything reads as its default again.
             m_diskBytes.reset();
-            m_diskUnreadable = false;
+            m_problem.reset();
             m_document = {};
         }
         return;
@@ -93,15 +102,21 @@ void JsonPreferencesDomain::refreshFromDisk() {
         return;
     }
     m_diskBytes = bytes;
-    if (auto document = PreferencesDocument::parse(std::string_view(bytes.constData(), bytes.size()))) {
+    PreferencesDocument::Problem problem;
+    if (auto document =
+            PreferencesDocument::parse(std::string_view(bytes.constData(), bytes.size()), &problem)) {
         m_document = std::move(*document);
-        m_diskUnreadable = false;
-    } else {
-        qCWarning(platformLog) << "The settings file" << m_filePath
-                               << "is not valid JSON; using the defaults";
-        m_document = {};
-        m_diskUnreadable = true;
+        m_problem.reset();
+        return;
     }
+    m_document = {};
+    // The copy keeps the text safe while its owner mends the file itself.
+    const bool copied = writeFileAtomically(copyPath(), bytes);
+    m_problem = ReadProblem{QString::fromStdString(problem.what), problem.line, problem.column, copied};
+    qCWarning(platformLog,
+              "The settings file %s cannot be read: %s at line %d, column %d; using the defaults "
+              "and leaving the file as it is",
+              qPrintable(m_filePath), problem.what.c_str(), problem.line, problem.column);
 }
 
 void JsonPreferencesDomain::onFolderChanged() {

@@ -15,14 +15,25 @@
 namespace vumo::platform {
 
 // The user defaults in one JSON file (see PreferencesDocument). The document is kept in memory and
-// written through, atomically, on every change. Other processes may write the same file: before each
-// write the file is read again if it changed, and only the key being written is applied to what it
-// holds, so their changes survive; between writes their changes are picked up by watching the folder.
-// A file that is not valid JSON reads as empty and is kept as "<file>.bak" before the first write
-// replaces it. Reads and writes may come from any thread; the watcher lives on the creating thread.
+// written through, atomically, whenever a value changes; writing a value the file already holds leaves
+// the file untouched, its formatting too. Other processes may write the same file: before each write
+// the file is read again if it changed, and only the key being written is applied to what it holds, so
+// their changes survive; between writes their changes are picked up by watching the folder. A file
+// that is not valid JSON reads as empty and is never replaced: it is copied to "<file>.bak", changes
+// hold for the session only, and once its owner mends it, it is read again. Reads and writes may come
+// from any thread; the watcher lives on the creating thread.
 class JsonPreferencesDomain final : public QObject, public kit::PreferencesDomain {
     Q_OBJECT
 public:
+    // Why the file as last read is not a settings document, and where (line and column from 1).
+    struct ReadProblem {
+        QString what;
+        int line = 0;
+        int column = 0;
+        // Whether the copy at copyPath() holds it.
+        bool copied = false;
+    };
+
     // $XDG_CONFIG_HOME/Vumo/defaults.json, with ~/.config when XDG_CONFIG_HOME is not set.
     static QString standardFilePath();
 
@@ -31,6 +42,12 @@ public:
     std::optional<kit::PreferenceValue> value(std::string_view key) const override;
     void setValue(std::string_view key, const kit::PreferenceValue& value) override;
     void removeValue(std::string_view key) override;
+
+    const QString& filePath() const { return m_filePath; }
+    // Nothing while the file reads (or is absent).
+    std::optional<ReadProblem> readProblem() const;
+    // Where an unreadable file is copied.
+    QString copyPath() const;
 
 private:
     // Callers hold m_mutex.
@@ -43,8 +60,7 @@ private:
     PreferencesDocument m_document;
     // The file as last read or written; nothing while there is no file.
     std::optional<QByteArray> m_diskBytes;
-    // The file holds something that is not a JSON object; it is backed up before it is replaced.
-    bool m_diskUnreadable = false;
+    std::optional<ReadProblem> m_problem;
     QFileSystemWatcher m_watcher;
 };
 

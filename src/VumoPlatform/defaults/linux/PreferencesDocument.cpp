@@ -1,5 +1,6 @@
 #include "VumoPlatform/defaults/linux/PreferencesDocument.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -37,20 +38,62 @@ public:
         }
         skipSpace();
         std::vector<Member> members;
-        if (!peek('{') || !object(members, 0)) {
+        if (!peek('{')) {
+            m_what = m_pos < m_text.size() ? "the settings are not one JSON object in braces"
+                                           : "the file is empty";
+            return std::nullopt;
+        }
+        if (!object(members, 0)) {
             return std::nullopt;
         }
         skipSpace();
         if (m_pos != m_text.size()) {
+            m_what = "there is more after the closing brace";
             return std::nullopt;
         }
         return members;
     }
 
+    // Where reading stopped, and why when a rule said so; otherwise the character found there.
+    PreferencesDocument::Problem problem() const {
+        PreferencesDocument::Problem found;
+        found.line = 1;
+        found.column = 1;
+        const std::size_t end = std::min(m_pos, m_text.size());
+        for (std::size_t i = 0; i < end; ++i) {
+            if (m_text[i] == '\n') {
+                ++found.line;
+                found.column = 1;
+            } else if ((static_cast<unsigned char>(m_text[i]) & 0xC0) != 0x80) {
+                // Columns count characters, not the bytes of their UTF-8 form.
+                ++found.column;
+            }
+        }
+        if (!m_what.empty()) {
+            found.what = m_what;
+        } else if (m_pos >= m_text.size()) {
+            found.what = "the text ends too early";
+        } else {
+            const auto c = static_cast<unsigned char>(m_text[m_pos]);
+            char text[48];
+            if (c >= 0x20 && c < 0x7F) {
+                std::snprintf(text, sizeof text, "unexpected \"%c\"", c);
+            } else {
+                std::snprintf(text, sizeof text, "unexpected byte 0x%02X", c);
+            }
+            found.what = text;
+        }
+        return found;
+    }
+
 private:
     bool value(std::optional<PreferenceValue>& out, int depth) {
         skipSpace();
-        if (m_pos >= m_text.size() || depth > maxDepth) {
+        if (depth > maxDepth) {
+            m_what = "the values nest too deeply";
+            return false;
+        }
+        if (m_pos >= m_text.size()) {
             return false;
         }
         switch (m_text[m_pos]) {
@@ -203,6 +246,8 @@ private:
                 return true;
             }
             if (static_cast<unsigned char>(c) < 0x20) {
+                --m_pos;
+                m_what = "a line break or tab inside quotes, where JSON wants \\n or \\t";
                 return false;
             }
             if (c != '\\') {
@@ -342,6 +387,7 @@ private:
 
     std::string_view m_text;
     std::size_t m_pos = 0;
+    std::string m_what;
 };
 
 void appendString(std::string& out, std::string_view s) {
@@ -431,9 +477,13 @@ void appendValue(std::string& out, const PreferenceValue& value) {
 
 } // namespace
 
-std::optional<PreferencesDocument> PreferencesDocument::parse(std::string_view json) {
-    auto members = Parser(json).document();
+std::optional<PreferencesDocument> PreferencesDocument::parse(std::string_view json, Problem* problem) {
+    Parser parser(json);
+    auto members = parser.document();
     if (!members) {
+        if (problem) {
+            *problem = parser.problem();
+        }
         return std::nullopt;
     }
     PreferencesDocument document;

@@ -16,8 +16,16 @@ namespace vumo::platform {
 // kinds, keys it does not know) are written back exactly as they were read.
 class PreferencesDocument {
 public:
-    // Nothing when `json` is not a JSON object, or nests deeper than 64 levels.
-    static std::optional<PreferencesDocument> parse(std::string_view json);
+    // Why a text is not a settings document, and where (both counted from 1; the column in characters).
+    struct Problem {
+        std::string what;
+        int line = 0;
+        int column = 0;
+    };
+
+    // Nothing when `json` is not a JSON object, or nests deeper than 64 levels; `problem`, when given,
+    // then says why.
+    static std::optional<PreferencesDocument> parse(std::string_view json, Problem* problem = nullptr);
 
     // Nothing when the key is absent or its JSON holds a value no PreferenceValue can carry (a null,
     // or a number beyond a double's range).
