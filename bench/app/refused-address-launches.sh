@@ -16,18 +16,20 @@ settings="$XDG_CONFIG_HOME/Vumo/defaults.json"
 mkdir -p "$(dirname "$settings")"
 log="$XDG_RUNTIME_DIR/Vumo/vumo-diagnostics.log"
 errors="$VUMO_TEST_RUNTIME/launch-errors.log"
+syncLines() { local n; n=$(grep -c "sync: " "$log" 2>/dev/null || true); echo "${n:-0}"; }
 for address in "postgresql://vumo:secret@localhost/vumo" "not an address"; do
     echo "{\"hasCompletedOnboarding\": true, \"cloudDatabaseURL\": \"$address\"}" >"$settings"
     crashes=0
     for run in $(seq "$LAUNCHES"); do
-        before=$(grep -c "sync: " "$log" 2>/dev/null || true)
+        before=$(syncLines)
         : >"$errors"
-        VUMO_TRACE=1 QT_QUICK_BACKEND=software "$build/bin/VumoNotch" >/dev/null 2>"$errors" &
+        # A sanitised build would report leaks of the desktop libraries in its exit status.
+        ASAN_OPTIONS=detect_leaks=0 VUMO_TRACE=1 QT_QUICK_BACKEND=software "$build/bin/VumoNotch" >/dev/null 2>"$errors" &
         app=$!
         # Up to 30 s for the sync line; a crash ends the wait at once.
         for _ in $(seq 3000); do
             kill -0 "$app" 2>/dev/null || break
-            [ "$(grep -c "sync: " "$log" 2>/dev/null || true)" -gt "${before:-0}" ] && break
+            [ "$(syncLines)" -gt "$before" ] && break
             sleep 0.01
         done
         # The refused server goes away just after the sync line.
