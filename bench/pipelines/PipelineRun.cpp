@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
     const auto started = std::chrono::steady_clock::now();
     if (action == QLatin1String("decode")) {
         for (const QUrl& url : urls) {
-            if (!images.decodeUpright(url.toLocalFile())) {
+            if (!std::holds_alternative<vumo::platform::PageImage>(images.decodeUpright(url.toLocalFile()))) {
                 return fail("cannot decode " + url.toLocalFile().toStdString());
             }
         }

@@ -139,11 +139,12 @@ struct DropIntakeTest : ::testing::Test {
         };
         handlers.exited = [this] { journal.push_back("exited"); };
         handlers.moved = [this](kit::Point p) { journal.push_back("moved " + std::to_string(int(p.x))); };
-        handlers.drop = [this](const QList<QUrl>& urls, kit::Point, std::function<void()> whenDone) {
+        handlers.drop = [this](const QList<QUrl>& urls, kit::Point, std::function<void()> whenDone,
+                               std::function<void(bool)> answer) {
             released = std::move(whenDone);
             dropped.push_back(urls);
             journal.push_back("drop");
-            return takesDrop;
+            answer(takesDrop);
         };
         handlers.ended = [this] { journal.push_back("ended"); };
         intake.setHandlers(handlers);

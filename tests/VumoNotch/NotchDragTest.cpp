@@ -12,6 +12,7 @@
 #include "VumoServices/pipelines/DropPipeline.h"
 #include "VumoServices/pipelines/PipelineRunner.h"
 #include "VumoServices/tray/TrayStore.h"
+#include "support/FileSizeLimit.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,6 +21,9 @@
 #include <QKeyEvent>
 #include <QWindow>
 
+#include <cstring>
+
+#include <fcntl.h>
 #include <functional>
 #include <optional>
 #include <string>
@@ -112,6 +116,28 @@ struct NotchDragTest : NotchSurfaceFixture {
         file.write("content");
         return QUrl::fromLocalFile(path);
     }
+    // "caf\xe9.jpg" of the user's, named in Latin-1 as old archives name files, by its URL as file
+    // managers give it.
+    QUrl latin1Source() {
+        QDir().mkpath(dataFolder.filePath(QStringLiteral("Desktop")));
+        const QByteArray path =
+            QFile::encodeName(dataFolder.filePath(QStringLiteral("Desktop/"))) + "caf\xe9.jpg";
+        QFile file;
+        const int descriptor = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        EXPECT_GE(descriptor, 0);
+        EXPECT_TRUE(file.open(descriptor, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+        file.write("latin-1 named");
+        return QUrl::fromEncoded("file://" + path.toPercentEncoding("/"));
+    }
+    // Drops `urls` through the window's handlers; the answer arrives in the optional, at once or once
+    // settled.
+    std::shared_ptr<std::optional<bool>> drop(const QList<QUrl>& urls, kit::Point point,
+                                              std::function<void()> released = {}, std::uint32_t window = 1) {
+        auto answer = std::make_shared<std::optional<bool>>();
+        windowOf(window).dragHandlers.drop(urls, point, std::move(released),
+                                           [answer](bool taken) { *answer = taken; });
+        return answer;
+    }
     // Lets the Tray's copies and the file actions run, and their answers come back.
     void settle() {
         for (int round = 0; round < 4; ++round) {
@@ -154,7 +180,7 @@ struct NotchDragTest : NotchSurfaceFixture {
 } // namespace
 
 TEST_F(NotchDragTest, ADropGoesWhereTheLaneUnderItSays) {
-    enum class Where { tray, action, nowhere };
+    enum class Where { tray, action, nowhere, failed };
     using Step = std::function<void(NotchDragTest&, NotchViewModel&)>;
     struct Row {
         const char* what;
@@ -185,7 +211,7 @@ TEST_F(NotchDragTest, ADropGoesWhereTheLaneUnderItSays) {
         {"a single drop target", {QStringLiteral("notes.txt")}, {}, none, lane(0), true, Where::tray},
         {"nothing dropped", picture, QStringList{}, none, lane(0), false, Where::nowhere},
         {"files the Tray cannot take", picture, QStringList{QStringLiteral("missing/cat.png")}, none, lane(0),
-         true, Where::nowhere},
+         false, Where::failed},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -211,12 +237,14 @@ TEST_F(NotchDragTest, ADropGoesWhereTheLaneUnderItSays) {
         const std::size_t trayBefore = tray.items().size();
 
         int released = 0;
-        EXPECT_EQ(host.drop(dropped, row.at(model), [&released] { ++released; }), row.taken);
+        const auto answer = drop(dropped, row.at(model), [&released] { ++released; });
         // Every drop leaves the drag behind at once, taken or not.
         EXPECT_TRUE(model.dragURLs().isEmpty());
         EXPECT_TRUE(model.dragLanes().empty());
         EXPECT_EQ(model.hoveredLane(), std::nullopt);
         settle();
+        // The source hears whether the files were taken only once they are.
+        EXPECT_EQ(*answer, std::optional(row.taken));
         // The dropped files are let go once, when the Tray or the action has done with them.
         EXPECT_EQ(released, 1);
 
@@ -239,6 +267,15 @@ TEST_F(NotchDragTest, ADropGoesWhereTheLaneUnderItSays) {
         case Where::nowhere:
             EXPECT_EQ(tray.items().size(), trayBefore);
             EXPECT_EQ(model.state(), NotchState::closed());
+            EXPECT_TRUE(announced.empty());
+            break;
+        case Where::failed:
+            EXPECT_EQ(tray.items().size(), trayBefore);
+            // The Tray opens to say why.
+            EXPECT_EQ(model.state(), NotchState::open(RudaTab::tray));
+            EXPECT_EQ(runner->state().value,
+                      services::PipelineRunState::Value(services::PipelineRunState::Failed{
+                          QStringLiteral("Couldn't add cat.png: No such file or directory")}));
             EXPECT_TRUE(announced.empty());
             break;
         }
@@ -266,13 +303,73 @@ TEST_F(NotchDragTest, ADropOnTheSharingLaneMovesNothing) {
     ASSERT_EQ(model.dragLanes()[1], kit::DropLane::airDrop());
 
     // Nothing on this desktop sends files to nearby devices.
-    EXPECT_FALSE(windowOf(1).dragHandlers.drop(pictures, onLane(model, 1), {}));
+    EXPECT_EQ(*drop(pictures, onLane(model, 1)), std::optional(false));
     settle();
     EXPECT_EQ(model.state(), NotchState::closed());
     EXPECT_TRUE(model.dragLanes().empty());
     EXPECT_TRUE(tray.items().empty());
     EXPECT_TRUE(announced.empty());
     EXPECT_TRUE(QFile::exists(pictures[0].toLocalFile()));
+}
+
+// A copy the disk cannot hold: the source hears the drop was refused, so it keeps its file, and the
+// Tray says which file and why.
+TEST_F(NotchDragTest, ATrayCopyThatFailsIsRefusedAndSaysWhy) {
+    start({mainScreen});
+    NotchViewModel& model = *controller->model(1);
+    const QUrl scan = source(QStringLiteral("scan.tiff"));
+    {
+        QFile file(scan.toLocalFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(8192, 'x'));
+    }
+    windowOf(1).dragHandlers.entered({scan});
+    const auto answer = drop({scan}, onLane(model, 0));
+    {
+        const test::FileSizeLimit limit(1024);
+        ASSERT_TRUE(limit.applied());
+        settle();
+    }
+    EXPECT_EQ(*answer, std::optional(false));
+    EXPECT_TRUE(tray.items().empty());
+    EXPECT_TRUE(announced.empty());
+    EXPECT_EQ(model.state(), NotchState::open(RudaTab::tray));
+    EXPECT_EQ(runner->state().value, services::PipelineRunState::Value(services::PipelineRunState::Failed{
+                                         QStringLiteral("Couldn't add scan.tiff: ") +
+                                         QString::fromLocal8Bit(std::strerror(EFBIG))}));
+    EXPECT_TRUE(QDir(dataFolder.filePath(QStringLiteral("Tray")))
+                    .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+                    .isEmpty());
+}
+
+// A name in bytes that are not UTF-8 is read by its bytes: the Tray's copy is the file's, under a name
+// that is text.
+TEST_F(NotchDragTest, AFileWhoseNameIsNotTextIsBroughtIn) {
+    start({mainScreen});
+    NotchViewModel& model = *controller->model(1);
+    const QUrl file = latin1Source();
+    windowOf(1).dragHandlers.entered({file});
+    const auto answer = drop({file}, onLane(model, 0));
+    settle();
+    EXPECT_EQ(*answer, std::optional(true));
+    ASSERT_EQ(tray.items().size(), 1u);
+    EXPECT_EQ(tray.items().front().displayName, QStringLiteral("caf\uFFFD.jpg"));
+    QFile copy(tray.items().front().storedPath);
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), "latin-1 named");
+    tray.removeAll();
+    settle();
+
+    // And pasted, as a file manager copies it.
+    QWindow notchWindow;
+    windowOf(1).keyWindow = &notchWindow;
+    model.send(NotchEvent::click());
+    clipboardContent.urlList = {file};
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+    QCoreApplication::sendEvent(&notchWindow, &key);
+    settle();
+    ASSERT_EQ(tray.items().size(), 1u);
+    EXPECT_EQ(tray.items().front().displayName, QStringLiteral("caf\uFFFD.jpg"));
 }
 
 TEST_F(NotchDragTest, AltTurnsACopyIntoAMoveAndBack) {
@@ -289,8 +386,9 @@ TEST_F(NotchDragTest, AltTurnsACopyIntoAMoveAndBack) {
         watch.altDown = row.alt;
         const QUrl file = source(QStringLiteral("letter.txt"));
         windowOf(1).dragHandlers.entered({file});
-        EXPECT_TRUE(windowOf(1).dragHandlers.drop({file}, {0, 0}, {}));
+        const auto answer = drop({file}, {0, 0});
         settle();
+        EXPECT_EQ(*answer, std::optional(true));
         EXPECT_EQ(QFile::exists(file.toLocalFile()), !row.moved);
         EXPECT_EQ(model.state(), NotchState::open(RudaTab::tray));
         model.send(NotchEvent::forceClose());
@@ -319,7 +417,7 @@ TEST_F(NotchDragTest, AFileActionsResultsReachTheTrayOnlyOnceItSucceeded) {
         windowOf(1).dragHandlers.entered({picture});
         ASSERT_EQ(model.dragLanes().size(), 2u);
         // Taken at once; the results come with a second announcement.
-        EXPECT_TRUE(windowOf(1).dragHandlers.drop({picture}, onLane(model, 1), {}));
+        EXPECT_EQ(*drop({picture}, onLane(model, 1)), std::optional(true));
         EXPECT_TRUE(announced.empty());
         settle();
         if (row.announcedItems) {
@@ -374,10 +472,12 @@ TEST_F(NotchDragTest, TheDragStepsOfAWindowDriveItsNotch) {
     // A drop still being copied in is not ended by the drag's end.
     model.send(NotchEvent::forceClose());
     host.entered(pictures);
-    ASSERT_TRUE(host.drop(pictures, {0, 0}, {}));
+    const auto answer = drop(pictures, {0, 0});
     host.ended();
     EXPECT_EQ(model.state(), NotchState::dropTarget());
+    EXPECT_EQ(*answer, std::nullopt);
     settle();
+    EXPECT_EQ(*answer, std::optional(true));
     EXPECT_EQ(model.state(), NotchState::open(RudaTab::tray));
 
     EXPECT_EQ(diagnostics(), (std::vector<std::string>{"draggingEntered sourcing=false armed=true"}));

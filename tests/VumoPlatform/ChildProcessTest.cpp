@@ -132,7 +132,15 @@ TEST(ChildProcessTest, TimeLimitStopsTheToolAndEverythingItStarted) {
     }
 }
 
+// Qt's warnings, kept while the test that installed keepWarning runs.
+QStringList qtWarnings;
+void keepWarning(QtMsgType, const QMessageLogContext&, const QString& message) {
+    qtWarnings.append(message);
+}
+
 TEST(ChildProcessTest, OptionsGiveInputWorkingFolderAndBoundedOutput) {
+    qtWarnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepWarning);
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     // Every row prints what it read on standard input, then where it ran, on both channels.
@@ -185,6 +193,9 @@ TEST(ChildProcessTest, OptionsGiveInputWorkingFolderAndBoundedOutput) {
     // Compared by size and content: a failure would print megabytes.
     EXPECT_EQ(warnings.errorOutput.size(), static_cast<qsizetype>(ChildProcessOptions::keptErrorOutput));
     EXPECT_EQ(warnings.errorOutput.count('x'), warnings.errorOutput.size());
+    qInstallMessageHandler(previous);
+    // The runs read their channels as they set them up.
+    EXPECT_EQ(qtWarnings, QStringList());
 }
 
 TEST(ChildProcessTest, StopRequestEndsTheToolAfterItsGrace) {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
 
 using namespace vumo::platform;
 using vumo::kit::ManualClock;
@@ -84,6 +85,26 @@ TEST(ThreadSerialQueue, RunsTasksInOrderOffTheCallingThread) {
         EXPECT_EQ(order[i], i);
     }
     EXPECT_TRUE(offThread);
+}
+
+TEST(ThreadSerialQueue, ATaskThatDropsTheLastReferenceToItsQueueFinishesItOnThatThread) {
+    // The shape of a server whose answer, run on its queue, holds the last reference to the server.
+    std::vector<int> order;
+    std::promise<void> gate;
+    std::promise<void> done;
+    auto queue = std::make_shared<ThreadSerialQueue>("test.owner");
+    queue->async([opened = gate.get_future().share()] { opened.wait(); });
+    queue->async([&, last = queue]() mutable {
+        last->async([&] { order.push_back(2); });
+        order.push_back(1);
+        last.reset();
+        order.push_back(3);
+        done.set_value();
+    });
+    queue.reset();
+    gate.set_value();
+    done.get_future().wait();
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3})) << "what was queued runs before the queue is gone";
 }
 
 TEST(ManualSerialQueue, HoldsTasksUntilRun) {

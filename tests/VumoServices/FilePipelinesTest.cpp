@@ -284,13 +284,13 @@ TEST_F(FilePipelinesTest, RenameCopiesUnderNewNamesAndLeavesTheFilesAlone) {
     EXPECT_EQ(datesAsked, 2);
 }
 
-TEST_F(FilePipelinesTest, AFailedCopyEndsTheRunWithTheFileSystemsError) {
+TEST_F(FilePipelinesTest, AFailedCopyEndsTheRunNamingTheFile) {
     auto urls = inputs({"a.txt", "c.txt"});
     urls.insert(1, file(in("missing.txt")));
     const auto outcome = services::RenamePipeline("{name}-{n}").run(urls, out(), m_progress.reporter());
     ASSERT_TRUE(std::holds_alternative<PipelineFailure>(outcome));
     EXPECT_EQ(std::get<PipelineFailure>(outcome),
-              PipelineFailure{std::make_error_code(std::errc::no_such_file_or_directory)});
+              PipelineFailure{services::PipelineError::readFailed(QStringLiteral("missing.txt"))});
     EXPECT_EQ(test::entriesOf(out()), Names{"a-1.txt"});
 }
 

@@ -363,7 +363,8 @@ bool X11NotchWindow::event(QEvent* event) {
         return true;
     }
     // Qt tells the source how the drop went as soon as this event returns, so the event stays open
-    // until the intake knows: promised files come meanwhile, with the notch drawing and answering.
+    // until the intake knows: promised files come and the Tray copies meanwhile, with the notch drawing
+    // and answering.
     const auto outcome = std::make_shared<std::optional<bool>>();
     QEventLoop wait;
     m_intake->performDrop(*pasteboard, point, [outcome, loop = QPointer<QEventLoop>(&wait)](bool taken) {

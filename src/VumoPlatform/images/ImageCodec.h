@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <optional>
+#include <variant>
 
 namespace vumo::platform {
 
@@ -23,8 +24,10 @@ struct ImageEncoding {
 
 enum class ImageCodingStatus {
     written,
-    // The source is missing, not a picture, or cannot be decoded.
+    // The source is missing, or not a picture.
     unreadable,
+    // The source is a picture whose data is cut short or broken.
+    damaged,
     // The destination could not be created or the encoder failed.
     unwritable,
 };
@@ -66,8 +69,8 @@ public:
     virtual ImageCodingResult reencode(const QString& source, const QString& destination,
                                        const ImageEncoding& encoding) = 0;
 
-    // The first picture of the file, upright; none when it cannot be read.
-    virtual std::optional<PageImage> decodeUpright(const QString& path) = 0;
+    // The first picture of the file, upright; unreadable or damaged when it cannot be read.
+    virtual std::variant<PageImage, ImageCodingStatus> decodeUpright(const QString& path) = 0;
 };
 
 } // namespace vumo::platform

@@ -100,6 +100,11 @@ ChildProcessResult runChildProcess(const QString& program, const QStringList& ar
             keep(result.errorOutput, process.readAllStandardError(), ChildProcessOptions::keptErrorOutput);
         }
     };
+    // With the channels merged, the errors arrive with the output, and Qt has no error channel to read.
+    const auto restOfErrors = [&] {
+        return process.processChannelMode() == QProcess::MergedChannels ? QByteArray()
+                                                                        : process.readAllStandardError();
+    };
     bool finished = false;
     if (!options.outputLimit && !options.stopRequested) {
         const int waitMs = timeLimit ? qtMilliseconds(static_cast<double>(timeLimit->count()) / 1000.0) : -1;
@@ -126,12 +131,12 @@ ChildProcessResult runChildProcess(const QString& program, const QStringList& ar
         stopGroup(process, group, static_cast<int>(options.terminationGrace.count()));
         keepOutput();
         result.ending = ChildProcessResult::Ending::timedOut;
-        result.errorOutput += process.readAllStandardError();
+        result.errorOutput += restOfErrors();
         return result;
     }
     keepOutput();
     // Whatever keepOutput() did not take: all of it where errors are not kept apart and bounded.
-    result.errorOutput += process.readAllStandardError();
+    result.errorOutput += restOfErrors();
     if (process.exitStatus() == QProcess::CrashExit) {
         result.ending = ChildProcessResult::Ending::crashed;
         return result;

@@ -49,9 +49,13 @@ public:
         void postToMain(std::function<void()> task) const {
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
-                [weak = m_token, task = std::move(task)] {
+                [weak = m_token, task = std::move(task)]() mutable {
+                    // What the task holds goes here, on the main thread, whichever thread lets go of
+                    // the call last: it may hold the guard's owner.
+                    std::function<void()> run;
+                    run.swap(task);
                     if (!weak.expired()) {
-                        task();
+                        run();
                     }
                 },
                 Qt::QueuedConnection);

@@ -4,6 +4,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -11,7 +12,8 @@
 namespace vumo::platform {
 
 // A serial queue on one worker thread of its own. Destroying it runs what is still queued, then
-// joins the thread.
+// joins the thread. A task may destroy the queue's owner, and so the queue: the queued tasks then
+// run at once on that thread, which ends when the task returns.
 class ThreadSerialQueue final : public SerialQueue {
 public:
     explicit ThreadSerialQueue(std::string label);
@@ -24,13 +26,18 @@ public:
     const std::string& label() const { return m_label; }
 
 private:
-    void run();
+    // What the thread reads; it holds its own reference, since a queue destroyed by one of its tasks
+    // is gone before the thread leaves that task.
+    struct State {
+        std::mutex mutex;
+        std::condition_variable wake;
+        std::deque<std::function<void()>> tasks;
+        bool stopping = false;
+    };
+    static void run(const std::shared_ptr<State>& state, const std::string& name);
 
     std::string m_label;
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::deque<std::function<void()>> m_tasks;
-    bool m_stopping = false;
+    std::shared_ptr<State> m_state = std::make_shared<State>();
     std::thread m_thread;
 };
 

@@ -1,5 +1,6 @@
 #include "VumoServices/pipelines/FilePipelines.h"
 
+#include "VumoPlatform/files/FileNames.h"
 #include "VumoPlatform/files/FileTransfer.h"
 #include "VumoServices/pipelines/PipelineSupport.h"
 
@@ -11,6 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
+
+#include <unistd.h>
 
 namespace vumo::services {
 
@@ -152,10 +155,16 @@ PipelineOutcome RenamePipeline::run(const QList<QUrl>& urls, const QString& fold
     return PipelineSupport::runEachInput(urls, progress, [&](const QString& input, qsizetype index) {
         return PipelineSupport::writeOutput(
             folder, name(urls[index], int(index), date), PipelineSupport::pathExtension(input),
-            [&](const QString& temporary, const QString&) -> std::optional<PipelineFailure> {
-                if (const auto error = platform::copyItem(QFile::encodeName(input).toStdString(),
-                                                          QFile::encodeName(temporary).toStdString())) {
-                    return error;
+            [&](const QString& temporary, const QString& outputName) -> std::optional<PipelineFailure> {
+                if (const auto error =
+                        platform::copyItem(platform::encodeFileName(input).toStdString(),
+                                           platform::encodeFileName(temporary).toStdString())) {
+                    // A source that cannot be read is the read's failure; anything else, a full disk
+                    // for one, the write's.
+                    if (::access(platform::encodeFileName(input).constData(), R_OK) != 0) {
+                        return PipelineError::readFailed(PipelineSupport::lastPathComponent(input));
+                    }
+                    return PipelineError::writeFailed(outputName, QString::fromStdString(error.message()));
                 }
                 return std::nullopt;
             });

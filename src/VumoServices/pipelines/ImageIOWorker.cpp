@@ -15,6 +15,8 @@ std::optional<PipelineError> reencode(platform::ImageCodec& codec, const QString
         return std::nullopt;
     case platform::ImageCodingStatus::unreadable:
         return PipelineError::readFailed(PipelineSupport::lastPathComponent(source));
+    case platform::ImageCodingStatus::damaged:
+        return PipelineError::damaged(PipelineSupport::lastPathComponent(source));
     case platform::ImageCodingStatus::unwritable:
         break;
     }

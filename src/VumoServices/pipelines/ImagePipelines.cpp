@@ -127,8 +127,9 @@ PipelineOutcome ImagesToPDFPipeline::run(const QList<QUrl>& urls, const QString&
     if (urls.isEmpty()) {
         return PipelineError::noInput();
     }
-    const QString base =
-        urls.size() == 1 ? PipelineSupport::baseName(urls.front().toLocalFile()) : QStringLiteral("Images");
+    const QString base = urls.size() == 1
+                             ? PipelineSupport::baseName(PipelineSupport::localPath(urls.front()))
+                             : QStringLiteral("Images");
     const QString extension = QStringLiteral("pdf");
     // Pages are drawn into a temporary file as they are decoded, so the PDF shows up only when every
     // page is in it and a run that fails on one picture leaves none behind.
@@ -137,11 +138,16 @@ PipelineOutcome ImagesToPDFPipeline::run(const QList<QUrl>& urls, const QString&
         [&](const QString& temporary, const QString& outputName) -> std::optional<PipelineFailure> {
             platform::ImagePdfDocument document(temporary);
             for (qsizetype i = 0; i < urls.size(); ++i) {
-                const QString input = urls[i].toLocalFile();
+                const QString input = PipelineSupport::localPath(urls[i]);
                 progress(double(i) / double(urls.size()), PipelineSupport::lastPathComponent(input));
-                const auto page = codec().decodeUpright(input);
+                const auto decoded = codec().decodeUpright(input);
+                const auto* page = std::get_if<platform::PageImage>(&decoded);
                 if (!page) {
-                    return PipelineError::readFailed(PipelineSupport::lastPathComponent(input));
+                    const QString name = PipelineSupport::lastPathComponent(input);
+                    return std::get<platform::ImageCodingStatus>(decoded) ==
+                                   platform::ImageCodingStatus::damaged
+                               ? PipelineError::damaged(name)
+                               : PipelineError::readFailed(name);
                 }
                 if (auto reason = document.addPage(*page)) {
                     return PipelineError::writeFailed(outputName, *reason);

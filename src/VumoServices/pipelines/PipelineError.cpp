@@ -8,6 +8,8 @@ QString PipelineError::errorDescription() const {
     switch (m_kind) {
     case Kind::readFailed:
         return QStringLiteral("Couldn't read ") + m_text;
+    case Kind::damaged:
+        return QStringLiteral("Couldn't read ") + m_text + QStringLiteral(": the file is damaged");
     case Kind::writeFailed:
         return m_reason.isEmpty()
                    ? QStringLiteral("Couldn't write ") + m_text

@@ -12,6 +12,7 @@ class PipelineError {
 public:
     enum class Kind {
         readFailed,
+        damaged,
         writeFailed,
         toolFailed,
         locked,
@@ -22,6 +23,8 @@ public:
 
     // `name` is always a file's last path component, never a full path.
     static PipelineError readFailed(const QString& name) { return {Kind::readFailed, name}; }
+    // A picture cut short or with broken data, which a reader would otherwise fill with grey.
+    static PipelineError damaged(const QString& name) { return {Kind::damaged, name}; }
     // `reason` is the system's one-line reason ("No space left on device"); empty when none was given.
     static PipelineError writeFailed(const QString& name, const QString& reason) {
         return {Kind::writeFailed, name, reason};

@@ -1,5 +1,6 @@
 #include "VumoServices/pipelines/PipelineRunner.h"
 
+#include "VumoPlatform/files/FileNames.h"
 #include "VumoServices/support/Logging.h"
 
 #include <QFile>
@@ -25,7 +26,8 @@ void deleteEntries(const QList<QUrl>& urls) {
         }
         // A file that is already gone or cannot be removed must not keep the others.
         std::error_code ignored;
-        std::filesystem::remove_all(QFile::encodeName(url.toLocalFile()).toStdString(), ignored);
+        std::filesystem::remove_all(platform::encodeFileName(platform::localFilePath(url)).toStdString(),
+                                    ignored);
     }
 }
 
@@ -113,6 +115,11 @@ void PipelineRunner::finish(const PipelineHandle& pipeline, PipelineOutcome outc
     if (onFinish) {
         onFinish(produced);
     }
+}
+
+void PipelineRunner::showFailure(const QString& message) {
+    setState({PipelineRunState::Failed{message}});
+    scheduleClear();
 }
 
 QList<QUrl> PipelineRunner::undo() {

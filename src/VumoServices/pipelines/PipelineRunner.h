@@ -84,6 +84,9 @@ public:
     void run(PipelineHandle pipeline, const QList<QUrl>& urls, const QString& folder,
              std::function<void(const QList<QUrl>&)> onFinish = {});
 
+    // Shows `message` as a failed run's, for a failure beside the runs (a file the Tray could not take).
+    void showFailure(const QString& message);
+
     // Returns to rest at once and deletes what the last successful run wrote off the main thread.
     // Gives all of those files, also any that cannot be deleted; empty when there was nothing to undo.
     QList<QUrl> undo();

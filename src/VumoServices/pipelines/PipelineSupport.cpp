@@ -33,7 +33,7 @@ QString temporaryPath(const QString& folder) {
 
 std::optional<PipelineFailure> ensureFolder(const QString& folder) {
     std::error_code error;
-    std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), error);
+    std::filesystem::create_directories(platform::encodeFileName(folder).toStdString(), error);
     if (error) {
         return PipelineFailure{error};
     }
@@ -42,13 +42,13 @@ std::optional<PipelineFailure> ensureFolder(const QString& folder) {
 
 void removeEntry(const QString& path) {
     std::error_code ignored;
-    std::filesystem::remove_all(QFile::encodeName(path).toStdString(), ignored);
+    std::filesystem::remove_all(platform::encodeFileName(path).toStdString(), ignored);
 }
 
 } // namespace
 
 QString lastPathComponent(const QString& path) {
-    return QFileInfo(path).fileName();
+    return platform::textFileName(QFileInfo(path).fileName());
 }
 
 QString uniqueURL(const QString& folder, const QString& name, const QString& extension) {
@@ -121,8 +121,9 @@ std::variant<QString, PipelineFailure> writeOutput(const QString& folder, const 
     }
     for (;;) {
         const QString candidate = uniqueURL(folder, name, extension);
-        const std::error_code error = platform::renameWithoutReplacing(
-            QFile::encodeName(temporary).toStdString(), QFile::encodeName(candidate).toStdString());
+        const std::error_code error =
+            platform::renameWithoutReplacing(platform::encodeFileName(temporary).toStdString(),
+                                             platform::encodeFileName(candidate).toStdString());
         if (!error) {
             return candidate;
         }
@@ -142,7 +143,7 @@ std::variant<QString, PipelineFailure> makeOutputFolder(const QString& folder, c
     }
     for (;;) {
         const QString candidate = uniqueURL(folder, name, extension);
-        if (::mkdir(QFile::encodeName(candidate).constData(), 0777) == 0) {
+        if (::mkdir(platform::encodeFileName(candidate).constData(), 0777) == 0) {
             return candidate;
         }
         if (errno != EEXIST) {
@@ -152,7 +153,7 @@ std::variant<QString, PipelineFailure> makeOutputFolder(const QString& folder, c
 }
 
 QString localPath(const QUrl& url) {
-    return url.adjusted(QUrl::StripTrailingSlash).toLocalFile();
+    return platform::localFilePath(url.adjusted(QUrl::StripTrailingSlash));
 }
 
 PipelineOutcome runEachInput(const QList<QUrl>& urls, const ProgressReporter& progress,

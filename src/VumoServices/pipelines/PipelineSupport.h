@@ -21,7 +21,8 @@ namespace vumo::services::PipelineSupport {
 // folder, a link), the base takes "-1", "-2", … Nothing is created or reserved: the caller writes it.
 QString uniqueURL(const QString& folder, const QString& name, const QString& extension);
 
-// A file's name: its last path component.
+// A file's name: its last path component, as text (bytes that are not UTF-8 as U+FFFD), so outputs
+// named after it and messages are text.
 QString lastPathComponent(const QString& path);
 // A file's last path component without its extension, and its extension (empty when it has none;
 // a leading dot alone starts a name, not an extension).

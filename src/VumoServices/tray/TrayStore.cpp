@@ -1,6 +1,7 @@
 #include "VumoServices/tray/TrayStore.h"
 
 #include "VumoPlatform/files/AtomicFile.h"
+#include "VumoPlatform/files/FileNames.h"
 #include "VumoPlatform/files/TemporaryFolder.h"
 #include "VumoPlatform/pasteboard/CopyPasteboard.h"
 #include "VumoPlatform/support/QtText.h"
@@ -25,7 +26,7 @@ namespace fs = std::filesystem;
 namespace {
 
 fs::path toPath(const QString& path) {
-    return fs::path(QFile::encodeName(path).toStdString());
+    return fs::path(platform::encodeFileName(path).toStdString());
 }
 
 // Copying a folder that holds the Tray into the Tray would never end. A link is copied as a link,
@@ -64,6 +65,8 @@ struct TrayStore::Pending {
     std::int64_t childCount = 0;
     bool isDirectory = false;
     QString type;
+    // Why it did not arrive, when the file system said.
+    QString failure;
 
     // Runs on the queue.
     void ingest(const fs::path& trayFolder, bool move, const platform::RenameFunction& rename) {
@@ -75,11 +78,13 @@ struct TrayStore::Pending {
         std::error_code error;
         fs::create_directories(folder, error);
         if (error) {
+            failure = QString::fromStdString(error.message());
             return;
         }
         error = move ? platform::moveItem(toPath(source), destination, rename)
                      : platform::copyItem(toPath(source), destination);
         if (error) {
+            failure = QString::fromStdString(error.message());
             fs::remove_all(folder, error);
             return;
         }
@@ -108,7 +113,7 @@ TrayStore::TrayStore(QString trayFolder, platform::SerialQueue& queue, const kit
     m_items = m_index.load();
 }
 
-void TrayStore::add(const QList<QUrl>& urls, bool move, Completion completion) {
+void TrayStore::add(const QList<QUrl>& urls, bool move, Completion completion, FailureHandler failed) {
     if (urls.isEmpty()) {
         m_guard.handle().postToMain([completion = std::move(completion)] {
             if (completion) {
@@ -124,21 +129,26 @@ void TrayStore::add(const QList<QUrl>& urls, bool move, Completion completion) {
         next.id = kit::Uuid::random();
         next.itemFolder = m_index.itemFolder(next.id);
         if (url.isLocalFile()) {
-            next.source = QDir::cleanPath(url.toLocalFile());
-            next.displayName = QFileInfo(next.source).fileName();
+            // The source keeps the system's bytes; the Tray's copy takes a name that is text.
+            next.source = QDir::cleanPath(platform::localFilePath(url));
+            next.displayName = platform::textFileName(QFileInfo(next.source).fileName());
             next.storedPath = m_index.storedPath(next.id, next.displayName);
         }
     }
     m_queue.async([pending, move, rename = m_rename, trayFolder = toPath(m_index.folder()),
-                   handle = m_guard.handle(), this, stackID, completion = std::move(completion)] {
+                   handle = m_guard.handle(), this, stackID, completion = std::move(completion),
+                   failed = std::move(failed)] {
         for (auto& source : *pending) {
             source.ingest(trayFolder, move, rename);
         }
         // `this` is used only on the main thread, and only while the guard says the store lives.
-        handle.postToMain([this, pending, move, stackID, completion] {
+        handle.postToMain([this, pending, move, stackID, completion, failed] {
             const kit::Date now = m_clock.now();
             std::vector<TrayItem> added;
             for (const auto& source : *pending) {
+                if (!source.failure.isEmpty() && failed) {
+                    failed(QStringLiteral("Couldn't add %1: %2").arg(source.displayName, source.failure));
+                }
                 if (!source.arrived) {
                     continue;
                 }

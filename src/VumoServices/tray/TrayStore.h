@@ -31,6 +31,8 @@ public:
     static constexpr std::int64_t measureLimit = 5000;
 
     using Completion = std::function<void(const std::vector<TrayItem>& added)>;
+    // "Couldn't add <name>: <reason>" for a source that could not be brought in.
+    using FailureHandler = std::function<void(const QString& message)>;
     using ChangeCallback = std::function<void(const std::vector<TrayItem>& items)>;
 
     struct FolderMeasure {
@@ -52,8 +54,9 @@ public:
     // front of the list in the order given, the oldest beyond the limit leave, the index is written
     // and `completion` gets the new items, on the main thread, never before this call has returned.
     // Sources that cannot be brought in are skipped; the Tray folder, or a folder that holds it, is
-    // one of them. Several URLs make one stack, however many of them arrive.
-    void add(const QList<QUrl>& urls, bool move, Completion completion = {});
+    // one of them. Several URLs make one stack, however many of them arrive. `failed` hears, before
+    // the completion, of each source whose copy or move failed (a full disk, a file gone).
+    void add(const QList<QUrl>& urls, bool move, Completion completion = {}, FailureHandler failed = {});
     // Adds the pasteboard's URLs by copy; without URLs, its picture as "Pasted <stamp>.png", else its
     // text as "Pasted <stamp>.txt", each moved in. Items pasted from another device are marked so.
     // The completion gets the new items (none when nothing usable was pasted).

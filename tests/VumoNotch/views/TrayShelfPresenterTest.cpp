@@ -139,6 +139,15 @@ TEST_F(TrayShelfPresenterTest, RowsFollowTheTrayByIdWithoutAReset) {
     EXPECT_EQ(changes[0][2].value<QList<int>>(), QList<int>{TrayChipListModel::subtitleRole});
 }
 
+// A file name may hold a line feed; the chip still shows all of it, on its one line.
+TEST_F(TrayShelfPresenterTest, AChipShowsItsWholeNameOnOneLine) {
+    openTray();
+    auto list = items("a");
+    list[0].displayName = QStringLiteral("minutes\n2019.txt");
+    hub().trayStore().setItemsForTesting(list);
+    EXPECT_EQ(role('a', TrayChipListModel::nameRole).toString(), QStringLiteral("minutes 2019.txt"));
+}
+
 TEST_F(TrayShelfPresenterTest, ItBrowsesEachTimeTheTrayTabAppearsAndPrunesOnlyWhileShown) {
     hub().trayStore().setItemsForTesting(items("abc"));
     openTray();

@@ -52,6 +52,12 @@ protected:
     void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
 
     QString path(const QString& name) const { return m_dir.filePath(name); }
+    // The decoded page; none when the file could not be read.
+    std::optional<PageImage> decodePage(const QString& file) {
+        auto decoded = m_codec.decodeUpright(file);
+        auto* page = std::get_if<PageImage>(&decoded);
+        return page ? std::optional(std::move(*page)) : std::nullopt;
+    }
 
     // 120×80, left half red and right half blue, stored sideways (Orientation 6: shown turned a
     // quarter clockwise, so red on top), with every kind of metadata and a Display P3 profile.
@@ -280,7 +286,7 @@ TEST_F(ImageCodecOnVips, StripLeavesNoMetadataAndKeepsColoursAndUprightness) {
     EXPECT_EQ(sizeOf(output), QSize(80, 120));
     EXPECT_TRUE(near(pixel(output, 40, 3), red, 40)) << describe(pixel(output, 40, 3));
 
-    const auto decoded = m_codec.decodeUpright(source);
+    const auto decoded = decodePage(source);
     ASSERT_TRUE(decoded);
     EXPECT_TRUE(near(decoded->image.pixelColor(4, 4), inSrgb, 4))
         << describe(decoded->image.pixelColor(4, 4));
@@ -346,7 +352,7 @@ TEST_F(ImageCodecOnVips, OnlyTheFirstPictureOfAFileIsUsed) {
             EXPECT_EQ(sizeOf(output), size);
             EXPECT_TRUE(near(pixel(output, 5, 5), red, 8)) << describe(pixel(output, 5, 5));
         }
-        const auto page = m_codec.decodeUpright(path(name));
+        const auto page = decodePage(path(name));
         ASSERT_TRUE(page);
         EXPECT_EQ(page->image.size(), size);
         EXPECT_TRUE(near(page->image.pixelColor(5, 5), red, 8)) << describe(page->image.pixelColor(5, 5));
@@ -385,7 +391,7 @@ TEST_F(ImageCodecOnVips, HeicInAndOut) {
               ImageCodingStatus::written);
     EXPECT_EQ(sizeOf(shrunk), QSize(60, 40));
     EXPECT_EQ(tags(shrunk).value("IFD0:Orientation").toInt(1), 1);
-    const auto page = m_codec.decodeUpright(tagged);
+    const auto page = decodePage(tagged);
     ASSERT_TRUE(page);
     EXPECT_EQ(page->image.size(), QSize(120, 80));
 }
@@ -408,6 +414,15 @@ TEST_F(ImageCodecOnVips, FailuresLeaveNothingAtTheDestination) {
     const QString pcx = path("paint.jpg");
     runToolOrFail(convert, {"-size", "10x10", "xc:red", "PCX:" + pcx});
     const QString blocker = write("a-file", {});
+    // Pictures cut short, as by a download or a copy that stopped: readers fill the rest with grey.
+    const auto cutShort = [this](const QString& name, const QString& size, const char* bytes) {
+        runToolOrFail(convert, {"-size", size, "plasma:fractal", path("whole-" + name)});
+        runToolOrFail("/bin/sh", {"-c", QStringLiteral("head -c %1 \"$0\" > \"$1\"").arg(bytes),
+                                  path("whole-" + name), path(name)});
+        return path(name);
+    };
+    const QString cutJpeg = cutShort("cut.jpg", "600x400", "20000");
+    const QString cutPng = cutShort("cut.png", "600x400", "100000");
     struct Row {
         const char* what;
         QString source;
@@ -420,21 +435,29 @@ TEST_F(ImageCodecOnVips, FailuresLeaveNothingAtTheDestination) {
         {"renamed pdf", pdf, path("out-c"), ImageCodingStatus::unreadable},
         {"renamed pcx", pcx, path("out-d"), ImageCodingStatus::unreadable},
         {"parent is a file", richJpeg(), blocker + "/out", ImageCodingStatus::unwritable},
+        {"cut-short jpeg", cutJpeg, path("out-e"), ImageCodingStatus::damaged},
+        {"cut-short png", cutPng, path("out-f"), ImageCodingStatus::damaged},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         for (const ImageType type : {ImageType::png, ImageType::heic, ImageType::bmp}) {
             for (const std::optional<double> maxDimension :
                  {std::optional<double>(), std::optional<double>(50)}) {
-                EXPECT_EQ(
-                    m_codec.reencode(row.source, row.destination, encodingOf(type, maxDimension)).status,
-                    row.expected)
-                    << preferredExtension(type).toStdString();
-                EXPECT_FALSE(QFileInfo::exists(row.destination));
+                for (const bool strip : {false, true}) {
+                    ImageEncoding encoding = encodingOf(type, maxDimension);
+                    encoding.stripMetadata = strip;
+                    EXPECT_EQ(m_codec.reencode(row.source, row.destination, encoding).status, row.expected)
+                        << preferredExtension(type).toStdString() << " stripped " << strip;
+                    EXPECT_FALSE(QFileInfo::exists(row.destination));
+                }
             }
         }
+        if (row.expected != ImageCodingStatus::unwritable) {
+            const auto decoded = m_codec.decodeUpright(row.source);
+            EXPECT_TRUE(std::holds_alternative<ImageCodingStatus>(decoded) &&
+                        std::get<ImageCodingStatus>(decoded) == row.expected);
+        }
         if (row.expected == ImageCodingStatus::unreadable) {
-            EXPECT_FALSE(m_codec.decodeUpright(row.source));
             EXPECT_FALSE(imageThumbnail(row.source, 20));
         }
     }
@@ -503,7 +526,7 @@ TEST_F(ImageCodecOnVips, DecodesUprightWithTheFilesResolution) {
         if (webp) {
             runToolOrFail("/usr/bin/cwebp", {"-quiet", "-q", "95", made, "-o", file});
         }
-        const auto page = m_codec.decodeUpright(file);
+        const auto page = decodePage(file);
         ASSERT_TRUE(page);
         EXPECT_EQ(page->image.size(), QSize(30, 20));
         EXPECT_NEAR(page->dotsPerInch, row.dotsPerInch, 0.1);
@@ -513,7 +536,7 @@ TEST_F(ImageCodecOnVips, DecodesUprightWithTheFilesResolution) {
 
     const QString heic = path("plain.heic");
     runToolOrFail("/usr/bin/heif-enc", {"-q", "90", plain("for-heic.png", "red", "32x16"), "-o", heic});
-    const auto fromHeic = m_codec.decodeUpright(heic);
+    const auto fromHeic = decodePage(heic);
     ASSERT_TRUE(fromHeic);
     EXPECT_EQ(fromHeic->dotsPerInch, 72);
     EXPECT_FALSE(fromHeic->lossless);
@@ -538,7 +561,7 @@ TEST_F(ImageCodecOnVips, DecodesUprightWithTheFilesResolution) {
             again.dotsPerInch, 0.1);
     }
 
-    const auto upright = m_codec.decodeUpright(richJpeg());
+    const auto upright = decodePage(richJpeg());
     ASSERT_TRUE(upright);
     EXPECT_EQ(upright->image.size(), QSize(80, 120));
     EXPECT_TRUE(near(upright->image.pixelColor(40, 3), red, 40));

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 
 using namespace vumo;
@@ -396,6 +397,59 @@ TEST_F(FileActionsOnRealFiles, AFullDiskNamesTheFileAndTheSystemsReasonAndLeaves
         }
         EXPECT_EQ(message.toStdString(), row.message.toStdString());
         EXPECT_EQ(outputNames(), QStringList{});
+    }
+    // A renamed copy's name comes from the date.
+    QString renamed;
+    {
+        const test::FileSizeLimit limit(1024);
+        renamed = failure(kit::PipelineID::rename, {picture});
+    }
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Couldn't write [^/]+\\.png: ") +
+                                   QRegularExpression::escape(reason) + QStringLiteral("$"))
+                    .match(renamed)
+                    .hasMatch())
+        << renamed.toStdString();
+    EXPECT_EQ(outputNames(), QStringList{});
+}
+
+// A picture cut short is refused, not filled with grey: a user who deletes the original after
+// stripping it would keep a broken copy.
+// A name from an old archive, in Latin-1: the file is read by its bytes, and its output is named in
+// text.
+TEST_F(FileActionsOnRealFiles, APictureWhoseNameIsNotTextIsStripped) {
+    QDir().mkpath(in({}));
+    const QString made = in(QStringLiteral("made.jpg"));
+    runToolOrFail(convert,
+                  {QStringLiteral("-size"), QStringLiteral("40x30"), QStringLiteral("xc:red"), made});
+    const QByteArray latin1 = QFile::encodeName(in({})) + "caf\xe9.jpg";
+    ASSERT_EQ(::rename(QFile::encodeName(made).constData(), latin1.constData()), 0);
+    const auto outcome = pipeline(kit::PipelineID::stripEXIF)
+                             ->run({QUrl::fromEncoded("file://" + latin1.toPercentEncoding("/"))}, out(), {});
+    const auto* produced = std::get_if<QList<QUrl>>(&outcome);
+    ASSERT_TRUE(produced)
+        << services::failureMessage(std::get<services::PipelineFailure>(outcome)).toStdString();
+    ASSERT_EQ(produced->size(), 1);
+    EXPECT_EQ(produced->front().toLocalFile(), out() + QStringLiteral("/caf\uFFFD-clean.jpg"));
+    EXPECT_TRUE(QFile::exists(produced->front().toLocalFile()));
+}
+
+TEST_F(FileActionsOnRealFiles, APictureCutShortIsCalledDamagedAndMakesNothing) {
+    QDir().mkpath(in({}));
+    for (const char* name : {"cut.jpg", "cut.png"}) {
+        SCOPED_TRACE(name);
+        const QString whole = in(QStringLiteral("whole-") + name);
+        runToolOrFail(convert,
+                      {QStringLiteral("-size"), QStringLiteral("600x400"), QStringLiteral("plasma:"), whole});
+        runToolOrFail(
+            QStringLiteral("/bin/sh"),
+            {QStringLiteral("-c"), QStringLiteral("head -c 20000 \"$0\" > \"$1\""), whole, in(name)});
+        for (const auto id : {kit::PipelineID::stripEXIF, kit::PipelineID::compressImage,
+                              kit::PipelineID::convertFormat, kit::PipelineID::imagesToPDF}) {
+            EXPECT_EQ(failure(id, {in(name)}),
+                      QStringLiteral("Couldn't read %1: the file is damaged").arg(name))
+                << kit::rawValue(id);
+            EXPECT_EQ(outputNames(), QStringList{});
+        }
     }
 }
 

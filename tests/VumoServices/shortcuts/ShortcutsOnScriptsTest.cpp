@@ -219,4 +219,61 @@ TEST_F(ShortcutsOnScriptsTest, NameOutsideTheFolderRunsNothing) {
     EXPECT_FALSE(QFile::exists(dir.filePath("data/Vumo/Escape.ran")));
 }
 
+// What another user could change runs nothing, however it got into the folder and whenever: each
+// run checks the program, its folder and every folder above, and the log says why one is refused.
+TEST_F(ShortcutsOnScriptsTest, RunsOnlyTheUsersOwnProgramsInFoldersNobodyElseMayChange) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only the superuser can give a file to another user";
+    }
+    auto library = makeLibrary();
+    const QByteArray mark = "touch \"$0.ran\"";
+    const auto path = [&](const char* name) { return QFile::encodeName(folder + "/" + name); };
+    // Put there after the start, as by another user while the folder was open to all.
+    writeScript(folder + "/Start Timer", mark);
+    ASSERT_EQ(::chown(path("Start Timer").constData(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(path("Start Timer").constData(), 0755), 0);
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("theirs")));
+    writeScript(dir.filePath("theirs/focus"), mark);
+    ASSERT_EQ(::symlink(QFile::encodeName(dir.filePath("theirs/focus")).constData(),
+                        path("Focus Work").constData()),
+              0);
+    writeScript(folder + "/Shared", mark);
+    ASSERT_EQ(::chmod(path("Shared").constData(), 0775), 0);
+    ASSERT_TRUE(QDir().mkpath(folder + "/Folder"));
+    writeScript(folder + "/Target", mark);
+    ASSERT_EQ(::symlink("Target", path("Own Link").constData()), 0);
+    writeScript(folder + "/Inside", mark);
+    const QByteArray parent = QFile::encodeName(dir.filePath("data/Vumo"));
+
+    const struct {
+        const char* name;
+        mode_t parentMode;
+        const char* logged;
+        const char* ran;
+    } rows[] = {
+        {"Start Timer", 0755, "\"Start Timer\" is not run: it belongs to another user", nullptr},
+        {"Focus Work", 0755, "\"Focus Work\" is not run: it links to a file outside the shortcuts folder",
+         nullptr},
+        {"Shared", 0755, "\"Shared\" is not run: other users may change it", nullptr},
+        {"Folder", 0755, "\"Folder\" is not run: it is not a regular file", nullptr},
+        {"Inside", 0777, "\"Inside\" is not run: other users may change the folder ", nullptr},
+        {"Inside", 0755, "\"Inside\" exited with status 0", "Inside.ran"},
+        {"Own Link", 0755, "\"Own Link\" exited with status 0", "Target.ran"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_EQ(::chmod(parent.constData(), row.parentMode), 0);
+        library->run(ShortcutRun{row.name, std::nullopt});
+        EXPECT_TRUE(waitUntil([&] { return logHas(row.logged); }))
+            << log.recentLines(5).join('\n').toStdString();
+        if (row.ran) {
+            EXPECT_TRUE(QFile::exists(folder + "/" + row.ran));
+        }
+    }
+    library.reset();
+    const QStringList ran =
+        QDir(folder).entryList({"*.ran"}) + QDir(dir.filePath("theirs")).entryList({"*.ran"});
+    EXPECT_EQ(ran, (QStringList{"Inside.ran", "Target.ran"}));
+}
+
 } // namespace

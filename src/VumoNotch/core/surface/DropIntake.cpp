@@ -100,7 +100,11 @@ void DropIntake::performDrop(const platform::Pasteboard& pasteboard, kit::Point 
     }
     m_isDragging = false;
     if (const QList<QUrl> files = services::DropReader::fileURLs(pasteboard); !files.isEmpty()) {
-        finished(m_handlers.drop && m_handlers.drop(files, point, {}));
+        if (m_handlers.drop) {
+            m_handlers.drop(files, point, {}, finished);
+        } else {
+            finished(false);
+        }
         return;
     }
     m_isAwaitingPromisedFiles = true;
@@ -116,14 +120,20 @@ void DropIntake::performDrop(const platform::Pasteboard& pasteboard, kit::Point 
                 return;
             }
             m_isAwaitingPromisedFiles = false;
-            const bool taken = !urls.isEmpty() && m_handlers.drop && m_handlers.drop(urls, point, release);
-            if (!taken) {
-                release();
+            const auto answer = [this, alive, release, finished](bool taken) {
+                if (!taken) {
+                    release();
+                    if (!alive.expired() && m_handlers.ended) {
+                        m_handlers.ended();
+                    }
+                }
+                finished(taken);
+            };
+            if (urls.isEmpty() || !m_handlers.drop) {
+                answer(false);
+                return;
             }
-            if (!taken && m_handlers.ended) {
-                m_handlers.ended();
-            }
-            finished(taken);
+            m_handlers.drop(urls, point, release, answer);
         });
     if (receiving) {
         return;

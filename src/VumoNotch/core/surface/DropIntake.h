@@ -59,9 +59,10 @@ public:
     void dragExited();
     // The drag is over, dropped or not.
     void dragEnded();
-    // The drag was dropped at `point`. `finished` hears whether files were taken: before this returns
-    // for plain files and data, later on the main thread for promised files, once their sources
-    // answered or the wait for them ran out; never if the intake is gone by then.
+    // The drag was dropped at `point`. `finished` hears whether files were taken, on the main thread:
+    // once the handler that takes them answers (the Tray once its copy is done), and for promised
+    // files only once their sources answered or the wait for them ran out, never if the intake is
+    // gone by then.
     void performDrop(const platform::Pasteboard& pasteboard, kit::Point point, DropOutcome finished);
 
 private:

@@ -19,9 +19,12 @@ struct NotchDragHandlers {
     std::function<void(const QList<QUrl>& urls)> entered = {};
     std::function<void()> exited = {};
     std::function<void(kit::Point point)> moved = {};
-    // Files were dropped at `point`; true when they were taken. `released`, when given, is called once
-    // the files are no longer read: in the Tray, read by the file action that took them, or refused.
-    std::function<bool(const QList<QUrl>& urls, kit::Point point, std::function<void()> released)> drop = {};
+    // Files were dropped at `point`; `answer` hears once whether they were taken, now or once they
+    // are in the Tray. `released`, when given, is called once the files are no longer read: in the
+    // Tray, read by the file action that took them, or refused.
+    std::function<void(const QList<QUrl>& urls, kit::Point point, std::function<void()> released,
+                       std::function<void(bool taken)> answer)>
+        drop = {};
     // The drag ended without a taken drop.
     std::function<void()> ended = {};
 };

@@ -17,18 +17,22 @@ namespace vumo::app {
 
 NotchDropRouter::NotchDropRouter(Environment environment) : m_environment(std::move(environment)) {}
 
-bool NotchDropRouter::route(NotchViewModel& model, const QList<QUrl>& urls, kit::Point point,
-                            std::function<void()> released) {
+void NotchDropRouter::route(NotchViewModel& model, const QList<QUrl>& urls, kit::Point point,
+                            std::function<void()> released, std::function<void(bool taken)> answer) {
     const auto release = [&released] {
         if (released) {
             released();
         }
     };
-    if (urls.isEmpty()) {
+    const auto refuse = [&] {
         model.send(kit::NotchEvent::dragExited());
         model.clearDrag();
         release();
-        return false;
+        answer(false);
+    };
+    if (urls.isEmpty()) {
+        refuse();
+        return;
     }
     // The notch is drawn centred in its window.
     const double contentWidth = model.contentSize(model.state()).width;
@@ -41,10 +45,8 @@ bool NotchDropRouter::route(NotchViewModel& model, const QList<QUrl>& urls, kit:
         // Nothing on this desktop sends files to nearby devices, and the lane never shows here: a
         // drop that still lands on it moves nothing.
         if (lane.id() == kit::DropLane::airDrop().id()) {
-            model.send(kit::NotchEvent::dragExited());
-            model.clearDrag();
-            release();
-            return false;
+            refuse();
+            return;
         }
         services::PipelineRunner* runner = &m_environment.pipelines;
         if (lane.kind() == kit::DropLane::Kind::pipeline) {
@@ -70,55 +72,79 @@ bool NotchDropRouter::route(NotchViewModel& model, const QList<QUrl>& urls, kit:
                                     return;
                                 }
                                 // The outputs are copied; theirs in the output folder stay.
-                                store->add(produced, false,
-                                           [this, alive](const std::vector<services::TrayItem>& added) {
-                                               if (alive.expired()) {
-                                                   return;
-                                               }
-                                               m_environment.filesAdded(added);
-                                           });
+                                store->add(
+                                    produced, false,
+                                    [this, alive](const std::vector<services::TrayItem>& added) {
+                                        if (alive.expired()) {
+                                            return;
+                                        }
+                                        m_environment.filesAdded(added);
+                                    },
+                                    [this, alive](const QString& message) {
+                                        if (!alive.expired()) {
+                                            m_environment.pipelines.showFailure(message);
+                                        }
+                                    });
                             });
                 model.clearDrag();
-                return true;
+                answer(true);
+                return;
             }
         }
     }
     // Beside the strip, the shelf, a single drop target, or a file action that is gone: the Tray.
-    return toTray(model, urls, std::move(released));
+    toTray(model, urls, std::move(released), std::move(answer));
 }
 
-bool NotchDropRouter::toTray(NotchViewModel& model, const QList<QUrl>& urls, std::function<void()> released) {
+void NotchDropRouter::toTray(NotchViewModel& model, const QList<QUrl>& urls, std::function<void()> released,
+                             std::function<void(bool taken)> answer) {
     services::TrayStore* store = &m_environment.tray;
     // Alt turns a copy into a move, and back when moving is the setting.
     const bool move = m_environment.altKeyDown() != m_environment.settings.trayMoveOnDrop();
     ++m_pendingTrayDrops[&model];
-    store->add(urls, move,
-               [this, alive = std::weak_ptr(m_alive), weakModel = QPointer<NotchViewModel>(&model),
-                key = &model, released = std::move(released)](const std::vector<services::TrayItem>& added) {
-                   // The Tray holds its own copies now.
-                   if (released) {
-                       released();
-                   }
-                   if (alive.expired()) {
-                       return;
-                   }
-                   if (auto pending = m_pendingTrayDrops.find(key);
-                       pending != m_pendingTrayDrops.end() && --pending->second <= 0) {
-                       m_pendingTrayDrops.erase(pending);
-                   }
-                   if (added.empty()) {
-                       if (weakModel) {
-                           weakModel->send(kit::NotchEvent::dragExited());
-                       }
-                       return;
-                   }
-                   if (weakModel) {
-                       weakModel->send(kit::NotchEvent::dropped());
-                   }
-                   m_environment.filesAdded(added);
-               });
+    // The first failure is shown; the store reports them before the add's end.
+    auto failure = std::make_shared<QString>();
+    store->add(
+        urls, move,
+        [this, alive = std::weak_ptr(m_alive), weakModel = QPointer<NotchViewModel>(&model), key = &model,
+         released = std::move(released), answer = std::move(answer),
+         failure](const std::vector<services::TrayItem>& added) {
+            // The Tray holds its own copies now.
+            if (released) {
+                released();
+            }
+            // The source may delete what it offered only once it hears the Tray has it.
+            answer(!added.empty());
+            if (alive.expired()) {
+                return;
+            }
+            if (auto pending = m_pendingTrayDrops.find(key);
+                pending != m_pendingTrayDrops.end() && --pending->second <= 0) {
+                m_pendingTrayDrops.erase(pending);
+            }
+            if (!failure->isEmpty()) {
+                m_environment.pipelines.showFailure(*failure);
+            }
+            if (added.empty() && failure->isEmpty()) {
+                if (weakModel) {
+                    weakModel->send(kit::NotchEvent::dragExited());
+                }
+                return;
+            }
+            // The Tray opens also to say why nothing came in.
+            if (weakModel) {
+                weakModel->send(kit::NotchEvent::dropped());
+            }
+            if (!added.empty()) {
+                m_environment.filesAdded(added);
+            }
+        },
+        [failure](const QString& message) {
+            if (failure->isEmpty()) {
+                *failure = message;
+            }
+        });
     model.clearDrag();
-    return true;
 }
 
 } // namespace vumo::app

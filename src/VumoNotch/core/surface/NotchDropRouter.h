@@ -27,7 +27,8 @@ class NotchViewModel;
 // Where files dropped on a notch go: the lane under the drop point picks a file action, whose
 // results come to the Tray once it succeeds, or the Tray itself, copying or, with Alt, moving. The
 // Tray copies on its own queue, so a drop on it is announced (dropped, or drag exited when nothing
-// could be added) when the copy is done. Main thread.
+// could be added) and answered when the copy is done; a copy that failed shows why on the file
+// actions' banner. Main thread.
 class NotchDropRouter {
 public:
     struct Environment {
@@ -46,17 +47,19 @@ public:
 
     explicit NotchDropRouter(Environment environment);
 
-    // The drop of `urls` at `point` (in the model's window) on `model`'s notch; whether the files
-    // were taken. The drag's files and lanes are cleared in every case. `released`, when given, is
-    // called once the files are no longer read (in the Tray, read by the file action, or refused),
-    // also when the router is gone by then.
-    bool route(NotchViewModel& model, const QList<QUrl>& urls, kit::Point point,
-               std::function<void()> released = {});
+    // The drop of `urls` at `point` (in the model's window) on `model`'s notch. `answer` hears
+    // whether the files were taken: at once, or for the Tray once they are in it. The drag's files and
+    // lanes are cleared in every case. `released`, when given, is called once the files are no longer
+    // read (in the Tray, read by the file action, or refused). Both are called also when the router
+    // is gone by then.
+    void route(NotchViewModel& model, const QList<QUrl>& urls, kit::Point point,
+               std::function<void()> released, std::function<void(bool taken)> answer);
     // Files dropped on `model` are still being brought into the Tray.
     bool isBringingIn(const NotchViewModel& model) const { return m_pendingTrayDrops.count(&model) != 0; }
 
 private:
-    bool toTray(NotchViewModel& model, const QList<QUrl>& urls, std::function<void()> released);
+    void toTray(NotchViewModel& model, const QList<QUrl>& urls, std::function<void()> released,
+                std::function<void(bool taken)> answer);
 
     Environment m_environment;
     std::map<const NotchViewModel*, int> m_pendingTrayDrops;

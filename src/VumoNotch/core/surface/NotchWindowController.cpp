@@ -433,14 +433,15 @@ NotchDragHandlers NotchWindowController::dragHandlers(NotchViewModel& model) {
         weakModel->setHoveredLane(weakModel->lane(point.x - (viewWidth - width) / 2, width));
     };
     handlers.drop = [guard, weakModel](const QList<QUrl>& urls, kit::Point point,
-                                       std::function<void()> released) {
+                                       std::function<void()> released, std::function<void(bool)> answer) {
         if (!guard || !weakModel) {
             if (released) {
                 released();
             }
-            return false;
+            answer(false);
+            return;
         }
-        return guard->m_dropRouter->route(*weakModel, urls, point, std::move(released));
+        guard->m_dropRouter->route(*weakModel, urls, point, std::move(released), std::move(answer));
     };
     return handlers;
 }

@@ -1,5 +1,6 @@
 #include "VumoNotch/desk/tray/TrayChipListModel.h"
 
+#include "VumoPlatform/files/FileNames.h"
 #include "VumoPlatform/support/QtText.h"
 
 #include <algorithm>
@@ -17,7 +18,7 @@ QVariant TrayChipListModel::data(const QModelIndex& index, int role) const {
     case itemIdRole:
         return platform::toQString(item.id.toString());
     case nameRole:
-        return item.displayName;
+        return platform::shownFileName(item.displayName);
     case subtitleRole:
         return item.subtitle();
     case storedPathRole:

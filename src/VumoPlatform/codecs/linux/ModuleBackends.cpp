@@ -33,9 +33,12 @@ ImageCodingResult ModuleImageCodec::reencode(const QString& source, const QStrin
                 : ImageCodingResult{ImageCodingStatus::unreadable, {}};
 }
 
-std::optional<PageImage> ModuleImageCodec::decodeUpright(const QString& path) {
+std::variant<PageImage, ImageCodingStatus> ModuleImageCodec::decodeUpright(const QString& path) {
     ImageCodec* real = codec();
-    return real ? real->decodeUpright(path) : std::nullopt;
+    if (!real) {
+        return ImageCodingStatus::unreadable;
+    }
+    return real->decodeUpright(path);
 }
 
 Archiver* ModuleArchiver::archiver() {

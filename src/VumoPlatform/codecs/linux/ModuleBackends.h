@@ -17,7 +17,7 @@ class ModuleImageCodec final : public ImageCodec {
 public:
     ImageCodingResult reencode(const QString& source, const QString& destination,
                                const ImageEncoding& encoding) override;
-    std::optional<PageImage> decodeUpright(const QString& path) override;
+    std::variant<PageImage, ImageCodingStatus> decodeUpright(const QString& path) override;
 
 private:
     ImageCodec* codec();

@@ -66,7 +66,7 @@ struct ArchiveFree {
 using ArchivePtr = std::unique_ptr<archive, ArchiveFree>;
 
 QString nameOf(const fs::path& path) {
-    return QFile::decodeName(path.filename().c_str());
+    return decodeFileName(path.filename().c_str());
 }
 
 QString systemMessage(int error) {
@@ -91,7 +91,7 @@ QString unsafeEntry(const std::string& name) {
 }
 
 fs::path toPath(const QString& path) {
-    return fs::path(QFile::encodeName(path).toStdString());
+    return fs::path(encodeFileName(path).toStdString());
 }
 
 // ---- Packing

@@ -2,6 +2,7 @@
 
 #include "VumoPlatform/codecs/module/VipsImageCodec.h"
 #include "VumoPlatform/codecs/module/VipsLibrary.h"
+#include "VumoPlatform/files/FileNames.h"
 #include "VumoPlatform/files/WriteFully.h"
 
 #include <webp/mux.h>
@@ -185,7 +186,7 @@ SaveFailure save(Image image, const QString& destination, const ImageEncoding& e
     if (encoding.type == ImageType::webp && encoding.stripMetadata) {
         return saveStrippedWebp(image.get(), destination, lossyQuality(encoding.quality));
     }
-    if (saveWithVips(image.get(), QFile::encodeName(destination).constData(), encoding) != 0) {
+    if (saveWithVips(image.get(), encodeFileName(destination).constData(), encoding) != 0) {
         return takeVipsSystemReason();
     }
     return std::nullopt;
@@ -231,6 +232,7 @@ ImageCodingResult VipsImageCodec::reencode(const QString& source, const QString&
     if (!picture) {
         return {ImageCodingStatus::unreadable, {}};
     }
+    // From here on the file is a picture: what fails to decode is damaged.
     Image image = std::move(picture->image);
     if (encoding.maxDimension) {
         // The thumbnail turned the pixels upright.
@@ -238,7 +240,7 @@ ImageCodingResult VipsImageCodec::reencode(const QString& source, const QString&
     } else if (encoding.stripMetadata && !turnUpright(image)) {
         // Without a tag to say the pixels lie sideways, they must be turned upright.
         vips_error_clear();
-        return {ImageCodingStatus::unreadable, {}};
+        return {ImageCodingStatus::damaged, {}};
     }
     // Savers would write vips' mark for none, 1 pixel per millimetre, as if the file stated it.
     if (!hasStatedResolution(image.get()) && !apply(image, [](VipsImage* in, VipsImage** out) {
@@ -246,7 +248,7 @@ ImageCodingResult VipsImageCodec::reencode(const QString& source, const QString&
                              nullptr);
         })) {
         vips_error_clear();
-        return {ImageCodingStatus::unreadable, {}};
+        return {ImageCodingStatus::damaged, {}};
     }
     dropFields(image.get());
     const bool keepsProfile =
@@ -263,7 +265,7 @@ ImageCodingResult VipsImageCodec::reencode(const QString& source, const QString&
             return *out != nullptr ? 0 : -1;
         })) {
         vips_error_clear();
-        return {ImageCodingStatus::unreadable, {}};
+        return {ImageCodingStatus::damaged, {}};
     }
     if (auto failure = save(std::move(image), destination, encoding)) {
         vips_error_clear();
@@ -273,10 +275,10 @@ ImageCodingResult VipsImageCodec::reencode(const QString& source, const QString&
     return {ImageCodingStatus::written, {}};
 }
 
-std::optional<PageImage> VipsImageCodec::decodeUpright(const QString& path) {
+std::variant<PageImage, ImageCodingStatus> VipsImageCodec::decodeUpright(const QString& path) {
     auto picture = vipspictures::openFirstPicture(path);
     if (!picture) {
-        return std::nullopt;
+        return ImageCodingStatus::unreadable;
     }
     Image image = std::move(picture->image);
     QByteArray jpeg;
@@ -288,7 +290,7 @@ std::optional<PageImage> VipsImageCodec::decodeUpright(const QString& path) {
     }
     if (!turnUpright(image)) {
         vips_error_clear();
-        return std::nullopt;
+        return ImageCodingStatus::damaged;
     }
     PageImage page;
     if (hasStatedResolution(image.get())) {
@@ -297,7 +299,7 @@ std::optional<PageImage> VipsImageCodec::decodeUpright(const QString& path) {
     auto decoded = vipspictures::toQImage(std::move(image));
     if (!decoded) {
         vips_error_clear();
-        return std::nullopt;
+        return ImageCodingStatus::damaged;
     }
     page.image = std::move(*decoded);
     page.lossless = isLosslessLoader(picture->loader);

@@ -9,7 +9,7 @@ class VipsImageCodec final : public ImageCodec {
 public:
     ImageCodingResult reencode(const QString& source, const QString& destination,
                                const ImageEncoding& encoding) override;
-    std::optional<PageImage> decodeUpright(const QString& path) override;
+    std::variant<PageImage, ImageCodingStatus> decodeUpright(const QString& path) override;
 };
 
 } // namespace vumo::platform

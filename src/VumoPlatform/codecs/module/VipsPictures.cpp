@@ -1,6 +1,7 @@
 #include "VumoPlatform/codecs/module/VipsPictures.h"
 
 #include "VumoPlatform/codecs/module/VipsLibrary.h"
+#include "VumoPlatform/files/FileNames.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -20,7 +21,7 @@ using Source = std::unique_ptr<VipsSource, SourceUnref>;
 
 // A file under any name: vips would read options out of a name that ends in "[…]".
 Source openSource(const QString& path) {
-    const QByteArray file = QFile::encodeName(path);
+    const QByteArray file = encodeFileName(path);
     Source source(vips_source_new_from_file(file.constData()));
     if (!source) {
         vips_error_clear();
@@ -142,12 +143,25 @@ std::optional<Picture> openFirstPicture(const QString& path) {
     if (!opened->loader) {
         return openBmpWithQt(path);
     }
-    return finished(Image(vips_image_new_from_source(opened->source.get(), "", "access",
-                                                     VIPS_ACCESS_SEQUENTIAL, nullptr)),
-                    opened->loader);
+    return finished(
+        Image(vips_image_new_from_source(opened->source.get(), "", "access", VIPS_ACCESS_SEQUENTIAL,
+                                         "fail_on", VIPS_FAIL_ON_ERROR, nullptr)),
+        opened->loader);
 }
 
-std::optional<Picture> openThumbnail(const QString& path, int edge) {
+std::optional<Picture> openThumbnail(const QString& path, int edge, bool damageShown) {
+    if (!damageShown) {
+        // Shrinking while loading lets a JPEG cut short through as grey: the whole picture is
+        // decoded, and its damage found.
+        auto picture = openFirstPicture(path);
+        if (!picture || !apply(picture->image, [edge](VipsImage* in, VipsImage** out) {
+                return vips_thumbnail_image(in, out, edge, "height", edge, "size", VIPS_SIZE_DOWN, nullptr);
+            })) {
+            vips_error_clear();
+            return std::nullopt;
+        }
+        return picture;
+    }
     const auto opened = openWithLoader(path);
     if (!opened) {
         return std::nullopt;
@@ -164,6 +178,7 @@ std::optional<Picture> openThumbnail(const QString& path, int edge) {
     }
     VipsImage* out = nullptr;
     if (vips_thumbnail_source(opened->source.get(), &out, edge, "height", edge, "size", VIPS_SIZE_DOWN,
+                              "fail_on", damageShown ? VIPS_FAIL_ON_NONE : VIPS_FAIL_ON_ERROR,
                               nullptr) != 0) {
         vips_error_clear();
         return std::nullopt;

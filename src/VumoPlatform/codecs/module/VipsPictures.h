@@ -40,11 +40,14 @@ struct Picture {
 
 // The first picture of the file (first frame, first page, HEIF primary image) as stored, read
 // sequentially; none when it is missing or no trusted reader takes it. The image is the caller's own:
-// its metadata may be changed.
+// its metadata may be changed. Its pixels fail to decode when the file is cut short or its data is
+// broken, where the readers would otherwise fill the gap with grey or black.
 std::optional<Picture> openFirstPicture(const QString& path);
 
-// The first picture shrunk to fit `edge` by `edge` (never enlarged), turned upright.
-std::optional<Picture> openThumbnail(const QString& path, int edge);
+// The first picture shrunk to fit `edge` by `edge` (never enlarged), turned upright. As above, its
+// pixels fail to decode from a damaged file, unless `damageShown`: a preview shows what is there,
+// and is made faster, shrunk while it loads.
+std::optional<Picture> openThumbnail(const QString& path, int edge, bool damageShown = false);
 
 // To sRGB, through the embedded colour profile when there is one, so that colours hold.
 bool convertToSrgb(Image& image);

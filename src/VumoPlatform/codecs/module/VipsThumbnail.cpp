@@ -8,7 +8,7 @@ std::optional<QImage> vipsThumbnail(const QString& path, int edgePixels) {
     if (edgePixels < 1) {
         return std::nullopt;
     }
-    auto picture = vipspictures::openThumbnail(path, edgePixels);
+    auto picture = vipspictures::openThumbnail(path, edgePixels, true);
     if (!picture) {
         return std::nullopt;
     }

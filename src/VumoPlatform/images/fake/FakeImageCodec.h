@@ -22,7 +22,7 @@ public:
         ImageEncoding encoding;
     };
 
-    // By the source's last path component; decodeUpright() reads all but `unreadable`.
+    // By the source's last path component; decodeUpright() reads all but `unreadable` and `damaged`.
     std::map<QString, ImageCodingResult> resultByName;
     QSize pageSize{40, 30};
     double pageDotsPerInch = 72.0;
@@ -51,11 +51,12 @@ public:
         return result;
     }
 
-    std::optional<PageImage> decodeUpright(const QString& path) override {
+    std::variant<PageImage, ImageCodingStatus> decodeUpright(const QString& path) override {
         const std::lock_guard lock(m_mutex);
         m_decoded.push_back(path);
-        if (resultOf(path).status == ImageCodingStatus::unreadable) {
-            return std::nullopt;
+        if (const ImageCodingStatus status = resultOf(path).status;
+            status == ImageCodingStatus::unreadable || status == ImageCodingStatus::damaged) {
+            return status;
         }
         QImage image(pageSize, QImage::Format_RGB32);
         image.fill(Qt::darkCyan);

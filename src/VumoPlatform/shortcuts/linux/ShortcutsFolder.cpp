@@ -32,6 +32,25 @@ QString describeEnding(const ChildProcessResult& result) {
     return {};
 }
 
+// Whether only this user, or the system, may change what the folder at `status` holds. In a
+// sticky folder others may add entries but never rename or remove one of ours.
+bool isGuardedFolder(const struct stat& status, bool allowSticky) {
+    if (!S_ISDIR(status.st_mode) || (status.st_uid != ::geteuid() && status.st_uid != 0)) {
+        return false;
+    }
+    return (status.st_mode & (S_IWGRP | S_IWOTH)) == 0 || (allowSticky && (status.st_mode & S_ISVTX) != 0);
+}
+
+QString canonical(const QByteArray& path) {
+    char* resolved = ::realpath(path.constData(), nullptr);
+    if (resolved == nullptr) {
+        return {};
+    }
+    const QString result = QFile::decodeName(resolved);
+    ::free(resolved);
+    return result;
+}
+
 } // namespace
 
 ShortcutsFolder::ShortcutsFolder(QString folder, const DiagnosticsLog* log, Limits limits)
@@ -112,7 +131,59 @@ void ShortcutsFolder::run(const ShortcutRun& run) {
     m_pool.start([this, run] { runNow(run); });
 }
 
+std::variant<QString, ShortcutsFolder::Refusal> ShortcutsFolder::checkedProgram(const QString& folder,
+                                                                                const QString& name) {
+    // The real folder, so that no link on the way can be swapped after the check.
+    const QString real = canonical(QFile::encodeName(folder));
+    if (real.isEmpty()) {
+        return Refusal{QStringLiteral("the shortcuts folder %1 is missing").arg(folder)};
+    }
+    for (QString path = real;; path = QFileInfo(path).path()) {
+        struct stat status {};
+        if (::stat(QFile::encodeName(path).constData(), &status) != 0 ||
+            !isGuardedFolder(status, path != real)) {
+            return Refusal{QStringLiteral("other users may change the folder %1").arg(path)};
+        }
+        if (path == QStringLiteral("/")) {
+            break;
+        }
+    }
+    QString program = real + QLatin1Char('/') + name;
+    struct stat status {};
+    if (::lstat(QFile::encodeName(program).constData(), &status) != 0) {
+        return Refusal{QStringLiteral("it is missing")};
+    }
+    if (S_ISLNK(status.st_mode)) {
+        const QString target = canonical(QFile::encodeName(program));
+        if (target.isEmpty() || QFileInfo(target).path() != real) {
+            return Refusal{QStringLiteral("it links to a file outside the shortcuts folder")};
+        }
+        program = target;
+        if (::stat(QFile::encodeName(program).constData(), &status) != 0) {
+            return Refusal{QStringLiteral("it is missing")};
+        }
+    }
+    if (!S_ISREG(status.st_mode)) {
+        return Refusal{QStringLiteral("it is not a regular file")};
+    }
+    if (status.st_uid != ::geteuid()) {
+        return Refusal{QStringLiteral("it belongs to another user")};
+    }
+    if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        return Refusal{QStringLiteral("other users may change it")};
+    }
+    return program;
+}
+
 void ShortcutsFolder::runNow(const ShortcutRun& run) const {
+    // Checked at every run: the folder or the file may have changed since the start.
+    const auto checked = checkedProgram(m_folder, run.name);
+    if (const auto* refusal = std::get_if<Refusal>(&checked)) {
+        if (m_log) {
+            m_log->write(QStringLiteral("[shortcuts] \"%1\" is not run: %2").arg(run.name, refusal->reason));
+        }
+        return;
+    }
     ChildProcessOptions options;
     options.standardInput = run.input;
     options.workingFolder = QDir::homePath();
@@ -120,7 +191,7 @@ void ShortcutsFolder::runNow(const ShortcutRun& run) const {
     options.terminationGrace = m_limits.terminationGrace;
     options.stopRequested = &m_stopping;
     const ChildProcessResult result =
-        runChildProcess(m_folder + QLatin1Char('/') + run.name, {}, m_limits.timeLimit, options);
+        runChildProcess(std::get<QString>(checked), {}, m_limits.timeLimit, options);
     if (m_log) {
         m_log->write(QStringLiteral("[shortcuts] \"%1\" %2: %3")
                          .arg(run.name, describeEnding(result), QString::fromUtf8(result.output).trimmed()));

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <variant>
 
 namespace vumo::platform {
 
@@ -20,7 +21,8 @@ struct ShortcutRunLimits {
 };
 
 // Shortcuts as executable files in one folder: a shortcut is a non-hidden executable file there,
-// named as the shortcut, run without a shell from the home folder. Listing and runs happen on
+// named as the shortcut, run without a shell from the home folder, once checkedProgram() allows it
+// (the log says why when it does not). Listing and runs happen on
 // threads of their own; a run is stopped at its time limit (polite signal, kill after the grace) and
 // so are the runs still going when the library is destroyed. What a run prints goes, cut short, into
 // the diagnostics log with how it ended.
@@ -47,6 +49,16 @@ public:
     bool canList() const override;
     void list(std::function<void(QStringList)> done) override;
     void run(const ShortcutRun& run) override;
+
+    // Why a shortcut is not run.
+    struct Refusal {
+        QString reason;
+    };
+    // The program to run for the shortcut `name` in `folder`, or why it may not run: only a regular
+    // file of the user's that nobody else may change, or a link to one in the same folder, in a
+    // folder that, with every folder above it, nobody else may change (a folder above may be the
+    // system's, or sticky). Blocks.
+    static std::variant<QString, Refusal> checkedProgram(const QString& folder, const QString& name);
 
 private:
     void runNow(const ShortcutRun& run) const;
