@@ -4,6 +4,7 @@
 #include "VumoNotch/core/surface/NotchWindowController.h"
 #include "VumoNotch/core/surface/fake/FakePanelFactory.h"
 #include "VumoPlatform/diagnostics/DiagnosticsLog.h"
+#include "VumoPlatform/files/FileNames.h"
 #include "VumoPlatform/input/fake/FakeDragMonitor.h"
 #include "VumoPlatform/input/fake/FakeDragPasteboardWatch.h"
 #include "VumoPlatform/input/fake/FakeGlobalClickMonitor.h"
@@ -364,7 +365,7 @@ TEST_F(NotchDragTest, AFileWhoseNameIsNotTextIsBroughtIn) {
     QWindow notchWindow;
     windowOf(1).keyWindow = &notchWindow;
     model.send(NotchEvent::click());
-    clipboardContent.urlList = {file};
+    pasteboard.copy({{QStringLiteral("text/uri-list")}, {platform::localFilePath(file)}, {}, {}});
     QKeyEvent key(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
     QCoreApplication::sendEvent(&notchWindow, &key);
     settle();

@@ -54,6 +54,7 @@ public:
         }
     }
     void click(QPoint at) { QTest::mouseClick(root->window(), Qt::LeftButton, {}, at); }
+    void pause() { scheduler.advance(NotesWidgetPresenter::typingPause); }
     // Another machine's text, merged in as the repository reads the store again.
     void arrive(const QString& text) {
         otherMachine.saveNote(text);
@@ -71,12 +72,12 @@ public:
         std::make_shared<sync::ModelContext>(std::make_shared<sync::ModelContainer>(records)),
         QStringLiteral("Beta"), clock, notifications};
     int othersSaves = 0;
-    NotesWidgetPresenter presenter{*model, actions};
+    NotesWidgetPresenter presenter{*model, actions, scheduler};
     test::QmlScene scene;
     QQuickItem* editor = nullptr;
 };
 
-TEST_F(NotesWidgetQml, AClickOnThePlaceholderTypesIntoTheNoteAndEachKeyIsSavedOnce) {
+TEST_F(NotesWidgetQml, AClickOnThePlaceholderTypesIntoTheNoteSavedOnceTypingPauses) {
     ASSERT_NE(load(), nullptr);
     QQuickItem* placeholder = findItem(root, "notePlaceholder");
     ASSERT_TRUE(placeholder->isVisible());
@@ -96,11 +97,11 @@ TEST_F(NotesWidgetQml, AClickOnThePlaceholderTypesIntoTheNoteAndEachKeyIsSavedOn
     ASSERT_TRUE(editor->hasActiveFocus());
     type("a");
     EXPECT_FALSE(placeholder->isVisible());
-    EXPECT_EQ(repository.noteText(), "a");
-    EXPECT_EQ(ownSaves(), 1);
     type("pples");
+    EXPECT_EQ(ownSaves(), 0) << "keys are not saved one by one";
+    pause();
     EXPECT_EQ(repository.noteText(), "apples");
-    EXPECT_EQ(ownSaves(), 6);
+    EXPECT_EQ(ownSaves(), 1);
     shot = scene.grab("notes-typed");
     // The caret may read as one more letter.
     EXPECT_EQ(test::readFolded(shot, test::sceneRect(findItem(root, "noteScroller"))).rfind("apples", 0), 0u);
@@ -108,13 +109,13 @@ TEST_F(NotesWidgetQml, AClickOnThePlaceholderTypesIntoTheNoteAndEachKeyIsSavedOn
     for (int key = 0; key < 6; ++key) {
         QTest::keyClick(root->window(), Qt::Key_Backspace);
     }
-    EXPECT_EQ(repository.noteText(), "");
-    EXPECT_EQ(ownSaves(), 12);
     EXPECT_TRUE(placeholder->isVisible());
-
-    // Leaving the screen with every edit handed over saves nothing more.
+    // Leaving the screen hands the edit over at once.
     root->setProperty("shown", false);
-    EXPECT_EQ(ownSaves(), 12);
+    EXPECT_EQ(repository.noteText(), "");
+    EXPECT_EQ(ownSaves(), 2);
+    pause();
+    EXPECT_EQ(ownSaves(), 2);
 }
 
 TEST_F(NotesWidgetQml, TextArrivingWhileTypingIsShownUnsavedAndKeepsTheInsertionPoint) {
@@ -140,6 +141,7 @@ TEST_F(NotesWidgetQml, TextArrivingWhileTypingIsShownUnsavedAndKeepsTheInsertion
     EXPECT_TRUE(findItem(root, "notePlaceholder")->isVisible());
 
     type("x");
+    pause();
     EXPECT_EQ(repository.noteText(), "x");
     EXPECT_EQ(ownSaves(), 1);
 }

@@ -1,5 +1,6 @@
 #include "VumoPlatform/pasteboard/linux/X11ClipboardReader.h"
 
+#include "VumoPlatform/files/FileNames.h"
 #include "VumoPlatform/pasteboard/CopyLimits.h"
 #include "VumoPlatform/support/Xcb.h"
 
@@ -55,8 +56,9 @@ QStringList localFiles(const QByteArray& uriList, bool whole) {
         if (entry.isEmpty() || entry.startsWith('#')) {
             continue;
         }
+        // By its bytes: a name that is not UTF-8 still names its file.
         if (const QUrl url = QUrl::fromEncoded(entry); url.isLocalFile()) {
-            paths.append(url.toLocalFile());
+            paths.append(localFilePath(url));
         }
     }
     return paths;
