@@ -3,8 +3,10 @@
 
 #include "VumoKit/ActivitySamples.h"
 
+#include "VumoNotch/bridge/NowPlayingPill.h"
 #include "VumoNotch/core/surface/NotchWindowController.h"
 #include "VumoNotch/core/surface/fake/FakePanelFactory.h"
+#include "VumoNotch/shell/AppTick.h"
 #include "VumoNotch/shell/NotchSurfaceLink.h"
 #include "VumoPlatform/input/fake/FakeGlobalClickMonitor.h"
 #include "VumoPlatform/screens/fake/FakeScreenSource.h"
@@ -87,6 +89,44 @@ TEST_F(NotchSurfaceLinkTest, APayloadShowsOnEveryNotchAndItsExpiryClosesThemAll)
     ASSERT_TRUE(rig.coordinator.tick());
     link->showCurrent();
     EXPECT_EQ(states(), everywhere(NotchState::closed()));
+}
+
+// The pointer rests on a new track's pill and opens the card. When the track's pill runs out the playing
+// pill takes its place under the pointer, which has not moved: the card stays, and only where the
+// pointer is.
+TEST_F(NotchSurfaceLinkTest, ACardUnderARestingPointerOutlastsTheTracksPill) {
+    settings.setExpandOnHover(true);
+    settings.setPreventCloseOnMouseLeave(false);
+    const auto song = [](const char* title) {
+        services::NowPlayingState state;
+        state.isPlaying = true;
+        state.title = QString::fromLatin1(title);
+        state.artist = QStringLiteral("Artist");
+        return state;
+    };
+    const auto pill = [this](const services::NowPlayingState& state, ActivityPriority priority,
+                             kit::TimeInterval duration) {
+        return kit::ActivityPayload(kit::Uuid::random(), nowPlayingPill(state, priority, true, duration),
+                                    rig.clock.now());
+    };
+    // What the bridge does when one track follows another.
+    bridge->emitPayload(pill(song("First"), ActivityPriority::ambient, nowPlayingAmbientDuration));
+    const auto playing = pill(song("Second"), ActivityPriority::ambient, nowPlayingAmbientDuration);
+    rig.coordinator.setAmbient(playing);
+    const auto track = pill(song("Second"), ActivityPriority::queued, rig.settings.inactivityTimeout());
+    bridge->emitPayload(track);
+    rig.clock.advance(2);
+    model(0).hoverBegan();
+    ASSERT_EQ(states(), (std::vector{NotchState::activityExpanded(track), NotchState::activity(track)}));
+
+    AppTick tick(rig.coordinator, *link);
+    for (int step = 0; step < 60; ++step) {
+        rig.clock.advance(AppTick::interval);
+        tick.step();
+    }
+    EXPECT_EQ(states(), (std::vector{NotchState::activityExpanded(playing), NotchState::activity(playing)}));
+    model(0).hoverEnded();
+    EXPECT_EQ(model(0).state(), NotchState::activity(playing));
 }
 
 // A swipe on one screen's pill reaches the coordinator, and every notch shows the outcome at once.

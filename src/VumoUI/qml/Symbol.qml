@@ -29,10 +29,13 @@ Text {
         active: symbol.number !== ""
 
         sourceComponent: Text {
+            objectName: "symbolNumber"
             text: symbol.number
             color: symbol.color
-            font.pixelSize: Math.max(1, Math.round(symbol.font.pixelSize * 0.28))
-            font.weight: Font.DemiBold
+            // As large as the arrow's circle holds, in bold: anything smaller is a smudge at the
+            // sizes the card draws its arrows.
+            font.pixelSize: Math.max(1, Math.round(symbol.font.pixelSize * 0.36))
+            font.weight: Font.Bold
             // Upright in a flipped glyph.
             transform: Scale {
                 origin.x: width / 2

@@ -346,6 +346,24 @@ TEST_P(TrayShelfOnX11, ChipsDragIntoAFileManagerCopyingOrWithAltMovingAndNeverBa
     EXPECT_TRUE(waitUntil([&] { return QFileInfo::exists(target.filePath("photo.png")); }))
         << app.output().toStdString();
     EXPECT_EQ(trayNames(), QStringList({"notes.pdf", "photo.png"}));
+    // The drag let go over the file manager: the chip it started on loses its hover look, the × at
+    // its corner and the tip below it.
+    const QPoint source = chip(0);
+    const auto lit = [](const QImage& shot, const QRect& area) {
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                if (qGray(shot.pixel(x, y)) > 200) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(waitUntil([&] {
+        const QImage shot = session.screenshot("tray-shelf-after-drag-out");
+        return !lit(shot, QRect(source + QPoint(18, -30), QSize(12, 12))) &&
+               !lit(shot, QRect(source + QPoint(0, 64), QSize(300, 20)));
+    }));
 
     // With Alt it moves: the file leaves the Tray, and so does its chip.
     openDrawer();

@@ -19,6 +19,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QTemporaryDir>
@@ -252,13 +253,23 @@ TEST_F(MediaViews, TheCardShowsItsSkipsOnlyWithKnownTiming) {
     }
 }
 
-// The card's skip arrows carry the 15 seconds they skip, each arrow turning the way it skips. The
-// arrows are read at a size that the number inside can be read at.
+// The card's skip arrows carry the 15 seconds they skip, each arrow turning the way it skips. At the
+// card's own size the number's figures stand at least 7 px tall, inside the button; the number and the
+// arrows' turn are read where they are large (tesseract reads no type this small beside a glyph).
 TEST_F(MediaViews, TheCardsSkipArrowsCarryFifteen) {
     model->setNowPlaying(record());
     QQuickItem* card = loadCard();
     ASSERT_NE(card, nullptr);
     scene.grab("media-card-skips");
+    for (const QString& name : {QStringLiteral("cardBack"), QStringLiteral("cardForward")}) {
+        QQuickItem* button = findItem(card, name);
+        QQuickItem* number = findItem(button, QStringLiteral("symbolNumber"));
+        ASSERT_NE(number, nullptr) << name.toStdString();
+        const QRectF figures = QFontMetricsF(number->property("font").value<QFont>()).tightBoundingRect("15");
+        EXPECT_GE(figures.height(), 7) << name.toStdString();
+        const QRectF buttonBox = button->mapRectToScene(button->boundingRect());
+        EXPECT_TRUE(buttonBox.contains(number->mapRectToScene(number->boundingRect()))) << name.toStdString();
+    }
     const QString back = findItem(card, QStringLiteral("cardBack"))->property("symbol").toString();
     const QString forward = findItem(card, QStringLiteral("cardForward"))->property("symbol").toString();
 
@@ -272,7 +283,7 @@ TEST_F(MediaViews, TheCardsSkipArrowsCarryFifteen) {
     ASSERT_NE(arrows, nullptr);
     const QImage shot = scene.grab("media-card-skip-arrows");
     for (const int left : {0, 120}) {
-        EXPECT_EQ(test::readFolded(shot, QRect(left + 40, 50, 40, 27)), "15") << left;
+        EXPECT_EQ(test::readFolded(shot, QRect(left + 39, 48, 42, 26)), "15") << left;
     }
     // Above the number, the backward arrow's head points left and the forward one's right.
     const auto lit = [&](const QRect& area) {

@@ -99,7 +99,7 @@ Item {
                 CardButton {
                     objectName: "cardBack"
                     visible: card.media.showsSkips
-                    symbol: "gobackward.15"; size: 16
+                    symbol: "gobackward.15"; size: 28
                     onClicked: card.presenter.skipBack()
                 }
                 CardButton {
@@ -110,7 +110,7 @@ Item {
                 CardButton {
                     objectName: "cardForward"
                     visible: card.media.showsSkips
-                    symbol: "goforward.15"; size: 16
+                    symbol: "goforward.15"; size: 28
                     onClicked: card.presenter.skipForward()
                 }
                 CardButton {
