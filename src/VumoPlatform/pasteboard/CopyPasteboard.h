@@ -1,5 +1,6 @@
 #pragma once
 
+#include "VumoPlatform/files/FileNames.h"
 #include "VumoPlatform/pasteboard/GeneralPasteboard.h"
 #include "VumoPlatform/pasteboard/Pasteboard.h"
 
@@ -17,7 +18,7 @@ public:
     QList<QUrl> urls() const override {
         QList<QUrl> urls;
         for (const QString& path : m_copy.files) {
-            urls.append(QUrl::fromLocalFile(path));
+            urls.append(fileURL(path));
         }
         return urls;
     }

@@ -144,13 +144,12 @@ TEST_P(BuddyWindows, HangsJustBelowTheRestingNotchAndHidesForAFullScreenWindow) 
         const std::optional<int> buddyAt = test::stackingPlace(buddy()->winId());
         return buddyAt && test::stackingPlace(notch()->winId()) == *buddyAt - 1;
     }));
-    const QString hints = session.run("/usr/bin/xprop", {"-id", QString::number(buddy()->winId()),
-                                                         "_NET_WM_STATE", "_NET_WM_DESKTOP", "WM_HINTS"});
-    for (const char* expected :
-         {"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_DESKTOP(CARDINAL) = 4294967295",
-          "accepts input or input focus: False"}) {
-        EXPECT_TRUE(hints.contains(expected)) << expected << " not in " << hints.toStdString();
-    }
+    // Unmanaged, as the notch is: no window manager moves, hides or frames it, on any workspace.
+    const QString id = QString::number(buddy()->winId());
+    const QString info = session.run("/usr/bin/xwininfo", {"-id", id});
+    EXPECT_TRUE(info.contains("Override Redirect State: yes")) << info.toStdString();
+    const QString hints = session.run("/usr/bin/xprop", {"-id", id, "WM_HINTS"});
+    EXPECT_TRUE(hints.contains("accepts input or input focus: False")) << hints.toStdString();
 
     // The character is drawn below the notch; around it the white window below shows, composited or
     // cut out.

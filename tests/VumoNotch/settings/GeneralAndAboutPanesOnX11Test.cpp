@@ -336,12 +336,12 @@ TEST_F(GeneralAndAboutPanesOnX11, TheSyncCardShowsAStoreKeptOnThisComputer) {
     scrollDown(12);
     EXPECT_TRUE(reads("Sync with the cloud database", "general-sync"));
     // OCR splits words at apostrophes and misreads the small type now and then: the phrases go without.
-    EXPECT_TRUE(reads("reach the cloud database", "general-sync"));
+    EXPECT_TRUE(reads("No cloud database is set up", "general-sync"));
     EXPECT_TRUE(reads("Changes are being saved", "general-sync"));
     const auto check = find("Check now", "general-sync");
     ASSERT_TRUE(check);
     session.click(check->x(), check->y());
-    EXPECT_TRUE(reads("reach the cloud database", "general-sync-checked"));
+    EXPECT_TRUE(reads("No cloud database is set up", "general-sync-checked"));
 }
 
 TEST_F(GeneralAndAboutPanesOnX11, AboutChecksTheFeedAndShowsTheWelcomeAgain) {

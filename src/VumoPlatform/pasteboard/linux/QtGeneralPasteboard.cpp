@@ -1,5 +1,7 @@
 #include "VumoPlatform/pasteboard/linux/QtGeneralPasteboard.h"
 
+#include "VumoPlatform/files/FileNames.h"
+
 #include "VumoPlatform/support/Xcb.h"
 
 #include <QAbstractNativeEventFilter>
@@ -183,7 +185,7 @@ void QtGeneralPasteboard::writeFiles(const QStringList& paths) {
     QList<QUrl> urls;
     QByteArray copied = "copy";
     for (const QString& path : paths) {
-        urls.append(QUrl::fromLocalFile(path));
+        urls.append(fileURL(path));
         copied += '\n' + urls.back().toEncoded();
     }
     auto* data = new QMimeData;
