@@ -16,9 +16,9 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
-#include <set>
 #include <vector>
 
 namespace vumo::platform {
