@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <optional>
 
 namespace {
@@ -273,22 +275,31 @@ TEST_F(GeneralAndAboutPanesOnX11, AnUnreadableSettingsFileIsKeptAndTheLaunchSays
     ASSERT_TRUE(waitUntil([&] { return app.errors().contains("line 2, column 34"); }))
         << app.output().toStdString();
 
-    // The message, raised over whatever opened after it (onboarding, the settings being unreadable).
-    std::optional<QPoint> said;
+    // The message, raised over whatever opened after it (onboarding, the settings being unreadable),
+    // read once it is drawn whole: a busy machine may show the first lines before the last.
+    // The path wraps where the box is narrow: the phrases are looked for with the spaces left out.
+    std::string read;
+    const auto withoutSpaces = [](std::string text) {
+        text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+        return text;
+    };
+    const auto readsAll = [&] {
+        for (const char* phrase :
+             {"cannot read its settings file", "line 2, column 34", "defaults.json.bak"}) {
+            if (withoutSpaces(read).find(withoutSpaces(
+                    vumo::test::foldedText(QString::fromUtf8(phrase)).toStdString())) == std::string::npos) {
+                return false;
+            }
+        }
+        return true;
+    };
     EXPECT_TRUE(waitUntil([&] {
         for (const auto& [id, unused] : session.visibleWindows({"--name", "^VumoNotch$"})) {
             session.run("/usr/bin/xdotool", {"windowraise", id});
         }
-        said = findPhrase(session.screenshot("settings-file-unreadable"), QRect(0, 0, 1512, 982),
-                          "cannot read its settings file");
-        return said.has_value();
-    })) << readFolded(session.screenshot("settings-file-unreadable"), QRect(0, 0, 1512, 982));
-    const std::string read =
-        readFolded(session.screenshot("settings-file-unreadable"), QRect(0, 0, 1512, 982));
-    for (const QString& phrase : {QStringLiteral("line 2, column 34"), QStringLiteral("defaults.json.bak")}) {
-        EXPECT_NE(read.find(vumo::test::foldedText(phrase).toStdString()), std::string::npos)
-            << phrase.toStdString() << " in: " << read;
-    }
+        read = readFolded(session.screenshot("settings-file-unreadable"), QRect(0, 0, 1512, 982));
+        return readsAll();
+    })) << read;
 
     QFile kept(path);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
