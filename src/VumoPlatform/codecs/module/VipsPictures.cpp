@@ -149,32 +149,29 @@ std::optional<Picture> openFirstPicture(const QString& path) {
         opened->loader);
 }
 
+// A decoded picture made no larger than `edge` on either side; none when there was none to shrink.
+std::optional<Picture> shrunkTo(std::optional<Picture> picture, int edge) {
+    if (!picture || !apply(picture->image, [edge](VipsImage* in, VipsImage** out) {
+            return vips_thumbnail_image(in, out, edge, "height", edge, "size", VIPS_SIZE_DOWN, nullptr);
+        })) {
+        vips_error_clear();
+        return std::nullopt;
+    }
+    return picture;
+}
+
 std::optional<Picture> openThumbnail(const QString& path, int edge, bool damageShown) {
     if (!damageShown) {
         // Shrinking while loading lets a JPEG cut short through as grey: the whole picture is
         // decoded, and its damage found.
-        auto picture = openFirstPicture(path);
-        if (!picture || !apply(picture->image, [edge](VipsImage* in, VipsImage** out) {
-                return vips_thumbnail_image(in, out, edge, "height", edge, "size", VIPS_SIZE_DOWN, nullptr);
-            })) {
-            vips_error_clear();
-            return std::nullopt;
-        }
-        return picture;
+        return shrunkTo(openFirstPicture(path), edge);
     }
     const auto opened = openWithLoader(path);
     if (!opened) {
         return std::nullopt;
     }
     if (!opened->loader) {
-        auto picture = openBmpWithQt(path);
-        if (!picture || !apply(picture->image, [edge](VipsImage* in, VipsImage** out) {
-                return vips_thumbnail_image(in, out, edge, "height", edge, "size", VIPS_SIZE_DOWN, nullptr);
-            })) {
-            vips_error_clear();
-            return std::nullopt;
-        }
-        return picture;
+        return shrunkTo(openBmpWithQt(path), edge);
     }
     VipsImage* out = nullptr;
     if (vips_thumbnail_source(opened->source.get(), &out, edge, "height", edge, "size", VIPS_SIZE_DOWN,
