@@ -5,9 +5,9 @@
 #include <QByteArray>
 
 #include <cerrno>
+#include <chrono>
 #include <cstddef>
 #include <cstring>
-#include <future>
 #include <optional>
 
 #include <poll.h>
@@ -105,8 +105,9 @@ bool SystemBusLink::answersWithin(std::chrono::milliseconds limit) {
 }
 
 bool SystemBusLink::leaveOutIfSilent(std::chrono::milliseconds limit) {
-    auto asked = std::async(std::launch::async, [limit] { return answersWithin(limit); });
-    if (asked.wait_for(limit + std::chrono::milliseconds(100)) == std::future_status::ready && asked.get()) {
+    // Every step of the question is bounded by the limit: the socket never blocks, and the wait for
+    // the answer ends at the deadline.
+    if (answersWithin(limit)) {
         return false;
     }
     // libdbus reads the address once, at the process's first bus connection: from then on every

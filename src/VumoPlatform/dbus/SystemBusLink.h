@@ -6,8 +6,8 @@ namespace vumo::platform {
 
 // Keeps a silent system bus out of the process. A bus daemon that is stopped, or a socket that
 // accepts and never replies, holds whoever connects for minutes, and with it Qt's D-Bus thread, which
-// every connection of the process shares. So the bus is asked first, off the calling thread and within
-// a time limit, whether it answers; a silent one is then left out as a missing one is.
+// every connection of the process shares. So the bus is asked first, on a socket of our own that never
+// blocks, within a time limit, whether it answers; a silent one is then left out as a missing one is.
 class SystemBusLink {
 public:
     // Before the process's first D-Bus connection: waits at most `limit` for the bus to answer, and
