@@ -37,16 +37,23 @@ protected:
     // The one shown settings window, once there is exactly one.
     std::optional<Window> shownWindow() { return Window::one(session); }
 
-    // "Settings…" from the menu a right click on the notch pops up, found by its text.
-    void chooseSettingsFromNotchMenu() {
-        session.run("/usr/bin/xdotool", {"mousemove", QString::number(app.centre()), "4", "click", "3"});
+    // "Settings…" from the menu a right click on the notch pops up, found by its text. Right after
+    // one of our windows loses the keyboard, Qt turns the application inactive once its 400 ms wait
+    // for a new focus ends, and closes any menu open by then (after Ctrl+W or Ctrl+H here): a menu
+    // that did not stay is asked for again.
+    void chooseSettingsFromNotchMenu(const QString& shotName = "settings-notch-menu", int clicks = 3) {
         std::optional<QPoint> entry;
-        waitUntil([&] {
-            entry = findPhrase(session.screenshot("settings-notch-menu"),
-                               QRect(app.centre() - 300, 0, 600, 300), "Settings");
-            return entry.has_value();
-        });
-        ASSERT_TRUE(entry) << "no Settings… in the notch's menu";
+        for (int click = 0; click < clicks && !entry; ++click) {
+            session.run("/usr/bin/xdotool", {"mousemove", QString::number(app.centre()), "4", "click", "3"});
+            waitUntil(
+                [&] {
+                    entry = findPhrase(session.screenshot(shotName), QRect(app.centre() - 300, 0, 600, 300),
+                                       "Settings");
+                    return entry.has_value();
+                },
+                15000 / clicks);
+        }
+        ASSERT_TRUE(entry) << "no Settings… in the notch's menu\n" << app.output().toStdString();
         session.click(entry->x(), entry->y());
     }
 
@@ -227,7 +234,7 @@ TEST_F(SettingsWindowOnX11, CtrlHHidesTheFocusedWindowAndCtrlQQuitsFromIt) {
     EXPECT_TRUE(waitUntil([&] { return settingsWindows().empty(); })) << "Ctrl+H hides the window";
     EXPECT_EQ(app.process().state(), QProcess::Running);
 
-    chooseSettingsFromNotchMenu();
+    chooseSettingsFromNotchMenu("settings-notch-menu-after-hiding");
     const auto again = shownWindow();
     ASSERT_TRUE(again);
     session.click(again->content.x() + 500, again->content.y() + 400);
