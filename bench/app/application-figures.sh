@@ -10,9 +10,7 @@
 # when the test build's drag source is built.
 # Usage: bench/app/application-figures.sh <release build folder>
 set -euo pipefail
-build="$(cd "${1:-build/release}" && pwd)"
-here="$(cd "$(dirname "$0")" && pwd)"
-[ -x "$build/bin/VumoNotch" ] || { echo "application-figures: $build/bin/VumoNotch is missing" >&2; exit 1; }
+. "$(dirname "$0")/../support/build-folder.sh" "${1:-}" bin/VumoNotch
 IDLE_SECONDS="${IDLE_SECONDS:-60}"
 MEDIA_SECONDS="${MEDIA_SECONDS:-30}"
 DRAG_SOURCE="${DRAG_SOURCE:-$here/../../build/test/bin/vumo-drag-source}"

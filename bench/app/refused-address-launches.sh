@@ -4,9 +4,7 @@
 # told to quit once their sync line was written.
 # Usage: bench/app/refused-address-launches.sh <build folder> [launches]
 set -euo pipefail
-build="$(cd "${1:-build/release}" && pwd)"
-here="$(cd "$(dirname "$0")" && pwd)"
-[ -x "$build/bin/VumoNotch" ] || { echo "refused-address-launches: $build/bin/VumoNotch is missing" >&2; exit 1; }
+. "$(dirname "$0")/../support/build-folder.sh" "${1:-}" bin/VumoNotch
 LAUNCHES="${2:-30}"
 export build LAUNCHES
 

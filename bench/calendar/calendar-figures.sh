@@ -4,10 +4,8 @@
 # thread's longest stall meanwhile, which should stay near the 1 ms of the timer that measures it.
 # Usage: bench/calendar/calendar-figures.sh <release build folder>
 set -euo pipefail
-build="$(cd "${1:-build/release}" && pwd)"
+. "$(dirname "$0")/../support/build-folder.sh" "${1:-}" bench/vumo-calendar-run
 run="$build/bench/vumo-calendar-run"
-[ -x "$run" ] || { echo "calendar-figures: $run is missing" >&2; exit 1; }
-here="$(cd "$(dirname "$0")" && pwd)"
 EVENTS="${EVENTS:-5000}"
 
 work="$(mktemp -d)"

@@ -7,11 +7,8 @@
 # notch while the owner never answers; its resident memory idle, after the 4K copy and a minute later.
 # Usage: bench/clipboard/clipboard-figures.sh <release build folder>
 set -euo pipefail
-build="$(cd "${1:-build/release}" && pwd)"
+. "$(dirname "$0")/../support/build-folder.sh" "${1:-}" bench/vumo-clipboard-run bin/VumoNotch
 run="$build/bench/vumo-clipboard-run"
-[ -x "$run" ] || { echo "clipboard-figures: $run is missing" >&2; exit 1; }
-[ -x "$build/bin/VumoNotch" ] || { echo "clipboard-figures: $build/bin/VumoNotch is missing" >&2; exit 1; }
-here="$(cd "$(dirname "$0")" && pwd)"
 "$here/../../tests/harness/vumo-test-env" --with=x11 -- env QT_QPA_PLATFORM=xcb "$run"
 
 figures="$here/../support/figures.sh"

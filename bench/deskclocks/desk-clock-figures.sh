@@ -4,9 +4,7 @@
 # peers (Xvfb, PulseAudio, D-Bus); and, for comparison, with the same Desk open and both idle.
 # Usage: bench/deskclocks/desk-clock-figures.sh <release build folder>
 set -euo pipefail
-build="$(cd "${1:-build/release}" && pwd)"
-here="$(cd "$(dirname "$0")" && pwd)"
-[ -x "$build/bin/VumoNotch" ] || { echo "desk-clock-figures: $build/bin/VumoNotch is missing" >&2; exit 1; }
+. "$(dirname "$0")/../support/build-folder.sh" "${1:-}" bin/VumoNotch
 CLOCK_SECONDS="${CLOCK_SECONDS:-30}"
 figures="$here/../support/figures.sh"
 export build CLOCK_SECONDS figures

@@ -5,9 +5,7 @@
 # private evolution-data-server); and with the drawer closed, for comparison.
 # Usage: bench/deskinfo/desk-info-figures.sh <release build folder>
 set -euo pipefail
-build="$(cd "${1:-build/release}" && pwd)"
-here="$(cd "$(dirname "$0")" && pwd)"
-[ -x "$build/bin/VumoNotch" ] || { echo "desk-info-figures: $build/bin/VumoNotch is missing" >&2; exit 1; }
+. "$(dirname "$0")/../support/build-folder.sh" "${1:-}" bin/VumoNotch
 INFO_SECONDS="${INFO_SECONDS:-30}"
 figures="$here/../support/figures.sh"
 export build INFO_SECONDS figures

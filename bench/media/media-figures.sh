@@ -4,9 +4,7 @@
 # with the drawer open on the media widget, and with the expanded now-playing card shown.
 # Usage: bench/media/media-figures.sh <release build folder>
 set -euo pipefail
-build="$(cd "${1:-build/release}" && pwd)"
-here="$(cd "$(dirname "$0")" && pwd)"
-[ -x "$build/bin/VumoNotch" ] || { echo "media-figures: $build/bin/VumoNotch is missing" >&2; exit 1; }
+. "$(dirname "$0")/../support/build-folder.sh" "${1:-}" bin/VumoNotch
 MEDIA_SECONDS="${MEDIA_SECONDS:-30}"
 figures="$here/../support/figures.sh"
 . "$figures"

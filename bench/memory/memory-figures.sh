@@ -6,9 +6,7 @@
 # again; each state with its largest mappings. The budget is 80 MB (76.3 MiB).
 # Usage: bench/memory/memory-figures.sh <release build folder>
 set -euo pipefail
-build="$(cd "${1:-build/release}" && pwd)"
-here="$(cd "$(dirname "$0")" && pwd)"
-[ -x "$build/bin/VumoNotch" ] || { echo "memory-figures: $build/bin/VumoNotch is missing" >&2; exit 1; }
+. "$(dirname "$0")/../support/build-folder.sh" "${1:-}" bin/VumoNotch
 MAPPINGS="${MAPPINGS:-8}"
 figures="$here/../support/figures.sh"
 . "$figures"

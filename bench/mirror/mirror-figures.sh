@@ -6,10 +6,8 @@
 # the helper gone).
 # Usage: bench/mirror/mirror-figures.sh <release build folder> [seconds per measurement]
 set -euo pipefail
-build="$(cd "${1:-build/release}" && pwd)"
+. "$(dirname "$0")/../support/build-folder.sh" "${1:-}" bin/VumoNotch
 seconds="${2:-20}"
-here="$(cd "$(dirname "$0")" && pwd)"
-[ -x "$build/bin/VumoNotch" ] || { echo "mirror-figures: $build/bin/VumoNotch is missing" >&2; exit 1; }
 figures="$here/../support/figures.sh"
 export build seconds figures
 

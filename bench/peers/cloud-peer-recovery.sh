@@ -11,17 +11,13 @@
 #                the password from the keyring that came back. Timed from that server's return.
 # Usage: bench/peers/cloud-peer-recovery.sh <release build folder>
 set -euo pipefail
-here="$(cd "$(dirname "$0")" && pwd)"
-harness="$here/../../tests/harness"
-
 if [ "${1:-}" != --inside ]; then
-    build="$(cd "${1:-build/release}" && pwd)"
-    for program in bin/VumoNotch bench/CloudSyncFigures; do
-        [ -x "$build/$program" ] || { echo "cloud-peer-recovery: $build/$program is missing" >&2; exit 1; }
-    done
-    exec "$harness/vumo-test-env" --with=dbus,x11,postgres,keyring -- bash "$0" --inside "$build"
+    . "$(dirname "$0")/../support/build-folder.sh" "${1:-}" bin/VumoNotch bench/CloudSyncFigures
+    exec "$here/../../tests/harness/vumo-test-env" --with=dbus,x11,postgres,keyring -- bash "$0" --inside "$build"
 fi
 build="$2"
+here="$(cd "$(dirname "$0")" && pwd)"
+harness="$here/../../tests/harness"
 ROUNDS="${ROUNDS:-10}"
 OUTAGE="${OUTAGE:-5}"
 . "$here/../support/figures.sh"

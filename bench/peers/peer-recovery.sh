@@ -25,9 +25,7 @@
 # helper's back-offs.
 # Usage: bench/peers/peer-recovery.sh <release build folder>
 set -euo pipefail
-build="$(cd "${1:-build/release}" && pwd)"
-here="$(cd "$(dirname "$0")" && pwd)"
-[ -x "$build/bin/VumoNotch" ] || { echo "peer-recovery: $build/bin/VumoNotch is missing" >&2; exit 1; }
+. "$(dirname "$0")/../support/build-folder.sh" "${1:-}" bin/VumoNotch
 ROUNDS="${ROUNDS:-10}"
 OUTAGE="${OUTAGE:-5}"
 figures="$here/../support/figures.sh"

@@ -5,9 +5,8 @@
 # and to RTF (LibreOffice does the reading and the RTF), and pages a second of our pager on a long text.
 # Usage: bench/pipelines/pipeline-figures.sh <release build folder>
 set -euo pipefail
-build="$(cd "${1:-build/release}" && pwd)"
+. "$(dirname "$0")/../support/build-folder.sh" "${1:-}" bench/vumo-pipeline-run
 run="$build/bench/vumo-pipeline-run"
-[ -x "$run" ] || { echo "pipeline-figures: $run is missing" >&2; exit 1; }
 PHOTOS="${PHOTOS:-6}"
 SCREENSHOTS="${SCREENSHOTS:-6}"
 HEICS="${HEICS:-3}"

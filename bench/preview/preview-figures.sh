@@ -4,9 +4,8 @@
 # near the 1 ms of the timer that measures it; then the PDF scrolled to its middle page.
 # Usage: bench/preview/preview-figures.sh <release build folder>
 set -euo pipefail
-build="$(cd "${1:-build/release}" && pwd)"
+. "$(dirname "$0")/../support/build-folder.sh" "${1:-}" bench/vumo-preview-run
 run="$build/bench/vumo-preview-run"
-[ -x "$run" ] || { echo "preview-figures: $run is missing" >&2; exit 1; }
 PAGES="${PAGES:-500}"
 
 work="$(mktemp -d)"

@@ -5,9 +5,7 @@
 # (Ctrl+W) and after five more openings and closings.
 # Usage: bench/settings/settings-window-figures.sh <release build folder>
 set -euo pipefail
-build="$(cd "${1:-build/release}" && pwd)"
-here="$(cd "$(dirname "$0")" && pwd)"
-[ -x "$build/bin/VumoNotch" ] || { echo "settings-window-figures: $build/bin/VumoNotch is missing" >&2; exit 1; }
+. "$(dirname "$0")/../support/build-folder.sh" "${1:-}" bin/VumoNotch
 figures="$here/../support/figures.sh"
 export build figures
 

@@ -8,9 +8,7 @@
 # event loop answers), and whether the application survived without a QML warning in its log.
 # Usage: bench/soak/soak-figures.sh <release build folder>
 set -euo pipefail
-build="$(cd "${1:-build/release}" && pwd)"
-here="$(cd "$(dirname "$0")" && pwd)"
-[ -x "$build/bin/VumoNotch" ] || { echo "soak-figures: $build/bin/VumoNotch is missing" >&2; exit 1; }
+. "$(dirname "$0")/../support/build-folder.sh" "${1:-}" bin/VumoNotch
 SOAK_SECONDS="${SOAK_SECONDS:-600}"
 SOAK_EVENTS="${SOAK_EVENTS:-10000}"
 DRAG_SOURCE="${DRAG_SOURCE:-$here/../../build/test/bin/vumo-drag-source}"

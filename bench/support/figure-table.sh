@@ -48,6 +48,9 @@ for copy in "30 MB text" "4K photograph" "owner that never answers"; do
 done
 row "calendar refresh over 5,000 events" "$(pick 'events in the window; first fetch')" "no stall"
 row "to-do synced between two instances" "$(pick '^to-do seen on the other instance:')" "—"
+for edit in "a to-do added" "a to-do renamed" "a line appended to the note"; do
+    row "key to the other computer's store: ${edit#a }" "$(pick "^two computers, $edit:")" "—"
+done
 row "opening a store of 1,000,000 rows" "$(pick '^opening a store of 1,000,000 rows')" "< 1 s, < 80 MB"
 # "recovery after a 5 s outage of <peer>[, how it is timed]: ..." or "... after a kill -9 of ...".
 while IFS= read -r line; do

@@ -3,10 +3,10 @@
 // how long a to-do added on one takes to show on the other, and one cycle carrying 1,000 changes.
 // Runs inside tests/harness/vumo-test-env --with=postgres,keyring; cloud-sync-figures.sh starts it.
 // With --second-computer it makes the same database and runs only the second instance, a computer
-// beside a VumoNotch that mirrors to the first instance's address: it prints "ready" once it hears
-// the server, then adds one to-do per line read on standard input, titled by the line, and prints
-// "pushed <title> after <ms> ms" once a cycle that began after the addition has succeeded.
-// cloud-peer-recovery.sh starts it this way.
+// beside a VumoNotch that mirrors to the first instance's address: it prints "ready" and its store's
+// path once it hears the server, then adds one to-do per line read on standard input, titled by the
+// line, and prints "pushed <title> after <ms> ms" once a cycle that began after the addition has
+// succeeded. cloud-peer-recovery.sh and two-computer-figures.sh start it this way.
 #include "VumoNotch/shell/CloudSyncBackend.h"
 
 #include "VumoKit/settings/fake/InMemoryPreferencesDomain.h"
@@ -172,7 +172,7 @@ int secondComputer() {
         fail(QStringLiteral("the second computer does not hear the server: %1")
                  .arg(beta.coordinator.push().description()));
     }
-    std::printf("ready\n");
+    std::printf("ready %s\n", qPrintable(sync::SyncCoordinator::storeURL(beta.folder.path())));
     std::fflush(stdout);
 
     struct Added {

@@ -4,8 +4,6 @@
 # other has them all, with the pushing instance's cycle.
 # Usage: bench/sync/cloud-sync-figures.sh <release build folder>
 set -euo pipefail
-build="$(cd "${1:-build/release}" && pwd)"
+. "$(dirname "$0")/../support/build-folder.sh" "${1:-}" bench/CloudSyncFigures
 run="$build/bench/CloudSyncFigures"
-[ -x "$run" ] || { echo "cloud-sync-figures: $run is missing" >&2; exit 1; }
-here="$(cd "$(dirname "$0")" && pwd)"
 "$here/../../tests/harness/vumo-test-env" --with=postgres,keyring -- "$run"

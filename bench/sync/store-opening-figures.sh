@@ -4,9 +4,8 @@
 # runs, each in a fresh process. The budget is under 1 s and under 80 MB.
 # Usage: bench/sync/store-opening-figures.sh <release build folder>
 set -euo pipefail
-build="$(cd "${1:-build/release}" && pwd)"
+. "$(dirname "$0")/../support/build-folder.sh" "${1:-}" bench/StoreOpeningFigures
 run="$build/bench/StoreOpeningFigures"
-[ -x "$run" ] || { echo "store-opening-figures: $run is missing" >&2; exit 1; }
 folder="$(mktemp -d)"
 trap 'rm -rf "$folder"' EXIT
 store="$folder/Vumo.store"

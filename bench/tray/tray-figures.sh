@@ -8,9 +8,8 @@
 # made one after another by vipsthumbnail and pdftoppm.
 # Usage: bench/tray/tray-figures.sh <release build folder>
 set -euo pipefail
-build="$(cd "${1:-build/release}" && pwd)"
+. "$(dirname "$0")/../support/build-folder.sh" "${1:-}" bench/vumo-tray-run
 run="$build/bench/vumo-tray-run"
-[ -x "$run" ] || { echo "tray-figures: $run is missing" >&2; exit 1; }
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

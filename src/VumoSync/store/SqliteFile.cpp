@@ -467,6 +467,56 @@ JournalEffect journalEffect(const QString& path) {
     return wasEmpty ? JournalEffect::emptiesFile : JournalEffect::changesFile;
 }
 
+// Whether the journal beside the store is the one the first setup leaves when it is killed while it
+// turns the store to WAL: one record, page 1 as it was before, not yet in WAL mode. The turn writes
+// that page alone, and a finished store writes no rollback journal again.
+bool undoesTurnToWal(const QString& path) {
+    QFile journal(path + QStringLiteral("-journal"));
+    if (!journal.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const auto number = [](const QByteArray& bytes, qsizetype at) {
+        const auto* b = reinterpret_cast<const unsigned char*>(bytes.constData()) + at;
+        return (quint32{b[0]} << 24) | (quint32{b[1]} << 16) | (quint32{b[2]} << 8) | quint32{b[3]};
+    };
+    const QByteArray header = journal.read(28);
+    if (header.size() < 28 || number(header, 8) != 1) {
+        return false;
+    }
+    // The records begin one sector in.
+    const quint32 sectorSize = number(header, 20);
+    const quint32 pageSize = number(header, 24);
+    if (sectorSize < 32 || sectorSize > 65536 || pageSize < 512 || pageSize > 65536 ||
+        !journal.seek(sectorSize)) {
+        return false;
+    }
+    const QByteArray record = journal.read(4 + pageSize);
+    constexpr char rollbackMode = 1;
+    if (record.size() != qsizetype{4 + pageSize} || number(record, 0) != 1 ||
+        record[4 + 18] != rollbackMode || record[4 + 19] != rollbackMode) {
+        return false;
+    }
+    // The turn changes the header alone; a page 1 of another store's is no copy of this one's.
+    QFile store(path);
+    constexpr qsizetype headerSize = 100;
+    return store.open(QIODevice::ReadOnly) &&
+           store.read(pageSize).mid(headerSize) == record.mid(4 + headerSize);
+}
+
+// Lets SQLite play the journal beside the store back, as it does at the first read.
+std::optional<StoreError> playBackJournal(const QString& path) {
+    auto connected = connect(path, SQLITE_OPEN_READWRITE);
+    if (auto* error = std::get_if<StoreError>(&connected)) {
+        return *error;
+    }
+    Connection connection{std::get<sqlite3*>(connected)};
+    if (!singleValue(connection.db, "SELECT count(*) FROM sqlite_schema")) {
+        return StoreError{
+            QStringLiteral("Could not open %1: %2").arg(quoted(path), sqliteMessage(connection.db))};
+    }
+    return std::nullopt;
+}
+
 // Whether the file's header says it is in WAL mode, as every store says from its first finished
 // opening on.
 bool inWalMode(const QString& path) {
@@ -534,9 +584,16 @@ StoreResult<sqlite3*> openFile(const QString& path) {
             return *error;
         }
     }
+    // A process killed while it turned the new store to WAL leaves its journal: played back, the
+    // store is as the schema's writing left it, and it is turned again below.
+    if (journalEffect(path) == JournalEffect::changesFile && undoesTurnToWal(path)) {
+        if (auto error = playBackJournal(path)) {
+            return *error;
+        }
+    }
     // An empty file is one this or another process has only just made. A journal that empties the
-    // file again is left by a process killed while it wrote the schema (the only write made before
-    // the store turns to WAL): SQLite rolls it back on opening, and the schema is written again.
+    // file again is left by a process killed while it wrote the schema: SQLite rolls it back on
+    // opening, and the schema is written again.
     const JournalEffect journal = journalEffect(path);
     const bool logEmpty = QFileInfo(path + QStringLiteral("-wal")).size() == 0;
     const bool isNew = logEmpty && (QFileInfo(path).size() == 0 ||

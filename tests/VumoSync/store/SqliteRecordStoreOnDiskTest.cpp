@@ -400,6 +400,95 @@ TEST(SqliteRecordStoreOnDisk, DamagedStoresAreRefusedAndLeftExactlyAsTheyAre) {
     }
 }
 
+// The journal the first setup leaves when it is killed amid turning the store at `path` (a finished
+// store) to write-ahead logging: SQLite's copy of page 1 as it was before, made hot as SQLite makes it
+// just before it writes that page into the file. The tool writes page 1 alone and tries to commit
+// while another reader holds the file, so the journal is written but the store is not.
+QByteArray turnToWalJournal(const QString& path) {
+    test::runToolOrFail(sqliteTool, {path, QStringLiteral("PRAGMA journal_mode = DELETE;")});
+    QProcess reader;
+    reader.start(sqliteTool, {QStringLiteral("-batch"), path});
+    reader.write("BEGIN; SELECT count(*) FROM sqlite_schema;\n");
+    EXPECT_TRUE(
+        test::waitUntil([&] { return reader.canReadLine() || reader.state() == QProcess::NotRunning; }));
+    test::runTool(QStringLiteral("/bin/sh"),
+                  {QStringLiteral("-c"),
+                   QStringLiteral("printf '%s\\n' 'BEGIN;' 'PRAGMA user_version = 7;' 'COMMIT;' '.shell kill "
+                                  "-9 $PPID' | exec \"$0\" \"$1\""),
+                   sqliteTool, path});
+    reader.closeWriteChannel();
+    reader.waitForFinished();
+    QByteArray journal = contents(path + QStringLiteral("-journal"));
+    EXPECT_GT(journal.size(), 512 + 4 + 4096) << "the journal holds page 1";
+    EXPECT_EQ(journal.mid(512, 4), QByteArray::fromHex("00000001"));
+    // The magic number and the count of pages, written once the pages in it are on the disk.
+    journal.replace(0, 12, QByteArray::fromHex("d9d505f920a163d7") + QByteArray::fromHex("00000001"));
+    write(path + QStringLiteral("-journal"), journal);
+    return journal;
+}
+
+// A first setup cut short leaves a hot rollback journal beside the store: one that empties the file
+// again when killed while writing the schema, one that puts page 1 back when killed while turning the
+// store to write-ahead logging. The next opening lets SQLite play it back and sets the store up again.
+TEST(SqliteRecordStoreOnDisk, AFirstSetupCutShortIsSetUpAgain) {
+    QTemporaryDir dir;
+    const struct {
+        const char* cutShort;
+        std::function<void(const QString&)> make;
+    } cases[] = {
+        {"while the schema was written into the new file",
+         [](const QString& path) {
+             write(path, {});
+             test::runTool(QStringLiteral("/bin/sh"),
+                           {QStringLiteral("-c"),
+                            QStringLiteral("exec \"$0\" \"$1\" 'PRAGMA cache_size = 1;' 'BEGIN;' "
+                                           "'CREATE TABLE Filler (x);' 'INSERT INTO Filler WITH RECURSIVE "
+                                           "n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50) "
+                                           "SELECT randomblob(2000) FROM n;' '.shell kill -9 $PPID'"),
+                            sqliteTool, path});
+             EXPECT_GT(contents(path).size(), 0) << "pages reached the file";
+             EXPECT_TRUE(contents(path + QStringLiteral("-journal"))
+                             .startsWith(QByteArray::fromHex("d9d505f920a163d7")))
+                 << "the journal is hot";
+         }},
+        {"while turning to write-ahead logging, before page 1 was written",
+         [](const QString& path) {
+             ASSERT_TRUE(openStore(path));
+             turnToWalJournal(path);
+         }},
+        {"while turning to write-ahead logging, after page 1 was written",
+         [](const QString& path) {
+             ASSERT_TRUE(openStore(path));
+             turnToWalJournal(path);
+             QByteArray file = contents(path);
+             file[18] = 2;
+             file[19] = 2;
+             write(path, file);
+         }},
+    };
+    int n = 0;
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.cutShort);
+        const QString path = dir.filePath(QStringLiteral("case%1/Vumo.store").arg(++n));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+        row.make(path);
+        ASSERT_TRUE(QFile::exists(path + QStringLiteral("-journal")));
+
+        {
+            const auto store = openStore(path);
+            ASSERT_TRUE(store);
+            ASSERT_EQ(store->save(insertingTodo(QStringLiteral("Water the plants"))), std::nullopt);
+        }
+        EXPECT_FALSE(QFile::exists(path + QStringLiteral("-journal")));
+        EXPECT_EQ(ask(path, QStringLiteral("PRAGMA journal_mode;")), QStringList{QStringLiteral("wal")});
+        EXPECT_EQ(ask(path, QStringLiteral("PRAGMA integrity_check;")), QStringList{QStringLiteral("ok")});
+        EXPECT_EQ(ask(path, QStringLiteral("SELECT count(*) FROM sqlite_schema WHERE name = 'Filler';")),
+                  QStringList{QStringLiteral("0")});
+        EXPECT_EQ(ask(path, QStringLiteral("SELECT title FROM SyncedTodo;")),
+                  QStringList{QStringLiteral("Water the plants")});
+    }
+}
+
 // POSIX locks belong to the process: a second connection opened and closed in the same process must
 // not take the first one's locks with it, or another program's reader deletes the live log.
 TEST(SqliteRecordStoreOnDisk, AnotherReaderSeesEverySaveWhileASecondOpenCameAndWent) {
