@@ -194,15 +194,50 @@ TEST(NotesWidgetPresenter, ShowsArrivingTextAndTheStoreThatArrivesLater) {
     EXPECT_EQ(shown.count(), 3);
 }
 
-TEST(NotesWidgetPresenter, WithoutAStoreTypingLeavesTheEditorEmpty) {
+TEST(NotesWidgetPresenter, WithARefusedStoreTypingLeavesTheEditorEmpty) {
     NoteRig rig;
     rig.hub().setRepository(nullptr);
+    rig.hub().setStoreProblem(QStringLiteral("the disk is full"));
+    EXPECT_FALSE(rig.presenter.takesInput());
     QSignalSpy shown(&rig.presenter, &NotesWidgetPresenter::textChanged);
     rig.run({Kind::edit, "a"});
     EXPECT_EQ(shown.count(), 1) << "the editor reads the text again";
     EXPECT_EQ(rig.presenter.text(), "");
     rig.run({Kind::leave, "a"});
     EXPECT_EQ(rig.ownSaves(), 0);
+}
+
+// The store opens a moment after launch: what is typed meanwhile stays in the editor, through pauses
+// and the editor leaving, and goes in at the first pause once the store is open, after the stored
+// lines. A store refused meanwhile takes nothing.
+TEST(NotesWidgetPresenter, TypingWhileTheStoreOpensIsKeptAndMergedWithTheStoredTextOnceItIsOpen) {
+    NoteRig rig;
+    rig.run({Kind::arrive, "Stored line"});
+    rig.hub().setRepository(nullptr);
+    ASSERT_EQ(rig.presenter.notice(), "Opening the store\u2026");
+    EXPECT_TRUE(rig.presenter.takesInput());
+    rig.run({Kind::edit, "Typed"});
+    rig.run({Kind::pause, {}});
+    rig.run({Kind::leave, "Typed line"});
+    EXPECT_EQ(rig.presenter.text(), "Typed line");
+    EXPECT_EQ(rig.ownSaves(), 0);
+
+    QSignalSpy shown(&rig.presenter, &NotesWidgetPresenter::textChanged);
+    rig.hub().setRepository(rig.repository.get());
+    EXPECT_EQ(rig.presenter.text(), "Typed line") << "nothing replaces the text under the typing";
+    EXPECT_EQ(shown.count(), 0);
+    rig.run({Kind::pause, {}});
+    EXPECT_EQ(rig.presenter.text(), "Stored line\nTyped line");
+    EXPECT_EQ(shown.count(), 1);
+    EXPECT_EQ(rig.ownSaves(), 1);
+    EXPECT_EQ(rig.ownRevision()->text(), "Stored line\nTyped line");
+
+    NoteRig refused;
+    refused.hub().setRepository(nullptr);
+    refused.run({Kind::edit, "Typed"});
+    refused.hub().setStoreProblem(QStringLiteral("the disk is full"));
+    EXPECT_EQ(refused.presenter.text(), "");
+    EXPECT_FALSE(refused.presenter.takesInput());
 }
 
 } // namespace

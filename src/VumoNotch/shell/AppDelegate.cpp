@@ -36,6 +36,7 @@
 #include "VumoNotch/shell/StatusItem.h"
 #include "VumoNotch/shell/StatusMenu.h"
 #include "VumoNotch/shell/StoreTask.h"
+#include "VumoNotch/shell/SystemBusArrival.h"
 #include "VumoNotch/shell/TrayViewServices.h"
 #include "VumoNotch/shell/diagnostics/DiagnosticsBuilder.h"
 #include "VumoNotch/shell/diagnostics/DiagnosticsExport.h"
@@ -345,6 +346,8 @@ struct AppDelegate::Parts {
     std::unique_ptr<platform::XScreenSaverInputIdleTime> inputIdle;
     std::unique_ptr<LiveBuddyDirector> buddyDirector;
     std::unique_ptr<dbus::SignalConnection> wakeWatch;
+    // A system bus left out at launch for its silence, and the services it is handed once it answers.
+    std::unique_ptr<SystemBusArrival> lateSystemBus;
     // General and About panes: opening at login, through the desktop's autostart folder or, in the
     // sandbox, the desktop portal.
     std::unique_ptr<platform::LoginItem> loginItem;
@@ -402,6 +405,11 @@ void AppDelegate::applicationDidFinishLaunching() {
     startDiagnostics();
     startSettingsWindow();
     startOnboarding();
+    auto& p = *m;
+    p.lateSystemBus =
+        SystemBusArrival::watchIfLeftOut({p.session, p.powerSource, p.keyboardHardware, p.bluetoothStack,
+                                          *p.deviceName, [&p] { p.buddyDirector->wake(p.clock.now()); }},
+                                         p.log);
     applyDevelopmentSwitches();
     showSettingsFileAlert(m->defaults);
 }

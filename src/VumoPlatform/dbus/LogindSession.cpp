@@ -50,7 +50,7 @@ void LogindSession::resolve(std::function<void()> done) {
     auto call =
         QDBusMessage::createMethodCall(login1, managerPath, managerInterface, QStringLiteral("GetSession"));
     call << id;
-    dbus::asyncCall(m_bus, call, this, [this](const QDBusMessage& reply) {
+    dbus::asyncCall(bus(), call, this, [this](const QDBusMessage& reply) {
         const QString path = objectPathOf(reply);
         if (path.isEmpty()) {
             lookUpByPid();
@@ -64,7 +64,7 @@ void LogindSession::lookUpByPid() {
     auto call = QDBusMessage::createMethodCall(login1, managerPath, managerInterface,
                                                QStringLiteral("GetSessionByPID"));
     call << static_cast<quint32>(QCoreApplication::applicationPid());
-    dbus::asyncCall(m_bus, call, this, [this](const QDBusMessage& reply) { found(objectPathOf(reply)); });
+    dbus::asyncCall(bus(), call, this, [this](const QDBusMessage& reply) { found(objectPathOf(reply)); });
 }
 
 void LogindSession::found(const QString& path) {
@@ -76,6 +76,22 @@ void LogindSession::found(const QString& path) {
     for (const auto& done : std::exchange(m_waiting, {})) {
         done();
     }
+}
+
+void LogindSession::attach(QDBusConnection systemBus) {
+    {
+        std::lock_guard lock(m_mutex);
+        m_bus = std::move(systemBus);
+    }
+    // A lookup under way on the old bus fails on its own; the next request looks up again.
+    if (!m_resolving) {
+        resolve();
+    }
+}
+
+QDBusConnection LogindSession::bus() const {
+    std::lock_guard lock(m_mutex);
+    return m_bus;
 }
 
 bool LogindSession::isKnown() const {
@@ -97,7 +113,7 @@ bool LogindSession::setBrightness(const QString& subsystem, const QString& name,
     auto call = QDBusMessage::createMethodCall(
         login1, session, QStringLiteral("org.freedesktop.login1.Session"), QStringLiteral("SetBrightness"));
     call << subsystem << name << value;
-    dbus::sendAndForget(m_bus, call);
+    dbus::sendAndForget(bus(), call);
     return true;
 }
 

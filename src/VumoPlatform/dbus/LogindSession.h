@@ -29,13 +29,17 @@ public:
     // when no session is known: nothing is sent, and the session is looked up again for the next
     // request. Any thread.
     bool setBrightness(const QString& subsystem, const QString& name, quint32 value);
+    // A system bus that answered only after launch, used from now on as if it had been there from the
+    // start. Main thread.
+    void attach(QDBusConnection systemBus);
 
 private:
     void lookUpByPid();
     void found(const QString& path);
+    QDBusConnection bus() const;
 
+    mutable std::mutex m_mutex; // guards the bus and the path
     QDBusConnection m_bus;
-    mutable std::mutex m_mutex;
     QString m_path;
     bool m_resolving = false;
     std::vector<std::function<void()>> m_waiting;

@@ -26,6 +26,17 @@ constexpr char defaultAddress[] = "unix:path=/var/run/dbus/system_bus_socket";
 // Where libdbus fails at once: no file can be below /dev/null.
 constexpr char unreachableAddress[] = "unix:path=/dev/null/no-system-bus";
 
+// Set once, before the application's threads start.
+QByteArray& leftOut() {
+    static QByteArray address;
+    return address;
+}
+
+QByteArray configuredAddress() {
+    const QByteArray configured = qgetenv(addressVariable);
+    return configured.isEmpty() ? QByteArray(defaultAddress) : configured;
+}
+
 // A Unix socket address of the bus's address list; none for other transports.
 std::optional<std::pair<sockaddr_un, socklen_t>> unixAddress(const QByteArray& address) {
     if (!address.startsWith("unix:")) {
@@ -96,8 +107,10 @@ bool answers(const sockaddr_un& address, socklen_t length, Clock::time_point dea
 } // namespace
 
 bool SystemBusLink::answersWithin(std::chrono::milliseconds limit) {
-    const QByteArray configured = qgetenv(addressVariable);
-    const QByteArray addresses = configured.isEmpty() ? QByteArray(defaultAddress) : configured;
+    return answersWithin(configuredAddress(), limit);
+}
+
+bool SystemBusLink::answersWithin(const QByteArray& addresses, std::chrono::milliseconds limit) {
     // libdbus tries the addresses in order; a first one that is silent holds it.
     const auto socket = unixAddress(addresses.split(';').front());
     // Other transports are left to libdbus.
@@ -107,14 +120,20 @@ bool SystemBusLink::answersWithin(std::chrono::milliseconds limit) {
 bool SystemBusLink::leaveOutIfSilent(std::chrono::milliseconds limit) {
     // Every step of the question is bounded by the limit: the socket never blocks, and the wait for
     // the answer ends at the deadline.
-    if (answersWithin(limit)) {
+    const QByteArray address = configuredAddress();
+    if (answersWithin(address, limit)) {
         return false;
     }
+    leftOut() = address;
     // libdbus reads the address once, at the process's first bus connection: from then on every
     // system bus connection of the process fails at once, and so does that of the programs it starts,
     // which the silent bus would hold as well.
     qputenv(addressVariable, unreachableAddress);
     return true;
+}
+
+QByteArray SystemBusLink::leftOutAddress() {
+    return leftOut();
 }
 
 } // namespace vumo::platform

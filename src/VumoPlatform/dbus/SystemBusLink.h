@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+
 #include <chrono>
 
 namespace vumo::platform {
@@ -17,6 +19,11 @@ public:
     // Whether the bus at the system bus's address answers within `limit`: a bus that refuses or
     // closes the connection at once answers too (connecting to it fails at once). Any thread.
     static bool answersWithin(std::chrono::milliseconds limit);
+    // Whether the bus at `addresses` (a D-Bus address list) answers within `limit`. Any thread.
+    static bool answersWithin(const QByteArray& addresses, std::chrono::milliseconds limit);
+    // The address leaveOutIfSilent() left out, to be watched for an answer later; empty when the bus
+    // answered.
+    static QByteArray leftOutAddress();
 };
 
 } // namespace vumo::platform

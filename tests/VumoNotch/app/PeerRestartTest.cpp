@@ -8,11 +8,13 @@
 #include "support/RunTool.h"
 #include "support/WaitUntil.h"
 
+#include <QFile>
 #include <QProcess>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <utility>
 
 namespace peer = vumo::test::peer;
 using vumo::test::DBusMock;
@@ -164,6 +166,50 @@ protected:
     const QString sessionId = QStringLiteral("c1");
     std::unique_ptr<DBusMock> logind;
 };
+
+// The system bus's daemon stopped while the application starts, as one held up at boot or in a
+// debugger is, and continued once the application runs without it.
+class PeerRestartOfTheSystemBus : public PeerRestart {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(startUPower());
+        ASSERT_NO_FATAL_FAILURE(startBlueZ());
+        QFile pidFile(qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/system-bus.pid"));
+        ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
+        busDaemon = pid_t(pidFile.readAll().trimmed().toLongLong());
+        ASSERT_GT(busDaemon, 0);
+        ASSERT_EQ(::kill(busDaemon, SIGSTOP), 0);
+        ASSERT_TRUE(app.launch(R"("batteryDuration": 10.0, "connectivityDuration": 10.0)", environment));
+        ASSERT_TRUE(app.output().contains("the system bus does not answer")) << app.output().toStdString();
+    }
+
+    void TearDown() override {
+        if (busDaemon > 0) {
+            ::kill(busDaemon, SIGCONT);
+        }
+    }
+
+    pid_t busDaemon = 0;
+};
+
+TEST_F(PeerRestartOfTheSystemBus, ItsServicesAreTakenOnceItAnswersAndTheirNextChangesShow) {
+    outage.begins();
+    ASSERT_EQ(::kill(std::exchange(busDaemon, 0), SIGCONT), 0);
+    ASSERT_TRUE(
+        waitUntil([] { return NotchApplication::logged("system bus: answered after launch"); }, 60000))
+        << NotchApplication::logText().toStdString();
+    outage.peerReturned();
+    // Its battery and adapter, as they were all along, show nothing.
+    outage.expectNoPill();
+    setDisplayDevice(charging, 61);
+    outage.expectTheChangeAloneShows("battery", app);
+    // Bluetooth starts once BlueZ answers, as it does for a daemon that comes late.
+    ASSERT_TRUE(waitUntil([] { return NotchApplication::logged("bluetooth start \u2192 started"); }))
+        << NotchApplication::logText().toStdString();
+    ASSERT_NO_FATAL_FAILURE(connectHeadset());
+    EXPECT_TRUE(waitUntil([] { return NotchApplication::logged("emit connectivity prio="); }))
+        << NotchApplication::logText().toStdString();
+}
 
 TEST_F(PeerRestartInASession, LogindAwayForAWhileShowsNothingAndTheNextUnlockShows) {
     // The session is followed once an unlock greets the user back.

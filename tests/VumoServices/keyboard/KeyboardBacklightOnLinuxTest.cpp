@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using namespace vumo::services;
 using namespace vumo::platform;
 using vumo::test::DBusMock;
@@ -44,7 +46,12 @@ std::vector<double> collect(KeyboardBacklightService& service, std::vector<doubl
 
 } // namespace
 
-TEST(KeyboardBacklightOnUPower, FollowsBrightnessChangedAndSetsThroughUPower) {
+// UPower on the bus the backlight is made with, or on a system bus that answered only after launch
+// (made with one that never connects).
+class KeyboardBacklightOnUPower : public ::testing::TestWithParam<bool> {};
+
+TEST_P(KeyboardBacklightOnUPower, FollowsBrightnessChangedAndSetsThroughUPower) {
+    const bool late = GetParam();
     QString error;
     auto upower =
         DBusMock::startTemplate("upower", DBusMock::Bus::system, "org.freedesktop.UPower", {}, &error);
@@ -54,12 +61,22 @@ TEST(KeyboardBacklightOnUPower, FollowsBrightnessChangedAndSetsThroughUPower) {
                                    {"GetBrightness", "", "i", "ret = 400"},
                                    {"SetBrightness", "i", "", ""}}));
     QTemporaryDir noLeds;
-    LogindSession session(QDBusConnection::systemBus());
-    LinuxKeyboardBacklight backlight(QDBusConnection::systemBus(), session, noLeds.path());
+    const QDBusConnection first =
+        late ? QDBusConnection::connectToBus(QStringLiteral("unix:path=/dev/null/no-bus"),
+                                             QStringLiteral("none"))
+             : QDBusConnection::systemBus();
+    LogindSession session(first);
+    LinuxKeyboardBacklight backlight(first, session, noLeds.path());
     ThreadSerialQueue queue(KeyboardBacklightService::queueLabel);
     QtScheduler scheduler;
     KeyboardBacklightService service(backlight, queue, scheduler);
     service.start();
+    if (late) {
+        ASSERT_TRUE(waitUntil([&] { return !backlight.reportsChanges(); })) << "settled without UPower";
+        EXPECT_FALSE(service.isAvailable());
+        session.attach(QDBusConnection::systemBus());
+        backlight.attach(QDBusConnection::systemBus());
+    }
     ASSERT_TRUE(waitUntil([&] { return service.isAvailable(); }));
     EXPECT_EQ(service.read(), double(0.4f));
 
@@ -73,6 +90,10 @@ TEST(KeyboardBacklightOnUPower, FollowsBrightnessChangedAndSetsThroughUPower) {
     ASSERT_TRUE(waitUntil([&] { return !upower->methodCalls(kbdPath, "SetBrightness").isEmpty(); }));
     EXPECT_EQ(upower->methodCalls(kbdPath, "SetBrightness").first(), QVariantList{550});
 }
+
+INSTANTIATE_TEST_SUITE_P(AtLaunchOrLater, KeyboardBacklightOnUPower, ::testing::Bool(), [](const auto& info) {
+    return std::string(info.param ? "BusAnsweringLater" : "BusAtLaunch");
+});
 
 TEST(KeyboardBacklightOnLed, PollsTheLedAndWritesThroughTheSession) {
     QString error;

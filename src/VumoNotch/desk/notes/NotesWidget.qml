@@ -82,8 +82,8 @@ Item {
             topPadding: widget.textTop
             bottomPadding: widget.textTop
             textFormat: TextEdit.PlainText
-            // Nothing typed is taken while the records are not open.
-            readOnly: widget.presenter.notice !== ""
+            // Nothing typed is taken once the store was refused; while it opens, typing is kept.
+            readOnly: !widget.presenter.takesInput
             wrapMode: TextEdit.Wrap
             selectByMouse: true
             font.pixelSize: 11

@@ -24,6 +24,7 @@ NotesWidgetPresenter::NotesWidgetPresenter(NotchViewModel& model, RudaActions& a
     for (const auto signal : {&RudaHub::servicesChanged, &RudaHub::storeProblemChanged}) {
         connect(&m_actions.hub(), signal, this, &NotesWidgetPresenter::noticeChanged);
     }
+    connect(&m_actions.hub(), &RudaHub::storeProblemChanged, this, &NotesWidgetPresenter::dropDraftIfRefused);
     if (auto* application = QCoreApplication::instance()) {
         connect(application, &QCoreApplication::aboutToQuit, this, &NotesWidgetPresenter::handOver);
     }
@@ -41,6 +42,10 @@ QString NotesWidgetPresenter::notice() const {
     return m_actions.hub().recordsNotice();
 }
 
+bool NotesWidgetPresenter::takesInput() const {
+    return m_actions.hub().recordsTakeInput();
+}
+
 QString NotesWidgetPresenter::savingNotice() const {
     return m_actions.hub().savingNotice(sync::RecordKind::note);
 }
@@ -53,20 +58,34 @@ void NotesWidgetPresenter::edit(const QString& text) {
     if (text == this->text()) {
         return;
     }
-    // A write that would go nowhere (no store) leaves the editor showing what is kept.
-    if (!m_noteActions.isOpen()) {
+    // A write that would go nowhere (a refused store) leaves the editor showing what is kept.
+    if (!takesInput()) {
         emit textChanged();
         return;
     }
+    // While the store opens the note shows nothing: the edit is merged with the stored text later.
     if (!m_draft) {
         m_editedFrom = m_noteActions.noteText();
     }
     m_draft = text;
+    startPause();
+}
+
+void NotesWidgetPresenter::startPause() {
     m_scheduler.cancel(m_pause);
     m_pause = m_scheduler.scheduleOnce(typingPause, [this] {
         m_pause = 0;
         handOver();
     });
+}
+
+void NotesWidgetPresenter::dropDraftIfRefused() {
+    if (m_repository || takesInput() || !m_draft) {
+        return;
+    }
+    m_scheduler.cancel(std::exchange(m_pause, 0));
+    m_draft.reset();
+    emit textChanged();
 }
 
 void NotesWidgetPresenter::leave(const QString& editorText) {
@@ -76,9 +95,15 @@ void NotesWidgetPresenter::leave(const QString& editorText) {
 
 void NotesWidgetPresenter::handOver() {
     m_scheduler.cancel(std::exchange(m_pause, 0));
-    // The repository may be gone before the widget at quit.
-    if (!m_draft || !m_repository) {
-        m_draft.reset();
+    // Typed while the store opens: kept for it. The repository may also be gone before the widget
+    // at quit.
+    if (!m_repository) {
+        if (!takesInput()) {
+            m_draft.reset();
+        }
+        return;
+    }
+    if (!m_draft) {
         return;
     }
     // The draft stays while the repository saves, so its change of text is not shown twice.
@@ -114,6 +139,11 @@ void NotesWidgetPresenter::followRepository() {
     if (repository != nullptr) {
         m_repositoryNote = connect(repository, &sync::RudaRepository::noteTextChanged, this,
                                    &NotesWidgetPresenter::noteArrived);
+        // What was typed while the store opened goes in at the next pause, merged with the stored
+        // text (it was typed over none of it).
+        if (m_draft) {
+            startPause();
+        }
     } else {
         // Nothing typed can be kept any more.
         m_scheduler.cancel(std::exchange(m_pause, 0));

@@ -26,7 +26,9 @@ class NotchViewModel;
 // or leaves the screen and when the application quits, not key by key, so another computer merges
 // finished lines. Until then the editor keeps what is typed, and a note that arrives meanwhile shows
 // only at the hand-over, merged with the edit. Text that arrives from the repository is shown and
-// never saved back. It follows the hub's repository, one that arrives later too. Main thread only.
+// never saved back. It follows the hub's repository, one that arrives later too: what is typed while
+// the store opens is kept, and handed over at the first pause once it is open, merged with the
+// stored text. Main thread only.
 class NotesWidgetPresenter final : public QObject {
     Q_OBJECT
     // What the editor shows: the edit not yet handed over, else the repository's note text; empty
@@ -35,6 +37,8 @@ class NotesWidgetPresenter final : public QObject {
     // Said in place of taking input while the records are not open (why nothing could be kept);
     // empty while they are.
     Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
+    // Whether the editor takes input: while the store opens too, not once it was refused.
+    Q_PROPERTY(bool takesInput READ takesInput NOTIFY noticeChanged)
     // Said at the editor's foot while the note's last change is not in the store; empty once it is.
     Q_PROPERTY(QString savingNotice READ savingNotice NOTIFY savingNoticeChanged)
 
@@ -57,6 +61,7 @@ public:
     Q_INVOKABLE int cursorAfterArrival(const QString& before, int offset) const;
 
     QString notice() const;
+    bool takesInput() const;
     QString savingNotice() const;
 
 signals:
@@ -67,6 +72,9 @@ signals:
 private:
     void followRepository();
     void noteArrived();
+    void startPause();
+    // A store refused while nothing was open: what was typed can be kept nowhere.
+    void dropDraftIfRefused();
     // Saves the edit not yet handed over, if any.
     void handOver();
 

@@ -24,6 +24,25 @@ std::optional<std::string> text(const QVariantMap& properties, const QString& ke
 BlueZBluetoothStack::BlueZBluetoothStack(QDBusConnection systemBus, QObject* parent)
     : QObject(parent), m_bus(std::move(systemBus)) {
     dbus::registerTypes();
+    listen();
+    load();
+}
+
+BlueZBluetoothStack::~BlueZBluetoothStack() = default;
+
+void BlueZBluetoothStack::attach(QDBusConnection systemBus) {
+    m_bus = std::move(systemBus);
+    listen();
+    // Whatever the old bus said is gone with it; BlueZ found on the new one arrives as a daemon that
+    // appeared late does.
+    vanished();
+    m_loading = false;
+    ++m_loadGeneration;
+    load();
+}
+
+void BlueZBluetoothStack::listen() {
+    m_signals.clear();
     const auto add = [this](const QString& path, const QString& interface, const QString& name,
                             void (BlueZBluetoothStack::*handler)(const QDBusMessage&)) {
         m_signals.push_back(std::make_unique<dbus::SignalConnection>(
@@ -37,8 +56,8 @@ BlueZBluetoothStack::BlueZBluetoothStack(QDBusConnection systemBus, QObject* par
     add(QString(), QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("PropertiesChanged"),
         &BlueZBluetoothStack::propertiesChanged);
 
-    auto* watcher = new QDBusServiceWatcher(bluez, m_bus, QDBusServiceWatcher::WatchForOwnerChange, this);
-    connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
+    m_watcher = std::make_unique<QDBusServiceWatcher>(bluez, m_bus, QDBusServiceWatcher::WatchForOwnerChange);
+    connect(m_watcher.get(), &QDBusServiceWatcher::serviceOwnerChanged, this,
             [this](const QString&, const QString&, const QString& newOwner) {
                 vanished();
                 // An answer still on its way comes from the daemon that is gone.
@@ -48,10 +67,7 @@ BlueZBluetoothStack::BlueZBluetoothStack(QDBusConnection systemBus, QObject* par
                     load();
                 }
             });
-    load();
 }
-
-BlueZBluetoothStack::~BlueZBluetoothStack() = default;
 
 void BlueZBluetoothStack::load() {
     if (m_loading) {

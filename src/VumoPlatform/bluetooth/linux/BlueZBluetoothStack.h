@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+class QDBusServiceWatcher;
+
 namespace vumo::dbus {
 class SignalConnection;
 }
@@ -36,8 +38,12 @@ public:
     std::vector<BluetoothBatteryReport> batteryReports() const override;
     // Told when BlueZ's objects have been read after it appeared, and when it left.
     kit::Subscription observeAuthorization(std::function<void()> changed) override;
+    // A system bus that answered only after launch, used from now on as if it had been there from the
+    // start. Main thread.
+    void attach(QDBusConnection systemBus);
 
 private:
+    void listen();
     void load();
     void vanished();
     void setLoaded(bool loaded);
@@ -51,6 +57,7 @@ private:
 
     QDBusConnection m_bus;
     std::vector<std::unique_ptr<dbus::SignalConnection>> m_signals;
+    std::unique_ptr<QDBusServiceWatcher> m_watcher;
     dbus::ManagedObjects m_objects;
     bool m_loaded = false;
     bool m_loading = false;

@@ -14,6 +14,9 @@ public:
     explicit HostnameDeviceName(QDBusConnection systemBus, QObject* parent = nullptr);
 
     void read(std::function<void(QString name)> done) override;
+    // A system bus that answered only after launch, used from now on as if it had been there from the
+    // start. Main thread.
+    void attach(QDBusConnection systemBus) { m_bus = std::move(systemBus); }
 
 private:
     QDBusConnection m_bus;

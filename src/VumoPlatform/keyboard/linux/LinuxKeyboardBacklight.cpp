@@ -30,7 +30,7 @@ std::optional<int> intReply(const QDBusMessage& reply) {
 
 LinuxKeyboardBacklight::LinuxKeyboardBacklight(QDBusConnection systemBus, LogindSession& session,
                                                const QString& ledsRoot, QObject* parent)
-    : QObject(parent), m_bus(std::move(systemBus)), m_session(session) {
+    : QObject(parent), m_session(session), m_bus(std::move(systemBus)) {
     const QDir leds(ledsRoot);
     for (const QString& name : leds.entryList({QStringLiteral("*::kbd_backlight")}, QDir::Dirs, QDir::Name)) {
         if (readSysfsInteger(leds.filePath(name) + QStringLiteral("/max_brightness")).value_or(0) > 0) {
@@ -39,10 +39,24 @@ LinuxKeyboardBacklight::LinuxKeyboardBacklight(QDBusConnection systemBus, Logind
             break;
         }
     }
+    listen();
+    probe();
+}
+
+void LinuxKeyboardBacklight::attach(QDBusConnection systemBus) {
+    {
+        std::lock_guard lock(m_mutex);
+        m_bus = std::move(systemBus);
+    }
+    listen();
+    probe();
+}
+
+// Main thread, where the bus is only ever replaced.
+void LinuxKeyboardBacklight::listen() {
     m_changedSignal = std::make_unique<dbus::SignalConnection>(
         m_bus, upower, kbdPath, kbdInterface, QStringLiteral("BrightnessChanged"), QStringList{},
         [this](const QDBusMessage& message) { brightnessChanged(message); });
-    probe();
 }
 
 LinuxKeyboardBacklight::~LinuxKeyboardBacklight() = default;
@@ -127,11 +141,12 @@ bool LinuxKeyboardBacklight::setBrightness(float level) {
     std::unique_lock lock(m_mutex);
     if (m_mode == Mode::upower) {
         const int value = static_cast<int>(std::lround(clamped * m_max));
+        const QDBusConnection bus = m_bus;
         lock.unlock();
         auto call =
             QDBusMessage::createMethodCall(upower, kbdPath, kbdInterface, QStringLiteral("SetBrightness"));
         call << value;
-        dbus::sendAndForget(m_bus, call);
+        dbus::sendAndForget(bus, call);
         return true;
     }
     if (m_mode != Mode::led) {

@@ -34,22 +34,26 @@ public:
     bool setBrightness(float level) override;
     bool reportsChanges() const override;
     kit::Subscription observe(std::function<void(Change)> changed) override;
+    // A system bus that answered only after launch, used from now on as if it had been there from the
+    // start. Main thread.
+    void attach(QDBusConnection systemBus);
 
 private:
     enum class Mode { probing, upower, led, none };
 
+    void listen();
     void probe();
     void settle(Mode mode, int max = 0, int level = 0);
     void brightnessChanged(const QDBusMessage& message);
 
-    QDBusConnection m_bus;
     LogindSession& m_session;
     QString m_ledFolder;
     QString m_ledName;
     std::unique_ptr<dbus::SignalConnection> m_changedSignal;
     kit::Signal<Change> m_changed;
 
-    mutable std::mutex m_mutex; // guards what the readers see
+    mutable std::mutex m_mutex; // guards what the readers see, and the bus the writers send on
+    QDBusConnection m_bus;
     Mode m_mode = Mode::probing;
     int m_max = 0;
     int m_level = 0;

@@ -105,6 +105,14 @@ kit::Subscription LinuxPowerSource::observe(std::function<void(Change)> changed)
     });
 }
 
+void LinuxPowerSource::attach(QDBusConnection systemBus) {
+    m_bus = std::move(systemBus);
+    if (m_watching) {
+        stopWatching();
+        startWatching();
+    }
+}
+
 void LinuxPowerSource::startWatching() {
     m_watching = true;
     const quint64 generation = ++m_generation;

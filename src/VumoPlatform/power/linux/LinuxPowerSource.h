@@ -32,6 +32,9 @@ public:
     std::optional<std::vector<PowerSourceDescription>> powerSources() const override;
     bool lowPowerMode() const override;
     kit::Subscription observe(std::function<void(Change)> changed) override;
+    // A system bus that answered only after launch, used from now on as if it had been there from the
+    // start. Main thread.
+    void attach(QDBusConnection systemBus);
 
     // The description of a UPower device's properties; `onBattery` decides when its state is unknown.
     static std::vector<PowerSourceDescription> describe(const QVariantMap& device, bool onBattery);
