@@ -633,6 +633,8 @@ TEST_F(NotchDragTest, CtrlVInAnOpenNotchAddsTheClipboardToTheTray) {
         bool fromNotch;
         Qt::KeyboardModifiers modifiers;
         bool handled;
+        // What the Tray's banner says afterwards, when it says something.
+        QString banner = {};
     };
     const auto copyFile = [](NotchDragTest& t) {
         t.pasteboard.copy(
@@ -659,6 +661,13 @@ TEST_F(NotchDragTest, CtrlVInAnOpenNotchAddsTheClipboardToTheTray) {
         {"Ctrl+Alt+V", copyFile, true, Qt::ControlModifier | Qt::AltModifier, false},
         {"Ctrl+Super+V", copyFile, true, Qt::ControlModifier | Qt::MetaModifier, false},
         {"an empty clipboard", [](NotchDragTest&) {}, true, Qt::ControlModifier, false},
+        {"an owner that never answers",
+         [&](NotchDragTest& t) {
+             copyFile(t);
+             t.pasteboard.hang();
+         },
+         true, Qt::ControlModifier, false,
+         QStringLiteral("Couldn't paste: the application that copied it didn't answer")},
         {"a text field holding the keyboard",
          [&](NotchDragTest& t) {
              copyFile(t);
@@ -687,7 +696,11 @@ TEST_F(NotchDragTest, CtrlVInAnOpenNotchAddsTheClipboardToTheTray) {
         QCoreApplication::sendEvent(row.fromNotch ? &notchWindow : &settingsWindow, &key);
         settle();
         EXPECT_EQ(tray.items().size(), row.handled ? 1u : 0u);
-        if (row.handled) {
+        if (!row.banner.isEmpty()) {
+            EXPECT_EQ(runner->state().value,
+                      services::PipelineRunState::Value(services::PipelineRunState::Failed{row.banner}));
+            EXPECT_EQ(model.state(), NotchState::open(RudaTab::tray));
+        } else if (row.handled) {
             EXPECT_EQ(model.state(), NotchState::open(RudaTab::tray));
         } else if (model.state().isOpen()) {
             EXPECT_EQ(model.state(), NotchState::open(RudaTab::ruda));

@@ -85,7 +85,7 @@ struct NotchSurfaceFixture : ::testing::Test, FakeServiceBackends {
         hub().refreshQuickApps();
     }
     // What each screen's Desk actions reach.
-    RudaActionsEnvironment rudaEnvironment() { return {notifications, clock, pasteboard, hub()}; }
+    RudaActionsEnvironment rudaEnvironment() { return {notifications, clock, hub()}; }
 
     // A model with a panel over recording windows, as the window controller builds them.
     std::unique_ptr<NotchViewModel> makeModel(services::NotchGeometry geometry = notchedScreen()) {

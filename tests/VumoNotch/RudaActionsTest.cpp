@@ -1,5 +1,6 @@
 #include "RudaRig.h"
 
+#include "VumoNotch/core/surface/NotchDropRouter.h"
 #include "VumoNotch/desk/RudaActions.h"
 #include "VumoNotch/desk/audio/AudioDeviceActions.h"
 #include "VumoNotch/desk/calendar/CalendarActions.h"
@@ -45,6 +46,8 @@ struct RudaActionsTest : RudaRig, ::testing::WithParamInterface<std::tuple<Actio
             observations.push_back(notifications.observe<int>(
                 name, std::weak_ptr<int>(observer), [this, name](int&) { posted.emplace_back(name); }));
         }
+        // As the window controller joins each notch to its drop road.
+        model->onPasteIntoTray = [this] { dropRouter.paste(*model); };
     }
 
     RudaActions& desk() { return actions; }
@@ -61,6 +64,13 @@ struct RudaActionsTest : RudaRig, ::testing::WithParamInterface<std::tuple<Actio
     }
 
     std::unique_ptr<NotchViewModel> model = makeModel();
+    NotchDropRouter dropRouter{{.settings = settings,
+                                .tray = hub().trayStore(),
+                                .pipelines = hub().pipelineRunner(),
+                                .clipboard = pasteboard,
+                                .altKeyDown = [] { return false; },
+                                .outputFolder = [this] { return dataFolder.path(); },
+                                .filesAdded = [](const std::vector<services::TrayItem>&) {}}};
     RudaActions actions{*model, rudaEnvironment()};
     // Each widget's own actions, over the same Desk actions.
     TodoActions todosActions{actions};
@@ -116,7 +126,7 @@ const ActionRow rows[] = {
          EXPECT_EQ(t.model->state(), NotchState::open(RudaTab::tray));
      },
      nullptr},
-    {"pasting from an owner that never answers adds nothing and keeps the tab",
+    {"pasting from an owner that never answers adds nothing and says so on the Tray's banner",
      [](RudaActionsTest& t) {
          t.model->send(NotchEvent::click());
          t.pasteboard.copy({{QStringLiteral("text/uri-list")}, {t.file("pasted.txt")}, {}, {}});
@@ -126,7 +136,10 @@ const ActionRow rows[] = {
      },
      [](RudaActionsTest& t) {
          EXPECT_TRUE(t.tray().items().empty());
-         EXPECT_EQ(t.model->state(), NotchState::open(RudaTab::ruda));
+         EXPECT_EQ(t.model->state(), NotchState::open(RudaTab::tray));
+         EXPECT_EQ(t.hub().pipelineRunner().state().value,
+                   services::PipelineRunState::Value(services::PipelineRunState::Failed{
+                       QStringLiteral("Couldn't paste: the application that copied it didn't answer")}));
      },
      nullptr},
     {"pasting what the Tray does not take changes nothing and keeps the tab",

@@ -39,12 +39,9 @@ void RudaActions::undoPipeline() {
 }
 
 void RudaActions::pasteIntoTray() {
-    hub().trayStore().addFromClipboard(m_environment.clipboard,
-                                       [model = QPointer<NotchViewModel>(&m_model)](const auto& added) {
-                                           if (model && !added.empty()) {
-                                               model->send(kit::NotchEvent::selectTab(kit::RudaTab::tray));
-                                           }
-                                       });
+    if (m_model.onPasteIntoTray) {
+        m_model.onPasteIntoTray();
+    }
 }
 
 void RudaActions::removeTrayItems(const std::vector<services::TrayItem>& items) {

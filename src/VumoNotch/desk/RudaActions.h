@@ -17,9 +17,6 @@ namespace vumo::kit {
 class ClockSource;
 class NotificationCenter;
 } // namespace vumo::kit
-namespace vumo::platform {
-class GeneralPasteboard;
-}
 
 namespace vumo::app {
 
@@ -41,8 +38,6 @@ struct RudaNotifications {
 struct RudaActionsEnvironment {
     kit::NotificationCenter& notifications;
     const kit::ClockSource& clock; // "now" for a timer's pause or resume
-    // The desktop's clipboard, read when the Tray pastes.
-    platform::GeneralPasteboard& clipboard;
     // The services every screen's Desk shares.
     RudaHub& hub;
 };
@@ -72,7 +67,8 @@ public:
     // Tray tab.
     // Undoes the last pipeline run and takes the files it deleted off the Tray.
     Q_INVOKABLE void undoPipeline() override;
-    // Adds what the clipboard holds; once something came in, the Tray tab shows.
+    // Adds what the clipboard holds through the notch's drop road; the Tray tab shows once something
+    // came in, or to say why nothing did.
     Q_INVOKABLE void pasteIntoTray() override;
     void removeTrayItems(const std::vector<services::TrayItem>& items) override;
     Q_INVOKABLE void clearTray() override;

@@ -436,7 +436,7 @@ void AppDelegate::startNotchSurface() {
     startRudaServices();
     p.panelFactory = std::make_unique<X11NotchPanelFactory>(
         p.clock, p.reduceMotion, p.artworkCache,
-        RudaActionsEnvironment{p.notifications, p.clock, *p.pasteboard, *p.hub}, p.switches.buddyDebug);
+        RudaActionsEnvironment{p.notifications, p.clock, *p.hub}, p.switches.buddyDebug);
     p.clicks = std::make_unique<platform::X11GlobalClickMonitor>();
     p.panelFactory->setDropSupport(
         {&p.scheduler, platform::privateTemporaryFolder().value_or(QDir::tempPath()), &p.promisedFiles,

@@ -21,6 +21,10 @@ public:
     static constexpr const char* unansweredText =
         "Couldn't paste: the application that copied it didn't answer";
 
+    // Which of the desktop's selections a read takes: the clipboard, or the text last selected anywhere,
+    // which a middle click pastes.
+    enum class Selection { clipboard, primary };
+
     // What a reader asks of a copy, and how much of it: the owner of a copy is another application,
     // which may offer any amount of data, or take any time to hand it over, or never answer at all.
     struct Reading {
@@ -34,6 +38,7 @@ public:
         qsizetype dataBytes = 0;
         // Whether local files are looked for first; a reading for text alone goes straight to the text.
         bool files = true;
+        Selection selection = Selection::clipboard;
     };
 
     // One copy as read: its types, then the first of its local files, its text that is not blank, and

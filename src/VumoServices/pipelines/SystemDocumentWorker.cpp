@@ -3,12 +3,12 @@
 #include "VumoServices/pipelines/PipelineSupport.h"
 
 #include "VumoPlatform/files/AtomicFile.h"
+#include "VumoPlatform/files/RegularFile.h"
 #include "VumoServices/pipelines/DocumentType.h"
 #include "VumoServices/pipelines/PageStyle.h"
 #include "VumoServices/pipelines/PlainTextDecoding.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QFontDatabase>
 #include <QStringDecoder>
 
@@ -64,11 +64,8 @@ std::unique_ptr<QTextDocument> newDocument() {
 }
 
 std::optional<QByteArray> contentsOf(const QString& path) {
-    if (!QFileInfo(path).isFile()) {
-        return std::nullopt;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    if (!platform::openRegularFile(file, path)) {
         return std::nullopt;
     }
     QByteArray bytes = file.readAll();

@@ -188,7 +188,8 @@ void TrayStore::insert(std::vector<TrayItem> added, const Completion& completion
     }
 }
 
-void TrayStore::addFromPasteboard(const platform::Pasteboard& pasteboard, Completion completion) {
+void TrayStore::addFromPasteboard(const platform::Pasteboard& pasteboard, Completion completion,
+                                  FailureHandler failed) {
     const bool fromOtherDevice = pasteboard.isFromOtherDevice();
     auto finish = [this, fromOtherDevice,
                    completion = std::move(completion)](const std::vector<TrayItem>& added) {
@@ -200,7 +201,7 @@ void TrayStore::addFromPasteboard(const platform::Pasteboard& pasteboard, Comple
     };
     // Web addresses among them add nothing, and then nothing else is tried either.
     if (const QList<QUrl> urls = pasteboard.urls(); !urls.isEmpty()) {
-        add(urls, false, std::move(finish));
+        add(urls, false, std::move(finish), std::move(failed));
         return;
     }
     const auto nothing = [this, finish] { m_guard.handle().postToMain([finish] { finish({}); }); };
@@ -218,7 +219,8 @@ void TrayStore::addFromPasteboard(const platform::Pasteboard& pasteboard, Comple
         return;
     }
     // A large picture takes a while to encode: that happens on the queue too.
-    m_queue.async([this, handle = m_guard.handle(), picture = std::move(picture), text, base, finish] {
+    m_queue.async([this, handle = m_guard.handle(), picture = std::move(picture), text, base, finish,
+                   failed = std::move(failed)] {
         QString path;
         if (picture) {
             QByteArray png;
@@ -230,17 +232,18 @@ void TrayStore::addFromPasteboard(const platform::Pasteboard& pasteboard, Comple
         } else if (platform::writeFileAtomically(base + QStringLiteral(".txt"), text.toUtf8())) {
             path = base + QStringLiteral(".txt");
         }
-        handle.postToMain([this, path, finish] {
+        handle.postToMain([this, path, finish, failed] {
             if (path.isEmpty()) {
                 finish({});
             } else {
-                add({QUrl::fromLocalFile(path)}, true, finish);
+                add({QUrl::fromLocalFile(path)}, true, finish, failed);
             }
         });
     });
 }
 
-void TrayStore::addFromClipboard(platform::GeneralPasteboard& clipboard, Completion completion) {
+void TrayStore::addFromClipboard(platform::GeneralPasteboard& clipboard, Completion completion,
+                                 FailureHandler failed) {
     // Large enough for whatever a user pastes on purpose, small enough to bound what an owner can make
     // us hold.
     const platform::GeneralPasteboard::Reading reading{
@@ -249,8 +252,8 @@ void TrayStore::addFromClipboard(platform::GeneralPasteboard& clipboard, Complet
         .imageSize = QSize(8192, 8192),
         .dataBytes = 256 * 1024 * 1024,
     };
-    clipboard.readCopy(reading, [this, handle = m_guard.handle(),
-                                 completion = std::move(completion)](platform::GeneralPasteboard::Copy copy) {
+    clipboard.readCopy(reading, [this, handle = m_guard.handle(), completion = std::move(completion),
+                                 failed = std::move(failed)](platform::GeneralPasteboard::Copy copy) {
         if (!handle.isAlive()) {
             return;
         }
@@ -259,13 +262,16 @@ void TrayStore::addFromClipboard(platform::GeneralPasteboard& clipboard, Complet
         if (copy.unanswered || webAddresses) {
             if (copy.unanswered) {
                 qCWarning(servicesLog, "%s", platform::GeneralPasteboard::unansweredText);
+                if (failed) {
+                    failed(QString::fromUtf8(platform::GeneralPasteboard::unansweredText));
+                }
             }
             if (completion) {
                 completion({});
             }
             return;
         }
-        addFromPasteboard(platform::CopyPasteboard(std::move(copy)), completion);
+        addFromPasteboard(platform::CopyPasteboard(std::move(copy)), completion, failed);
     });
 }
 

@@ -59,11 +59,15 @@ public:
     void add(const QList<QUrl>& urls, bool move, Completion completion = {}, FailureHandler failed = {});
     // Adds the pasteboard's URLs by copy; without URLs, its picture as "Pasted <stamp>.png", else its
     // text as "Pasted <stamp>.txt", each moved in. Items pasted from another device are marked so.
-    // The completion gets the new items (none when nothing usable was pasted).
-    void addFromPasteboard(const platform::Pasteboard& pasteboard, Completion completion = {});
+    // The completion gets the new items (none when nothing usable was pasted); `failed` hears of each
+    // file that could not be brought in, as for add().
+    void addFromPasteboard(const platform::Pasteboard& pasteboard, Completion completion = {},
+                           FailureHandler failed = {});
     // Reads the clipboard away from the main thread and adds it as addFromPasteboard does, once read;
-    // an owner that did not answer in time adds nothing, and the paste says why in the log.
-    void addFromClipboard(platform::GeneralPasteboard& clipboard, Completion completion = {});
+    // an owner that did not answer in time adds nothing, and `failed` hears
+    // GeneralPasteboard::unansweredText before the completion.
+    void addFromClipboard(platform::GeneralPasteboard& clipboard, Completion completion = {},
+                          FailureHandler failed = {});
     // Removal, clearing and eviction put the item's file in the desktop's trash and delete the
     // rest of its folder, on the queue: a file moved into the Tray may be its only copy. A file that
     // cannot be put there keeps its folder.

@@ -81,7 +81,7 @@ protected:
 
     void start(bool outlined) {
         factory = std::make_unique<X11NotchPanelFactory>(
-            clock, reduceMotion, artworkCache, RudaActionsEnvironment{notifications, clock, pasteboard, hub},
+            clock, reduceMotion, artworkCache, RudaActionsEnvironment{notifications, clock, hub},
             outlined);
         const NotchModelEnvironment context{settings, clock, scheduler, haptics, metrics, profile};
         controller = std::make_unique<NotchWindowController>(

@@ -259,9 +259,9 @@ TEST_P(TodoWidgetOnX11, TheWheelScrollsALongListAndKeepsTheDrawerOpen) {
     EXPECT_EQ(app.lastState(), "open");
 }
 
-// The composer pastes what the application's own clipboard reader hands it: the text another
-// application copied, and from an owner that never answers, nothing but the message, after which the
-// field still takes what is typed.
+// The composer pastes what the application's own clipboard reader hands it, by key from the clipboard
+// and by middle click from the selection: the text another application copied, and from an owner that
+// never answers, nothing but the message, shown under the field until the next edit.
 TEST_P(TodoWidgetOnX11, TheComposerPastesTheReadersTextAndGivesUpOnAnOwnerThatNeverAnswers) {
     QTemporaryDir folder;
     const QString words = folder.filePath(QStringLiteral("words"));
@@ -308,11 +308,45 @@ TEST_P(TodoWidgetOnX11, TheComposerPastesTheReadersTextAndGivesUpOnAnOwnerThatNe
         return app.errors().contains(
             QStringLiteral("Couldn't paste: the application that copied it didn't answer"));
     })) << app.errors().toStdString();
+    const QString notice = QStringLiteral("paste the application that copied it didn t answer");
+    EXPECT_TRUE(waitUntil([&] { return screen("todo-unanswered").contains(notice); }))
+        << screen("todo-unanswered").toStdString();
     type("Eggs");
+    EXPECT_TRUE(waitUntil([&] { return !screen("todo-typed-after").contains(notice); }))
+        << screen("todo-typed-after").toStdString();
     key("Return");
     EXPECT_TRUE(waitUntil([&] { return stored() == "Eggs|0\nPasted milk|0"; })) << stored().toStdString();
-    hung.kill();
-    hung.waitForFinished();
+
+    const auto middleClick = [&] {
+        xdotool(
+            {"mousemove", QString::number(composer->x() + 60), QString::number(composer->y()), "click", "2"});
+    };
+    QProcess selected;
+    ASSERT_TRUE(own(selected, QStringLiteral("/usr/bin/xclip"),
+                    {"-selection", "primary", "-t", "UTF8_STRING", "-i", words, "-quiet"}));
+    ASSERT_TRUE(waitUntil([&] {
+        return vumo::test::runTool("/usr/bin/xclip", {"-selection", "primary", "-o"}).output == "Pasted milk";
+    }));
+    middleClick();
+    ASSERT_TRUE(waitUntil([&] { return screen("todo-middle-pasted").startsWith("pasted milk"); }))
+        << screen("todo-middle-pasted").toStdString();
+    key("ctrl+a");
+    key("BackSpace");
+
+    QProcess hungSelection;
+    ASSERT_TRUE(own(hungSelection,
+                    qEnvironmentVariable("VUMO_BUILD_DIR") + QStringLiteral("/bin/vumo-clipboard-owner"),
+                    {"--never-answer", "--primary", "text/plain", words}));
+    ASSERT_TRUE(waitUntil([&] { return hungSelection.readAllStandardOutput().contains("owned"); }));
+    selected.kill();
+    selected.waitForFinished();
+    middleClick();
+    EXPECT_TRUE(waitUntil([&] { return screen("todo-middle-unanswered").contains(notice); }))
+        << screen("todo-middle-unanswered").toStdString();
+    for (QProcess* owner : {&hung, &hungSelection}) {
+        owner->kill();
+        owner->waitForFinished();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktop, TodoWidgetOnX11, testing::Bool(),

@@ -11,6 +11,7 @@
 #include "VumoSync/repository/RudaRepository.h"
 #include "VumoSync/store/ModelContext.h"
 #include "VumoUI/tokens/Vumo.h"
+#include "support/ClipboardQuestions.h"
 #include "support/OcrText.h"
 #include "support/QmlScene.h"
 
@@ -179,6 +180,24 @@ TEST_F(NotesWidgetQml, WithoutAStoreTypingLeavesTheEditorEmpty) {
     EXPECT_EQ(test::readFolded(shot, test::sceneRect(placeholder).adjusted(-2, -2, 2, 2)),
               "nothing can be saved: damaged");
     EXPECT_EQ(ownSaves(), 0);
+}
+
+// A store refused while the note is shown stops its keys without asking the clipboard anything on
+// the way: each question would wait on the clipboard's owner, on the main thread.
+TEST_F(NotesWidgetQml, AStoreRefusedWhileShownStopsTheNoteWithoutAskingTheClipboard) {
+    arrive(QStringLiteral("stored"));
+    ASSERT_NE(load(), nullptr);
+    click(test::sceneRect(findItem(root, "noteScroller")).center());
+    ASSERT_TRUE(editor->hasActiveFocus());
+    const test::ClipboardQuestions* questions = test::ClipboardQuestions::install();
+    editor->setProperty("cursorPosition", 6);
+    type("!");
+    EXPECT_EQ(editor->property("text").toString(), "stored!");
+    hub().setRepository(nullptr);
+    hub().setStoreProblem(QStringLiteral("damaged"));
+    type("a");
+    EXPECT_FALSE(editor->property("text").toString().contains('a'));
+    EXPECT_EQ(questions->asked(), 0);
 }
 
 } // namespace

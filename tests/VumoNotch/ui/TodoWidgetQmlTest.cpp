@@ -13,6 +13,7 @@
 #include "VumoSync/repository/RudaRepository.h"
 #include "VumoSync/store/ModelContext.h"
 #include "VumoUI/tokens/Vumo.h"
+#include "support/ClipboardQuestions.h"
 #include "support/OcrText.h"
 #include "support/QmlScene.h"
 #include "support/WaitUntil.h"
@@ -120,6 +121,21 @@ TEST_F(TodoWidgetQml, ARefusedStoreIsSaidAndTheFieldTakesNothing) {
     }
     EXPECT_EQ(field->property("text").toString(), "");
     EXPECT_EQ(presenter.draft(), "");
+}
+
+// A store refused while the Desk shows stops the field taking keys without asking the clipboard
+// anything: each question would wait on the clipboard's owner here, on the main thread.
+TEST_F(TodoWidgetQml, AStoreRefusedWhileShownStopsTheFieldWithoutAskingTheClipboard) {
+    hub().setRepository(nullptr);
+    ASSERT_NE(load(), nullptr);
+    QQuickItem* field = findItem(root, "composerField");
+    click(field);
+    type("ab");
+    const test::ClipboardQuestions* questions = test::ClipboardQuestions::install();
+    hub().setStoreProblem(QStringLiteral("damaged"));
+    type("cd");
+    EXPECT_EQ(field->property("text").toString(), "ab");
+    EXPECT_EQ(questions->asked(), 0);
 }
 
 // Keys typed while the store opens stay in the field, and what was sent with Return goes in once it is

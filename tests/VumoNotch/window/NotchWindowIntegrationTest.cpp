@@ -122,7 +122,7 @@ protected:
         hub = std::make_unique<RudaHub>(hubEnvironment(*settings, clock, scheduler, dataFolder.path()));
         factory = std::make_unique<X11NotchPanelFactory>(
             clock, reduceMotion, artworkCache,
-            RudaActionsEnvironment{notifications, clock, pasteboard, *hub});
+            RudaActionsEnvironment{notifications, clock, *hub});
         if (shelf) {
             shelf->hub = hub.get();
             factory->setTrayShelfEnvironment(*shelf);

@@ -108,4 +108,47 @@ TEST(QtGeneralPasteboardOnX11, OtherOwnersCopiesAreCountedAndReadWithoutQtsClipb
     answering.waitForFinished();
 }
 
+// The selection a middle click pastes is read on its own, beside the clipboard.
+TEST(QtGeneralPasteboardOnX11, TheSelectionIsReadApartFromTheClipboard) {
+    QTemporaryDir folder;
+    const auto write = [&](const QString& name, const QByteArray& bytes) {
+        QFile file(folder.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    };
+    QtGeneralPasteboard pasteboard;
+    const long before = pasteboard.changeCount();
+    QProcess copied;
+    copied.start(QStringLiteral("/usr/bin/xclip"),
+                 {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-i"),
+                  write(QStringLiteral("copied"), "copied"), QStringLiteral("-quiet")});
+    ASSERT_TRUE(waitUntil([&] { return pasteboard.changeCount() != before; }));
+    QProcess selected;
+    selected.start(QStringLiteral("/usr/bin/xclip"),
+                   {QStringLiteral("-selection"), QStringLiteral("primary"), QStringLiteral("-i"),
+                    write(QStringLiteral("selected"), "selected"), QStringLiteral("-quiet")});
+    ASSERT_TRUE(selected.waitForStarted());
+
+    const auto read = [&](GeneralPasteboard::Selection selection) {
+        std::optional<QString> text;
+        const GeneralPasteboard::Reading reading{.skipTypes = {},
+                                                 .textBytes = 1024,
+                                                 .imageSize = {},
+                                                 .dataBytes = 0,
+                                                 .files = false,
+                                                 .selection = selection};
+        pasteboard.readCopy(reading,
+                            [&](GeneralPasteboard::Copy copy) { text = copy.text.value_or(QString()); });
+        EXPECT_TRUE(waitUntil([&] { return text.has_value(); }));
+        return text.value_or(QString());
+    };
+    EXPECT_TRUE(waitUntil([&] { return read(GeneralPasteboard::Selection::primary) == "selected"; }));
+    EXPECT_EQ(read(GeneralPasteboard::Selection::clipboard), "copied");
+    for (QProcess* owner : {&copied, &selected}) {
+        owner->kill();
+        owner->waitForFinished();
+    }
+}
+
 } // namespace

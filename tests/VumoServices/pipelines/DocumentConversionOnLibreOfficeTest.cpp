@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 using namespace vumo;
@@ -207,6 +208,41 @@ TEST_F(DocumentConversionOnLibreOffice, DocumentsThatCannotBeConvertedSayWhy) {
         SCOPED_TRACE(row.file.toStdString());
         EXPECT_EQ(failureOf(convert({in(row.file)}, DocumentFormat::docx, DocumentFormat::pdf)), row.message);
     }
+}
+
+// Names from an old archive, in Latin-1: each document is read by its bytes, through LibreOffice and
+// poppler alike, and its output is named in text.
+TEST_F(DocumentConversionOnLibreOffice, DocumentsWhoseNamesAreNotTextAreConverted) {
+    const QString docx = officeDocuments({QStringLiteral("docx")}).value(0);
+    write(QStringLiteral("made.txt"), knownLines.join(QLatin1Char('\n')).toUtf8());
+    const auto latin1 = [&](const QString& made, const QByteArray& name) {
+        const QByteArray bytes = QFile::encodeName(in()) + name;
+        EXPECT_EQ(::rename(QFile::encodeName(made).constData(), bytes.constData()), 0);
+        return QUrl::fromEncoded("file://" + bytes.toPercentEncoding("/"));
+    };
+    const QUrl document = latin1(docx, "caf\xe9.docx");
+    const QUrl text = latin1(in(QStringLiteral("made.txt")), "men\xfa.txt");
+    struct Row {
+        QUrl source;
+        DocumentFormat target;
+        QString produced;
+    };
+    const Row rows[] = {
+        {document, DocumentFormat::pdf, QStringLiteral("caf\uFFFD.pdf")},
+        {text, DocumentFormat::odt, QStringLiteral("men\uFFFD.odt")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.produced.toStdString());
+        const services::DocumentConvertPipeline pipeline(m_worker, m_paper, DocumentFormat::docx, row.target);
+        EXPECT_EQ(producedNames(pipeline.run({row.source}, out(), {})), QStringList{row.produced});
+    }
+    EXPECT_EQ(pdfLines(out(QStringLiteral("caf\uFFFD.pdf"))), knownLines);
+    // The PDF's text, read by poppler from a name that is not text either.
+    const QUrl pdf = latin1(out(QStringLiteral("caf\uFFFD.pdf")), "r\xe9sum\xe9.pdf");
+    const services::DocumentConvertPipeline toText(m_worker, m_paper, DocumentFormat::txt,
+                                                   DocumentFormat::pdf);
+    EXPECT_EQ(producedNames(toText.run({pdf}, out(), {})),
+              QStringList{QStringLiteral("r\uFFFDsum\uFFFD.txt")});
 }
 
 TEST_F(DocumentConversionOnLibreOffice, WithoutLibreOfficeTheUserIsToldWhatIsNeeded) {

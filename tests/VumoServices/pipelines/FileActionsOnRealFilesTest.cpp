@@ -412,8 +412,6 @@ TEST_F(FileActionsOnRealFiles, AFullDiskNamesTheFileAndTheSystemsReasonAndLeaves
     EXPECT_EQ(outputNames(), QStringList{});
 }
 
-// A picture cut short is refused, not filled with grey: a user who deletes the original after
-// stripping it would keep a broken copy.
 // A name from an old archive, in Latin-1: the file is read by its bytes, and its output is named in
 // text.
 TEST_F(FileActionsOnRealFiles, APictureWhoseNameIsNotTextIsStripped) {
@@ -433,6 +431,8 @@ TEST_F(FileActionsOnRealFiles, APictureWhoseNameIsNotTextIsStripped) {
     EXPECT_TRUE(QFile::exists(produced->front().toLocalFile()));
 }
 
+// A picture cut short is refused, not filled with grey: a user who deletes the original after
+// stripping it would keep a broken copy.
 TEST_F(FileActionsOnRealFiles, APictureCutShortIsCalledDamagedAndMakesNothing) {
     QDir().mkpath(in({}));
     for (const char* name : {"cut.jpg", "cut.png"}) {

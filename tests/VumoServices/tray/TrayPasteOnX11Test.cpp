@@ -52,7 +52,9 @@ protected:
 
     std::vector<TrayItem> pasteClipboard() {
         std::optional<std::vector<TrayItem>> added;
-        store.addFromClipboard(clipboard, [&](const std::vector<TrayItem>& items) { added = items; });
+        store.addFromClipboard(
+            clipboard, [&](const std::vector<TrayItem>& items) { added = items; },
+            [&](const QString& message) { failures.append(message); });
         EXPECT_TRUE(waitUntil([&] { return added.has_value(); }));
         return added.value_or(std::vector<TrayItem>{});
     }
@@ -72,6 +74,8 @@ protected:
     kit::ManualClock clock;
     TrayStore store{dir.filePath(QStringLiteral("Tray")), queue, settings, clock, dir.path()};
     platform::QtGeneralPasteboard clipboard;
+    // What the pastes said went wrong, in order.
+    QStringList failures;
 
 private:
     std::unique_ptr<QProcess> m_owner;
@@ -117,6 +121,8 @@ TEST_F(TrayPasteOnX11, AnOwnerThatNeverAnswersAddsNothingOnceTheReaderGivesUp) {
     offer(QStringLiteral("text/plain"), write(QStringLiteral("words"), "never handed over"), true);
     EXPECT_TRUE(pasteClipboard().empty());
     EXPECT_TRUE(store.items().empty());
+    EXPECT_EQ(failures,
+              QStringList{QStringLiteral("Couldn't paste: the application that copied it didn't answer")});
 }
 
 } // namespace

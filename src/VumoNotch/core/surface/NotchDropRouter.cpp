@@ -96,6 +96,30 @@ void NotchDropRouter::route(NotchViewModel& model, const QList<QUrl>& urls, kit:
     toTray(model, urls, std::move(released), std::move(answer));
 }
 
+void NotchDropRouter::paste(NotchViewModel& model) {
+    // The first failure is shown; the store reports them before the paste's end.
+    auto failure = std::make_shared<QString>();
+    m_environment.tray.addFromClipboard(
+        m_environment.clipboard,
+        [this, alive = std::weak_ptr(m_alive), weakModel = QPointer<NotchViewModel>(&model),
+         failure](const std::vector<services::TrayItem>& added) {
+            if (alive.expired() || (added.empty() && failure->isEmpty())) {
+                return;
+            }
+            if (!failure->isEmpty()) {
+                m_environment.pipelines.showFailure(*failure);
+            }
+            if (weakModel) {
+                weakModel->send(kit::NotchEvent::selectTab(kit::RudaTab::tray));
+            }
+        },
+        [failure](const QString& message) {
+            if (failure->isEmpty()) {
+                *failure = message;
+            }
+        });
+}
+
 void NotchDropRouter::toTray(NotchViewModel& model, const QList<QUrl>& urls, std::function<void()> released,
                              std::function<void(bool taken)> answer) {
     services::TrayStore* store = &m_environment.tray;

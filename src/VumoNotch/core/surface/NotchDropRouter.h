@@ -15,6 +15,9 @@
 namespace vumo::kit {
 class SettingsStore;
 }
+namespace vumo::platform {
+class GeneralPasteboard;
+}
 namespace vumo::services {
 class PipelineRunner;
 class TrayStore;
@@ -24,11 +27,11 @@ namespace vumo::app {
 
 class NotchViewModel;
 
-// Where files dropped on a notch go: the lane under the drop point picks a file action, whose
+// Where files dropped or pasted on a notch go: the lane under the drop point picks a file action, whose
 // results come to the Tray once it succeeds, or the Tray itself, copying or, with Alt, moving. The
 // Tray copies on its own queue, so a drop on it is announced (dropped, or drag exited when nothing
-// could be added) and answered when the copy is done; a copy that failed shows why on the file
-// actions' banner. Main thread.
+// could be added) and answered when the copy is done; a copy or a paste that failed shows why on the
+// file actions' banner. Main thread.
 class NotchDropRouter {
 public:
     struct Environment {
@@ -37,6 +40,8 @@ public:
         services::TrayStore& tray;
         // The file actions the lanes stand for.
         services::PipelineRunner& pipelines;
+        // The desktop's clipboard, read when the Tray pastes.
+        platform::GeneralPasteboard& clipboard;
         // Whether Alt is held now.
         std::function<bool()> altKeyDown;
         // Where file actions write; made when missing.
@@ -54,6 +59,9 @@ public:
     // is gone by then.
     void route(NotchViewModel& model, const QList<QUrl>& urls, kit::Point point,
                std::function<void()> released, std::function<void(bool taken)> answer);
+    // The clipboard's files, picture or text into the Tray of `model`'s open notch, read away from the
+    // main thread. The Tray tab shows once something came in, or to say why nothing did.
+    void paste(NotchViewModel& model);
     // Files dropped on `model` are still being brought into the Tray.
     bool isBringingIn(const NotchViewModel& model) const { return m_pendingTrayDrops.count(&model) != 0; }
 

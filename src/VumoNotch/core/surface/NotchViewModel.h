@@ -137,6 +137,8 @@ public:
     std::function<void(const kit::NotchEffect&)> onEffect;
     // Told whenever the notch's drawn size may have changed.
     std::function<void()> onGeometryChange;
+    // Pastes the clipboard into the Tray through the notch's drop road; none drops the paste.
+    std::function<void()> onPasteIntoTray;
     // While true, the model ignores hoverEnded.
     bool hoverPinned = false;
 

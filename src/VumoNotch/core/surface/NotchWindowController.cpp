@@ -84,6 +84,7 @@ NotchWindowController::NotchWindowController(const NotchModelEnvironment& contex
         .settings = context.settings,
         .tray = drops.tray,
         .pipelines = drops.pipelines,
+        .clipboard = drops.clipboard,
         .altKeyDown = [this] { return m_dragArming && m_dragArming->altKeyDown(); },
         .outputFolder = [this] { return pipelineOutputDirectory(); },
         .filesAdded =
@@ -237,6 +238,12 @@ void NotchWindowController::addDisplay(std::uint32_t id, const services::NotchGe
     };
     updateInteractiveRect(*model, *panel);
     panel->window().setDragHandlers(dragHandlers(*model));
+    model->onPasteIntoTray = [guard = QPointer<NotchWindowController>(this),
+                              weakModel = QPointer<NotchViewModel>(model.get())] {
+        if (guard && weakModel) {
+            guard->m_dropRouter->paste(*weakModel);
+        }
+    };
     panel->window().setDropRect({{0, 0}, {900, NotchDragArming::restingDropHeight}});
     // The controller outlives its panels, and the provider is read only when a menu is asked for.
     panel->window().setContextMenuProvider([this]() -> std::optional<NotchMenu> {
@@ -471,16 +478,7 @@ bool NotchWindowController::handlePaste(const NotchPanelWindow* keyWindow) {
         return false;
     }
     // Whether the clipboard holds anything the Tray takes is known only once its owner answered.
-    m_drops.tray.addFromClipboard(m_drops.clipboard, [guard = QPointer<NotchWindowController>(this),
-                                                      weakModel = QPointer<NotchViewModel>(&model)](
-                                                         const std::vector<services::TrayItem>& added) {
-        if (!guard || added.empty()) {
-            return;
-        }
-        if (weakModel) {
-            weakModel->send(kit::NotchEvent::selectTab(kit::RudaTab::tray));
-        }
-    });
+    m_dropRouter->paste(model);
     return true;
 }
 

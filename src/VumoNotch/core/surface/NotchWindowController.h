@@ -112,10 +112,10 @@ public:
     // Where a drop reads the Alt key and the notch windows trace their drag steps; none (the start):
     // no Alt, no trace. Held weakly.
     void setDragArming(const NotchDragArming* arming);
-    // Ctrl+V typed into `keyWindow`, or into a window that is no notch (none): the open notch reads
-    // the clipboard away from the main thread and adds its files, picture or text to the Tray, then
-    // shows it. Returns whether the key was used, which is never the case outside a notch, with no
-    // notch open or with a text field holding the keyboard.
+    // Ctrl+V typed into `keyWindow`, or into a window that is no notch (none): the open notch pastes
+    // through its drop road, as its Tray's paste button does. Returns whether the key was used,
+    // which is never the case outside a notch, with no notch open or with a text field holding the
+    // keyboard.
     bool handlePaste(const NotchPanelWindow* keyWindow);
     // Where file actions write their results; made when missing.
     QString pipelineOutputDirectory() const;

@@ -83,7 +83,16 @@ Item {
             bottomPadding: widget.textTop
             textFormat: TextEdit.PlainText
             // Nothing typed is taken once the store was refused; while it opens, typing is kept.
-            readOnly: !widget.presenter.takesInput
+            // Keys are held back rather than the editor made read-only: Qt asks the clipboard's
+            // owner, on this thread, whether it could paste at every change of readOnly. Read by
+            // the application's paste too, as is pasteNotice.
+            property bool takesInput: widget.presenter.takesInput
+            // Why the last paste brought nothing, until the next edit.
+            property string pasteNotice: ""
+            Keys.onPressed: (event) => {
+                if (!takesInput && event.key !== Qt.Key_Escape && event.key !== Qt.Key_Tab)
+                    event.accepted = true
+            }
             wrapMode: TextEdit.Wrap
             selectByMouse: true
             font.pixelSize: 11
@@ -94,11 +103,15 @@ Item {
             // Only the user's typing differs from what the presenter holds; text it handed over
             // was set to match it before this runs.
             onTextChanged: {
-                if (text !== widget.presenter.text)
+                if (text !== widget.presenter.text) {
+                    pasteNotice = ""
                     widget.presenter.edit(text)
+                }
             }
             onCursorRectangleChanged: scroller.follow(cursorRectangle)
             onActiveFocusChanged: {
+                if (!activeFocus)
+                    pasteNotice = ""
                 if (!activeFocus && widget.presenter)
                     widget.leave()
             }
@@ -118,7 +131,8 @@ Item {
         color: Vumo.stone.x400
     }
 
-    // At the foot of the panel while the note's last change is not in the store.
+    // At the foot of the panel while the note's last change is not in the store, or a paste brought
+    // nothing.
     Text {
         objectName: "noteSavingNotice"
         anchors.bottom: parent.bottom
@@ -126,7 +140,7 @@ Item {
         width: widget.width - 2 * widget.textLeft
         visible: text !== ""
         bottomPadding: 4
-        text: widget.presenter.savingNotice
+        text: editor.pasteNotice !== "" ? editor.pasteNotice : widget.presenter.savingNotice
         elide: Text.ElideRight
         font.pixelSize: 10
         color: Vumo.semantic.amber

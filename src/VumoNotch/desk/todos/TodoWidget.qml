@@ -53,16 +53,31 @@ WidgetFrame {
                 anchors.verticalCenter: parent.verticalCenter
                 text: widget.presenter.draft
                 // Nothing typed is taken once the records were refused; while they open, the field
-                // keeps what is typed.
-                readOnly: !widget.presenter.takesInput
+                // keeps what is typed. Keys are held back rather than the field made read-only: Qt
+                // asks the clipboard's owner, on this thread, whether it could paste at every change
+                // of readOnly. Read by the application's paste too, as is pasteNotice.
+                property bool takesInput: widget.presenter.takesInput
+                // Why the last paste brought nothing, until the next edit.
+                property string pasteNotice: ""
+                Keys.onPressed: (event) => {
+                    if (!takesInput && event.key !== Qt.Key_Escape && event.key !== Qt.Key_Tab)
+                        event.accepted = true
+                }
                 clip: true
                 font.pixelSize: 13
                 color: Vumo.stone.x100
                 selectionColor: Vumo.ink.x600
                 selectedTextColor: Vumo.stone.x100
-                onTextEdited: widget.presenter.draft = text
+                onTextEdited: {
+                    pasteNotice = ""
+                    widget.presenter.draft = text
+                }
                 onAccepted: widget.presenter.submit()
-                onActiveFocusChanged: widget.presenter.fieldFocused = activeFocus
+                onActiveFocusChanged: {
+                    if (!activeFocus)
+                        pasteNotice = ""
+                    widget.presenter.fieldFocused = activeFocus
+                }
 
                 Text {
                     anchors.fill: parent
@@ -99,7 +114,7 @@ WidgetFrame {
             }
         }
 
-        // Under the composer while the last change is not in the store.
+        // Under the composer while the last change is not in the store, or a paste brought nothing.
         Text {
             id: savingNotice
             objectName: "todoSavingNotice"
@@ -109,7 +124,7 @@ WidgetFrame {
             width: parent.width - x - 8
             visible: text !== ""
             topPadding: 2
-            text: widget.presenter.savingNotice
+            text: field.pasteNotice !== "" ? field.pasteNotice : widget.presenter.savingNotice
             elide: Text.ElideRight
             font.pixelSize: 10
             color: Vumo.semantic.amber

@@ -1,6 +1,7 @@
 #include "VumoPlatform/codecs/module/PopplerPdfTextReader.h"
 
 #include "VumoPlatform/codecs/module/PopplerMessages.h"
+#include "VumoPlatform/files/RegularFile.h"
 
 #include <QRectF>
 
@@ -17,7 +18,10 @@ PopplerPdfTextReader::PopplerPdfTextReader() {
 
 PdfText PopplerPdfTextReader::read(const QString& path) {
     PdfText text;
-    const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
+    // Read by its bytes, as poppler would take the name as text; the file outlives the document.
+    QFile file;
+    const std::unique_ptr<Poppler::Document> document =
+        openRegularFile(file, path) ? Poppler::Document::load(&file) : nullptr;
     if (!document) {
         text.status = PdfText::Status::notPdf;
         return text;

@@ -119,10 +119,9 @@ bool X11ClipboardReader::connect() {
     m_root = screens.data->root;
     m_window = XCB_WINDOW_NONE;
     renewWindow();
-    m_clipboard = atom(QStringLiteral("CLIPBOARD"));
     m_property = atom(QStringLiteral("_VUMO_CLIPBOARD_READ"));
     m_incr = atom(QStringLiteral("INCR"));
-    return m_clipboard != XCB_ATOM_NONE && m_property != XCB_ATOM_NONE;
+    return m_property != XCB_ATOM_NONE;
 }
 
 void X11ClipboardReader::renewWindow() {
@@ -191,7 +190,7 @@ X11ClipboardReader::transfer(const QString& target, qsizetype maxBytes, bool cut
         return std::nullopt;
     }
     xcb_delete_property(m_connection, m_window, m_property);
-    xcb_convert_selection(m_connection, m_window, m_clipboard, targetAtom, m_property, XCB_CURRENT_TIME);
+    xcb_convert_selection(m_connection, m_window, m_selection, targetAtom, m_property, XCB_CURRENT_TIME);
     xcb_flush(m_connection);
 
     const auto stepEnd = [&] {
@@ -207,7 +206,7 @@ X11ClipboardReader::transfer(const QString& target, qsizetype maxBytes, bool cut
             return std::nullopt;
         }
         const auto* notify = reinterpret_cast<const xcb_selection_notify_event_t*>(event.get());
-        if (notify->requestor == m_window && notify->selection == m_clipboard &&
+        if (notify->requestor == m_window && notify->selection == m_selection &&
             notify->target == targetAtom) {
             converted = notify->property != XCB_ATOM_NONE;
         }
@@ -314,6 +313,12 @@ GeneralPasteboard::Copy X11ClipboardReader::readWithin(const GeneralPasteboard::
         // An owner we stopped waiting for may still write to the old window; a new one hears none of it.
         renewWindow();
         m_abandoned = false;
+    }
+    m_selection = reading.selection == GeneralPasteboard::Selection::primary
+                      ? xcb_atom_t(XCB_ATOM_PRIMARY)
+                      : atom(QStringLiteral("CLIPBOARD"));
+    if (m_selection == XCB_ATOM_NONE) {
+        return copy;
     }
     const Clock::time_point end = Clock::now() + std::chrono::milliseconds(readTimeoutMs);
 

@@ -13,8 +13,8 @@
 
 namespace vumo::platform {
 
-// Reads the CLIPBOARD selection over an X connection of its own, so that a worker thread can wait for
-// the owner while the main thread goes on. Every wait has a deadline: an owner that does not answer
+// Reads the CLIPBOARD selection, or PRIMARY, over an X connection of its own, so that a worker thread can
+// wait for the owner while the main thread goes on. Every wait has a deadline: an owner that does not answer
 // costs at most stepTimeoutMs, and a whole read at most readTimeoutMs. Transfers in increments (INCR)
 // are followed to their end, also past what is kept, so the owner is never left waiting on us. One
 // thread at a time.
@@ -61,7 +61,8 @@ private:
     xcb_connection_t* m_connection = nullptr;
     xcb_window_t m_root = XCB_WINDOW_NONE;
     xcb_window_t m_window = XCB_WINDOW_NONE;
-    xcb_atom_t m_clipboard = XCB_ATOM_NONE;
+    // The selection the read under way asks for.
+    xcb_atom_t m_selection = XCB_ATOM_NONE;
     xcb_atom_t m_property = XCB_ATOM_NONE;
     xcb_atom_t m_incr = XCB_ATOM_NONE;
     QHash<QString, xcb_atom_t> m_atoms;
