@@ -96,6 +96,18 @@ void NotchDropRouter::route(NotchViewModel& model, const QList<QUrl>& urls, kit:
     toTray(model, urls, std::move(released), std::move(answer));
 }
 
+void NotchDropRouter::undelivered(NotchViewModel& model, const QStringList& names, bool nothingElse) {
+    if (names.isEmpty()) {
+        return;
+    }
+    m_environment.pipelines.showFailure(
+        QStringLiteral("Couldn't add %1: the application didn't deliver it").arg(names.first()));
+    if (nothingElse) {
+        model.clearDrag();
+        model.send(kit::NotchEvent::dropped());
+    }
+}
+
 void NotchDropRouter::toTray(NotchViewModel& model, const QList<QUrl>& urls, std::function<void()> released,
                              std::function<void(bool taken)> answer) {
     services::TrayStore* store = &m_environment.tray;

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <functional>
@@ -54,6 +55,10 @@ public:
     // is gone by then.
     void route(NotchViewModel& model, const QList<QUrl>& urls, kit::Point point,
                std::function<void()> released, std::function<void(bool taken)> answer);
+    // Files promised in a drop on `model` that their source did not write: the first is named on the
+    // file actions' banner. When `nothingElse` came, the lanes close and the Tray opens to show it,
+    // as for a copy that failed.
+    void undelivered(NotchViewModel& model, const QStringList& names, bool nothingElse);
     // Files dropped on `model` are still being brought into the Tray.
     bool isBringingIn(const NotchViewModel& model) const { return m_pendingTrayDrops.count(&model) != 0; }
 
