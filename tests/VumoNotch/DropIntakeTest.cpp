@@ -33,41 +33,54 @@ void settle() {
 } // namespace
 
 struct PromiseCollectorTest : ::testing::Test {
-    std::shared_ptr<PromiseCollector> start(int expected) {
-        return PromiseCollector::start(expected, 20, scheduler,
-                                       [this](const QList<QUrl>& urls) { reports.push_back(urls); });
+    std::shared_ptr<PromiseCollector> start(const QStringList& promised) {
+        return PromiseCollector::start(promised, 20, scheduler,
+                                       [this](const QList<QUrl>& urls, const QStringList& undelivered) {
+                                           reports.push_back(urls);
+                                           missing.push_back(undelivered);
+                                       });
     }
 
     kit::ManualClock clock;
     platform::ManualScheduler scheduler{clock};
     std::vector<QList<QUrl>> reports;
+    std::vector<QStringList> missing;
 };
 
 TEST_F(PromiseCollectorTest, ReportsOnceWithWhatArrivedWhenAllAnsweredOrTheTimeoutCame) {
     const QString a = QStringLiteral("/tmp/drop/a.png");
     const QString b = QStringLiteral("/tmp/drop/b.png");
+    const QStringList promised{QStringLiteral("a.png"), QStringLiteral("b.png"), QStringLiteral("c.png")};
     const struct {
         const char* what;
         int expected;
-        std::vector<std::optional<QString>> answers;
+        // By promise; a promise's second answer counts for nothing.
+        std::vector<std::pair<int, std::optional<QString>>> answers;
         bool needsTimeout;
         QList<QUrl> reported;
+        QStringList undelivered;
     } rows[] = {
-        {"one fails", 2, {a, std::nullopt}, false, {QUrl::fromLocalFile(a)}},
-        {"one never answers", 3, {a, b}, true, {QUrl::fromLocalFile(a), QUrl::fromLocalFile(b)}},
-        {"all fail", 2, {std::nullopt, std::nullopt}, false, {}},
-        {"none promised counts as one", 0, {a}, false, {QUrl::fromLocalFile(a)}},
+        {"one fails", 2, {{1, std::nullopt}, {0, a}}, false, {QUrl::fromLocalFile(a)}, {"b.png"}},
+        {"one never answers",
+         3,
+         {{0, a}, {1, b}, {1, b}},
+         true,
+         {QUrl::fromLocalFile(a), QUrl::fromLocalFile(b)},
+         {"c.png"}},
+        {"all fail", 2, {{0, std::nullopt}, {1, std::nullopt}}, false, {}, {"a.png", "b.png"}},
+        {"none promised counts as one", 0, {{0, a}}, false, {QUrl::fromLocalFile(a)}, {}},
     };
     for (const auto& row : rows) {
         reports.clear();
+        missing.clear();
         std::weak_ptr<PromiseCollector> weak;
         {
-            const auto collector = start(row.expected);
+            const auto collector = start(promised.mid(0, row.expected));
             weak = collector;
             // The answers come from a worker, as a drag source's writes do.
             std::thread worker([&] {
-                for (const auto& answer : row.answers) {
-                    collector->deliver(answer);
+                for (const auto& [index, answer] : row.answers) {
+                    collector->deliver(index, answer);
                 }
             });
             worker.join();
@@ -83,9 +96,10 @@ TEST_F(PromiseCollectorTest, ReportsOnceWithWhatArrivedWhenAllAnsweredOrTheTimeo
         }
         ASSERT_EQ(reports.size(), 1u) << row.what;
         EXPECT_EQ(reports.front(), row.reported) << row.what;
+        EXPECT_EQ(missing.front(), row.undelivered) << row.what;
 
         // Nothing reports twice, and nothing keeps the collector once it reported.
-        weak.lock() ? weak.lock()->deliver(a) : void();
+        weak.lock() ? weak.lock()->deliver(2, a) : void();
         scheduler.advance(30);
         settle();
         EXPECT_EQ(reports.size(), 1u) << row.what;
@@ -147,6 +161,9 @@ struct DropIntakeTest : ::testing::Test {
             answer(takesDrop);
         };
         handlers.ended = [this] { journal.push_back("ended"); };
+        handlers.undelivered = [this](const QStringList& names, bool nothingElse) {
+            journal.push_back("undelivered " + names.join(',').toStdString() + (nothingElse ? " alone" : ""));
+        };
         intake.setHandlers(handlers);
     }
 
@@ -294,12 +311,14 @@ TEST_F(DropIntakeTest, PromisedFilesArriveUnderCutNamesAndTheDropWaitsForThem) {
     EXPECT_EQ(arrived,
               (QStringList{scratch + QStringLiteral("/c.txt"), scratch + QStringLiteral("/outside.txt")}));
     EXPECT_FALSE(intake.isAwaitingPromisedFiles());
-    EXPECT_EQ(journal, (std::vector<std::string>{"drop"}));
+    // The one its source failed to write is told of first.
+    EXPECT_EQ(journal, (std::vector<std::string>{"undelivered b.txt", "drop"}));
     // The drop is over only once the files are in.
     EXPECT_EQ(outcomes, std::vector<bool>{true});
 }
 
-TEST_F(DropIntakeTest, PromisesThatFailOrNeverAnswerEndTheDragWithoutADrop) {
+// The names of the files that never came end the drag, in place of its plain end.
+TEST_F(DropIntakeTest, PromisesThatFailOrNeverAnswerEndTheDragWithoutADropNamingTheirFiles) {
     pasteboard.promises = {promise(QStringLiteral("a.txt")), promise(QStringLiteral("b.txt"))};
     fetcher.answers = {ScriptedFetcher::Answer::fail, ScriptedFetcher::Answer::drop};
     drop(intake);
@@ -315,7 +334,7 @@ TEST_F(DropIntakeTest, PromisesThatFailOrNeverAnswerEndTheDragWithoutADrop) {
     scheduler.advance(platform::PromisedFileFetcher::timeout);
     settle();
     EXPECT_TRUE(dropped.empty());
-    EXPECT_EQ(journal, (std::vector<std::string>{"ended"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"undelivered a.txt,b.txt alone"}));
     EXPECT_EQ(outcomes, std::vector<bool>{false});
     EXPECT_FALSE(intake.isAwaitingPromisedFiles());
 }

@@ -343,6 +343,29 @@ TEST_F(NotchDragTest, ATrayCopyThatFailsIsRefusedAndSaysWhy) {
                     .isEmpty());
 }
 
+// A file its source was to write and did not: the Tray says so, and with nothing else dropped the
+// lanes give way to it; with other files dropped they stay for the drop.
+TEST_F(NotchDragTest, AFileItsSourceDidNotDeliverIsNamedAndWithNothingElseClosesTheLanes) {
+    start({mainScreen});
+    NotchViewModel& model = *controller->model(1);
+    const NotchDragHandlers& host = windowOf(1).dragHandlers;
+    const QList<QUrl> promised{source(QStringLiteral("report.txt"))};
+    const auto failure = [](const char* name) {
+        return services::PipelineRunState::Value(services::PipelineRunState::Failed{
+            QStringLiteral("Couldn't add %1: the application didn't deliver it").arg(QLatin1String(name))});
+    };
+
+    host.entered(promised);
+    host.undelivered({QStringLiteral("notes.txt")}, false);
+    EXPECT_EQ(model.state(), NotchState::dropTarget());
+    EXPECT_EQ(runner->state().value, failure("notes.txt"));
+
+    host.undelivered({QStringLiteral("report.txt"), QStringLiteral("more.txt")}, true);
+    EXPECT_EQ(model.state(), NotchState::open(RudaTab::tray));
+    EXPECT_TRUE(model.dragLanes().empty());
+    EXPECT_EQ(runner->state().value, failure("report.txt"));
+}
+
 // A name in bytes that are not UTF-8 is read by its bytes: the Tray's copy is the file's, under a name
 // that is text.
 TEST_F(NotchDragTest, AFileWhoseNameIsNotTextIsBroughtIn) {

@@ -230,7 +230,8 @@ const ActionRow rows[] = {
      [](RudaActionsTest& t) {
          t.shortcutsActions.runShortcut({kit::Uuid::random(), QStringLiteral("Upload"),
                                          QStringLiteral("Send it"), QStringLiteral("arrow.up"),
-                                         QStringLiteral("hello")});
+                                         QStringLiteral("hello")},
+                                        {});
          t.shortcutsActions.configureShortcuts();
      },
      [](RudaActionsTest& t) {

@@ -3,7 +3,14 @@
 #include "VumoNotch/desk/RudaActions.h"
 #include "VumoNotch/desk/shortcuts/ShortcutRow.h"
 #include "VumoNotch/desk/shortcuts/ShortcutsWidgetPresenter.h"
+#include "VumoPlatform/shortcuts/linux/ShortcutsFolder.h"
 #include "VumoSync/records/Records.h"
+
+#include "support/WaitUntil.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <QSignalSpy>
 
@@ -39,7 +46,9 @@ TEST(ShortcutRow, ShowsTheUsersLabelWheneverOneIsSet) {
 }
 
 struct ShortcutsWidgetPresenterTest : RudaRig {
-    ShortcutsWidgetPresenterTest() {
+    // Over `library` when given, the fake one otherwise.
+    explicit ShortcutsWidgetPresenterTest(platform::ShortcutLibrary* library = nullptr)
+        : runsWith(library != nullptr ? library : &shortcutLibrary) {
         for (const char* name : {RudaNotifications::openSettings, RudaNotifications::openShortcuts}) {
             observations.push_back(notifications.observe<int>(
                 name, std::weak_ptr<int>(observer), [this, name](int&) { posted.emplace_back(name); }));
@@ -70,7 +79,9 @@ struct ShortcutsWidgetPresenterTest : RudaRig {
         return presenter.rows().index(row, 0).data(ShortcutListModel::shortcutIdRole).toString();
     }
 
+    platform::ShortcutLibrary* runsWith;
     std::unique_ptr<NotchViewModel> model = [this] {
+        shortcuts = runsWith;
         handOver();
         return makeModel();
     }();
@@ -121,6 +132,52 @@ TEST_F(ShortcutsWidgetPresenterTest, ChoosingShortcutsOpensSettingsThenItsShortc
     presenter.configure();
     EXPECT_EQ(posted,
               (std::vector<std::string>{RudaNotifications::openSettings, RudaNotifications::openShortcuts}));
+}
+
+// Programs in a folder of the test's own, made before the hub that runs them.
+struct ShortcutScripts {
+    void write(const QString& name, const QByteArray& body) {
+        QFile file(folder + QLatin1Char('/') + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\n" + body + "\n");
+        file.close();
+        ASSERT_TRUE(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+
+    QTemporaryDir dir;
+    QString folder = dir.filePath(QStringLiteral("Shortcuts"));
+    platform::ShortcutsFolder library{folder};
+};
+
+struct ShortcutsWidgetOnScriptsTest : ShortcutScripts, ShortcutsWidgetPresenterTest {
+    ShortcutsWidgetOnScriptsTest() : ShortcutsWidgetPresenterTest(&library) {}
+
+    // Runs the row's shortcut and waits for its end, which a failure tells.
+    QString failureOfRun(int row) {
+        presenter.run(idAt(row));
+        EXPECT_TRUE(presenter.failure().isEmpty()) << "a run starts without the last one's failure";
+        test::waitUntil([&] { return !presenter.failure().isEmpty(); });
+        return presenter.failure();
+    }
+};
+
+TEST_F(ShortcutsWidgetOnScriptsTest, ARunThatFailsSaysSoWithItsLastLineUntilTheNextRun) {
+    write(QStringLiteral("Backup"), "echo copying\necho 'disk full' >&2\nexit 3");
+    write(QStringLiteral("Silent"), "exit 4");
+    write(QStringLiteral("Fine"), "echo done; touch \"$0.ran\"");
+    store("Backup", QStringLiteral("Back Up Home"), std::nullopt, 0);
+    store("Silent", std::nullopt, std::nullopt, 1);
+    store("Fine", std::nullopt, std::nullopt, 2);
+    store("Gone", std::nullopt, std::nullopt, 3);
+
+    // Under the name the row shows.
+    EXPECT_EQ(failureOfRun(0), "Back Up Home failed: disk full");
+    EXPECT_EQ(failureOfRun(1), "Silent failed: exited with code 4");
+    EXPECT_EQ(failureOfRun(3), "Gone failed: it is missing");
+
+    presenter.run(idAt(2));
+    EXPECT_TRUE(presenter.failure().isEmpty());
+    ASSERT_TRUE(test::waitUntil([&] { return QFileInfo::exists(folder + QStringLiteral("/Fine.ran")); }));
 }
 
 } // namespace

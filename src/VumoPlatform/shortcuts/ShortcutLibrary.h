@@ -29,8 +29,13 @@ public:
     // The names of the shortcuts, in no particular order, handed to `done` on the main thread later;
     // none on any failure. Nothing is called once the library is gone.
     virtual void list(std::function<void(QStringList)> done) = 0;
-    // Starts the shortcut and returns at once; how the run goes is nobody's concern but the log's.
-    virtual void run(const ShortcutRun& run) = 0;
+    // How a run ended: none when it succeeded, otherwise why it failed, in a few words that follow
+    // "<name> failed: ".
+    using RunEnded = std::function<void(const std::optional<QString>& failure)>;
+
+    // Starts the shortcut and returns at once. `ended`, when set, hears how the run ended, on the main
+    // thread, unless the library is gone by then.
+    virtual void run(const ShortcutRun& run, RunEnded ended) = 0;
 };
 
 } // namespace vumo::platform

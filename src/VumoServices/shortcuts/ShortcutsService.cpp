@@ -37,9 +37,11 @@ std::optional<platform::ShortcutRun> ShortcutsService::runFor(const kit::Shortcu
     return run;
 }
 
-void ShortcutsService::run(const kit::ShortcutEntry& entry) {
+void ShortcutsService::run(const kit::ShortcutEntry& entry, platform::ShortcutLibrary::RunEnded ended) {
     if (const auto shortcutRun = runFor(entry)) {
-        m_library.run(*shortcutRun);
+        m_library.run(*shortcutRun, std::move(ended));
+    } else if (ended) {
+        ended(QStringLiteral("its name is not a file name"));
     }
 }
 

@@ -30,8 +30,9 @@ public:
     // The shortcuts' names, sorted, handed to `done` later on the main thread; empty on any failure.
     void available(std::function<void(QStringList)> done);
     // Runs the entry's shortcut by its name, never its label; the text input goes along only when it
-    // is not empty. A name that could step out of the shortcuts' folder runs nothing.
-    void run(const kit::ShortcutEntry& entry);
+    // is not empty. A name that could step out of the shortcuts' folder runs nothing. `ended`, when
+    // set, hears how the run ended, on the main thread.
+    void run(const kit::ShortcutEntry& entry, platform::ShortcutLibrary::RunEnded ended = {});
 
     // Appends the entry unless one with the same shortcut name is chosen already.
     void add(const kit::ShortcutEntry& entry);

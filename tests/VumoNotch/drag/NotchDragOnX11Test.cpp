@@ -234,7 +234,8 @@ TEST_P(NotchDrags, DropsOfFilesPicturesAndDirectSavesLandInTheTray) {
          true},
         // A name that climbs out of the drop's folder stays in it, cut to its last part.
         {{"save", "../../escape.txt", "contained"}, shelf, false, "escape.txt", "contained", true},
-        // A source that answers it could not write adds nothing, and hears that the drop failed.
+        // A source that answers it could not write adds nothing, hears that the drop failed, and the
+        // Tray says so.
         {{"refuse", "broken.txt"}, shelf, false, "", "", false},
     };
     for (const Row& row : rows) {
@@ -274,6 +275,10 @@ TEST_P(NotchDrags, DropsOfFilesPicturesAndDirectSavesLandInTheTray) {
         const QString heard = row.accepted ? "finished accepted" : "finished refused";
         EXPECT_TRUE(waitUntil([&] { return sourceOutput().contains("finished"); }));
         EXPECT_TRUE(sourceOutput().contains(heard)) << sourceOutput().toStdString();
+        if (!row.accepted) {
+            // The lanes give way to the Tray, which says the file did not come.
+            EXPECT_TRUE(waitUntil([&] { return lastState() == "open"; })) << lastState().toStdString();
+        }
         if (row.alt) {
             releaseAlt();
         }

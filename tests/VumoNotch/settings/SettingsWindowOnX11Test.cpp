@@ -1,9 +1,10 @@
 // The settings window of the real executable on a private X server with a window manager: it
 // opens centred from the notch's menu and comes forward again as the same window, opens on the pane
-// the developer's switch names, changes pane on a sidebar click, and keeps its pane and size across
-// closing (Ctrl+W) and its size across launches, while a saved frame it cannot use comes back centred
-// and one too large for the screen, or hanging off it, opens wholly on it. Ctrl+H hides the focused
-// window and Ctrl+Q quits from it.
+// the developer's switch names with its sidebar row in sight, changes pane on a sidebar click, and
+// keeps its pane and size across closing (Ctrl+W) and its size across launches, while a saved frame
+// it cannot use comes back centred and one too large for the screen, or hanging off it, opens wholly
+// on it. Ctrl+H hides the focused window and Ctrl+Q quits from it; Ctrl+, and Ctrl+Q work in the
+// Desk a click opened too.
 #include "SettingsWindowOnScreen.h"
 #include "support/NotchApplication.h"
 #include "support/OcrText.h"
@@ -176,6 +177,36 @@ TEST_F(SettingsWindowOnX11, TheDevelopersSwitchOpensItsPaneAndAFrameThatCannotBe
     }
 }
 
+// A pane far down the sidebar opens with the sidebar scrolled to its row, shown whole: its highlight
+// (lighter than the sidebar, and than a row under the pointer) as tall as a row, in the window.
+TEST_F(SettingsWindowOnX11, APaneFarDownTheSidebarOpensWithItsRowWhollyInSight) {
+    constexpr int rowHeight = 38;
+    QProcessEnvironment environment;
+    environment.insert("VUMO_SETTINGS", "about");
+    ASSERT_TRUE(app.launch({}, environment));
+    const auto opened = shownWindow();
+    ASSERT_TRUE(opened) << app.output().toStdString();
+    EXPECT_EQ(opened->content.size(), defaultSize);
+    ASSERT_TRUE(headerReads("about", "settings-about"));
+
+    const QImage shot = session.screenshot("settings-about-sidebar");
+    // Right of the row's title, where only the highlight is drawn; below the search field.
+    const int x = opened->content.x() + sidebarWidth - 30;
+    int top = -1;
+    int bottom = -1;
+    for (int y = opened->content.top() + 60; y <= opened->content.bottom(); ++y) {
+        if (const int grey = qGray(shot.pixel(x, y)); grey >= 36 && grey <= 50) {
+            top = top < 0 ? y : top;
+            bottom = y;
+        }
+    }
+    ASSERT_GE(top, 0) << "no highlighted row";
+    EXPECT_EQ(bottom - top + 1, rowHeight) << "rows " << top << " to " << bottom;
+    EXPECT_LE(bottom, opened->content.bottom());
+    const std::string row = readFolded(shot, QRect(opened->content.x(), top, sidebarWidth, bottom - top + 1));
+    EXPECT_NE(row.find("about"), std::string::npos) << row;
+}
+
 // Wholly on the screen counts the window manager's title bar and border: the window's corner and
 // its decoration's are not the same.
 TEST_F(SettingsWindowOnX11, ASavedFrameTooLargeOrHangingOffTheScreenOpensWhollyOnIt) {
@@ -240,6 +271,33 @@ TEST_F(SettingsWindowOnX11, CtrlHHidesTheFocusedWindowAndCtrlQQuitsFromIt) {
     session.click(again->content.x() + 500, again->content.y() + 400);
     session.run("/usr/bin/xdotool", {"key", "ctrl+q"});
     EXPECT_TRUE(app.process().waitForFinished(5000)) << "Ctrl+Q quits";
+    EXPECT_EQ(app.process().exitStatus(), QProcess::NormalExit);
+}
+
+// The notch's windows are no window manager's: the Desk a click opens takes the keyboard itself.
+TEST_F(SettingsWindowOnX11, CtrlCommaAndCtrlQWorkInTheDeskAClickOpened) {
+    ASSERT_TRUE(app.launch());
+    const auto openDesk = [&] {
+        session.click(app.centre(), 4);
+        return waitUntil([&] { return app.lastState() == "open"; });
+    };
+    ASSERT_TRUE(openDesk()) << app.lastState().toStdString();
+    session.run("/usr/bin/xdotool", {"key", "ctrl+comma"});
+    const auto opened = shownWindow();
+    ASSERT_TRUE(opened) << "Ctrl+, in the Desk opens the settings";
+    EXPECT_TRUE(headerReads("general", "settings-from-desk"));
+
+    // The settings window, which took the keyboard, closes, Escape closes the Desk, and a click opens
+    // it again with the keyboard.
+    session.run("/usr/bin/xdotool", {"key", "ctrl+w"});
+    ASSERT_TRUE(waitUntil([&] { return settingsWindows().empty(); }));
+    if (app.lastState() == "open") {
+        session.run("/usr/bin/xdotool", {"key", "Escape"});
+        ASSERT_TRUE(waitUntil([&] { return app.lastState() != "open"; })) << app.lastState().toStdString();
+    }
+    ASSERT_TRUE(openDesk()) << app.lastState().toStdString();
+    session.run("/usr/bin/xdotool", {"key", "ctrl+q"});
+    EXPECT_TRUE(app.process().waitForFinished(15000)) << "Ctrl+Q in the Desk quits";
     EXPECT_EQ(app.process().exitStatus(), QProcess::NormalExit);
 }
 

@@ -188,7 +188,7 @@ TEST_F(ShortcutsOnScriptsTest, RunPastItsLimitIsEndedAndSoIsOneStillGoingAtQuit)
         // Ignores the polite signal, so only the kill after the grace ends it.
         writeScript(folder + "/Hang",
                     "trap '' TERM; echo $$ > \"$0.pid\"; echo started; while :; do sleep 1; done");
-        library->run(ShortcutRun{"Hang", std::nullopt});
+        library->run(ShortcutRun{"Hang", std::nullopt}, {});
         const pid_t pid = pidIn("data/Vumo/Shortcuts/Hang.pid");
         ASSERT_GT(pid, 0);
         EXPECT_TRUE(waitUntil([&] { return gone(pid); }, 10000));
@@ -196,7 +196,7 @@ TEST_F(ShortcutsOnScriptsTest, RunPastItsLimitIsEndedAndSoIsOneStillGoingAtQuit)
     }
     QFile::remove(folder + "/Hang.pid");
     auto library = makeLibrary({1h, 200ms, 4096});
-    library->run(ShortcutRun{"Hang", std::nullopt});
+    library->run(ShortcutRun{"Hang", std::nullopt}, {});
     const pid_t pid = pidIn("data/Vumo/Shortcuts/Hang.pid");
     ASSERT_GT(pid, 0);
     library.reset();
@@ -211,8 +211,8 @@ TEST_F(ShortcutsOnScriptsTest, NameOutsideTheFolderRunsNothing) {
     writeScript(folder + "/Inside", mark);
 
     service.run(entry("../Escape"));
-    library->run(ShortcutRun{"../Escape", std::nullopt});
-    library->run(ShortcutRun{"..", std::nullopt});
+    library->run(ShortcutRun{"../Escape", std::nullopt}, {});
+    library->run(ShortcutRun{"..", std::nullopt}, {});
     service.run(entry("Inside"));
     ASSERT_TRUE(waitUntil([&] { return QFile::exists(folder + "/Inside.ran"); }));
     library.reset();
@@ -263,7 +263,7 @@ TEST_F(ShortcutsOnScriptsTest, RunsOnlyTheUsersOwnProgramsInFoldersNobodyElseMay
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         ASSERT_EQ(::chmod(parent.constData(), row.parentMode), 0);
-        library->run(ShortcutRun{row.name, std::nullopt});
+        library->run(ShortcutRun{row.name, std::nullopt}, {});
         EXPECT_TRUE(waitUntil([&] { return logHas(row.logged); }))
             << log.recentLines(5).join('\n').toStdString();
         if (row.ran) {

@@ -110,9 +110,9 @@ void DropIntake::performDrop(const platform::Pasteboard& pasteboard, kit::Point 
     m_isAwaitingPromisedFiles = true;
     // Raw data is reported before performDrop() returns; promised files later, on the main thread,
     // when the intake may be gone.
-    const bool receiving =
-        receiveDroppedFiles(pasteboard, [this, alive = std::weak_ptr<const int>(m_alive), point,
-                                         finished](const QList<QUrl>& urls, const QString& scratch) {
+    const bool receiving = receiveDroppedFiles(
+        pasteboard, [this, alive = std::weak_ptr<const int>(m_alive), point, finished](
+                        const QList<QUrl>& urls, const QStringList& undelivered, const QString& scratch) {
             // The drop's scratch copies go once the Tray or a file action has done with them.
             const auto release = [scratch] { QDir(scratch).removeRecursively(); };
             if (alive.expired()) {
@@ -120,10 +120,15 @@ void DropIntake::performDrop(const platform::Pasteboard& pasteboard, kit::Point 
                 return;
             }
             m_isAwaitingPromisedFiles = false;
-            const auto answer = [this, alive, release, finished](bool taken) {
+            // Files a source never wrote are told of; when none came, that also ends the drag.
+            const bool toldAlone = urls.isEmpty() && !undelivered.isEmpty() && m_handlers.undelivered;
+            if (!undelivered.isEmpty() && m_handlers.undelivered) {
+                m_handlers.undelivered(undelivered, urls.isEmpty());
+            }
+            const auto answer = [this, alive, release, finished, toldAlone](bool taken) {
                 if (!taken) {
                     release();
-                    if (!alive.expired() && m_handlers.ended) {
+                    if (!toldAlone && !alive.expired() && m_handlers.ended) {
                         m_handlers.ended();
                     }
                 }
@@ -151,16 +156,22 @@ bool DropIntake::receiveDroppedFiles(const platform::Pasteboard& pasteboard, Rec
     }
     const auto receivers = services::DropReader::promiseReceivers(pasteboard);
     if (!receivers.empty() && m_fetcher) {
-        auto collector = PromiseCollector::start(int(receivers.size()),
-                                                 platform::PromisedFileFetcher::timeout, m_scheduler,
-                                                 [completion = std::move(completion), folder = *scratch.path](
-                                                     const QList<QUrl>& urls) { completion(urls, folder); });
+        QStringList promised;
         for (const auto& receiver : receivers) {
             const QStringList names = receiver->fileNames();
-            const QString name =
-                platform::DropFileName::plainName(names.isEmpty() ? QString() : names.first());
-            m_fetcher->fetch(*receiver, platform::DropFileName::freePath(*scratch.path, name),
-                             [collector](const std::optional<QString>& path) { collector->deliver(path); });
+            promised.append(platform::DropFileName::plainName(names.isEmpty() ? QString() : names.first()));
+        }
+        auto collector =
+            PromiseCollector::start(promised, platform::PromisedFileFetcher::timeout, m_scheduler,
+                                    [completion = std::move(completion), folder = *scratch.path](
+                                        const QList<QUrl>& urls, const QStringList& undelivered) {
+                                        completion(urls, undelivered, folder);
+                                    });
+        for (int index = 0; index < int(receivers.size()); ++index) {
+            m_fetcher->fetch(
+                *receivers[std::size_t(index)],
+                platform::DropFileName::freePath(*scratch.path, promised[index]),
+                [collector, index](const std::optional<QString>& path) { collector->deliver(index, path); });
         }
         return true;
     }
@@ -172,7 +183,7 @@ bool DropIntake::receiveDroppedFiles(const platform::Pasteboard& pasteboard, Rec
         QDir(*scratch.path).removeRecursively();
         return false;
     }
-    completion({QUrl::fromLocalFile(*written.path)}, *scratch.path);
+    completion({QUrl::fromLocalFile(*written.path)}, {}, *scratch.path);
     return true;
 }
 

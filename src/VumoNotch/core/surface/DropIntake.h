@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <functional>
@@ -66,8 +67,10 @@ public:
     void performDrop(const platform::Pasteboard& pasteboard, kit::Point point, DropOutcome finished);
 
 private:
-    // The drop's files, and the scratch folder they were written into.
-    using Received = std::function<void(const QList<QUrl>& urls, const QString& scratch)>;
+    // The drop's files, the names of promised files their sources did not write, and the scratch
+    // folder they were written into.
+    using Received =
+        std::function<void(const QList<QUrl>& urls, const QStringList& undelivered, const QString& scratch)>;
     // Gives the drop's files to `completion`, now or later; false when there will be none.
     bool receiveDroppedFiles(const platform::Pasteboard& pasteboard, Received completion);
     void diagnose(const QString& line) const;

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <functional>
@@ -27,6 +28,9 @@ struct NotchDragHandlers {
         drop = {};
     // The drag ended without a taken drop.
     std::function<void()> ended = {};
+    // Files a source promised in a drop were not written in time, or at all; `nothingElse` when the
+    // drop brought no other file, in which case this ends the drag in place of `ended`.
+    std::function<void(const QStringList& names, bool nothingElse)> undelivered = {};
 };
 
 } // namespace vumo::app

@@ -120,6 +120,18 @@ void NotchDropRouter::paste(NotchViewModel& model) {
         });
 }
 
+void NotchDropRouter::undelivered(NotchViewModel& model, const QStringList& names, bool nothingElse) {
+    if (names.isEmpty()) {
+        return;
+    }
+    m_environment.pipelines.showFailure(
+        QStringLiteral("Couldn't add %1: the application didn't deliver it").arg(names.first()));
+    if (nothingElse) {
+        model.clearDrag();
+        model.send(kit::NotchEvent::dropped());
+    }
+}
+
 void NotchDropRouter::toTray(NotchViewModel& model, const QList<QUrl>& urls, std::function<void()> released,
                              std::function<void(bool taken)> answer) {
     services::TrayStore* store = &m_environment.tray;

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <functional>
@@ -62,6 +63,10 @@ public:
     // The clipboard's files, picture or text into the Tray of `model`'s open notch, read away from the
     // main thread. The Tray tab shows once something came in, or to say why nothing did.
     void paste(NotchViewModel& model);
+    // Files promised in a drop on `model` that their source did not write: the first is named on the
+    // file actions' banner. When `nothingElse` came, the lanes close and the Tray opens to show it,
+    // as for a copy that failed.
+    void undelivered(NotchViewModel& model, const QStringList& names, bool nothingElse);
     // Files dropped on `model` are still being brought into the Tray.
     bool isBringingIn(const NotchViewModel& model) const { return m_pendingTrayDrops.count(&model) != 0; }
 

@@ -429,6 +429,11 @@ NotchDragHandlers NotchWindowController::dragHandlers(NotchViewModel& model) {
         }
         leave();
     };
+    handlers.undelivered = [guard, weakModel](const QStringList& names, bool nothingElse) {
+        if (guard && weakModel) {
+            guard->m_dropRouter->undelivered(*weakModel, names, nothingElse);
+        }
+    };
     handlers.moved = [weakModel](kit::Point point) {
         if (!weakModel) {
             return;

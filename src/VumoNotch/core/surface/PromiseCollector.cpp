@@ -6,27 +6,40 @@
 
 namespace vumo::app {
 
-PromiseCollector::PromiseCollector(int expected, platform::Scheduler& scheduler, Completion completion)
-    : m_scheduler(scheduler), m_completion(std::move(completion)), m_expected(std::max(expected, 1)) {}
+PromiseCollector::PromiseCollector(QStringList promised, platform::Scheduler& scheduler,
+                                   Completion completion)
+    : m_scheduler(scheduler), m_completion(std::move(completion)),
+      m_expected(std::max(int(promised.size()), 1)), m_promised(std::move(promised)),
+      m_answered(std::size_t(m_promised.size()), false) {}
 
-std::shared_ptr<PromiseCollector> PromiseCollector::start(int expected, kit::TimeInterval timeout,
+std::shared_ptr<PromiseCollector> PromiseCollector::start(QStringList promised, kit::TimeInterval timeout,
                                                           platform::Scheduler& scheduler,
                                                           Completion completion) {
     std::shared_ptr<PromiseCollector> collector(
-        new PromiseCollector(expected, scheduler, std::move(completion)));
+        new PromiseCollector(std::move(promised), scheduler, std::move(completion)));
     const auto id = scheduler.scheduleOnce(timeout, [collector] { collector->finish(); });
     const std::lock_guard lock(collector->m_lock);
     collector->m_timeout = id;
     return collector;
 }
 
-void PromiseCollector::deliver(const std::optional<QString>& path) {
+void PromiseCollector::deliver(int index, const std::optional<QString>& path) {
     bool complete = false;
     {
         const std::lock_guard lock(m_lock);
+        const bool known = index >= 0 && index < int(m_answered.size());
+        if (known && m_answered[std::size_t(index)]) {
+            return;
+        }
+        if (known) {
+            m_answered[std::size_t(index)] = true;
+        }
         ++m_delivered;
         if (path) {
             m_urls.append(QUrl::fromLocalFile(*path));
+            if (known) {
+                m_promised[index].clear();
+            }
         }
         complete = m_delivered >= m_expected;
     }
@@ -37,6 +50,7 @@ void PromiseCollector::deliver(const std::optional<QString>& path) {
 
 void PromiseCollector::finish() {
     QList<QUrl> urls;
+    QStringList undelivered;
     {
         const std::lock_guard lock(m_lock);
         if (m_finished) {
@@ -44,14 +58,19 @@ void PromiseCollector::finish() {
         }
         m_finished = true;
         urls = m_urls;
+        for (const QString& name : m_promised) {
+            if (!name.isEmpty()) {
+                undelivered.append(name);
+            }
+        }
     }
     // The main thread also owns the timer; cancelling it there lets the collector go.
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
-        [self = shared_from_this(), urls] {
+        [self = shared_from_this(), urls, undelivered] {
             self->m_scheduler.cancel(self->m_timeout);
             if (self->m_completion) {
-                self->m_completion(urls);
+                self->m_completion(urls, undelivered);
             }
         },
         Qt::QueuedConnection);

@@ -27,7 +27,7 @@ struct FakeServiceBackends {
         return {.settings = settings,
                 .clock = clock,
                 .scheduler = scheduler,
-                .shortcuts = shortcutLibrary,
+                .shortcuts = *shortcuts,
                 .applications = applications,
                 .pasteboard = pasteboard,
                 .frontmost = frontmost,
@@ -41,6 +41,8 @@ struct FakeServiceBackends {
     }
 
     platform::FakeShortcutLibrary shortcutLibrary;
+    // What the hub runs shortcuts with; a test may point it at real programs before the hub is made.
+    platform::ShortcutLibrary* shortcuts = &shortcutLibrary;
     platform::FakeApplicationCatalog applications;
     platform::FakeGeneralPasteboard pasteboard;
     platform::ManualSerialQueue clipboardImages;

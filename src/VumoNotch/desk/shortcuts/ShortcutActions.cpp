@@ -17,10 +17,12 @@ std::optional<std::string> toStd(const std::optional<QString>& text) {
 
 } // namespace
 
-void ShortcutActions::runShortcut(const sync::ShortcutSnapshot& shortcut) {
+void ShortcutActions::runShortcut(const sync::ShortcutSnapshot& shortcut,
+                                  platform::ShortcutLibrary::RunEnded ended) {
     m_desk.hub().shortcutsService().run(
         kit::ShortcutEntry{shortcut.id, shortcut.shortcutName.toStdString(), toStd(shortcut.customName),
-                           shortcut.symbol.toStdString(), toStd(shortcut.textInput)});
+                           shortcut.symbol.toStdString(), toStd(shortcut.textInput)},
+        std::move(ended));
 }
 
 void ShortcutActions::configureShortcuts() {

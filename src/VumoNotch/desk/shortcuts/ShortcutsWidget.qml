@@ -4,7 +4,8 @@ import VumoNotch
 import VumoDesk
 
 // The chosen shortcuts, one compact row each in the repository's order; a click anywhere on a row
-// runs its shortcut. With none chosen, a way to the settings page where they are chosen.
+// runs its shortcut, and a run that failed says so at the foot. With none chosen, a way to the
+// settings page where they are chosen.
 WidgetFrame {
     id: widget
 
@@ -29,7 +30,10 @@ WidgetFrame {
 
         Flickable {
             objectName: "shortcutList"
-            anchors.fill: parent
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: parent.top
+            anchors.bottom: failureLine.visible ? failureLine.top : parent.bottom
             visible: !widget.presenter.empty
             clip: true
             contentHeight: list.height
@@ -93,6 +97,24 @@ WidgetFrame {
                     }
                 }
             }
+        }
+
+        // The last run's failure, until the next run.
+        Text {
+            id: failureLine
+
+            objectName: "shortcutFailure"
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            visible: text !== ""
+            topPadding: 3
+            text: widget.presenter.failure
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            maximumLineCount: 1
+            font.pixelSize: 10
+            color: Vumo.semantic.amber
         }
     }
 }

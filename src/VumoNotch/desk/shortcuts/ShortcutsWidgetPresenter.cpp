@@ -5,6 +5,7 @@
 #include "VumoNotch/desk/RudaHub.h"
 
 #include "VumoNotch/desk/RudaActions.h"
+#include "VumoNotch/desk/shortcuts/ShortcutRow.h"
 #include "VumoSync/repository/RudaRepository.h"
 // The model's header reaches its panel through inline accessors that need the whole type.
 #include "VumoNotch/core/surface/NotchPanel.h"
@@ -27,7 +28,23 @@ void ShortcutsWidgetPresenter::run(const QString& id) {
     if (const sync::ShortcutSnapshot* shown = m_rows.shortcut(id)) {
         // A copy: the run may change the repository's list and with it the rows.
         const sync::ShortcutSnapshot shortcut = *shown;
-        m_shortcutActions.runShortcut(shortcut);
+        const QString name = ShortcutRow::from(shortcut).name;
+        const quint64 thisRun = ++m_latestRun;
+        setFailure({});
+        m_shortcutActions.runShortcut(shortcut, [self = QPointer<ShortcutsWidgetPresenter>(this), thisRun,
+                                                 name = name.isEmpty() ? shortcut.shortcutName : name](
+                                                    const std::optional<QString>& failure) {
+            if (self && self->m_latestRun == thisRun && failure) {
+                self->setFailure(QStringLiteral("%1 failed: %2").arg(name, *failure));
+            }
+        });
+    }
+}
+
+void ShortcutsWidgetPresenter::setFailure(const QString& failure) {
+    if (failure != m_failure) {
+        m_failure = failure;
+        emit failureChanged();
     }
 }
 

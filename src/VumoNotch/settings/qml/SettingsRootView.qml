@@ -81,9 +81,12 @@ Rectangle {
                     font: Vumo.type.settingsSection
                 }
             }
-            // The selected row in sight, also when the window opens on a pane far down the list.
+            // The selected row in sight, also when the window opens on a pane far down the list. The
+            // list lays its rows out afresh around a far row it is asked for, and bounds the scroll by
+            // the extent it knew before: only a second call scrolls by the true one.
             function showSelectedRow() {
                 if (root.navigation.selectedRow >= 0) {
+                    positionViewAtIndex(root.navigation.selectedRow, ListView.Contain);
                     positionViewAtIndex(root.navigation.selectedRow, ListView.Contain);
                 }
             }

@@ -32,6 +32,29 @@ QString describeEnding(const ChildProcessResult& result) {
     return {};
 }
 
+// Why a run failed, in words that follow "<name> failed: "; none when it succeeded. A program
+// says best what went wrong in the last line it printed.
+std::optional<QString> failureOf(const ChildProcessResult& result) {
+    using Ending = ChildProcessResult::Ending;
+    switch (result.ending) {
+    case Ending::exited: {
+        if (result.exitStatus == 0) {
+            return std::nullopt;
+        }
+        const QString lastLine = QString::fromUtf8(result.output).trimmed().split(QLatin1Char('\n')).last();
+        return lastLine.isEmpty() ? QStringLiteral("exited with code %1").arg(result.exitStatus)
+                                  : lastLine.trimmed();
+    }
+    case Ending::notStarted:
+        return QStringLiteral("it could not start: %1").arg(result.launchError);
+    case Ending::timedOut:
+        return QStringLiteral("it ran too long and was stopped");
+    case Ending::crashed:
+        return QStringLiteral("it was ended by a signal");
+    }
+    return std::nullopt;
+}
+
 // Whether only this user, or the system, may change what the folder at `status` holds. In a
 // sticky folder others may add entries but never rename or remove one of ours.
 bool isGuardedFolder(const struct stat& status, bool allowSticky) {
@@ -124,11 +147,21 @@ void ShortcutsFolder::list(std::function<void(QStringList)> done) {
     });
 }
 
-void ShortcutsFolder::run(const ShortcutRun& run) {
-    if (!isPlainFileName(run.name) || !m_problem.isEmpty()) {
+void ShortcutsFolder::run(const ShortcutRun& run, RunEnded ended) {
+    const auto tell = [handle = m_guard.handle(), ended = std::move(ended)](std::optional<QString> failure) {
+        if (ended) {
+            handle.postToMain([ended, failure = std::move(failure)] { ended(failure); });
+        }
+    };
+    if (!isPlainFileName(run.name)) {
+        tell(QStringLiteral("its name is not a file name"));
         return;
     }
-    m_pool.start([this, run] { runNow(run); });
+    if (!m_problem.isEmpty()) {
+        tell(m_problem);
+        return;
+    }
+    m_pool.start([this, run, tell] { tell(runNow(run)); });
 }
 
 std::variant<QString, ShortcutsFolder::Refusal> ShortcutsFolder::checkedProgram(const QString& folder,
@@ -175,14 +208,14 @@ std::variant<QString, ShortcutsFolder::Refusal> ShortcutsFolder::checkedProgram(
     return program;
 }
 
-void ShortcutsFolder::runNow(const ShortcutRun& run) const {
+std::optional<QString> ShortcutsFolder::runNow(const ShortcutRun& run) const {
     // Checked at every run: the folder or the file may have changed since the start.
     const auto checked = checkedProgram(m_folder, run.name);
     if (const auto* refusal = std::get_if<Refusal>(&checked)) {
         if (m_log) {
             m_log->write(QStringLiteral("[shortcuts] \"%1\" is not run: %2").arg(run.name, refusal->reason));
         }
-        return;
+        return refusal->reason;
     }
     ChildProcessOptions options;
     options.standardInput = run.input;
@@ -196,6 +229,7 @@ void ShortcutsFolder::runNow(const ShortcutRun& run) const {
         m_log->write(QStringLiteral("[shortcuts] \"%1\" %2: %3")
                          .arg(run.name, describeEnding(result), QString::fromUtf8(result.output).trimmed()));
     }
+    return failureOf(result);
 }
 
 } // namespace vumo::platform

@@ -25,7 +25,7 @@ struct ShortcutRunLimits {
 // (the log says why when it does not). Listing and runs happen on
 // threads of their own; a run is stopped at its time limit (polite signal, kill after the grace) and
 // so are the runs still going when the library is destroyed. What a run prints goes, cut short, into
-// the diagnostics log with how it ended.
+// the diagnostics log with how it ended; a run that fails tells its last line of output.
 class ShortcutsFolder final : public ShortcutLibrary {
 public:
     using Limits = ShortcutRunLimits;
@@ -48,7 +48,7 @@ public:
 
     bool canList() const override;
     void list(std::function<void(QStringList)> done) override;
-    void run(const ShortcutRun& run) override;
+    void run(const ShortcutRun& run, RunEnded ended) override;
 
     // Why a shortcut is not run.
     struct Refusal {
@@ -61,7 +61,8 @@ public:
     static std::variant<QString, Refusal> checkedProgram(const QString& folder, const QString& name);
 
 private:
-    void runNow(const ShortcutRun& run) const;
+    // Why the run failed; none when it succeeded.
+    std::optional<QString> runNow(const ShortcutRun& run) const;
     // Makes the folder and its files that group or others may write owner-only; the first that
     // cannot be becomes the problem.
     void tightenPermissions();
