@@ -34,6 +34,19 @@ endif()
 # programs without peers run as shards of one process each (below).
 function(vumo_add_tests target)
     cmake_parse_arguments(ARG "QT;WIDGETS" "LABEL;TIMEOUT" "SOURCES;LINK;WITH" ${ARGN})
+    get_property(_joining GLOBAL PROPERTY VUMO_TESTS_JOINING_${target})
+    if(_joining)
+        # All in the order of their file names, wherever they sit, so that the unity batches hold the
+        # files they hold with every file in one folder.
+        set(_named)
+        foreach(_source ${ARG_SOURCES} ${_joining})
+            get_filename_component(_name ${_source} NAME)
+            list(APPEND _named "${_name}|${_source}")
+        endforeach()
+        list(SORT _named)
+        list(TRANSFORM _named REPLACE "^[^|]*\\|" "")
+        set(ARG_SOURCES ${_named})
+    endif()
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 120)
     endif()
@@ -117,6 +130,19 @@ function(vumo_add_tests target)
          "    set_tests_properties(\"\${_test}\" PROPERTIES ENVIRONMENT \"${_env}\")\n"
          "endforeach()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_env_script})
+endfunction()
+
+# vumo_join_tests(<target> <files...>)
+#   test files kept in this folder beside the integration tests of the same thing (a Desk widget's) that
+#   run in the shared unit or ui program <target>, made in a folder read later
+function(vumo_join_tests target)
+    if(TARGET ${target})
+        message(FATAL_ERROR "${target} is made before ${CMAKE_CURRENT_SOURCE_DIR}, which gives it files")
+    endif()
+    foreach(_file ${ARGN})
+        get_filename_component(_path ${_file} ABSOLUTE)
+        set_property(GLOBAL APPEND PROPERTY VUMO_TESTS_JOINING_${target} ${_path})
+    endforeach()
 endfunction()
 
 # Adds every immediate subfolder of the current test folder that has a CMakeLists.txt, so each

@@ -20,14 +20,6 @@ using namespace vumo::app;
 
 namespace {
 
-platform::ScreenFacts screen(std::uint32_t id) {
-    platform::ScreenFacts facts;
-    facts.displayID = id;
-    facts.frame = {{0, 0}, {1512, 982}};
-    facts.visibleFrame = {{0, 0}, {1512, 950}};
-    return facts;
-}
-
 struct AppActionsTest : NotchSurfaceFixture {
     void start(std::vector<platform::ScreenFacts> list) {
         screens.list = std::move(list);
@@ -75,7 +67,7 @@ struct AppActionsTest : NotchSurfaceFixture {
 } // namespace
 
 TEST_F(AppActionsTest, TheContextMenuOpensAndClosesTheDeskOfTheNotch) {
-    start({screen(1)});
+    start({platform::FakeScreenSource::plainScreen(1, {{0, 0}, {1512, 982}})});
     NotchViewModel& model = *controller->model(1);
 
     NotchMenu menu = rightClick();
@@ -95,7 +87,7 @@ TEST_F(AppActionsTest, TheContextMenuOpensAndClosesTheDeskOfTheNotch) {
 }
 
 TEST_F(AppActionsTest, ShowingTheDeskOpensTheDrawerOnItsTabWhateverTheNotchShows) {
-    start({screen(1)});
+    start({platform::FakeScreenSource::plainScreen(1, {{0, 0}, {1512, 982}})});
     NotchViewModel& model = *controller->model(1);
     const kit::ActivityPayload linkPill(
         kit::Uuid::random(),
@@ -123,7 +115,7 @@ TEST_F(AppActionsTest, ShowingTheDeskOpensTheDrawerOnItsTabWhateverTheNotchShows
 
 TEST_F(AppActionsTest, KeepAwakeIsCheckedWhileItHoldsAndChoosingItAgainAllowsSleep) {
     rig.settings.setKeepAwakeDuration(kit::KeepAwakeDurationSetting::thirtyMinutes);
-    start({screen(1)});
+    start({platform::FakeScreenSource::plainScreen(1, {{0, 0}, {1512, 982}})});
 
     choose(rightClick(), "Keep Awake");
     EXPECT_EQ(rig.assertions.held().size(), 1u);
@@ -143,7 +135,7 @@ TEST_F(AppActionsTest, WithoutANotchTheDeskEntryDoesNothing) {
 }
 
 TEST_F(AppActionsTest, ANotchWithoutAProviderOffersNoMenu) {
-    screens.list = {screen(1)};
+    screens.list = {platform::FakeScreenSource::plainScreen(1, {{0, 0}, {1512, 982}})};
     controller = std::make_unique<NotchWindowController>(hubContext(), drops(), screens, factory, clicks,
                                                          [] { return std::string(); });
     EXPECT_FALSE(factory.windows.at(0)->contextMenuProvider());
@@ -234,7 +226,7 @@ struct StatusMenuEditionTest : AppActionsTest, ::testing::WithParamInterface<Sta
 TEST_P(StatusMenuEditionTest, OffersWhatTheEditionCanDoAndEachEntryReachesItsPart) {
     const StatusMenuEdition& c = GetParam();
     rig.sandboxed = c.sandboxed;
-    start({screen(1)});
+    start({platform::FakeScreenSource::plainScreen(1, {{0, 0}, {1512, 982}})});
     HookRecorder hooks;
     hooks.updatesAvailable = c.updatesAvailable;
     hooks.connect(*actions);
@@ -299,7 +291,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<StatusMenuEdition>& info) { return std::string(info.param.name); });
 
 TEST_F(AppActionsTest, TheStatusMenusEntriesDoNothingWhileTheirPartsAreUnconnected) {
-    start({screen(1)});
+    start({platform::FakeScreenSource::plainScreen(1, {{0, 0}, {1512, 982}})});
     const NotchMenu menu = StatusMenu::build(*actions);
     EXPECT_EQ(std::count_if(menu.begin(), menu.end(),
                             [](const auto& e) { return e.title == "Check for Updates…"; }),
@@ -319,7 +311,7 @@ TEST_F(AppActionsTest, TheStatusMenusEntriesDoNothingWhileTheirPartsAreUnconnect
 }
 
 TEST_F(AppActionsTest, TheContextMenuOffersAnUpdateCheckOnlyWhenUpdatesExistAndEnablesItWhenOneCanStart) {
-    start({screen(1)});
+    start({platform::FakeScreenSource::plainScreen(1, {{0, 0}, {1512, 982}})});
     HookRecorder hooks;
     hooks.connect(*actions);
     struct Case {
@@ -353,7 +345,7 @@ TEST_F(AppActionsTest, TheContextMenuOffersAnUpdateCheckOnlyWhenUpdatesExistAndE
 }
 
 TEST_F(AppActionsTest, ReplacingTheSystemHUDsRestartsTheKeyTapToInterceptAndBackToListen) {
-    start({screen(1)});
+    start({platform::FakeScreenSource::plainScreen(1, {{0, 0}, {1512, 982}})});
     const NotchMenu menu = StatusMenu::build(*actions);
     const NotchMenuEntry& hud = entryTitled(menu, "Replace System HUDs");
     ASSERT_TRUE(hud.checkable);
@@ -380,7 +372,7 @@ TEST_F(AppActionsTest, ReplacingTheSystemHUDsRestartsTheKeyTapToInterceptAndBack
 
 TEST_F(AppActionsTest, WithoutAccessibilityReplacingTheSystemHUDsExplainsAndLeavesTheSettingOff) {
     rig.tapSystem.accessibility = false;
-    start({screen(1)});
+    start({platform::FakeScreenSource::plainScreen(1, {{0, 0}, {1512, 982}})});
     HookRecorder hooks;
     hooks.connect(*actions);
     const int taps = rig.tapSystem.tapsCreated();
@@ -408,14 +400,14 @@ TEST_F(AppActionsTest, WithoutAccessibilityReplacingTheSystemHUDsExplainsAndLeav
 
 TEST_F(AppActionsTest, TheSandboxedEditionNeverReplacesTheSystemHUDs) {
     rig.sandboxed = true;
-    start({screen(1)});
+    start({platform::FakeScreenSource::plainScreen(1, {{0, 0}, {1512, 982}})});
     actions->toggleSuppression();
     EXPECT_FALSE(rig.settings.suppressSystemHUD());
     EXPECT_FALSE(rig.tapSystem.hasTap());
 }
 
 TEST_F(AppActionsTest, TheContextMenuRunsThePomodoroOfTheBuddysDirector) {
-    start({screen(1)});
+    start({platform::FakeScreenSource::plainScreen(1, {{0, 0}, {1512, 982}})});
     LiveBuddyDirector director(rig.settings, rig.clock, [](const char*) { return std::nullopt; });
     actions->setBuddyDirector(&director, &rig.clock);
     const auto shown = [this] {

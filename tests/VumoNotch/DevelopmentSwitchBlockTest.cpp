@@ -31,17 +31,14 @@ struct NoPillActions final : PillActions {
     void pressMenuExtra(const std::string&) override {}
 };
 
-platform::ScreenFacts screen(std::uint32_t id, double x) {
-    return platform::FakeScreenSource::plainScreen(id, {{x, 0}, {1512, 982}});
-}
-
 // Two screens side by side, the pointer on the second; the block over the real window controller
 // with the test's scheduler, pills reaching the notches through the real link, and its lines kept in
 // order.
 struct DevelopmentSwitchBlockTest : RudaRig {
     DevelopmentSwitchBlockTest() {
         settings.setShowOn(kit::ScreenPolicy::allScreens);
-        screens.list = {screen(1, 0), screen(2, 1512)};
+        screens.list = {platform::FakeScreenSource::plainScreen(1, {{0, 0}, {1512, 982}}),
+                        platform::FakeScreenSource::plainScreen(2, {{1512, 0}, {1512, 982}})};
         screens.pointer = {2000, 500};
         controller = std::make_unique<NotchWindowController>(hubContext(), drops(), screens, factory, clicks,
                                                              [] { return std::string(); });
@@ -188,9 +185,9 @@ TEST_F(DevelopmentSwitchBlockTest, WithoutAScreenTheSwitchesFindNoNotchAndNoStag
 
 TEST_F(DevelopmentSwitchBlockTest,
        TheWeatherDemoStagesTheNotchedScreenFixesNewDelhiClicksAt4AndOpensTheCreditsAt14) {
-    platform::ScreenFacts notched = screen(2, 1512);
+    platform::ScreenFacts notched = platform::FakeScreenSource::plainScreen(2, {{1512, 0}, {1512, 982}});
     notched.safeAreaTopInset = 32;
-    screens.list = {screen(1, 0), notched};
+    screens.list = {platform::FakeScreenSource::plainScreen(1, {{0, 0}, {1512, 982}}), notched};
     screens.pointer = {100, 500};
     controller->rebuild();
     ASSERT_TRUE(model(2).hasHardwareNotch());

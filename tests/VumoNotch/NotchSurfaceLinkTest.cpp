@@ -27,14 +27,6 @@ using kit::RudaTab;
 
 namespace {
 
-platform::ScreenFacts screen(std::uint32_t id, double x) {
-    platform::ScreenFacts facts;
-    facts.displayID = id;
-    facts.frame = {{x, 0}, {1512, 982}};
-    facts.visibleFrame = {{x, 0}, {1512, 950}};
-    return facts;
-}
-
 // What pill clicks asked of the system.
 struct RecordingPillActions final : PillActions {
     void openURL(const kit::Url& url) override { opened.push_back(url.address()); }
@@ -46,7 +38,8 @@ struct RecordingPillActions final : PillActions {
 // Two screens' notches over recording windows, joined by the link to a bridge over service doubles.
 struct NotchSurfaceLinkTest : NotchSurfaceFixture {
     NotchSurfaceLinkTest() {
-        screens.list = {screen(1, 0), screen(2, 1512)};
+        screens.list = {platform::FakeScreenSource::plainScreen(1, {{0, 0}, {1512, 982}}),
+                        platform::FakeScreenSource::plainScreen(2, {{1512, 0}, {1512, 982}})};
         controller = std::make_unique<NotchWindowController>(hubContext(), drops(), screens, factory, clicks,
                                                              [] { return std::string(); });
         link = std::make_unique<NotchSurfaceLink>(*controller, rig.coordinator, actions, &rig.media);

@@ -16,24 +16,17 @@ using namespace vumo::app;
 
 namespace {
 
-platform::ScreenFacts screen(std::uint32_t id, double x) {
-    platform::ScreenFacts facts;
-    facts.displayID = id;
-    facts.frame = {{x, 0}, {1512, 982}};
-    facts.visibleFrame = {{x, 0}, {1512, 950}};
-    return facts;
-}
-
 struct NotchWindowControllerServicesTest : RudaRig {
     NotchWindowControllerServicesTest() {
         settings.setShowOn(kit::ScreenPolicy::allScreens);
-        screens.list = {screen(1, 0)};
+        screens.list = {platform::FakeScreenSource::plainScreen(1, {{0, 0}, {1512, 982}})};
         controller = std::make_unique<NotchWindowController>(hubContext(), drops(), screens, factory, clicks,
                                                              [] { return std::string(); });
     }
 
     void attach(std::uint32_t id) {
-        screens.list.push_back(screen(id, 1512.0 * (id - 1)));
+        screens.list.push_back(
+            platform::FakeScreenSource::plainScreen(id, {{1512.0 * (id - 1), 0}, {1512, 982}}));
         controller->rebuild();
     }
     platform::FakeScreenSource screens;

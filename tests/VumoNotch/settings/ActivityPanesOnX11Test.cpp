@@ -2,7 +2,7 @@
 // BlueZ mocks on the stand-in system bus, the desktop's do-not-disturb switch in a key file): each
 // opened by the developer's switch, read back by OCR and driven with xdotool; the settings file then
 // holds what was chosen and the running notch follows at once.
-#include "SettingsWindowOnScreen.h"
+#include "SettingsPaneOnX11.h"
 #include "support/DBusMock.h"
 #include "support/NotchApplication.h"
 #include "support/OcrText.h"
@@ -38,7 +38,7 @@ constexpr int contentLeft = 230 + 28, contentRight = 820 - 28;
 // A row's switch sits at its trailing end, 12 pt in.
 constexpr int switchX = contentRight - 12 - 17;
 
-class ActivityPanesOnX11 : public ::testing::Test {
+class ActivityPanesOnX11 : public vumo::test::SettingsPaneOnX11 {
 protected:
     static void SetUpTestSuite() {
         QString error;
@@ -90,28 +90,18 @@ protected:
         ASSERT_EQ(bluez->call(device, "org.bluez.Device1", "Connect").type(), QDBusMessage::ReplyMessage);
     }
 
-    // Starts VumoNotch with the settings window open on `pane` and waits for the window.
-    void launchOn(const char* pane, const QByteArray& members) {
-        QProcessEnvironment environment;
-        environment.insert("VUMO_SETTINGS", pane);
-        ASSERT_TRUE(app.launch(members, environment));
-        const auto shown = vumo::test::SettingsWindowOnScreen::one(session);
-        ASSERT_TRUE(shown.has_value()) << app.output().toStdString();
-        window = shown->content.topLeft();
-    }
-
     // Where `phrase` shows in the pane, once it does.
     std::optional<QPoint> find(const QString& phrase, const QString& shot) {
         std::optional<QPoint> at;
         waitUntil([&] {
-            at = findPhrase(session.screenshot(shot), paneArea(), phrase);
+            at = findPhrase(session.screenshot(shot), paneColumn(), phrase);
             return at.has_value();
         });
         return at;
     }
     // Below the pane's header, whose title repeats the first row's label.
-    QRect paneArea() const {
-        return {window.x() + contentLeft, window.y() + 130, contentRight - contentLeft, 430};
+    QRect paneColumn() const {
+        return {frame.x() + contentLeft, frame.y() + 130, contentRight - contentLeft, 430};
     }
     // Clicks the switch of the row labelled `label`.
     ::testing::AssertionResult flip(const QString& label) {
@@ -119,7 +109,7 @@ protected:
         if (!row) {
             return ::testing::AssertionFailure() << "no row " << label.toStdString();
         }
-        session.click(window.x() + switchX, row->y());
+        session.click(frame.x() + switchX, row->y());
         return ::testing::AssertionSuccess();
     }
     static bool saved(const char* key, const QJsonValue& value) {
@@ -134,13 +124,10 @@ protected:
 
     static inline std::unique_ptr<DBusMock> upower;
     static inline std::unique_ptr<DBusMock> bluez;
-    X11Session session;
-    NotchApplication app;
-    QPoint window;
 };
 
 TEST_F(ActivityPanesOnX11, BatteryOffShowsNoChargerAndARaisedThresholdWarnsAtOnce) {
-    ASSERT_NO_FATAL_FAILURE(launchOn("battery", R"("batteryEnabled": false, "batteryWarnLow": true)"));
+    ASSERT_TRUE(launchOn("battery", R"("batteryEnabled": false, "batteryWarnLow": true)"));
     for (const char* text :
          {"Low Power Mode changes", "Warn on low battery", "Low battery threshold", "Hide percentage"}) {
         EXPECT_TRUE(find(text, "battery-pane")) << text;
@@ -155,7 +142,7 @@ TEST_F(ActivityPanesOnX11, BatteryOffShowsNoChargerAndARaisedThresholdWarnsAtOnc
     // The threshold's track lies under its label; its far end is 50%.
     const auto label = find("Low battery threshold", "battery-threshold");
     ASSERT_TRUE(label);
-    session.click(window.x() + contentRight - 12 - 6, label->y() + 25);
+    session.click(frame.x() + contentRight - 12 - 6, label->y() + 25);
     EXPECT_TRUE(waitUntil([] {
         return NotchApplication::savedSettings().value("batteryLowThreshold").toDouble() > 45;
     })) << NotchApplication::savedSettings().value("batteryLowThreshold").toDouble();
@@ -170,7 +157,7 @@ TEST_F(ActivityPanesOnX11, BatteryOffShowsNoChargerAndARaisedThresholdWarnsAtOnc
 TEST_F(ActivityPanesOnX11,
        BlueZArrivingAfterTheApplicationGaveUpIsUsedAtOnceAndConnectivityOffShowsNoHeadset) {
     bluez.reset();
-    ASSERT_NO_FATAL_FAILURE(launchOn("connectivity", {}));
+    ASSERT_TRUE(launchOn("connectivity", {}));
     ASSERT_TRUE(waitUntil([] { return NotchApplication::logged("bluetooth start \u2192 needsPermission"); }))
         << NotchApplication::logText().toStdString();
     EXPECT_TRUE(find("Bluetooth access needed", "connectivity-waiting"));
@@ -179,7 +166,7 @@ TEST_F(ActivityPanesOnX11,
     EXPECT_TRUE(waitUntil([] { return NotchApplication::logged("bluetooth appeared \u2192 started"); }))
         << NotchApplication::logText().toStdString();
     EXPECT_TRUE(waitUntil([&] {
-        return !findPhrase(session.screenshot("connectivity-granted"), paneArea(), "access needed");
+        return !findPhrase(session.screenshot("connectivity-granted"), paneColumn(), "access needed");
     })) << "the card goes";
     ASSERT_NO_FATAL_FAILURE(connectHeadset("11:22:33:44:55:66", "Headphones"));
     EXPECT_TRUE(waitUntil([] {
@@ -195,7 +182,7 @@ TEST_F(ActivityPanesOnX11,
 }
 
 TEST_F(ActivityPanesOnX11, FocusOffShowsNoDoNotDisturb) {
-    ASSERT_NO_FATAL_FAILURE(launchOn("focus", R"("focusEnabled": true)"));
+    ASSERT_TRUE(launchOn("focus", R"("focusEnabled": true)"));
     for (const char* text : {"Replace the waveform while Focus is on", "Hide label", "but not which mode"}) {
         EXPECT_TRUE(find(text, "focus-pane")) << text;
     }
@@ -235,7 +222,7 @@ TEST_F(ActivityPanesOnX11, WithTheWaveformSwitchOnAFocusShowsItsSymbolInThePlayi
                                "av://lavfi:sine=frequency=440:duration=120"});
     ASSERT_TRUE(mpv.waitForStarted());
     // Focus pills off, so that none covers the playing pill.
-    ASSERT_NO_FATAL_FAILURE(launchOn("focus", R"("focusEnabled": false)"));
+    ASSERT_TRUE(launchOn("focus", R"("focusEnabled": false)"));
     ASSERT_TRUE(waitUntil([&] { return NotchApplication::logged("media playing=true"); }, 15000))
         << NotchApplication::logText().toStdString();
     ASSERT_TRUE(flip("Replace the waveform while Focus is on"));

@@ -2,7 +2,7 @@
 // applications tree and icon theme the test writes: what each pane reads (OCR), what its controls
 // store (quickapps.json, the settings file), and the running notch's buddy following at once. The
 // open dialog behind "Choose…" is left to the model's tests.
-#include "SettingsWindowOnScreen.h"
+#include "SettingsPaneOnX11.h"
 #include "support/NotchApplication.h"
 #include "support/OcrText.h"
 #include "support/RunTool.h"
@@ -83,7 +83,10 @@ std::map<QString, QRect> visibleWindows(X11Session& session) {
     return session.visibleWindows({"--class", "VumoNotch"});
 }
 
-class AppsPanesOnX11 : public ::testing::Test {
+// These panes are read from 100 pt down, nearer their header than the other panes.
+constexpr int appsHeader = 100;
+
+class AppsPanesOnX11 : public vumo::test::SettingsPaneOnX11 {
 protected:
     void SetUp() override {
         const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
@@ -105,25 +108,6 @@ protected:
     }
     void TearDown() override { app.quit(); }
 
-    ::testing::AssertionResult launchOn(const char* pane, const QByteArray& members = {}) {
-        QProcessEnvironment environment;
-        environment.insert("VUMO_SETTINGS", pane);
-        const auto launched = app.launch(members, environment);
-        if (!launched) {
-            return launched;
-        }
-        const auto shown = vumo::test::SettingsWindowOnScreen::one(session);
-        if (!shown) {
-            return ::testing::AssertionFailure() << "no settings window\n" << app.output().toStdString();
-        }
-        frame = shown->content;
-        return ::testing::AssertionSuccess();
-    }
-
-    // Below the pane's header, which repeats the pane's title.
-    QRect paneArea() const {
-        return {frame.x() + 230, frame.y() + 100, frame.width() - 230, frame.height() - 100};
-    }
     int columnLeft() const { return frame.x() + 230 + 28; }
     int columnRight() const { return columnLeft() + std::min(frame.width() - 230, 760) - 2 * 28; }
 
@@ -131,13 +115,13 @@ protected:
     std::optional<QPoint> find(const QString& phrase, const QString& shot, QRect area = {}) {
         std::optional<QPoint> at;
         waitUntil([&] {
-            at = findPhrase(session.screenshot(shot), area.isNull() ? paneArea() : area, phrase);
+            at = findPhrase(session.screenshot(shot), area.isNull() ? paneArea(appsHeader) : area, phrase);
             return at.has_value();
         });
         return at;
     }
     QString reads(const QString& shot) {
-        return QString::fromStdString(readFolded(session.screenshot(shot), paneArea()));
+        return QString::fromStdString(readFolded(session.screenshot(shot), paneArea(appsHeader)));
     }
     void clickPhrase(const QString& phrase, const QString& shot) {
         const auto at = find(phrase, shot);
@@ -148,7 +132,7 @@ protected:
     std::optional<QPoint> scrollTo(const QString& phrase, const QString& shot) {
         std::optional<QPoint> at;
         for (int turn = 0; turn < 12 && !at; ++turn) {
-            at = findPhrase(session.screenshot(shot), paneArea(), phrase);
+            at = findPhrase(session.screenshot(shot), paneArea(appsHeader), phrase);
             if (!at) {
                 session.run("/usr/bin/xdotool",
                             {"mousemove", QString::number(columnLeft() + 100),
@@ -161,7 +145,7 @@ protected:
             std::optional<QPoint> previous;
             waitUntil([&] {
                 previous = at;
-                at = findPhrase(session.screenshot(shot), paneArea(), phrase);
+                at = findPhrase(session.screenshot(shot), paneArea(appsHeader), phrase);
                 return at && previous && *at == *previous;
             });
         }
@@ -199,9 +183,6 @@ protected:
     }
 
     QTemporaryDir dir;
-    X11Session session;
-    NotchApplication app;
-    QRect frame;
 };
 
 TEST_F(AppsPanesOnX11, QuickAppsListsTheInstalledAppsWithIconsAndEveryChangeReachesTheFile) {
@@ -222,7 +203,7 @@ TEST_F(AppsPanesOnX11, QuickAppsListsTheInstalledAppsWithIconsAndEveryChangeReac
                 const QImage shot = session.screenshot("quick-apps-icons");
                 rows.clear();
                 for (const Fixture& fixture : installed) {
-                    const auto patch = patchOf(shot, paneArea(), fixture.colour);
+                    const auto patch = patchOf(shot, paneArea(appsHeader), fixture.colour);
                     if (!patch || patch->width() < 16) {
                         return false;
                     }

@@ -2,7 +2,7 @@
 // the notch and its geometry following the width correction, hover opening the Desk, the autostart
 // entry, the Sync card of a store kept on this computer, an update check against a loopback feed and
 // the welcome tour shown again.
-#include "SettingsWindowOnScreen.h"
+#include "SettingsPaneOnX11.h"
 #include "support/HttpTestServer.h"
 #include "support/NotchApplication.h"
 #include "support/OcrText.h"
@@ -39,7 +39,7 @@ QString autostartEntry() {
     return qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/autostart/app.tolvane.notch.desktop");
 }
 
-class GeneralAndAboutPanesOnX11 : public ::testing::Test {
+class GeneralAndAboutPanesOnX11 : public vumo::test::SettingsPaneOnX11 {
 protected:
     void SetUp() override {
         QFile::remove(autostartEntry());
@@ -49,21 +49,6 @@ protected:
     void TearDown() override {
         app.quit();
         QFile::remove(autostartEntry());
-    }
-
-    ::testing::AssertionResult launchOn(const char* pane, const QByteArray& members = {}) {
-        QProcessEnvironment environment;
-        environment.insert("VUMO_SETTINGS", pane);
-        const auto launched = app.launch(members, environment);
-        if (!launched) {
-            return launched;
-        }
-        const auto shown = vumo::test::SettingsWindowOnScreen::one(session);
-        if (!shown) {
-            return ::testing::AssertionFailure() << "no settings window:\n" << app.output().toStdString();
-        }
-        frame = shown->content;
-        return ::testing::AssertionSuccess();
     }
 
     // Where the phrase shows in the pane's column; none when it does not within the wait.
@@ -93,10 +78,6 @@ protected:
             return ::testing::AssertionSuccess();
         }
         return ::testing::AssertionFailure() << "no \"" << wanted << "\" in: " << read;
-    }
-    // Below the pane's header, which repeats the pane's title.
-    QRect paneArea() const {
-        return {frame.x() + 230, frame.y() + 120, frame.width() - 230, frame.height() - 120};
     }
     // The middle of the first light capsule in the pane (a button drawn light on its dark card): the
     // first row with 100 light pixels side by side, a few rows down into it.
@@ -166,10 +147,6 @@ protected:
         }
         return false;
     }
-
-    X11Session session;
-    NotchApplication app;
-    QRect frame;
 };
 
 TEST_F(GeneralAndAboutPanesOnX11, NotchWidthWidensTheNotchAndTheGeometryFollows) {

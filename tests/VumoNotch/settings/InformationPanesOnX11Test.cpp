@@ -1,7 +1,7 @@
 // The Calendar, Shortcuts and Clipboard panes of the real executable on a private X server, with a
 // private evolution-data-server, a Shortcuts folder written here and xclip taking the clipboard: what
 // each pane reads (OCR), what its controls store or delete, and the open Desk following.
-#include "SettingsWindowOnScreen.h"
+#include "SettingsPaneOnX11.h"
 #include "support/EdsCalendars.h"
 #include "support/NotchApplication.h"
 #include "support/OcrText.h"
@@ -54,7 +54,7 @@ QByteArray event(const char* uid, const char* title, const QDateTime& start) {
            "\nSUMMARY:" + title + "\nEND:VEVENT\nEND:VCALENDAR\n";
 }
 
-class InformationPanesOnX11 : public ::testing::Test {
+class InformationPanesOnX11 : public vumo::test::SettingsPaneOnX11 {
 protected:
     static void SetUpTestSuite() {
         const QString runtime = qEnvironmentVariable("VUMO_TEST_RUNTIME");
@@ -84,24 +84,6 @@ protected:
         }
     }
 
-    ::testing::AssertionResult launchOn(const char* pane, const QByteArray& members) {
-        QProcessEnvironment environment;
-        environment.insert("VUMO_SETTINGS", pane);
-        auto launched = app.launch(members, environment);
-        if (!launched) {
-            return launched;
-        }
-        const auto shown = vumo::test::SettingsWindowOnScreen::one(session);
-        if (!shown) {
-            return ::testing::AssertionFailure() << "no settings window";
-        }
-        frame = shown->content;
-        return ::testing::AssertionSuccess();
-    }
-
-    QRect paneArea() const {
-        return {frame.x() + 230, frame.y() + 120, frame.width() - 230, frame.height() - 120};
-    }
     // The right edge of the pane's cards.
     int columnRight() const { return frame.x() + 230 + 28 + std::min(frame.width() - 230, 760) - 2 * 28; }
     std::optional<QPoint> find(const QString& phrase, const QString& shot, QRect area = {}) {
@@ -170,9 +152,6 @@ protected:
     }
 
     static inline vumo::test::EdsCalendars* calendars = nullptr;
-    X11Session session;
-    NotchApplication app;
-    QRect frame;
     std::unique_ptr<QProcess> owner;
 };
 

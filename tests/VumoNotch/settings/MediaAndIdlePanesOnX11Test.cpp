@@ -2,7 +2,7 @@
 // player, a screen-saver mock that takes the keep-awake inhibition and logind's mock for the session's
 // locks: what each pane reads (OCR), what its switches store, and that the running notch follows at
 // once.
-#include "SettingsWindowOnScreen.h"
+#include "SettingsPaneOnX11.h"
 #include "support/DBusMock.h"
 #include "support/MpvPlayer.h"
 #include "support/NotchApplication.h"
@@ -52,7 +52,7 @@ body = b"WAVE" + chunk(b"fmt ", struct.pack("<HHIIHH", 1, 1, rate, rate, 1, 8)) 
 open(path, "wb").write(chunk(b"RIFF", body))
 )";
 
-class MediaAndIdlePanesOnX11 : public ::testing::Test {
+class MediaAndIdlePanesOnX11 : public vumo::test::SettingsPaneOnX11 {
 protected:
     // The mocks live for the whole program: the screen saver answers Inhibit with a cookie, logind
     // has the session the application follows.
@@ -83,23 +83,6 @@ protected:
         }
     }
 
-    ::testing::AssertionResult launchOn(const char* pane, const QByteArray& members = {}) {
-        QProcessEnvironment environment;
-        environment.insert("VUMO_SETTINGS", pane);
-        environment.insert("XDG_SESSION_ID", "c1");
-        return app.launch(members, environment);
-    }
-
-    // The settings window, once shown.
-    std::optional<QRect> settingsWindow() {
-        const auto shown = vumo::test::SettingsWindowOnScreen::one(session);
-        if (!shown) {
-            return std::nullopt;
-        }
-        settingsId = shown->id;
-        return shown->content;
-    }
-
     // Where the phrase shows in the pane's column; none when it does not within a few seconds.
     std::optional<QPoint> find(const QString& phrase, const QString& shot) {
         std::optional<QPoint> at;
@@ -108,10 +91,6 @@ protected:
             return at.has_value();
         });
         return at;
-    }
-    // Below the pane's header, which repeats the pane's title.
-    QRect paneArea() const {
-        return {frame.x() + 230, frame.y() + 120, frame.width() - 230, frame.height() - 120};
     }
     // The switch at the end of the row whose label lies at `label`: the column is 28 in from the
     // detail's edges and the switch 12 in from the card's.
@@ -152,20 +131,13 @@ protected:
 
     static inline std::unique_ptr<DBusMock> saver;
     static inline std::unique_ptr<DBusMock> logind;
-    X11Session session;
-    NotchApplication app;
     QTemporaryDir dir;
     QProcess mpv;
-    QRect frame;
-    QString settingsId;
 };
 
 TEST_F(MediaAndIdlePanesOnX11, TheKeepAwakeSwitchAsksTheServiceAndShowsWhatItHolds) {
     saver->clearCalls(saverPath);
     ASSERT_TRUE(launchOn("idleLock"));
-    const auto window = settingsWindow();
-    ASSERT_TRUE(window) << app.output().toStdString();
-    frame = *window;
     // OCR drops a lone "I" now and then: the phrases go without one.
     for (const char* phrase : {"Keep awake", "For how long", "turn it off", "30 minutes", "Screen lock",
                                "Greet me when", "Play a sound on lock and unlock"}) {
@@ -207,9 +179,6 @@ TEST_F(MediaAndIdlePanesOnX11, TheKeepAwakeSwitchAsksTheServiceAndShowsWhatItHol
 TEST_F(MediaAndIdlePanesOnX11, ThePlayingPillLeavesWhileThePlayerIsInFrontOnceTheSwitchIsOn) {
     startPlayer(true);
     ASSERT_TRUE(launchOn("nowPlaying"));
-    const auto window = settingsWindow();
-    ASSERT_TRUE(window) << app.output().toStdString();
-    frame = *window;
     ASSERT_TRUE(waitUntil([&] { return app.lastState() == "activity"; }, 10000))
         << app.lastState().toStdString();
 
@@ -226,7 +195,7 @@ TEST_F(MediaAndIdlePanesOnX11, ThePlayingPillLeavesWhileThePlayerIsInFrontOnceTh
         << app.lastState().toStdString();
     EXPECT_TRUE(NotchApplication::logged("media hidden by the application in front"));
 
-    activate(settingsId);
+    activate(windowId);
     EXPECT_TRUE(waitUntil([&] { return app.lastState() == "activity"; }, 5000))
         << app.lastState().toStdString();
 }
@@ -234,9 +203,6 @@ TEST_F(MediaAndIdlePanesOnX11, ThePlayingPillLeavesWhileThePlayerIsInFrontOnceTh
 TEST_F(MediaAndIdlePanesOnX11, NowPlayingOffShowsNoPillAndPeekOffShowsNoNewTrack) {
     startPlayer(false);
     ASSERT_TRUE(launchOn("nowPlaying"));
-    const auto window = settingsWindow();
-    ASSERT_TRUE(window) << app.output().toStdString();
-    frame = *window;
     ASSERT_TRUE(waitUntil([&] { return app.lastState() == "activity"; }, 10000));
 
     clickSwitchOf("Peek when the track changes", "now-playing-peek");

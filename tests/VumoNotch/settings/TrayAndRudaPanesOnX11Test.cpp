@@ -1,7 +1,7 @@
 // The File Tray and Desk panes of the real executable on a private X server: a lane switched off is
 // gone from the next drag over the notch, a lower "Keep at most" evicts the oldest Tray items, and
 // switching, widening and moving widgets re-packs the Desk that is open meanwhile (pixel probes).
-#include "SettingsWindowOnScreen.h"
+#include "SettingsPaneOnX11.h"
 #include "support/DragSourceApp.h"
 #include "support/NotchApplication.h"
 #include "support/OcrText.h"
@@ -99,7 +99,7 @@ int litWidth(const QImage& shot, int x) {
     return widest;
 }
 
-class TrayAndRudaPanesOnX11 : public ::testing::Test {
+class TrayAndRudaPanesOnX11 : public vumo::test::SettingsPaneOnX11 {
 protected:
     void SetUp() override {
         // The light ground the black notch stands out on.
@@ -113,24 +113,6 @@ protected:
         QDir(trayFolder()).removeRecursively();
     }
 
-    ::testing::AssertionResult launchOn(const char* pane, const QByteArray& members = {},
-                                        QProcessEnvironment environment = {}) {
-        environment.insert("VUMO_SETTINGS", pane);
-        return app.launch(members, environment);
-    }
-
-    ::testing::AssertionResult showWindow() {
-        const auto shown = vumo::test::SettingsWindowOnScreen::one(session);
-        if (!shown) {
-            return ::testing::AssertionFailure() << "no settings window\n" << app.output().toStdString();
-        }
-        frame = shown->content;
-        return ::testing::AssertionSuccess();
-    }
-
-    QRect paneArea() const {
-        return {frame.x() + 230, frame.y() + 120, frame.width() - 230, frame.height() - 120};
-    }
     int columnLeft() const { return frame.x() + 230 + 28; }
     int columnRight() const { return columnLeft() + std::min(frame.width() - 230, 760) - 2 * 28; }
 
@@ -232,11 +214,8 @@ protected:
         return count;
     }
 
-    X11Session session;
-    NotchApplication app;
     QTemporaryDir files;
     DragSourceApp source;
-    QRect frame;
 };
 
 TEST_F(TrayAndRudaPanesOnX11, ALaneSwitchedOffIsGoneFromTheNextDrag) {
@@ -247,7 +226,6 @@ TEST_F(TrayAndRudaPanesOnX11, ALaneSwitchedOffIsGoneFromTheNextDrag) {
         file.write("kept\n");
     }
     ASSERT_TRUE(launchOn("fileTray"));
-    ASSERT_TRUE(showWindow());
     for (const char* phrase :
          {"When you drop a file on the notch", "When you drag an item off the shelf", "Keep at most"}) {
         EXPECT_TRUE(find(phrase, "file-tray-pane"))
@@ -289,7 +267,6 @@ TEST_F(TrayAndRudaPanesOnX11, ALowerKeepAtMostEvictsTheOldestAtTheNextAdd) {
     QProcessEnvironment seeding;
     seeding.insert("VUMO_SEED_TRAY", seeds.path());
     ASSERT_TRUE(launchOn("fileTray", {}, seeding));
-    ASSERT_TRUE(showWindow());
     ASSERT_TRUE(waitUntil([] { return trayItems() >= 7; })) << trayFiles().join(",").toStdString();
 
     const auto keep = find("Keep at most", "file-tray-keep");
@@ -326,7 +303,6 @@ TEST_F(TrayAndRudaPanesOnX11, SwitchingWideningAndMovingRepackTheOpenDesk) {
         R"("enabledWidgets": ["media", "weather", "pomodoro"], )"
         R"("widgetOrder": ["media", "weather", "pomodoro"], "widgetCells": {"media": 4, "pomodoro": 6})",
         open));
-    ASSERT_TRUE(showWindow());
     ASSERT_TRUE(waitUntil([&] { return app.lastState() == "open"; }, 20000)) << app.lastState().toStdString();
     const int centre = app.centre();
     // A row through the drawer's body, below its header.

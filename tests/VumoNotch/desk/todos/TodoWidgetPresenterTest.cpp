@@ -1,4 +1,4 @@
-#include "RudaRig.h"
+#include "VumoNotch/RudaRig.h"
 
 #include <QSignalSpy>
 
