@@ -6,10 +6,12 @@
 #include "VumoKit/settings/SettingsStore.h"
 #include "VumoKit/settings/fake/InMemoryPreferencesDomain.h"
 #include "VumoNotch/bridge/ActivityBridge.h"
+#include "VumoNotch/bridge/ActivitySurface.h"
 #include "VumoPlatform/accessibility/fake/FakeAccessibilityApi.h"
 #include "VumoPlatform/audio/fake/FakeAudioHardware.h"
 #include "VumoPlatform/bluetooth/fake/FakeBluetoothStack.h"
 #include "VumoPlatform/calendar/EventStore.h"
+#include "VumoPlatform/diagnostics/DiagnosticsLog.h"
 #include "VumoPlatform/display/fake/FakeDisplayBrightness.h"
 #include "VumoPlatform/eventtap/fake/FakeEventTapSystem.h"
 #include "VumoPlatform/focus/fake/FakeDoNotDisturbSource.h"
@@ -22,6 +24,17 @@
 #include "VumoPlatform/screencapture/fake/FakeScreenCapture.h"
 #include "VumoPlatform/sound/fake/RecordingSystemSounds.h"
 #include "VumoPlatform/workspace/fake/FakeFrontmostApplication.h"
+#include "VumoServices/audio/AudioService.h"
+#include "VumoServices/battery/BatteryService.h"
+#include "VumoServices/bluetooth/BluetoothService.h"
+#include "VumoServices/brightness/BrightnessService.h"
+#include "VumoServices/calendar/CalendarService.h"
+#include "VumoServices/eventtap/EventTapService.h"
+#include "VumoServices/focus/FocusService.h"
+#include "VumoServices/idle/IdleService.h"
+#include "VumoServices/keyboard/KeyboardBacklightService.h"
+#include "VumoServices/mirrored/MirroredActivityService.h"
+#include "VumoServices/nowplaying/NowPlayingSource.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -148,9 +161,18 @@ struct ActivityBridgeRig {
 
         bridge = std::make_unique<ActivityBridge>(
             coordinator, settings, surface,
-            ActivityBridge::Services{*audio, *battery, *brightness, *keyboard, *eventTap, *focus, *bluetooth,
-                                     *calendar, *idle, withMedia ? &media : nullptr, mirrored.get(),
-                                     &frontmost},
+            ActivityBridge::Services{.audio = *audio,
+                                     .battery = *battery,
+                                     .brightness = *brightness,
+                                     .keyboardBacklight = *keyboard,
+                                     .eventTap = *eventTap,
+                                     .focus = *focus,
+                                     .bluetooth = *bluetooth,
+                                     .calendar = *calendar,
+                                     .idle = *idle,
+                                     .media = withMedia ? &media : nullptr,
+                                     .mirrored = mirrored.get(),
+                                     .frontmost = &frontmost},
             ActivityBridge::Environment{clock, scheduler, sounds, log,
                                         capabilities ? services::BuildProfile(sandboxed, *capabilities)
                                                      : services::BuildProfile(sandboxed),

@@ -96,7 +96,7 @@ TEST_F(DevelopmentSwitchBlockTest, WithoutSwitchesNothingHappensNowOrLater) {
     EXPECT_EQ(scheduler.activeCount(), 0u);
     for (const std::uint32_t id : {1u, 2u}) {
         EXPECT_EQ(model(id).state(), NotchState::closed());
-        EXPECT_FALSE(model(id).hoverPinned);
+        EXPECT_FALSE(model(id).isHoverPinned());
     }
     EXPECT_TRUE(hub().trayStore().items().empty());
     EXPECT_EQ(eventStore.accessRequests, 0);
@@ -144,11 +144,11 @@ TEST_F(DevelopmentSwitchBlockTest, HoverPinsEveryNotchAfterTwoAndAHalfSecondsSoL
     make({.hover = true}).apply();
     scheduler.advance(DevelopmentSwitchBlock::hoverDelay - 0.01);
     EXPECT_FALSE(model(1).isHovering());
-    EXPECT_FALSE(model(2).hoverPinned);
+    EXPECT_FALSE(model(2).isHoverPinned());
     scheduler.advance(0.01);
     for (const std::uint32_t id : {1u, 2u}) {
         SCOPED_TRACE(id);
-        EXPECT_TRUE(model(id).hoverPinned);
+        EXPECT_TRUE(model(id).isHoverPinned());
         EXPECT_TRUE(model(id).isHovering());
         model(id).send(kit::NotchEvent::hoverEnded());
         EXPECT_TRUE(model(id).isHovering());
@@ -406,7 +406,7 @@ TEST_F(DevelopmentSwitchBlockTest, ActionsStillWaitingWhenTheBlockGoesDoNothing)
     scheduler.advance(20);
     EXPECT_TRUE(lines.isEmpty());
     EXPECT_EQ(model(2).state(), NotchState::closed());
-    EXPECT_FALSE(model(1).hoverPinned);
+    EXPECT_FALSE(model(1).isHoverPinned());
 }
 
 TEST(DevelopmentSwitches, AVariableCountsAsSetWhateverItsValueAndValuesAreKept) {

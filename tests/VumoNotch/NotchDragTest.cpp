@@ -297,7 +297,8 @@ TEST_F(NotchDragTest, ADropGoesWhereTheLaneUnderItSays) {
 TEST_F(NotchDragTest, ADropOnTheSharingLaneMovesNothing) {
     start({mainScreen});
     NotchViewModel& model = *controller->model(1);
-    model.sharingAvailable = true;
+    host.sharingAvailable = true;
+    controller->setModelHost(&host);
     const QList<QUrl> pictures{source(QStringLiteral("cat.png"))};
     windowOf(1).dragHandlers.entered(pictures);
     ASSERT_EQ(model.dragLanes().size(), 3u);

@@ -9,6 +9,7 @@
 #include "VumoNotch/core/surface/NotchViewModel.h"
 #include "VumoNotch/core/surface/NotchWindowController.h"
 #include "VumoNotch/core/surface/fake/RecordingBackdropWindow.h"
+#include "VumoNotch/core/surface/fake/RecordingModelHost.h"
 #include "VumoNotch/core/surface/fake/RecordingPanelWindow.h"
 #include "VumoPlatform/haptics/fake/RecordingHapticFeedback.h"
 #include "VumoPlatform/runtime/fake/ManualScheduler.h"
@@ -111,6 +112,8 @@ struct NotchSurfaceFixture : ::testing::Test, FakeServiceBackends {
     ui::ActivityMetrics metrics;
     services::BuildProfile profile;
     GlowPictureCache glowCache;
+    // What a model made here hands on, once the test gives it this host.
+    RecordingModelHost host;
     QTemporaryDir dataFolder;
     std::unique_ptr<RudaHub> m_hub; // after the folder it keeps its files in
     std::unique_ptr<NotchPanel> panel;

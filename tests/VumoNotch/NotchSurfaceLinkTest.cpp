@@ -46,11 +46,17 @@ struct NotchSurfaceLinkTest : NotchSurfaceFixture {
         rig.start();
         bridge = std::make_unique<ActivityBridge>(
             rig.coordinator, rig.settings, *link,
-            ActivityBridge::Services{*rig.audio, *rig.battery, *rig.brightness, *rig.keyboard, *rig.eventTap,
-                                     *rig.focus, *rig.bluetooth, *rig.calendar, *rig.idle, nullptr},
+            ActivityBridge::Services{.audio = *rig.audio,
+                                     .battery = *rig.battery,
+                                     .brightness = *rig.brightness,
+                                     .keyboardBacklight = *rig.keyboard,
+                                     .eventTap = *rig.eventTap,
+                                     .focus = *rig.focus,
+                                     .bluetooth = *rig.bluetooth,
+                                     .calendar = *rig.calendar,
+                                     .idle = *rig.idle},
             ActivityBridge::Environment{
                 rig.clock, rig.scheduler, rig.sounds, rig.log, services::BuildProfile(false), {}});
-        controller->setModelConfiguration([this](NotchViewModel& model) { link->wire(model); });
     }
 
     NotchViewModel& model(std::size_t index) { return *controller->model(controller->displays().at(index)); }

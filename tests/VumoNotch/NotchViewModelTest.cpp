@@ -182,8 +182,7 @@ TEST_F(NotchViewModelTest, InteractiveRectIsTheCanvasCentredInTheView) {
 TEST_F(NotchViewModelTest, HoverGrowsTheClosedNotchAtOnceAndOnlyOnce) {
     auto model = makeModel();
     QSignalSpy hoverSpy(model.get(), &NotchViewModel::isHoveringChanged);
-    int geometryChanges = 0;
-    model->onGeometryChange = [&] { ++geometryChanges; };
+    model->setHost(&host);
 
     model->send(NotchEvent::hoverBegan());
     EXPECT_TRUE(model->isHovering());
@@ -191,11 +190,11 @@ TEST_F(NotchViewModelTest, HoverGrowsTheClosedNotchAtOnceAndOnlyOnce) {
     EXPECT_EQ(haptics.alignments, 1);
     EXPECT_EQ(panel->currentCanvas(), (kit::Size{214 + 24, 38 + 6}));
     EXPECT_EQ(window->frame, (kit::Rect{{756 - 119, 982 - 44}, {238, 44}}));
-    EXPECT_EQ(geometryChanges, 1);
+    EXPECT_EQ(host.drawnSizeChanges, 1);
 
     model->send(NotchEvent::hoverBegan()); // already hovering: no second tap, no second placement
     EXPECT_EQ(haptics.alignments, 1);
-    EXPECT_EQ(geometryChanges, 1);
+    EXPECT_EQ(host.drawnSizeChanges, 1);
 
     model->send(NotchEvent::hoverEnded());
     EXPECT_FALSE(model->isHovering());
@@ -233,11 +232,12 @@ TEST_F(NotchViewModelTest, PinnedHoverIgnoresHoverEndedEntirely) {
     model->send(NotchEvent::hoverBegan());
     ASSERT_TRUE(model->state().isOpen());
 
-    model->hoverPinned = true;
+    model->setHost(&host);
+    host.hoverPinned = true;
     model->send(NotchEvent::hoverEnded());
     EXPECT_TRUE(model->state().isOpen());
 
-    model->hoverPinned = false;
+    host.hoverPinned = false;
     model->send(NotchEvent::hoverEnded());
     EXPECT_EQ(model->state(), NotchState::closed());
 }
@@ -325,13 +325,13 @@ TEST_F(NotchViewModelTest, SameSizeCountsAsNotGrowing) {
 
 TEST_F(NotchViewModelTest, EffectsAreCarriedOutOrPassedOnInOrder) {
     auto model = makeModel();
-    std::vector<kit::NotchEffect> passed;
-    model->onEffect = [&](const kit::NotchEffect& effect) { passed.push_back(effect); };
+    model->setHost(&host);
+    const std::vector<kit::NotchEffect>& passed = host.effects;
 
     model->send(NotchEvent::click());
     EXPECT_EQ(passed, (std::vector{kit::NotchEffect::openRuda(RudaTab::ruda)}));
     const int taps = haptics.alignments;
-    EXPECT_GE(taps, 1); // the opening tap never reaches onEffect
+    EXPECT_GE(taps, 1); // the opening tap never reaches the host
 
     // A drawer that needs the keyboard asks for it once; no event asks the window again.
     panel->requestKeyboardFocus(true);
@@ -433,9 +433,9 @@ TEST_F(NotchViewModelTest, PropertiesNotifyOnlyOnChange) {
 
 TEST_F(NotchViewModelTest, TransportCommandsReachThePlayer) {
     auto model = makeModel();
-    model->transport("next"); // nobody listening: dropped
-    std::vector<services::MediaCommand> sent;
-    model->onMediaCommand = [&](const services::MediaCommand& c) { sent.push_back(c); };
+    model->transport("next"); // no host: dropped
+    model->setHost(&host);
+    const std::vector<services::MediaCommand>& sent = host.commands;
     model->transport("previous");
     model->transport("toggle");
     model->transport("next");

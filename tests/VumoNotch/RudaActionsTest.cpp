@@ -47,7 +47,8 @@ struct RudaActionsTest : RudaRig, ::testing::WithParamInterface<std::tuple<Actio
                 name, std::weak_ptr<int>(observer), [this, name](int&) { posted.emplace_back(name); }));
         }
         // As the window controller joins each notch to its drop road.
-        model->onPasteIntoTray = [this] { dropRouter.paste(*model); };
+        host.paste = [this] { dropRouter.paste(*model); };
+        model->setHost(&host);
     }
 
     RudaActions& desk() { return actions; }

@@ -1,52 +1,67 @@
 #pragma once
 
-#include "VumoKit/activity/ActivityCoordinator.h"
-#include "VumoKit/activity/ActivityPayload.h"
-#include "VumoKit/activity/ActivityPayloadFields.h"
 #include "VumoKit/buddy/BuddyMood.h"
-#include "VumoKit/settings/SettingsStore.h"
-#include "VumoKit/support/ClockSource.h"
 #include "VumoKit/support/DevelopmentSwitches.h"
-#include "VumoKit/support/Signal.h"
-#include "VumoNotch/bridge/ActivitySurface.h"
-#include "VumoNotch/bridge/MediaKeyRouter.h"
-#include "VumoPlatform/diagnostics/DiagnosticsLog.h"
-#include "VumoPlatform/runtime/Scheduler.h"
-#include "VumoPlatform/sound/SystemSounds.h"
-#include "VumoServices/audio/AudioService.h"
-#include "VumoServices/battery/BatteryService.h"
-#include "VumoServices/bluetooth/BluetoothService.h"
-#include "VumoServices/brightness/BrightnessService.h"
-#include "VumoServices/calendar/CalendarService.h"
+#include "VumoNotch/bridge/BluetoothStarter.h"
+#include "VumoServices/audio/AudioState.h"
 #include "VumoServices/eventtap/EventTapService.h"
-#include "VumoServices/focus/FocusService.h"
-#include "VumoServices/idle/IdleService.h"
-#include "VumoServices/keyboard/KeyboardBacklightService.h"
-#include "VumoServices/mirrored/MirroredActivityService.h"
-#include "VumoServices/nowplaying/NowPlayingSource.h"
 #include "VumoServices/profile/BuildProfile.h"
-
-namespace vumo::platform {
-class FrontmostApplication;
-}
 
 #include <QObject>
 #include <QString>
 
 #include <functional>
-#include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+namespace vumo::kit {
+class ActivityCoordinator;
+class ActivityPayload;
+class ClockSource;
+class SettingsStore;
+} // namespace vumo::kit
+namespace vumo::platform {
+class DiagnosticsLog;
+class FrontmostApplication;
+class SystemSounds;
+template <typename T>
+class NewestStream;
+} // namespace vumo::platform
+namespace vumo::services {
+class AudioService;
+class BatteryService;
+class BrightnessService;
+class CalendarService;
+class FocusService;
+class IdleService;
+class KeyboardBacklightService;
+class MirroredActivityService;
+class NowPlayingSource;
+class BatteryEvent;
+class BluetoothEvent;
+struct BrightnessState;
+struct FocusModeState;
+struct NowPlayingState;
+enum class ScreenLockEvent;
+} // namespace vumo::services
+
 namespace vumo::app {
+
+class ActivitySurface;
+class MediaKeyRouter;
+class MirroredActivityFeed;
+class NowPlayingFeed;
+class PayloadRoad;
 
 // Routes what the system monitors report to the notches, and the media keys to level steps. The
 // composition root creates the services and hands them in; the bridge starts them, reads their
 // streams on the main thread, asks the pill rules what each value shows, and sends every payload
 // down one road: submitted to the coordinator and, when it is shown at once, presented on the
-// surface; the media keys go to its key router. Main thread.
+// surface. Now playing, the mirrored activities and the delayed Bluetooth start have classes of
+// their own; the media keys go to its key router. Main thread.
 //
 // The owner builds it, sets onNowPlayingChange, then calls start() once and stop() at termination.
 class ActivityBridge final : public QObject {
@@ -78,13 +93,14 @@ public:
         kit::DevelopmentSwitches switches;
     };
 
-    static constexpr kit::TimeInterval bluetoothStartDelay = 3.0;
+    static constexpr kit::TimeInterval bluetoothStartDelay = BluetoothStarter::startDelay;
     static constexpr double tiredBelow = 0.2;
 
     // Starts nothing. The surface must outlive the bridge.
     ActivityBridge(kit::ActivityCoordinator& coordinator, kit::SettingsStore& settings,
                    ActivitySurface& surface, Services services, Environment environment,
                    QObject* parent = nullptr);
+    ~ActivityBridge() override;
 
     // Starts every monitor, the key tap, the calendar, the now-playing helper and the consumers of
     // their streams; Bluetooth follows 3 s later. Called once.
@@ -106,19 +122,15 @@ public:
     void applyCalendarFilter();
 
     kit::BuddyMood buddyMood() const;
-    services::BluetoothService::StartResult bluetoothStatus() const { return m_bluetoothStatus; }
-    platform::BluetoothAuthorization bluetoothAuthorization() const {
-        return m_services.bluetooth.authorization();
-    }
+    services::BluetoothService::StartResult bluetoothStatus() const;
+    platform::BluetoothAuthorization bluetoothAuthorization() const;
     // `changed` after every change of bluetoothStatus(), until the subscription is dropped.
-    [[nodiscard]] kit::Subscription observeBluetoothStatus(std::function<void()> changed) {
-        return m_bluetoothStatusChanged.connect(std::move(changed));
-    }
+    [[nodiscard]] kit::Subscription observeBluetoothStatus(std::function<void()> changed);
     // Asks for Bluetooth access and starts Bluetooth when it is granted; a refusal changes nothing.
     // Whether activities are on is not consulted: the user asked.
     void requestBluetoothPermission();
-    const services::EventTapService::Status& tapStatus() const { return m_keys.status(); }
-    const services::NowPlayingState& nowPlaying() const { return m_nowPlaying; }
+    const services::EventTapService::Status& tapStatus() const;
+    const services::NowPlayingState& nowPlaying() const;
     bool focusIsActive() const { return m_focusIsActive; }
     services::CalendarService& calendar() const { return m_services.calendar; }
     // Starts the media-key tap again, listening or intercepting as the settings and permissions allow
@@ -126,34 +138,17 @@ public:
     void startEventTap();
 
     // Mirrored live activities, when the setting is on, the edition offers them and the process may
-    // read other applications' menu-bar items. The consumer of the service's reports is made once
-    // and reused. Both are called by start() and stop(), and when the setting changes.
+    // read other applications' menu-bar items. Both are called by start() and stop(), and when the
+    // setting changes.
     void startMirroredActivities();
     // Stops the service and the reassertion, forgets every activity and clears their pills at once.
     void stopMirroredActivities();
-
-    static constexpr kit::TimeInterval mirroredReassertInterval = 2.0;
 
 private:
     template <typename T, typename Handler>
     void consume(platform::NewestStream<T>& stream, Handler handler);
     void applyThresholds();
-    void startBluetoothWhenIdle();
-    // Starts Bluetooth that became available after the bridge tried, and asks for it again once lost.
-    void followBluetoothAuthorization();
-    void setBluetoothStatus(services::BluetoothService::StartResult status);
-    // Stamps the payload's identity and creation date and sends it down the road.
-    void sendPill(kit::ActivityPayloadFields fields);
-    void sendPill(std::optional<kit::ActivityPayloadFields> fields);
-    void dropNowPlaying();
-    // Now playing, ambient or peeking, stays away while the player is the application in front.
-    bool nowPlayingHidden() const;
-    // Shows or drops the playing pill as the front application and the settings now allow.
-    void followFront();
-    // The pills a now-playing state gives: the ambient one while playing, the paused one once.
-    void presentNowPlaying(const services::NowPlayingState& state, bool wasPlaying);
-    void clearNowPlaying();
-    void trace(const QString& message) const { m_env.log.write(message); }
+    void trace(const QString& message) const;
 
     void handleAudio(const services::AudioState& state);
     void handleBrightness(const services::BrightnessState& state);
@@ -163,57 +158,24 @@ private:
     void handleBluetooth(const services::BluetoothEvent& event);
     void handleLock(services::ScreenLockEvent event);
     void handleMedia(const services::NowPlayingState& state);
-    // The now-playing pill as the Focus now shows it.
-    kit::ActivityPayloadFields mediaPill(const services::NowPlayingState& state,
-                                         kit::ActivityPriority priority, bool playing,
-                                         kit::TimeInterval duration) const;
-    void refreshPlayingPill();
-
-    // One live activity: every payload made for it shares its id and creation time, so each
-    // re-submission replaces the pill in place and restarts its time.
-    struct MirroredEntry {
-        kit::Uuid payloadID;
-        kit::Date createdAt;
-        services::MirroredActivity activity;
-    };
-    void handleMirrored(const services::MirroredActivityEvent& event);
-    kit::ActivityPayload mirroredPayload(const MirroredEntry& entry) const;
-    void startMirroredReassert();
-    void stopMirroredReassert();
-    void clearMirroredPills();
 
     kit::ActivityCoordinator& m_coordinator;
     kit::SettingsStore& m_settings;
-    ActivitySurface& m_surface;
     Services m_services;
     Environment m_env;
-    MediaKeyRouter m_keys;
+    std::unique_ptr<PayloadRoad> m_road;
+    std::unique_ptr<MediaKeyRouter> m_keys;
+    std::unique_ptr<BluetoothStarter> m_bluetooth;
+    std::unique_ptr<NowPlayingFeed> m_nowPlaying;
+    std::unique_ptr<MirroredActivityFeed> m_mirrored;
 
-    std::vector<std::function<void()>> m_consumers; // cancel each stream's delivery
-    std::optional<std::string> m_lastMediaItemKey;
-    std::set<std::string, std::less<>> m_primed;     // "audio", "focus", "media"
+    std::vector<std::function<void()>> m_consumers;  // cancel each stream's delivery
+    std::set<std::string, std::less<>> m_primed;     // "audio", "focus"
     std::optional<services::AudioState> m_lastAudio; // the last state with an output
     bool m_audioAway = false;                        // no output since m_lastAudio
     std::set<QString> m_announcedEvents;             // never pruned: each event is announced once per run
-    services::BluetoothService::StartResult m_bluetoothStatus =
-        services::BluetoothService::StartResult::needsPermission;
-    platform::Scheduler::TimerId m_bluetoothTimer = 0;
-    bool m_bluetoothTried = false; // the delayed start has run
-    kit::Subscription m_bluetoothAuthorization;
-    kit::Signal<> m_bluetoothStatusChanged;
-    services::FocusModeState m_focus; // the latest, for the playing pill
-    services::NowPlayingState m_nowPlaying;
     bool m_focusIsActive = false;
     kit::Subscription m_settingsObservation;
-    kit::Subscription m_frontObservation;
-    bool m_hiddenByFront = false;
-    bool m_hideWhileInFrontSeen = false;
-    // The application in front, read once per change of the active window and only while asked for.
-    mutable std::optional<std::optional<QString>> m_front;
-
-    std::map<std::string, MirroredEntry> m_mirroredActivities; // by the activity's identifier
-    platform::Scheduler::TimerId m_mirroredReassert = 0;
-    bool m_mirroredObserving = false;
 };
 
 } // namespace vumo::app

@@ -12,13 +12,11 @@
 
 #include <QObject>
 
-#include <atomic>
-
 namespace vumo::app {
 
 // Starts the media-key tap in the mode the settings and permissions allow and takes its keys: each
 // brightness or illumination key is stamped as the user's intent, and while the tap intercepts, a
-// level key steps its level here. Main thread, except handle().
+// level key steps its level here. Main thread only, as the tap calls its handler there.
 class MediaKeyRouter final : public QObject {
 public:
     // The levels the keys move; each outlives the router.
@@ -39,7 +37,7 @@ public:
     // The last brightness and illumination keys, for telling the user's level changes apart.
     const KeyIntent& intent() const { return m_intent; }
 
-    // Any thread: true when the key's level was changed here.
+    // True when the key's level was changed here, so that the tap swallows the key.
     bool handle(const services::MediaKeyEvent& event);
 
 private:
@@ -52,8 +50,8 @@ private:
     const platform::DiagnosticsLog& m_log;
     services::BuildProfile m_profile;
     services::EventTapService::Status m_status = services::EventTapService::Status::stopped();
-    // Whether the tap swallows consumed keys; read by the key handler on the tap's thread.
-    std::atomic<bool> m_intercepting = false;
+    // Whether the tap swallows consumed keys.
+    bool m_intercepting = false;
     KeyIntent m_intent;
 };
 

@@ -39,9 +39,7 @@ void RudaActions::undoPipeline() {
 }
 
 void RudaActions::pasteIntoTray() {
-    if (m_model.onPasteIntoTray) {
-        m_model.onPasteIntoTray();
-    }
+    m_model.pasteIntoTray();
 }
 
 void RudaActions::removeTrayItems(const std::vector<services::TrayItem>& items) {

@@ -32,7 +32,7 @@ using PresenterMaker = std::function<std::unique_ptr<QObject>(NotchViewModel&, R
 // How one kind of Desk widget is shown: its QML view and the presenter the view binds to as its
 // `presenter` property. The presenter reads the notch's model and acts through its Desk actions.
 struct RudaWidgetKind {
-    // A file of the VumoNotch QML module, such as "MediaWidget.qml".
+    // A file of the VumoDesk QML module, such as "MediaWidget.qml".
     QString view;
     PresenterMaker makePresenter;
 };

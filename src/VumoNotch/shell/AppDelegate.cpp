@@ -533,9 +533,18 @@ void AppDelegate::startActivityBridge() {
         std::make_unique<NotchSurfaceLink>(*p.notchController, *p.coordinator, *p.pillActions, p.media.get());
     p.bridge = std::make_unique<ActivityBridge>(
         *p.coordinator, *p.settings, *p.surface,
-        ActivityBridge::Services{p.audio, p.battery, p.brightness, p.keyboardBacklight, p.eventTap, p.focus,
-                                 p.bluetooth, p.calendar, p.idle, p.media.get(), p.mirrored.get(),
-                                 p.frontmost.get()},
+        ActivityBridge::Services{.audio = p.audio,
+                                 .battery = p.battery,
+                                 .brightness = p.brightness,
+                                 .keyboardBacklight = p.keyboardBacklight,
+                                 .eventTap = p.eventTap,
+                                 .focus = p.focus,
+                                 .bluetooth = p.bluetooth,
+                                 .calendar = p.calendar,
+                                 .idle = p.idle,
+                                 .media = p.media.get(),
+                                 .mirrored = p.mirrored.get(),
+                                 .frontmost = p.frontmost.get()},
         ActivityBridge::Environment{p.clock, p.scheduler, p.sounds, p.log, p.profile, p.switches});
     p.bridge->onNowPlayingChange = platform::weakCallback(
         p.surface.get(), [](NotchSurfaceLink* link, const services::NowPlayingState& state) {
@@ -569,12 +578,9 @@ void AppDelegate::startActivityBridge() {
 // What every notch's model hands on, now and on screens attached later.
 void AppDelegate::wireNotchModels() {
     auto& p = *m;
-    // Screens attached later get the same handlers and services through the controller.
-    p.notchController->setModelConfiguration([link = QPointer<NotchSurfaceLink>(p.surface.get()),
-                                              hub = QPointer<RudaHub>(p.hub.get())](NotchViewModel& model) {
-        if (link) {
-            link->wire(model);
-        }
+    // Screens attached later are wired the same way through the controller; the link, the models'
+    // host, takes their commands and effects.
+    p.notchController->setModelConfiguration([hub = QPointer<RudaHub>(p.hub.get())](NotchViewModel& model) {
         // Another device's edits and a device plugged in meanwhile show as a drawer opens.
         QObject::connect(&model, &NotchViewModel::drawerOpened, hub, &RudaHub::drawerOpened);
     });

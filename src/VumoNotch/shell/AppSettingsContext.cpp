@@ -12,6 +12,7 @@
 #include "VumoNotch/shell/onboarding/OnboardingFlow.h"
 #include "VumoNotch/shell/permissions/PermissionStates.h"
 #include "VumoServices/brightness/BrightnessService.h"
+#include "VumoServices/calendar/CalendarService.h"
 #include "VumoServices/eventtap/EventTapService.h"
 #include "VumoServices/focus/FocusService.h"
 #include "VumoServices/idle/IdleService.h"

@@ -103,11 +103,10 @@ void DevelopmentSwitchBlock::apply() {
     }
     if (m_switches.hover) {
         later(hoverDelay, [](DevelopmentSwitchBlock& block) {
-            const NotchWindowController& controller = block.m_env.controller;
+            NotchWindowController& controller = block.m_env.controller;
             for (const std::uint32_t display : controller.displays()) {
-                NotchViewModel* model = controller.model(display);
-                model->hoverPinned = true;
-                model->send(kit::NotchEvent::hoverBegan());
+                controller.pinHover(display);
+                controller.model(display)->send(kit::NotchEvent::hoverBegan());
             }
         });
     }

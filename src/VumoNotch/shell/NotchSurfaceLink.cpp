@@ -13,22 +13,19 @@ namespace vumo::app {
 NotchSurfaceLink::NotchSurfaceLink(NotchWindowController& controller, kit::ActivityCoordinator& coordinator,
                                    PillActions& actions, services::NowPlayingSource* media, QObject* parent)
     : QObject(parent), m_controller(controller), m_coordinator(coordinator), m_actions(actions),
-      m_media(media) {}
+      m_media(media) {
+    m_controller.setModelHost(this);
+}
+
+NotchSurfaceLink::~NotchSurfaceLink() {
+    m_controller.setModelHost(nullptr);
+}
 
 template <typename F>
 void NotchSurfaceLink::forEachModel(F f) const {
     for (auto id : m_controller.displays()) {
         f(*m_controller.model(id));
     }
-}
-
-void NotchSurfaceLink::wire(NotchViewModel& model) {
-    model.onMediaCommand =
-        platform::weakCallback(this, [](NotchSurfaceLink* link, const services::MediaCommand& command) {
-            link->sendMedia(command);
-        });
-    model.onEffect = platform::weakCallback(
-        this, [](NotchSurfaceLink* link, const kit::NotchEffect& effect) { link->handleEffect(effect); });
 }
 
 void NotchSurfaceLink::present(const kit::ActivityPayload& payload) {

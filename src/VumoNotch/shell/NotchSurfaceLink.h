@@ -5,6 +5,7 @@
 #include "VumoKit/activity/ActivityPayload.h"
 #include "VumoKit/notch/NotchEffect.h"
 #include "VumoNotch/bridge/ActivitySurface.h"
+#include "VumoNotch/core/surface/NotchModelHost.h"
 #include "VumoNotch/shell/PillActions.h"
 #include "VumoServices/nowplaying/NowPlayingSource.h"
 
@@ -20,15 +21,14 @@ class NotchWindowController;
 
 // Carries what the coordinator decides to every screen's notch, in the controller's table order, and
 // what the notches hand back: swipes to the coordinator, transport commands to the now-playing
-// source, pill clicks to the system. Main thread only.
-class NotchSurfaceLink final : public QObject, public ActivitySurface {
+// source, pill clicks to the system. While it lives it is the controller's model host, for every
+// screen's notch. Main thread only.
+class NotchSurfaceLink final : public QObject, public ActivitySurface, public NotchModelHost {
 public:
     // Everything given must outlive the link; `media` is none when the helper is missing.
     NotchSurfaceLink(NotchWindowController& controller, kit::ActivityCoordinator& coordinator,
                      PillActions& actions, services::NowPlayingSource* media, QObject* parent = nullptr);
-
-    // Gives a view model the link's handlers for its transport commands and effects.
-    void wire(NotchViewModel& model);
+    ~NotchSurfaceLink() override;
 
     void present(const kit::ActivityPayload& payload) override;
     void activityTimedOut() override;
@@ -38,8 +38,15 @@ public:
     void setNowPlayingEverywhere(const services::NowPlayingState& state);
     void storeMirroredFrame(const std::string& identifier, const QImage& frame);
 
+    void sendMedia(const services::MediaCommand& command) override;
     // The effects a view model hands over instead of carrying them out.
-    void handleEffect(const kit::NotchEffect& effect);
+    void handleEffect(const kit::NotchEffect& effect) override;
+    // The controller follows the drawn notch; the link has nothing to do.
+    void drawnSizeMayHaveChanged() override {}
+    void pasteIntoTray() override {}
+    bool isHoverPinned() const override { return false; }
+    // Nothing on this desktop sends files to nearby devices.
+    bool isSharingAvailable() const override { return false; }
     // A pill's click action.
     void perform(const kit::ActivityInteraction& interaction);
     // A swipe on a pill: the coordinator moves on and the notches follow at once.
@@ -47,7 +54,6 @@ public:
     void dismissActivity();
 
 private:
-    void sendMedia(const services::MediaCommand& command);
     template <typename F>
     void forEachModel(F f) const;
 

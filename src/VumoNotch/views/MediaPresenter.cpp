@@ -57,9 +57,7 @@ void MediaPresenter::refresh() {
 }
 
 void MediaPresenter::send(const services::MediaCommand& command) {
-    if (m_model.onMediaCommand) {
-        m_model.onMediaCommand(command);
-    }
+    m_model.sendMedia(command);
 }
 
 double MediaPresenter::position() const {

@@ -649,7 +649,8 @@ TEST_F(DrawerInRootView, HeaderButtonsShowTheirHelpInATipWindowOfTheirOwn) {
 
 TEST_F(DrawerInRootView, DragWithTwoLanesShowsThemWithTheHoveredOneLit) {
     ASSERT_NE(root, nullptr);
-    model->sharingAvailable = true;
+    host.sharingAvailable = true;
+    model->setHost(&host);
     model->send(kit::NotchEvent::dragEntered());
     model->beginDrag({QUrl::fromLocalFile("/tmp/a.png"), QUrl::fromLocalFile("/tmp/b.png")});
     model->setHoveredLane(0);

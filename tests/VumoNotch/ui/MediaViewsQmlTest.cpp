@@ -52,7 +52,7 @@ int runOf(const QImage& shot, int y, int left, int right, QColor colour) {
 struct MediaViews : NotchSurfaceFixture {
     MediaViews() : reduceMotion(true) {
         installRudaViews(scene.engine(), clock, reduceMotion, artworkCache);
-        model->onMediaCommand = [this](const services::MediaCommand& command) { sent.push_back(command); };
+        model->setHost(&host);
         const QString path = folder.filePath(QStringLiteral("cover.png"));
         test::runToolOrFail(QStringLiteral("/usr/bin/convert"),
                             {QStringLiteral("-size"), QStringLiteral("64x64"),
@@ -117,7 +117,7 @@ struct MediaViews : NotchSurfaceFixture {
     std::unique_ptr<MediaWidgetPresenter> widget;
     std::unique_ptr<MediaCardPresenter> card;
     std::unique_ptr<NotchRootPresenter> rootPresenter;
-    std::vector<services::MediaCommand> sent;
+    std::vector<services::MediaCommand>& sent = host.commands;
     // Last, so that its views go before the presenters they are bound to.
     test::QmlScene scene;
 };

@@ -15,7 +15,8 @@ struct DropLanesPresenterTest : NotchSurfaceFixture {
     DropLanesPresenterTest() {
         model = makeModel();
         // Without a pipeline runner, sharing is what gives a drag its second lane.
-        model->sharingAvailable = true;
+        host.sharingAvailable = true;
+        model->setHost(&host);
         presenter = std::make_unique<DropLanesPresenter>(*model);
     }
 
@@ -75,7 +76,7 @@ TEST_F(DropLanesPresenterTest, RootShowsTheLanesOnceThereAreTwo) {
     EXPECT_EQ(root.view(), "dropHint");
     model->beginDrag({QUrl::fromLocalFile("/tmp/a.png")});
     EXPECT_EQ(root.view(), "dropLanes");
-    model->sharingAvailable = false;
+    host.sharingAvailable = false;
     model->beginDrag({QUrl::fromLocalFile("/tmp/a.png")});
     EXPECT_EQ(root.view(), "dropHint");
 }

@@ -46,9 +46,7 @@ kit::ActivityPayload mediaActivity(std::optional<std::string> title, std::option
 }
 
 struct MediaPresentersTest : NotchSurfaceFixture {
-    MediaPresentersTest() {
-        model->onMediaCommand = [this](const MediaCommand& command) { sent.push_back(command); };
-    }
+    MediaPresentersTest() { model->setHost(&host); }
 
     // A 200 s track playing from `elapsed` s now.
     NowPlayingState playing(double elapsed = 50, std::optional<double> duration = 200) const {
@@ -81,7 +79,7 @@ struct MediaPresentersTest : NotchSurfaceFixture {
     std::unique_ptr<NotchViewModel> model = makeModel();
     RudaActions actions{*model, rudaEnvironment()};
     ArtworkTint tint;
-    std::vector<MediaCommand> sent;
+    std::vector<MediaCommand>& sent = host.commands;
 };
 
 TEST(ViewClockTest, TicksAtItsIntervalOnlyWhileShown) {

@@ -1,10 +1,11 @@
-// Longer than 500 lines: the notch's state, sizes and lanes, and this screen's copies of what the
-// Desk shows.
+// Longer than 500 lines: one screen's notch (its state under the machine, its sizes, its drop lanes
+// and the panel that follows them), which change together.
 #include "VumoNotch/core/surface/NotchViewModel.h"
 
 #include "VumoKit/activity/ActivityKind.h"
 #include "VumoKit/settings/SettingsStore.h"
 #include "VumoKit/support/ClockSource.h"
+#include "VumoNotch/core/surface/NotchModelHost.h"
 #include "VumoNotch/core/surface/NotchPanel.h"
 #include "VumoNotch/core/surface/RudaPacking.h"
 #include "VumoPlatform/haptics/HapticFeedback.h"
@@ -63,7 +64,7 @@ double NotchViewModel::bottomRadius(const NotchState& state) {
 }
 
 void NotchViewModel::send(const kit::NotchEvent& event) {
-    if (hoverPinned && event.tag() == kit::NotchEvent::Tag::hoverEnded) {
+    if (isHoverPinned() && event.tag() == kit::NotchEvent::Tag::hoverEnded) {
         return;
     }
     m_machine.setGuards(context.settings.notchGuards());
@@ -75,9 +76,7 @@ void NotchViewModel::send(const kit::NotchEvent& event) {
         const bool entersDrawer = next.isOpen() && !m_state.isOpen();
         setMotion(next.isOpen() ? QStringLiteral("open") : QStringLiteral("close"));
         setState(next);
-        if (onGeometryChange) {
-            onGeometryChange();
-        }
+        tellDrawnSize();
         resizeWindow(next);
         if (NotchPanel* panel = m_panel.data()) {
             // The open drawer takes Escape without the keyboard. A hover leaves the keyboard with the
@@ -107,8 +106,8 @@ void NotchViewModel::send(const kit::NotchEvent& event) {
             performHaptic();
             break;
         default:
-            if (onEffect) {
-                onEffect(effect);
+            if (m_host) {
+                m_host->handleEffect(effect);
             }
             break;
         }
@@ -140,9 +139,7 @@ void NotchViewModel::updateHoverHint(const kit::NotchEvent& event) {
     if (NotchPanel* panel = m_panel.data()) {
         placePanel(*panel, currentCanvasSize());
     }
-    if (onGeometryChange) {
-        onGeometryChange();
-    }
+    tellDrawnSize();
 }
 
 void NotchViewModel::resizeWindow(const NotchState& target) {
@@ -284,9 +281,7 @@ void NotchViewModel::recomputeLayout() {
     if (m_state.isOpen()) {
         if (NotchPanel* panel = m_panel.data()) {
             placePanel(*panel, currentCanvasSize());
-            if (onGeometryChange) {
-                onGeometryChange();
-            }
+            tellDrawnSize();
         }
     }
 }
@@ -336,7 +331,7 @@ void NotchViewModel::beginDrag(const QList<QUrl>& urls) {
     std::vector<kit::DropLane> lanes;
     if (!urls.isEmpty()) {
         lanes.push_back(kit::DropLane::shelf());
-        if (sharingAvailable) {
+        if (m_host && m_host->isSharingAvailable()) {
             lanes.push_back(kit::DropLane::airDrop());
         }
         if (context.settings.pipelinesEnabled() && context.pipelines) {
@@ -425,6 +420,28 @@ void NotchViewModel::refreshContentSize() {
     }
 }
 
+void NotchViewModel::tellDrawnSize() {
+    if (m_host) {
+        m_host->drawnSizeMayHaveChanged();
+    }
+}
+
+void NotchViewModel::pasteIntoTray() {
+    if (m_host) {
+        m_host->pasteIntoTray();
+    }
+}
+
+bool NotchViewModel::isHoverPinned() const {
+    return m_host && m_host->isHoverPinned();
+}
+
+void NotchViewModel::sendMedia(const services::MediaCommand& command) {
+    if (m_host) {
+        m_host->sendMedia(command);
+    }
+}
+
 void NotchViewModel::performHaptic() {
     if (context.settings.hapticFeedback()) {
         context.haptics.performAlignment();
@@ -471,15 +488,12 @@ void NotchViewModel::scrolled(double dx, double dy, int qtPhase) {
 }
 
 void NotchViewModel::transport(const QString& command) {
-    if (!onMediaCommand) {
-        return;
-    }
     if (command == QLatin1String("previous")) {
-        onMediaCommand(services::MediaCommand::previous());
+        sendMedia(services::MediaCommand::previous());
     } else if (command == QLatin1String("toggle")) {
-        onMediaCommand(services::MediaCommand::toggle());
+        sendMedia(services::MediaCommand::toggle());
     } else if (command == QLatin1String("next")) {
-        onMediaCommand(services::MediaCommand::next());
+        sendMedia(services::MediaCommand::next());
     }
 }
 

@@ -21,7 +21,6 @@
 #include <QString>
 #include <QUrl>
 
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -44,6 +43,7 @@ struct NotchMetrics;
 
 namespace vumo::app {
 
+class NotchModelHost;
 class NotchPanel;
 
 // What every notch view model of the application shares; each must outlive the models.
@@ -61,9 +61,10 @@ struct NotchModelEnvironment {
 // The model of one screen's notch: its state and hover, the screen's notch geometry, what the pills
 // show, the size the notch is drawn at and the size of its window. Every event goes through send(),
 // which runs the state machine under the user's switches and then resizes the panel: it grows at
-// once and shrinks only after the views have animated down. Main thread only.
+// once and shrinks only after the views have animated down. What it hands on goes to its host.
+// Main thread only.
 //
-// The views bind to the properties below; each notifies only when its value changed.
+// The views' presenters read it and follow its signals; each is sent only when its value changed.
 class NotchViewModel final : public QObject {
     Q_OBJECT
 
@@ -120,9 +121,6 @@ public:
     const kit::NotchStateMachine& machine() const { return m_machine; }
     const kit::ScrollGestureRecognizer& scroll() const { return m_scroll; }
 
-    // Whether AirDrop-like sharing is offered; never on Linux, so its lane never shows.
-    bool sharingAvailable = false;
-
     const QList<QUrl>& dragURLs() const { return m_dragURLs; }
     const std::vector<kit::DropLane>& dragLanes() const { return m_dragLanes; }
     std::optional<int> hoveredLane() const { return m_hoveredLane; }
@@ -131,16 +129,14 @@ public:
     NotchPanel* panel() const { return m_panel.data(); }
     void setPanel(NotchPanel* panel) { m_panel = panel; }
 
-    // Transport commands of the views; none drops them.
-    std::function<void(const services::MediaCommand&)> onMediaCommand;
-    // The effects the model does not carry out itself.
-    std::function<void(const kit::NotchEffect&)> onEffect;
-    // Told whenever the notch's drawn size may have changed.
-    std::function<void()> onGeometryChange;
-    // Pastes the clipboard into the Tray through the notch's drop road; none drops the paste.
-    std::function<void()> onPasteIntoTray;
-    // While true, the model ignores hoverEnded.
-    bool hoverPinned = false;
+    // None, the start: commands and effects go nowhere, the hover is not pinned and nothing is
+    // shared. The host must outlive the model.
+    void setHost(NotchModelHost* host) { m_host = host; }
+    // A transport command of the views, handed to the host.
+    void sendMedia(const services::MediaCommand& command);
+    bool isHoverPinned() const;
+    // The clipboard into this notch's Tray, by the host's drop road.
+    void pasteIntoTray();
 
     QString stateName() const;
     QString tab() const;
@@ -200,6 +196,7 @@ private:
     double pillWidth(const kit::ActivityPayload& payload, bool expanded) const;
     ui::NotchMetrics sizes() const;
     void performHaptic();
+    void tellDrawnSize();
 
     NotchModelEnvironment context;
     kit::NotchState m_state = kit::NotchState::closed();
@@ -213,6 +210,7 @@ private:
     std::optional<int> m_hoveredLane;
     kit::NotchStateMachine m_machine;
     QPointer<NotchPanel> m_panel;
+    NotchModelHost* m_host = nullptr;
     kit::ScrollGestureRecognizer m_scroll;
     QString m_motion;
     kit::Size m_contentSize;

@@ -2,6 +2,7 @@
 
 #include "VumoKit/settings/SettingsStore.h"
 #include "VumoKit/support/SaturatingCast.h"
+#include "VumoNotch/core/surface/NotchDisplayHost.h"
 #include "VumoNotch/core/surface/NotchDragArming.h"
 #include "VumoNotch/core/surface/NotchDropRouter.h"
 #include "VumoNotch/core/surface/NotchPanelFactory.h"
@@ -68,6 +69,10 @@ std::string rectText(const kit::Rect& rect) {
 
 BackdropScreen backdropScreen(const services::NotchGeometry& geometry) {
     return {geometry.screenFrame, geometry.backingScale};
+}
+
+void updateInteractiveRect(NotchViewModel& model, NotchPanel& panel) {
+    panel.window().setInteractiveRect(model.interactiveRect(model.currentCanvasSize().width));
 }
 
 } // namespace
@@ -215,35 +220,11 @@ void NotchWindowController::addDisplay(std::uint32_t id, const services::NotchGe
         factory.makePanelWindow(*model),
         std::make_unique<NotchBackdrop>(factory.makeBackdropWindow(), glowCache));
     model->setPanel(panel.get());
+    auto host = std::make_unique<NotchDisplayHost>(*this, id, *model, *panel);
+    model->setHost(host.get());
 
-    const auto updateInteractiveRect = [](NotchViewModel& m, NotchPanel& p) {
-        p.window().setInteractiveRect(m.interactiveRect(m.currentCanvasSize().width));
-    };
-    model->onGeometryChange = [weakModel = QPointer<NotchViewModel>(model.get()),
-                               weakPanel = QPointer<NotchPanel>(panel.get()), updateInteractiveRect,
-                               trace = m_switches.trace, controller = QPointer<NotchWindowController>(this),
-                               id] {
-        if (!weakModel || !weakPanel) {
-            return;
-        }
-        updateInteractiveRect(*weakModel, *weakPanel);
-        if (trace) {
-            const kit::Rect rect = weakModel->interactiveRect(weakModel->currentCanvasSize().width);
-            qCDebug(notchLog, "state %s  interactiveRect %s", qPrintable(weakModel->stateName()),
-                    rectText(rect).c_str());
-        }
-        if (controller) {
-            emit controller->drawnSizeChanged(id);
-        }
-    };
     updateInteractiveRect(*model, *panel);
     panel->window().setDragHandlers(dragHandlers(*model));
-    model->onPasteIntoTray = [guard = QPointer<NotchWindowController>(this),
-                              weakModel = QPointer<NotchViewModel>(model.get())] {
-        if (guard && weakModel) {
-            guard->m_dropRouter->paste(*weakModel);
-        }
-    };
     panel->window().setDropRect({{0, 0}, {900, NotchDragArming::restingDropHeight}});
     // The controller outlives its panels, and the provider is read only when a menu is asked for.
     panel->window().setContextMenuProvider([this]() -> std::optional<NotchMenu> {
@@ -258,7 +239,7 @@ void NotchWindowController::addDisplay(std::uint32_t id, const services::NotchGe
     panel->setScreen(backdropScreen(geometry));
     panel->place(model->currentCanvasSize(), geometry.screenFrame, geometry.notchCenterX());
     panel->orderFront();
-    table.push_back({id, std::move(model), std::move(panel)});
+    table.push_back({id, std::move(host), std::move(model), std::move(panel)});
 }
 
 NotchViewModel* NotchWindowController::activeModel() const {
@@ -291,6 +272,22 @@ std::string NotchWindowController::geometryReport() const {
                   std::to_string(g.maximumFramesPerSecond) + "Hz";
     }
     return report;
+}
+
+void NotchWindowController::followDrawnSize(std::uint32_t id, NotchViewModel& model, NotchPanel& panel) {
+    updateInteractiveRect(model, panel);
+    if (m_switches.trace) {
+        const kit::Rect rect = model.interactiveRect(model.currentCanvasSize().width);
+        qCDebug(notchLog, "state %s  interactiveRect %s", qPrintable(model.stateName()),
+                rectText(rect).c_str());
+    }
+    emit drawnSizeChanged(id);
+}
+
+void NotchWindowController::pinHover(std::uint32_t displayID) {
+    if (Display* display = find(displayID)) {
+        display->host->pinHover();
+    }
 }
 
 void NotchWindowController::setModelConfiguration(std::function<void(NotchViewModel&)> configure) {

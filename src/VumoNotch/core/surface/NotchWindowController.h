@@ -34,7 +34,9 @@ struct TrayItem;
 
 namespace vumo::app {
 
+class NotchDisplayHost;
 class NotchDragArming;
+class NotchModelHost;
 class NotchDropRouter;
 class NotchPanelFactory;
 
@@ -97,9 +99,15 @@ public:
     NotchPanel* panel(std::uint32_t displayID) const;
 
     // Runs `configure` on every current model now and on every later model right after it is made,
-    // before its first event: the application wires its media-command and effect handlers here, so
-    // that screens attached later get them too.
+    // before its first event, so that screens attached later are wired as the first ones were.
     void setModelConfiguration(std::function<void(NotchViewModel&)> configure);
+    // Where every model's transport commands and effects go, now and later, and whether sharing is
+    // offered; none (the start) drops them and offers no sharing. The host must outlive the
+    // controller or be unset first. The controller itself follows each notch's drawn size.
+    void setModelHost(NotchModelHost* host) { m_modelHost = host; }
+    NotchModelHost* modelHost() const { return m_modelHost; }
+    // The developer's switch: the display's notch ignores the pointer leaving it from now on.
+    void pinHover(std::uint32_t displayID);
 
     // Builds the menu that a right mouse-down on any notch pops up; without one, no menu shows.
     void setContextMenuProvider(NotchMenuProvider provider) { contextMenuProvider = std::move(provider); }
@@ -137,13 +145,19 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    friend class NotchDisplayHost;
     struct Display {
         std::uint32_t id;
+        std::unique_ptr<NotchDisplayHost> host; // goes last: the model calls it
         std::unique_ptr<NotchViewModel> model;
         std::unique_ptr<NotchPanel> panel; // goes first: its views read the model
     };
 
     void addDisplay(std::uint32_t id, const services::NotchGeometry& geometry);
+    // The panel's clickable area follows the drawn notch, and the change is told.
+    void followDrawnSize(std::uint32_t id, NotchViewModel& model, NotchPanel& panel);
+    // The Tray's paste button, by the same road as Ctrl+V.
+    void pasteIntoTray(NotchViewModel& model) { m_dropRouter->paste(model); }
     Display* find(std::uint32_t id);
     const Display* find(std::uint32_t id) const;
 
@@ -156,6 +170,7 @@ private:
     kit::DevelopmentSwitches m_switches;
     NotchDropEnvironment m_drops;
     std::function<void(NotchViewModel&)> configureModel;
+    NotchModelHost* m_modelHost = nullptr;
     NotchMenuProvider contextMenuProvider;
     GlowPictureCache glowCache;
     std::vector<Display> table; // declared after glowCache, so the backdrops go before it

@@ -9,6 +9,7 @@
 #include "VumoNotch/shell/diagnostics/DiagnosticsRows.h"
 #include "VumoPlatform/diagnostics/DiagnosticsLog.h"
 #include "VumoServices/brightness/BrightnessService.h"
+#include "VumoServices/calendar/CalendarService.h"
 #include "VumoServices/eventtap/EventTapService.h"
 #include "VumoServices/idle/IdleService.h"
 #include "VumoServices/nowplaying/NowPlayingSource.h"
