@@ -80,9 +80,8 @@ protected:
     }
 
     void start(bool outlined) {
-        factory = std::make_unique<X11NotchPanelFactory>(
-            clock, reduceMotion, artworkCache, RudaActionsEnvironment{notifications, clock, pasteboard, hub},
-            outlined);
+        factory = std::make_unique<X11NotchPanelFactory>(clock, reduceMotion, artworkCache, outlined);
+        factory->setRudaScreens({.actions = {notifications, clock, pasteboard, hub}});
         const NotchModelEnvironment context{settings, clock, scheduler, haptics, metrics, profile};
         controller = std::make_unique<NotchWindowController>(
             context,
