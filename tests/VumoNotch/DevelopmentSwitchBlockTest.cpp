@@ -157,8 +157,7 @@ TEST_F(DevelopmentSwitchBlockTest, HoverPinsEveryNotchAfterTwoAndAHalfSecondsSoL
 
 // Access was already given, so asking leads to the place where the user changes it.
 TEST_F(DevelopmentSwitchBlockTest, CalendarAccessIsAskedForOnce) {
-    int asked = 0;
-    hub().onOpenCalendarSettings = [&asked] { ++asked; };
+    const int& asked = desktop.calendarSettingsOpened;
     make({.requestCalendar = true}).apply();
     scheduler.advance(DevelopmentSwitchBlock::calendarRequestDelay - 0.01);
     EXPECT_EQ(asked, 0);

@@ -2,6 +2,7 @@
 #include "NotchSurfaceFixture.h"
 
 #include "VumoNotch/core/surface/fake/FakePanelFactory.h"
+#include "VumoNotch/desk/clipboard/ClipboardPoll.h"
 #include "VumoNotch/shell/diagnostics/DiagnosticsBuilder.h"
 #include "VumoPlatform/input/fake/FakeGlobalClickMonitor.h"
 #include "VumoPlatform/screens/fake/FakeScreenSource.h"
@@ -97,7 +98,7 @@ TEST_F(DiagnosticsBuilderTest, ReportsTheScreensCountsAndLogOfTheRunningApplicat
     QCoreApplication::sendPostedEvents();
     for (const char* text : {"first", "second"}) {
         pasteboard.writeText(QString::fromUtf8(text));
-        hub().pollClipboard(true, 40, false);
+        pollClipboard(hub().clipboardService(), true, 40, false);
     }
     QCoreApplication::sendPostedEvents();
 

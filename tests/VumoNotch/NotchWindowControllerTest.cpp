@@ -1,6 +1,7 @@
 #include "NotchSurfaceFixture.h"
 
 #include "VumoKit/ActivitySamples.h"
+#include "VumoNotch/desk/clipboard/ClipboardPoll.h"
 
 #include "VumoNotch/core/surface/NotchWindowController.h"
 #include "VumoNotch/core/surface/fake/FakePanelFactory.h"
@@ -301,7 +302,9 @@ Content text(const QString& text, QStringList types = {QStringLiteral("text/plai
 struct SharedListsTest : NotchWindowControllerTest {
     SharedListsTest() { start({mainScreen, sideScreen}); }
 
-    void poll(int maxItems = 40, bool persists = false) { hub().pollClipboard(true, maxItems, persists); }
+    void poll(int maxItems = 40, bool persists = false) {
+        pollClipboard(hub().clipboardService(), true, maxItems, persists);
+    }
     void copyAndPoll(const QString& copied) {
         pasteboard.copy(text(copied));
         poll();
@@ -357,7 +360,7 @@ TEST_F(SharedListsTest, EveryRecordedCopyIsTold) {
         for (const auto& copy : step.copies) {
             pasteboard.copy(copy);
         }
-        hub().pollClipboard(step.enabled, 40, false);
+        pollClipboard(hub().clipboardService(), step.enabled, 40, false);
 
         if (!step.enabled) {
             EXPECT_EQ(pasteboard.contentReads(), readsBefore);

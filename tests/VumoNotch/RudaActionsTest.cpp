@@ -352,24 +352,74 @@ TEST_F(RudaHeaderTest, TabsCloseAndSettingsGoWhereTheHeaderSends) {
     EXPECT_EQ(model->state(), NotchState::closed());
 }
 
-TEST_F(RudaHeaderTest, TheCalendarWidgetReachesTheModelAndItsSettingsHookWhateverTheAccess) {
-    std::vector<QString> opened;
-    int settingsOpened = 0;
-    calendarActions.openCalendarSettings(); // no hook yet: nothing happens
-    hub().openURL = [&](const QUrl& url) { opened.push_back(url.toString()); };
-    hub().onOpenCalendarSettings = [&] { ++settingsOpened; };
-
+TEST_F(RudaHeaderTest, TheCalendarWidgetReachesTheDesktopAndItsSettingsWhateverTheAccess) {
     calendarActions.openCalendarSettings();
-    EXPECT_EQ(settingsOpened, 1) << "never asked";
+    EXPECT_EQ(desktop.calendarSettingsOpened, 1) << "never asked";
     handOver(); // the store grants access
     calendarActions.openCalendarSettings();
     calendarActions.requestCalendarAccess();
-    EXPECT_EQ(settingsOpened, 3);
+    EXPECT_EQ(desktop.calendarSettingsOpened, 3);
 
     services::CalendarEvent event;
     event.start = kit::Date::fromSecondsSinceReferenceDate(60);
     calendarActions.openCalendarEvent(event);
-    EXPECT_EQ(opened, std::vector<QString>{QStringLiteral("ical://ekevent/60")});
+    EXPECT_EQ(desktop.opened, std::vector<QUrl>{QUrl(QStringLiteral("ical://ekevent/60"))});
+}
+
+TEST_F(RudaHeaderTest, CalendarAccessIsAskedOnlyWhenNeverAskedAndTheAnswerIsLogged) {
+    using Authorization = platform::EventStore::Authorization;
+    struct Row {
+        const char* name;
+        bool hasService;
+        Authorization before;
+        platform::FakeEventStore::RequestAnswer answer;
+        int requests;
+        int settingsOpened;
+        std::vector<QString> lines;
+    };
+    const std::vector<Row> rows{
+        {"no calendar service", false, Authorization::notDetermined, {}, 0, 0, {}},
+        {"granted: the settings", true, Authorization::fullAccess, {}, 0, 1, {}},
+        {"denied: the settings", true, Authorization::denied, {}, 0, 1, {}},
+        {"write-only: the settings", true, Authorization::writeOnly, {}, 0, 1, {}},
+        {"restricted: the settings", true, Authorization::restricted, {}, 0, 1, {}},
+        {"never asked, then granted",
+         true,
+         Authorization::notDetermined,
+         {},
+         1,
+         0,
+         {"calendar access after request: granted error=none"}},
+        {"never asked, then refused",
+         true,
+         Authorization::notDetermined,
+         {false, QStringLiteral("The user said no"), Authorization::denied},
+         1,
+         0,
+         {"calendar access after request: denied error=The user said no"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        desktop.calendarSettingsOpened = 0;
+        desktop.lines.clear();
+        platform::FakeEventStore store;
+        store.authorization = row.before;
+        store.requestAnswer = row.answer;
+        services::CalendarService service(store, clock, scheduler);
+        hub().setApplicationServices(row.hasService ? &service : nullptr, nullptr);
+
+        calendarActions.requestCalendarAccess();
+        if (!row.lines.empty()) {
+            ASSERT_TRUE(test::waitUntil([&] { return !desktop.lines.empty(); }));
+        } else {
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(store.accessRequests, row.requests);
+        EXPECT_EQ(desktop.calendarSettingsOpened, row.settingsOpened);
+        EXPECT_EQ(desktop.lines, row.lines);
+        hub().setApplicationServices(nullptr, nullptr);
+        service.stop();
+    }
 }
 
 TEST_F(RudaHeaderTest, ChoosingAnOutputReadsTheListBackOnceOnTheServersAnswerOrASecondLater) {

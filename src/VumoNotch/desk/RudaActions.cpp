@@ -1,6 +1,7 @@
 #include "VumoNotch/desk/RudaActions.h"
 
 #include "VumoNotch/desk/RudaHub.h"
+#include "VumoNotch/desk/tray/TrayUndoneItems.h"
 
 #include "VumoKit/notch/NotchStateMachine.h"
 #include "VumoKit/support/NotificationCenter.h"
@@ -35,7 +36,7 @@ void RudaActions::openSettings() {
 }
 
 void RudaActions::undoPipeline() {
-    hub().removeTrayItems(hub().pipelineRunner().undo());
+    removeTrayItems(undoneTrayItems(hub().trayItems(), hub().pipelineRunner().undo()));
 }
 
 void RudaActions::pasteIntoTray() {

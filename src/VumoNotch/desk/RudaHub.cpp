@@ -1,17 +1,9 @@
 #include "VumoNotch/desk/RudaHub.h"
 
 #include "VumoKit/settings/SettingsStore.h"
-#include "VumoKit/support/SaturatingCast.h"
 #include "VumoServices/audio/AudioService.h"
-#include "VumoServices/calendar/CalendarEvent.h"
-#include "VumoServices/calendar/CalendarService.h"
 #include "VumoServices/weather/WeatherProvider.h"
 #include "VumoSync/repository/RudaRepository.h"
-
-#include <QPointer>
-#include <QSet>
-
-#include <cmath>
 
 namespace vumo::app {
 
@@ -68,17 +60,6 @@ void RudaHub::setStoreProblem(const QString& problem) {
     }
 }
 
-QString RudaHub::recordsNotice() const {
-    if (m_repository) {
-        return {};
-    }
-    if (!m_storeProblem.isEmpty()) {
-        return tr("Nothing can be saved: %1").arg(m_storeProblem);
-    }
-    // The store opens a moment after launch.
-    return tr("Opening the store…");
-}
-
 QString RudaHub::savingNotice(sync::RecordKind kind) const {
     const auto problem = m_repository ? m_repository->saveProblem(kind) : std::nullopt;
     if (!problem) {
@@ -103,15 +84,6 @@ void RudaHub::refreshAudioDevices() {
     }
 }
 
-void RudaHub::pollClipboard(bool enabled, int maxItems, bool persists) {
-    if (!enabled) {
-        return;
-    }
-    m_clipboardService.setMaxItems(maxItems);
-    m_clipboardService.setPersists(persists);
-    m_clipboardService.poll();
-}
-
 void RudaHub::refreshClips() {
     emit clipsChanged();
 }
@@ -129,64 +101,6 @@ void RudaHub::drawerOpened() {
         m_repository->reloadFromStore();
     }
     refreshAudioDevices();
-}
-
-void RudaHub::removeTrayItems(const QList<QUrl>& urls) {
-    if (urls.isEmpty()) {
-        return;
-    }
-    QSet<QString> paths;
-    for (const QUrl& url : urls) {
-        if (url.isLocalFile()) {
-            paths.insert(url.toLocalFile());
-        }
-    }
-    const std::vector<services::TrayItem> snapshot = m_trayStore.items();
-    for (const auto& item : snapshot) {
-        if (item.originalPath && paths.contains(*item.originalPath)) {
-            m_trayStore.remove(item);
-        }
-    }
-}
-
-void RudaHub::addTimer(double seconds) {
-    m_timerStore.add(seconds, std::string(), true);
-}
-
-void RudaHub::openCalendarEvent(const services::CalendarEvent& event) {
-    if (m_environment.settings.detectMeetingLinks() && event.meetingURL) {
-        if (openURL) {
-            openURL(*event.meetingURL);
-        }
-        return;
-    }
-    const auto seconds = kit::saturatingInt64(std::trunc(event.start.secondsSinceReferenceDate()));
-    const QUrl url(QStringLiteral("ical://ekevent/") + QString::number(seconds), QUrl::StrictMode);
-    if (url.isValid() && openURL) {
-        openURL(url);
-    }
-}
-
-void RudaHub::requestCalendarAccess() {
-    if (!m_calendar) {
-        return;
-    }
-    if (m_calendar->access() != services::CalendarAccess::notDetermined) {
-        if (onOpenCalendarSettings) {
-            onOpenCalendarSettings();
-        }
-        return;
-    }
-    // The answer may come after the hub went; the line is still written.
-    m_calendar->start([service = QPointer<services::CalendarService>(m_calendar), diagnostic = onDiagnostic] {
-        if (!service || !diagnostic) {
-            return;
-        }
-        const auto access = kit::rawValue(service->access());
-        diagnostic(QStringLiteral("calendar access after request: ") +
-                   QString::fromUtf8(access.data(), static_cast<qsizetype>(access.size())) +
-                   QStringLiteral(" error=") + service->requestError().value_or(QStringLiteral("none")));
-    });
 }
 
 } // namespace vumo::app

@@ -11,12 +11,9 @@
 #include "VumoServices/weather/LocationProvider.h"
 #include "VumoSync/records/RecordKind.h"
 
-#include <QList>
 #include <QObject>
 #include <QString>
-#include <QUrl>
 
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -38,7 +35,6 @@ class WeatherService;
 namespace vumo::services {
 class AudioService;
 class CalendarService;
-struct CalendarEvent;
 class WeatherProvider;
 } // namespace vumo::services
 namespace vumo::sync {
@@ -48,6 +44,7 @@ class RudaRepository;
 namespace vumo::app {
 
 class BuddyDirector;
+class RudaDesktop;
 
 // What the Desk's shared services are made over; each must outlive the hub.
 struct RudaHubEnvironment {
@@ -62,6 +59,8 @@ struct RudaHubEnvironment {
     platform::LocationManager& location;
     platform::ReverseGeocoder& placeNames;
     platform::WeatherService& weather;
+    // Links, the calendar settings and diagnostics lines; must outlive the calendar service too.
+    RudaDesktop& desktop;
     // The Tray's copies and moves run here.
     platform::SerialQueue& trayFiles;
     // What the file actions work through.
@@ -93,6 +92,8 @@ public:
     services::LocationProvider& locationProvider() { return m_locationProvider; }
     // Made on first use, over the location provider; the application starts it.
     services::WeatherProvider& weatherProvider();
+    kit::SettingsStore& settings() const { return m_environment.settings; }
+    RudaDesktop& desktop() const { return m_environment.desktop; }
 
     // The calendar and audio services the application made; either may be none.
     services::CalendarService* calendarService() const { return m_calendar; }
@@ -104,12 +105,6 @@ public:
     // Why the records cannot be kept (the store was refused); empty while nothing is wrong.
     const QString& storeProblem() const { return m_storeProblem; }
     void setStoreProblem(const QString& problem);
-    // What the widgets that type into the records say instead of taking input: empty while the
-    // records are open, else why nothing typed could be kept.
-    QString recordsNotice() const;
-    // Whether the widgets that type into the records take input: while the store opens too (what is
-    // typed meanwhile is saved once it is open), not once it was refused.
-    bool recordsTakeInput() const { return m_repository || m_storeProblem.isEmpty(); }
     // What the place where records of `kind` are typed says while its last input is not in the
     // store: "Not saved yet: …" while it is tried again, "Not saved: …" once it was dropped; empty
     // once it is kept.
@@ -128,9 +123,6 @@ public:
     // Reads the audio service's outputs again; told when they differ.
     void refreshAudioDevices();
 
-    // One look at the clipboard with the user's settings. While disabled the clipboard is not read
-    // at all.
-    void pollClipboard(bool enabled, int maxItems, bool persists);
     // Tells every screen the lists as the services hold them now, after a change made behind the
     // services' backs (a file edited by hand).
     void refreshClips();
@@ -139,23 +131,6 @@ public:
 
     // A drawer opened: another device's edits and a device plugged in meanwhile show.
     void drawerOpened();
-    // Tray items whose stored source is among `urls` go (after a file action's undo).
-    void removeTrayItems(const QList<QUrl>& urls);
-    // A new running timer of `seconds`.
-    void addTimer(double seconds);
-    // A meeting link when links are detected and the event has one, else the event in the calendar
-    // application, through openURL.
-    void openCalendarEvent(const services::CalendarEvent& event);
-    // Asks the desktop for calendar access when it was never asked; otherwise the settings where
-    // the user changes it open. The outcome goes to the diagnostics log.
-    void requestCalendarAccess();
-
-    // Hands a URL to the desktop (a meeting link, a calendar event); none drops it.
-    std::function<void(const QUrl&)> openURL;
-    // Opens the desktop's calendar privacy settings; none does nothing.
-    std::function<void()> onOpenCalendarSettings;
-    // One line for the diagnostics log; none drops it.
-    std::function<void(const QString&)> onDiagnostic;
 
 signals:
     void trayChanged();

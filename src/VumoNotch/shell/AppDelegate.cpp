@@ -19,6 +19,7 @@
 #include "VumoNotch/desk/RudaActions.h"
 #include "VumoNotch/desk/RudaHub.h"
 #include "VumoNotch/desk/RudaWidgetCatalog.h"
+#include "VumoNotch/desk/clipboard/ClipboardPoll.h"
 #include "VumoNotch/desk/tray/TrayDragState.h"
 #include "VumoNotch/settings/SettingsWindow.h"
 #include "VumoNotch/shell/AppActions.h"
@@ -27,6 +28,7 @@
 #include "VumoNotch/shell/ApplicationKeys.h"
 #include "VumoNotch/shell/BuddyTick.h"
 #include "VumoNotch/shell/CloudSyncBackend.h"
+#include "VumoNotch/shell/DesktopRudaLinks.h"
 #include "VumoNotch/shell/DevelopmentSwitchHost.h"
 #include "VumoNotch/shell/LaunchAtLogin.h"
 #include "VumoNotch/shell/NotchSurfaceLink.h"
@@ -103,7 +105,6 @@
 #include "VumoPlatform/sound/linux/CanberraSystemSounds.h"
 #include "VumoPlatform/support/QtText.h"
 #include "VumoPlatform/weather/linux/OpenMeteoWeatherService.h"
-#include "VumoPlatform/workspace/linux/CalendarApplication.h"
 #include "VumoPlatform/workspace/linux/FileManagerRevealer.h"
 #include "VumoPlatform/workspace/linux/LinuxApplicationCatalog.h"
 #include "VumoPlatform/workspace/linux/X11FrontmostApplication.h"
@@ -256,6 +257,8 @@ struct AppDelegate::Parts {
     platform::FileManagerRevealer fileManager;
     // Dragging out of the Tray and previewing its files; they outlive the notch windows that use them.
     std::unique_ptr<TrayViewServices> trayViews;
+    // Links, settings and log lines of the Desk; it outlives the calendar service, which answers to it.
+    std::unique_ptr<DesktopRudaLinks> rudaDesktop;
     // The Desk's services, shared by every notch: they outlive the notch windows.
     std::unique_ptr<RudaHub> hub;
     std::unique_ptr<NotchWindowController> notchController;
@@ -434,9 +437,8 @@ void AppDelegate::startNotchSurface() {
 
     p.screens = std::make_unique<platform::QtScreenSource>();
     startRudaServices();
-    p.panelFactory = std::make_unique<X11NotchPanelFactory>(
-        p.clock, p.reduceMotion, p.artworkCache,
-        RudaActionsEnvironment{p.notifications, p.clock, *p.hub}, p.switches.buddyDebug);
+    p.panelFactory = std::make_unique<X11NotchPanelFactory>(p.clock, p.reduceMotion, p.artworkCache,
+                                                            p.switches.buddyDebug);
     p.clicks = std::make_unique<platform::X11GlobalClickMonitor>();
     p.panelFactory->setDropSupport(
         {&p.scheduler, platform::privateTemporaryFolder().value_or(QDir::tempPath()), &p.promisedFiles,
@@ -454,13 +456,16 @@ void AppDelegate::startNotchSurface() {
                                                p.permissions->settingsPages(),
                                                // The mirror widget's camera.
                                                p.permissions->mirrorCameras()};
-    p.panelFactory->setRudaWidgetKinds(rudaWidgetKinds(widgetServices));
-    p.panelFactory->setMediaCardMaker(mediaCardMaker(widgetServices));
     p.dragMonitor = std::make_unique<platform::XInputDragMonitor>();
     p.dragWatch = std::make_unique<platform::XFixesDragPasteboardWatch>();
     p.trayViews = std::make_unique<TrayViewServices>(p.panelFactory->qmlEngine(), p.scheduler, p.trayDrag);
-    p.panelFactory->setTrayShelfEnvironment({p.hub.get(), &p.trayViews->preview(), p.pasteboard.get(),
-                                             &p.fileManager, &p.trayViews->dragSupport()});
+    p.panelFactory->setRudaScreens({
+        .actions = {p.notifications, p.clock, *p.hub},
+        .widgetKinds = rudaWidgetKinds(widgetServices),
+        .trayShelf = {p.hub.get(), &p.trayViews->preview(), p.pasteboard.get(), &p.fileManager,
+                      &p.trayViews->dragSupport()},
+        .mediaCard = mediaCardMaker(widgetServices),
+    });
     p.notchController = std::make_unique<NotchWindowController>(
         NotchModelEnvironment{*p.settings, p.clock, p.scheduler, p.haptics, p.metrics, p.profile,
                               &p.hub->pipelineRunner()},
@@ -485,6 +490,7 @@ void AppDelegate::startRudaServices() {
     p.weatherService = std::make_unique<platform::OpenMeteoWeatherService>(
         QUrl(QString::fromStdString(p.settings->weatherServiceURL())),
         QUrl(QString::fromStdString(p.settings->weatherAttributionURL())));
+    p.rudaDesktop = std::make_unique<DesktopRudaLinks>(*p.permissions, p.log);
     p.hub = std::make_unique<RudaHub>(RudaHubEnvironment{
         .settings = *p.settings,
         .clock = p.clock,
@@ -497,23 +503,12 @@ void AppDelegate::startRudaServices() {
         .location = *p.locationManager,
         .placeNames = *p.placeNames,
         .weather = *p.weatherService,
+        .desktop = *p.rudaDesktop,
         .trayFiles = p.trayFiles,
         .pipelines = {p.images, p.archives, p.clipboardWriter, p.documents, p.paper},
         .dataFolder = platform::applicationSupportFolder(QStringLiteral("Vumo")),
         .switches = p.switches,
     });
-    p.hub->onDiagnostic = [log = &p.log](const QString& line) { log->write(line); };
-    // Calendar links, which no desktop opens by itself, and the calendar privacy settings.
-    p.hub->openURL = [](const QUrl& url) {
-        if (url.scheme() == QLatin1String("ical")) {
-            platform::openCalendarLink(url);
-        } else {
-            QDesktopServices::openUrl(url);
-        }
-    };
-    p.hub->onOpenCalendarSettings = [permissions = p.permissions.get()] {
-        permissions->openSettings(Permission::calendar);
-    };
 }
 
 // What the system reports, turned into pills: now playing, mirrored activities, the bridge and
@@ -654,8 +649,8 @@ void AppDelegate::startTick() {
     p.tick->addDuty(AppTick::Slot::drag, [arming = p.dragArming.get()] { arming->pollDragPasteboard(); });
     p.tick->addDuty(AppTick::Slot::calendar, [bridge = p.bridge.get()] { bridge->checkUpcomingEvent(); });
     p.tick->addDuty(AppTick::Slot::clipboard, [hub = p.hub.get(), settings = p.settings.get()] {
-        hub->pollClipboard(settings->clipboardEnabled(), int(settings->clipboardMaxItems()),
-                           settings->clipboardPersists());
+        pollClipboard(hub->clipboardService(), settings->clipboardEnabled(),
+                      int(settings->clipboardMaxItems()), settings->clipboardPersists());
     });
     p.tick->addDuty(AppTick::Slot::buddy, [&p] {
         tickBuddy(*p.buddyDirector,

@@ -8,6 +8,7 @@
 #include "VumoNotch/core/buddy/NotchBuddies.h"
 #include "VumoNotch/core/surface/NotchWindowController.h"
 #include "VumoNotch/desk/RudaHub.h"
+#include "VumoNotch/desk/RudaRecordsNotice.h"
 #include "VumoNotch/shell/AppActions.h"
 #include "VumoNotch/shell/onboarding/OnboardingFlow.h"
 #include "VumoNotch/shell/permissions/PermissionStates.h"
@@ -282,7 +283,8 @@ QString AppSettingsContext::shortcutsNotice() const {
     }
     // The pane may learn of the repository before the Desk's hub does.
     if (!m_repository) {
-        const QString notice = m_information->hub.recordsNotice();
+        const RudaHub& hub = m_information->hub;
+        const QString notice = recordsNotice(hub.repository() != nullptr, hub.storeProblem());
         if (!notice.isEmpty()) {
             return notice;
         }

@@ -5,6 +5,7 @@
 #include "VumoNotch/bridge/ActivitySurface.h"
 #include "VumoNotch/core/surface/NotchWindowController.h"
 #include "VumoNotch/desk/RudaHub.h"
+#include "VumoNotch/desk/calendar/CalendarAccessRequest.h"
 #include "VumoNotch/shell/SampleActivities.h"
 #include "VumoPlatform/idle/InputIdleTime.h"
 #include "VumoPlatform/runtime/MainThread.h"
@@ -98,8 +99,9 @@ void DevelopmentSwitchBlock::apply() {
         seedTrayFromPaths();
     }
     if (m_switches.requestCalendar) {
-        later(calendarRequestDelay,
-              [](DevelopmentSwitchBlock& block) { block.m_env.hub.requestCalendarAccess(); });
+        later(calendarRequestDelay, [](DevelopmentSwitchBlock& block) {
+            requestCalendarAccess(block.m_env.hub.calendarService(), block.m_env.hub.desktop());
+        });
     }
     if (m_switches.hover) {
         later(hoverDelay, [](DevelopmentSwitchBlock& block) {

@@ -2,15 +2,14 @@
 
 #include "VumoNotch/core/buddy/BuddyPanelFactory.h"
 #include "VumoNotch/core/surface/NotchPanelFactory.h"
-#include "VumoNotch/desk/RudaActions.h"
-#include "VumoNotch/desk/RudaWidgets.h"
-#include "VumoNotch/desk/tray/TrayShelfEnvironment.h"
+#include "VumoNotch/desk/RudaScreen.h"
 #include "VumoNotch/window/X11DropSupport.h"
 #include "VumoNotch/window/X11EscapeKeyGrab.h"
 
 #include <QQmlEngine>
 
 #include <memory>
+#include <optional>
 
 namespace vumo::kit {
 class ClockSource;
@@ -28,25 +27,18 @@ class NotchViewModel;
 // makes.
 class X11NotchPanelFactory final : public NotchPanelFactory, public BuddyPanelFactory {
 public:
-    // The services and what `ruda` refers to must outlive the factory; each notch window gets Desk
-    // actions of its own over them. With `outlinedBuddies` every buddy window marks its drawing's
-    // frame with a red line.
+    // With `outlinedBuddies` every buddy window marks its drawing's frame with a red line.
     X11NotchPanelFactory(const kit::ClockSource& clock, const kit::ReduceMotionSetting& reduceMotion,
-                         ArtworkCache& artworkCache, const RudaActionsEnvironment& ruda,
-                         bool outlinedBuddies = false);
+                         ArtworkCache& artworkCache, bool outlinedBuddies = false);
 
     // Notch windows made from now on take file drags with these parts.
     void setDropSupport(X11DropSupport drops) { m_drops = std::move(drops); }
-    // The Desk widgets that notch windows made from now on can show.
-    void setRudaWidgetKinds(RudaWidgetKinds kinds) { m_widgetKinds = std::move(kinds); }
-    // Notch windows made from now on give their Tray shelf these parts.
-    void setTrayShelfEnvironment(TrayShelfEnvironment environment) { m_trayShelf = std::move(environment); }
+    // Notch windows made from now on each get a Desk of their own made with these; without them a
+    // notch shows no drawer.
+    void setRudaScreens(RudaScreenEnvironment environment) { m_ruda.emplace(std::move(environment)); }
 
     // The QML engine every notch window shares, with the notch's views installed.
     QQmlEngine& qmlEngine() { return engine; }
-    // The expanded now-playing card of notch windows made from now on; without one the card's
-    // state shows the bare outline.
-    void setMediaCardMaker(PresenterMaker maker) { m_mediaCardMaker = std::move(maker); }
 
     std::unique_ptr<NotchPanelWindow> makePanelWindow(NotchViewModel& model) override;
     std::unique_ptr<NotchBackdropWindow> makeBackdropWindow() override;
@@ -56,12 +48,9 @@ private:
     QQmlEngine engine;
     X11EscapeKeyGrab escapeGrab;
     const kit::ReduceMotionSetting& m_reduceMotion;
-    RudaActionsEnvironment m_ruda;
     bool m_outlinedBuddies;
     X11DropSupport m_drops;
-    RudaWidgetKinds m_widgetKinds;
-    TrayShelfEnvironment m_trayShelf;
-    PresenterMaker m_mediaCardMaker;
+    std::optional<RudaScreenEnvironment> m_ruda;
 };
 
 } // namespace vumo::app

@@ -37,13 +37,10 @@ namespace vumo::app {
 
 X11NotchWindow::X11NotchWindow(QQmlEngine& engine, X11EscapeKeyGrab& escapeGrab,
                                std::unique_ptr<NotchRootPresenter> presenter,
-                               std::unique_ptr<DropLanesPresenter> dropLanes,
-                               std::unique_ptr<RudaPresenter> ruda, const X11DropSupport* drops,
-                               std::unique_ptr<TrayShelfPresenter> shelf, std::unique_ptr<QObject> mediaCard,
-                               std::unique_ptr<RudaActions> actions)
-    : m_engine(engine), m_escapeGrab(escapeGrab), m_actions(std::move(actions)),
-      m_presenter(std::move(presenter)), m_dropLanes(std::move(dropLanes)), m_ruda(std::move(ruda)),
-      m_shelf(std::move(shelf)), m_mediaCard(std::move(mediaCard)) {
+                               std::unique_ptr<DropLanesPresenter> dropLanes, RudaScreen ruda,
+                               const X11DropSupport* drops)
+    : m_engine(engine), m_escapeGrab(escapeGrab), m_ruda(std::move(ruda)), m_presenter(std::move(presenter)),
+      m_dropLanes(std::move(dropLanes)) {
     setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
     QSurfaceFormat format = this->format();
     format.setAlphaBufferSize(8);
@@ -57,8 +54,8 @@ X11NotchWindow::X11NotchWindow(QQmlEngine& engine, X11EscapeKeyGrab& escapeGrab,
         m_dragSource = std::make_unique<X11DragSourceFilter>(static_cast<std::uint32_t>(winId()));
     }
 
-    if (m_shelf) {
-        m_shelf->setMenuPopper(
+    if (m_ruda.shelf) {
+        m_ruda.shelf->setMenuPopper(
             [this](const NotchMenu& menu, QPoint globalPosition) { popUpViewMenu(menu, globalPosition); });
     }
 
@@ -66,9 +63,9 @@ X11NotchWindow::X11NotchWindow(QQmlEngine& engine, X11EscapeKeyGrab& escapeGrab,
     m_root = component.createWithInitialProperties(
         {{"presenter", QVariant::fromValue(m_presenter.get())},
          {"dropLanesPresenter", QVariant::fromValue(static_cast<QObject*>(m_dropLanes.get()))},
-         {"rudaPresenter", QVariant::fromValue(static_cast<QObject*>(m_ruda.get()))},
-         {"trayShelfPresenter", QVariant::fromValue(static_cast<QObject*>(m_shelf.get()))},
-         {"mediaCardPresenter", QVariant::fromValue(m_mediaCard.get())}});
+         {"rudaPresenter", QVariant::fromValue(static_cast<QObject*>(m_ruda.presenter.get()))},
+         {"trayShelfPresenter", QVariant::fromValue(static_cast<QObject*>(m_ruda.shelf.get()))},
+         {"mediaCardPresenter", QVariant::fromValue(m_ruda.mediaCard.get())}});
     if (!fillWindowWith(*this, m_root)) {
         qCWarning(notchLog, "the notch's root view did not load: %s", qPrintable(component.errorString()));
     }
@@ -296,9 +293,8 @@ void X11NotchWindow::setDropRect(const kit::Rect& rect) {
     }
 }
 
-void X11NotchWindow::setLevel(Level level) {
+void X11NotchWindow::setLevel(Level) {
     // X11 stacks by order, not by level: the window stays above everything in both.
-    m_level = level;
 }
 
 bool X11NotchWindow::takesPointerAt(const kit::Point& point) const {

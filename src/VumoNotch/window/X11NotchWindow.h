@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VumoNotch/core/surface/NotchPanelWindow.h"
+#include "VumoNotch/desk/RudaScreen.h"
 #include "VumoNotch/window/X11DropSupport.h"
 
 #include <QQuickWindow>
@@ -18,9 +19,6 @@ namespace vumo::app {
 class DropIntake;
 class DropLanesPresenter;
 class NotchRootPresenter;
-class RudaActions;
-class RudaPresenter;
-class TrayShelfPresenter;
 class X11DragSourceFilter;
 class X11EscapeKeyGrab;
 
@@ -31,18 +29,15 @@ class X11EscapeKeyGrab;
 class X11NotchWindow final : public QQuickWindow, public NotchPanelWindow {
     Q_OBJECT
 public:
-    // `engine` and `escapeGrab` must outlive the window. Without a drawer or lanes presenter the
-    // notch shows nothing in that state; without drop support it takes no file drags; without a
-    // shelf the Tray tab stays empty; without a media card presenter the expanded now-playing state
-    // shows the bare outline. The window keeps `actions`, which its drawer's views call, until
-    // those views are gone.
+    // `engine` and `escapeGrab` must outlive the window. Without a lanes presenter the notch shows
+    // nothing in that state; without drop support it takes no file drags. Of the screen's Desk, a
+    // missing drawer presenter leaves the drawer empty, a missing shelf the Tray tab, and a missing
+    // media card the expanded now-playing state shows the bare outline. The window keeps the Desk's
+    // actions, which its drawer's views call, until those views are gone.
     X11NotchWindow(QQmlEngine& engine, X11EscapeKeyGrab& escapeGrab,
                    std::unique_ptr<NotchRootPresenter> presenter,
-                   std::unique_ptr<DropLanesPresenter> dropLanes = nullptr,
-                   std::unique_ptr<RudaPresenter> ruda = nullptr, const X11DropSupport* drops = nullptr,
-                   std::unique_ptr<TrayShelfPresenter> shelf = nullptr,
-                   std::unique_ptr<QObject> mediaCard = nullptr,
-                   std::unique_ptr<RudaActions> actions = nullptr);
+                   std::unique_ptr<DropLanesPresenter> dropLanes, RudaScreen ruda,
+                   const X11DropSupport* drops);
     ~X11NotchWindow() override;
 
     void setFrame(const kit::Rect& frame) override;
@@ -106,8 +101,8 @@ private:
 
     QQmlEngine& m_engine;
     X11EscapeKeyGrab& m_escapeGrab;
-    // Declared first, so it goes after every presenter that calls it.
-    std::unique_ptr<RudaActions> m_actions;
+    // Declared first, so its actions go after every presenter that calls them.
+    RudaScreen m_ruda;
     std::unique_ptr<NotchRootPresenter> m_presenter;
     bool m_drawerShown = false;
     // Whether the views were last told the pointer entered, not that it left.
@@ -122,11 +117,8 @@ private:
     std::optional<std::uint32_t> m_previousFocus;
     NotchMenuProvider m_contextMenuProvider;
     std::unique_ptr<DropLanesPresenter> m_dropLanes;
-    std::unique_ptr<RudaPresenter> m_ruda;
-    std::unique_ptr<TrayShelfPresenter> m_shelf;
     // A view popped up its own menu while the current press was delivered.
     bool m_viewMenuShown = false;
-    std::unique_ptr<QObject> m_mediaCard;
     // Takes the file drags; none without drop support.
     std::unique_ptr<DropIntake> m_intake;
     std::unique_ptr<X11DragSourceFilter> m_dragSource;
@@ -134,7 +126,6 @@ private:
     bool m_armed = false;
     bool m_sourcingDrag = false;
     kit::Rect m_dropRect;
-    Level m_level = Level::resting;
 };
 
 } // namespace vumo::app

@@ -120,13 +120,16 @@ protected:
         domain = std::make_unique<platform::JsonPreferencesDomain>(path);
         settings = std::make_unique<kit::SettingsStore>(*domain);
         hub = std::make_unique<RudaHub>(hubEnvironment(*settings, clock, scheduler, dataFolder.path()));
-        factory = std::make_unique<X11NotchPanelFactory>(
-            clock, reduceMotion, artworkCache,
-            RudaActionsEnvironment{notifications, clock, *hub});
+        factory = std::make_unique<X11NotchPanelFactory>(clock, reduceMotion, artworkCache);
+        RudaScreenEnvironment ruda{.actions = {notifications, clock, *hub},
+                                   .widgetKinds = {},
+                                   .trayShelf = {},
+                                   .mediaCard = {}};
         if (shelf) {
             shelf->hub = hub.get();
-            factory->setTrayShelfEnvironment(*shelf);
+            ruda.trayShelf = *shelf;
         }
+        factory->setRudaScreens(std::move(ruda));
         const NotchModelEnvironment context{
             *settings, clock, scheduler, haptics, metrics, profile, &hub->pipelineRunner()};
         controller = std::make_unique<NotchWindowController>(

@@ -3,6 +3,7 @@
 #include "VumoKit/support/NotificationCenter.h"
 #include "VumoNotch/desk/RudaActions.h"
 #include "VumoNotch/desk/RudaHub.h"
+#include "VumoNotch/desk/fake/RecordingRudaDesktop.h"
 #include "VumoPlatform/archives/fake/FakeArchiver.h"
 #include "VumoPlatform/documents/fake/FakePaperSource.h"
 #include "VumoPlatform/images/fake/FakeImageCodec.h"
@@ -35,6 +36,7 @@ struct FakeServiceBackends {
                 .location = location,
                 .placeNames = placeNames,
                 .weather = weather,
+                .desktop = desktop,
                 .trayFiles = trayFiles,
                 .pipelines = {images, archives, clipboardWriter, documents, paper},
                 .dataFolder = dataFolder};
@@ -49,6 +51,7 @@ struct FakeServiceBackends {
     platform::FakeLocationManager location;
     platform::FakeReverseGeocoder placeNames;
     platform::FakeWeatherService weather;
+    RecordingRudaDesktop desktop;
     platform::FakeFrontmostApplication frontmost;
     platform::ManualSerialQueue trayFiles;
     platform::FakeImageCodec images;

@@ -3,6 +3,7 @@
 #include "VumoNotch/desk/RudaWidgets.h"
 
 #include "VumoNotch/desk/RudaHub.h"
+#include "VumoNotch/desk/RudaRecordsNotice.h"
 
 #include "VumoNotch/desk/RudaActions.h"
 #include "VumoNotch/desk/notes/NoteCursor.h"
@@ -39,7 +40,8 @@ NotesWidgetPresenter::~NotesWidgetPresenter() {
 }
 
 QString NotesWidgetPresenter::notice() const {
-    return m_actions.hub().recordsNotice();
+    const RudaHub& hub = m_actions.hub();
+    return recordsNotice(hub.repository() != nullptr, hub.storeProblem());
 }
 
 bool NotesWidgetPresenter::takesInput() const {

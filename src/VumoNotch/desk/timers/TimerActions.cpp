@@ -4,10 +4,12 @@
 #include "VumoNotch/desk/RudaHub.h"
 #include "VumoServices/timers/TimerStore.h"
 
+#include <string>
+
 namespace vumo::app {
 
 void TimerActions::addTimer(double seconds) {
-    m_desk.hub().addTimer(seconds);
+    m_desk.hub().timerStore().add(seconds, std::string(), true);
 }
 
 void TimerActions::toggleTimer(const services::VumoTimer& timer) {

@@ -3,6 +3,7 @@
 #include "VumoNotch/desk/RudaWidgets.h"
 
 #include "VumoNotch/desk/RudaHub.h"
+#include "VumoNotch/desk/RudaRecordsNotice.h"
 
 #include "VumoNotch/desk/RudaActions.h"
 #include "VumoNotch/desk/todos/TodoRules.h"
@@ -33,11 +34,13 @@ TodoWidgetPresenter::~TodoWidgetPresenter() {
 }
 
 QString TodoWidgetPresenter::notice() const {
-    return m_actions.hub().recordsNotice();
+    const RudaHub& hub = m_actions.hub();
+    return recordsNotice(hub.repository() != nullptr, hub.storeProblem());
 }
 
 bool TodoWidgetPresenter::takesInput() const {
-    return m_actions.hub().recordsTakeInput();
+    const RudaHub& hub = m_actions.hub();
+    return recordsTakeInput(hub.repository() != nullptr, hub.storeProblem());
 }
 
 QString TodoWidgetPresenter::savingNotice() const {

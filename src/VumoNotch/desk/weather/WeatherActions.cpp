@@ -1,6 +1,7 @@
 #include "VumoNotch/desk/weather/WeatherActions.h"
 
 #include "VumoNotch/desk/RudaActions.h"
+#include "VumoNotch/desk/RudaDesktop.h"
 #include "VumoNotch/desk/RudaHub.h"
 #include "VumoServices/weather/WeatherProvider.h"
 
@@ -12,8 +13,8 @@ void WeatherActions::requestLocationAccess() {
 
 void WeatherActions::openWeatherSources() {
     const auto& url = m_desk.hub().weatherProvider().attributionURL();
-    if (url && m_desk.hub().openURL) {
-        m_desk.hub().openURL(*url);
+    if (url) {
+        m_desk.hub().desktop().openURL(*url);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "VumoNotch/desk/RudaActions.h"
 #include "VumoNotch/desk/calendar/CalendarAgenda.h"
+#include "VumoNotch/desk/calendar/CalendarEventLink.h"
 #include "VumoNotch/desk/calendar/CalendarWidgetPresenter.h"
 #include "VumoPlatform/calendar/fake/FakeEventStore.h"
 #include "VumoServices/calendar/CalendarService.h"
@@ -13,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <optional>
+#include <vector>
 
 namespace vumo::app {
 namespace {
@@ -116,11 +119,6 @@ TEST(CalendarAgenda, TimeLabelsAndLooksAtTheirBoundaries) {
 }
 
 struct CalendarWidgetPresenterTest : NotchSurfaceFixture {
-    CalendarWidgetPresenterTest() {
-        hub().openURL = [this](const QUrl& url) { opened.push_back(url.toString()); };
-        hub().onOpenCalendarSettings = [this] { ++settingsOpened; };
-    }
-
     platform::EventStore::Event stored(const char* id, kit::Date start, kit::Date end,
                                        std::optional<QString> calendar = QStringLiteral("work")) {
         platform::EventStore::Event made;
@@ -173,8 +171,14 @@ struct CalendarWidgetPresenterTest : NotchSurfaceFixture {
     std::unique_ptr<NotchViewModel> model = makeModel();
     RudaActions actions{*model, rudaEnvironment()};
     CalendarWidgetPresenter presenter{*model, actions, clock, scheduler};
-    std::vector<QString> opened;
-    int settingsOpened = 0;
+
+    std::vector<QString> opened() const {
+        std::vector<QString> links;
+        for (const QUrl& url : desktop.opened) {
+            links.push_back(url.toString());
+        }
+        return links;
+    }
 };
 
 TEST_F(CalendarWidgetPresenterTest, EachAccessStateShowsItsMessageAndItsButtonDoesItsAction) {
@@ -207,14 +211,14 @@ TEST_F(CalendarWidgetPresenterTest, EachAccessStateShowsItsMessageAndItsButtonDo
         store.requestAnswer.authorizationAfter = Authorization::denied;
         services::CalendarService service(store, clock, scheduler);
         hub().setApplicationServices(row.hasService ? &service : nullptr, nullptr);
-        settingsOpened = 0;
+        desktop.calendarSettingsOpened = 0;
 
         EXPECT_FALSE(presenter.showsAgenda());
         EXPECT_EQ(presenter.stateMessage(), row.message);
         EXPECT_EQ(presenter.stateActionTitle(), row.action);
         presenter.act();
         EXPECT_EQ(store.accessRequests, row.requests);
-        EXPECT_EQ(settingsOpened, row.settings);
+        EXPECT_EQ(desktop.calendarSettingsOpened, row.settings);
         hub().setApplicationServices(nullptr, nullptr);
     }
     // After a refused request the state follows the store at once.
@@ -284,12 +288,38 @@ TEST_F(CalendarWidgetPresenterTest, ARowOpensItsMeetingOrTheCalendarAndAHeaderOp
     ASSERT_EQ(presenter.lines()->rowCount(), 2);
     presenter.open(header);
     presenter.open(QStringLiteral("gone"));
-    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(opened().empty());
     presenter.open(QStringLiteral("review"));
     settings.setDetectMeetingLinks(false);
     presenter.open(QStringLiteral("review"));
-    EXPECT_EQ(opened, (std::vector<QString>{QStringLiteral("https://meet.google.com/abc-defg-hij"),
-                                            QStringLiteral("ical://ekevent/796293600")}));
+    EXPECT_EQ(opened(), (std::vector<QString>{QStringLiteral("https://meet.google.com/abc-defg-hij"),
+                                              QStringLiteral("ical://ekevent/796293600")}));
+}
+
+TEST(CalendarEventLinkTest, AnEventOpensItsMeetingOnlyWhenLinksAreDetected) {
+    const QUrl meeting(QStringLiteral("https://meet.example.com/abc-defg"));
+    struct Row {
+        const char* name;
+        bool detectLinks;
+        std::optional<QUrl> link;
+        double start; // seconds since 1 January 2001
+        QString opened;
+    };
+    const std::vector<Row> rows{
+        {"the meeting", true, meeting, 100, meeting.toString()},
+        {"links not detected: the event", false, meeting, 787'000'000, "ical://ekevent/787000000"},
+        {"no link: the event even while detecting", true, std::nullopt, 12.9, "ical://ekevent/12"},
+        {"before 2001, cut toward zero", true, std::nullopt, -3600.7, "ical://ekevent/-3600"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        services::CalendarEvent event;
+        event.start = kit::Date::fromSecondsSinceReferenceDate(row.start);
+        event.meetingURL = row.link;
+        const auto link = calendarEventLink(event, row.detectLinks);
+        ASSERT_TRUE(link.has_value());
+        EXPECT_EQ(link->toString(), row.opened);
+    }
 }
 
 } // namespace

@@ -112,6 +112,16 @@ TEST_F(TimerWidgetPresenterTest, APresetThenStartGivesARowAndRemovingItReturnsTo
     EXPECT_EQ(presenter.selectedPreset(), 0);
 }
 
+TEST_F(TimerWidgetPresenterTest, AddingATimerStartsItAndTellsEveryScreen) {
+    QSignalSpy changes(&hub(), &RudaHub::timersChanged);
+    timerActions.addTimer(90);
+    ASSERT_EQ(hub().timers().size(), 1u);
+    EXPECT_EQ(hub().timers()[0].total, 90);
+    EXPECT_EQ(hub().timers()[0].label, "");
+    EXPECT_TRUE(hub().timers()[0].startedAt.has_value()) << "it runs at once";
+    EXPECT_EQ(changes.count(), 1);
+}
+
 TEST_F(TimerWidgetPresenterTest, RowsCountDownWhileShownFreezeWhilePausedAndStayAtZeroWhenRunOut) {
     presenter.setShown(true);
     timerActions.addTimer(61.2);

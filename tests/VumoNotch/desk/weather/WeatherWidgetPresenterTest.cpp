@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace vumo::app {
 namespace {
 
@@ -159,9 +161,6 @@ TEST(WeatherContent, EachAvailabilityChoosesItsView) {
 }
 
 struct WeatherWidgetPresenterTest : NotchSurfaceFixture {
-    WeatherWidgetPresenterTest() {
-        hub().openURL = [this](const QUrl& url) { opened.append(url); };
-    }
     void fetchLyon(services::WeatherProvider& provider,
                    const platform::ServiceResult<platform::WeatherService::Weather>& answer) {
         provider.setPlace(services::WeatherPlace::fixed(45.76, 4.84, QStringLiteral("Lyon")));
@@ -181,7 +180,6 @@ struct WeatherWidgetPresenterTest : NotchSurfaceFixture {
     RudaActions actions{*model, rudaEnvironment()};
     bool settingsPage = true;
     int settingsOpened = 0;
-    QList<QUrl> opened;
     WeatherWidgetPresenter presenter{
         *model, actions,
         WeatherWidgetPresenter::SettingsPage{[this] { return settingsPage; }, [this] { ++settingsOpened; }}};
@@ -230,14 +228,14 @@ TEST_F(WeatherWidgetPresenterTest, OpenSettingsReachesTheDesktopsPageOnlyWhereTh
 TEST_F(WeatherWidgetPresenterTest, TheAttributionOpensTheSourcesOnceTheServiceNamedThem) {
     fetchLyon(provider, cloudy());
     presenter.openSources();
-    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(desktop.opened.empty());
 
     QSignalSpy changed(&presenter, &WeatherWidgetPresenter::contentChanged);
     service.answerAttribution(platform::WeatherService::Attribution{licence, {}});
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(presenter.content().attributionLabel, QStringLiteral("open-meteo.com"));
     presenter.openSources();
-    EXPECT_EQ(opened, QList<QUrl>{licence});
+    EXPECT_EQ(desktop.opened, std::vector<QUrl>{licence});
 }
 
 } // namespace
