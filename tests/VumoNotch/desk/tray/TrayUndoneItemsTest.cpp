@@ -1,4 +1,4 @@
-#include "RudaRig.h"
+#include "VumoNotch/RudaRig.h"
 
 #include "VumoNotch/desk/RudaActions.h"
 #include "VumoNotch/desk/tray/TrayUndoneItems.h"
