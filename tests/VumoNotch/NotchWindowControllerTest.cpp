@@ -5,6 +5,7 @@
 
 #include "VumoNotch/core/surface/NotchWindowController.h"
 #include "VumoNotch/core/surface/fake/FakePanelFactory.h"
+#include "VumoNotch/shell/diagnostics/GeometryReport.h"
 #include "VumoPlatform/input/fake/FakeGlobalClickMonitor.h"
 #include "VumoPlatform/screens/fake/FakeScreenSource.h"
 
@@ -167,7 +168,7 @@ TEST_F(NotchWindowControllerTest, TheScreenPolicyChoosesTheScreens) {
     start({mainScreen});
     EXPECT_TRUE(controller->displays().empty());
     EXPECT_EQ(controller->activeModel(), nullptr);
-    EXPECT_EQ(controller->geometryReport(), "");
+    EXPECT_EQ(geometryReport(*controller), "");
     controller->handleOutsideClick();
     EXPECT_FALSE(controller->handleEscape(nullptr));
 
@@ -192,14 +193,14 @@ TEST_F(NotchWindowControllerTest, GeometryReportDescribesEveryDisplay) {
     side.backingScaleFactor = 1.25;
     side.maximumFramesPerSecond = 60;
     start({notchedFacts(1), side});
-    EXPECT_EQ(controller->geometryReport(), "display 1  1512×982\n"
-                                            "  notch    188.0 × 32.0 (hardware)\n"
-                                            "  origin   x=662.0  centreX=756.0\n"
-                                            "  menuBar  32.0   scale 2.0   120Hz\n"
-                                            "display 7  1280×800\n"
-                                            "  notch    184.0 × 8.0 (synthetic handler)\n"
-                                            "  origin   x=2060.25  centreX=2152.25\n"
-                                            "  menuBar  24.5   scale 1.25   60Hz");
+    EXPECT_EQ(geometryReport(*controller), "display 1  1512×982\n"
+                                           "  notch    188.0 × 32.0 (hardware)\n"
+                                           "  origin   x=662.0  centreX=756.0\n"
+                                           "  menuBar  32.0   scale 2.0   120Hz\n"
+                                           "display 7  1280×800\n"
+                                           "  notch    184.0 × 8.0 (synthetic handler)\n"
+                                           "  origin   x=2060.25  centreX=2152.25\n"
+                                           "  menuBar  24.5   scale 1.25   60Hz");
 }
 
 TEST_F(NotchWindowControllerTest, AClickOutsideClosesEveryOpenNotchItIsNotOver) {

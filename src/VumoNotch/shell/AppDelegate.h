@@ -13,8 +13,8 @@ class ApplicationInstance;
 
 namespace vumo::app {
 
-// The composition root: creates every long-lived object once at launch, hands each service its
-// Linux backend, wires them together and owns them until the process ends. At termination only the
+// The composition root: makes the application's assemblies once at launch, in the order each builds
+// on the last, wires them together and owns them until the process ends. At termination only the
 // bridge and the drag monitors are stopped. Main thread only; one per process.
 class AppDelegate final : public QObject {
 public:
@@ -36,29 +36,10 @@ public:
     void applicationWillTerminate();
 
 private:
-    // The launch, step by step, in the order applicationDidFinishLaunching() takes them.
-    void startNotchSurface();
-    void startRudaServices();
-    void startActivityBridge();
-    void wireNotchModels();
-    void startUpdates();
-    void startMenus();
-    void startRudaAndDrops();
-    void startTick();
-    void startDiagnostics();
-    void startSyncedStore();
-    void connectMenuHooks();
-    void applyDevelopmentSwitches();
-    void startSettingsWindow();
-    void startOnboarding();
-    void startBuddyDirector();
-
     struct Parts;
     kit::DevelopmentSwitches m_switches;
     std::unique_ptr<platform::ApplicationInstance> m_instance;
     std::unique_ptr<Parts> m;
-
-    void installSyntheticMirroredFrame();
 };
 
 } // namespace vumo::app

@@ -10,6 +10,7 @@
 #include "VumoNotch/desk/RudaHub.h"
 #include "VumoNotch/desk/RudaRecordsNotice.h"
 #include "VumoNotch/shell/AppActions.h"
+#include "VumoNotch/shell/diagnostics/GeometryReport.h"
 #include "VumoNotch/shell/onboarding/OnboardingFlow.h"
 #include "VumoNotch/shell/permissions/PermissionStates.h"
 #include "VumoServices/brightness/BrightnessService.h"
@@ -338,7 +339,7 @@ void AppSettingsContext::rebuildNotch() {
 }
 
 std::string AppSettingsContext::notchGeometryReport() const {
-    return m_generalAndAbout ? m_generalAndAbout->controller.geometryReport() : std::string();
+    return m_generalAndAbout ? geometryReport(m_generalAndAbout->controller) : std::string();
 }
 
 sync::SyncCoordinator* AppSettingsContext::syncCoordinator() {

@@ -1,20 +1,13 @@
 #include "VumoNotch/shell/DesktopRudaLinks.h"
 
+#include "VumoNotch/shell/DesktopLinks.h"
 #include "VumoNotch/shell/permissions/DesktopPermissions.h"
 #include "VumoPlatform/diagnostics/DiagnosticsLog.h"
-#include "VumoPlatform/workspace/linux/CalendarApplication.h"
-
-#include <QDesktopServices>
-#include <QUrl>
 
 namespace vumo::app {
 
 void DesktopRudaLinks::openURL(const QUrl& url) {
-    if (url.scheme() == QLatin1String("ical")) {
-        platform::openCalendarLink(url);
-    } else {
-        QDesktopServices::openUrl(url);
-    }
+    openDesktopURL(url);
 }
 
 void DesktopRudaLinks::openCalendarSettings() {

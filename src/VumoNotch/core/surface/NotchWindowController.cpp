@@ -1,7 +1,7 @@
 #include "VumoNotch/core/surface/NotchWindowController.h"
 
 #include "VumoKit/settings/SettingsStore.h"
-#include "VumoKit/support/SaturatingCast.h"
+#include "VumoNotch/core/surface/DecimalText.h"
 #include "VumoNotch/core/surface/NotchDisplayHost.h"
 #include "VumoNotch/core/surface/NotchDragArming.h"
 #include "VumoNotch/core/surface/NotchDropRouter.h"
@@ -23,46 +23,22 @@
 #include <QtGlobal>
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
-#include <iterator>
 #include <optional>
 
 namespace vumo::app {
 
 namespace {
 
-// The shortest decimal that reads back exactly, always with a fraction: 185 is "185.0".
-std::string decimal(double value) {
-    if (std::isnan(value)) {
-        return "nan";
-    }
-    if (std::isinf(value)) {
-        return value > 0 ? "inf" : "-inf";
-    }
-    char buffer[32];
-    const auto end = std::to_chars(std::begin(buffer), std::end(buffer), value).ptr;
-    std::string text(buffer, end);
-    if (text.find_first_of(".e") == std::string::npos) {
-        text += ".0";
-    }
-    return text;
-}
-
-std::string whole(double value) {
-    return std::to_string(kit::saturatingInt64(value));
-}
-
 std::string rectText(const kit::Rect& rect) {
     // Appended piece by piece: GCC 12 warns falsely about overlapping copies in a chain of string +.
     std::string text = "(";
-    text += decimal(rect.origin.x);
+    text += decimalText(rect.origin.x);
     text += ", ";
-    text += decimal(rect.origin.y);
+    text += decimalText(rect.origin.y);
     text += ", ";
-    text += decimal(rect.size.width);
+    text += decimalText(rect.size.width);
     text += ", ";
-    text += decimal(rect.size.height);
+    text += decimalText(rect.size.height);
     text += ")";
     return text;
 }
@@ -253,25 +229,6 @@ NotchViewModel* NotchWindowController::activeModel() const {
         }
     }
     return table.empty() ? nullptr : table.front().model.get();
-}
-
-std::string NotchWindowController::geometryReport() const {
-    std::string report;
-    for (const auto& display : table) {
-        const services::NotchGeometry& g = display.model->geometry();
-        if (!report.empty()) {
-            report += '\n';
-        }
-        report += "display " + std::to_string(display.id) + "  " + whole(g.screenFrame.width()) + "×" +
-                  whole(g.screenFrame.height()) + '\n';
-        report += "  notch    " + decimal(g.notchSize.width) + " × " + decimal(g.notchSize.height) + " " +
-                  (g.hasHardwareNotch ? "(hardware)" : "(synthetic handler)") + '\n';
-        report +=
-            "  origin   x=" + decimal(g.notchOrigin.x) + "  centreX=" + decimal(g.notchCenterX()) + '\n';
-        report += "  menuBar  " + decimal(g.menuBarHeight) + "   scale " + decimal(g.backingScale) + "   " +
-                  std::to_string(g.maximumFramesPerSecond) + "Hz";
-    }
-    return report;
 }
 
 void NotchWindowController::followDrawnSize(std::uint32_t id, NotchViewModel& model, NotchPanel& panel) {

@@ -82,8 +82,6 @@ public:
     std::vector<platform::ScreenFacts> eligibleScreens() const;
     // The model of the screen under the pointer, else the first model, else none.
     NotchViewModel* activeModel() const;
-    // Four lines per display, in table order: size, notch, origin, menu bar and scale.
-    std::string geometryReport() const;
     void relayoutWidgets();
 
     // A mouse-down outside this application: every open notch that the pointer is not over closes.
