@@ -241,6 +241,10 @@ void NotchWindowController::followDrawnSize(std::uint32_t id, NotchViewModel& mo
     emit drawnSizeChanged(id);
 }
 
+void NotchWindowController::pasteIntoTray(NotchViewModel& model) {
+    m_dropRouter->paste(model);
+}
+
 void NotchWindowController::pinHover(std::uint32_t displayID) {
     if (Display* display = find(displayID)) {
         display->host->pinHover();

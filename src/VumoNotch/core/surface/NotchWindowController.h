@@ -155,7 +155,7 @@ private:
     // The panel's clickable area follows the drawn notch, and the change is told.
     void followDrawnSize(std::uint32_t id, NotchViewModel& model, NotchPanel& panel);
     // The Tray's paste button, by the same road as Ctrl+V.
-    void pasteIntoTray(NotchViewModel& model) { m_dropRouter->paste(model); }
+    void pasteIntoTray(NotchViewModel& model);
     Display* find(std::uint32_t id);
     const Display* find(std::uint32_t id) const;
 

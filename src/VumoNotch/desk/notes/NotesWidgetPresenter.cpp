@@ -45,7 +45,8 @@ QString NotesWidgetPresenter::notice() const {
 }
 
 bool NotesWidgetPresenter::takesInput() const {
-    return m_actions.hub().recordsTakeInput();
+    const RudaHub& hub = m_actions.hub();
+    return recordsTakeInput(hub.repository() != nullptr, hub.storeProblem());
 }
 
 QString NotesWidgetPresenter::savingNotice() const {
