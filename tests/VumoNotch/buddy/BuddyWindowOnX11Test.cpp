@@ -81,10 +81,8 @@ protected:
 
     void start(bool outlined) {
         factory = std::make_unique<X11NotchPanelFactory>(clock, reduceMotion, artworkCache, outlined);
-        factory->setRudaScreens({.actions = {notifications, clock, hub},
-                                 .widgetKinds = {},
-                                 .trayShelf = {},
-                                 .mediaCard = {}});
+        factory->setRudaScreens(
+            {.actions = {notifications, clock, hub}, .widgetKinds = {}, .trayShelf = {}, .mediaCard = {}});
         const NotchModelEnvironment context{settings, clock, scheduler, haptics, metrics, profile};
         controller = std::make_unique<NotchWindowController>(
             context,

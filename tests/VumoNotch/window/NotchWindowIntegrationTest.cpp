@@ -121,10 +121,8 @@ protected:
         settings = std::make_unique<kit::SettingsStore>(*domain);
         hub = std::make_unique<RudaHub>(hubEnvironment(*settings, clock, scheduler, dataFolder.path()));
         factory = std::make_unique<X11NotchPanelFactory>(clock, reduceMotion, artworkCache);
-        RudaScreenEnvironment ruda{.actions = {notifications, clock, *hub},
-                                   .widgetKinds = {},
-                                   .trayShelf = {},
-                                   .mediaCard = {}};
+        RudaScreenEnvironment ruda{
+            .actions = {notifications, clock, *hub}, .widgetKinds = {}, .trayShelf = {}, .mediaCard = {}};
         if (shelf) {
             shelf->hub = hub.get();
             ruda.trayShelf = *shelf;
