@@ -31,12 +31,7 @@ trap "kill -TERM \$app \$owner 2>/dev/null || true; wait \$app 2>/dev/null || tr
 centre=$(notchCentre)
 sleep 3
 # Clicked open, the drawer shows the Desk and its text fields.
-for _ in 1 2 3; do
-    xdotool mousemove "$centre" 4 click 1 mousemove "$centre" 300
-    sleep 2
-    [ "$(lastState)" = open ] && break
-done
-waitForState open
+openDrawerByClick
 sleep 2
 echo "resident memory idle with the Desk open: $(residentMemory)"
 

@@ -22,25 +22,10 @@ ROUNDS="${ROUNDS:-10}"
 OUTAGE="${OUTAGE:-5}"
 . "$here/../support/figures.sh"
 
-# The application's standard error; its pills are in the diagnostics log, which the trace switch
-# turns on.
-trace="$VUMO_TEST_RUNTIME/trace.log"
-log="$XDG_RUNTIME_DIR/Vumo/vumo-diagnostics.log"
+# The application's standard error is $trace; its pills are in the diagnostics log, $log, which the
+# trace switch turns on. The second computer reads the titles of the to-dos to add from fd 3.
 store="$XDG_DATA_HOME/Vumo/Vumo.store"
-mkdir -p "$(dirname "$log")"
-chmod 700 "$(dirname "$log")"
-: >"$trace"
-: >"$log"
-
-# The second computer makes the database and puts its password in the keyring, then reads the
-# titles of the to-dos to add from a pipe.
-mkfifo "$VUMO_TEST_RUNTIME/second.in"
-second_out="$VUMO_TEST_RUNTIME/second.out"
-"$build/bench/CloudSyncFigures" --second-computer <"$VUMO_TEST_RUNTIME/second.in" >"$second_out" 2>&1 &
-second=$!
-exec 3>"$VUMO_TEST_RUNTIME/second.in"
-app=""
-trap 'exec 3>&-; kill -TERM $app $second 2>/dev/null || true; wait $app $second 2>/dev/null || true' EXIT
+startSecondComputer
 
 evidence() {
     echo "--- the second computer"

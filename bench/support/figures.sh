@@ -98,6 +98,37 @@ waitForState() { # state
     echo "the notch never reached $1 (last: $(lastState))"; exit 1
 }
 
+# Clicks the notch open, as a user would, until its drawer shows the Desk (a busy machine may miss a
+# click); needs $centre.
+openDrawerByClick() {
+    for _ in 1 2 3; do
+        xdotool mousemove "$centre" 4 click 1 mousemove "$centre" 300
+        sleep 2
+        [ "$(lastState)" = open ] && break
+    done
+    waitForState open
+}
+
+# The second computer of the sync figures, the application's sync stack with a store of its own, in
+# the background: it makes the database and puts its password in the keyring, then reads the titles
+# of to-dos to add from its standard input, fd 3 here. Sets $trace, $log (the application's standard
+# error and diagnostics log, emptied), $second_out and $second, and ends both computers at exit.
+startSecondComputer() {
+    trace="$VUMO_TEST_RUNTIME/trace.log"
+    log="$XDG_RUNTIME_DIR/Vumo/vumo-diagnostics.log"
+    mkdir -p "$(dirname "$log")"
+    chmod 700 "$(dirname "$log")"
+    : >"$trace"
+    : >"$log"
+    mkfifo "$VUMO_TEST_RUNTIME/second.in"
+    second_out="$VUMO_TEST_RUNTIME/second.out"
+    "$build/bench/CloudSyncFigures" --second-computer <"$VUMO_TEST_RUNTIME/second.in" >"$second_out" 2>&1 &
+    second=$!
+    exec 3>"$VUMO_TEST_RUNTIME/second.in"
+    app=""
+    trap 'exec 3>&-; kill -TERM $app $second 2>/dev/null || true; wait $app $second 2>/dev/null || true' EXIT
+}
+
 # Drags `file` from the test build's drag source, as a hand would from a file manager, onto the Tray:
 # up to the notch at the top edge (without a compositing manager it takes a drag only where it is
 # drawn), then to the first of the lanes the armed notch shows, 320 left of its centre. Needs

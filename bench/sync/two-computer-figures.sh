@@ -18,22 +18,8 @@ here="$(cd "$(dirname "$0")" && pwd)"
 RUNS="${RUNS:-5}"
 . "$here/../support/figures.sh"
 
-trace="$VUMO_TEST_RUNTIME/trace.log"
-log="$XDG_RUNTIME_DIR/Vumo/vumo-diagnostics.log"
-mkdir -p "$(dirname "$log")"
-chmod 700 "$(dirname "$log")"
-: >"$trace"
-: >"$log"
-
-# The second computer makes the database and puts its password in the keyring; it adds nothing, as
-# its standard input stays open and silent.
-mkfifo "$VUMO_TEST_RUNTIME/second.in"
-second_out="$VUMO_TEST_RUNTIME/second.out"
-"$build/bench/CloudSyncFigures" --second-computer <"$VUMO_TEST_RUNTIME/second.in" >"$second_out" 2>&1 &
-second=$!
-exec 3>"$VUMO_TEST_RUNTIME/second.in"
-app=""
-trap 'exec 3>&-; kill -TERM $app $second 2>/dev/null || true; wait $app $second 2>/dev/null || true' EXIT
+# The second computer adds nothing here: its standard input stays open and silent.
+startSecondComputer
 
 fault() {
     {
@@ -62,12 +48,7 @@ centre=$(notchCentre)
 # Let the launch settle: Bluetooth joins after 3 s.
 sleep 4
 # Clicked open, the drawer shows the Desk: the to-do composer on the left, the note on the right.
-for _ in 1 2 3; do
-    xdotool mousemove "$centre" 4 click 1 mousemove "$centre" 300
-    sleep 2
-    [ "$(lastState)" = open ] && break
-done
-waitForState open
+openDrawerByClick
 composer="$((centre - 195)) 47"
 firstTodo="$((centre - 150)) 80"
 note="$((centre + 120)) 100"
