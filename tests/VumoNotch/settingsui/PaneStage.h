@@ -89,11 +89,16 @@ Rectangle {
     static QRectF rectOf(const QQuickItem* target) {
         return target->mapRectToScene(QRectF(0, 0, target->width(), target->height()));
     }
+    // Lays out what changed, as drawing does: a positioner places new children only then, and a user
+    // clicks what is drawn.
+    void layOut() { root->window()->grabWindow(); }
     void click(const QQuickItem* target) {
+        layOut();
         QTest::mouseClick(root->window(), Qt::LeftButton, {}, rectOf(target).center().toPoint());
     }
     // A click on the slider's track, `fraction` along it.
     void clickTrack(QQuickItem* slider, double fraction) {
+        layOut();
         const QRectF track = rectOf(findItem(slider, QStringLiteral("slider")));
         QTest::mouseClick(root->window(), Qt::LeftButton, {},
                           QPoint(static_cast<int>(track.left() + 8 + fraction * (track.width() - 16)),
