@@ -5,6 +5,7 @@
 #include "support/DBusMock.h"
 #include "support/NotchApplication.h"
 #include "support/OcrText.h"
+#include "support/RunTool.h"
 #include "support/WaitUntil.h"
 #include "support/X11Session.h"
 
@@ -20,6 +21,8 @@
 
 using vumo::test::DBusMock;
 using vumo::test::NotchApplication;
+using vumo::test::runTool;
+using vumo::test::ToolResult;
 using vumo::test::waitUntil;
 using vumo::test::X11Session;
 
@@ -52,16 +55,20 @@ protected:
         search.waitForFinished(5000);
         for (const QString& id :
              QString::fromUtf8(search.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
-            const QRect frame = geometry({"-id", id});
-            if (frame.size() == QSize(700, 620)) {
+            const ToolResult info = runTool(QStringLiteral("/usr/bin/xwininfo"), {"-id", id});
+            if (!info.succeeded()) {
+                continue; // hidden meanwhile
+            }
+            if (const QRect frame = geometryIn(info.output); frame.size() == QSize(700, 620)) {
                 return std::pair{id, frame};
             }
         }
         return std::nullopt;
     }
 
-    QRect geometry(const QStringList& which) {
-        const QString info = session.run("/usr/bin/xwininfo", which);
+    QRect geometry(const QStringList& which) { return geometryIn(session.run("/usr/bin/xwininfo", which)); }
+    // The place and size in what xwininfo printed.
+    static QRect geometryIn(const QString& info) {
         const auto number = [&](const char* label) {
             const QRegularExpression line(QString(label) + R"(:\s+(-?\d+))");
             return line.match(info).captured(1).toInt();

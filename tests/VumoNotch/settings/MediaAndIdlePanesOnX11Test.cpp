@@ -83,6 +83,13 @@ protected:
         }
     }
 
+    // Launched on `pane`, following the session logind's mock has.
+    ::testing::AssertionResult launchOn(const char* pane, const QByteArray& members = {}) {
+        QProcessEnvironment environment;
+        environment.insert("XDG_SESSION_ID", "c1");
+        return SettingsPaneOnX11::launchOn(pane, members, environment);
+    }
+
     // Where the phrase shows in the pane's column; none when it does not within a few seconds.
     std::optional<QPoint> find(const QString& phrase, const QString& shot) {
         std::optional<QPoint> at;
