@@ -160,6 +160,7 @@ int main(int argc, char** argv) {
                       .location = doubles.location,
                       .placeNames = doubles.placeNames,
                       .weather = doubles.weather,
+                      .desktop = doubles.desktop,
                       .trayFiles = trayFiles,
                       .pipelines = {doubles.images, doubles.archives, doubles.clipboardWriter,
                                     doubles.documents, doubles.paper},
