@@ -39,14 +39,6 @@ fault() {
     { echo "cloud-peer-recovery: $*"; evidence; } >&2
     exit 1
 }
-# Waits up to `seconds` for a line matching `pattern` in `file`.
-waitForLine() { # file pattern seconds
-    local end=$((SECONDS + $3))
-    until grep -q -- "$2" "$1" 2>/dev/null; do
-        [ "$SECONDS" -lt "$end" ] || return 1
-        sleep 0.01
-    done
-}
 
 waitForLine "$second_out" "^ready" 60 || fault "the second computer never heard the server"
 url="postgresql:///vumo?host=${VUMO_TEST_PG_SOCKETS%%:*}&port=5432&user=vumo"

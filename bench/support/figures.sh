@@ -98,6 +98,15 @@ waitForState() { # state
     echo "the notch never reached $1 (last: $(lastState))"; exit 1
 }
 
+# Waits up to `seconds` for a line matching `pattern` in `file`.
+waitForLine() { # file pattern seconds
+    local end=$((SECONDS + $3))
+    until grep -q -- "$2" "$1" 2>/dev/null; do
+        [ "$SECONDS" -lt "$end" ] || return 1
+        sleep 0.01
+    done
+}
+
 # Clicks the notch open, as a user would, until its drawer shows the Desk (a busy machine may miss a
 # click); needs $centre.
 openDrawerByClick() {

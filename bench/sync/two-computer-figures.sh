@@ -30,14 +30,6 @@ fault() {
     } >&2
     exit 1
 }
-# Waits up to `seconds` for a line matching `pattern` in `file`.
-waitForLine() { # file pattern seconds
-    local end=$((SECONDS + $3))
-    until grep -q -- "$2" "$1" 2>/dev/null; do
-        [ "$SECONDS" -lt "$end" ] || return 1
-        sleep 0.01
-    done
-}
 
 waitForLine "$second_out" "^ready " 60 || fault "the second computer never heard the server"
 other="$(sed -n "s/^ready //p" "$second_out" | head -1)"
