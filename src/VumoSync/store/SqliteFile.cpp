@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QStringList>
 #include <QUrl>
+#include <QtEndian>
 
 #include <sqlite3.h>
 
@@ -462,8 +463,7 @@ JournalEffect journalEffect(const QString& path) {
         return JournalEffect::none;
     }
     // The file's size in pages before the transaction the journal undoes.
-    const auto* size = reinterpret_cast<const unsigned char*>(header.constData()) + 16;
-    const bool wasEmpty = (size[0] | size[1] | size[2] | size[3]) == 0;
+    const bool wasEmpty = qFromBigEndian<quint32>(header.constData() + 16) == 0;
     return wasEmpty ? JournalEffect::emptiesFile : JournalEffect::changesFile;
 }
 
@@ -476,8 +476,7 @@ bool undoesTurnToWal(const QString& path) {
         return false;
     }
     const auto number = [](const QByteArray& bytes, qsizetype at) {
-        const auto* b = reinterpret_cast<const unsigned char*>(bytes.constData()) + at;
-        return (quint32{b[0]} << 24) | (quint32{b[1]} << 16) | (quint32{b[2]} << 8) | quint32{b[3]};
+        return qFromBigEndian<quint32>(bytes.constData() + at);
     };
     const QByteArray header = journal.read(28);
     if (header.size() < 28 || number(header, 8) != 1) {
