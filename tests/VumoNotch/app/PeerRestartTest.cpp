@@ -307,8 +307,15 @@ TEST_F(PeerRestart, APlayerGoneForAWhileIsFollowedByTheNextPlayersTrack) {
 TEST_F(PeerRestart, AKilledNowPlayingHelperIsStartedAgainAndTheNextTrackShows) {
     Player player;
     ASSERT_TRUE(player.start({"440", "660"}));
-    ASSERT_TRUE(waitUntil([] { return NotchApplication::logged("media primed"); }))
-        << NotchApplication::logText().toStdString();
+    ASSERT_TRUE(waitUntil([] {
+        return NotchApplication::logged("media primed") &&
+               NotchApplication::logged("media playing=true title=lavfi:sine=frequency=440");
+    })) << NotchApplication::logText().toStdString();
+    // When the app's first reading came before the player had its track, the first track is a change
+    // with a pill of its own. Another track's pill waits behind it, so that pill has its time first.
+    if (NotchApplication::logged("media EMIT lavfi:sine=frequency=440")) {
+        waitUntil([] { return false; }, 11000);
+    }
     const auto helpers = [&] { return app.children(QStringLiteral("vumo-nowplaying")); };
     const QStringList killed = helpers();
     ASSERT_EQ(killed.size(), 1) << killed.join(' ').toStdString();
