@@ -298,7 +298,7 @@ TEST_F(NotchDragTest, ADropOnTheSharingLaneMovesNothing) {
     start({mainScreen});
     NotchViewModel& model = *controller->model(1);
     host.sharingAvailable = true;
-    controller->setModelHost(&host);
+    controller->setApplicationHost(&host);
     const QList<QUrl> pictures{source(QStringLiteral("cat.png"))};
     windowOf(1).dragHandlers.entered(pictures);
     ASSERT_EQ(model.dragLanes().size(), 3u);

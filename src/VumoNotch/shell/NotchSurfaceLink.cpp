@@ -14,11 +14,11 @@ NotchSurfaceLink::NotchSurfaceLink(NotchWindowController& controller, kit::Activ
                                    PillActions& actions, services::NowPlayingSource* media, QObject* parent)
     : QObject(parent), m_controller(controller), m_coordinator(coordinator), m_actions(actions),
       m_media(media) {
-    m_controller.setModelHost(this);
+    m_controller.setApplicationHost(this);
 }
 
 NotchSurfaceLink::~NotchSurfaceLink() {
-    m_controller.setModelHost(nullptr);
+    m_controller.setApplicationHost(nullptr);
 }
 
 template <typename F>

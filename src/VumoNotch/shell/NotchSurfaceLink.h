@@ -5,7 +5,7 @@
 #include "VumoKit/activity/ActivityPayload.h"
 #include "VumoKit/notch/NotchEffect.h"
 #include "VumoNotch/bridge/ActivitySurface.h"
-#include "VumoNotch/core/surface/NotchModelHost.h"
+#include "VumoNotch/core/surface/NotchApplicationHost.h"
 #include "VumoNotch/shell/PillActions.h"
 #include "VumoServices/nowplaying/NowPlayingSource.h"
 
@@ -23,7 +23,7 @@ class NotchWindowController;
 // what the notches hand back: swipes to the coordinator, transport commands to the now-playing
 // source, pill clicks to the system. While it lives it is the controller's model host, for every
 // screen's notch. Main thread only.
-class NotchSurfaceLink final : public QObject, public ActivitySurface, public NotchModelHost {
+class NotchSurfaceLink final : public QObject, public ActivitySurface, public NotchApplicationHost {
 public:
     // Everything given must outlive the link; `media` is none when the helper is missing.
     NotchSurfaceLink(NotchWindowController& controller, kit::ActivityCoordinator& coordinator,
@@ -41,10 +41,6 @@ public:
     void sendMedia(const services::MediaCommand& command) override;
     // The effects a view model hands over instead of carrying them out.
     void handleEffect(const kit::NotchEffect& effect) override;
-    // The controller follows the drawn notch; the link has nothing to do.
-    void drawnSizeMayHaveChanged() override {}
-    void pasteIntoTray() override {}
-    bool isHoverPinned() const override { return false; }
     // Nothing on this desktop sends files to nearby devices.
     bool isSharingAvailable() const override { return false; }
     // A pill's click action.

@@ -24,12 +24,8 @@ MediaPresenter::MediaPresenter(NotchViewModel& model, const kit::ClockSource& cl
 MediaPresenter::~MediaPresenter() = default;
 
 void MediaPresenter::command(const QString& name) {
-    if (name == QLatin1String("previous")) {
-        send(services::MediaCommand::previous());
-    } else if (name == QLatin1String("toggle")) {
-        send(services::MediaCommand::toggle());
-    } else if (name == QLatin1String("next")) {
-        send(services::MediaCommand::next());
+    if (const auto media = NotchViewModel::transportCommand(name)) {
+        send(*media);
     }
 }
 

@@ -11,13 +11,13 @@ NotchDisplayHost::NotchDisplayHost(NotchWindowController& controller, std::uint3
     : m_controller(controller), m_displayID(displayID), m_model(&model), m_panel(&panel) {}
 
 void NotchDisplayHost::sendMedia(const services::MediaCommand& command) {
-    if (NotchModelHost* host = m_controller.modelHost()) {
+    if (NotchApplicationHost* host = m_controller.applicationHost()) {
         host->sendMedia(command);
     }
 }
 
 void NotchDisplayHost::handleEffect(const kit::NotchEffect& effect) {
-    if (NotchModelHost* host = m_controller.modelHost()) {
+    if (NotchApplicationHost* host = m_controller.applicationHost()) {
         host->handleEffect(effect);
     }
 }
@@ -35,7 +35,7 @@ void NotchDisplayHost::pasteIntoTray() {
 }
 
 bool NotchDisplayHost::isSharingAvailable() const {
-    const NotchModelHost* host = m_controller.modelHost();
+    const NotchApplicationHost* host = m_controller.applicationHost();
     return host != nullptr && host->isSharingAvailable();
 }
 

@@ -43,12 +43,12 @@ bool isAmbientNowPlaying(const kit::ActivityPayload& payload) {
 
 } // namespace
 
-NotchViewModel::NotchViewModel(services::NotchGeometry geometry, const NotchModelEnvironment& context,
+NotchViewModel::NotchViewModel(services::NotchGeometry geometry, const NotchModelEnvironment& environment,
                                QObject* parent)
-    : QObject(parent), context(context), m_geometry(std::move(geometry)),
-      m_machine(NotchState::closed(), context.settings.notchGuards()) {
+    : QObject(parent), m_env(environment), m_geometry(std::move(geometry)),
+      m_machine(NotchState::closed(), environment.settings.notchGuards()) {
     m_contentSize = contentSize(m_state);
-    settingsChanges = context.settings.observeRevision([this](std::int64_t) { refreshContentSize(); });
+    m_settingsChanges = m_env.settings.observeRevision([this](std::int64_t) { refreshContentSize(); });
 }
 
 NotchViewModel::~NotchViewModel() = default;
@@ -67,7 +67,7 @@ void NotchViewModel::send(const kit::NotchEvent& event) {
     if (isHoverPinned() && event.tag() == kit::NotchEvent::Tag::hoverEnded) {
         return;
     }
-    m_machine.setGuards(context.settings.notchGuards());
+    m_machine.setGuards(m_env.settings.notchGuards());
     updateHoverHint(event);
 
     const auto effects = m_machine.apply(event);
@@ -88,7 +88,7 @@ void NotchViewModel::send(const kit::NotchEvent& event) {
                 panel->holdKeyboardWhileOpen(true);
             }
             panel->setDrawnBottomRadius(bottomRadius(next));
-            panel->setBackdropEnabled(context.settings.progressiveBlur());
+            panel->setBackdropEnabled(m_env.settings.progressiveBlur());
         }
         if (entersDrawer) {
             emit drawerOpened();
@@ -157,7 +157,7 @@ void NotchViewModel::resizeWindow(const NotchState& target) {
     const QPointer<NotchViewModel> weakModel(this);
     const QPointer<NotchPanel> weakPanel(panel);
     if (wantsGlow(target) && !panel->backdropWantedByState()) {
-        context.scheduler.scheduleOnce(delay, [weakModel, weakPanel, target] {
+        m_env.scheduler.scheduleOnce(delay, [weakModel, weakPanel, target] {
             if (weakModel && weakPanel && weakModel->m_state == target) {
                 weakPanel->setBackdropWantedByState(true);
             }
@@ -173,7 +173,7 @@ void NotchViewModel::resizeWindow(const NotchState& target) {
     // Shrinking: the glow follows the shape the views animate down, and the window follows later.
     panel->setDrawnCanvas(canvas);
     panel->syncBackdrop();
-    context.scheduler.scheduleOnce(delay, [weakModel, weakPanel, target] {
+    m_env.scheduler.scheduleOnce(delay, [weakModel, weakPanel, target] {
         if (weakModel && weakPanel && weakModel->m_state == target) {
             weakModel->placePanel(*weakPanel, weakModel->currentCanvasSize());
         }
@@ -185,13 +185,13 @@ void NotchViewModel::placePanel(NotchPanel& panel, kit::Size canvas) {
 }
 
 void NotchViewModel::handleScroll(double dx, double dy, kit::SwipePhase phase) {
-    const kit::SettingsStore& settings = context.settings;
+    const kit::SettingsStore& settings = m_env.settings;
     if (!settings.gesturesWhileHovering()) {
         return;
     }
     m_scroll.setNaturalVertical(settings.naturalMovement());
     m_scroll.setInvertHorizontal(settings.invertMediaGestures());
-    if (const auto intent = m_scroll.consume(dx, dy, phase, context.clock.now())) {
+    if (const auto intent = m_scroll.consume(dx, dy, phase, m_env.clock.now())) {
         send(kit::ScrollGestureRecognizer::event(*intent, m_state));
     }
 }
@@ -232,8 +232,8 @@ kit::Size NotchViewModel::contentSize(const NotchState& state) const {
 }
 
 double NotchViewModel::pillWidth(const kit::ActivityPayload& payload, bool expanded) const {
-    return context.metrics.width(payload, expanded, m_geometry.notchSize.width,
-                                 ui::NotchMetrics::pillChromePadding(context.settings.contentPadding()));
+    return m_env.metrics.width(payload, expanded, m_geometry.notchSize.width,
+                               ui::NotchMetrics::pillChromePadding(m_env.settings.contentPadding()));
 }
 
 kit::Size NotchViewModel::canvasSize(const NotchState& state) const {
@@ -269,7 +269,7 @@ bool NotchViewModel::isAmbientMedia() const {
 
 void NotchViewModel::recomputeLayout() {
     const kit::RudaLayout layout =
-        rudapacking::pack(context.settings, context.profile.isSandboxed(), sizes().drawerLayoutWidth());
+        rudapacking::pack(m_env.settings, m_env.profile.isSandboxed(), sizes().drawerLayoutWidth());
     if (layout != m_layout) {
         m_layout = layout;
         const bool sizeChanged = updateContentSize();
@@ -334,11 +334,11 @@ void NotchViewModel::beginDrag(const QList<QUrl>& urls) {
         if (m_host && m_host->isSharingAvailable()) {
             lanes.push_back(kit::DropLane::airDrop());
         }
-        if (context.settings.pipelinesEnabled() && context.pipelines) {
-            const auto order = context.settings.pipelineOrder();
+        if (m_env.settings.pipelinesEnabled() && m_env.pipelines) {
+            const auto order = m_env.settings.pipelineOrder();
             const auto pipelines =
-                context.pipelines->lanes(urls, order.empty() ? std::nullopt : std::optional(order),
-                                         services::dropOptions(context.settings));
+                m_env.pipelines->lanes(urls, order.empty() ? std::nullopt : std::optional(order),
+                                       services::dropOptions(m_env.settings));
             for (const auto& pipeline : pipelines) {
                 lanes.push_back(kit::DropLane::pipeline(pipeline->id(),
                                                         pipeline->titleFor(urls).toStdString(),
@@ -443,8 +443,8 @@ void NotchViewModel::sendMedia(const services::MediaCommand& command) {
 }
 
 void NotchViewModel::performHaptic() {
-    if (context.settings.hapticFeedback()) {
-        context.haptics.performAlignment();
+    if (m_env.settings.hapticFeedback()) {
+        m_env.haptics.performAlignment();
     }
 }
 
@@ -488,13 +488,22 @@ void NotchViewModel::scrolled(double dx, double dy, int qtPhase) {
 }
 
 void NotchViewModel::transport(const QString& command) {
-    if (command == QLatin1String("previous")) {
-        sendMedia(services::MediaCommand::previous());
-    } else if (command == QLatin1String("toggle")) {
-        sendMedia(services::MediaCommand::toggle());
-    } else if (command == QLatin1String("next")) {
-        sendMedia(services::MediaCommand::next());
+    if (const auto media = transportCommand(command)) {
+        sendMedia(*media);
     }
+}
+
+std::optional<services::MediaCommand> NotchViewModel::transportCommand(const QString& name) {
+    if (name == QLatin1String("previous")) {
+        return services::MediaCommand::previous();
+    }
+    if (name == QLatin1String("toggle")) {
+        return services::MediaCommand::toggle();
+    }
+    if (name == QLatin1String("next")) {
+        return services::MediaCommand::next();
+    }
+    return std::nullopt;
 }
 
 QRectF NotchViewModel::interactiveRectIn(double width) const {

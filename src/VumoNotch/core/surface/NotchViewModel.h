@@ -69,7 +69,7 @@ class NotchViewModel final : public QObject {
     Q_OBJECT
 
 public:
-    NotchViewModel(services::NotchGeometry geometry, const NotchModelEnvironment& context,
+    NotchViewModel(services::NotchGeometry geometry, const NotchModelEnvironment& environment,
                    QObject* parent = nullptr);
     ~NotchViewModel() override;
 
@@ -110,8 +110,8 @@ public:
     bool isHovering() const { return m_isHovering; }
     const services::NotchGeometry& geometry() const { return m_geometry; }
     void setGeometry(const services::NotchGeometry& geometry);
-    kit::SettingsStore& settings() const { return context.settings; }
-    platform::Scheduler& scheduler() const { return context.scheduler; }
+    kit::SettingsStore& settings() const { return m_env.settings; }
+    platform::Scheduler& scheduler() const { return m_env.scheduler; }
     const services::NowPlayingState& nowPlaying() const { return m_nowPlaying; }
     void setNowPlaying(const services::NowPlayingState& nowPlaying);
     // The latest captured picture of each mirrored live activity, by source id.
@@ -166,6 +166,8 @@ public:
 
     // Qt's scroll phases in the recogniser's terms; momentum and anything else are none.
     static kit::SwipePhase swipePhase(Qt::ScrollPhase phase);
+    // The command a view's transport button names ("previous", "toggle", "next"); none for another.
+    static std::optional<services::MediaCommand> transportCommand(const QString& name);
 
 signals:
     void stateChanged();
@@ -198,7 +200,7 @@ private:
     void performHaptic();
     void tellDrawnSize();
 
-    NotchModelEnvironment context;
+    NotchModelEnvironment m_env;
     kit::NotchState m_state = kit::NotchState::closed();
     bool m_isHovering = false;
     services::NotchGeometry m_geometry;
@@ -215,7 +217,7 @@ private:
     QString m_motion;
     kit::Size m_contentSize;
     // Pill widths follow the content padding.
-    kit::Subscription settingsChanges;
+    kit::Subscription m_settingsChanges;
 };
 
 } // namespace vumo::app

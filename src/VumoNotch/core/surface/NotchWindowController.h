@@ -36,7 +36,7 @@ namespace vumo::app {
 
 class NotchDisplayHost;
 class NotchDragArming;
-class NotchModelHost;
+class NotchApplicationHost;
 class NotchDropRouter;
 class NotchPanelFactory;
 
@@ -102,8 +102,8 @@ public:
     // Where every model's transport commands and effects go, now and later, and whether sharing is
     // offered; none (the start) drops them and offers no sharing. The host must outlive the
     // controller or be unset first. The controller itself follows each notch's drawn size.
-    void setModelHost(NotchModelHost* host) { m_modelHost = host; }
-    NotchModelHost* modelHost() const { return m_modelHost; }
+    void setApplicationHost(NotchApplicationHost* host) { m_applicationHost = host; }
+    NotchApplicationHost* applicationHost() const { return m_applicationHost; }
     // The developer's switch: the display's notch ignores the pointer leaving it from now on.
     void pinHover(std::uint32_t displayID);
 
@@ -168,7 +168,7 @@ private:
     kit::DevelopmentSwitches m_switches;
     NotchDropEnvironment m_drops;
     std::function<void(NotchViewModel&)> configureModel;
-    NotchModelHost* m_modelHost = nullptr;
+    NotchApplicationHost* m_applicationHost = nullptr;
     NotchMenuProvider contextMenuProvider;
     GlowPictureCache glowCache;
     std::vector<Display> table; // declared after glowCache, so the backdrops go before it
