@@ -13,11 +13,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
 #include <memory>
@@ -527,21 +530,45 @@ TEST_F(TrayStoreTest, RemovedFilesGoToTheTrashAndTheirFoldersGo) {
     }
 }
 
+// A PDF's page is drawn also for a file whose name is Latin-1, as old archives name files: the Tray's
+// copy is named in text.
 TEST_F(TrayStoreTest, ThumbnailsComeThroughTheStore) {
-    const QString picture = source(QStringLiteral("red.png"));
-    QDir().mkpath(QFileInfo(picture).path());
-    QImage red(30, 30, QImage::Format_RGB32);
-    red.fill(Qt::red);
-    ASSERT_TRUE(red.save(picture, "PNG"));
-    const auto added = add({QUrl::fromLocalFile(picture)});
-    ASSERT_EQ(added.size(), 1u);
+    const struct {
+        QByteArray name;
+        std::function<void(const QString&)> write;
+    } rows[] = {
+        {"red.png",
+         [](const QString& path) {
+             QImage red(30, 30, QImage::Format_RGB32);
+             red.fill(Qt::red);
+             ASSERT_TRUE(red.save(path, "PNG"));
+         }},
+        {"r\xe9sum\xe9.pdf",
+         [](const QString& path) {
+             QPdfWriter writer(path);
+             QPainter painter(&writer);
+             painter.fillRect(painter.viewport(), Qt::red);
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name.toStdString());
+        const QString made = source(QStringLiteral("made"));
+        QDir().mkpath(QFileInfo(made).path());
+        row.write(made);
+        const QByteArray bytes = QFile::encodeName(QFileInfo(made).path()) + '/' + row.name;
+        ASSERT_EQ(::rename(QFile::encodeName(made).constData(), bytes.constData()), 0);
+        const auto added = add({QUrl::fromEncoded("file://" + bytes.toPercentEncoding("/"))});
+        // Removed by its bytes: the folder's own removal lists names as text, and would miss it.
+        ::unlink(bytes.constData());
+        ASSERT_EQ(added.size(), 1u);
 
-    QImage delivered;
-    QObject receiver;
-    store->thumbnail(added[0], 56, &receiver, [&](const QImage& image) { delivered = image; });
-    settle();
-    ASSERT_FALSE(delivered.isNull());
-    EXPECT_EQ(delivered.pixelColor(delivered.width() / 2, delivered.height() / 2), QColor(Qt::red));
+        QImage delivered;
+        QObject receiver;
+        store->thumbnail(added[0], 56, &receiver, [&](const QImage& image) { delivered = image; });
+        settle();
+        ASSERT_FALSE(delivered.isNull());
+        EXPECT_EQ(delivered.pixelColor(delivered.width() / 2, delivered.height() / 2), QColor(Qt::red));
+    }
 }
 
 } // namespace

@@ -23,6 +23,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <unistd.h>
+
 using namespace vumo;
 using services::PipelineHandle;
 using test::runTool;
@@ -102,6 +104,19 @@ protected:
         const QString json = runToolOrFail(exiftool, {QStringLiteral("-j"), QStringLiteral("-n"),
                                                       QStringLiteral("-G1"), QStringLiteral("-a"), path});
         return QJsonDocument::fromJson(json.toUtf8()).array().at(0).toObject();
+    }
+
+    // The first picture of a PDF as stored there, when that is a JPEG.
+    QString firstJpeg(const QString& pdf) const {
+        const QString extracted = m_dir.filePath(QStringLiteral("extracted"));
+        runToolOrFail(QStringLiteral("/usr/bin/pdfimages"), {QStringLiteral("-j"), pdf, extracted});
+        return extracted + QStringLiteral("-000.jpg");
+    }
+
+    // A digest of a picture's decoded pixels: the same for the same coded picture.
+    static QString pixelSignature(const QString& file) {
+        return runToolOrFail(QStringLiteral("/usr/bin/identify"),
+                             {QStringLiteral("-format"), QStringLiteral("%#"), file});
     }
 
     QString write(const QString& name, const QByteArray& bytes) const {
@@ -350,13 +365,7 @@ TEST_F(FileActionsOnRealFiles, APdfPageIsThePicturesSizeAndAJpegKeepsItsOwnCodin
             continue;
         }
         // The same coded picture: its pixels are the file's, exactly, with nothing else from the file.
-        const QString extracted = m_dir.filePath(QStringLiteral("extracted"));
-        runToolOrFail(pdfimages, {QStringLiteral("-j"), pdf, extracted});
-        const QString embedded = extracted + QStringLiteral("-000.jpg");
-        const auto pixelSignature = [](const QString& file) {
-            return runToolOrFail(QStringLiteral("/usr/bin/identify"),
-                                 {QStringLiteral("-format"), QStringLiteral("%#"), file});
-        };
+        const QString embedded = firstJpeg(pdf);
         EXPECT_EQ(pixelSignature(embedded), pixelSignature(picture));
         const QJsonObject found = tags(embedded);
         EXPECT_FALSE(found.contains(QStringLiteral("GPS:GPSLatitude")));
@@ -412,23 +421,47 @@ TEST_F(FileActionsOnRealFiles, AFullDiskNamesTheFileAndTheSystemsReasonAndLeaves
     EXPECT_EQ(outputNames(), QStringList{});
 }
 
-// A name from an old archive, in Latin-1: the file is read by its bytes, and its output is named in
-// text.
-TEST_F(FileActionsOnRealFiles, APictureWhoseNameIsNotTextIsStripped) {
+// Names from an old archive, in Latin-1: each picture is read by its bytes, also where Qt reads it
+// (BMP) and where a JPEG's own coding goes into a PDF, and its output is named in text.
+TEST_F(FileActionsOnRealFiles, PicturesWhoseNamesAreNotTextAreRead) {
     QDir().mkpath(in({}));
-    const QString made = in(QStringLiteral("made.jpg"));
-    runToolOrFail(convert,
-                  {QStringLiteral("-size"), QStringLiteral("40x30"), QStringLiteral("xc:red"), made});
-    const QByteArray latin1 = QFile::encodeName(in({})) + "caf\xe9.jpg";
-    ASSERT_EQ(::rename(QFile::encodeName(made).constData(), latin1.constData()), 0);
-    const auto outcome = pipeline(kit::PipelineID::stripEXIF)
-                             ->run({QUrl::fromEncoded("file://" + latin1.toPercentEncoding("/"))}, out(), {});
-    const auto* produced = std::get_if<QList<QUrl>>(&outcome);
-    ASSERT_TRUE(produced)
-        << services::failureMessage(std::get<services::PipelineFailure>(outcome)).toStdString();
-    ASSERT_EQ(produced->size(), 1);
-    EXPECT_EQ(produced->front().toLocalFile(), out() + QStringLiteral("/caf\uFFFD-clean.jpg"));
-    EXPECT_TRUE(QFile::exists(produced->front().toLocalFile()));
+    const struct {
+        const char* made;
+        QByteArray name;
+        kit::PipelineID action;
+        QString produced;
+    } rows[] = {
+        {"made.jpg", "caf\xe9.jpg", kit::PipelineID::stripEXIF, QStringLiteral("caf\uFFFD-clean.jpg")},
+        {"made.bmp", "caf\xe9.bmp", kit::PipelineID::stripEXIF, QStringLiteral("caf\uFFFD-clean.bmp")},
+        {"made.jpg", "men\xfa.jpg", kit::PipelineID::imagesToPDF, QStringLiteral("men\uFFFD.pdf")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.produced.toStdString());
+        const QString made = in(QLatin1String(row.made));
+        runToolOrFail(convert,
+                      {QStringLiteral("-size"), QStringLiteral("40x30"), QStringLiteral("plasma:"), made});
+        const QString signature = pixelSignature(made);
+        const QByteArray latin1 = QFile::encodeName(in({})) + row.name;
+        ASSERT_EQ(::rename(QFile::encodeName(made).constData(), latin1.constData()), 0);
+        const auto outcome =
+            pipeline(row.action)
+                ->run({QUrl::fromEncoded("file://" + latin1.toPercentEncoding("/"))}, out(), {});
+        // Removed by its bytes: the folder's own removal lists names as text, and would miss it.
+        ::unlink(latin1.constData());
+        const auto* produced = std::get_if<QList<QUrl>>(&outcome);
+        ASSERT_TRUE(produced)
+            << services::failureMessage(std::get<services::PipelineFailure>(outcome)).toStdString();
+        ASSERT_EQ(produced->size(), 1);
+        const QString output = produced->front().toLocalFile();
+        EXPECT_EQ(output, out() + QLatin1Char('/') + row.produced);
+        EXPECT_TRUE(QFile::exists(output));
+        if (row.action == kit::PipelineID::imagesToPDF) {
+            // The page holds the JPEG's own coded picture, read from the file, not a copy coded anew.
+            const QString embedded = firstJpeg(output);
+            EXPECT_EQ(pixelSignature(embedded), signature);
+            QFile::remove(embedded);
+        }
+    }
 }
 
 // A picture cut short is refused, not filled with grey: a user who deletes the original after

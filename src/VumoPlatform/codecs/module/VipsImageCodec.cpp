@@ -3,6 +3,7 @@
 #include "VumoPlatform/codecs/module/VipsImageCodec.h"
 #include "VumoPlatform/codecs/module/VipsLibrary.h"
 #include "VumoPlatform/files/FileNames.h"
+#include "VumoPlatform/files/RegularFile.h"
 #include "VumoPlatform/files/WriteFully.h"
 
 #include <webp/mux.h>
@@ -283,8 +284,8 @@ std::variant<PageImage, ImageCodingStatus> VipsImageCodec::decodeUpright(const Q
     Image image = std::move(picture->image);
     QByteArray jpeg;
     if (showsAsStored(image.get(), picture->loader)) {
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly)) {
+        QFile file;
+        if (openRegularFile(file, path)) {
             jpeg = file.readAll();
         }
     }

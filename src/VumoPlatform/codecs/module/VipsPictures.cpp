@@ -2,6 +2,7 @@
 
 #include "VumoPlatform/codecs/module/VipsLibrary.h"
 #include "VumoPlatform/files/FileNames.h"
+#include "VumoPlatform/files/RegularFile.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -29,14 +30,9 @@ Source openSource(const QString& path) {
     return source;
 }
 
-// The resolution a BMP file states, in pixels per metre; 0 when it states none. Qt's reader puts its
-// screen's resolution in the place of none, which would pass for one the file stated.
-int bmpPixelsPerMetre(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return 0;
-    }
-    const QByteArray head = file.read(42);
+// The resolution a BMP file's `head` states, in pixels per metre; 0 when it states none. Qt's reader
+// puts its screen's resolution in the place of none, which would pass for one the file stated.
+int bmpPixelsPerMetre(const QByteArray& head) {
     // Older headers (12 bytes long) have no resolution.
     if (head.size() < 42 || qFromLittleEndian<quint32>(head.constData() + 14) < 40) {
         return 0;
@@ -45,7 +41,13 @@ int bmpPixelsPerMetre(const QString& path) {
 }
 
 std::optional<Picture> openBmpWithQt(const QString& path) {
-    QImageReader reader(path);
+    // Read by its bytes, as Qt would take the name as text.
+    QFile file;
+    if (!openRegularFile(file, path)) {
+        return std::nullopt;
+    }
+    const int perMetre = bmpPixelsPerMetre(file.peek(42));
+    QImageReader reader(&file);
     reader.setDecideFormatFromContent(true);
     if (reader.format() != "bmp") {
         return std::nullopt;
@@ -67,7 +69,6 @@ std::optional<Picture> openBmpWithQt(const QString& path) {
     Image image(vips_image_new_from_memory_copy(packed.constData(), static_cast<std::size_t>(packed.size()),
                                                 pixels.width(), pixels.height(), bands, VIPS_FORMAT_UCHAR));
     // vips marks a file that states no resolution with 1 pixel per millimetre.
-    const int perMetre = bmpPixelsPerMetre(path);
     const double perMillimetre = perMetre > 0 ? perMetre / 1000.0 : 1.0;
     if (!image || !apply(image, [perMillimetre](VipsImage* in, VipsImage** out) {
             return vips_copy(in, out, "interpretation", VIPS_INTERPRETATION_sRGB, "xres", perMillimetre,
