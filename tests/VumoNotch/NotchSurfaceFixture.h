@@ -17,6 +17,8 @@
 #include "VumoUI/activity/ActivityMetrics.h"
 #include "VumoUI/text/fake/FixedWidthTextMeasurer.h"
 
+#include "support/ByteSafeTemporaryDir.h"
+
 #include <QSignalBlocker>
 #include <QTemporaryDir>
 
@@ -114,7 +116,7 @@ struct NotchSurfaceFixture : ::testing::Test, FakeServiceBackends {
     GlowPictureCache glowCache;
     // What a model made here hands on, once the test gives it this host.
     RecordingModelHost host;
-    QTemporaryDir dataFolder;
+    test::ByteSafeTemporaryDir dataFolder;
     std::unique_ptr<RudaHub> m_hub; // after the folder it keeps its files in
     std::unique_ptr<NotchPanel> panel;
     RecordingPanelWindow* window = nullptr;

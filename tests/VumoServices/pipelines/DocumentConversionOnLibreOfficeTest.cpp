@@ -5,6 +5,7 @@
 #include "VumoPlatform/documents/linux/LocalePaperSource.h"
 #include "VumoServices/pipelines/DocumentConvertPipeline.h"
 #include "VumoServices/pipelines/SystemDocumentWorker.h"
+#include "support/ByteSafeTemporaryDir.h"
 #include "support/RunTool.h"
 
 #include <QDir>
@@ -118,7 +119,7 @@ protected:
         return runToolOrFail(QStringLiteral("/usr/bin/pdfinfo"), {pdf});
     }
 
-    QTemporaryDir m_dir;
+    test::ByteSafeTemporaryDir m_dir;
     platform::LibreOfficeConverter m_office{m_dir.filePath(QStringLiteral("profile"))};
     platform::ModulePdfTextReader m_pdfs;
     platform::LocalePaperSource m_paper;

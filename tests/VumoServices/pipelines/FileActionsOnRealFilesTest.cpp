@@ -6,6 +6,7 @@
 #include "VumoPlatform/pasteboard/fake/FakeClipboardWriter.h"
 #include "VumoServices/pipelines/PipelineRegistry.h"
 #include "VumoServices/pipelines/SystemDocumentWorker.h"
+#include "support/ByteSafeTemporaryDir.h"
 #include "support/FileSizeLimit.h"
 #include "support/RunTool.h"
 
@@ -131,7 +132,7 @@ protected:
         return QDir(out()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     }
 
-    QTemporaryDir m_dir;
+    test::ByteSafeTemporaryDir m_dir;
     platform::ModuleImageCodec m_images;
     platform::ModuleArchiver m_archives;
     platform::FakeClipboardWriter m_clipboard;
