@@ -6,7 +6,7 @@ namespace vumo::platform {
 namespace {
 
 TEST(QtScreenSourceTest, ReportsTheApplicationsScreensWithADisplayNumber) {
-    QtScreenSource source;
+    QtScreenSource source(QDBusConnection::systemBus());
     const auto screens = source.screens();
     ASSERT_FALSE(screens.empty());
     EXPECT_NE(screens.front().displayID, 0u);

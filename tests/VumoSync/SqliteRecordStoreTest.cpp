@@ -1,6 +1,7 @@
 #include "VumoSync/store/SqliteRecordStore.h"
 
 #include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <limits>
+#include <string>
 
 namespace vumo::sync {
 namespace {
@@ -68,6 +70,25 @@ protected:
                   SQLITE_OK);
         EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
         sqlite3_close(db);
+    }
+
+    // How SQLite answers `query` on the file, one step of its plan a line.
+    QString planOf(const char* query) {
+        sqlite3* db = nullptr;
+        sqlite3_stmt* statement = nullptr;
+        QStringList steps;
+        if (sqlite3_open_v2(QFile::encodeName(m_path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+                SQLITE_OK &&
+            sqlite3_prepare_v2(db, (std::string("EXPLAIN QUERY PLAN ") + query).c_str(), -1, &statement,
+                               nullptr) == SQLITE_OK) {
+            while (sqlite3_step(statement) == SQLITE_ROW) {
+                steps << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 3)));
+            }
+        }
+        EXPECT_NE(statement, nullptr) << sqlite3_errmsg(db);
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+        return steps.join('\n');
     }
 
     QTemporaryDir m_dir;
@@ -300,6 +321,37 @@ TEST_F(SqliteRecordStoreTest, AStoreFromBeforeEditTimesKeepsItsChangeLogAndRecor
     EXPECT_EQ(logged[1].editedAt, editedAt);
     EXPECT_EQ(std::get<TodoFields>(valueOf(store->fetchNamed(RecordKind::todo, name(1)))->fields).title,
               QStringLiteral("u"));
+}
+
+TEST_F(SqliteRecordStoreTest, TheChangeLogTrimFindsARecordsEntriesThroughAnIndexInNewAndEarlierStores) {
+    // What the trim asks on each saved update.
+    const char* const trim =
+        "SELECT sequence, fields FROM ChangeLog WHERE recordName = ? AND kind = ? AND operation = 'update'";
+    const QString throughIndex = QStringLiteral("USING INDEX ChangeLogByRecord");
+    {
+        const auto store = open();
+        ASSERT_TRUE(store);
+        ASSERT_EQ(store->save(inserting({insertOf(name(1), todo(QStringLiteral("t")))})), std::nullopt);
+    }
+    EXPECT_TRUE(planOf(trim).contains(throughIndex)) << planOf(trim).toStdString();
+
+    // The change log as stores written before the index have it: read whole.
+    execute("DROP INDEX ChangeLogByRecord");
+    ASSERT_FALSE(planOf(trim).contains(throughIndex)) << planOf(trim).toStdString();
+    {
+        const auto store = open();
+        ASSERT_TRUE(store);
+        EXPECT_TRUE(planOf(trim).contains(throughIndex)) << planOf(trim).toStdString();
+        const kit::Date editedAt = kit::Date::fromSecondsSinceReferenceDate(808'000'000);
+        for (const char* title : {"u", "v"}) {
+            ASSERT_EQ(store->save(changeSet(
+                          {}, {{name(1), todo(QString::fromUtf8(title)), {"title"}, editedAt}}, {})),
+                      std::nullopt);
+        }
+        EXPECT_EQ(valueOf(store->changesAfter(0)).size(), 2u) << "the insert and the last rename";
+    }
+    // A store with the index opens as any other.
+    EXPECT_TRUE(open());
 }
 
 TEST_F(SqliteRecordStoreTest, LocalStampsKeepRisingAcrossReopensAndStores) {

@@ -32,7 +32,7 @@ struct AppDelegate::Parts {
     SystemMonitors monitors{core};
     RudaAssembly desk{core, monitors.permissions};
     RecordsAssembly records{core, monitors.systemBus, desk.hub};
-    NotchAssembly notch{core, monitors.permissions, desk};
+    NotchAssembly notch{core, monitors.systemBus, monitors.permissions, desk};
     PillAssembly pills{core, monitors, notch.notchController, desk.frontmost};
     MenusAssembly menus{core, monitors, desk, records, notch, pills};
     WindowsAssembly windows{core, monitors, desk, records, notch, pills, menus};
@@ -40,7 +40,8 @@ struct AppDelegate::Parts {
     // answers, through the event loop.
     std::unique_ptr<SystemBusArrival> lateSystemBus = SystemBusArrival::watchIfLeftOut(
         {monitors.session, monitors.powerSource, monitors.keyboardHardware, monitors.bluetoothStack,
-         records.deviceName, [this] { core.buddyDirector.wake(core.clock.now()); }},
+         records.deviceName, monitors.lockNotifications, monitors.sleepAssertions, notch.screens,
+         [this] { core.buddyDirector.wake(core.clock.now()); }},
         core.log);
 };
 

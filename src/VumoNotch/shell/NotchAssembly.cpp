@@ -15,8 +15,10 @@
 
 namespace vumo::app {
 
-NotchAssembly::NotchAssembly(AppCore& core, DesktopPermissions& permissions, RudaAssembly& desk)
-    : panelFactory(core.clock, core.reduceMotion, core.artworkCache, core.switches.buddyDebug),
+NotchAssembly::NotchAssembly(AppCore& core, const QDBusConnection& systemBus, DesktopPermissions& permissions,
+                             RudaAssembly& desk)
+    : screens(systemBus),
+      panelFactory(core.clock, core.reduceMotion, core.artworkCache, core.switches.buddyDebug),
       trayViews(panelFactory.qmlEngine(), core.scheduler, trayDrag),
       notchController(
           NotchModelEnvironment{core.settings, core.clock, core.scheduler, core.haptics, core.metrics,

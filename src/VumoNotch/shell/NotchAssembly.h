@@ -14,6 +14,8 @@
 #include "VumoPlatform/pasteboard/linux/XdsFileFetcher.h"
 #include "VumoPlatform/screens/linux/QtScreenSource.h"
 
+#include <QDBusConnection>
+
 #include <functional>
 #include <vector>
 
@@ -27,7 +29,8 @@ class DesktopPermissions;
 // applications, the drags out of the Tray and the buddies below the notches. The first panels exist
 // once it is made; the drag monitors start with startDrops().
 struct NotchAssembly {
-    NotchAssembly(AppCore& core, DesktopPermissions& permissions, RudaAssembly& desk);
+    NotchAssembly(AppCore& core, const QDBusConnection& systemBus, DesktopPermissions& permissions,
+                  RudaAssembly& desk);
     NotchAssembly(const NotchAssembly&) = delete;
     NotchAssembly& operator=(const NotchAssembly&) = delete;
 

@@ -12,9 +12,12 @@ namespace vumo::platform {
 class BlueZBluetoothStack;
 class DiagnosticsLog;
 class HostnameDeviceName;
+class LinuxDisplaySleepAssertions;
 class LinuxKeyboardBacklight;
 class LinuxPowerSource;
+class LinuxScreenLockNotifications;
 class LogindSession;
+class QtScreenSource;
 class SystemBusWatch;
 } // namespace vumo::platform
 
@@ -31,6 +34,9 @@ public:
         platform::LinuxKeyboardBacklight& keyboard;
         platform::BlueZBluetoothStack& bluetooth;
         platform::HostnameDeviceName& deviceName;
+        platform::LinuxScreenLockNotifications& lockNotifications;
+        platform::LinuxDisplaySleepAssertions& sleepAssertions;
+        platform::QtScreenSource& screens;
         // What the machine's wake from sleep does.
         std::function<void()> woke;
     };

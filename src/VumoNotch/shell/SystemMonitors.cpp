@@ -1,6 +1,7 @@
 #include "VumoNotch/shell/SystemMonitors.h"
 
 #include "VumoNotch/shell/AppCore.h"
+#include "VumoPlatform/dbus/SystemBusLink.h"
 #include "VumoPlatform/idle/linux/LogindWakeWatch.h"
 
 #include <QCoreApplication>
@@ -23,7 +24,9 @@ SystemMonitors::SystemMonitors(AppCore& core)
       keyboardBacklight(keyboardHardware, keyboardQueue, core.scheduler),
       eventTap(tapSystem, core.scheduler, monotonic), doNotDisturb(core.scheduler),
       bluetooth(bluetoothStack, core.scheduler), calendar(eventStore, core.clock, core.scheduler),
-      lockNotifications(session, core.scheduler),
+      // A keep-awake asked for before a bus silent at launch answers waits for it.
+      sleepAssertions(systemBus, !platform::SystemBusLink::leftOutAddress().isEmpty()),
+      lockNotifications(systemBus, session, core.scheduler),
       idle(sleepAssertions, lockNotifications, core.scheduler, core.clock),
       media(makeMediaSource(core, mediaQueue)),
       mirrored(accessibility, screenCapture, core.scheduler,

@@ -545,6 +545,15 @@ std::optional<StoreError> addEditTimes(sqlite3* db, const QString& path) {
     return StoreError{QStringLiteral("Could not set up %1: %2").arg(quoted(path), why)};
 }
 
+// Trimming the change log on each save of an update reads the record's earlier entries: without an
+// index on the record's name that reads the whole log. Stores made before it get it at their next
+// opening; older versions of Vumo leave it be, and SQLite keeps it up to date for them. Only speed
+// hangs on it: a store another process holds too long to add it now opens without it, and gets it at
+// a later opening.
+void indexChangeLog(sqlite3* db) {
+    execute(db, "CREATE INDEX IF NOT EXISTS ChangeLogByRecord ON ChangeLog (recordName)");
+}
+
 // Writes the schema into the empty file, unless another process has just done so.
 std::optional<StoreError> createSchema(sqlite3* db, const QString& path) {
     const auto failed = [&] {
@@ -630,6 +639,7 @@ StoreResult<sqlite3*> openFile(const QString& path) {
     if (auto error = addEditTimes(connection.db, path)) {
         return *error;
     }
+    indexChangeLog(connection.db);
     return std::exchange(connection.db, nullptr);
 }
 

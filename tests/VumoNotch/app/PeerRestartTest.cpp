@@ -167,11 +167,13 @@ protected:
     std::unique_ptr<DBusMock> logind;
 };
 
-// The system bus's daemon stopped while the application starts, as one held up at boot or in a
-// debugger is, and continued once the application runs without it.
-class PeerRestartOfTheSystemBus : public PeerRestart {
+// The system bus's daemon stopped while the application starts in a login session, as one held up at
+// boot or in a debugger is, and continued once the application runs without it.
+class PeerRestartOfTheSystemBus : public PeerRestartInASession {
 protected:
     void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(startLogind());
+        environment.insert(QStringLiteral("XDG_SESSION_ID"), sessionId);
         ASSERT_NO_FATAL_FAILURE(startUPower());
         ASSERT_NO_FATAL_FAILURE(startBlueZ());
         QFile pidFile(qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/system-bus.pid"));
@@ -208,6 +210,10 @@ TEST_F(PeerRestartOfTheSystemBus, ItsServicesAreTakenOnceItAnswersAndTheirNextCh
         << NotchApplication::logText().toStdString();
     ASSERT_NO_FATAL_FAILURE(connectHeadset());
     EXPECT_TRUE(waitUntil([] { return NotchApplication::logged("emit connectivity prio="); }))
+        << NotchApplication::logText().toStdString();
+    // The session's screen lock is followed, and an unlock greets the user back.
+    ASSERT_NO_FATAL_FAILURE(lockAndUnlock());
+    EXPECT_TRUE(waitUntil([] { return NotchApplication::logged("emit idleLock prio="); }))
         << NotchApplication::logText().toStdString();
 }
 

@@ -117,7 +117,7 @@ protected:
     kit::FixedReduceMotion reduceMotion{true};
     platform::ThreadSerialQueue artworkQueue{"artwork"};
     ArtworkCache artworkCache{artworkQueue};
-    platform::QtScreenSource screens;
+    platform::QtScreenSource screens{QDBusConnection::systemBus()};
     platform::X11GlobalClickMonitor clicks;
     kit::InMemoryPreferencesDomain defaults;
     kit::SettingsStore settings{defaults};

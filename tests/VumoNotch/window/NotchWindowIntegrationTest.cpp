@@ -175,7 +175,7 @@ protected:
     kit::FixedReduceMotion reduceMotion{true};
     platform::ThreadSerialQueue artworkQueue{"artwork"};
     ArtworkCache artworkCache{artworkQueue};
-    platform::QtScreenSource screens;
+    platform::QtScreenSource screens{QDBusConnection::systemBus()};
     platform::X11GlobalClickMonitor clicks;
     QTemporaryDir dataFolder;
     std::unique_ptr<platform::JsonPreferencesDomain> domain;

@@ -5,17 +5,29 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using vumo::platform::QtScreenSource;
 using vumo::test::DBusMock;
 using vumo::test::waitUntil;
 
-TEST(QtScreenSourceIntegration, WakingFromSleepCountsAsAScreenChange) {
+// logind on the system bus the source is made with, or on one that answers only after launch (made
+// with one that never connects).
+class QtScreenSourceIntegration : public ::testing::TestWithParam<bool> {};
+
+TEST_P(QtScreenSourceIntegration, WakingFromSleepCountsAsAScreenChange) {
+    const bool late = GetParam();
     QString error;
     auto logind =
         DBusMock::startTemplate("logind", DBusMock::Bus::system, "org.freedesktop.login1", {}, &error);
     ASSERT_TRUE(logind) << error.toStdString();
 
-    QtScreenSource source;
+    QtScreenSource source(late ? QDBusConnection::connectToBus(QStringLiteral("unix:path=/dev/null/no-bus"),
+                                                               QStringLiteral("none"))
+                               : QDBusConnection::systemBus());
+    if (late) {
+        source.attach(QDBusConnection::systemBus());
+    }
     int changes = 0;
     source.setChangeHandler([&] { ++changes; });
 
@@ -29,3 +41,7 @@ TEST(QtScreenSourceIntegration, WakingFromSleepCountsAsAScreenChange) {
     ASSERT_TRUE(waitUntil([&] { return changes >= 2; }));
     EXPECT_EQ(changes, 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(AtLaunchOrLater, QtScreenSourceIntegration, ::testing::Bool(), [](const auto& info) {
+    return std::string(info.param ? "BusAnsweringLater" : "BusAtLaunch");
+});

@@ -10,10 +10,13 @@
 #include "support/DBusMock.h"
 
 #include <QDBusArgument>
+#include <QDBusPendingCallWatcher>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
+#include <string>
 
 using namespace vumo::services;
 using vumo::platform::LinuxDisplaySleepAssertions;
@@ -29,16 +32,41 @@ const QString screenSaverInterface = "org.freedesktop.ScreenSaver";
 const QString logindPath = "/org/freedesktop/login1";
 const QString logindManager = "org.freedesktop.login1.Manager";
 
-// Everything is real except time, which the test moves.
+// Everything is real except time, which the test moves. Made `late`, they start on a system bus that
+// never connects, as one left out at launch, and the private one answers with busAnswers().
 struct Services {
+    explicit Services(bool late = false)
+        : bus(late ? QDBusConnection::connectToBus(QStringLiteral("unix:path=/dev/null/no-bus"),
+                                                   QStringLiteral("none"))
+                   : QDBusConnection::systemBus()),
+          assertions(bus, late) {}
+
+    void busAnswers() {
+        session.attach(QDBusConnection::systemBus());
+        locks.attach(QDBusConnection::systemBus());
+        assertions.attach(QDBusConnection::systemBus());
+    }
+
     vumo::kit::ManualClock clock;
     vumo::platform::ManualScheduler scheduler{clock};
     vumo::platform::QtScheduler settleTimers;
-    LogindSession session{QDBusConnection::systemBus()};
+    QDBusConnection bus;
+    LogindSession session{bus};
     LinuxDisplaySleepAssertions assertions;
-    LinuxScreenLockNotifications locks{session, settleTimers};
+    LinuxScreenLockNotifications locks{bus, session, settleTimers};
     IdleService service{assertions, locks, scheduler, clock};
 };
+
+// Returns once the session bus has answered everything asked of it so far: it answers in order.
+bool sessionBusCaughtUp() {
+    QDBusPendingCallWatcher watcher(QDBusConnection::sessionBus().asyncCall(QDBusMessage::createMethodCall(
+        "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "GetId")));
+    return waitUntil([&] { return watcher.isFinished(); });
+}
+
+std::string busName(const ::testing::TestParamInfo<bool>& info) {
+    return info.param ? "BusAnsweringLater" : "BusAtLaunch";
+}
 
 // The logind mock's inhibitors as (what, who, why, mode).
 QList<QStringList> inhibitors(const DBusMock& logind) {
@@ -93,15 +121,28 @@ TEST(IdleServiceIntegration, ScreenSaverInhibitionIsReleasedWithItsCookie) {
     EXPECT_EQ(saver->methodCalls(screenSaverPath, "UnInhibit")[1], QVariantList{43u});
 }
 
-TEST(IdleServiceIntegration, WithoutAScreenSaverLogindHoldsTheIdleLockUntilItEnds) {
+// logind on the system bus the services are made with, or on one that answers only later.
+class IdleServiceOnLogind : public ::testing::TestWithParam<bool> {};
+
+TEST_P(IdleServiceOnLogind, WithoutAScreenSaverLogindHoldsTheIdleLockUntilItEnds) {
+    const bool late = GetParam();
     QString error;
     auto logind =
         DBusMock::startTemplate("logind", DBusMock::Bus::system, "org.freedesktop.login1", {}, &error);
     ASSERT_TRUE(logind) << error.toStdString();
 
-    auto s = std::make_unique<Services>();
-    s->service.startKeepAwake(KeepAwakeDuration::indefinite);
-    ASSERT_TRUE(waitUntil([&] { return s->service.isKeepingAwake(); }));
+    auto s = std::make_unique<Services>(late);
+    std::optional<bool> granted;
+    s->service.startKeepAwake(KeepAwakeDuration::indefinite, [&](bool answer) { granted = answer; });
+    if (late) {
+        // The session's screen saver has refused; the request waits for the system bus.
+        ASSERT_TRUE(sessionBusCaughtUp());
+        EXPECT_EQ(granted, std::nullopt);
+        s->busAnswers();
+    }
+    ASSERT_TRUE(waitUntil([&] { return granted.has_value(); }));
+    EXPECT_EQ(granted, true);
+    EXPECT_TRUE(s->service.isKeepingAwake());
     EXPECT_EQ(inhibitors(*logind), (QList<QStringList>{{"idle", "VumoNotch", "Vumo — keep awake", "block"}}));
 
     s->service.stopKeepAwake();
@@ -116,7 +157,8 @@ TEST(IdleServiceIntegration, WithoutAScreenSaverLogindHoldsTheIdleLockUntilItEnd
     EXPECT_TRUE(waitUntil([&] { return inhibitors(*logind).isEmpty(); }));
 }
 
-TEST(IdleServiceIntegration, EachLockedHintChangeOfTheSessionGivesOneCallback) {
+TEST_P(IdleServiceOnLogind, EachLockedHintChangeOfTheSessionGivesOneCallback) {
+    const bool late = GetParam();
     QString error;
     auto logind =
         DBusMock::startTemplate("logind", DBusMock::Bus::system, "org.freedesktop.login1", {}, &error);
@@ -130,11 +172,16 @@ TEST(IdleServiceIntegration, EachLockedHintChangeOfTheSessionGivesOneCallback) {
     ASSERT_TRUE(gnome) << error.toStdString();
     qputenv("XDG_SESSION_ID", "c1");
 
-    Services s;
+    Services s(late);
     std::vector<ScreenLockEvent> events;
     s.service.setOnLockEvent([&](ScreenLockEvent e) { events.push_back(e); });
     s.service.start();
     ASSERT_TRUE(waitUntil([&] { return s.locks.isListening(); }));
+    if (late) {
+        // Until then GNOME's screen saver is followed; from then on the session alone.
+        s.busAnswers();
+        ASSERT_TRUE(waitUntil([&] { return s.session.isKnown() && s.locks.isListening(); }));
+    }
 
     const QString sessionPath = "/org/freedesktop/login1/session/c1";
     const std::vector<std::pair<bool, ScreenLockEvent>> steps{
@@ -150,6 +197,8 @@ TEST(IdleServiceIntegration, EachLockedHintChangeOfTheSessionGivesOneCallback) {
     // A second callback for any step would have come before the next step's.
     EXPECT_EQ(events, expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(AtLaunchOrLater, IdleServiceOnLogind, ::testing::Bool(), busName);
 
 TEST(IdleServiceIntegration, WithoutLogindTheGnomeScreenSaverReportsLocks) {
     QString error;

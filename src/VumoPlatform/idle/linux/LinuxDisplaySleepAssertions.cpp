@@ -6,6 +6,8 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 
+#include <utility>
+
 namespace vumo::platform {
 
 namespace {
@@ -18,7 +20,9 @@ const QString applicationName = QStringLiteral("VumoNotch");
 
 } // namespace
 
-LinuxDisplaySleepAssertions::LinuxDisplaySleepAssertions(QObject* parent) : QObject(parent) {}
+LinuxDisplaySleepAssertions::LinuxDisplaySleepAssertions(QDBusConnection systemBus, bool systemBusDue,
+                                                         QObject* parent)
+    : QObject(parent), m_bus(std::move(systemBus)), m_busDue(systemBusDue) {}
 
 LinuxDisplaySleepAssertions::~LinuxDisplaySleepAssertions() {
     for (const auto& [id, hold] : m_held) {
@@ -44,20 +48,31 @@ void LinuxDisplaySleepAssertions::create(const std::string& name, Answer answer)
                     });
 }
 
+void LinuxDisplaySleepAssertions::attach(QDBusConnection systemBus) {
+    m_bus = std::move(systemBus);
+    m_busDue = false;
+    for (Waiting& waiting : std::exchange(m_waiting, {})) {
+        inhibitThroughLogind(waiting.id, waiting.reason, std::move(waiting.answer));
+    }
+}
+
 void LinuxDisplaySleepAssertions::inhibitThroughLogind(AssertionID id, const QString& reason, Answer answer) {
+    if (m_busDue && !m_bus.isConnected()) {
+        m_waiting.push_back({id, reason, std::move(answer)});
+        return;
+    }
     auto call = QDBusMessage::createMethodCall(logindService, logindPath,
                                                QStringLiteral("org.freedesktop.login1.Manager"),
                                                QStringLiteral("Inhibit"));
     call << QStringLiteral("idle") << applicationName << reason << QStringLiteral("block");
-    dbus::asyncCall(QDBusConnection::systemBus(), call, this,
-                    [this, id, answer = std::move(answer)](const QDBusMessage& reply) {
-                        const auto lock = reply.arguments().value(0).value<QDBusUnixFileDescriptor>();
-                        if (reply.type() == QDBusMessage::ReplyMessage && lock.isValid()) {
-                            granted(id, lock, answer);
-                        } else {
-                            answer(std::nullopt);
-                        }
-                    });
+    dbus::asyncCall(m_bus, call, this, [this, id, answer = std::move(answer)](const QDBusMessage& reply) {
+        const auto lock = reply.arguments().value(0).value<QDBusUnixFileDescriptor>();
+        if (reply.type() == QDBusMessage::ReplyMessage && lock.isValid()) {
+            granted(id, lock, answer);
+        } else {
+            answer(std::nullopt);
+        }
+    });
 }
 
 void LinuxDisplaySleepAssertions::granted(AssertionID id, Hold hold, const Answer& answer) {

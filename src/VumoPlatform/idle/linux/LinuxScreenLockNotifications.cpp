@@ -10,6 +10,8 @@
 #include <QDBusMessage>
 #include <QPointer>
 
+#include <utility>
+
 namespace vumo::platform {
 
 namespace {
@@ -19,9 +21,21 @@ const QString freedesktopScreenSaver = QStringLiteral("org.freedesktop.ScreenSav
 
 } // namespace
 
-LinuxScreenLockNotifications::LinuxScreenLockNotifications(LogindSession& session, Scheduler& scheduler,
-                                                           QObject* parent)
-    : QObject(parent), m_session(session), m_scheduler(scheduler) {
+LinuxScreenLockNotifications::LinuxScreenLockNotifications(QDBusConnection systemBus, LogindSession& session,
+                                                           Scheduler& scheduler, QObject* parent)
+    : QObject(parent), m_bus(std::move(systemBus)), m_session(session), m_scheduler(scheduler) {
+    chooseSource();
+}
+
+LinuxScreenLockNotifications::~LinuxScreenLockNotifications() = default;
+
+void LinuxScreenLockNotifications::attach(QDBusConnection systemBus) {
+    m_bus = std::move(systemBus);
+    m_sessionWatch.reset();
+    chooseSource();
+}
+
+void LinuxScreenLockNotifications::chooseSource() {
     m_session.resolve([guard = QPointer<LinuxScreenLockNotifications>(this)] {
         if (!guard) {
             return;
@@ -34,12 +48,14 @@ LinuxScreenLockNotifications::LinuxScreenLockNotifications(LogindSession& sessio
     });
 }
 
-LinuxScreenLockNotifications::~LinuxScreenLockNotifications() = default;
-
 void LinuxScreenLockNotifications::followSession(const QString& path) {
+    // One source at a time, so that one lock gives one notification.
+    m_screenSaverActive.reset();
+    m_lockedHint.reset();
+    m_listening = false;
     m_sessionWatch =
-        new PropertyWatch(QDBusConnection::systemBus(), QStringLiteral("org.freedesktop.login1"), path,
-                          QStringLiteral("org.freedesktop.login1.Session"), m_scheduler, this);
+        std::make_unique<PropertyWatch>(m_bus, QStringLiteral("org.freedesktop.login1"), path,
+                                        QStringLiteral("org.freedesktop.login1.Session"), m_scheduler);
     m_sessionWatch->start([this](const QVariantMap& properties) {
         const QVariant hint = dbus::value(properties.value(QStringLiteral("LockedHint")));
         if (hint.typeId() != QMetaType::Bool) {
@@ -57,11 +73,18 @@ void LinuxScreenLockNotifications::followSession(const QString& path) {
 }
 
 void LinuxScreenLockNotifications::followScreenSaver() {
+    if (m_screenSaverActive) {
+        return;
+    }
     auto call = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
         QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
     call << gnomeScreenSaver;
     dbus::asyncCall(QDBusConnection::sessionBus(), call, this, [this](const QDBusMessage& reply) {
+        // A session found meanwhile on a bus that answered late is followed instead.
+        if (m_sessionWatch) {
+            return;
+        }
         // GNOME may serve both names; following only one keeps a lock from arriving twice.
         const bool gnome = reply.type() == QDBusMessage::ReplyMessage && reply.arguments().value(0).toBool();
         const QString service = gnome ? gnomeScreenSaver : freedesktopScreenSaver;

@@ -1,17 +1,19 @@
 #include "VumoPlatform/screens/linux/QtScreenSource.h"
 
 #include "VumoDBus/SignalConnection.h"
+#include "VumoPlatform/idle/linux/LogindWakeWatch.h"
 #include "VumoPlatform/screens/ScreenCoordinates.h"
 #include "VumoPlatform/screens/linux/ScreenFactsReader.h"
 
 #include <QCursor>
-#include <QDBusConnection>
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <utility>
+
 namespace vumo::platform {
 
-QtScreenSource::QtScreenSource(QObject* parent) : QObject(parent) {
+QtScreenSource::QtScreenSource(QDBusConnection systemBus, QObject* parent) : QObject(parent) {
     for (QScreen* screen : QGuiApplication::screens()) {
         watch(screen);
     }
@@ -21,19 +23,14 @@ QtScreenSource::QtScreenSource(QObject* parent) : QObject(parent) {
     });
     connect(qApp, &QGuiApplication::screenRemoved, this, &QtScreenSource::changed);
     connect(qApp, &QGuiApplication::primaryScreenChanged, this, &QtScreenSource::changed);
-    m_wake = std::make_unique<dbus::SignalConnection>(
-        QDBusConnection::systemBus(), QStringLiteral("org.freedesktop.login1"),
-        QStringLiteral("/org/freedesktop/login1"), QStringLiteral("org.freedesktop.login1.Manager"),
-        QStringLiteral("PrepareForSleep"), QStringList(), [this](const QDBusMessage& message) {
-            const QVariantList arguments = message.arguments();
-            if (!arguments.isEmpty() && arguments.front().typeId() == QMetaType::Bool &&
-                !arguments.front().toBool()) {
-                changed();
-            }
-        });
+    attach(std::move(systemBus));
 }
 
 QtScreenSource::~QtScreenSource() = default;
+
+void QtScreenSource::attach(QDBusConnection systemBus) {
+    m_wake = watchWake(std::move(systemBus), [this] { changed(); });
+}
 
 std::vector<ScreenFacts> QtScreenSource::screens() const {
     std::vector<ScreenFacts> facts;

@@ -2,6 +2,7 @@
 
 #include "VumoPlatform/screens/ScreenSource.h"
 
+#include <QDBusConnection>
 #include <QObject>
 
 #include <memory>
@@ -20,8 +21,11 @@ namespace vumo::platform {
 class QtScreenSource final : public QObject, public ScreenSource {
     Q_OBJECT
 public:
-    explicit QtScreenSource(QObject* parent = nullptr);
+    explicit QtScreenSource(QDBusConnection systemBus, QObject* parent = nullptr);
     ~QtScreenSource() override;
+
+    // A system bus that answered only after launch, whose wakes count from now on. Main thread.
+    void attach(QDBusConnection systemBus);
 
     std::vector<ScreenFacts> screens() const override;
     kit::Point pointerLocation() const override;
