@@ -6,6 +6,7 @@
 # Figures: resident memory at the start, after the first minute and at the end (the growth after the
 # first minute should stay under 5 MB), the main thread's longest stall (an outside ping that its
 # event loop answers), and whether the application survived without a QML warning in its log.
+# Every 1,000 events it says on standard error how far it is.
 # Usage: bench/soak/soak-figures.sh <release build folder>
 set -euo pipefail
 . "$(dirname "$0")/../support/build-folder.sh" "${1:-}" bin/VumoNotch
@@ -62,7 +63,12 @@ sleep 5
 
 "$probe" VumoNotch "$SOAK_SECONDS" 100 >"$work/probe.txt" 2>&1 &
 probing=$!
-start=$(now)
+# Microseconds since the soak began, into `elapsed`. The pacing reads it once an event, so no process
+# is started for it.
+tick() { local t=$EPOCHREALTIME; elapsed=$((10#${t//[.,]/} - startMicros)); }
+startMicros=0
+tick
+startMicros=$elapsed
 startMemory=$(residentMemory)
 minuteMemory=""
 
@@ -88,17 +94,18 @@ while [ "$events" -lt "$SOAK_EVENTS" ]; do
     esac
     events=$((events + 1))
     kill -0 "$app" 2>/dev/null || { echo "soak: VumoNotch ended after $events events"; exit 1; }
-    elapsed=$(echo "$start $(now)" | awk "{ print \$2 - \$1 }")
-    if [ -z "$minuteMemory" ] && awk "BEGIN { exit !($elapsed >= 60) }"; then minuteMemory=$(residentMemory); fi
+    tick
+    if [ -z "$minuteMemory" ] && [ "$elapsed" -ge 60000000 ]; then minuteMemory=$(residentMemory); fi
+    if [ $((events % 1000)) -eq 0 ]; then echo "soak: $events events, $((elapsed / 1000000)) s, $(residentMemory)" >&2; fi
     # Paced over the soak: ahead of time, wait; behind, go on at once.
-    ahead=$(echo "$elapsed $events" | awk -v total="$SOAK_SECONDS" -v n="$SOAK_EVENTS" "{ printf \"%.3f\", \$2 * total / n - \$1 }")
-    awk "BEGIN { exit !($ahead > 0) }" && sleep "$ahead"
+    ahead=$((events * SOAK_SECONDS * 1000000 / SOAK_EVENTS - elapsed))
+    if [ "$ahead" -gt 0 ]; then printf -v pause "%d.%06d" $((ahead / 1000000)) $((ahead % 1000000)); sleep "$pause"; fi
 done
 wait $probing || true
 endMemory=$(residentMemory)
 minuteMemory="${minuteMemory:-$startMemory}"
-elapsed=$(echo "$start $(now)" | awk "{ printf \"%.0f\", \$2 - \$1 }")
-echo "soak: $events events ($drops Tray drops) over $elapsed s"
+tick
+echo "soak: $events events ($drops Tray drops) over $((elapsed / 1000000)) s"
 echo "resident memory: start $startMemory, after 1 min $minuteMemory, end $endMemory"
 echo "$minuteMemory $endMemory" | awk "{ printf \"growth after the first minute: %.1f MB (budget < 5 MB)\n\", (\$3 - \$1) * 1.048576 }"
 cat "$work/probe.txt"
