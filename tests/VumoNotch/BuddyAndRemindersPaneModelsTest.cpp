@@ -28,7 +28,7 @@ protected:
 
 TEST_F(PaneModels, EveryBuddyWriteStoresFirstThenHasTheBuddiesFollowAndAnUnknownValueDoesNothing) {
     BuddyPaneModel model;
-    model.attach(context);
+    model.attach(context, context);
     // What the store holds when the buddies are told, per refresh.
     std::vector<std::string> seen;
     struct Case {
@@ -122,7 +122,7 @@ TEST(RemindersPomodoroRow, TheFootnoteCountsTheBlocksOfTheCurrentSetAndAFinished
 
 TEST_F(PaneModels, WithoutADirectorThePomodoroRowReadsIdleAndItsButtonsDoNothing) {
     RemindersPaneModel model;
-    model.attach(context);
+    model.attach(context, context);
     model.startOrStop();
     model.preview("water");
     EXPECT_EQ(model.pomodoroTitle(), "Pomodoro");
@@ -137,7 +137,7 @@ TEST_F(PaneModels, StartPutsTheDirectorsSummaryInTheTitleWhichCountsDownWithItsT
     context.director = &director;
     context.clockNow = clock.now();
     RemindersPaneModel model;
-    model.attach(context);
+    model.attach(context, context);
     int notices = 0;
     QObject::connect(&model, &RemindersPaneModel::pomodoroChanged, [&] { ++notices; });
 
@@ -164,7 +164,7 @@ TEST_F(PaneModels, StartPutsTheDirectorsSummaryInTheTitleWhichCountsDownWithItsT
 
 TEST_F(PaneModels, ReminderRowsReadTheStoresDefaultsAndWriteEveryEditWithAnEmptiedTextReadingItsDefault) {
     RemindersPaneModel model;
-    model.attach(context);
+    model.attach(context, context);
     const auto row = [&](int i) { return model.reminders()[i].toMap(); };
     const std::vector<std::tuple<bool, double, QString>> defaults{{true, 45, "Drink some water"},
                                                                   {false, 50, "Stand up, stretch"},

@@ -28,7 +28,7 @@ protected:
 
 TEST_F(GeneralPane, OpeningReadsTheGeometryAndRebuildsNothing) {
     GeneralPaneModel model;
-    model.attach(context);
+    model.attach(context, context);
     EXPECT_EQ(model.geometryReport(), "notch 200 x 32");
     EXPECT_EQ(context.geometryReads, 1);
     EXPECT_TRUE(context.calls.empty());
@@ -36,7 +36,7 @@ TEST_F(GeneralPane, OpeningReadsTheGeometryAndRebuildsNothing) {
 
 TEST_F(GeneralPane, EachChangeOfACorrectionRebuildsOnceAndTheReportFollows) {
     GeneralPaneModel model;
-    model.attach(context);
+    model.attach(context, context);
     const struct {
         const char* write;
         std::function<void()> apply;
@@ -62,7 +62,7 @@ TEST_F(GeneralPane, AGoneModelRebuildsNothingAndNoScreenShowsAnEmptyReport) {
     context.geometryReport = nullptr;
     {
         GeneralPaneModel model;
-        model.attach(context);
+        model.attach(context, context);
         EXPECT_EQ(model.geometryReport(), "");
     }
     store.setNotchWidthAdjust(5);

@@ -1,5 +1,5 @@
-// What every pane's model shares: it attaches once, to the context of the first facts or the first
-// context it is given, whatever it is given later.
+// What every pane's model shares: it attaches once, to what its first facts hand it or what it is first
+// given directly, whatever it is given later.
 #include "VumoNotch/settings/PaneModel.h"
 
 #include "VumoKit/settings/SettingsStore.h"
@@ -16,10 +16,16 @@ namespace {
 
 class RecordingPaneModel final : public PaneModel {
 public:
-    std::vector<SettingsContext*> attachedTo;
+    void attach(SettingsCore& core) {
+        if (attachOnce()) {
+            attachedTo.push_back(&core);
+        }
+    }
+
+    std::vector<SettingsCore*> attachedTo;
 
 private:
-    void contextAttached(SettingsContext& context) override { attachedTo.push_back(&context); }
+    void attachFrom(PaneFacts& facts) override { attach(facts.core()); }
 };
 
 TEST(PaneModel, AttachesOnceToTheFirstContextItIsGiven) {
@@ -54,7 +60,7 @@ TEST(PaneModel, AttachesOnceToTheFirstContextItIsGiven) {
         model.setFacts(&secondFacts);
         model.attach(second);
 
-        EXPECT_EQ(model.attachedTo, std::vector<SettingsContext*>{&first});
+        EXPECT_EQ(model.attachedTo, std::vector<SettingsCore*>{&first});
         EXPECT_EQ(model.facts(), row.keptFacts);
         EXPECT_EQ(factsChanges, 1);
     }

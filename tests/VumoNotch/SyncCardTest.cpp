@@ -101,7 +101,7 @@ protected:
 
     std::unique_ptr<SyncCardModel> card() {
         auto model = std::make_unique<SyncCardModel>();
-        model->attach(context);
+        model->attach(context, context);
         return model;
     }
 

@@ -1,7 +1,8 @@
 #include "VumoNotch/settings/AboutPaneModel.h"
 
 #include "VumoNotch/settings/AboutLines.h"
-#include "VumoNotch/settings/SettingsContext.h"
+#include "VumoNotch/settings/GeneralAndAboutPanesContext.h"
+#include "VumoNotch/settings/SettingsCore.h"
 #include "VumoServices/updates/UpdateService.h"
 
 #include <QDateTime>
@@ -27,8 +28,17 @@ AboutPaneModel::AboutPaneModel(QObject* parent) : PaneModel(parent) {
     now = [] { return kit::Date::fromSecondsSince1970(double(QDateTime::currentMSecsSinceEpoch()) / 1000); };
 }
 
-void AboutPaneModel::contextAttached(SettingsContext& context) {
-    m_updates = context.updateService();
+void AboutPaneModel::attachFrom(PaneFacts& facts) {
+    attach(facts.core(), facts.generalAndAboutPanes());
+}
+
+void AboutPaneModel::attach(SettingsCore& core, GeneralAndAboutPanesContext& generalAndAbout) {
+    if (!attachOnce()) {
+        return;
+    }
+    m_core = &core;
+    m_generalAndAbout = &generalAndAbout;
+    m_updates = generalAndAbout.updateService();
     if (m_updates) {
         for (const auto signal :
              {&services::UpdateService::canCheckForUpdatesChanged, &services::UpdateService::lastCheckChanged,
@@ -49,7 +59,7 @@ QString AboutPaneModel::editionLine() const {
 }
 
 bool AboutPaneModel::sandboxed() const {
-    return context() != nullptr && context()->profile().isSandboxed();
+    return m_core != nullptr && m_core->profile().isSandboxed();
 }
 
 bool AboutPaneModel::updatesAvailable() const {
@@ -124,8 +134,8 @@ void AboutPaneModel::checkForUpdates() {
 }
 
 void AboutPaneModel::showWelcome() {
-    if (SettingsContext* c = context()) {
-        c->showWelcome();
+    if (m_generalAndAbout != nullptr) {
+        m_generalAndAbout->showWelcome();
     }
 }
 

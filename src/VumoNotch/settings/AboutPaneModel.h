@@ -18,6 +18,9 @@ class UpdateService;
 
 namespace vumo::app {
 
+class GeneralAndAboutPanesContext;
+class SettingsCore;
+
 // The About pane's texts and operations: the version and edition, the update controls of the direct
 // edition through the update service, the credits and the website's pages. The updater's state is
 // read again whenever it reports a change. Main thread.
@@ -46,6 +49,9 @@ class AboutPaneModel : public PaneModel {
 public:
     explicit AboutPaneModel(QObject* parent = nullptr);
 
+    // Once; both must outlive the model.
+    void attach(SettingsCore& core, GeneralAndAboutPanesContext& generalAndAbout);
+
     QString version() const;
     QString editionLine() const;
     bool sandboxed() const;
@@ -73,8 +79,10 @@ signals:
     void updatesChanged();
 
 private:
-    void contextAttached(SettingsContext& context) override;
+    void attachFrom(PaneFacts& facts) override;
 
+    SettingsCore* m_core = nullptr;
+    GeneralAndAboutPanesContext* m_generalAndAbout = nullptr;
     QPointer<services::UpdateService> m_updates;
 };
 

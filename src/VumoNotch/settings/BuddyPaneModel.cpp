@@ -3,7 +3,8 @@
 #include "VumoKit/buddy/NotchBuddy.h"
 #include "VumoKit/buddy/NotchBuddySide.h"
 #include "VumoKit/settings/SettingsStore.h"
-#include "VumoNotch/settings/SettingsContext.h"
+#include "VumoNotch/settings/AppsPanesContext.h"
+#include "VumoNotch/settings/SettingsCore.h"
 #include "VumoPlatform/support/QtText.h"
 
 #include <QVariantMap>
@@ -50,43 +51,54 @@ QString BuddyPaneModel::defaultEmoji() {
     return QStringLiteral("\U0001F577\uFE0F");
 }
 
+void BuddyPaneModel::attach(SettingsCore& core, AppsPanesContext& apps) {
+    if (attachOnce()) {
+        m_core = &core;
+        m_apps = &apps;
+    }
+}
+
+void BuddyPaneModel::attachFrom(PaneFacts& facts) {
+    attach(facts.core(), facts.appsPanes());
+}
+
 double BuddyPaneModel::anchorX(const QString& side) {
     return anchorOf(
         kit::fromRawValue<kit::NotchBuddySide>(side.toStdString()).value_or(kit::NotchBuddySide::right));
 }
 
 void BuddyPaneModel::setEnabled(bool on) {
-    if (SettingsContext* c = context()) {
-        c->settings().setBuddyEnabled(on);
+    if (m_core != nullptr) {
+        m_core->settings().setBuddyEnabled(on);
         changed();
     }
 }
 
 void BuddyPaneModel::setCharacter(const QString& character) {
     const auto buddy = kit::fromRawValue<kit::NotchBuddy>(character.toStdString());
-    if (SettingsContext* c = context(); c != nullptr && buddy) {
-        c->settings().setBuddyCharacter(*buddy);
+    if (m_core != nullptr && buddy) {
+        m_core->settings().setBuddyCharacter(*buddy);
         changed();
     }
 }
 
 void BuddyPaneModel::setEmoji(const QString& text) {
-    if (SettingsContext* c = context()) {
-        c->settings().setBuddyEmoji(text.toStdString());
+    if (m_core != nullptr) {
+        m_core->settings().setBuddyEmoji(text.toStdString());
         changed();
     }
 }
 
 void BuddyPaneModel::setSide(const QString& side) {
     const auto value = kit::fromRawValue<kit::NotchBuddySide>(side.toStdString());
-    if (SettingsContext* c = context(); c != nullptr && value) {
-        c->settings().setBuddySide(*value);
+    if (m_core != nullptr && value) {
+        m_core->settings().setBuddySide(*value);
         changed();
     }
 }
 
 void BuddyPaneModel::changed() {
-    context()->refreshBuddies();
+    m_apps->refreshBuddies();
 }
 
 } // namespace vumo::app

@@ -9,6 +9,9 @@
 
 namespace vumo::app {
 
+class AppsPanesContext;
+class SettingsCore;
+
 // The Buddy pane's writes: each one stores its setting, then has every display's buddy follow. The
 // pane reads the settings through the bindings. Main thread.
 class BuddyPaneModel : public PaneModel {
@@ -24,6 +27,9 @@ class BuddyPaneModel : public PaneModel {
 public:
     using PaneModel::PaneModel;
 
+    // Once; both must outlive the model.
+    void attach(SettingsCore& core, AppsPanesContext& apps);
+
     static QVariantList characters();
     static QVariantList sides();
     static QString defaultEmoji();
@@ -37,7 +43,11 @@ public:
     Q_INVOKABLE void setSide(const QString& side);
 
 private:
+    void attachFrom(PaneFacts& facts) override;
     void changed();
+
+    SettingsCore* m_core = nullptr;
+    AppsPanesContext* m_apps = nullptr;
 };
 
 } // namespace vumo::app

@@ -2,21 +2,31 @@
 
 #include "VumoKit/settings/SettingsStore.h"
 #include "VumoNotch/settings/CalendarVisibility.h"
+#include "VumoNotch/settings/InformationPanesContext.h"
 #include "VumoNotch/settings/SettingWatcher.h"
-#include "VumoNotch/settings/SettingsContext.h"
+#include "VumoNotch/settings/SettingsCore.h"
 
 #include <QColor>
 #include <QVariantMap>
 
 namespace vumo::app {
 
-void CalendarPaneModel::contextAttached(SettingsContext& context) {
-    m_watches.push_back(context.observeCalendar([this] { emit changed(); }));
-    SettingWatcher watcher(context.settings());
+void CalendarPaneModel::attachFrom(PaneFacts& facts) {
+    attach(facts.core(), facts.informationPanes());
+}
+
+void CalendarPaneModel::attach(SettingsCore& core, InformationPanesContext& information) {
+    if (!attachOnce()) {
+        return;
+    }
+    m_core = &core;
+    m_information = &information;
+    m_watches.push_back(information.observeCalendar([this] { emit changed(); }));
+    SettingWatcher watcher(core.settings());
     m_watches.push_back(watcher.watch(&kit::SettingsStore::visibleCalendars,
                                       [this](const std::set<std::string>&) { emit changed(); }));
     // Each change of a setting the events are loaded by reaches the service once.
-    const auto apply = [c = &context](const auto&) { c->applyCalendarFilter(); };
+    const auto apply = [c = &information](const auto&) { c->applyCalendarFilter(); };
     m_watches.push_back(watcher.watch(&kit::SettingsStore::showPastEventsToday, apply));
     m_watches.push_back(watcher.watch(&kit::SettingsStore::showAllDayEvents, apply));
     m_watches.push_back(watcher.watch(&kit::SettingsStore::showMultiDayEvents, apply));
@@ -26,25 +36,26 @@ void CalendarPaneModel::contextAttached(SettingsContext& context) {
 }
 
 bool CalendarPaneModel::showsAccessCard() const {
-    return context() != nullptr && context()->calendarAccess() != services::CalendarAccess::granted;
+    return m_information != nullptr && m_information->calendarAccess() != services::CalendarAccess::granted;
 }
 
 QString CalendarPaneModel::accessMessage() const {
-    return context() != nullptr ? CalendarVisibility::accessMessage(context()->calendarAccess()) : QString();
+    return m_information != nullptr ? CalendarVisibility::accessMessage(m_information->calendarAccess())
+                                    : QString();
 }
 
 QString CalendarPaneModel::accessButton() const {
-    return context() != nullptr ? CalendarVisibility::accessButton(context()->calendarAccess()) : QString();
+    return m_information != nullptr ? CalendarVisibility::accessButton(m_information->calendarAccess())
+                                    : QString();
 }
 
 QVariantList CalendarPaneModel::calendars() const {
     QVariantList rows;
-    SettingsContext* c = context();
-    if (c == nullptr) {
+    if (m_core == nullptr) {
         return rows;
     }
-    const auto visible = c->settings().visibleCalendars();
-    for (const services::CalendarSource& calendar : c->calendars()) {
+    const auto visible = m_core->settings().visibleCalendars();
+    for (const services::CalendarSource& calendar : m_information->calendars()) {
         rows.append(QVariantMap{
             {QStringLiteral("id"), calendar.id},
             {QStringLiteral("title"), calendar.title},
@@ -57,41 +68,39 @@ QVariantList CalendarPaneModel::calendars() const {
 }
 
 QString CalendarPaneModel::lastRefreshed() const {
-    if (context() == nullptr) {
+    if (m_information == nullptr) {
         return {};
     }
-    const auto at = context()->calendarLastRefresh();
+    const auto at = m_information->calendarLastRefresh();
     return at ? CalendarVisibility::lastRefreshed(*at) : QString();
 }
 
 void CalendarPaneModel::pressAccessButton() {
-    SettingsContext* c = context();
-    if (c == nullptr) {
+    if (m_information == nullptr) {
         return;
     }
-    switch (c->calendarAccess()) {
+    switch (m_information->calendarAccess()) {
     case services::CalendarAccess::granted:
         return;
     case services::CalendarAccess::notDetermined:
-        c->startCalendar();
+        m_information->startCalendar();
         return;
     default:
-        c->openCalendarSettings();
+        m_information->openCalendarSettings();
         return;
     }
 }
 
 void CalendarPaneModel::setVisible(const QString& id, bool shown) {
-    SettingsContext* c = context();
-    if (c == nullptr) {
+    if (m_core == nullptr) {
         return;
     }
     std::vector<std::string> listed;
-    for (const services::CalendarSource& calendar : c->calendars()) {
+    for (const services::CalendarSource& calendar : m_information->calendars()) {
         listed.push_back(calendar.id.toStdString());
     }
-    storeVisible(
-        CalendarVisibility::setVisible(c->settings().visibleCalendars(), listed, id.toStdString(), shown));
+    storeVisible(CalendarVisibility::setVisible(m_core->settings().visibleCalendars(), listed,
+                                                id.toStdString(), shown));
 }
 
 void CalendarPaneModel::selectAll() {
@@ -103,15 +112,15 @@ void CalendarPaneModel::clear() {
 }
 
 void CalendarPaneModel::refreshNow() {
-    if (SettingsContext* c = context()) {
-        c->refreshCalendar();
+    if (m_information != nullptr) {
+        m_information->refreshCalendar();
     }
 }
 
 void CalendarPaneModel::storeVisible(const std::set<std::string>& visible) {
-    if (SettingsContext* c = context()) {
-        c->settings().setVisibleCalendars(visible);
-        c->applyCalendarFilter();
+    if (m_core != nullptr) {
+        m_core->settings().setVisibleCalendars(visible);
+        m_information->applyCalendarFilter();
     }
 }
 

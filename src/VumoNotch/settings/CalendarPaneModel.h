@@ -14,6 +14,9 @@
 
 namespace vumo::app {
 
+class InformationPanesContext;
+class SettingsCore;
+
 // What the Calendar pane shows of the calendar service and what its buttons do: the access card, one
 // row per calendar with its switch, and the time of the last refresh. It follows the service and the
 // store while it lives, and hands the filter to the service whenever one of the settings the events
@@ -32,6 +35,9 @@ class CalendarPaneModel : public PaneModel {
 public:
     using PaneModel::PaneModel;
 
+    // Once; both must outlive the model.
+    void attach(SettingsCore& core, InformationPanesContext& information);
+
     bool showsAccessCard() const;
     QString accessMessage() const;
     QString accessButton() const;
@@ -49,9 +55,11 @@ signals:
     void changed();
 
 private:
-    void contextAttached(SettingsContext& context) override;
+    void attachFrom(PaneFacts& facts) override;
     void storeVisible(const std::set<std::string>& visible);
 
+    SettingsCore* m_core = nullptr;
+    InformationPanesContext* m_information = nullptr;
     std::vector<kit::Subscription> m_watches;
 };
 

@@ -1,24 +1,35 @@
 #include "VumoNotch/settings/ClipboardPaneModel.h"
 
 #include "VumoKit/settings/SettingsStore.h"
-#include "VumoNotch/settings/SettingsContext.h"
+#include "VumoNotch/settings/InformationPanesContext.h"
+#include "VumoNotch/settings/SettingsCore.h"
 
 namespace vumo::app {
 
+void ClipboardPaneModel::attach(SettingsCore& core, InformationPanesContext& information) {
+    if (attachOnce()) {
+        m_core = &core;
+        m_information = &information;
+    }
+}
+
+void ClipboardPaneModel::attachFrom(PaneFacts& facts) {
+    attach(facts.core(), facts.informationPanes());
+}
+
 void ClipboardPaneModel::setPersists(bool on) {
-    SettingsContext* c = context();
-    if (c == nullptr) {
+    if (m_core == nullptr) {
         return;
     }
-    c->settings().setClipboardPersists(on);
+    m_core->settings().setClipboardPersists(on);
     if (!on) {
-        c->forgetClipboardOnDisk();
+        m_information->forgetClipboardOnDisk();
     }
 }
 
 void ClipboardPaneModel::clearHistory() {
-    if (SettingsContext* c = context()) {
-        c->clearClipboard();
+    if (m_information != nullptr) {
+        m_information->clearClipboard();
     }
 }
 

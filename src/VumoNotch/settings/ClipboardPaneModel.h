@@ -7,6 +7,9 @@
 
 namespace vumo::app {
 
+class InformationPanesContext;
+class SettingsCore;
+
 // The Clipboard pane's two actions on the history itself. Main thread.
 class ClipboardPaneModel : public PaneModel {
     Q_OBJECT
@@ -15,11 +18,20 @@ class ClipboardPaneModel : public PaneModel {
 public:
     using PaneModel::PaneModel;
 
+    // Once; both must outlive the model.
+    void attach(SettingsCore& core, InformationPanesContext& information);
+
     // Stores the choice; switching off deletes the stored history at once, switching on writes
     // nothing until the history next changes.
     Q_INVOKABLE void setPersists(bool on);
     // Empties the history with its copied images, and the Desk's copy of it.
     Q_INVOKABLE void clearHistory();
+
+private:
+    void attachFrom(PaneFacts& facts) override;
+
+    SettingsCore* m_core = nullptr;
+    InformationPanesContext* m_information = nullptr;
 };
 
 } // namespace vumo::app

@@ -3,7 +3,7 @@
 #include "VumoKit/lanes/DocumentFormat.h"
 #include "VumoKit/settings/SettingsStore.h"
 #include "VumoNotch/settings/FileTrayLanes.h"
-#include "VumoNotch/settings/SettingsContext.h"
+#include "VumoNotch/settings/SettingsCore.h"
 #include "VumoNotch/settings/TrayDropMode.h"
 #include "VumoPlatform/support/QtText.h"
 
@@ -30,13 +30,21 @@ QVariantList options(const Targets& targets) {
 
 } // namespace
 
-void FileTrayPaneModel::contextAttached(SettingsContext& context) {
-    m_revision = context.settings().observeRevision([this](std::int64_t) { read(); });
+void FileTrayPaneModel::attachFrom(PaneFacts& facts) {
+    attach(facts.core());
+}
+
+void FileTrayPaneModel::attach(SettingsCore& core) {
+    if (!attachOnce()) {
+        return;
+    }
+    m_core = &core;
+    m_revision = core.settings().observeRevision([this](std::int64_t) { read(); });
     read();
 }
 
 kit::SettingsStore* FileTrayPaneModel::store() const {
-    return context() != nullptr ? &context()->settings() : nullptr;
+    return m_core != nullptr ? &m_core->settings() : nullptr;
 }
 
 void FileTrayPaneModel::read() {

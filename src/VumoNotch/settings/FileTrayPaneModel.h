@@ -14,6 +14,8 @@ class SettingsStore;
 
 namespace vumo::app {
 
+class SettingsCore;
+
 // One drop lane's row of the File Tray pane.
 struct FileTrayLane {
     Q_GADGET
@@ -68,6 +70,9 @@ class FileTrayPaneModel : public PaneModel {
 public:
     using PaneModel::PaneModel;
 
+    // Once; the core must outlive the model.
+    void attach(SettingsCore& core);
+
     QString dropMode() const;
     QString dropFootnote() const;
     bool dropWarns() const { return m_moveOnDrop; }
@@ -91,10 +96,11 @@ signals:
     void changed();
 
 private:
-    void contextAttached(SettingsContext& context) override;
+    void attachFrom(PaneFacts& facts) override;
     kit::SettingsStore* store() const;
     void read();
 
+    SettingsCore* m_core = nullptr;
     kit::Subscription m_revision;
     bool m_moveOnDrop = false;
     bool m_copyByDefault = true;

@@ -1,12 +1,21 @@
 #include "VumoNotch/settings/GeneralPaneModel.h"
 
+#include "VumoNotch/settings/GeneralAndAboutPanesContext.h"
 #include "VumoNotch/settings/SettingWatcher.h"
-#include "VumoNotch/settings/SettingsContext.h"
+#include "VumoNotch/settings/SettingsCore.h"
 
 namespace vumo::app {
 
-void GeneralPaneModel::contextAttached(SettingsContext& context) {
-    SettingWatcher watcher(context.settings());
+void GeneralPaneModel::attachFrom(PaneFacts& facts) {
+    attach(facts.core(), facts.generalAndAboutPanes());
+}
+
+void GeneralPaneModel::attach(SettingsCore& core, GeneralAndAboutPanesContext& generalAndAbout) {
+    if (!attachOnce()) {
+        return;
+    }
+    m_generalAndAbout = &generalAndAbout;
+    SettingWatcher watcher(core.settings());
     m_widthWatch =
         watcher.watch(&kit::SettingsStore::notchWidthAdjust, [this](double) { correctionChanged(); });
     m_heightWatch =
@@ -15,10 +24,10 @@ void GeneralPaneModel::contextAttached(SettingsContext& context) {
 }
 
 void GeneralPaneModel::refresh() {
-    if (context() == nullptr) {
+    if (m_generalAndAbout == nullptr) {
         return;
     }
-    const std::string report = context()->notchGeometryReport();
+    const std::string report = m_generalAndAbout->notchGeometryReport();
     const QString text = QString::fromStdString(report);
     if (text != m_geometryReport) {
         m_geometryReport = text;
@@ -27,7 +36,7 @@ void GeneralPaneModel::refresh() {
 }
 
 void GeneralPaneModel::correctionChanged() {
-    context()->rebuildNotch();
+    m_generalAndAbout->rebuildNotch();
     refresh();
 }
 

@@ -9,6 +9,9 @@
 
 namespace vumo::app {
 
+class GeneralAndAboutPanesContext;
+class SettingsCore;
+
 // What the General pane shows beyond the store: the notch geometry measured on every screen. While
 // the pane is shown, each change of a notch-size correction, whoever wrote it, rebuilds the notch
 // once and the report is read again, so the numbers follow the correction. Showing the pane reads
@@ -22,6 +25,9 @@ class GeneralPaneModel : public PaneModel {
 public:
     using PaneModel::PaneModel;
 
+    // Once; both must outlive the model.
+    void attach(SettingsCore& core, GeneralAndAboutPanesContext& generalAndAbout);
+
     QString geometryReport() const { return m_geometryReport; }
     // Reads the report again.
     Q_INVOKABLE void refresh();
@@ -30,9 +36,10 @@ signals:
     void geometryReportChanged();
 
 private:
-    void contextAttached(SettingsContext& context) override;
+    void attachFrom(PaneFacts& facts) override;
     void correctionChanged();
 
+    GeneralAndAboutPanesContext* m_generalAndAbout = nullptr;
     kit::Subscription m_widthWatch;
     kit::Subscription m_heightWatch;
     QString m_geometryReport;

@@ -114,4 +114,24 @@ void PaneFacts::requestBluetoothPermission() {
     m_context.requestBluetoothPermission();
 }
 
+SettingsCore& PaneFacts::core() const {
+    return m_context;
+}
+
+RudaPanesContext& PaneFacts::rudaPanes() const {
+    return m_context;
+}
+
+AppsPanesContext& PaneFacts::appsPanes() const {
+    return m_context;
+}
+
+InformationPanesContext& PaneFacts::informationPanes() const {
+    return m_context;
+}
+
+GeneralAndAboutPanesContext& PaneFacts::generalAndAboutPanes() const {
+    return m_context;
+}
+
 } // namespace vumo::app

@@ -9,7 +9,12 @@
 
 namespace vumo::app {
 
+class AppsPanesContext;
+class GeneralAndAboutPanesContext;
+class InformationPanesContext;
+class RudaPanesContext;
 class SettingsContext;
+class SettingsCore;
 
 // The facts panes show that belong to the system, not to the settings store, and the operations
 // behind them. They are read again by refresh(): when the window is activated and when a pane is
@@ -109,9 +114,14 @@ private:
     kit::Subscription m_bluetoothWatch;
 
 public:
-    // The feature panes (File Tray, Desk, General, About, Calendar, Shortcuts, Clipboard, Quick Apps,
-    // Buddy, Reminders): their models reach the store and the application through it.
-    SettingsContext& context() const { return m_context; }
+    // The parts of the context the feature panes' models (File Tray, Desk, General, About, Calendar,
+    // Shortcuts, Clipboard, Quick Apps, Buddy, Reminders) reach the store and the application through;
+    // each model takes those it uses.
+    SettingsCore& core() const;
+    RudaPanesContext& rudaPanes() const;
+    AppsPanesContext& appsPanes() const;
+    InformationPanesContext& informationPanes() const;
+    GeneralAndAboutPanesContext& generalAndAboutPanes() const;
 };
 
 } // namespace vumo::app

@@ -7,18 +7,16 @@ void PaneModel::setFacts(PaneFacts* facts) {
         return;
     }
     m_facts = facts;
-    attach(facts->context());
+    attachFrom(*facts);
     emit factsChanged();
 }
 
-void PaneModel::attach(SettingsContext& context) {
-    if (m_context != nullptr) {
-        return;
+bool PaneModel::attachOnce() {
+    if (m_attached) {
+        return false;
     }
-    m_context = &context;
-    contextAttached(context);
+    m_attached = true;
+    return true;
 }
-
-void PaneModel::contextAttached(SettingsContext&) {}
 
 } // namespace vumo::app

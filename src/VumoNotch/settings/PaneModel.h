@@ -8,12 +8,10 @@
 
 namespace vumo::app {
 
-class SettingsContext;
-
-// What every pane's model starts from: the settings window's PaneFacts, given by the pane's view, and
-// the context behind them, through which the model reaches the store and the application. A model is
-// attached once, by the first facts it is given or by attach(); tests attach one to a context
-// directly. Main thread.
+// What every pane's model starts from: the settings window's PaneFacts, given by the pane's view,
+// which hand the model the parts of the settings context it reaches the store and the application
+// through: the core, its own group, or both. A model is attached once, by the first facts it is given
+// or by its own attach(), which names those parts; tests attach one directly. Main thread.
 class PaneModel : public QObject {
     Q_OBJECT
     QML_ANONYMOUS
@@ -25,21 +23,20 @@ public:
 
     PaneFacts* facts() const { return m_facts; }
     void setFacts(PaneFacts* facts);
-    // Once; the context must outlive the model.
-    void attach(SettingsContext& context);
 
 signals:
     void factsChanged();
 
 protected:
-    // Null until attached.
-    SettingsContext* context() const { return m_context; }
-    // The model's watches and first reads, once it has its context.
-    virtual void contextAttached(SettingsContext& context);
+    // True the first time only: each model's attach() takes what it is given then, and never again.
+    bool attachOnce();
 
 private:
+    // Attaches the model, through its attach(), to the parts of the context the facts hand it.
+    virtual void attachFrom(PaneFacts& facts) = 0;
+
     QPointer<PaneFacts> m_facts;
-    SettingsContext* m_context = nullptr;
+    bool m_attached = false;
 };
 
 } // namespace vumo::app

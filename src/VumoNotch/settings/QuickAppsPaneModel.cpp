@@ -1,7 +1,7 @@
 #include "VumoNotch/settings/QuickAppsPaneModel.h"
 
+#include "VumoNotch/settings/AppsPanesContext.h"
 #include "VumoNotch/settings/FilePicker.h"
-#include "VumoNotch/settings/SettingsContext.h"
 #include "VumoPlatform/runtime/SerialQueue.h"
 #include "VumoServices/quickapps/QuickAppsService.h"
 
@@ -92,11 +92,20 @@ QuickAppsPaneModel::QuickAppsPaneModel(QObject* parent) : PaneModel(parent) {
 
 QuickAppsPaneModel::~QuickAppsPaneModel() = default;
 
-void QuickAppsPaneModel::contextAttached(SettingsContext& context) {
-    m_service = &context.quickApps();
+void QuickAppsPaneModel::attachFrom(PaneFacts& facts) {
+    attach(facts.appsPanes());
+}
+
+// The showing starts.
+void QuickAppsPaneModel::attach(AppsPanesContext& apps) {
+    if (!attachOnce()) {
+        return;
+    }
+    m_apps = &apps;
+    m_service = &apps.quickApps();
     copyChosen();
-    context.applicationScanQueue().async(
-        [catalog = &context.applicationCatalog(), back = m_lifetime.handle(), this] {
+    apps.applicationScanQueue().async(
+        [catalog = &apps.applicationCatalog(), back = m_lifetime.handle(), this] {
             auto apps = services::QuickAppsService::installed(*catalog);
             back.postToMain([this, apps = std::move(apps)]() mutable { takeInstalled(std::move(apps)); });
         });
@@ -144,11 +153,11 @@ void QuickAppsPaneModel::move(int from, int to) {
 }
 
 void QuickAppsPaneModel::chooseManually() {
-    if (context() == nullptr) {
+    if (m_apps == nullptr) {
         return;
     }
-    const auto paths = context()->filePicker().openFiles(
-        {QString::fromLatin1(chooserFolder), {QStringLiteral("*.desktop")}});
+    const auto paths =
+        m_apps->filePicker().openFiles({QString::fromLatin1(chooserFolder), {QStringLiteral("*.desktop")}});
     if (!paths) {
         return;
     }
@@ -163,7 +172,7 @@ void QuickAppsPaneModel::chooseManually() {
 void QuickAppsPaneModel::changed() {
     copyChosen();
     refreshResults();
-    context()->refreshQuickApps();
+    m_apps->refreshQuickApps();
 }
 
 void QuickAppsPaneModel::copyChosen() {

@@ -23,7 +23,7 @@ class QuickAppsService;
 
 namespace vumo::app {
 
-class SettingsContext;
+class AppsPanesContext;
 
 // One list of apps as a pane draws it: per row the app's `name`, its `icon` and `hasIcon`, and
 // whether it `missing` (cannot be found). Main thread.
@@ -95,6 +95,9 @@ public:
     explicit QuickAppsPaneModel(QObject* parent = nullptr);
     ~QuickAppsPaneModel() override;
 
+    // Once; the group must outlive the model.
+    void attach(AppsPanesContext& apps);
+
     QuickAppRows* chosen() { return &m_chosen; }
     QuickAppRows* results() { return &m_results; }
     bool loading() const { return m_loading; }
@@ -125,8 +128,7 @@ private:
         std::optional<QImage> icon;
     };
 
-    // The showing starts.
-    void contextAttached(SettingsContext& context) override;
+    void attachFrom(PaneFacts& facts) override;
     void takeInstalled(std::vector<services::QuickApp> apps);
     void changed();
     void copyChosen();
@@ -134,6 +136,7 @@ private:
     QuickAppRows::Row rowOf(const services::QuickApp& app, bool chosen);
     void readIcons();
 
+    AppsPanesContext* m_apps = nullptr;
     services::QuickAppsService* m_service = nullptr;
     QuickAppRows m_chosen;
     QuickAppRows m_results;

@@ -4,7 +4,8 @@
 #include "VumoKit/settings/SettingsStore.h"
 #include "VumoNotch/core/buddy/LiveBuddyDirector.h"
 #include "VumoNotch/desk/pomodoro/PomodoroReadout.h"
-#include "VumoNotch/settings/SettingsContext.h"
+#include "VumoNotch/settings/AppsPanesContext.h"
+#include "VumoNotch/settings/SettingsCore.h"
 #include "VumoPlatform/support/QtText.h"
 
 #include <QVariantMap>
@@ -40,9 +41,18 @@ RemindersPaneModel::RemindersPaneModel(QObject* parent) : PaneModel(parent) {
 
 RemindersPaneModel::~RemindersPaneModel() = default;
 
-void RemindersPaneModel::contextAttached(SettingsContext& context) {
-    m_storeWatch = context.settings().observeRevision([this](std::int64_t) { readReminders(); });
-    if (LiveBuddyDirector* director = context.buddyDirector()) {
+void RemindersPaneModel::attachFrom(PaneFacts& facts) {
+    attach(facts.core(), facts.appsPanes());
+}
+
+void RemindersPaneModel::attach(SettingsCore& core, AppsPanesContext& apps) {
+    if (!attachOnce()) {
+        return;
+    }
+    m_core = &core;
+    m_apps = &apps;
+    m_storeWatch = core.settings().observeRevision([this](std::int64_t) { readReminders(); });
+    if (LiveBuddyDirector* director = apps.buddyDirector()) {
         m_directorWatch = director->observeChange([this] { readPomodoro(); });
     }
     readReminders();
@@ -59,7 +69,7 @@ QVariantList RemindersPaneModel::kinds() {
 }
 
 void RemindersPaneModel::readReminders() {
-    const kit::SettingsStore& store = context()->settings();
+    const kit::SettingsStore& store = m_core->settings();
     QVariantList list;
     for (const kit::ReminderKind kind : kit::allCases<kit::ReminderKind>()) {
         list.append(QVariantMap{{QStringLiteral("text"), platform::toQString(store.reminderText(kind))},
@@ -73,8 +83,8 @@ void RemindersPaneModel::readReminders() {
 }
 
 void RemindersPaneModel::readPomodoro() {
-    LiveBuddyDirector* director = context()->buddyDirector();
-    const QString title = titleFor(director ? director->pomodoroSummary(context()->now()) : std::nullopt);
+    LiveBuddyDirector* director = m_apps->buddyDirector();
+    const QString title = titleFor(director ? director->pomodoroSummary(m_apps->now()) : std::nullopt);
     const QString footnote = footnoteFor(director ? &director->pomodoro() : nullptr);
     const bool running = director && director->pomodoro().phase() != kit::PomodoroPhase::idle;
     if (running != m_countdown.isActive()) {
@@ -89,40 +99,40 @@ void RemindersPaneModel::readPomodoro() {
 }
 
 void RemindersPaneModel::setText(const QString& kind, const QString& text) {
-    if (const auto k = kindOf(kind); k && context()) {
-        context()->settings().setReminderText(*k, text.toStdString());
+    if (const auto k = kindOf(kind); k && m_core) {
+        m_core->settings().setReminderText(*k, text.toStdString());
     }
 }
 
 void RemindersPaneModel::setOn(const QString& kind, bool on) {
-    if (const auto k = kindOf(kind); k && context()) {
-        context()->settings().setReminderEnabled(*k, on);
+    if (const auto k = kindOf(kind); k && m_core) {
+        m_core->settings().setReminderEnabled(*k, on);
     }
 }
 
 void RemindersPaneModel::setMinutes(const QString& kind, double minutes) {
-    if (const auto k = kindOf(kind); k && context()) {
-        context()->settings().setReminderMinutes(*k, minutes);
+    if (const auto k = kindOf(kind); k && m_core) {
+        m_core->settings().setReminderMinutes(*k, minutes);
     }
 }
 
 void RemindersPaneModel::preview(const QString& kind) {
     const auto k = kindOf(kind);
-    LiveBuddyDirector* director = context() ? context()->buddyDirector() : nullptr;
+    LiveBuddyDirector* director = m_apps ? m_apps->buddyDirector() : nullptr;
     if (k && director) {
         director->preview(*k);
     }
 }
 
 void RemindersPaneModel::startOrStop() {
-    LiveBuddyDirector* director = context() ? context()->buddyDirector() : nullptr;
+    LiveBuddyDirector* director = m_apps ? m_apps->buddyDirector() : nullptr;
     if (director == nullptr) {
         return;
     }
     if (director->pomodoro().phase() != kit::PomodoroPhase::idle) {
         director->stopPomodoro();
     } else {
-        director->startPomodoro(context()->now());
+        director->startPomodoro(m_apps->now());
     }
 }
 

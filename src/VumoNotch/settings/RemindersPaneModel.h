@@ -16,6 +16,9 @@
 
 namespace vumo::app {
 
+class AppsPanesContext;
+class SettingsCore;
+
 // The Reminders pane's per-kind reminders and its pomodoro row. The per-kind values are read from the
 // store and written back at every edit; the pomodoro row reads the buddy's director after each change
 // it tells of and, while its clock runs, once a second, so the title counts down while the pane
@@ -41,6 +44,9 @@ public:
     explicit RemindersPaneModel(QObject* parent = nullptr);
     ~RemindersPaneModel() override;
 
+    // Once; both must outlive the model.
+    void attach(SettingsCore& core, AppsPanesContext& apps);
+
     static QVariantList kinds();
     QVariantList reminders() const { return m_reminders; }
     QString pomodoroTitle() const { return m_title; }
@@ -62,9 +68,11 @@ signals:
     void pomodoroChanged();
 
 private:
-    void contextAttached(SettingsContext& context) override;
+    void attachFrom(PaneFacts& facts) override;
     void readReminders();
 
+    SettingsCore* m_core = nullptr;
+    AppsPanesContext* m_apps = nullptr;
     QVariantList m_reminders;
     QString m_title;
     QString m_footnote;

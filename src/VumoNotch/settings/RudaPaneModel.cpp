@@ -3,7 +3,8 @@
 #include "VumoKit/ruda/WidgetLayoutEngine.h"
 #include "VumoKit/settings/SettingsStore.h"
 #include "VumoNotch/core/surface/RudaPacking.h"
-#include "VumoNotch/settings/SettingsContext.h"
+#include "VumoNotch/settings/RudaPanesContext.h"
+#include "VumoNotch/settings/SettingsCore.h"
 #include "VumoPlatform/support/QtText.h"
 
 #include <algorithm>
@@ -72,17 +73,26 @@ QVariantList variants(const std::vector<T>& values) {
 
 } // namespace
 
-void RudaPaneModel::contextAttached(SettingsContext& context) {
-    m_revision = context.settings().observeRevision([this](std::int64_t) { read(); });
+void RudaPaneModel::attachFrom(PaneFacts& facts) {
+    attach(facts.core(), facts.rudaPanes());
+}
+
+void RudaPaneModel::attach(SettingsCore& core, RudaPanesContext& ruda) {
+    if (!attachOnce()) {
+        return;
+    }
+    m_core = &core;
+    m_ruda = &ruda;
+    m_revision = core.settings().observeRevision([this](std::int64_t) { read(); });
     read();
 }
 
 kit::SettingsStore* RudaPaneModel::store() const {
-    return context() != nullptr ? &context()->settings() : nullptr;
+    return m_core != nullptr ? &m_core->settings() : nullptr;
 }
 
 bool RudaPaneModel::sandboxed() const {
-    return context() != nullptr && context()->profile().isSandboxed();
+    return m_core != nullptr && m_core->profile().isSandboxed();
 }
 
 void RudaPaneModel::read() {
@@ -105,7 +115,7 @@ void RudaPaneModel::read() {
     }
 
     kit::RudaLayout layout =
-        rudapacking::pack(*settings, sandbox, rudapacking::available(context()->mainScreenWidth()));
+        rudapacking::pack(*settings, sandbox, rudapacking::available(m_ruda->mainScreenWidth()));
     const double scale = deskpane::previewScale(layout.totalWidth);
     std::vector<RudaPreviewTile> tiles;
     for (const kit::WidgetPlacement& placement : layout.placements) {
@@ -199,8 +209,8 @@ void RudaPaneModel::setWidth(double value) {
 }
 
 void RudaPaneModel::layoutChanged() {
-    if (SettingsContext* c = context()) {
-        c->relayoutWidgets();
+    if (m_ruda != nullptr) {
+        m_ruda->relayoutWidgets();
     }
 }
 

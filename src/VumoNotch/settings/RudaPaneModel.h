@@ -19,6 +19,9 @@ class SettingsStore;
 
 namespace vumo::app {
 
+class RudaPanesContext;
+class SettingsCore;
+
 // The Desk pane's rules, apart from the store.
 namespace deskpane {
 
@@ -110,6 +113,9 @@ class RudaPaneModel : public PaneModel {
 public:
     using PaneModel::PaneModel;
 
+    // Once; both must outlive the model.
+    void attach(SettingsCore& core, RudaPanesContext& ruda);
+
     QString selected() const;
     QVariantList rows() const;
     QVariantList tiles() const;
@@ -134,12 +140,14 @@ signals:
     void changed();
 
 private:
-    void contextAttached(SettingsContext& context) override;
+    void attachFrom(PaneFacts& facts) override;
     kit::SettingsStore* store() const;
     bool sandboxed() const;
     void read();
     void layoutChanged();
 
+    SettingsCore* m_core = nullptr;
+    RudaPanesContext* m_ruda = nullptr;
     kit::Subscription m_revision;
     kit::WidgetID m_selected = kit::WidgetID::media;
     std::vector<kit::WidgetID> m_order;

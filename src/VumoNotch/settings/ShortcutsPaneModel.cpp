@@ -1,6 +1,7 @@
 #include "VumoNotch/settings/ShortcutsPaneModel.h"
 
-#include "VumoNotch/settings/SettingsContext.h"
+#include "VumoNotch/settings/InformationPanesContext.h"
+#include "VumoNotch/settings/SettingsCore.h"
 #include "VumoPlatform/runtime/MainThread.h"
 #include "VumoServices/shortcuts/ShortcutSeeder.h"
 
@@ -78,23 +79,31 @@ QString ShortcutsPaneModel::nothingListed(const QString& folder, const QString& 
 }
 
 QString ShortcutsPaneModel::nothingListed() const {
-    SettingsContext* c = context();
-    return nothingListed(c != nullptr ? c->shortcutsFolder() : QString(), QDir::homePath());
+    return nothingListed(m_information != nullptr ? m_information->shortcutsFolder() : QString(),
+                         QDir::homePath());
 }
 
 bool ShortcutsPaneModel::canOpenFolder() const {
-    SettingsContext* c = context();
-    return c != nullptr && !c->shortcutsFolder().isEmpty();
+    return m_information != nullptr && !m_information->shortcutsFolder().isEmpty();
 }
 
 void ShortcutsPaneModel::openFolder() {
-    if (SettingsContext* c = context()) {
-        c->openShortcutsFolder();
+    if (m_information != nullptr) {
+        m_information->openShortcutsFolder();
     }
 }
 
-void ShortcutsPaneModel::contextAttached(SettingsContext& context) {
-    m_chosenWatch = context.observeChosenShortcuts([this] {
+void ShortcutsPaneModel::attachFrom(PaneFacts& facts) {
+    attach(facts.core(), facts.informationPanes());
+}
+
+void ShortcutsPaneModel::attach(SettingsCore& core, InformationPanesContext& information) {
+    if (!attachOnce()) {
+        return;
+    }
+    m_core = &core;
+    m_information = &information;
+    m_chosenWatch = information.observeChosenShortcuts([this] {
         emit chosenChanged();
         emit listChanged();
     });
@@ -103,19 +112,17 @@ void ShortcutsPaneModel::contextAttached(SettingsContext& context) {
 }
 
 bool ShortcutsPaneModel::listingPossible() const {
-    SettingsContext* c = context();
-    return c != nullptr && listingPossible(c->canListShortcuts(), c->profile());
+    return m_core != nullptr && listingPossible(m_information->canListShortcuts(), m_core->profile());
 }
 
 QString ShortcutsPaneModel::explanation() const {
-    SettingsContext* c = context();
-    return explanation(c != nullptr && c->profile().isSandboxed());
+    return explanation(m_core != nullptr && m_core->profile().isSandboxed());
 }
 
 QVariantList ShortcutsPaneModel::chosen() const {
     QVariantList rows;
-    if (SettingsContext* c = context()) {
-        for (const sync::ShortcutSnapshot& entry : c->chosenShortcuts()) {
+    if (m_information != nullptr) {
+        for (const sync::ShortcutSnapshot& entry : m_information->chosenShortcuts()) {
             rows.append(QVariantMap{{QStringLiteral("id"), QString::fromStdString(entry.id.toString())},
                                     {QStringLiteral("name"), entry.displayName()},
                                     {QStringLiteral("symbol"), entry.symbol}});
@@ -125,8 +132,7 @@ QVariantList ShortcutsPaneModel::chosen() const {
 }
 
 QString ShortcutsPaneModel::notice() const {
-    SettingsContext* c = context();
-    return c != nullptr ? c->shortcutsNotice() : QString();
+    return m_information != nullptr ? m_information->shortcutsNotice() : QString();
 }
 
 void ShortcutsPaneModel::setSearch(const QString& search) {
@@ -138,8 +144,8 @@ void ShortcutsPaneModel::setSearch(const QString& search) {
 }
 
 QStringList ShortcutsPaneModel::results() const {
-    SettingsContext* c = context();
-    return c != nullptr ? results(m_available, c->chosenShortcuts(), m_search) : QStringList();
+    return m_information != nullptr ? results(m_available, m_information->chosenShortcuts(), m_search)
+                                    : QStringList();
 }
 
 QString ShortcutsPaneModel::listState() const {
@@ -153,8 +159,7 @@ QString ShortcutsPaneModel::listState() const {
 }
 
 void ShortcutsPaneModel::load() {
-    SettingsContext* c = context();
-    if (c == nullptr) {
+    if (m_information == nullptr) {
         return;
     }
     const std::uint64_t listing = ++m_listing;
@@ -162,38 +167,37 @@ void ShortcutsPaneModel::load() {
         m_loading = true;
         emit listChanged();
     }
-    c->listShortcuts(platform::weakCallback(this, [listing](ShortcutsPaneModel* model, QStringList names) {
-        // An older listing that ends after a newer one started changes nothing.
-        if (listing != model->m_listing) {
-            return;
-        }
-        model->m_available = std::move(names);
-        model->m_loading = false;
-        emit model->listChanged();
-    }));
+    m_information->listShortcuts(
+        platform::weakCallback(this, [listing](ShortcutsPaneModel* model, QStringList names) {
+            // An older listing that ends after a newer one started changes nothing.
+            if (listing != model->m_listing) {
+                return;
+            }
+            model->m_available = std::move(names);
+            model->m_loading = false;
+            emit model->listChanged();
+        }));
 }
 
 void ShortcutsPaneModel::add(const QString& name) {
-    if (SettingsContext* c = context()) {
-        c->addShortcut(name, services::ShortcutSeeder::symbol(name));
+    if (m_information != nullptr) {
+        m_information->addShortcut(name, services::ShortcutSeeder::symbol(name));
     }
 }
 
 void ShortcutsPaneModel::remove(const QString& id) {
-    SettingsContext* c = context();
     const auto uuid = kit::Uuid::fromString(id.toStdString());
-    if (c != nullptr && uuid) {
-        c->removeShortcut(*uuid);
+    if (m_information != nullptr && uuid) {
+        m_information->removeShortcut(*uuid);
     }
 }
 
 bool ShortcutsPaneModel::addManual(const QString& typed) {
     const auto name = manualName(typed);
-    SettingsContext* c = context();
-    if (!name || c == nullptr) {
+    if (!name || m_information == nullptr) {
         return false;
     }
-    return c->addShortcut(*name, services::ShortcutSeeder::symbol(*name));
+    return m_information->addShortcut(*name, services::ShortcutSeeder::symbol(*name));
 }
 
 } // namespace vumo::app

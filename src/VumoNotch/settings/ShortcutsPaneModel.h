@@ -17,6 +17,9 @@
 
 namespace vumo::app {
 
+class InformationPanesContext;
+class SettingsCore;
+
 // The Shortcuts pane's state while it is on screen: the entries on the Desk, the user's shortcuts
 // as last listed (read again each time the pane is made and on every reload), the search, and what
 // the lower card shows. Only the newest listing is applied and the reading row stays until it
@@ -44,6 +47,9 @@ class ShortcutsPaneModel : public PaneModel {
 
 public:
     using PaneModel::PaneModel;
+
+    // Once; both must outlive the model. Starts the first listing.
+    void attach(SettingsCore& core, InformationPanesContext& information);
 
     // Listing needs the tool and an edition that may use it.
     static bool listingPossible(bool canList, const services::BuildProfile& profile);
@@ -92,9 +98,10 @@ signals:
     void listChanged();
 
 private:
-    // Starts the first listing.
-    void contextAttached(SettingsContext& context) override;
+    void attachFrom(PaneFacts& facts) override;
 
+    SettingsCore* m_core = nullptr;
+    InformationPanesContext* m_information = nullptr;
     QStringList m_available;
     QString m_search;
     bool m_loading = true;

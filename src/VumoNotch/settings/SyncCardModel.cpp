@@ -1,7 +1,8 @@
 #include "VumoNotch/settings/SyncCardModel.h"
 
+#include "VumoNotch/settings/GeneralAndAboutPanesContext.h"
 #include "VumoNotch/settings/SettingWatcher.h"
-#include "VumoNotch/settings/SettingsContext.h"
+#include "VumoNotch/settings/SettingsCore.h"
 
 namespace vumo::app {
 
@@ -11,8 +12,16 @@ SyncCardModel::SyncCardModel(QObject* parent) : PaneModel(parent) {
     connect(&m_clockTick, &QTimer::timeout, this, &SyncCardModel::update);
 }
 
-void SyncCardModel::contextAttached(SettingsContext& context) {
-    m_coordinator = context.syncCoordinator();
+void SyncCardModel::attachFrom(PaneFacts& facts) {
+    attach(facts.core(), facts.generalAndAboutPanes());
+}
+
+void SyncCardModel::attach(SettingsCore& core, GeneralAndAboutPanesContext& generalAndAbout) {
+    if (!attachOnce()) {
+        return;
+    }
+    m_core = &core;
+    m_coordinator = generalAndAbout.syncCoordinator();
     if (m_coordinator) {
         for (const auto signal :
              {&sync::SyncCoordinator::statusChanged, &sync::SyncCoordinator::isLocalOnlyChanged,
@@ -22,9 +31,8 @@ void SyncCardModel::contextAttached(SettingsContext& context) {
         }
         m_clockTick.start();
     }
-    m_switchWatch = SettingWatcher(context.settings()).watch(&kit::SettingsStore::syncEnabled, [this](bool) {
-        update();
-    });
+    m_switchWatch =
+        SettingWatcher(core.settings()).watch(&kit::SettingsStore::syncEnabled, [this](bool) { update(); });
     update();
 }
 
@@ -35,10 +43,10 @@ void SyncCardModel::checkNow() {
 }
 
 void SyncCardModel::update() {
-    if (context() == nullptr) {
+    if (m_core == nullptr) {
         return;
     }
-    const bool enabled = context()->settings().syncEnabled();
+    const bool enabled = m_core->settings().syncEnabled();
     QString summary = QStringLiteral("Synced");
     bool unavailable = false;
     SyncLines lines;

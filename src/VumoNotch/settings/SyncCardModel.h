@@ -12,6 +12,9 @@
 
 namespace vumo::app {
 
+class GeneralAndAboutPanesContext;
+class SettingsCore;
+
 // The Sync card's state: the coordinator's summary with its dot, and the lines under it for the
 // sync switch as it stands now. It follows the coordinator's signals and the switch, so an account
 // check that ends after the card is gone reaches nothing. Attached, it follows the context's
@@ -44,6 +47,9 @@ class SyncCardModel : public PaneModel {
 public:
     explicit SyncCardModel(QObject* parent = nullptr);
 
+    // Once; both must outlive the model.
+    void attach(SettingsCore& core, GeneralAndAboutPanesContext& generalAndAbout);
+
     QString summary() const { return m_summary; }
     bool unavailable() const { return m_unavailable; }
     bool localOnlyNote() const { return m_lines.localOnly; }
@@ -70,9 +76,10 @@ signals:
     void changed();
 
 private:
-    void contextAttached(SettingsContext& context) override;
+    void attachFrom(PaneFacts& facts) override;
     void update();
 
+    SettingsCore* m_core = nullptr;
     QPointer<sync::SyncCoordinator> m_coordinator;
     kit::Subscription m_switchWatch;
     // "Synced 5 min. ago" follows the clock while the card shows: the line is read again each second.

@@ -128,7 +128,7 @@ bool AppSettingsContext::focusHasRichIdentity() const {
     return m_focus && m_focus->hasRichIdentity();
 }
 
-// The File Tray and Desk panes.
+// The Desk pane.
 void AppSettingsContext::relayoutWidgets() {
     if (m_notchController) {
         m_notchController->relayoutWidgets();

@@ -33,8 +33,9 @@ class NotchWindowController;
 class PermissionStates;
 class RudaHub;
 
-// The settings window's road into the running application: the store, the edition, the key tap's
-// trust and the menus' operations. Everything given must outlive the context.
+// The settings window's road into the running application, every group of panes' part of it: the
+// store and the edition, the key tap's trust and the menus' operations from the start, the rest from
+// the sources each connect call gives. Everything given must outlive the context.
 class AppSettingsContext final : public SettingsContext {
 public:
     AppSettingsContext(kit::SettingsStore& settings, services::BuildProfile profile,
@@ -44,15 +45,21 @@ public:
           m_brightness(brightness) {}
     ~AppSettingsContext() override;
 
+    // The core.
     kit::SettingsStore& settings() override { return m_settings; }
     services::BuildProfile profile() const override { return m_profile; }
+
+private:
+    kit::SettingsStore& m_settings;
+    services::BuildProfile m_profile;
+
+    // The activity panes: the key tap's trust and the menus' operations first.
+public:
     bool hasAccessibility() const override;
     void requestAccessibility() override;
     void setReplacesSystemHUDs(bool on) override;
 
 private:
-    kit::SettingsStore& m_settings;
-    services::BuildProfile m_profile;
     services::EventTapService& m_eventTap;
     AppActions& m_actions;
 
@@ -104,7 +111,7 @@ private:
     services::FocusService* m_focus = nullptr;
 
 public:
-    // The File Tray and Desk panes: the controller re-packs the open Desks. Given once, before the
+    // The Desk pane: the controller re-packs the open Desks. Given once, before the
     // window is first shown; it must outlive the context.
     void connectRuda(NotchWindowController& controller) { m_notchController = &controller; }
     void relayoutWidgets() override;

@@ -16,7 +16,8 @@
 
 namespace vumo::app {
 
-// A settings context over a given store whose facts are fields and whose operations are recorded.
+// A settings context over a given store whose facts are fields and whose operations are recorded: every
+// group at once, so that one serves a pane model whatever parts it takes.
 class RecordingSettingsContext : public SettingsContext {
 public:
     explicit RecordingSettingsContext(kit::SettingsStore& store,
@@ -25,6 +26,7 @@ public:
 
     kit::SettingsStore& settings() override { return store; }
     services::BuildProfile profile() const override { return buildProfile; }
+    // The activity panes.
     bool hasAccessibility() const override { return accessibility; }
     void requestAccessibility() override { calls.push_back("request accessibility"); }
     void setReplacesSystemHUDs(bool on) override {
@@ -80,7 +82,7 @@ public:
     platform::BluetoothAuthorization bluetooth = platform::BluetoothAuthorization::allowedAlways;
     bool richFocusIdentity = true;
     kit::Signal<> bluetoothChanged;
-    // The File Tray and Desk panes.
+    // The Desk pane.
     void relayoutWidgets() override { calls.push_back("relayout widgets"); }
     std::optional<double> mainScreenWidth() const override { return screenWidth; }
 
