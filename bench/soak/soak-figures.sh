@@ -3,9 +3,10 @@
 # PulseAudio, D-Bus with a UPower mock) while this script drives 10,000 events: volume steps, media
 # keys, battery changes, track changes with artwork (mpv over MPRIS), clipboard copies, Tray drops
 # (from the test build's drag source, when built) and drawer opens and closes over the Desk.
-# Figures: resident memory at the start, after the first minute and at the end (the growth after the
-# first minute should stay under 5 MB), the main thread's longest stall (an outside ping that its
-# event loop answers), and whether the application survived without a QML warning in its log.
+# Figures: resident memory at the start, after the first minute, at the end and at rest 5 s later (the
+# growth after the first minute should stay under 5 MB), the main thread's longest stall (an outside
+# ping that its event loop answers), and whether the application survived without a QML warning in
+# its log.
 # Every 1,000 events it says on standard error how far it is.
 # Usage: bench/soak/soak-figures.sh <release build folder>
 set -euo pipefail
@@ -103,10 +104,14 @@ while [ "$events" -lt "$SOAK_EVENTS" ]; do
 done
 wait $probing || true
 endMemory=$(residentMemory)
+# The drawer gives its views' memory back 2 s after it closes; the soak opens it more often than that.
+xdotool mousemove "$centre" 700
+sleep 5
+restMemory=$(residentMemory)
 minuteMemory="${minuteMemory:-$startMemory}"
 tick
 echo "soak: $events events ($drops Tray drops) over $((elapsed / 1000000)) s"
-echo "resident memory: start $startMemory, after 1 min $minuteMemory, end $endMemory"
+echo "resident memory: start $startMemory, after 1 min $minuteMemory, end $endMemory, at rest 5 s later $restMemory"
 echo "$minuteMemory $endMemory" | awk "{ printf \"growth after the first minute: %.1f MB (budget < 5 MB)\n\", (\$3 - \$1) * 1.048576 }"
 cat "$work/probe.txt"
 warnings=$(grep -c -E "qrc:|\.qml:[0-9]+" "$trace" || true)

@@ -123,7 +123,7 @@ TEST(NowPlayingPillTest, AFocusTakesTheWaveformsPlaceWhenTheUserAsks) {
     const services::FocusModeState work{true, "Work", "house.fill"};
     const services::FocusModeState climbing{true, "Climbing", "figure.climbing"};
     const services::FocusModeState unnamed{true, std::nullopt, ""};
-    const services::FocusModeState generic{true};
+    const services::FocusModeState generic{.isActive = true};
 
     struct Row {
         std::string name;
