@@ -104,7 +104,7 @@ while [ "$events" -lt "$SOAK_EVENTS" ]; do
 done
 wait $probing || true
 endMemory=$(residentMemory)
-# The drawer gives its views' memory back 2 s after it closes; the soak opens it more often than that.
+# The drawer gives the memory of its views back 2 s after it closes; the soak opens it more often.
 xdotool mousemove "$centre" 700
 sleep 5
 restMemory=$(residentMemory)
