@@ -527,6 +527,26 @@ TEST_F(ClipboardServiceTest, DeletingTheImagesLeavesTheListAndOtherFilesAlone) {
     EXPECT_EQ(service->clips().size(), 2u);
 }
 
+// A quit can come while a picture's file is still being written, or written and not yet in the list.
+TEST_F(ClipboardServiceTest, DeletingTheImagesTakesAPictureStillOnItsWay) {
+    const auto pngs = [&] { return QDir(media()).entryList({QStringLiteral("*.png")}, QDir::Files); };
+    for (const bool written : {false, true}) {
+        SCOPED_TRACE(written ? "written, not listed" : "still queued");
+        make();
+        pasteboard.copy({{}, {}, {}, picture(2, 2, Qt::blue)});
+        service->poll();
+        if (written) {
+            images.runPending();
+            ASSERT_EQ(pngs().size(), 1);
+        }
+        service->deleteImages();
+        images.runPending();
+        EXPECT_TRUE(pngs().isEmpty()) << pngs().join(' ').toStdString();
+        QCoreApplication::sendPostedEvents();
+        service.reset();
+    }
+}
+
 TEST_F(ClipboardServiceTest, TheHistoryRoundTripsThroughItsFile) {
     make();
     service->setPersists(true);

@@ -243,9 +243,10 @@ void ClipboardService::forgetOnDisk() {
 }
 
 void ClipboardService::deleteImages() {
-    for (const Clip& clip : m_clips) {
-        deleteImage(clip);
-    }
+    // A picture still being written would land after the deletion, and one written but not yet listed
+    // is named by no entry: the queue finishes first, then every picture of the folder goes.
+    m_imageQueue.sync([] {});
+    deleteOwnImagesExcept({});
 }
 
 void ClipboardService::changed() {
@@ -302,6 +303,10 @@ void ClipboardService::deleteUnreferencedImages() {
             referenced.append(QDir::cleanPath(*clip.storedPath));
         }
     }
+    deleteOwnImagesExcept(referenced);
+}
+
+void ClipboardService::deleteOwnImagesExcept(const QStringList& referenced) {
     const QDir folder(m_mediaFolder);
     for (const QString& name :
          folder.entryList({QStringLiteral("*.png")}, QDir::Files | QDir::Hidden | QDir::System)) {

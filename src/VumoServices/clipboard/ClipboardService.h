@@ -80,8 +80,8 @@ public:
     void restore(const Clip& clip);
     // Deletes the history file; the list and the images stay.
     void forgetOnDisk();
-    // Deletes the copied images of the history's entries; the list stays. For a history that is not
-    // kept, at quit.
+    // Deletes every copied image, also one still being written; the list stays. For a history that is
+    // not kept, at quit.
     void deleteImages();
 
 private:
@@ -102,6 +102,8 @@ private:
     void deleteImage(const Clip& clip);
     bool isOwnImage(const QString& path) const;
     void deleteUnreferencedImages();
+    // Deletes the images of the folder that are this service's own, but for `referenced`.
+    void deleteOwnImagesExcept(const QStringList& referenced);
 
     platform::GeneralPasteboard& m_pasteboard;
     platform::FrontmostApplication& m_frontmost;
