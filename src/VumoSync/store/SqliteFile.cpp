@@ -3,6 +3,7 @@
 #include "VumoKit/support/RawEnum.h"
 #include "VumoSync/store/SqliteImage.h"
 #include "VumoSync/store/SqliteImageVfs.h"
+#include "VumoSync/store/SqliteJournal.h"
 #include "VumoSync/store/SqliteRecordStore.h"
 #include "VumoSync/store/SqliteRows.h"
 
@@ -12,7 +13,6 @@
 #include <QSet>
 #include <QStringList>
 #include <QUrl>
-#include <QtEndian>
 
 #include <sqlite3.h>
 
@@ -443,63 +443,6 @@ std::optional<StoreError> checkStore(const QString& path) {
         }
     }
     return verdict;
-}
-
-// What a rollback journal beside the store would do once SQLite opened it: SQLite plays a hot journal
-// back into the file before it reads anything else, log or not. It ignores a journal whose first
-// byte is zero and plays nothing back from one without a valid header.
-enum class JournalEffect { none, emptiesFile, changesFile };
-
-JournalEffect journalEffect(const QString& path) {
-    // SQLite takes no locks on the journal, so a plain read of it is harmless.
-    QFile journal(path + QStringLiteral("-journal"));
-    if (!journal.open(QIODevice::ReadOnly)) {
-        return JournalEffect::none;
-    }
-    constexpr qsizetype headerSize = 28;
-    constexpr unsigned char magic[] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
-    const QByteArray header = journal.read(headerSize);
-    if (header.size() < headerSize || std::memcmp(header.constData(), magic, sizeof magic) != 0) {
-        return JournalEffect::none;
-    }
-    // The file's size in pages before the transaction the journal undoes.
-    const bool wasEmpty = qFromBigEndian<quint32>(header.constData() + 16) == 0;
-    return wasEmpty ? JournalEffect::emptiesFile : JournalEffect::changesFile;
-}
-
-// Whether the journal beside the store is the one the first setup leaves when it is killed while it
-// turns the store to WAL: one record, page 1 as it was before, not yet in WAL mode. The turn writes
-// that page alone, and a finished store writes no rollback journal again.
-bool undoesTurnToWal(const QString& path) {
-    QFile journal(path + QStringLiteral("-journal"));
-    if (!journal.open(QIODevice::ReadOnly)) {
-        return false;
-    }
-    const auto number = [](const QByteArray& bytes, qsizetype at) {
-        return qFromBigEndian<quint32>(bytes.constData() + at);
-    };
-    const QByteArray header = journal.read(28);
-    if (header.size() < 28 || number(header, 8) != 1) {
-        return false;
-    }
-    // The records begin one sector in.
-    const quint32 sectorSize = number(header, 20);
-    const quint32 pageSize = number(header, 24);
-    if (sectorSize < 32 || sectorSize > 65536 || pageSize < 512 || pageSize > 65536 ||
-        !journal.seek(sectorSize)) {
-        return false;
-    }
-    const QByteArray record = journal.read(4 + pageSize);
-    constexpr char rollbackMode = 1;
-    if (record.size() != qsizetype{4 + pageSize} || number(record, 0) != 1 ||
-        record[4 + 18] != rollbackMode || record[4 + 19] != rollbackMode) {
-        return false;
-    }
-    // The turn changes the header alone; a page 1 of another store's is no copy of this one's.
-    QFile store(path);
-    constexpr qsizetype headerSize = 100;
-    return store.open(QIODevice::ReadOnly) &&
-           store.read(pageSize).mid(headerSize) == record.mid(4 + headerSize);
 }
 
 // Lets SQLite play the journal beside the store back, as it does at the first read.
