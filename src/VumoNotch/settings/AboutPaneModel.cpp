@@ -33,10 +33,9 @@ void AboutPaneModel::attachFrom(PaneFacts& facts) {
 }
 
 void AboutPaneModel::attach(SettingsCore& core, GeneralAndAboutPanesContext& generalAndAbout) {
-    if (!attachOnce()) {
+    if (!attachOnce(&core)) {
         return;
     }
-    m_core = &core;
     m_generalAndAbout = &generalAndAbout;
     m_updates = generalAndAbout.updateService();
     if (m_updates) {
@@ -59,7 +58,7 @@ QString AboutPaneModel::editionLine() const {
 }
 
 bool AboutPaneModel::sandboxed() const {
-    return m_core != nullptr && m_core->profile().isSandboxed();
+    return core() != nullptr && core()->profile().isSandboxed();
 }
 
 bool AboutPaneModel::updatesAvailable() const {

@@ -81,7 +81,6 @@ signals:
 private:
     void attachFrom(PaneFacts& facts) override;
 
-    SettingsCore* m_core = nullptr;
     GeneralAndAboutPanesContext* m_generalAndAbout = nullptr;
     QPointer<services::UpdateService> m_updates;
 };

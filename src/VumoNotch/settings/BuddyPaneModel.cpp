@@ -52,8 +52,7 @@ QString BuddyPaneModel::defaultEmoji() {
 }
 
 void BuddyPaneModel::attach(SettingsCore& core, AppsPanesContext& apps) {
-    if (attachOnce()) {
-        m_core = &core;
+    if (attachOnce(&core)) {
         m_apps = &apps;
     }
 }
@@ -68,31 +67,31 @@ double BuddyPaneModel::anchorX(const QString& side) {
 }
 
 void BuddyPaneModel::setEnabled(bool on) {
-    if (m_core != nullptr) {
-        m_core->settings().setBuddyEnabled(on);
+    if (core() != nullptr) {
+        core()->settings().setBuddyEnabled(on);
         changed();
     }
 }
 
 void BuddyPaneModel::setCharacter(const QString& character) {
     const auto buddy = kit::fromRawValue<kit::NotchBuddy>(character.toStdString());
-    if (m_core != nullptr && buddy) {
-        m_core->settings().setBuddyCharacter(*buddy);
+    if (core() != nullptr && buddy) {
+        core()->settings().setBuddyCharacter(*buddy);
         changed();
     }
 }
 
 void BuddyPaneModel::setEmoji(const QString& text) {
-    if (m_core != nullptr) {
-        m_core->settings().setBuddyEmoji(text.toStdString());
+    if (core() != nullptr) {
+        core()->settings().setBuddyEmoji(text.toStdString());
         changed();
     }
 }
 
 void BuddyPaneModel::setSide(const QString& side) {
     const auto value = kit::fromRawValue<kit::NotchBuddySide>(side.toStdString());
-    if (m_core != nullptr && value) {
-        m_core->settings().setBuddySide(*value);
+    if (core() != nullptr && value) {
+        core()->settings().setBuddySide(*value);
         changed();
     }
 }

@@ -46,7 +46,6 @@ private:
     void attachFrom(PaneFacts& facts) override;
     void changed();
 
-    SettingsCore* m_core = nullptr;
     AppsPanesContext* m_apps = nullptr;
 };
 

@@ -16,10 +16,9 @@ void CalendarPaneModel::attachFrom(PaneFacts& facts) {
 }
 
 void CalendarPaneModel::attach(SettingsCore& core, InformationPanesContext& information) {
-    if (!attachOnce()) {
+    if (!attachOnce(&core)) {
         return;
     }
-    m_core = &core;
     m_information = &information;
     m_watches.push_back(information.observeCalendar([this] { emit changed(); }));
     SettingWatcher watcher(core.settings());
@@ -51,10 +50,10 @@ QString CalendarPaneModel::accessButton() const {
 
 QVariantList CalendarPaneModel::calendars() const {
     QVariantList rows;
-    if (m_core == nullptr) {
+    if (core() == nullptr) {
         return rows;
     }
-    const auto visible = m_core->settings().visibleCalendars();
+    const auto visible = core()->settings().visibleCalendars();
     for (const services::CalendarSource& calendar : m_information->calendars()) {
         rows.append(QVariantMap{
             {QStringLiteral("id"), calendar.id},
@@ -92,14 +91,14 @@ void CalendarPaneModel::pressAccessButton() {
 }
 
 void CalendarPaneModel::setVisible(const QString& id, bool shown) {
-    if (m_core == nullptr) {
+    if (core() == nullptr) {
         return;
     }
     std::vector<std::string> listed;
     for (const services::CalendarSource& calendar : m_information->calendars()) {
         listed.push_back(calendar.id.toStdString());
     }
-    storeVisible(CalendarVisibility::setVisible(m_core->settings().visibleCalendars(), listed,
+    storeVisible(CalendarVisibility::setVisible(core()->settings().visibleCalendars(), listed,
                                                 id.toStdString(), shown));
 }
 
@@ -118,8 +117,8 @@ void CalendarPaneModel::refreshNow() {
 }
 
 void CalendarPaneModel::storeVisible(const std::set<std::string>& visible) {
-    if (m_core != nullptr) {
-        m_core->settings().setVisibleCalendars(visible);
+    if (core() != nullptr) {
+        core()->settings().setVisibleCalendars(visible);
         m_information->applyCalendarFilter();
     }
 }

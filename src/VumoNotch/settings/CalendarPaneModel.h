@@ -58,7 +58,6 @@ private:
     void attachFrom(PaneFacts& facts) override;
     void storeVisible(const std::set<std::string>& visible);
 
-    SettingsCore* m_core = nullptr;
     InformationPanesContext* m_information = nullptr;
     std::vector<kit::Subscription> m_watches;
 };

@@ -7,8 +7,7 @@
 namespace vumo::app {
 
 void ClipboardPaneModel::attach(SettingsCore& core, InformationPanesContext& information) {
-    if (attachOnce()) {
-        m_core = &core;
+    if (attachOnce(&core)) {
         m_information = &information;
     }
 }
@@ -18,10 +17,10 @@ void ClipboardPaneModel::attachFrom(PaneFacts& facts) {
 }
 
 void ClipboardPaneModel::setPersists(bool on) {
-    if (m_core == nullptr) {
+    if (core() == nullptr) {
         return;
     }
-    m_core->settings().setClipboardPersists(on);
+    core()->settings().setClipboardPersists(on);
     if (!on) {
         m_information->forgetClipboardOnDisk();
     }

@@ -30,7 +30,6 @@ public:
 private:
     void attachFrom(PaneFacts& facts) override;
 
-    SettingsCore* m_core = nullptr;
     InformationPanesContext* m_information = nullptr;
 };
 

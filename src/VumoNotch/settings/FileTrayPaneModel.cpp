@@ -35,16 +35,15 @@ void FileTrayPaneModel::attachFrom(PaneFacts& facts) {
 }
 
 void FileTrayPaneModel::attach(SettingsCore& core) {
-    if (!attachOnce()) {
+    if (!attachOnce(&core)) {
         return;
     }
-    m_core = &core;
     m_revision = core.settings().observeRevision([this](std::int64_t) { read(); });
     read();
 }
 
 kit::SettingsStore* FileTrayPaneModel::store() const {
-    return m_core != nullptr ? &m_core->settings() : nullptr;
+    return core() != nullptr ? &core()->settings() : nullptr;
 }
 
 void FileTrayPaneModel::read() {

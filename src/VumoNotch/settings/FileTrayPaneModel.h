@@ -100,7 +100,6 @@ private:
     kit::SettingsStore* store() const;
     void read();
 
-    SettingsCore* m_core = nullptr;
     kit::Subscription m_revision;
     bool m_moveOnDrop = false;
     bool m_copyByDefault = true;

@@ -11,11 +11,12 @@ void PaneModel::setFacts(PaneFacts* facts) {
     emit factsChanged();
 }
 
-bool PaneModel::attachOnce() {
+bool PaneModel::attachOnce(SettingsCore* core) {
     if (m_attached) {
         return false;
     }
     m_attached = true;
+    m_core = core;
     return true;
 }
 

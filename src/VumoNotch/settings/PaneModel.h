@@ -29,7 +29,10 @@ signals:
 
 protected:
     // True the first time only: each model's attach() takes what it is given then, and never again.
-    bool attachOnce();
+    // `core` is kept for core(); a model that does not use the core gives none.
+    bool attachOnce(SettingsCore* core = nullptr);
+    // Null until attached.
+    SettingsCore* core() const { return m_core; }
 
 private:
     // Attaches the model, through its attach(), to the parts of the context the facts hand it.
@@ -37,6 +40,7 @@ private:
 
     QPointer<PaneFacts> m_facts;
     bool m_attached = false;
+    SettingsCore* m_core = nullptr;
 };
 
 } // namespace vumo::app

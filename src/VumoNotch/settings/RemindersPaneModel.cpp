@@ -46,10 +46,9 @@ void RemindersPaneModel::attachFrom(PaneFacts& facts) {
 }
 
 void RemindersPaneModel::attach(SettingsCore& core, AppsPanesContext& apps) {
-    if (!attachOnce()) {
+    if (!attachOnce(&core)) {
         return;
     }
-    m_core = &core;
     m_apps = &apps;
     m_storeWatch = core.settings().observeRevision([this](std::int64_t) { readReminders(); });
     if (LiveBuddyDirector* director = apps.buddyDirector()) {
@@ -69,7 +68,7 @@ QVariantList RemindersPaneModel::kinds() {
 }
 
 void RemindersPaneModel::readReminders() {
-    const kit::SettingsStore& store = m_core->settings();
+    const kit::SettingsStore& store = core()->settings();
     QVariantList list;
     for (const kit::ReminderKind kind : kit::allCases<kit::ReminderKind>()) {
         list.append(QVariantMap{{QStringLiteral("text"), platform::toQString(store.reminderText(kind))},
@@ -99,20 +98,20 @@ void RemindersPaneModel::readPomodoro() {
 }
 
 void RemindersPaneModel::setText(const QString& kind, const QString& text) {
-    if (const auto k = kindOf(kind); k && m_core) {
-        m_core->settings().setReminderText(*k, text.toStdString());
+    if (const auto k = kindOf(kind); k && core()) {
+        core()->settings().setReminderText(*k, text.toStdString());
     }
 }
 
 void RemindersPaneModel::setOn(const QString& kind, bool on) {
-    if (const auto k = kindOf(kind); k && m_core) {
-        m_core->settings().setReminderEnabled(*k, on);
+    if (const auto k = kindOf(kind); k && core()) {
+        core()->settings().setReminderEnabled(*k, on);
     }
 }
 
 void RemindersPaneModel::setMinutes(const QString& kind, double minutes) {
-    if (const auto k = kindOf(kind); k && m_core) {
-        m_core->settings().setReminderMinutes(*k, minutes);
+    if (const auto k = kindOf(kind); k && core()) {
+        core()->settings().setReminderMinutes(*k, minutes);
     }
 }
 

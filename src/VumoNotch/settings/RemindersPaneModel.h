@@ -71,7 +71,6 @@ private:
     void attachFrom(PaneFacts& facts) override;
     void readReminders();
 
-    SettingsCore* m_core = nullptr;
     AppsPanesContext* m_apps = nullptr;
     QVariantList m_reminders;
     QString m_title;

@@ -78,21 +78,20 @@ void RudaPaneModel::attachFrom(PaneFacts& facts) {
 }
 
 void RudaPaneModel::attach(SettingsCore& core, RudaPanesContext& ruda) {
-    if (!attachOnce()) {
+    if (!attachOnce(&core)) {
         return;
     }
-    m_core = &core;
     m_ruda = &ruda;
     m_revision = core.settings().observeRevision([this](std::int64_t) { read(); });
     read();
 }
 
 kit::SettingsStore* RudaPaneModel::store() const {
-    return m_core != nullptr ? &m_core->settings() : nullptr;
+    return core() != nullptr ? &core()->settings() : nullptr;
 }
 
 bool RudaPaneModel::sandboxed() const {
-    return m_core != nullptr && m_core->profile().isSandboxed();
+    return core() != nullptr && core()->profile().isSandboxed();
 }
 
 void RudaPaneModel::read() {

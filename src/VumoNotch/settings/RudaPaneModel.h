@@ -146,7 +146,6 @@ private:
     void read();
     void layoutChanged();
 
-    SettingsCore* m_core = nullptr;
     RudaPanesContext* m_ruda = nullptr;
     kit::Subscription m_revision;
     kit::WidgetID m_selected = kit::WidgetID::media;

@@ -98,10 +98,9 @@ void ShortcutsPaneModel::attachFrom(PaneFacts& facts) {
 }
 
 void ShortcutsPaneModel::attach(SettingsCore& core, InformationPanesContext& information) {
-    if (!attachOnce()) {
+    if (!attachOnce(&core)) {
         return;
     }
-    m_core = &core;
     m_information = &information;
     m_chosenWatch = information.observeChosenShortcuts([this] {
         emit chosenChanged();
@@ -112,11 +111,11 @@ void ShortcutsPaneModel::attach(SettingsCore& core, InformationPanesContext& inf
 }
 
 bool ShortcutsPaneModel::listingPossible() const {
-    return m_core != nullptr && listingPossible(m_information->canListShortcuts(), m_core->profile());
+    return core() != nullptr && listingPossible(m_information->canListShortcuts(), core()->profile());
 }
 
 QString ShortcutsPaneModel::explanation() const {
-    return explanation(m_core != nullptr && m_core->profile().isSandboxed());
+    return explanation(core() != nullptr && core()->profile().isSandboxed());
 }
 
 QVariantList ShortcutsPaneModel::chosen() const {

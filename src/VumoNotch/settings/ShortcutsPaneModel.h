@@ -100,7 +100,6 @@ signals:
 private:
     void attachFrom(PaneFacts& facts) override;
 
-    SettingsCore* m_core = nullptr;
     InformationPanesContext* m_information = nullptr;
     QStringList m_available;
     QString m_search;

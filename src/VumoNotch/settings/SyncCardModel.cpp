@@ -17,10 +17,9 @@ void SyncCardModel::attachFrom(PaneFacts& facts) {
 }
 
 void SyncCardModel::attach(SettingsCore& core, GeneralAndAboutPanesContext& generalAndAbout) {
-    if (!attachOnce()) {
+    if (!attachOnce(&core)) {
         return;
     }
-    m_core = &core;
     m_coordinator = generalAndAbout.syncCoordinator();
     if (m_coordinator) {
         for (const auto signal :
@@ -43,10 +42,10 @@ void SyncCardModel::checkNow() {
 }
 
 void SyncCardModel::update() {
-    if (m_core == nullptr) {
+    if (core() == nullptr) {
         return;
     }
-    const bool enabled = m_core->settings().syncEnabled();
+    const bool enabled = core()->settings().syncEnabled();
     QString summary = QStringLiteral("Synced");
     bool unavailable = false;
     SyncLines lines;

@@ -79,7 +79,6 @@ private:
     void attachFrom(PaneFacts& facts) override;
     void update();
 
-    SettingsCore* m_core = nullptr;
     QPointer<sync::SyncCoordinator> m_coordinator;
     kit::Subscription m_switchWatch;
     // "Synced 5 min. ago" follows the clock while the card shows: the line is read again each second.
