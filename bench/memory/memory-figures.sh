@@ -23,14 +23,6 @@ trace="$VUMO_TEST_RUNTIME/trace.log"
 resident() {
     awk "/^VmRSS/ { printf \"%.1f MiB (%.1f MB)\", \$2 / 1024, \$2 * 1024 / 1e6 }" /proc/$app/status
 }
-# The largest resident mappings: each file, the heap, and anonymous memory, summed over their pieces.
-mappings() {
-    awk "
-        /^[0-9a-f]+-[0-9a-f]+ / { name = (NF >= 6) ? \$6 : \"[anonymous]\"; next }
-        /^Rss:/ { rss[name] += \$2 }
-        END { for (n in rss) printf \"    %6.1f MiB  %s\n\", rss[n] / 1024, n }" /proc/$app/smaps |
-        sort -n -r | awk -v top="$MAPPINGS" "NR <= top"
-}
 report() { # state
     echo "$1: $(resident)"
     mappings

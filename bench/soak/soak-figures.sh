@@ -4,9 +4,9 @@
 # keys, battery changes, track changes with artwork (mpv over MPRIS), clipboard copies, Tray drops
 # (from the test build's drag source, when built) and drawer opens and closes over the Desk.
 # Figures: resident memory at the start, after the first minute, at the end and at rest 5 s later (the
-# growth after the first minute should stay under 5 MB), the main thread's longest stall (an outside
-# ping that its event loop answers), and whether the application survived without a QML warning in
-# its log.
+# growth after the first minute should stay under 5 MB), the largest mappings at the end and at rest,
+# the main thread's longest stall (an outside ping that its event loop answers), and whether the
+# application survived without a QML warning in its log.
 # Every 1,000 events it says on standard error how far it is.
 # Usage: bench/soak/soak-figures.sh <release build folder>
 set -euo pipefail
@@ -104,14 +104,20 @@ while [ "$events" -lt "$SOAK_EVENTS" ]; do
 done
 wait $probing || true
 endMemory=$(residentMemory)
+endMappings=$(mappings)
 # The drawer gives the memory of its views back 2 s after it closes; the soak opens it more often.
 xdotool mousemove "$centre" 700
 sleep 5
 restMemory=$(residentMemory)
+restMappings=$(mappings)
 minuteMemory="${minuteMemory:-$startMemory}"
 tick
 echo "soak: $events events ($drops Tray drops) over $((elapsed / 1000000)) s"
 echo "resident memory: start $startMemory, after 1 min $minuteMemory, end $endMemory, at rest 5 s later $restMemory"
+echo "largest mappings at the end:"
+echo "$endMappings"
+echo "largest mappings at rest:"
+echo "$restMappings"
 echo "$minuteMemory $endMemory" | awk "{ printf \"growth after the first minute: %.1f MB (budget < 5 MB)\n\", (\$3 - \$1) * 1.048576 }"
 cat "$work/probe.txt"
 warnings=$(grep -c -E "qrc:|\.qml:[0-9]+" "$trace" || true)

@@ -86,6 +86,15 @@ measure() { # what, seconds
 }
 
 residentMemory() { awk "/VmRSS/ { printf \"%.1f MiB\", \$2 / 1024 }" /proc/$app/status; }
+# The largest resident mappings (MAPPINGS of them, 8 unless told): each file, the heap, and anonymous
+# memory, summed over their pieces.
+mappings() {
+    awk "
+        /^[0-9a-f]+-[0-9a-f]+ / { name = (NF >= 6) ? \$6 : \"[anonymous]\"; next }
+        /^Rss:/ { rss[name] += \$2 }
+        END { for (n in rss) printf \"    %6.1f MiB  %s\n\", rss[n] / 1024, n }" /proc/$app/smaps |
+        sort -n -r | awk -v top="${MAPPINGS:-8}" "NR <= top"
+}
 
 # The notch's last state as its trace reports it.
 lastState() { grep -o "state [a-zA-Z]*" "$trace" | tail -1 | cut -d " " -f 2; }

@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QImage>
+#include <QImageReader>
 
 #include <gtest/gtest.h>
 
@@ -66,6 +67,27 @@ TEST(ArtworkTintTest, AveragesEveryPixel) {
     ASSERT_TRUE(colour.has_value());
     EXPECT_GT(colour->redF(), 0.1);
     EXPECT_GT(colour->blueF(), 0.1);
+}
+
+// The tint is read on the main thread: large art must not be decoded whole for it. With the reader
+// allowed 1 MB, a 1200-pixel JPEG (5.8 MB of pixels) can only be read at the size the tint needs.
+TEST(ArtworkTintTest, LargeArtIsNeverDecodedWhole) {
+    QImage art(QSize(1200, 1200), QImage::Format_RGB32);
+    art.fill(QColor(30, 120, 200));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(art.save(&buffer, "JPEG", 90));
+
+    const int limit = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(1);
+    const auto colour = ArtworkTint::average(bytes);
+    QImageReader::setAllocationLimit(limit);
+
+    ASSERT_TRUE(colour.has_value());
+    EXPECT_NEAR(colour->redF(), 30 / 255.0, 0.02);
+    EXPECT_NEAR(colour->greenF(), 120 / 255.0, 0.02);
+    EXPECT_NEAR(colour->blueF(), 200 / 255.0, 0.02);
 }
 
 TEST(ArtworkTintTest, NoTintAndNothingRememberedWithoutAPicture) {

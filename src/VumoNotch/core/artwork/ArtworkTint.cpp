@@ -1,5 +1,7 @@
 #include "VumoNotch/core/artwork/ArtworkTint.h"
 
+#include "VumoNotch/core/artwork/ArtworkCache.h"
+
 #include <QHash>
 #include <QImage>
 
@@ -27,13 +29,15 @@ std::optional<QColor> ArtworkTint::color(const std::optional<QByteArray>& bytes)
 }
 
 std::optional<QColor> ArtworkTint::average(const QByteArray& bytes) {
-    QImage image = QImage::fromData(bytes);
-    if (image.isNull()) {
+    // A small copy averages like the whole picture, and a JPEG decodes straight to that size: the
+    // full-size pixels (36 MB for 3000-pixel art) are never made, nor handed to Qt's threads.
+    const auto image = ArtworkCache::downsample(bytes, sampleSize);
+    if (!image) {
         return std::nullopt;
     }
     // Smooth scaling down to one pixel averages every pixel of the picture.
     // The channels are read as stored: premultiplied, red first.
-    const QImage pixel = image.convertToFormat(QImage::Format_RGBA8888_Premultiplied)
+    const QImage pixel = image->convertToFormat(QImage::Format_RGBA8888_Premultiplied)
                              .scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     if (pixel.isNull()) {
         return std::nullopt;
