@@ -2,8 +2,9 @@
 # Resident memory of the optimised VumoNotch with one screen, on a virtual display among private
 # peers (Xvfb, PulseAudio, D-Bus and a private evolution-data-server): idle with the drawer closed,
 # with the drawer open on each of three Desks (a timer and a pomodoro; the calendar, four quick apps
-# and a clipboard of three clips; the media widget while mpv plays), and 5 s after the drawer closed
-# again; each state with its largest mappings. The budget is 80 MB (76.3 MiB).
+# and a clipboard of three clips; the media widget while mpv plays), 5 s after the drawer closed
+# again, and 5 s after a burst of volume pills; each state with its largest mappings. The budget is
+# 80 MB (76.3 MiB).
 # Usage: bench/memory/memory-figures.sh <release build folder>
 set -euo pipefail
 . "$(dirname "$0")/../support/build-folder.sh" "${1:-}" bin/VumoNotch
@@ -43,7 +44,17 @@ closeDrawer() {
     sleep 5
 }
 
-# One launch per Desk: idle, drawer open, drawer closed again.
+# Forty volume steps a tenth of a second apart, each a pill; then 5 s at rest.
+volumeBurst() {
+    local i
+    for i in $(seq 40); do
+        pactl set-sink-volume @DEFAULT_SINK@ "$((20 + i))%"
+        sleep 0.1
+    done
+    sleep 5
+}
+
+# One launch per Desk: idle, drawer open, drawer closed again, and at rest after a burst of pills.
 measureDesk() { # widgets (a JSON list), what they are, a command run once the notch shows, the state then
     : >"$trace"
     startApp "\"enabledWidgets\": $1, \"widgetOrder\": $1"
@@ -56,6 +67,8 @@ measureDesk() { # widgets (a JSON list), what they are, a command run once the n
     report "drawer open on $2"
     closeDrawer
     report "drawer closed again after $2"
+    volumeBurst
+    report "5 s after 40 volume changes"
     kill -TERM "$app"
     wait "$app" 2>/dev/null || true
 }

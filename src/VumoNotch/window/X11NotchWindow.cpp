@@ -79,12 +79,11 @@ X11NotchWindow::X11NotchWindow(QQmlEngine& engine, X11EscapeKeyGrab& escapeGrab,
     });
     // A compositing manager that starts or stops changes what the window may leave clear.
     X11WindowTraits::onCompositingChanged(this, [this] { updateShapes(); });
-    connect(m_presenter.get(), &NotchRootPresenter::viewChanged, this,
-            &X11NotchWindow::releaseDrawerMemorySoon);
+    connect(m_presenter.get(), &NotchRootPresenter::viewChanged, this, &X11NotchWindow::releaseMemorySoon);
     // Long enough for the drawer's fade to end and its views to be deleted.
-    m_drawerRelease.setInterval(2000);
-    m_drawerRelease.setSingleShot(true);
-    connect(&m_drawerRelease, &QTimer::timeout, this, &X11NotchWindow::releaseDrawerMemory);
+    m_memoryRelease.setInterval(2000);
+    m_memoryRelease.setSingleShot(true);
+    connect(&m_memoryRelease, &QTimer::timeout, this, &X11NotchWindow::releaseMemory);
     // A field takes focus on a press even while the window does not have the keyboard; the panel
     // hears of it and asks for the keyboard, so what the user types next reaches the field.
     connect(this, &QQuickWindow::activeFocusItemChanged, this, &X11NotchWindow::checkTextFocusSoon);
@@ -96,21 +95,24 @@ X11NotchWindow::~X11NotchWindow() {
     delete m_root;
 }
 
-void X11NotchWindow::releaseDrawerMemorySoon() {
-    const bool shown = m_presenter->view() == QLatin1String("ruda");
-    if (shown) {
-        m_drawerRelease.stop();
-    } else if (m_drawerShown) {
-        m_drawerRelease.start();
+// Each change of view starts the wait afresh, and the open drawer holds it off: what goes back is what
+// the views that left held, never what those shown use.
+void X11NotchWindow::releaseMemorySoon() {
+    if (m_presenter->view() == QLatin1String("ruda")) {
+        m_memoryRelease.stop();
+    } else {
+        m_memoryRelease.start();
     }
-    m_drawerShown = shown;
 }
 
-// The drawer's views leave megabytes behind them, and the scene graph its leftovers. The notch spends
-// most of its time closed, so they go back.
-void X11NotchWindow::releaseDrawerMemory() {
+// The drawer's views leave megabytes behind them, the scene graph its leftovers, and pills that come
+// and go a heap of freed pages that nothing else hands back. The notch spends most of its time at
+// rest, so they go back.
+void X11NotchWindow::releaseMemory() {
     releaseResources();
     releaseEngineMemory(m_engine);
+    qCDebug(notchLog, "memory handed back");
+    emit memoryReleased();
 }
 
 void X11NotchWindow::setFrame(const kit::Rect& frame) {

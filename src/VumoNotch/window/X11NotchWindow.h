@@ -67,6 +67,10 @@ public:
     // The same for the window at another width.
     QRegion inputRegion(int windowWidth) const;
 
+signals:
+    // The window has just handed back what its departed views held.
+    void memoryReleased();
+
 protected:
     // File drags go to the drop intake before the views see them. A right mouse-down goes to the
     // views; unless one of them popped up a menu of its own, the notch's context menu follows.
@@ -95,19 +99,19 @@ private:
     bool isStrayCrossing(const QEvent& event);
     // The pointer's region, and without a compositing manager the visible one too.
     void applyShapes(const QRegion& region);
-    // Once the drawer has closed and its views are gone, hands back what they held.
-    void releaseDrawerMemorySoon();
-    void releaseDrawerMemory();
+    // Once the notch has rested outside the drawer for a moment, hands back what the views that went
+    // held: the drawer's, and a pill's.
+    void releaseMemorySoon();
+    void releaseMemory();
 
     QQmlEngine& m_engine;
     X11EscapeKeyGrab& m_escapeGrab;
     // Declared first, so its actions go after every presenter that calls them.
     RudaScreen m_ruda;
     std::unique_ptr<NotchRootPresenter> m_presenter;
-    bool m_drawerShown = false;
     // Whether the views were last told the pointer entered, not that it left.
     bool m_pointerOver = false;
-    QTimer m_drawerRelease;
+    QTimer m_memoryRelease;
     QObject* m_root = nullptr;
     std::optional<kit::Rect> m_interactiveRect;
     std::function<void(bool)> m_textFocusHandler;

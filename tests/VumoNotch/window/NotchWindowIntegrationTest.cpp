@@ -611,6 +611,28 @@ TEST(CompositorWatch, FollowsTheCompositingManagerWithoutAskingTheServer) {
     EXPECT_EQ(changes, 2);
 }
 
+// A pill that came and went leaves freed heap behind, as the drawer does: the notch hands memory back a
+// moment after each change of view, but never while the drawer is open.
+TEST_P(NotchWindows, MemoryGoesBackAfterAPillAndAfterTheDrawerNeverWhileItIsOpen) {
+    start();
+    int released = 0;
+    QObject::connect(window(0), &X11NotchWindow::memoryReleased, [&] { ++released; });
+    waitUntil([&] { return released > 0; }, 3000); // whatever the start-up left
+
+    released = 0;
+    model().send(NotchEvent::activityArrived(payload(
+        kit::ActivityKind::sound, kit::glyph::Symbol{"speaker.wave.2.fill"}, kit::trailing::Bar{0.5})));
+    EXPECT_TRUE(waitUntil([&] { return released > 0; }, 5000));
+
+    model().send(NotchEvent::click());
+    ASSERT_TRUE(model().state().isOpen());
+    released = 0;
+    EXPECT_FALSE(waitUntil([&] { return released > 0; }, 3000));
+    model().send(NotchEvent::forceClose());
+    ASSERT_FALSE(model().state().isOpen());
+    EXPECT_TRUE(waitUntil([&] { return released > 0; }, 5000));
+}
+
 TEST_P(NotchWindows, PillsDrawTheirAccessoriesWhereTheGeometryPutsThem) {
     start();
     model().send(NotchEvent::activityArrived(payload(
