@@ -30,7 +30,7 @@ std::optional<QColor> ArtworkTint::color(const std::optional<QByteArray>& bytes)
 
 std::optional<QColor> ArtworkTint::average(const QByteArray& bytes) {
     // A small copy averages like the whole picture, and a JPEG decodes straight to that size: the
-    // full-size pixels (36 MB for 3000-pixel art) are never made, nor handed to Qt's threads.
+    // full-size pixels (36 MB for 3000-pixel art) are never made.
     const auto image = ArtworkCache::downsample(bytes, sampleSize);
     if (!image) {
         return std::nullopt;
