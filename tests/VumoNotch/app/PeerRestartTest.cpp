@@ -278,6 +278,10 @@ TEST_F(PeerRestart, BlueZAwayForAWhileShowsNothingAndTheNextHeadsetShows) {
     bluez.reset();
     peer::waitOutOutage();
     ASSERT_NO_FATAL_FAILURE(startBlueZ());
+    // The headset connects once the app has read the new daemon: one connected before that read is
+    // one the daemon brought back with it, like a headset connected before launch, and has no pill.
+    ASSERT_TRUE(waitUntil([] { return NotchApplication::logged("bluetooth appeared \u2192 started"); }))
+        << NotchApplication::logText().toStdString();
     outage.peerReturned();
     outage.expectNoPill();
     ASSERT_NO_FATAL_FAILURE(connectHeadset());
