@@ -52,7 +52,9 @@ void QmlScene::handleMessage(QtMsgType type, const QMessageLogContext& context, 
     if (activeScene != nullptr && type != QtDebugMsg && type != QtInfoMsg) {
         activeScene->m_warnings << message;
     }
-    if (activeScene != nullptr && activeScene->m_previousHandler != nullptr) {
+    // A scene made inside another found this handler installed: the message is collected once.
+    if (activeScene != nullptr && activeScene->m_previousHandler != nullptr &&
+        activeScene->m_previousHandler != &QmlScene::handleMessage) {
         activeScene->m_previousHandler(type, context, message);
     }
 }

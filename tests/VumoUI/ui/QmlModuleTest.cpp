@@ -256,6 +256,72 @@ TEST_F(QmlModule, NotchShapeDrawsWhatPaintingItWholeDraws) {
     }
 }
 
+// The fade shows what a Rectangle with the same gradient showed, faded in with the view or not.
+TEST_F(QmlModule, EdgeFadeDrawsWhatItsGradientDrew) {
+    const struct {
+        int height;
+        double top, bottom, opacity;
+        const char* name;
+    } cases[] = {
+        {48, 0, 1, 1, "edge-fade-bottom"},
+        {90, 0.3, 0.3, 1, "edge-fade-both"},
+        {90, 0.3, 0.3, 0.45, "edge-fade-both-fading-in"},
+        {31, 1, 0, 0.8, "edge-fade-top"},
+    };
+    constexpr int width = 60;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QmlScene shot;
+        installQmlModule(shot.engine(), reduceMotion);
+        QQuickItem* item = shot.load(QStringLiteral(R"(
+            import QtQuick
+            import VumoUI
+            Item {
+                opacity: %4
+                readonly property color tint: "#3366cc"
+                readonly property color clear: Qt.rgba(tint.r, tint.g, tint.b, 0)
+                Rectangle {
+                    width: %1; height: %2
+                    gradient: Gradient {
+                        GradientStop { position: 0; color: %3 > 0 ? tint : clear }
+                        GradientStop { position: %3; color: clear }
+                        GradientStop { position: 1 - %5; color: clear }
+                        GradientStop { position: 1; color: %5 > 0 ? tint : clear }
+                    }
+                }
+                EdgeFade { x: %1; width: %1; height: %2; color: tint; topFade: %3; bottomFade: %5 }
+            }
+        )")
+                                         .arg(width)
+                                         .arg(c.height)
+                                         .arg(c.top)
+                                         .arg(c.opacity)
+                                         .arg(c.bottom)
+                                         .toUtf8(),
+                                     QSize(2 * width, c.height));
+        ASSERT_NE(item, nullptr);
+        const QImage image = shot.grab(c.name).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        int different = 0;
+        int tinted = 0;
+        std::string first;
+        for (int y = 0; y < c.height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const QRgb gradient = image.pixel(x, y);
+                const QRgb fade = image.pixel(width + x, y);
+                tinted += qAlpha(fade) > 128 ? 1 : 0;
+                const int most = std::max(
+                    {std::abs(qRed(fade) - qRed(gradient)), std::abs(qGreen(fade) - qGreen(gradient)),
+                     std::abs(qBlue(fade) - qBlue(gradient)), std::abs(qAlpha(fade) - qAlpha(gradient))});
+                if (most > 3 && ++different <= 3) {
+                    first += " (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+                }
+            }
+        }
+        EXPECT_EQ(different, 0) << "pixels unlike the gradient's, first:" << first;
+        EXPECT_GT(tinted, 0) << "the fade shows its colour at its edge";
+    }
+}
+
 TEST_F(QmlModule, SymbolDrawsTheGlyphOrTheFallback) {
     QQuickItem* row = scene.load(R"(
         import QtQuick

@@ -108,14 +108,11 @@ Item {
     }
 
     // The rows fade out towards the top and bottom edges.
-    Rectangle {
+    EdgeFade {
         objectName: "fade"
         anchors.fill: parent
-        gradient: Gradient {
-            GradientStop { position: 0; color: picker.background }
-            GradientStop { position: 0.3; color: Qt.rgba(picker.background.r, picker.background.g, picker.background.b, 0) }
-            GradientStop { position: 0.7; color: Qt.rgba(picker.background.r, picker.background.g, picker.background.b, 0) }
-            GradientStop { position: 1; color: picker.background }
-        }
+        color: picker.background
+        topFade: 0.3
+        bottomFade: 0.3
     }
 }

@@ -160,17 +160,15 @@ WidgetFrame {
         }
 
         // The list fades out over its lowest 7 %, in the panel's colour.
-        Rectangle {
+        EdgeFade {
             objectName: "listFade"
             visible: list.visible
             x: list.x
             width: list.width
             y: list.y + list.height - height
             height: Math.round(list.height * 0.07)
-            gradient: Gradient {
-                GradientStop { position: 0; color: Qt.rgba(0, 0, 0, 0) }
-                GradientStop { position: 1; color: Vumo.ink.x1000 }
-            }
+            color: Vumo.ink.x1000
+            bottomFade: 1
         }
 
         Text {
