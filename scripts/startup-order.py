@@ -4,14 +4,18 @@
 The kernel maps a program's code in 64 KiB groups around each page it runs, so a start-up that runs a
 few functions in every part of the binary keeps the whole binary resident, though the notch at rest
 runs little of it. The optimised build therefore places the functions that run from start-up to rest
-first, side by side, then those that opening the drawer adds (the Desk, and the Tray with a file
-pasted onto it), in the order this script writes to src/VumoNotch/app/startup-order.txt.
+first, side by side, then those that a day's pills add (volume, the volume keys, a copy, music with
+its cover and a change of track), then those that opening the drawer adds (the Desk, and the Tray
+with a file pasted onto it), in the order this script writes to src/VumoNotch/app/startup-order.txt.
+What none of them runs (error paths, the settings window, the file actions) comes after, out of the
+way of the code that runs every day.
 
   startup-order.py record [BINARY]   runs the optimised application under Callgrind in the test
                                      environment (a virtual X display, a private D-Bus, PulseAudio and
-                                     the calendar store) from start to rest, then opens the drawer,
-                                     pastes a picture onto the Tray and closes it again, and writes the
-                                     list anew (default binary: build/release/bin/VumoNotch)
+                                     the calendar store) from start to rest, then through the pills,
+                                     then opens the drawer, pastes a picture onto the Tray and closes
+                                     it again, and writes the list anew (default binary:
+                                     build/release/bin/VumoNotch)
   startup-order.py check BINARY      fails when the list is stale (fewer than 3 in 4 of its functions
                                      are in the binary) or the binary was not laid out by it
 """
@@ -26,8 +30,9 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ORDER_FILE = os.path.join(ROOT, "src/VumoNotch/app/startup-order.txt")
 TEST_ENV = os.path.join(ROOT, "tests/harness/vumo-test-env")
 # Under Callgrind the notch shows after some seconds; half a minute at rest after that adds what the tick
-# and its timers run. The first dump holds start-up and rest, the second the drawer's turn; each step
-# is given ample time, as the application runs some fifty times slower than usual.
+# and its timers run. The first dump holds start-up and rest, the second the pills, the third the
+# drawer's turn; each step is given ample time, as the application runs some fifty times slower than
+# usual.
 SCRIPT = r"""
 set -euo pipefail
 mkdir -p "$XDG_CONFIG_HOME/Vumo"
@@ -43,6 +48,28 @@ done
 window=$(xdotool search --onlyvisible --class VumoNotch | head -1) || { echo "the notch never showed"; exit 1; }
 sleep 30
 callgrind_control --dump=rest "$app" >/dev/null 2>&1
+# Two tracks, each in a folder with its cover, played over MPRIS.
+for i in 1 2; do
+    mkdir -p "$OUT/album-$i"
+    /usr/bin/convert -seed "$i" -size 600x600 plasma:fractal -quality 88 "$OUT/album-$i/cover.jpg"
+    /usr/bin/mpv --no-config --ao=null --vo=null "av://lavfi:sine=frequency=$((300 + 100 * i)):duration=120" \
+        --o="$OUT/album-$i/tone-$i.ogg" </dev/null >/dev/null 2>&1
+    echo "$OUT/album-$i/tone-$i.ogg" >>"$OUT/playlist.txt"
+done
+/usr/bin/mpv --no-config --ao=null --vo=null --idle=no --script="$MPRIS" --playlist="$OUT/playlist.txt" \
+    </dev/null >/dev/null 2>&1 &
+player=$!
+trap 'kill -KILL $app $player 2>/dev/null || true' EXIT
+sleep 15
+for step in "pactl set-sink-volume @DEFAULT_SINK@ 40%" "xdotool key XF86AudioRaiseVolume" \
+    "xdotool key XF86AudioLowerVolume" "pactl set-sink-mute @DEFAULT_SINK@ toggle" \
+    "pactl set-sink-mute @DEFAULT_SINK@ toggle" "playerctl -p mpv next"; do
+    $step
+    sleep 5
+done
+printf 'a copied line' | xclip -selection clipboard
+sleep 10
+callgrind_control --dump=pills "$app" >/dev/null 2>&1
 eval "$(xdotool getwindowgeometry --shell "$window")"
 centre=$((X + WIDTH / 2))
 /usr/bin/convert -size 640x480 gradient:orange-purple "$OUT/photo.png"
@@ -57,6 +84,15 @@ callgrind_control --dump=drawer "$app" >/dev/null 2>&1
 kill -TERM $app
 wait $app 2>/dev/null || true
 """
+
+
+def mpris_plugin():
+    """The mpv-mpris plugin's path, by which mpv speaks MPRIS."""
+    for path in ("/etc/mpv/scripts/mpris.so", "/usr/lib/mpv-mpris/mpris.so",
+                 "/usr/lib/x86_64-linux-gnu/mpv/scripts/mpris.so"):
+        if os.path.isfile(path):
+            return path
+    sys.exit("mpv-mpris is not installed: run `make deps-test`")
 
 
 def text_symbols(binary):
@@ -95,25 +131,26 @@ def executed(binary, profile):
 def record(binary):
     binary = os.path.abspath(binary)
     with tempfile.TemporaryDirectory() as out:
-        env = dict(os.environ, OUT=out, BINARY=binary)
+        env = dict(os.environ, OUT=out, BINARY=binary, MPRIS=mpris_plugin())
         subprocess.run([TEST_ENV, "--with=dbus,pulse,x11,eds", "--", "bash", "-c", SCRIPT], env=env,
                        check=True)
-        # The dumps are numbered in the order they were taken: start-up and rest, then the drawer. The
-        # unnumbered last part, the application's ending, is left out.
+        # The dumps are numbered in the order they were taken: start-up and rest, the pills, then the
+        # drawer. The unnumbered last part, the application's ending, is left out.
         dumps = sorted((name for name in os.listdir(out) if re.fullmatch(r"callgrind\.out\.\d+", name)),
                        key=lambda name: int(name.rsplit(".", 1)[1]))
-        if len(dumps) != 2:
-            sys.exit(f"expected two dumps of the profile, found {len(dumps)}")
-        rest, drawer = (executed(binary, os.path.join(out, name)) for name in dumps)
+        if len(dumps) != 3:
+            sys.exit(f"expected three dumps of the profile, found {len(dumps)}")
+        rest, pills, drawer = (executed(binary, os.path.join(out, name)) for name in dumps)
     defined = {name for _, _, name in text_symbols(binary)}
     first = sorted(rest & defined)
-    then = sorted((drawer - rest) & defined)
+    second = sorted((pills - rest) & defined)
+    then = sorted((drawer - rest - pills) & defined)
     if not first:
         sys.exit("no function of the application was seen to run")
     with open(ORDER_FILE, "w") as file:
-        file.write("\n".join(first + then) + "\n")
-    print(f"{len(first)} functions from start to rest and {len(then)} more for the drawer written to "
-          f"{os.path.relpath(ORDER_FILE, ROOT)}")
+        file.write("\n".join(first + second + then) + "\n")
+    print(f"{len(first)} functions from start to rest, {len(second)} more for the pills and {len(then)} "
+          f"more for the drawer written to {os.path.relpath(ORDER_FILE, ROOT)}")
 
 
 def check(binary):
