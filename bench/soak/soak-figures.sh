@@ -57,7 +57,7 @@ player=$!
 mkdir -p "$work/drops"
 for i in $(seq 1 20); do echo "soak note $i" >"$work/drops/note-$i.txt"; done
 
-startApp "\"enabledWidgets\": [\"media\", \"todo\", \"notes\", \"timer\", \"clipboard\"]"
+startApp "\"enabledWidgets\": [\"media\", \"todos\", \"notes\", \"timer\", \"clipboard\"]"
 trap "kill -TERM \$app \$player \$upower 2>/dev/null || true; wait \$app 2>/dev/null || true" EXIT
 centre=$(notchCentre)
 sleep 5
