@@ -29,6 +29,8 @@ import tempfile
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ORDER_FILE = os.path.join(ROOT, "src/VumoNotch/app/startup-order.txt")
 TEST_ENV = os.path.join(ROOT, "tests/harness/vumo-test-env")
+# The figure scripts' shell helpers: the player's plugin and the tones with covers it plays.
+FIGURES = os.path.join(ROOT, "bench/support/figures.sh")
 # Under Callgrind the notch shows after some seconds; half a minute at rest after that adds what the tick
 # and its timers run. The first dump holds start-up and rest, the second the pills, the third the
 # drawer's turn; each step is given ample time, as the application runs some fifty times slower than
@@ -49,14 +51,11 @@ window=$(xdotool search --onlyvisible --class VumoNotch | head -1) || { echo "th
 sleep 30
 callgrind_control --dump=rest "$app" >/dev/null 2>&1
 # Two tracks, each in a folder with its cover, played over MPRIS.
-for i in 1 2; do
-    mkdir -p "$OUT/album-$i"
-    /usr/bin/convert -seed "$i" -size 600x600 plasma:fractal -quality 88 "$OUT/album-$i/cover.jpg"
-    /usr/bin/mpv --no-config --ao=null --vo=null "av://lavfi:sine=frequency=$((300 + 100 * i)):duration=120" \
-        --o="$OUT/album-$i/tone-$i.ogg" </dev/null >/dev/null 2>&1
-    echo "$OUT/album-$i/tone-$i.ogg" >>"$OUT/playlist.txt"
-done
-/usr/bin/mpv --no-config --ao=null --vo=null --idle=no --script="$MPRIS" --playlist="$OUT/playlist.txt" \
+. "$FIGURES"
+mpris=$(mprisPlugin)
+[ -n "$mpris" ] || { echo "mpv-mpris is not installed: run make deps-test"; exit 1; }
+makeAlbums "$OUT" 2 600 120
+/usr/bin/mpv --no-config --ao=null --vo=null --idle=no --script="$mpris" --playlist="$OUT/playlist.txt" \
     </dev/null >/dev/null 2>&1 &
 player=$!
 trap 'kill -KILL $app $player 2>/dev/null || true' EXIT
@@ -84,15 +83,6 @@ callgrind_control --dump=drawer "$app" >/dev/null 2>&1
 kill -TERM $app
 wait $app 2>/dev/null || true
 """
-
-
-def mpris_plugin():
-    """The mpv-mpris plugin's path, by which mpv speaks MPRIS."""
-    for path in ("/etc/mpv/scripts/mpris.so", "/usr/lib/mpv-mpris/mpris.so",
-                 "/usr/lib/x86_64-linux-gnu/mpv/scripts/mpris.so"):
-        if os.path.isfile(path):
-            return path
-    sys.exit("mpv-mpris is not installed: run `make deps-test`")
 
 
 def text_symbols(binary):
@@ -131,7 +121,7 @@ def executed(binary, profile):
 def record(binary):
     binary = os.path.abspath(binary)
     with tempfile.TemporaryDirectory() as out:
-        env = dict(os.environ, OUT=out, BINARY=binary, MPRIS=mpris_plugin())
+        env = dict(os.environ, OUT=out, BINARY=binary, FIGURES=FIGURES)
         subprocess.run([TEST_ENV, "--with=dbus,pulse,x11,eds", "--", "bash", "-c", SCRIPT], env=env,
                        check=True)
         # The dumps are numbered in the order they were taken: start-up and rest, the pills, then the

@@ -42,13 +42,7 @@ battery() { # state (1 charging, 2 discharging), percentage
 battery 2 80
 
 # Four short tones, each in a folder with its own cover, played in a loop over MPRIS.
-for i in 1 2 3 4; do
-    mkdir -p "$work/album-$i"
-    /usr/bin/convert -seed "$i" -size 1200x1200 plasma:fractal -quality 88 "$work/album-$i/cover.jpg"
-    /usr/bin/mpv --no-config --ao=null --vo=null "av://lavfi:sine=frequency=$((300 + 100 * i)):duration=30" \
-        --o="$work/album-$i/tone-$i.ogg" </dev/null >/dev/null 2>&1
-    echo "$work/album-$i/tone-$i.ogg" >>"$work/playlist.txt"
-done
+makeAlbums "$work" 4 1200 30
 /usr/bin/mpv --no-config --ao=null --vo=null --idle=no --loop-playlist=inf --script="$mpris" \
     --playlist="$work/playlist.txt" </dev/null >/dev/null 2>&1 &
 player=$!

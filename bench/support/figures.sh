@@ -14,6 +14,19 @@ mprisPlugin() {
     done
 }
 
+# Short tones for a player, each in a folder of its own with a cover: `count` folders in `folder`, each
+# cover `size` pixels square and each tone `seconds` long, listed in order in folder/playlist.txt.
+makeAlbums() { # folder count size seconds
+    local i
+    for i in $(seq "$2"); do
+        mkdir -p "$1/album-$i"
+        /usr/bin/convert -seed "$i" -size "$3x$3" plasma:fractal -quality 88 "$1/album-$i/cover.jpg"
+        /usr/bin/mpv --no-config --ao=null --vo=null "av://lavfi:sine=frequency=$((300 + 100 * i)):duration=$4" \
+            --o="$1/album-$i/tone-$i.ogg" </dev/null >/dev/null 2>&1
+        echo "$1/album-$i/tone-$i.ogg" >>"$1/playlist.txt"
+    done
+}
+
 # The process id of the owner of a name on the session bus; empty when none owns it.
 busOwner() { # name
     gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \

@@ -11,25 +11,10 @@
 
 namespace vumo::ui {
 
-EdgeFadeItem::EdgeFadeItem(QQuickItem* parent) : QQuickItem(parent) {
-    setFlag(ItemHasContents);
+EdgeFadeItem::EdgeFadeItem(QQuickItem* parent) : PictureItem(parent) {
     for (const auto changed :
          {&EdgeFadeItem::colorChanged, &EdgeFadeItem::topFadeChanged, &EdgeFadeItem::bottomFadeChanged}) {
         connect(this, changed, this, [this] { update(); });
-    }
-}
-
-void EdgeFadeItem::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
-    QQuickItem::geometryChange(newGeometry, oldGeometry);
-    if (newGeometry.size() != oldGeometry.size()) {
-        update();
-    }
-}
-
-void EdgeFadeItem::itemChange(ItemChange change, const ItemChangeData& value) {
-    QQuickItem::itemChange(change, value);
-    if (change == ItemDevicePixelRatioHasChanged) {
-        update();
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "VumoUI/qml/PictureItem.h"
+
 #include <QColor>
-#include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
 namespace vumo::ui {
@@ -11,7 +12,7 @@ namespace vumo::ui {
 // a picture one pixel wide, made for the item's height and stretched across. A Rectangle's gradient
 // is drawn afresh at each opacity, and the raster engine keeps a colour table for every opacity it
 // meets: some hundreds of kilobytes once a view has faded in and out.
-class EdgeFadeItem : public QQuickItem {
+class EdgeFadeItem : public PictureItem {
     Q_OBJECT
     QML_NAMED_ELEMENT(EdgeFade)
     Q_PROPERTY(QColor color MEMBER m_color NOTIFY colorChanged)
@@ -28,8 +29,6 @@ signals:
 
 protected:
     QSGNode* updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* data) override;
-    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
-    void itemChange(ItemChange change, const ItemChangeData& value) override;
 
 private:
     QColor m_color = Qt::black;

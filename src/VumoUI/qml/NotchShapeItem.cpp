@@ -11,8 +11,7 @@
 
 namespace vumo::ui {
 
-NotchShapeItem::NotchShapeItem(QQuickItem* parent) : QQuickItem(parent) {
-    setFlag(ItemHasContents);
+NotchShapeItem::NotchShapeItem(QQuickItem* parent) : PictureItem(parent) {
     for (const auto changed : {&NotchShapeItem::topRadiusChanged, &NotchShapeItem::bottomRadiusChanged,
                                &NotchShapeItem::fillColorChanged, &NotchShapeItem::strokeColorChanged,
                                &NotchShapeItem::strokeWidthChanged}) {
@@ -22,20 +21,6 @@ NotchShapeItem::NotchShapeItem(QQuickItem* parent) : QQuickItem(parent) {
 
 bool NotchShapeItem::contains(const QPointF& point) const {
     return NotchShape{m_topRadius, m_bottomRadius}.path(boundingRect()).contains(point);
-}
-
-void NotchShapeItem::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
-    QQuickItem::geometryChange(newGeometry, oldGeometry);
-    if (newGeometry.size() != oldGeometry.size()) {
-        update();
-    }
-}
-
-void NotchShapeItem::itemChange(ItemChange change, const ItemChangeData& value) {
-    QQuickItem::itemChange(change, value);
-    if (change == ItemDevicePixelRatioHasChanged) {
-        update();
-    }
 }
 
 QSGNode* NotchShapeItem::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*) {

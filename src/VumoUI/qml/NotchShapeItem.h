@@ -1,7 +1,8 @@
 #pragma once
 
+#include "VumoUI/qml/PictureItem.h"
+
 #include <QColor>
-#include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
 namespace vumo::ui {
@@ -10,7 +11,7 @@ namespace vumo::ui {
 // inside the outline count as inside the item. Both radii can be animated. The outline is drawn from
 // pictures of its two ends and of one column of its middle, stretched between them, so that an open
 // drawer's outline keeps some tens of kilobytes of pictures rather than two copies of its whole area.
-class NotchShapeItem : public QQuickItem {
+class NotchShapeItem : public PictureItem {
     Q_OBJECT
     QML_NAMED_ELEMENT(NotchShape)
     Q_PROPERTY(double topRadius MEMBER m_topRadius NOTIFY topRadiusChanged)
@@ -33,8 +34,6 @@ signals:
 
 protected:
     QSGNode* updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* data) override;
-    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
-    void itemChange(ItemChange change, const ItemChangeData& value) override;
 
 private:
     double m_topRadius = 0;
