@@ -159,6 +159,13 @@ protected:
             .output.split('\n', Qt::SkipEmptyParts);
     }
 
+    // Whether the window that has the keyboard is a visible one whose title holds `name`: the window
+    // manager gives a new window the keyboard a moment after it shows.
+    static bool hasKeyboard(const QString& name) {
+        const QString active = vumo::test::runTool("/usr/bin/xdotool", {"getactivewindow"}).output.trimmed();
+        return !active.isEmpty() && windowsNamed(name).contains(active);
+    }
+
     // The letters and digits read in `area` of a new screenshot: small punctuation reads unreliably.
     QString readLetters(const QString& name, const QRect& area) {
         QString read = vumo::test::ocrText(session.screenshot(name), area).toLower();
@@ -255,13 +262,12 @@ TEST_P(TrayShelfOnX11, PastedFilesShowTheirNamesAClickPreviewsAndTheMenuCopiesAn
 
     // A click previews the one chip; the all-items chip previews both, and the arrow keys page.
     session.click(chip(0).x(), chip(0).y());
-    ASSERT_TRUE(waitUntil([&] { return !windowsNamed("photo.png").isEmpty(); }))
-        << app.output().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return hasKeyboard("photo.png"); })) << app.output().toStdString();
     session.run("/usr/bin/xdotool", {"key", "Escape"});
     EXPECT_TRUE(waitUntil([&] { return windowsNamed("photo.png").isEmpty(); }));
     openDrawer();
     session.click(allChip().x(), allChip().y());
-    ASSERT_TRUE(waitUntil([&] { return !windowsNamed("(1 of 2)").isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return hasKeyboard("(1 of 2)"); }));
     session.run("/usr/bin/xdotool", {"key", "Right"});
     EXPECT_TRUE(waitUntil([&] { return !windowsNamed("(2 of 2)").isEmpty(); }));
     session.run("/usr/bin/xdotool", {"key", "Escape"});
