@@ -178,7 +178,7 @@ echo "A plain note" >"$drops/note.txt"
 player=$!
 for file in note.txt screen.png page.pdf; do
     find "$XDG_DATA_HOME" -maxdepth 2 -type d -name Tray -exec rm -rf {} +
-    startApp "\"enabledWidgets\": [\"media\", \"todo\", \"notes\", \"timer\", \"clipboard\"]"
+    startApp "\"enabledWidgets\": [\"media\", \"todos\", \"notes\", \"timer\", \"clipboard\"]"
     trap "kill -TERM \$app \$player 2>/dev/null || true; wait \$app 2>/dev/null || true" EXIT
     centre=$(notchCentre)
     sleep 5
