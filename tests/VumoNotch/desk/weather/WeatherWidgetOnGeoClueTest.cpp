@@ -79,20 +79,23 @@ protected:
         ASSERT_TRUE(app.launch(members, extra));
     }
     // Waits until the open drawer reads every one of `wanted`, in order; gives back the last reading.
+    // Each reading is a screenshot read by tesseract, which takes seconds on a loaded machine.
     std::string readUntil(const std::vector<std::string>& wanted, const char* shotName) {
         const QRect drawer(app.centre() - 280, 30, 560, 160);
         std::string text;
-        waitUntil([&] {
-            text = lettersAndDigits(session.screenshot(shotName), drawer);
-            std::size_t at = 0;
-            for (const std::string& piece : wanted) {
-                at = text.find(piece, at);
-                if (at == std::string::npos) {
-                    return false;
+        waitUntil(
+            [&] {
+                text = lettersAndDigits(session.screenshot(shotName), drawer);
+                std::size_t at = 0;
+                for (const std::string& piece : wanted) {
+                    at = text.find(piece, at);
+                    if (at == std::string::npos) {
+                        return false;
+                    }
                 }
-            }
-            return true;
-        });
+                return true;
+            },
+            30000);
         return text;
     }
 
