@@ -1,5 +1,7 @@
 #include "VumoNotch/window/X11EscapeKeyGrab.h"
 
+#include "VumoNotch/window/X11WindowTraits.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -10,6 +12,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 namespace vumo::app {
 
@@ -29,6 +32,21 @@ xcb_connection_t* grabConnection() {
 
 xcb_window_t grabRoot(xcb_connection_t* c) {
     return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+}
+
+// Our window that has the keyboard as the server says, or null. Qt hears of a change of focus some
+// moments after the server made it: a window shown just now may already have the keyboard when Qt's
+// own focus window is still the one before.
+QWindow* focusedWindowOfOurs() {
+    const std::optional<std::uint32_t> focus = X11WindowTraits::keyboardFocus();
+    if (!focus) {
+        return QGuiApplication::focusWindow();
+    }
+    const QWindowList windows = QGuiApplication::allWindows();
+    const auto found = std::find_if(windows.begin(), windows.end(), [&](const QWindow* window) {
+        return window->handle() != nullptr && window->winId() == *focus;
+    });
+    return found != windows.end() ? *found : nullptr;
 }
 
 } // namespace
@@ -111,7 +129,7 @@ bool X11EscapeKeyGrab::nativeEventFilter(const QByteArray& eventType, void* mess
         std::erase_if(m_holders, [](const QPointer<QWindow>& w) { return w.isNull(); });
         // Another window of ours that has the keyboard, such as the preview, is where the user
         // pressed it; the grab must not take it away from that window.
-        QWindow* focused = QGuiApplication::focusWindow();
+        QWindow* focused = focusedWindowOfOurs();
         const bool focusedHolds =
             std::any_of(m_holders.begin(), m_holders.end(),
                         [&](const QPointer<QWindow>& w) { return w.data() == focused; });

@@ -12,6 +12,7 @@
 #include "VumoNotch/desk/tray/PreviewPanel.h"
 #include "VumoNotch/desk/tray/TrayShelfEnvironment.h"
 #include "VumoNotch/views/HelpTipWindow.h"
+#include "VumoNotch/window/X11EscapeKeyGrab.h"
 #include "VumoNotch/window/X11NotchPanelFactory.h"
 #include "VumoNotch/window/X11NotchWindow.h"
 #include "VumoNotch/window/X11WindowTraits.h"
@@ -32,14 +33,19 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QQuickItem>
 #include <QTemporaryDir>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
 #include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <memory>
 #include <optional>
 
 namespace vumo::app {
@@ -609,6 +615,60 @@ TEST(CompositorWatch, FollowsTheCompositingManagerWithoutAskingTheServer) {
     EXPECT_EQ(changes, 1);
     ASSERT_TRUE(session.stopCompositor());
     EXPECT_EQ(changes, 2);
+}
+
+// Escape grabbed for the open drawer goes to another window of ours that has the keyboard, such as
+// the preview: also when it is pressed before Qt has heard that that window took the keyboard.
+TEST(EscapeKeyGrab, GoesToOurWindowThatHasTheKeyboardEvenBeforeQtHearsOfIt) {
+    X11Session session;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    ASSERT_NE(x11, nullptr);
+    xcb_connection_t* c = x11->connection();
+    struct KeyWindow : QWindow {
+        int escapes = 0;
+        void keyPressEvent(QKeyEvent* event) override { escapes += event->key() == Qt::Key_Escape ? 1 : 0; }
+    };
+    KeyWindow drawer;
+    KeyWindow preview;
+    for (KeyWindow* window : {&drawer, &preview}) {
+        window->resize(200, 100);
+        window->show();
+    }
+    ASSERT_TRUE(waitUntil([&] { return drawer.isExposed() && preview.isExposed(); }));
+    X11EscapeKeyGrab grab;
+    grab.hold(drawer);
+    // The drawer has the keyboard, as one clicked open does, and Qt knows it.
+    xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, static_cast<xcb_window_t>(drawer.winId()),
+                        XCB_CURRENT_TIME);
+    xcb_flush(c);
+    ASSERT_TRUE(waitUntil([&] { return QGuiApplication::focusWindow() == &drawer; }));
+
+    // The server gives the preview the keyboard; no event is read before the press comes.
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, static_cast<xcb_window_t>(preview.winId()),
+                        XCB_CURRENT_TIME);
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    ASSERT_EQ(QGuiApplication::focusWindow(), &drawer);
+    std::unique_ptr<xcb_key_symbols_t, decltype(&xcb_key_symbols_free)> symbols(xcb_key_symbols_alloc(c),
+                                                                                &xcb_key_symbols_free);
+    std::unique_ptr<xcb_keycode_t, decltype(&std::free)> codes(
+        xcb_key_symbols_get_keycode(symbols.get(), 0xff1b), &std::free);
+    ASSERT_NE(codes, nullptr);
+    xcb_key_press_event_t press{};
+    press.response_type = XCB_KEY_PRESS;
+    press.detail = *codes;
+    press.root = root;
+    press.event = root;
+    EXPECT_TRUE(grab.nativeEventFilter("xcb_generic_event_t", &press, nullptr));
+    EXPECT_EQ(preview.escapes, 1);
+    EXPECT_EQ(drawer.escapes, 0);
+
+    // While a window not ours has the keyboard, the drawer takes it.
+    xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, root, XCB_CURRENT_TIME);
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    EXPECT_TRUE(grab.nativeEventFilter("xcb_generic_event_t", &press, nullptr));
+    EXPECT_EQ(drawer.escapes, 1);
+    grab.release(drawer);
 }
 
 // A pill that came and went leaves freed heap behind, as the drawer does: the notch hands memory back a
