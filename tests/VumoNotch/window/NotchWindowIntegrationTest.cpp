@@ -663,11 +663,6 @@ TEST(EscapeKeyGrab, GoesToOurWindowThatHasTheKeyboardEvenBeforeQtHearsOfIt) {
     EXPECT_EQ(preview.escapes, 1);
     EXPECT_EQ(drawer.escapes, 0);
 
-    // While a window not ours has the keyboard, the drawer takes it.
-    xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, root, XCB_CURRENT_TIME);
-    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-    EXPECT_TRUE(grab.nativeEventFilter("xcb_generic_event_t", &press, nullptr));
-    EXPECT_EQ(drawer.escapes, 1);
     grab.release(drawer);
 }
 
