@@ -10,7 +10,9 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
@@ -18,6 +20,8 @@
 
 #include <gmock/gmock.h>
 
+#include <chrono>
+#include <mutex>
 #include <thread>
 
 using namespace vumo;
@@ -39,13 +43,54 @@ services::DiagnosticsReport sampleReport() {
     return services::DiagnosticsReport::make(facts);
 }
 
+// What the open save dialog shows, read on the main thread while the dialog holds it and handed to the
+// user's thread.
+class DialogView {
+public:
+    DialogView() {
+        m_reading.setInterval(20);
+        QObject::connect(&m_reading, &QTimer::timeout, [this] { read(); });
+        m_reading.start();
+    }
+
+    QString nameField() const {
+        const std::lock_guard lock(m_mutex);
+        return m_nameField;
+    }
+
+    // The folder and name field of the dialog, for a failure's message.
+    QString described() const {
+        const std::lock_guard lock(m_mutex);
+        return QStringLiteral("the dialog showed the folder \"%1\" and the name \"%2\"")
+            .arg(m_folder, m_nameField);
+    }
+
+private:
+    void read() {
+        const auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            return;
+        }
+        const auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        const std::lock_guard lock(m_mutex);
+        m_folder = dialog->directory().path();
+        m_nameField = field != nullptr ? field->text() : QString();
+    }
+
+    mutable std::mutex m_mutex;
+    QString m_folder;
+    QString m_nameField;
+    QTimer m_reading;
+};
+
 // The user's side: waits for the save dialog, then types into it as a person would, from a thread of
-// its own while the dialog holds the main thread.
+// its own while the dialog holds the main thread. A step {"@name", text} waits until the dialog's name
+// field shows the text, as a person looks before pressing Return.
 class DialogDriver {
 public:
     // `keys`: what to do once the dialog shows, as xdotool argument lists.
-    explicit DialogDriver(std::vector<QStringList> keys)
-        : m_thread([this, keys = std::move(keys)] { drive(keys); }) {}
+    DialogDriver(const DialogView& view, std::vector<QStringList> keys)
+        : m_view(view), m_thread([this, keys = std::move(keys)] { drive(keys); }) {}
     ~DialogDriver() { m_thread.join(); }
 
     QString failure() const { return m_failure; }
@@ -60,6 +105,13 @@ private:
             return;
         }
         for (QStringList arguments : keys) {
+            if (arguments.value(0) == QLatin1String("@name")) {
+                if (!showsName(arguments.value(1))) {
+                    m_failure = QStringLiteral("the typed name did not arrive: ") + m_view.described();
+                    return;
+                }
+                continue;
+            }
             arguments.replaceInStrings(QStringLiteral("$WINDOW"), window);
             if (const auto result = test::runTool(xdotool, arguments); !result.succeeded()) {
                 m_failure = QStringLiteral("xdotool %1: %2").arg(arguments.join(u' '), result.errors);
@@ -68,6 +120,18 @@ private:
         }
     }
 
+    bool showsName(const QString& name) const {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (m_view.nameField() != name) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return true;
+    }
+
+    const DialogView& m_view;
     QString m_failure;
     std::thread m_thread;
 };
@@ -83,8 +147,9 @@ struct DiagnosticsExportOnX11 : ::testing::Test {
         exporter.onEnd = [this] { ++ends; };
         // A dialog nobody answers would hold the test forever.
         unanswered.setSingleShot(true);
-        QObject::connect(&unanswered, &QTimer::timeout, [] {
+        QObject::connect(&unanswered, &QTimer::timeout, [this] {
             if (QWidget* dialog = QApplication::activeModalWidget()) {
+                closedUnanswered = view.described();
                 dialog->close();
             }
         });
@@ -102,7 +167,9 @@ struct DiagnosticsExportOnX11 : ::testing::Test {
     platform::FileManagerRevealer revealer;
     app::DiagnosticsExport exporter{sampleReport, dialogs, writer, revealer};
     int ends = 0;
+    DialogView view;
     QTimer unanswered;
+    QString closedUnanswered;
 };
 
 } // namespace
@@ -111,14 +178,16 @@ TEST_F(DiagnosticsExportOnX11, TheTypedLocationGetsTheReportAndTheFileManagerSho
     const QString target = folder.filePath(QStringLiteral("for support/Vumo report.txt"));
     ASSERT_TRUE(QDir().mkpath(QFileInfo(target).absolutePath()));
     {
-        DialogDriver user({{"windowfocus", "--sync", "$WINDOW"},
-                           {"key", "--window", "$WINDOW", "ctrl+a"},
-                           {"type", "--delay", "20", target},
-                           {"key", "Return"}});
+        DialogDriver user(view, {{"windowfocus", "--sync", "$WINDOW"},
+                                 {"key", "--window", "$WINDOW", "ctrl+a"},
+                                 {"type", "--delay", "20", target},
+                                 {"@name", target},
+                                 {"key", "Return"}});
         exporter.exportDiagnostics();
         // Returns once the dialog has closed, which it does only once the user is done with it.
         EXPECT_EQ(user.failure().toStdString(), "");
     }
+    EXPECT_EQ(closedUnanswered.toStdString(), "") << "Return left the dialog open";
 
     QFile file(target);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "nothing saved at " << target.toStdString();
@@ -136,7 +205,7 @@ TEST_F(DiagnosticsExportOnX11, TheTypedLocationGetsTheReportAndTheFileManagerSho
 
 TEST_F(DiagnosticsExportOnX11, EscapeInTheDialogSavesAndShowsNothing) {
     {
-        DialogDriver user({{"key", "--window", "$WINDOW", "Escape"}});
+        DialogDriver user(view, {{"key", "--window", "$WINDOW", "Escape"}});
         exporter.exportDiagnostics();
         EXPECT_EQ(user.failure().toStdString(), "");
     }
