@@ -1,11 +1,17 @@
 #include "helpers/vumo-nowplaying/NowPlayingPayload.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include <sys/stat.h>
 
@@ -114,4 +120,103 @@ TEST(NowPlayingPayload, ReadsArtworkFromLocalFilesAndDataUrisOnly) {
           QStringLiteral("data:text/plain,hello"), QStringLiteral("data:image/png")}) {
         EXPECT_EQ(NowPlayingPayload::readArtwork(url), std::nullopt) << url.toStdString();
     }
+}
+
+namespace {
+
+// A picture whose left half is red and right half blue, with a clear top right corner when asked.
+QImage halves(QSize size, bool transparent) {
+    QImage image(size, transparent ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width() / 2; ++x) {
+            image.setPixelColor(x, y, Qt::red);
+        }
+    }
+    if (transparent) {
+        for (int y = 0; y < size.height() / 8; ++y) {
+            for (int x = size.width() * 7 / 8; x < size.width(); ++x) {
+                image.setPixelColor(x, y, Qt::transparent);
+            }
+        }
+    }
+    return image;
+}
+
+QByteArray encoded(const QImage& image, const char* format,
+                   QImageIOHandler::Transformations stored = QImageIOHandler::TransformationNone) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    QImageWriter writer(&buffer, format);
+    writer.setTransformation(stored);
+    EXPECT_TRUE(writer.write(image)) << writer.errorString().toStdString();
+    return bytes;
+}
+
+bool near(QColor a, QColor b) {
+    return std::abs(a.red() - b.red()) < 40 && std::abs(a.green() - b.green()) < 40 &&
+           std::abs(a.blue() - b.blue()) < 40;
+}
+
+} // namespace
+
+TEST(NowPlayingPayload, ArtLargerThanTheNotchDrawsComesScaledDownUprightAndTheRestAsItIs) {
+    const QByteArray smallJpeg = encoded(halves({400, 300}, false), "jpeg");
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QString mimeType;  // what comes out
+        QSize size;        // upright
+        bool redOnTheLeft; // else red on top
+        bool transparent;
+    } cases[] = {
+        {"a large photo",
+         encoded(halves({1500, 1000}, false), "jpeg"),
+         "image/jpeg",
+         {512, 341},
+         true,
+         false},
+        {"a photo stored turned",
+         encoded(halves({1200, 600}, false), "jpeg", QImageIOHandler::TransformationRotate90),
+         "image/jpeg",
+         {256, 512},
+         false,
+         false},
+        {"a large picture with transparency",
+         encoded(halves({2000, 2000}, true), "png"),
+         "image/png",
+         {512, 512},
+         true,
+         true},
+        {"art that fits", smallJpeg, "image/jpeg", {400, 300}, true, false},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        QFile file(dir.filePath(QString::fromUtf8(c.name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.bytes);
+        file.close();
+        for (const QString& url : {QUrl::fromLocalFile(file.fileName()).toString(),
+                                   QStringLiteral("data:%1;base64,%2").arg(c.mimeType, c.bytes.toBase64())}) {
+            const auto art = NowPlayingPayload::readArtwork(url);
+            ASSERT_TRUE(art.has_value()) << c.name;
+            EXPECT_EQ(art->mimeType, c.mimeType) << c.name;
+            QByteArray bytes = art->bytes;
+            QBuffer buffer(&bytes);
+            QImageReader reader(&buffer);
+            reader.setAutoTransform(false);
+            const QImage image = reader.read();
+            ASSERT_EQ(image.size(), c.size) << c.name << " from " << url.left(60).toStdString();
+            const QPoint first =
+                c.redOnTheLeft ? QPoint(4, c.size.height() / 2) : QPoint(c.size.width() / 2, 4);
+            const QPoint last = c.redOnTheLeft ? QPoint(c.size.width() - 5, c.size.height() / 2)
+                                               : QPoint(c.size.width() / 2, c.size.height() - 5);
+            EXPECT_TRUE(near(image.pixelColor(first), Qt::red)) << c.name;
+            EXPECT_TRUE(near(image.pixelColor(last), Qt::blue)) << c.name;
+            EXPECT_EQ(image.pixelColor(c.size.width() - 1, 0).alpha() == 0, c.transparent) << c.name;
+        }
+    }
+    EXPECT_EQ(
+        NowPlayingPayload::readArtwork(QUrl::fromLocalFile(dir.filePath("art that fits")).toString())->bytes,
+        smallJpeg);
 }

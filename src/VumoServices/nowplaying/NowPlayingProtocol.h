@@ -15,6 +15,10 @@ namespace vumo::services {
 // whole lines also naming the followed player's bus name as "player".
 class NowPlayingProtocol {
 public:
+    // The longest side of the album art the helper sends, in pixels: larger art is scaled down to it.
+    // Four times the largest art the notch draws, for screens of up to four pixels a point.
+    static constexpr int artworkLargestSide = 512;
+
     struct Line {
         QJsonObject payload;
         bool diff = false; // only the JSON boolean true counts

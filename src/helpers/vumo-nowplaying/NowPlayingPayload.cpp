@@ -1,6 +1,11 @@
 #include "helpers/vumo-nowplaying/NowPlayingPayload.h"
 
+#include "VumoServices/nowplaying/NowPlayingProtocol.h"
+
+#include <QBuffer>
 #include <QFile>
+#include <QImageReader>
+#include <QImageWriter>
 #include <QJsonValue>
 #include <QMetaType>
 #include <QMimeDatabase>
@@ -61,6 +66,35 @@ std::optional<QString> imageType(const QByteArray& bytes, const QString& declare
     const QString type =
         declared.isEmpty() ? QMimeDatabase().mimeTypeForData(bytes).name() : declared.trimmed().toLower();
     return type.startsWith(QLatin1String("image/")) ? std::optional(type) : std::nullopt;
+}
+
+// Art larger than the notch ever draws goes on scaled down, upright, as JPEG (PNG when it has
+// transparency): a cover of several megabytes would otherwise be carried, decoded and kept whole by the
+// notch for as long as its track plays. Art that already fits, or that does not decode, goes on as it is.
+NowPlayingPayload::Artwork fitted(NowPlayingPayload::Artwork artwork) {
+    constexpr int side = services::NowPlayingProtocol::artworkLargestSide;
+    QBuffer source(&artwork.bytes);
+    QImageReader reader(&source);
+    reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    if (!size.isValid() || std::max(size.width(), size.height()) <= side) {
+        return artwork;
+    }
+    reader.setScaledSize(size.scaled(side, side, Qt::KeepAspectRatio));
+    reader.setQuality(100);
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        return artwork;
+    }
+    const bool transparent = image.hasAlphaChannel();
+    QByteArray bytes;
+    QBuffer target(&bytes);
+    QImageWriter writer(&target, transparent ? "png" : "jpeg");
+    writer.setQuality(transparent ? -1 : 90);
+    if (!writer.write(image)) {
+        return artwork;
+    }
+    return {bytes, transparent ? QStringLiteral("image/png") : QStringLiteral("image/jpeg")};
 }
 
 } // namespace
@@ -161,7 +195,7 @@ std::optional<NowPlayingPayload::Artwork> NowPlayingPayload::readArtwork(const Q
             bytes = QByteArray::fromPercentEncoding(body);
         }
         const auto type = imageType(bytes, header.first());
-        return type && !bytes.isEmpty() ? std::optional(Artwork{bytes, *type}) : std::nullopt;
+        return type && !bytes.isEmpty() ? std::optional(fitted({bytes, *type})) : std::nullopt;
     }
     const QUrl parsed(url);
     if (!parsed.isLocalFile()) {
@@ -181,7 +215,7 @@ std::optional<NowPlayingPayload::Artwork> NowPlayingPayload::readArtwork(const Q
     }
     const QByteArray bytes = file.read(artworkLimit + 1);
     const auto type = imageType(bytes, {});
-    return type && !bytes.isEmpty() && bytes.size() <= artworkLimit ? std::optional(Artwork{bytes, *type})
+    return type && !bytes.isEmpty() && bytes.size() <= artworkLimit ? std::optional(fitted({bytes, *type}))
                                                                     : std::nullopt;
 }
 

@@ -27,7 +27,8 @@ public:
     static const PlayerFacts* followed(const std::vector<const PlayerFacts*>& players);
     // The player's desktop entry, else the suffix of its bus name.
     static QString applicationIdentifier(const PlayerFacts& player);
-    // The image behind an "mpris:artUrl": a local file:// or a data: URI; none for anything else.
+    // The image behind an "mpris:artUrl": a local file:// or a data: URI; none for anything else. Art
+    // whose longer side is beyond NowPlayingProtocol::artworkLargestSide comes scaled down to it.
     static std::optional<Artwork> readArtwork(const QString& url);
 };
 

@@ -2,6 +2,7 @@
 
 #include "VumoKit/support/SaturatingCast.h"
 #include "VumoPlatform/runtime/SerialQueue.h"
+#include "VumoServices/nowplaying/NowPlayingProtocol.h"
 
 #include <QBuffer>
 #include <QHash>
@@ -10,6 +11,9 @@
 #include <cmath>
 
 namespace vumo::app {
+
+// The now-playing helper scales art down to this side: enough for the largest view at four pixels a point.
+static_assert(ArtworkCache::largestPointSize * 4 <= services::NowPlayingProtocol::artworkLargestSide);
 
 namespace {
 constexpr qsizetype sampledEdge = 256;
