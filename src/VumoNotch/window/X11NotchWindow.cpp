@@ -84,6 +84,12 @@ X11NotchWindow::X11NotchWindow(QQmlEngine& engine, X11EscapeKeyGrab& escapeGrab,
     m_memoryRelease.setInterval(2000);
     m_memoryRelease.setSingleShot(true);
     connect(&m_memoryRelease, &QTimer::timeout, this, &X11NotchWindow::releaseMemory);
+    m_freeHeapRelease.setInterval(2000);
+    m_freeHeapRelease.setSingleShot(true);
+    connect(&m_freeHeapRelease, &QTimer::timeout, this, [this] {
+        releaseFreeHeap();
+        emit freeHeapReleased();
+    });
     // A field takes focus on a press even while the window does not have the keyboard; the panel
     // hears of it and asks for the keyboard, so what the user types next reaches the field.
     connect(this, &QQuickWindow::activeFocusItemChanged, this, &X11NotchWindow::checkTextFocusSoon);
@@ -100,8 +106,14 @@ X11NotchWindow::~X11NotchWindow() {
 void X11NotchWindow::releaseMemorySoon() {
     if (m_presenter->view() == QLatin1String("ruda")) {
         m_memoryRelease.stop();
-    } else {
-        m_memoryRelease.start();
+        m_freeHeapRelease.stop();
+        return;
+    }
+    m_memoryRelease.start();
+    // Pills coming one after another, as while a volume key is held, never let the notch rest; the
+    // heap they leave is handed back all the same, once the first change is 2 s old.
+    if (!m_freeHeapRelease.isActive()) {
+        m_freeHeapRelease.start();
     }
 }
 
@@ -109,6 +121,7 @@ void X11NotchWindow::releaseMemorySoon() {
 // and go a heap of freed pages that nothing else hands back. The notch spends most of its time at
 // rest, so they go back.
 void X11NotchWindow::releaseMemory() {
+    m_freeHeapRelease.stop();
     releaseResources();
     releaseEngineMemory(m_engine);
     qCDebug(notchLog, "memory handed back");

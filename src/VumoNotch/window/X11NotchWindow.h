@@ -70,6 +70,8 @@ public:
 signals:
     // The window has just handed back what its departed views held.
     void memoryReleased();
+    // The heap's freed pages have just gone back, as they do while views keep changing.
+    void freeHeapReleased();
 
 protected:
     // File drags go to the drop intake before the views see them. A right mouse-down goes to the
@@ -100,7 +102,8 @@ private:
     // The pointer's region, and without a compositing manager the visible one too.
     void applyShapes(const QRegion& region);
     // Once the notch has rested outside the drawer for a moment, hands back what the views that went
-    // held: the drawer's, and a pill's.
+    // held: the drawer's, and a pill's. Views that keep changing hold that off; the pages their heap
+    // freed still go back a moment after the first change.
     void releaseMemorySoon();
     void releaseMemory();
 
@@ -112,6 +115,7 @@ private:
     // Whether the views were last told the pointer entered, not that it left.
     bool m_pointerOver = false;
     QTimer m_memoryRelease;
+    QTimer m_freeHeapRelease;
     QObject* m_root = nullptr;
     std::optional<kit::Rect> m_interactiveRect;
     std::function<void(bool)> m_textFocusHandler;

@@ -30,6 +30,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -686,6 +687,28 @@ TEST_P(NotchWindows, MemoryGoesBackAfterAPillAndAfterTheDrawerNeverWhileItIsOpen
     model().send(NotchEvent::forceClose());
     ASSERT_FALSE(model().state().isOpen());
     EXPECT_TRUE(waitUntil([&] { return released > 0; }, 5000));
+}
+
+// Pills one after another, as while a volume key is held, never let the notch rest: the heap their views
+// freed goes back all the same, a moment after the first of them.
+TEST_P(NotchWindows, PillsThatKeepComingStillHandTheirFreedHeapBack) {
+    start();
+    int released = 0;
+    QObject::connect(window(0), &X11NotchWindow::memoryReleased, [&] { ++released; });
+    waitUntil([&] { return released > 0; }, 3000); // whatever the start-up left
+
+    int heapReleases = 0;
+    QObject::connect(window(0), &X11NotchWindow::freeHeapReleased, [&] { ++heapReleases; });
+    QElapsedTimer held;
+    held.start();
+    while (held.elapsed() < 5000 && heapReleases == 0) {
+        model().send(NotchEvent::activityArrived(payload(
+            kit::ActivityKind::sound, kit::glyph::Symbol{"speaker.wave.2.fill"}, kit::trailing::Bar{0.5})));
+        waitUntil([] { return false; }, 150);
+        model().send(NotchEvent::activityTimedOut());
+        waitUntil([] { return false; }, 150);
+    }
+    EXPECT_GT(heapReleases, 0) << "nothing went back while the pills kept coming";
 }
 
 TEST_P(NotchWindows, PillsDrawTheirAccessoriesWhereTheGeometryPutsThem) {
