@@ -274,15 +274,24 @@ TEST_P(TrayShelfOnX11, PastedFilesShowTheirNamesAClickPreviewsAndTheMenuCopiesAn
     EXPECT_TRUE(waitUntil([&] { return windowsNamed("of 2)").isEmpty(); }));
 
     // Ctrl-clicks select both; the menu of a selected chip acts on the two. The first click starts
-    // selecting, which hides the all-items chip and shifts the row left.
+    // selecting, which hides the all-items chip and shifts the row left. The user clicks once the
+    // shelf shows again.
     openDrawer();
+    EXPECT_TRUE(waitUntil([&] {
+        read = readLetters("tray-shelf-again", header);
+        return read.contains("2items");
+    })) << read.toStdString();
     for (int index : {0, 1}) {
         session.run("/usr/bin/xdotool",
                     {"mousemove", QString::number(chip(index).x()), QString::number(chip(index).y()),
                      "keydown", "ctrl", "click", "1", "keyup", "ctrl"});
         if (index == 0) {
-            ASSERT_TRUE(
-                waitUntil([&] { return readLetters("tray-shelf-selecting", header).contains("selected"); }));
+            ASSERT_TRUE(waitUntil([&] {
+                read = readLetters("tray-shelf-selecting", header);
+                return read.contains("selected");
+            })) << read.toStdString()
+                << "\n"
+                << app.output().toStdString();
             // The all-items chip's place, one chip and the row's spacing, is gone.
             for (int& x : tiles.xs) {
                 x -= 98;
