@@ -79,17 +79,11 @@ X11NotchWindow::X11NotchWindow(QQmlEngine& engine, X11EscapeKeyGrab& escapeGrab,
     });
     // A compositing manager that starts or stops changes what the window may leave clear.
     X11WindowTraits::onCompositingChanged(this, [this] { updateShapes(); });
-    connect(m_presenter.get(), &NotchRootPresenter::viewChanged, this, &X11NotchWindow::releaseMemorySoon);
-    // Long enough for the drawer's fade to end and its views to be deleted.
-    m_memoryRelease.setInterval(2000);
-    m_memoryRelease.setSingleShot(true);
-    connect(&m_memoryRelease, &QTimer::timeout, this, &X11NotchWindow::releaseMemory);
-    m_freeHeapRelease.setInterval(2000);
-    m_freeHeapRelease.setSingleShot(true);
-    connect(&m_freeHeapRelease, &QTimer::timeout, this, [this] {
-        releaseFreeHeap();
-        emit freeHeapReleased();
-    });
+    connect(m_presenter.get(), &NotchRootPresenter::viewChanged, this,
+            [this] { m_memoryRelease.viewChanged(m_presenter->view() == QLatin1String("ruda")); });
+    connect(&m_memoryRelease, &MemoryReleaseTimers::releaseDue, this, &X11NotchWindow::releaseMemory);
+    connect(&m_memoryRelease, &MemoryReleaseTimers::freeHeapReleased, this,
+            &X11NotchWindow::freeHeapReleased);
     // A field takes focus on a press even while the window does not have the keyboard; the panel
     // hears of it and asks for the keyboard, so what the user types next reaches the field.
     connect(this, &QQuickWindow::activeFocusItemChanged, this, &X11NotchWindow::checkTextFocusSoon);
@@ -101,27 +95,10 @@ X11NotchWindow::~X11NotchWindow() {
     delete m_root;
 }
 
-// Each change of view starts the wait afresh, and the open drawer holds it off: what goes back is what
-// the views that left held, never what those shown use.
-void X11NotchWindow::releaseMemorySoon() {
-    if (m_presenter->view() == QLatin1String("ruda")) {
-        m_memoryRelease.stop();
-        m_freeHeapRelease.stop();
-        return;
-    }
-    m_memoryRelease.start();
-    // Pills coming one after another, as while a volume key is held, never let the notch rest; the
-    // heap they leave is handed back all the same, once the first change is 2 s old.
-    if (!m_freeHeapRelease.isActive()) {
-        m_freeHeapRelease.start();
-    }
-}
-
 // The drawer's views leave megabytes behind them, the scene graph its leftovers, and pills that come
 // and go a heap of freed pages that nothing else hands back. The notch spends most of its time at
 // rest, so they go back.
 void X11NotchWindow::releaseMemory() {
-    m_freeHeapRelease.stop();
     releaseResources();
     releaseEngineMemory(m_engine);
     qCDebug(notchLog, "memory handed back");

@@ -2,10 +2,10 @@
 
 #include "VumoNotch/core/surface/NotchPanelWindow.h"
 #include "VumoNotch/desk/RudaScreen.h"
+#include "VumoNotch/window/MemoryReleaseTimers.h"
 #include "VumoNotch/window/X11DropSupport.h"
 
 #include <QQuickWindow>
-#include <QTimer>
 
 #include <cstdint>
 #include <functional>
@@ -101,10 +101,7 @@ private:
     bool isStrayCrossing(const QEvent& event);
     // The pointer's region, and without a compositing manager the visible one too.
     void applyShapes(const QRegion& region);
-    // Once the notch has rested outside the drawer for a moment, hands back what the views that went
-    // held: the drawer's, and a pill's. Views that keep changing hold that off; the pages their heap
-    // freed still go back a moment after the first change.
-    void releaseMemorySoon();
+    // Hands back what the views that went held: the drawer's, and a pill's.
     void releaseMemory();
 
     QQmlEngine& m_engine;
@@ -114,8 +111,7 @@ private:
     std::unique_ptr<NotchRootPresenter> m_presenter;
     // Whether the views were last told the pointer entered, not that it left.
     bool m_pointerOver = false;
-    QTimer m_memoryRelease;
-    QTimer m_freeHeapRelease;
+    MemoryReleaseTimers m_memoryRelease;
     QObject* m_root = nullptr;
     std::optional<kit::Rect> m_interactiveRect;
     std::function<void(bool)> m_textFocusHandler;
