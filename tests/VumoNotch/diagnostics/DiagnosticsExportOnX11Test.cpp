@@ -58,6 +58,17 @@ public:
         return m_nameField;
     }
 
+    bool open() const {
+        const std::lock_guard lock(m_mutex);
+        return m_open;
+    }
+
+    // The dialog has returned: the main thread reads no more while it waits for the user's thread.
+    void markClosed() {
+        const std::lock_guard lock(m_mutex);
+        m_open = false;
+    }
+
     // The folder and name field of the dialog, for a failure's message.
     QString described() const {
         const std::lock_guard lock(m_mutex);
@@ -69,23 +80,29 @@ private:
     void read() {
         const auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (dialog == nullptr) {
+            const std::lock_guard lock(m_mutex);
+            m_open = false;
             return;
         }
         const auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         const std::lock_guard lock(m_mutex);
         m_folder = dialog->directory().path();
         m_nameField = field != nullptr ? field->text() : QString();
+        m_open = true;
     }
 
     mutable std::mutex m_mutex;
     QString m_folder;
     QString m_nameField;
+    bool m_open = false;
     QTimer m_reading;
 };
 
 // The user's side: waits for the save dialog, then types into it as a person would, from a thread of
 // its own while the dialog holds the main thread. A step {"@name", text} waits until the dialog's name
-// field shows the text, as a person looks before pressing Return.
+// field shows the text, as a person looks before pressing Return; {"@return"} presses Return and, while
+// the dialog stays open, presses it again, as a person does when Qt's dialog, still catching up with a
+// typed path, lets a press go.
 class DialogDriver {
 public:
     // `keys`: what to do once the dialog shows, as xdotool argument lists.
@@ -112,10 +129,24 @@ private:
                 }
                 continue;
             }
+            if (arguments.value(0) == QLatin1String("@return")) {
+                pressReturnUntilClosed();
+                continue;
+            }
             arguments.replaceInStrings(QStringLiteral("$WINDOW"), window);
             if (const auto result = test::runTool(xdotool, arguments); !result.succeeded()) {
                 m_failure = QStringLiteral("xdotool %1: %2").arg(arguments.join(u' '), result.errors);
                 return;
+            }
+        }
+    }
+
+    void pressReturnUntilClosed() {
+        for (int press = 0; press < 3 && m_view.open(); ++press) {
+            test::runTool(xdotool, {"key", "Return"});
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+            while (m_view.open() && std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
         }
     }
@@ -182,8 +213,9 @@ TEST_F(DiagnosticsExportOnX11, TheTypedLocationGetsTheReportAndTheFileManagerSho
                                  {"key", "--window", "$WINDOW", "ctrl+a"},
                                  {"type", "--delay", "20", target},
                                  {"@name", target},
-                                 {"key", "Return"}});
+                                 {"@return"}});
         exporter.exportDiagnostics();
+        view.markClosed();
         // Returns once the dialog has closed, which it does only once the user is done with it.
         EXPECT_EQ(user.failure().toStdString(), "");
     }
