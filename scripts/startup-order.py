@@ -5,21 +5,24 @@ The kernel maps a program's code in 64 KiB groups around each page it runs, so a
 few functions in every part of the binary keeps the whole binary resident, though the notch at rest
 runs little of it. The optimised build therefore places the functions that run from start-up to rest
 first, side by side, then those that a day's pills add (volume, the volume keys, a copy, music with
-its cover and a change of track), then those that opening the drawer adds (the Desk, and the Tray
-with a file pasted onto it), in the order this script writes to src/VumoNotch/app/startup-order.txt.
-What none of them runs (error paths, the settings window, the file actions) comes after, out of the
-way of the code that runs every day.
+its cover and a change of track), then those that opening the drawer adds (the Desk with its default
+widgets, and the Tray with a file pasted onto it), then those that a Desk of the user's own choosing
+adds (the other widgets, and a media widget with no player), in the order this script writes to
+src/VumoNotch/app/startup-order.txt. What none of them runs (error paths, the settings window, the
+file actions) comes after, out of the way of the code that runs every day.
 
   startup-order.py record [BINARY]   runs the optimised application under Callgrind in the test
                                      environment (a virtual X display, a private D-Bus, PulseAudio and
                                      the calendar store) from start to rest, then through the pills,
                                      then opens the drawer, pastes a picture onto the Tray and closes
-                                     it again, and writes the list anew (default binary:
-                                     build/release/bin/VumoNotch)
+                                     it again; then twice more from start to an open drawer, with
+                                     other widgets chosen and no player; and writes the list anew
+                                     (default binary: build/release/bin/VumoNotch)
   startup-order.py check BINARY      fails when the list is stale (fewer than 3 in 4 of its functions
                                      are in the binary) or the binary was not laid out by it
 """
 
+import json
 import os
 import re
 import subprocess
@@ -32,13 +35,13 @@ TEST_ENV = os.path.join(ROOT, "tests/harness/vumo-test-env")
 # The figure scripts' shell helpers: the player's plugin and the tones with covers it plays.
 FIGURES = os.path.join(ROOT, "bench/support/figures.sh")
 # Under Callgrind the notch shows after some seconds; half a minute at rest after that adds what the tick
-# and its timers run. The first dump holds start-up and rest, the second the pills, the third the
-# drawer's turn; each step is given ample time, as the application runs some fifty times slower than
-# usual.
-SCRIPT = r"""
+# and its timers run. The first dump holds start-up and rest; in the everyday run the second holds the
+# pills and the third the drawer's turn, in a run of other widgets the second holds the drawer's turn.
+# Each step is given ample time, as the application runs some fifty times slower than usual.
+START = r"""
 set -euo pipefail
 mkdir -p "$XDG_CONFIG_HOME/Vumo"
-echo '{"hasCompletedOnboarding": true}' >"$XDG_CONFIG_HOME/Vumo/defaults.json"
+echo "{\"hasCompletedOnboarding\": true$SETTINGS}" >"$XDG_CONFIG_HOME/Vumo/defaults.json"
 valgrind --tool=callgrind --demangle=no --dump-instr=no --callgrind-out-file="$OUT/callgrind.out" \
     "$BINARY" >/dev/null 2>"$OUT/valgrind.log" &
 app=$!
@@ -50,6 +53,10 @@ done
 window=$(xdotool search --onlyvisible --class VumoNotch | head -1) || { echo "the notch never showed"; exit 1; }
 sleep 30
 callgrind_control --dump=rest "$app" >/dev/null 2>&1
+eval "$(xdotool getwindowgeometry --shell "$window")"
+centre=$((X + WIDTH / 2))
+"""
+EVERYDAY = START + r"""
 # Two tracks, each in a folder with its cover, played over MPRIS.
 . "$FIGURES"
 mpris=$(mprisPlugin)
@@ -69,8 +76,6 @@ done
 printf 'a copied line' | xclip -selection clipboard
 sleep 10
 callgrind_control --dump=pills "$app" >/dev/null 2>&1
-eval "$(xdotool getwindowgeometry --shell "$window")"
-centre=$((X + WIDTH / 2))
 /usr/bin/convert -size 640x480 gradient:orange-purple "$OUT/photo.png"
 printf 'file://%s\r\n' "$OUT/photo.png" | xclip -selection clipboard -t text/uri-list -i
 xdotool mousemove "$centre" 4 click 1
@@ -83,6 +88,23 @@ callgrind_control --dump=drawer "$app" >/dev/null 2>&1
 kill -TERM $app
 wait $app 2>/dev/null || true
 """
+# The Desk with other widgets than its default ones: start, rest, a copy for the clipboard's history and
+# one opening of the drawer.
+WIDGETS = START + r"""
+printf 'a copied line' | xclip -selection clipboard
+sleep 10
+xdotool mousemove "$centre" 4 click 1
+sleep 20
+xdotool mousemove "$centre" 600 key Escape
+sleep 15
+callgrind_control --dump=drawer "$app" >/dev/null 2>&1
+kill -TERM $app
+wait $app 2>/dev/null || true
+"""
+# The widgets the Desk does not show until the user enables them, in sets that each fit an open Desk
+# (the mirror needs a camera, which the test environment does not have), and the media widget with no
+# player running, when it offers to start one.
+OTHER_WIDGETS = [["media", "calendar", "quickApps", "audioDevice"], ["notes", "clipboard", "timer", "shortcuts"]]
 
 
 def text_symbols(binary):
@@ -118,29 +140,41 @@ def executed(binary, profile):
     return names
 
 
-def record(binary):
-    binary = os.path.abspath(binary)
+def run(binary, script, settings, count):
+    """The functions of the binary that each of the run's `count` dumps saw run, in the order taken."""
     with tempfile.TemporaryDirectory() as out:
-        env = dict(os.environ, OUT=out, BINARY=binary, FIGURES=FIGURES)
-        subprocess.run([TEST_ENV, "--with=dbus,pulse,x11,eds", "--", "bash", "-c", SCRIPT], env=env,
+        env = dict(os.environ, OUT=out, BINARY=binary, FIGURES=FIGURES, SETTINGS=settings)
+        subprocess.run([TEST_ENV, "--with=dbus,pulse,x11,eds", "--", "bash", "-c", script], env=env,
                        check=True)
-        # The dumps are numbered in the order they were taken: start-up and rest, the pills, then the
-        # drawer. The unnumbered last part, the application's ending, is left out.
+        # The dumps are numbered in the order they were taken. The unnumbered last part, the
+        # application's ending, is left out.
         dumps = sorted((name for name in os.listdir(out) if re.fullmatch(r"callgrind\.out\.\d+", name)),
                        key=lambda name: int(name.rsplit(".", 1)[1]))
-        if len(dumps) != 3:
-            sys.exit(f"expected three dumps of the profile, found {len(dumps)}")
-        rest, pills, drawer = (executed(binary, os.path.join(out, name)) for name in dumps)
+        if len(dumps) != count:
+            sys.exit(f"expected {count} dumps of the profile, found {len(dumps)}")
+        return [executed(binary, os.path.join(out, name)) for name in dumps]
+
+
+def record(binary):
+    binary = os.path.abspath(binary)
+    rest, pills, drawer = run(binary, EVERYDAY, "", 3)
+    widgets = set()
+    for names in OTHER_WIDGETS:
+        members = json.dumps(names)
+        settings = f', "enabledWidgets": {members}, "widgetOrder": {members}'
+        widgets |= set().union(*run(binary, WIDGETS, settings, 2))
     defined = {name for _, _, name in text_symbols(binary)}
     first = sorted(rest & defined)
     second = sorted((pills - rest) & defined)
     then = sorted((drawer - rest - pills) & defined)
+    last = sorted((widgets - rest - pills - drawer) & defined)
     if not first:
         sys.exit("no function of the application was seen to run")
     with open(ORDER_FILE, "w") as file:
-        file.write("\n".join(first + second + then) + "\n")
-    print(f"{len(first)} functions from start to rest, {len(second)} more for the pills and {len(then)} "
-          f"more for the drawer written to {os.path.relpath(ORDER_FILE, ROOT)}")
+        file.write("\n".join(first + second + then + last) + "\n")
+    print(f"{len(first)} functions from start to rest, {len(second)} more for the pills, {len(then)} "
+          f"more for the drawer and {len(last)} more for the other widgets written to "
+          f"{os.path.relpath(ORDER_FILE, ROOT)}")
 
 
 def check(binary):
