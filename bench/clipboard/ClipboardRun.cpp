@@ -6,7 +6,7 @@
 //        vumo-clipboard-run --never-answer <file>   takes the clipboard with the file as text, then hangs
 #include "VumoKit/fake/ManualClock.h"
 #include "VumoPlatform/pasteboard/linux/QtGeneralPasteboard.h"
-#include "VumoPlatform/runtime/LargeBlocks.h"
+#include "VumoPlatform/runtime/ProcessHeap.h"
 #include "VumoPlatform/runtime/ThreadSerialQueue.h"
 #include "VumoPlatform/workspace/fake/FakeFrontmostApplication.h"
 #include "VumoServices/clipboard/ClipboardService.h"
@@ -74,7 +74,7 @@ int hang(const QString& file) {
 
 int main(int argc, char** argv) {
     // As the application starts, so that the memory read here is the application's.
-    platform::returnLargeBlocksWhenFreed();
+    platform::keepProcessHeapLean();
     QGuiApplication app(argc, argv);
     if (argc == 3 && QByteArray(argv[1]) == "--never-answer") {
         return hang(QString::fromLocal8Bit(argv[2]));

@@ -1,5 +1,6 @@
 #include "VumoPlatform/runtime/MainThread.h"
 #include "VumoPlatform/runtime/NewestStream.h"
+#include "VumoPlatform/runtime/ProcessHeap.h"
 #include "VumoPlatform/runtime/ThreadSerialQueue.h"
 #include "VumoPlatform/runtime/fake/ManualScheduler.h"
 #include "VumoPlatform/runtime/fake/ManualSerialQueue.h"
@@ -8,8 +9,16 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <atomic>
+#include <barrier>
+#include <cstdio>
+#include <cstdlib>
 #include <future>
+#include <string_view>
+#include <thread>
+#include <vector>
 
 using namespace vumo::platform;
 using vumo::kit::ManualClock;
@@ -105,6 +114,65 @@ TEST(ThreadSerialQueue, ATaskThatDropsTheLastReferenceToItsQueueFinishesItOnThat
     gate.set_value();
     done.get_future().wait();
     EXPECT_EQ(order, (std::vector<int>{1, 2, 3})) << "what was queued runs before the queue is gone";
+}
+
+namespace {
+
+// The arenas the heap has made so far, from the C library's own report.
+int heapArenaCount() {
+    char* text = nullptr;
+    std::size_t size = 0;
+    FILE* report = open_memstream(&text, &size);
+    malloc_info(0, report);
+    std::fclose(report);
+    int count = 0;
+    for (std::string_view rest(text, size); rest.find("<heap nr=") != std::string_view::npos;) {
+        rest.remove_prefix(rest.find("<heap nr=") + 1);
+        ++count;
+    }
+    std::free(text);
+    return count;
+}
+
+// Threads that allocate all at once, each holding what it took until the others have taken theirs.
+void allocateOnThreadsAtOnce(int threads) {
+    std::barrier together(threads);
+    std::vector<std::thread> running;
+    for (int t = 0; t < threads; ++t) {
+        running.emplace_back([&] {
+            std::vector<void*> blocks;
+            together.arrive_and_wait();
+            for (int i = 0; i < 2000; ++i) {
+                blocks.push_back(std::malloc(64 + i % 512));
+            }
+            together.arrive_and_wait();
+            for (void* block : blocks) {
+                std::free(block);
+            }
+        });
+    }
+    for (std::thread& thread : running) {
+        thread.join();
+    }
+}
+
+} // namespace
+
+// A fresh process, so that no earlier test's threads have made arenas yet.
+TEST(ProcessHeap, ThreadsThatAllocateAtOnceShareOneArena) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's allocator stands in for the C library's heap";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            keepProcessHeapLean();
+            allocateOnThreadsAtOnce(8);
+            const int arenas = heapArenaCount();
+            std::fprintf(stderr, "arenas: %d\n", arenas);
+            std::_Exit(arenas <= heapArenas ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "arenas: [12]\n");
 }
 
 TEST(ManualSerialQueue, HoldsTasksUntilRun) {

@@ -13,7 +13,7 @@
 #include "VumoNotch/support/Logging.h"
 #include "VumoPlatform/calendar/linux/EdsEventStore.h"
 #include "VumoPlatform/instance/linux/SessionBusInstance.h"
-#include "VumoPlatform/runtime/LargeBlocks.h"
+#include "VumoPlatform/runtime/ProcessHeap.h"
 #include "VumoServices/weather/WeatherProvider.h"
 #include "VumoSync/repository/RudaRepository.h"
 
@@ -47,8 +47,9 @@ struct AppDelegate::Parts {
 
 void AppDelegate::prepareProcess() {
     platform::EdsEventStore::skipMailProviders();
-    // A copied photograph, its decoded pixels and their scaled copies must not stay resident.
-    platform::returnLargeBlocksWhenFreed();
+    // A copied photograph, its decoded pixels and their scaled copies must not stay resident, nor what
+    // each thread would keep in an arena of its own.
+    platform::keepProcessHeapLean();
 }
 
 AppDelegate::AppDelegate(const kit::DevelopmentSwitches& switches) : m_switches(switches) {}
