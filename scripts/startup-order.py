@@ -56,6 +56,14 @@ callgrind_control --dump=rest "$app" >/dev/null 2>&1
 eval "$(xdotool getwindowgeometry --shell "$window")"
 centre=$((X + WIDTH / 2))
 """
+# The drawer closes, and its turn ends the profile and the application.
+CLOSE = r"""
+xdotool mousemove "$centre" 600 key Escape
+sleep 15
+callgrind_control --dump=drawer "$app" >/dev/null 2>&1
+kill -TERM $app
+wait $app 2>/dev/null || true
+"""
 EVERYDAY = START + r"""
 # Two tracks, each in a folder with its cover, played over MPRIS.
 . "$FIGURES"
@@ -82,12 +90,7 @@ xdotool mousemove "$centre" 4 click 1
 sleep 20
 xdotool mousemove "$centre" 12 key ctrl+v
 sleep 20
-xdotool mousemove "$centre" 600 key Escape
-sleep 15
-callgrind_control --dump=drawer "$app" >/dev/null 2>&1
-kill -TERM $app
-wait $app 2>/dev/null || true
-"""
+""" + CLOSE
 # The Desk with other widgets than its default ones: start, rest, a copy for the clipboard's history and
 # one opening of the drawer.
 WIDGETS = START + r"""
@@ -95,12 +98,7 @@ printf 'a copied line' | xclip -selection clipboard
 sleep 10
 xdotool mousemove "$centre" 4 click 1
 sleep 20
-xdotool mousemove "$centre" 600 key Escape
-sleep 15
-callgrind_control --dump=drawer "$app" >/dev/null 2>&1
-kill -TERM $app
-wait $app 2>/dev/null || true
-"""
+""" + CLOSE
 # The widgets the Desk does not show until the user enables them, in sets that each fit an open Desk
 # (the mirror needs a camera, which the test environment does not have), and the media widget with no
 # player running, when it offers to start one.
