@@ -40,9 +40,11 @@ endif()
 # The optimised application places the functions it runs from start-up to rest first, side by side, and
 # those the drawer adds after them (scripts/startup-order.py): the kernel maps code in 64 KiB groups
 # around each page run, so start-up code spread over the whole binary keeps all of it resident. mold
-# cannot order functions; lld can.
-find_program(VUMO_LLD ld.lld)
-if(VUMO_LLD AND CMAKE_BUILD_TYPE STREQUAL "Release")
+# cannot order functions; lld can. lld 15 also packs the relative relocations, which the loader reads
+# whole at start and which stay resident: a quarter of a megabyte of them, in the table's old form.
+find_program(VUMO_LLD_15 ld.lld PATHS /usr/lib/llvm-15/bin NO_DEFAULT_PATH)
+if(VUMO_LLD_15 AND CMAKE_BUILD_TYPE STREQUAL "Release")
+    get_filename_component(VUMO_LLD_FOLDER ${VUMO_LLD_15} DIRECTORY)
     target_compile_options(vumo_compile_options INTERFACE -ffunction-sections)
     set(VUMO_STARTUP_ORDER ${PROJECT_SOURCE_DIR}/src/VumoNotch/app/startup-order.txt)
 endif()

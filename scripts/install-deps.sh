@@ -6,8 +6,8 @@ set -euo pipefail
 
 # What building and running needs: installed by `make run` and `make test`.
 PACKAGES=(
-  # toolchain (lld links the optimised application in its start-up order)
-  git make cmake ninja-build pkg-config g++ clang-format ccache mold lld
+  # toolchain (lld 15 links the optimised application in its start-up order, its relocations packed)
+  git make cmake ninja-build pkg-config g++ clang-format ccache mold lld-15
   libgtest-dev libgmock-dev libbenchmark-dev
   # Qt 6 and the QML runtime modules the views import (-dev packages do not pull these in)
   qt6-base-dev qt6-declarative-dev qt6-svg-dev libqt6svg6
