@@ -8,6 +8,7 @@
 #include "VumoNotch/settings/WindowFrame.h"
 #include "VumoNotch/support/Logging.h"
 #include "VumoNotch/views/EngineMemory.h"
+#include "VumoPlatform/runtime/ProcessHeap.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -119,7 +120,7 @@ void SettingsWindow::build() {
                         m_opening.nsecsElapsed() / 1e6);
             }
             // After the frame is on screen, so the trim does not delay it.
-            QTimer::singleShot(0, this, [] { releaseFreeHeap(); });
+            QTimer::singleShot(0, this, [] { platform::releaseFreeHeap(); });
         },
         Qt::SingleShotConnection);
 }

@@ -1,19 +1,15 @@
 #include "VumoNotch/views/EngineMemory.h"
 
-#include <QQmlEngine>
+#include "VumoPlatform/runtime/ProcessHeap.h"
 
-#include <malloc.h>
+#include <QQmlEngine>
 
 namespace vumo::app {
 
 void releaseEngineMemory(QQmlEngine& engine) {
     engine.collectGarbage();
     engine.trimComponentCache();
-    releaseFreeHeap();
-}
-
-void releaseFreeHeap() {
-    malloc_trim(0);
+    platform::releaseFreeHeap();
 }
 
 } // namespace vumo::app

@@ -9,8 +9,4 @@ namespace vumo::app {
 // for reuse. Call it once the views are deleted; views still shown keep what they use.
 void releaseEngineMemory(QQmlEngine& engine);
 
-// Gives back the heap pages glibc keeps free for reuse: after a view's first frame, the scratch of
-// building it (its compiled types' work, pictures drawn once and blurred) is free but still resident.
-void releaseFreeHeap();
-
 } // namespace vumo::app

@@ -1,6 +1,6 @@
 #include "VumoNotch/window/MemoryReleaseTimers.h"
 
-#include "VumoNotch/views/EngineMemory.h"
+#include "VumoPlatform/runtime/ProcessHeap.h"
 
 namespace vumo::app {
 
@@ -15,7 +15,7 @@ MemoryReleaseTimers::MemoryReleaseTimers(QObject* parent) : QObject(parent) {
         emit releaseDue();
     });
     connect(&m_freeHeap, &QTimer::timeout, this, [this] {
-        releaseFreeHeap();
+        platform::releaseFreeHeap();
         emit freeHeapReleased();
     });
 }

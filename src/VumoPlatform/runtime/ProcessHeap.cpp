@@ -10,4 +10,8 @@ void keepProcessHeapLean() {
     mallopt(M_ARENA_MAX, heapArenas);
 }
 
+void releaseFreeHeap() {
+    malloc_trim(0);
+}
+
 } // namespace vumo::platform

@@ -23,4 +23,9 @@ inline constexpr int heapArenas = 2;
 //   gain nothing from theirs but resident memory.
 void keepProcessHeapLean();
 
+// Hands the heap's free pages back to the system, from every arena. The C library keeps what was freed
+// for the next requests, resident, and returns only a freed top of the main heap by itself: after a
+// view's first frame or a large picture, the scratch of making it is free but still held.
+void releaseFreeHeap();
+
 } // namespace vumo::platform

@@ -2,13 +2,13 @@
 
 #include "VumoPlatform/files/FileNames.h"
 #include "VumoPlatform/pasteboard/CopyLimits.h"
+#include "VumoPlatform/runtime/ProcessHeap.h"
 #include "VumoPlatform/support/Xcb.h"
 
 #include <QBuffer>
 #include <QImageReader>
 #include <QUrl>
 
-#include <malloc.h>
 #include <poll.h>
 
 #include <algorithm>
@@ -300,7 +300,7 @@ GeneralPasteboard::Copy X11ClipboardReader::read(const GeneralPasteboard::Readin
     // A picture's bytes came and went on this thread, and its pixels were made here. The C library
     // keeps a thread's freed memory for its next requests, and no later request of this thread is as
     // large, so what can be handed back now is.
-    malloc_trim(0);
+    releaseFreeHeap();
     return copy;
 }
 
