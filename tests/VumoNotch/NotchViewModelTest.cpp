@@ -260,9 +260,8 @@ TEST_F(NotchViewModelTest, OpeningGrowsAtOnceAndShowsTheGlowWhenSettled) {
     EXPECT_EQ(panel->currentCanvas(), (kit::Size{596, 214}));
     EXPECT_EQ(window->frame, (kit::Rect{{756 - 298, 982 - 214}, {596, 214}}));
     EXPECT_EQ(panel->drawnBottomRadius(), 34);
-    // Clicked open, it takes Escape and the keyboard.
+    // Clicked open, it takes the keyboard.
     EXPECT_TRUE(window->key);
-    EXPECT_TRUE(window->takesEscape);
     EXPECT_FALSE(panel->backdropWantedByState());
 
     scheduler.advance(0.41);
@@ -283,7 +282,6 @@ TEST_F(NotchViewModelTest, ClosingHidesTheGlowAtOnceAndShrinksTheWindowLater) {
     EXPECT_EQ(model->motion(), "close");
     EXPECT_FALSE(glow->visible);
     EXPECT_FALSE(window->key);
-    EXPECT_FALSE(window->takesEscape);
     EXPECT_EQ(panel->drawnBottomRadius(), 14);
     // The views animate down inside the large window first.
     EXPECT_EQ(panel->drawnCanvas(), (kit::Size{224, 38}));

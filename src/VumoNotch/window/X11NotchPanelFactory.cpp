@@ -19,9 +19,9 @@ X11NotchPanelFactory::X11NotchPanelFactory(const kit::ClockSource& clock,
 std::unique_ptr<NotchPanelWindow> X11NotchPanelFactory::makePanelWindow(NotchViewModel& model) {
     RudaScreen ruda = m_ruda ? RudaScreen::make(model, *m_ruda) : RudaScreen();
     RudaActions* actions = ruda.actions.get();
-    auto window = std::make_unique<X11NotchWindow>(
-        engine, escapeGrab, std::make_unique<NotchRootPresenter>(model),
-        std::make_unique<DropLanesPresenter>(model), std::move(ruda), &m_drops);
+    auto window = std::make_unique<X11NotchWindow>(engine, std::make_unique<NotchRootPresenter>(model),
+                                                   std::make_unique<DropLanesPresenter>(model),
+                                                   std::move(ruda), &m_drops);
     if (actions) {
         // Held weakly: the window drops its views before the actions they call.
         actions->setMenuPopper(

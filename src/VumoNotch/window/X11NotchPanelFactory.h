@@ -4,7 +4,6 @@
 #include "VumoNotch/core/surface/NotchPanelFactory.h"
 #include "VumoNotch/desk/RudaScreen.h"
 #include "VumoNotch/window/X11DropSupport.h"
-#include "VumoNotch/window/X11EscapeKeyGrab.h"
 
 #include <QQmlEngine>
 
@@ -23,8 +22,7 @@ class NotchViewModel;
 
 // The real windows of every screen's notch on X11: a notch window showing the notch's root view
 // bound to the screen's view model, the glow window and the buddy window below it. All of them share
-// one QML engine, and the notch windows the grab of Escape. The factory must outlive the windows it
-// makes.
+// one QML engine. The factory must outlive the windows it makes.
 class X11NotchPanelFactory final : public NotchPanelFactory, public BuddyPanelFactory {
 public:
     // With `outlinedBuddies` every buddy window marks its drawing's frame with a red line.
@@ -46,7 +44,6 @@ public:
 
 private:
     QQmlEngine engine;
-    X11EscapeKeyGrab escapeGrab;
     const kit::ReduceMotionSetting& m_reduceMotion;
     bool m_outlinedBuddies;
     X11DropSupport m_drops;

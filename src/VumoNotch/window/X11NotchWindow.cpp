@@ -13,7 +13,6 @@
 #include "VumoNotch/window/WindowContent.h"
 #include "VumoNotch/window/X11DesktopPart.h"
 #include "VumoNotch/window/X11DragSourceFilter.h"
-#include "VumoNotch/window/X11EscapeKeyGrab.h"
 #include "VumoNotch/window/X11WindowTraits.h"
 #include "VumoPlatform/diagnostics/EventToPixels.h"
 #include "VumoPlatform/screens/ScreenCoordinates.h"
@@ -35,11 +34,10 @@
 
 namespace vumo::app {
 
-X11NotchWindow::X11NotchWindow(QQmlEngine& engine, X11EscapeKeyGrab& escapeGrab,
-                               std::unique_ptr<NotchRootPresenter> presenter,
+X11NotchWindow::X11NotchWindow(QQmlEngine& engine, std::unique_ptr<NotchRootPresenter> presenter,
                                std::unique_ptr<DropLanesPresenter> dropLanes, RudaScreen ruda,
                                const X11DropSupport* drops)
-    : m_engine(engine), m_escapeGrab(escapeGrab), m_ruda(std::move(ruda)), m_presenter(std::move(presenter)),
+    : m_engine(engine), m_ruda(std::move(ruda)), m_presenter(std::move(presenter)),
       m_dropLanes(std::move(dropLanes)) {
     setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
     QSurfaceFormat format = this->format();
@@ -91,7 +89,6 @@ X11NotchWindow::X11NotchWindow(QQmlEngine& engine, X11EscapeKeyGrab& escapeGrab,
 }
 
 X11NotchWindow::~X11NotchWindow() {
-    m_escapeGrab.release(*this);
     delete m_root;
 }
 
@@ -158,14 +155,6 @@ void X11NotchWindow::resignKey() {
     // Focus the user has moved elsewhere meanwhile stays where it is.
     if (previous && X11WindowTraits::keyboardFocus() == winId()) {
         X11WindowTraits::giveKeyboardFocus(*previous);
-    }
-}
-
-void X11NotchWindow::setTakesEscape(bool takes) {
-    if (takes) {
-        m_escapeGrab.hold(*this);
-    } else {
-        m_escapeGrab.release(*this);
     }
 }
 

@@ -20,7 +20,6 @@ class DropIntake;
 class DropLanesPresenter;
 class NotchRootPresenter;
 class X11DragSourceFilter;
-class X11EscapeKeyGrab;
 
 // One screen's notch window on X11: the notch's root view in a frameless window above everything,
 // on every workspace and out of the taskbar, that takes keyboard focus only when asked to. Only the
@@ -29,13 +28,12 @@ class X11EscapeKeyGrab;
 class X11NotchWindow final : public QQuickWindow, public NotchPanelWindow {
     Q_OBJECT
 public:
-    // `engine` and `escapeGrab` must outlive the window. Without a lanes presenter the notch shows
+    // `engine` must outlive the window. Without a lanes presenter the notch shows
     // nothing in that state; without drop support it takes no file drags. Of the screen's Desk, a
     // missing drawer presenter leaves the drawer empty, a missing shelf the Tray tab, and a missing
     // media card the expanded now-playing state shows the bare outline. The window keeps the Desk's
     // actions, which its drawer's views call, until those views are gone.
-    X11NotchWindow(QQmlEngine& engine, X11EscapeKeyGrab& escapeGrab,
-                   std::unique_ptr<NotchRootPresenter> presenter,
+    X11NotchWindow(QQmlEngine& engine, std::unique_ptr<NotchRootPresenter> presenter,
                    std::unique_ptr<DropLanesPresenter> dropLanes, RudaScreen ruda,
                    const X11DropSupport* drops);
     ~X11NotchWindow() override;
@@ -46,7 +44,6 @@ public:
     void orderOut() override;
     void makeKeyAndOrderFront() override;
     void resignKey() override;
-    void setTakesEscape(bool takes) override;
     bool hasTextFocus() const override;
     void clearTextFocus() override;
     void setTextFocusHandler(std::function<void(bool)> handler) override;
@@ -105,7 +102,6 @@ private:
     void releaseMemory();
 
     QQmlEngine& m_engine;
-    X11EscapeKeyGrab& m_escapeGrab;
     // Declared first, so its actions go after every presenter that calls them.
     RudaScreen m_ruda;
     std::unique_ptr<NotchRootPresenter> m_presenter;

@@ -12,7 +12,6 @@
 #include "VumoNotch/desk/tray/PreviewPanel.h"
 #include "VumoNotch/desk/tray/TrayShelfEnvironment.h"
 #include "VumoNotch/views/HelpTipWindow.h"
-#include "VumoNotch/window/X11EscapeKeyGrab.h"
 #include "VumoNotch/window/X11NotchPanelFactory.h"
 #include "VumoNotch/window/X11NotchWindow.h"
 #include "VumoNotch/window/X11WindowTraits.h"
@@ -34,7 +33,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QQuickItem>
 #include <QTemporaryDir>
 #include <QWindow>
@@ -42,7 +40,6 @@
 #include <gtest/gtest.h>
 
 #include <xcb/xcb.h>
-#include <xcb/xcb_keysyms.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -505,8 +502,10 @@ TEST_P(NotchWindows, APointerRestingOnTheNotchChangesItOnce) {
 }
 
 // A drawer opened by hover leaves the keyboard with the window the user types in, until a field of it
-// asks for the keyboard or a click lands in it; one opened by a click takes the keyboard. Escape closes
-// the drawer either way, and the keyboard goes back to the user's window.
+// asks for the keyboard or a click lands in it; one opened by a click takes the keyboard. A drawer
+// holding the keyboard closes on Escape and gives the keyboard back to the user's window. While the
+// user's window has the keyboard, hover-opened or activated again after a click, Escape is that
+// window's, and the drawer closes on a click outside it.
 TEST_P(NotchWindows, TheDrawerTakesTheKeyboardWhenClickedOpenOrTypedInAndGivesItBack) {
     struct Row {
         const char* name;
@@ -514,21 +513,29 @@ TEST_P(NotchWindows, TheDrawerTakesTheKeyboardWhenClickedOpenOrTypedInAndGivesIt
         bool byClick;
         bool asksForTheKeyboard;
         bool clickedInside;
+        // The user's window is activated again after opening, as Alt+Tab does.
+        bool userWindowActivated;
         // Typed after closing; each row types its own letters.
         QString typed;
     };
     const Row rows[] = {
-        {"opened by a click", "{}", true, false, false, "abc"},
-        {"opened by hover", R"({"expandOnHover": true})", false, false, false, "def"},
-        {"opened by hover, then a field asks", R"({"expandOnHover": true})", false, true, false, "ghi"},
-        {"opened by hover, then clicked inside", R"({"expandOnHover": true})", false, false, true, "jkl"},
+        {"opened by a click", "{}", true, false, false, false, "abc"},
+        {"opened by hover", R"({"expandOnHover": true})", false, false, false, false, "def"},
+        {"opened by hover, then a field asks", R"({"expandOnHover": true})", false, true, false, false,
+         "ghi"},
+        {"opened by hover, then clicked inside", R"({"expandOnHover": true})", false, false, true, false,
+         "jkl"},
+        {"opened by a click, then the user's window activated", "{}", true, false, false, true, "mno"},
     };
     session.startKeyRecorder(100, 300, 300, 200);
+    const QString recorder =
+        session.run("/usr/bin/xdotool", {"search", "--name", "key-recorder"}).section('\n', 0, 0).trimmed();
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         session.moveMouse(300, 600);
         start(row.defaults);
         ASSERT_TRUE(session.keyRecorderHasFocus());
+        const qsizetype escapesBefore = session.recordedKeys().count("Escape");
         const int h = static_cast<int>(content().height);
         if (row.byClick) {
             session.click(756, h / 2);
@@ -544,18 +551,32 @@ TEST_P(NotchWindows, TheDrawerTakesTheKeyboardWhenClickedOpenOrTypedInAndGivesIt
             EXPECT_TRUE(session.keyRecorderHasFocus());
             session.click(756 - 200, h / 2 + 40);
         }
-        if (row.byClick || row.asksForTheKeyboard || row.clickedInside) {
+        const bool holds = row.byClick || row.asksForTheKeyboard || row.clickedInside;
+        if (holds) {
             ASSERT_TRUE(waitUntil([&] { return window(0)->isActive(); }));
         } else {
             EXPECT_TRUE(session.keyRecorderHasFocus());
         }
+        if (row.userWindowActivated) {
+            session.run("/usr/bin/xdotool", {"windowactivate", "--sync", recorder});
+            ASSERT_TRUE(waitUntil([&] { return session.keyRecorderHasFocus(); }));
+        }
         session.run("/usr/bin/xdotool", {"key", "Escape"});
-        ASSERT_TRUE(waitUntil([&] { return model().state() == kit::NotchState::closed(); }));
+        if (holds && !row.userWindowActivated) {
+            ASSERT_TRUE(waitUntil([&] { return model().state() == kit::NotchState::closed(); }));
+            // The Escape that closed the drawer was the notch's alone.
+            EXPECT_EQ(session.recordedKeys().count("Escape"), escapesBefore);
+        } else {
+            EXPECT_TRUE(waitUntil([&] {
+                return session.recordedKeys().count("Escape") == escapesBefore + 1;
+            })) << session.recordedKeys().join(' ').toStdString();
+            EXPECT_TRUE(model().state().isOpen());
+            session.click(250, 400);
+            ASSERT_TRUE(waitUntil([&] { return model().state() == kit::NotchState::closed(); }));
+        }
         session.run("/usr/bin/xdotool", {"type", "--delay", "20", row.typed});
         EXPECT_TRUE(waitUntil([&] { return session.recordedKeys().join("").endsWith(row.typed); }))
             << session.recordedKeys().join(' ').toStdString();
-        // The Escape that closed the drawer was the notch's alone.
-        EXPECT_FALSE(session.recordedKeys().contains("Escape"));
         EXPECT_TRUE(session.keyRecorderHasFocus());
         controller.reset();
         factory.reset();
@@ -616,55 +637,6 @@ TEST(CompositorWatch, FollowsTheCompositingManagerWithoutAskingTheServer) {
     EXPECT_EQ(changes, 1);
     ASSERT_TRUE(session.stopCompositor());
     EXPECT_EQ(changes, 2);
-}
-
-// Escape grabbed for the open drawer goes to another window of ours that has the keyboard, such as
-// the preview: also when it is pressed before Qt has heard that that window took the keyboard.
-TEST(EscapeKeyGrab, GoesToOurWindowThatHasTheKeyboardEvenBeforeQtHearsOfIt) {
-    X11Session session;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    ASSERT_NE(x11, nullptr);
-    xcb_connection_t* c = x11->connection();
-    struct KeyWindow : QWindow {
-        int escapes = 0;
-        void keyPressEvent(QKeyEvent* event) override { escapes += event->key() == Qt::Key_Escape ? 1 : 0; }
-    };
-    KeyWindow drawer;
-    KeyWindow preview;
-    for (KeyWindow* window : {&drawer, &preview}) {
-        window->resize(200, 100);
-        window->show();
-    }
-    ASSERT_TRUE(waitUntil([&] { return drawer.isExposed() && preview.isExposed(); }));
-    X11EscapeKeyGrab grab;
-    grab.hold(drawer);
-    // The drawer has the keyboard, as one clicked open does, and Qt knows it.
-    xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, static_cast<xcb_window_t>(drawer.winId()),
-                        XCB_CURRENT_TIME);
-    xcb_flush(c);
-    ASSERT_TRUE(waitUntil([&] { return QGuiApplication::focusWindow() == &drawer; }));
-
-    // The server gives the preview the keyboard; no event is read before the press comes.
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, static_cast<xcb_window_t>(preview.winId()),
-                        XCB_CURRENT_TIME);
-    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-    ASSERT_EQ(QGuiApplication::focusWindow(), &drawer);
-    std::unique_ptr<xcb_key_symbols_t, decltype(&xcb_key_symbols_free)> symbols(xcb_key_symbols_alloc(c),
-                                                                                &xcb_key_symbols_free);
-    std::unique_ptr<xcb_keycode_t, decltype(&std::free)> codes(
-        xcb_key_symbols_get_keycode(symbols.get(), 0xff1b), &std::free);
-    ASSERT_NE(codes, nullptr);
-    xcb_key_press_event_t press{};
-    press.response_type = XCB_KEY_PRESS;
-    press.detail = *codes;
-    press.root = root;
-    press.event = root;
-    EXPECT_TRUE(grab.nativeEventFilter("xcb_generic_event_t", &press, nullptr));
-    EXPECT_EQ(preview.escapes, 1);
-    EXPECT_EQ(drawer.escapes, 0);
-
-    grab.release(drawer);
 }
 
 // A pill that came and went leaves freed heap behind, as the drawer does: the notch hands memory back a

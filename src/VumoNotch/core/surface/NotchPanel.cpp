@@ -63,14 +63,6 @@ void NotchPanel::holdKeyboardWhileOpen(bool hold) {
     requestKeyboardFocus(hold);
 }
 
-void NotchPanel::takeEscape(bool takes) {
-    if (takes == m_takesEscape) {
-        return;
-    }
-    m_takesEscape = takes;
-    m_window->setTakesEscape(takes);
-}
-
 void NotchPanel::setDrawnBottomRadius(double radius) {
     if (radius == m_drawnBottomRadius) {
         return;

@@ -50,8 +50,6 @@ public:
     // among it, reaches the drawer and not the window they worked in before; letting go gives the
     // keyboard back.
     void holdKeyboardWhileOpen(bool hold);
-    // Takes Escape, without the keyboard, or lets it go when this changes.
-    void takeEscape(bool takes);
 
     double drawnBottomRadius() const { return m_drawnBottomRadius; }
     // Re-places the glow when the radius changes.
@@ -84,7 +82,6 @@ private:
     kit::Size m_drawnCanvas = startCanvas;
     bool m_keyboardFocusRequested = false;
     bool m_keyboardHeldWhileOpen = false;
-    bool m_takesEscape = false;
     double m_drawnBottomRadius;
     bool m_backdropEnabled = true;
     bool m_backdropWantedByState = false;

@@ -29,9 +29,6 @@ public:
     // back to the window that had it.
     virtual void makeKeyAndOrderFront() = 0;
     virtual void resignKey() = 0;
-    // While on, Escape typed into any window comes to this one as a key press, and the window that
-    // has the keyboard keeps it: an open notch closes on Escape without taking focus.
-    virtual void setTakesEscape(bool takes) = 0;
     // A text field of the notch's views holds the keyboard.
     virtual bool hasTextFocus() const = 0;
     // The text field that holds the keyboard lets it go.

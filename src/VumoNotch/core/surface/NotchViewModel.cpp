@@ -79,9 +79,8 @@ void NotchViewModel::send(const kit::NotchEvent& event) {
         tellDrawnSize();
         resizeWindow(next);
         if (NotchPanel* panel = m_panel.data()) {
-            // The open drawer takes Escape without the keyboard. A hover leaves the keyboard with the
-            // user's window until one of the drawer's text fields is used; a click takes it.
-            panel->takeEscape(next.isOpen());
+            // A hover leaves the keyboard, Escape included, with the user's window until one of the
+            // drawer's text fields is used or a click lands in it; a click that opens it takes it.
             if (!next.isOpen()) {
                 panel->holdKeyboardWhileOpen(false);
             } else if (entersDrawer && event.tag() == kit::NotchEvent::Tag::click) {

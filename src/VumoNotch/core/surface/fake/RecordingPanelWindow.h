@@ -9,7 +9,7 @@
 namespace vumo::app {
 
 // A notch window that keeps what it was told: the last frame and interactive rectangle, whether it
-// is shown, may take the keyboard or takes Escape, its drag settings and handlers, and every call in
+// is shown, may take the keyboard, its drag settings and handlers, and every call in
 // order. A test plays a text field taking the keyboard with setTextFocus().
 class RecordingPanelWindow final : public NotchPanelWindow {
 public:
@@ -34,10 +34,6 @@ public:
     void resignKey() override {
         key = false;
         record("resignKey");
-    }
-    void setTakesEscape(bool takes) override {
-        takesEscape = takes;
-        record(takes ? "takeEscape" : "releaseEscape");
     }
 
     bool hasTextFocus() const override { return textFocus; }
@@ -80,7 +76,6 @@ public:
     NotchMenuProvider contextMenuProvider;
     bool visible = false;
     bool key = false;
-    bool takesEscape = false;
     NotchDragHandlers dragHandlers;
     bool armed = false;
     bool sourcing = false;
