@@ -171,6 +171,18 @@ TEST_F(NotchPanelTest, ADrawerHoldingTheKeyboardKeepsItWhenAFieldLetsGo) {
     EXPECT_EQ(window->calls, (std::vector<std::string>{"makeKeyAndOrderFront", "resignKey"}));
 }
 
+// The user may have gone to another window while the drawer held the keyboard: each press in the
+// drawer asks for it again, and closing gives it back once.
+TEST_F(NotchPanelTest, EveryHoldOfAnOpenDrawerAsksForTheKeyboardAgain) {
+    panel->holdKeyboardWhileOpen(true);
+    panel->holdKeyboardWhileOpen(true);
+    EXPECT_TRUE(window->key);
+    panel->holdKeyboardWhileOpen(false);
+    panel->holdKeyboardWhileOpen(false);
+    EXPECT_EQ(window->calls,
+              (std::vector<std::string>{"makeKeyAndOrderFront", "makeKeyAndOrderFront", "resignKey"}));
+}
+
 TEST(NotchBackdropTest, DrawsOnlyWhenTheSizeBottomRadiusOrScaleChanges) {
     GlowPictureCache cache;
     auto owned = std::make_unique<RecordingBackdropWindow>();

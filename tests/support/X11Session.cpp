@@ -265,6 +265,13 @@ bool X11Session::keyRecorderHasFocus() {
            run("/usr/bin/xdotool", {"getwindowfocus"}).trimmed() == m_keyRecorderId;
 }
 
+bool X11Session::keyboardIn(const QStringList& criteria, const std::function<bool(const QRect&)>& placed) {
+    const QString focus = run("/usr/bin/xdotool", {"getwindowfocus"}).trimmed();
+    const auto windows = visibleWindows(criteria);
+    const auto found = windows.find(focus);
+    return found != windows.end() && (!placed || placed(found->second));
+}
+
 QImage X11Session::screenshot(const QString& shotName) {
     const QDir shots(qEnvironmentVariable("VUMO_BUILD_DIR", QDir::currentPath()) + "/x11-shots");
     shots.mkpath(".");

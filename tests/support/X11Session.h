@@ -76,6 +76,9 @@ public:
     QStringList recordedKeys();
     // Whether the key recorder holds the keyboard focus.
     bool keyRecorderHasFocus();
+    // Whether the window that holds the keyboard focus is a visible one that `xdotool search` finds
+    // with these criteria, placed where `placed`, if given, accepts.
+    bool keyboardIn(const QStringList& criteria, const std::function<bool(const QRect&)>& placed = {});
 
     // The root window now, saved as $VUMO_BUILD_DIR/x11-shots/<name>.png.
     QImage screenshot(const QString& name);

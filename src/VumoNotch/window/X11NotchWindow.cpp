@@ -146,7 +146,13 @@ void X11NotchWindow::makeKeyAndOrderFront() {
     if (!menuShowing()) {
         X11WindowTraits::raiseBelowHelpTip(*this);
     }
-    requestActivate();
+    if (focus == winId()) {
+        return;
+    }
+    // Asked as of the press, not of the latest time Qt has seen on any event: a drop of a Tray chip
+    // into a file manager hands Qt a time far ahead of the server's clock, which Qt keeps, and the
+    // server then turns down every request made with it as one from the future.
+    X11WindowTraits::takeKeyboardFocus(*this, m_pressTime);
 }
 
 void X11NotchWindow::resignKey() {
@@ -293,7 +299,7 @@ bool X11NotchWindow::event(QEvent* event) {
         return true;
     }
     if (type == QEvent::MouseButtonPress) {
-        // While the press is the latest event, so that the server takes its time for the focus.
+        m_pressTime = static_cast<std::uint32_t>(static_cast<QMouseEvent*>(event)->timestamp());
         m_presenter->pressed();
     }
     if (type == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {

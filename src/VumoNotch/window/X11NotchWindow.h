@@ -115,6 +115,9 @@ private:
     bool m_reportedTextFocus = false;
     // The window that had the keyboard before this one took it, to hand it back.
     std::optional<std::uint32_t> m_previousFocus;
+    // The server time of the latest press on the window, the user's act that the keyboard is taken
+    // for; 0 before the first.
+    std::uint32_t m_pressTime = 0;
     NotchMenuProvider m_contextMenuProvider;
     std::unique_ptr<DropLanesPresenter> m_dropLanes;
     // A view popped up its own menu while the current press was delivered.

@@ -1,5 +1,6 @@
 #include "VumoNotch/window/X11WindowTraits.h"
 
+#include "VumoNotch/support/Logging.h"
 #include "VumoNotch/views/HelpTipWindow.h"
 #include "VumoPlatform/support/Xcb.h"
 #include "VumoPlatform/support/XcbSelectionWatch.h"
@@ -172,6 +173,20 @@ void X11WindowTraits::giveKeyboardFocus(std::uint32_t window) {
     if (error) {
         xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_CURRENT_TIME);
         xcb_flush(c);
+    }
+}
+
+void X11WindowTraits::takeKeyboardFocus(QWindow& window, std::uint32_t time) {
+    xcb_connection_t* c = connection();
+    if (c == nullptr) {
+        return;
+    }
+    // Checked, so that a window not yet mapped costs an error reply rather than a warning from Qt.
+    const Reply<xcb_generic_error_t> refused(xcb_request_check(
+        c, xcb_set_input_focus_checked(c, XCB_INPUT_FOCUS_PARENT, static_cast<xcb_window_t>(window.winId()),
+                                       time != 0 ? time : XCB_CURRENT_TIME)));
+    if (refused) {
+        qCDebug(notchLog, "the keyboard focus was refused: error %d", int(refused->error_code));
     }
 }
 

@@ -41,6 +41,10 @@ public:
     // Gives the keyboard focus to an X window; one that is gone or unmapped leaves it with the
     // window under the pointer instead.
     static void giveKeyboardFocus(std::uint32_t window);
+    // Gives the keyboard focus to one of our windows that bypasses the window manager, as of `time`,
+    // the server time of the user's act that asked for it (0: now). The server refuses a request older
+    // than the latest change of focus, so a later click elsewhere keeps the keyboard there.
+    static void takeKeyboardFocus(QWindow& window, std::uint32_t time);
 
     // Raises `window` over the others, and a help tip that shows over it; under a window manager,
     // through it.

@@ -92,6 +92,13 @@ protected:
                      : ::testing::AssertionFailure() << "the header reads \"" << read << "\"";
     }
 
+    // Whether the notch's own window, hanging from the top edge, holds the keyboard focus.
+    bool notchHasKeyboard() {
+        return session.keyboardIn({"--class", "VumoNotch"},
+                                  [](const QRect& frame) { return frame.top() == 0; });
+    }
+    bool settingsHasKeyboard() { return session.keyboardIn({"--name", "VumoNotch Settings"}); }
+
     X11Session session;
     NotchApplication app;
 };
@@ -287,11 +294,13 @@ TEST_F(SettingsWindowOnX11, CtrlCommaAndCtrlQWorkInTheDeskAClickOpened) {
     ASSERT_TRUE(opened) << "Ctrl+, in the Desk opens the settings";
     EXPECT_TRUE(headerReads("general", "settings-from-desk"));
 
-    // The settings window, which took the keyboard, closes, Escape closes the Desk, and a click opens
-    // it again with the keyboard.
+    // The settings window, which took the keyboard, closes; a click in the Desk takes the keyboard
+    // back and Escape closes it, and a click opens it again with the keyboard.
     session.run("/usr/bin/xdotool", {"key", "ctrl+w"});
     ASSERT_TRUE(waitUntil([&] { return settingsWindows().empty(); }));
     if (app.lastState() == "open") {
+        session.click(app.centre() - 250, 20);
+        ASSERT_TRUE(waitUntil([&] { return notchHasKeyboard(); }));
         session.run("/usr/bin/xdotool", {"key", "Escape"});
         ASSERT_TRUE(waitUntil([&] { return app.lastState() != "open"; })) << app.lastState().toStdString();
     }
@@ -299,6 +308,53 @@ TEST_F(SettingsWindowOnX11, CtrlCommaAndCtrlQWorkInTheDeskAClickOpened) {
     session.run("/usr/bin/xdotool", {"key", "ctrl+q"});
     EXPECT_TRUE(app.process().waitForFinished(15000)) << "Ctrl+Q in the Desk quits";
     EXPECT_EQ(app.process().exitStatus(), QProcess::NormalExit);
+}
+
+// A click that opens the Desk, or lands in it while it is open, takes the keyboard from whichever
+// window has it, the settings window included; what is typed next reaches the notch, none of it the
+// user's editor.
+TEST_F(SettingsWindowOnX11, AClickOpeningOrInsideTheDeskTakesTheKeyboardFromAnyWindow) {
+    session.startKeyRecorder(1000, 650, 400, 250);
+    ASSERT_TRUE(app.launch());
+    const auto clickOpen = [&] {
+        session.click(app.centre(), 4);
+        return waitUntil([&] { return app.lastState() == "open"; });
+    };
+    ASSERT_TRUE(clickOpen()) << app.lastState().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return notchHasKeyboard(); }));
+
+    // The settings window takes the keyboard and keeps it under a click; a click on the notch then
+    // takes it back, and the Desk shows.
+    session.run("/usr/bin/xdotool", {"key", "ctrl+comma"});
+    const auto opened = shownWindow();
+    ASSERT_TRUE(opened);
+    session.click(opened->content.x() + 500, opened->content.y() + 400);
+    ASSERT_TRUE(waitUntil([&] { return settingsHasKeyboard(); }));
+    if (app.lastState() == "open") {
+        session.click(app.centre() - 250, 20);
+    } else {
+        ASSERT_TRUE(clickOpen()) << app.lastState().toStdString();
+    }
+    EXPECT_TRUE(waitUntil([&] { return notchHasKeyboard(); }))
+        << session.run("/usr/bin/xdotool", {"getwindowfocus", "getwindowname"}).toStdString();
+
+    // Settings again from the open Desk, closed with Ctrl+W: the keyboard goes back to the editor, and
+    // a click inside the Desk, still open, takes it.
+    session.run("/usr/bin/xdotool", {"key", "ctrl+comma"});
+    ASSERT_TRUE(waitUntil([&] { return settingsHasKeyboard(); }));
+    session.run("/usr/bin/xdotool", {"key", "ctrl+w"});
+    ASSERT_TRUE(waitUntil([&] { return settingsWindows().empty(); }));
+    if (!session.keyRecorderHasFocus()) {
+        session.run("/usr/bin/xdotool", {"search", "--name", "key-recorder", "windowactivate", "--sync"});
+    }
+    ASSERT_TRUE(waitUntil([&] { return session.keyRecorderHasFocus(); }));
+    ASSERT_EQ(app.lastState(), "open");
+    session.click(app.centre() - 250, 20);
+    EXPECT_TRUE(waitUntil([&] { return notchHasKeyboard(); }))
+        << session.run("/usr/bin/xdotool", {"getwindowfocus", "getwindowname"}).toStdString();
+    session.run("/usr/bin/xdotool", {"type", "--delay", "20", "xyz"});
+    QThread::msleep(300);
+    EXPECT_TRUE(session.recordedKeys().isEmpty()) << session.recordedKeys().join(' ').toStdString();
 }
 
 } // namespace

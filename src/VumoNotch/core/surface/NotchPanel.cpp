@@ -60,6 +60,10 @@ void NotchPanel::requestKeyboardFocus(bool requested) {
 
 void NotchPanel::holdKeyboardWhileOpen(bool hold) {
     m_keyboardHeldWhileOpen = hold;
+    if (hold && m_keyboardFocusRequested) {
+        m_window->makeKeyAndOrderFront();
+        return;
+    }
     requestKeyboardFocus(hold);
 }
 

@@ -48,7 +48,8 @@ public:
     void requestKeyboardFocus(bool requested);
     // A drawer the user clicked open holds the keyboard until it closes, so that what they type, Ctrl+V
     // among it, reaches the drawer and not the window they worked in before; letting go gives the
-    // keyboard back.
+    // keyboard back. Each hold asks for the keyboard again: a click in the open drawer takes it back
+    // from whichever window the user went to meanwhile.
     void holdKeyboardWhileOpen(bool hold);
 
     double drawnBottomRadius() const { return m_drawnBottomRadius; }

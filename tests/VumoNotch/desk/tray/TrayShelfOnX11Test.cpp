@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUrl>
@@ -166,6 +167,12 @@ protected:
         return !active.isEmpty() && windowsNamed(name).contains(active);
     }
 
+    // Whether the notch's own window, hanging from the top edge, holds the keyboard focus.
+    bool notchHasKeyboard() {
+        return session.keyboardIn({"--class", "VumoNotch"},
+                                  [](const QRect& frame) { return frame.top() == 0; });
+    }
+
     // The letters and digits read in `area` of a new screenshot: small punctuation reads unreliably.
     QString readLetters(const QString& name, const QRect& area) {
         QString read = vumo::test::ocrText(session.screenshot(name), area).toLower();
@@ -223,6 +230,26 @@ protected:
         }
     }
 
+    // pcmanfm on the target folder. It opens at the screen's top left corner, over the drawer's left
+    // end; once shown it moves below the drawer, where `dropSpot` lies in its folder view.
+    void startFileManager() {
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert("NO_AT_BRIDGE", "1");
+        env.insert("GTK_A11Y", "none");
+        fileViewer.setProcessEnvironment(env);
+        fileViewer.start("/usr/bin/pcmanfm", {target.path()});
+        ASSERT_TRUE(fileViewer.waitForStarted(5000));
+        QString viewer;
+        ASSERT_TRUE(waitUntil([&] {
+            viewer =
+                vumo::test::runTool("/usr/bin/xdotool", {"search", "--onlyvisible", "--class", "pcmanfm"})
+                    .output.trimmed();
+            return !viewer.isEmpty();
+        }));
+        session.run("/usr/bin/xdotool", {"windowmove", viewer.section('\n', 0, 0), "0", "300"});
+        QThread::msleep(500);
+    }
+
     qsizetype sourcingLines(bool sourcing) {
         return NotchApplication::countLogged(sourcing ? "tray drag sourcing=true"
                                                       : "tray drag sourcing=false");
@@ -237,6 +264,7 @@ protected:
     NotchApplication app;
     QProcess fileViewer;
     Tiles tiles;
+    const QPoint dropSpot{300, 560};
 };
 
 TEST_P(TrayShelfOnX11, PastedFilesShowTheirNamesAClickPreviewsAndTheMenuCopiesAndRevealsTheSelection) {
@@ -337,23 +365,7 @@ TEST_P(TrayShelfOnX11, PastedFilesShowTheirNamesAClickPreviewsAndTheMenuCopiesAn
 TEST_P(TrayShelfOnX11, ChipsDragIntoAFileManagerCopyingOrWithAltMovingAndNeverBackOntoTheNotch) {
     // Pasted before the file manager starts, which would take the keyboard.
     ASSERT_NO_FATAL_FAILURE(pasteOntoTheTray({photo, notes}));
-    // pcmanfm opens at the screen's top left corner, over the drawer's left end; once shown it moves
-    // below the drawer.
-    auto env = QProcessEnvironment::systemEnvironment();
-    env.insert("NO_AT_BRIDGE", "1");
-    env.insert("GTK_A11Y", "none");
-    fileViewer.setProcessEnvironment(env);
-    fileViewer.start("/usr/bin/pcmanfm", {target.path()});
-    ASSERT_TRUE(fileViewer.waitForStarted(5000));
-    QString viewer;
-    ASSERT_TRUE(waitUntil([&] {
-        viewer = vumo::test::runTool("/usr/bin/xdotool", {"search", "--onlyvisible", "--class", "pcmanfm"})
-                     .output.trimmed();
-        return !viewer.isEmpty();
-    }));
-    session.run("/usr/bin/xdotool", {"windowmove", viewer.section('\n', 0, 0), "0", "300"});
-    QThread::msleep(500);
-    const QPoint dropSpot(300, 560);
+    ASSERT_NO_FATAL_FAILURE(startFileManager());
 
     // A plain drag copies: the file arrives and the chip stays.
     openDrawer();
@@ -402,6 +414,36 @@ TEST_P(TrayShelfOnX11, ChipsDragIntoAFileManagerCopyingOrWithAltMovingAndNeverBa
     EXPECT_TRUE(waitUntil([&] { return sourcingLines(false) == 3; }))
         << NotchApplication::logText().toStdString();
     EXPECT_EQ(sourcingLines(true), 3);
+}
+
+// A drag into a file manager that took the drop leaves the notch as it was: a click that opens the
+// drawer later takes the keyboard from the window the user typed in, and what they type next reaches
+// the notch, none of it that window.
+TEST_P(TrayShelfOnX11, AClickOpeningTheDrawerAfterADragIntoAFileManagerTakesTheKeyboard) {
+    ASSERT_NO_FATAL_FAILURE(pasteOntoTheTray({photo}));
+    ASSERT_NO_FATAL_FAILURE(startFileManager());
+    session.startKeyRecorder(1000, 600, 400, 300);
+    openDrawer();
+    drag(chip(0), dropSpot, false);
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(target.filePath("photo.png")); }))
+        << app.output().toStdString();
+
+    for (const QString& typed : {QStringLiteral("abc"), QStringLiteral("def")}) {
+        SCOPED_TRACE(typed.toStdString());
+        // The user clicks back into their window, which closes the drawer, then clicks the notch.
+        session.click(1200, 750);
+        ASSERT_TRUE(waitUntil([&] { return session.keyRecorderHasFocus(); }));
+        ASSERT_TRUE(waitUntil([&] { return app.lastState() != "open"; })) << app.lastState().toStdString();
+        // Once the notch has shrunk back under the pointer.
+        QThread::msleep(600);
+        openDrawer();
+        EXPECT_TRUE(waitUntil([&] { return notchHasKeyboard(); }))
+            << session.run("/usr/bin/xdotool", {"getwindowfocus", "getwindowname"}).toStdString();
+        session.run("/usr/bin/xdotool", {"type", "--delay", "20", typed});
+        QThread::msleep(300);
+        const QStringList astray = session.recordedKeys().filter(QRegularExpression("^[a-z]$"));
+        EXPECT_TRUE(astray.isEmpty()) << astray.join(' ').toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktop, TrayShelfOnX11, testing::Bool(),
