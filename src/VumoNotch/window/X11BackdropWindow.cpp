@@ -68,6 +68,11 @@ void X11BackdropWindow::orderOut() {
     hide();
 }
 
+void X11BackdropWindow::resizeEvent(QResizeEvent* event) {
+    QRasterWindow::resizeEvent(event);
+    update();
+}
+
 void X11BackdropWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
