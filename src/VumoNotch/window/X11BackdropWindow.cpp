@@ -19,6 +19,9 @@ X11BackdropWindow::X11BackdropWindow() : m_fade(this, "opacity") {
     setFormat(format);
     new X11DesktopPart(*this);
     create();
+    // A picture painted just before the window shrank, as it follows the drawer down to a card, would
+    // otherwise stay cut beside the new shape.
+    X11WindowTraits::redrawWholeOnResize(*this);
 }
 
 void X11BackdropWindow::setFrame(const kit::Rect& frame) {
@@ -66,11 +69,6 @@ void X11BackdropWindow::orderFront() {
 
 void X11BackdropWindow::orderOut() {
     hide();
-}
-
-void X11BackdropWindow::resizeEvent(QResizeEvent* event) {
-    QRasterWindow::resizeEvent(event);
-    update();
 }
 
 void X11BackdropWindow::paintEvent(QPaintEvent*) {

@@ -27,9 +27,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    // The server keeps the old picture's top left corner when the window shrinks, and sends no
-    // expose for it: a picture painted at the size before would stay, cut, beside the new shape.
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QImage m_picture;
