@@ -11,6 +11,7 @@
 #include "VumoNotch/views/EngineMemory.h"
 #include "VumoNotch/views/NotchRootPresenter.h"
 #include "VumoNotch/window/PopupMenu.h"
+#include "VumoNotch/window/ScrollsAt.h"
 #include "VumoNotch/window/WindowContent.h"
 #include "VumoNotch/window/X11DesktopPart.h"
 #include "VumoNotch/window/X11DragSourceFilter.h"
@@ -460,7 +461,7 @@ void X11NotchWindow::wheelEvent(QWheelEvent* event) {
     // only what no list takes becomes the notch's swipes.
     event->ignore();
     QQuickWindow::wheelEvent(event);
-    if (event->isAccepted() || scrollsAt(event->position())) {
+    if (event->isAccepted() || scrollsAt(*contentItem(), event->position())) {
         event->accept();
         return;
     }
@@ -472,22 +473,6 @@ void X11NotchWindow::wheelEvent(QWheelEvent* event) {
         NotchWheelStep::from(event->angleDelta(), event->pixelDelta(), event->inverted(), touchpad),
         event->phase());
     event->accept();
-}
-
-bool X11NotchWindow::scrollsAt(QPointF scenePosition) const {
-    // Either way: a row turns the wheel's up and down into sideways scrolling, and while it animates
-    // it may leave a step to the window.
-    QQuickItem* item = contentItem();
-    while (item != nullptr) {
-        const QPointF local = item->mapFromScene(scenePosition);
-        item = item->childAt(local.x(), local.y());
-        if (item != nullptr && item->inherits("QQuickFlickable") &&
-            (item->property("contentHeight").toDouble() > item->height() + 0.5 ||
-             item->property("contentWidth").toDouble() > item->width() + 0.5)) {
-            return true;
-        }
-    }
-    return false;
 }
 
 void X11NotchWindow::updateShapes() {

@@ -88,8 +88,6 @@ private:
     void updateShapes();
     // Moves and resizes the window to the frame last asked for, or larger while a wheel spin holds.
     void place();
-    // Whether a list under the point can scroll at all: the wheel over it is never a swipe.
-    bool scrollsAt(QPointF scenePosition) const;
     // Reports text focus once the focus change under way has settled.
     void checkTextFocusSoon();
     // X11 reports no motion when the window moves or resizes under a still pointer, and Qt Quick
