@@ -20,7 +20,15 @@ void AppActions::toggleRuda() {
     if (model == nullptr) {
         return;
     }
-    model->send(model->state().isOpen() ? kit::NotchEvent::forceClose() : kit::NotchEvent::click());
+    if (model->state().isOpen()) {
+        model->send(kit::NotchEvent::forceClose());
+        return;
+    }
+    // A hidden notch first shows again, so that the Desk opens as asked.
+    if (model->state() == kit::NotchState::hidden()) {
+        model->send(kit::NotchEvent::click());
+    }
+    model->send(kit::NotchEvent::click());
 }
 
 void AppActions::showRuda() {

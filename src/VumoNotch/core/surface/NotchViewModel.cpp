@@ -255,9 +255,8 @@ double NotchViewModel::rudaHeight() const {
 }
 
 kit::Rect NotchViewModel::interactiveRect(double width) const {
-    if (m_state.tag() == Tag::hidden) {
-        return {};
-    }
+    // Hidden, the notch keeps its canvas, a strip along the top edge, to take the click or the wheel
+    // that brings it back.
     const kit::Size canvas = currentCanvasSize();
     return {{(width - canvas.width) / 2, 0}, canvas};
 }
@@ -482,8 +481,11 @@ void NotchViewModel::pressed() {
     }
 }
 
-void NotchViewModel::scrolled(double dx, double dy, int qtPhase) {
-    handleScroll(dx, dy, swipePhase(static_cast<Qt::ScrollPhase>(qtPhase)));
+void NotchViewModel::scrolled(const NotchWheelStep& step, int qtPhase) {
+    if (step.discrete && m_state.isOpen()) {
+        return;
+    }
+    handleScroll(step.dx, step.dy, swipePhase(static_cast<Qt::ScrollPhase>(qtPhase)));
 }
 
 void NotchViewModel::transport(const QString& command) {
