@@ -10,8 +10,11 @@ namespace vumo::app {
 
 namespace {
 
-bool listedByWindowManager(Qt::WindowType type) {
-    return type == Qt::Window || type == Qt::Dialog;
+// A window that bypasses the window manager is none of its windows: the status item's icon that a
+// panel's system tray embeds is one, and hiding it would take it out of the tray for good.
+bool listedByWindowManager(Qt::WindowFlags flags) {
+    const auto type = Qt::WindowType(int(flags & Qt::WindowType_Mask));
+    return (type == Qt::Window || type == Qt::Dialog) && !flags.testFlag(Qt::BypassWindowManagerHint);
 }
 
 } // namespace
@@ -55,12 +58,12 @@ bool ApplicationKeys::eventFilter(QObject* watched, QEvent* event) {
 void ApplicationKeys::hideWindows() {
     // Widgets first, through the widget, so that a dialog's own loop ends as with its close button.
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget->isVisible() && listedByWindowManager(widget->windowType())) {
+        if (widget->isVisible() && listedByWindowManager(widget->windowFlags())) {
             widget->hide();
         }
     }
     for (QWindow* window : QGuiApplication::topLevelWindows()) {
-        if (window->isVisible() && listedByWindowManager(window->type())) {
+        if (window->isVisible() && listedByWindowManager(window->flags())) {
             window->hide();
         }
     }

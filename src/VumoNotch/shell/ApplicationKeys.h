@@ -17,7 +17,7 @@ public:
                     QObject* parent = nullptr);
 
     // Hides every shown window of ours that a window manager lists as a window or dialog; the notches,
-    // their glow and buddies (tool windows) and pop-ups stay.
+    // their glow and buddies (tool windows), pop-ups and the status item's icon in a system tray stay.
     static void hideWindows();
 
 protected:
