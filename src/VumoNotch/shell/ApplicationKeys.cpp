@@ -17,6 +17,18 @@ bool listedByWindowManager(Qt::WindowFlags flags) {
     return (type == Qt::Window || type == Qt::Dialog) && !flags.testFlag(Qt::BypassWindowManagerHint);
 }
 
+// A menu open when a key acts closes, as it does when one of its entries is chosen.
+void closeMenus() {
+    // Bounded: a menu that refuses to close must not hold the key up.
+    for (int open = 0; open < 8; ++open) {
+        QWidget* popup = QApplication::activePopupWidget();
+        if (popup == nullptr) {
+            return;
+        }
+        popup->close();
+    }
+}
+
 } // namespace
 
 ApplicationKeys::ApplicationKeys(std::function<void()> quit, std::function<void()> openSettings,
@@ -36,7 +48,12 @@ bool ApplicationKeys::eventFilter(QObject* watched, QEvent* event) {
     if ((press->modifiers() & ~Qt::KeypadModifier) != Qt::ControlModifier) {
         return false;
     }
-    switch (press->key()) {
+    const int key = press->key();
+    if (key != Qt::Key_Q && key != Qt::Key_Comma && key != Qt::Key_H) {
+        return false;
+    }
+    closeMenus();
+    switch (key) {
     case Qt::Key_Q:
         if (m_quit) {
             m_quit();

@@ -9,7 +9,7 @@ namespace vumo::app {
 // The application's own keys, which a menu bar would carry elsewhere: Ctrl+Q quits, Ctrl+, opens the
 // settings and Ctrl+H hides the application's windows. They are read off every key press any window of
 // ours receives, the notch's opened Desk and Qt's message boxes and dialogs too, before the window's
-// items see it, so no window has to sign up. Main thread.
+// items see it, so no window has to sign up. A menu open at the press closes first. Main thread.
 class ApplicationKeys final : public QObject {
 public:
     // Watches the whole application while it lives.
