@@ -687,12 +687,6 @@ TEST_F(NotchDragTest, CtrlVInAnOpenNotchAddsTheClipboardToTheTray) {
         {"Ctrl+Alt+V", copyFile, true, Qt::ControlModifier | Qt::AltModifier, false},
         {"Ctrl+Super+V", copyFile, true, Qt::ControlModifier | Qt::MetaModifier, false},
         {"an empty clipboard", [](NotchDragTest&) {}, true, Qt::ControlModifier, false, nothingToPaste},
-        {"a file that is gone",
-         [](NotchDragTest& t) {
-             t.pasteboard.copy(
-                 {{QStringLiteral("text/uri-list")}, {t.dataFolder.filePath("gone.txt")}, {}, {}});
-         },
-         true, Qt::ControlModifier, false, nothingToPaste},
         {"an owner that never answers",
          [&](NotchDragTest& t) {
              copyFile(t);

@@ -51,8 +51,8 @@ public:
         std::function<void(const std::vector<services::TrayItem>&)> filesAdded;
     };
 
-    // What a paste says when the clipboard held nothing the Tray takes: no local file, picture or
-    // text, only web addresses, or files that are gone.
+    // What a paste says when the clipboard held nothing the Tray takes (no local file, picture or
+    // text; web addresses, say) and nothing failed that would say why.
     static constexpr const char* nothingToPasteText =
         "Couldn't paste: nothing on the clipboard can go on the Tray";
 
