@@ -85,8 +85,10 @@ TEST_PACKAGES=(
   postgresql-15 gnome-keyring
   # reading the drawn texts back in the ui tests
   tesseract-ocr tesseract-ocr-eng
-  # a file manager to drag Tray files into
+  # a file manager to drag Tray files into and copy files from
   pcmanfm
+  # a panel's X system tray, which embeds the status item as a window of ours
+  trayer
   # a private PipeWire with a GStreamer test picture published as a camera, for the mirror
   pipewire pipewire-bin wireplumber gstreamer1.0-plugins-base-apps
   # the desktop's own check of the login entry we write

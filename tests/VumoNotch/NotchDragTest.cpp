@@ -1,6 +1,7 @@
 #include "NotchSurfaceFixture.h"
 
 #include "VumoNotch/core/surface/NotchDragArming.h"
+#include "VumoNotch/core/surface/NotchDropRouter.h"
 #include "VumoNotch/core/surface/NotchWindowController.h"
 #include "VumoNotch/core/surface/fake/FakePanelFactory.h"
 #include "VumoPlatform/diagnostics/DiagnosticsLog.h"
@@ -660,6 +661,7 @@ TEST_F(NotchDragTest, CtrlVInAnOpenNotchAddsTheClipboardToTheTray) {
         // What the Tray's banner says afterwards, when it says something.
         QString banner = {};
     };
+    const QString nothingToPaste = QString::fromUtf8(NotchDropRouter::nothingToPasteText);
     const auto copyFile = [](NotchDragTest& t) {
         t.pasteboard.copy(
             {{QStringLiteral("text/uri-list")}, {t.source(QStringLiteral("a.txt")).toLocalFile()}, {}, {}});
@@ -678,13 +680,13 @@ TEST_F(NotchDragTest, CtrlVInAnOpenNotchAddsTheClipboardToTheTray) {
                                 QStringLiteral("https://example.org/"),
                                 {}});
          },
-         true, Qt::ControlModifier, false},
+         true, Qt::ControlModifier, false, nothingToPaste},
         {"from the keypad", copyFile, true, Qt::ControlModifier | Qt::KeypadModifier, true},
         {"another window of the application", copyFile, false, Qt::ControlModifier, false},
         {"Ctrl+Shift+V", copyFile, true, Qt::ControlModifier | Qt::ShiftModifier, false},
         {"Ctrl+Alt+V", copyFile, true, Qt::ControlModifier | Qt::AltModifier, false},
         {"Ctrl+Super+V", copyFile, true, Qt::ControlModifier | Qt::MetaModifier, false},
-        {"an empty clipboard", [](NotchDragTest&) {}, true, Qt::ControlModifier, false},
+        {"an empty clipboard", [](NotchDragTest&) {}, true, Qt::ControlModifier, false, nothingToPaste},
         {"an owner that never answers",
          [&](NotchDragTest& t) {
              copyFile(t);

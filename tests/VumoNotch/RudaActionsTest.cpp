@@ -143,7 +143,7 @@ const ActionRow rows[] = {
                        QStringLiteral("Couldn't paste: the application that copied it didn't answer")}));
      },
      nullptr},
-    {"pasting what the Tray does not take changes nothing and keeps the tab",
+    {"pasting what the Tray does not take adds nothing and says so on the Tray's banner",
      [](RudaActionsTest& t) {
          t.model->send(NotchEvent::click());
          t.desk().pasteIntoTray();
@@ -151,7 +151,10 @@ const ActionRow rows[] = {
      },
      [](RudaActionsTest& t) {
          EXPECT_TRUE(t.tray().items().empty());
-         EXPECT_EQ(t.model->state(), NotchState::open(RudaTab::ruda));
+         EXPECT_EQ(t.model->state(), NotchState::open(RudaTab::tray));
+         EXPECT_EQ(t.hub().pipelineRunner().state().value,
+                   services::PipelineRunState::Value(services::PipelineRunState::Failed{
+                       QString::fromUtf8(NotchDropRouter::nothingToPasteText)}));
      },
      nullptr},
     {"removing items takes each out in order and tells every screen",

@@ -10,8 +10,23 @@ namespace vumo::app {
 
 namespace {
 
-bool listedByWindowManager(Qt::WindowType type) {
-    return type == Qt::Window || type == Qt::Dialog;
+// A window that bypasses the window manager is none of its windows: the status item's icon that a
+// panel's system tray embeds is one, and hiding it would take it out of the tray for good.
+bool listedByWindowManager(Qt::WindowFlags flags) {
+    const auto type = Qt::WindowType(int(flags & Qt::WindowType_Mask));
+    return (type == Qt::Window || type == Qt::Dialog) && !flags.testFlag(Qt::BypassWindowManagerHint);
+}
+
+// A menu open when a key acts closes, as it does when one of its entries is chosen.
+void closeMenus() {
+    // Bounded: a menu that refuses to close must not hold the key up.
+    for (int open = 0; open < 8; ++open) {
+        QWidget* popup = QApplication::activePopupWidget();
+        if (popup == nullptr) {
+            return;
+        }
+        popup->close();
+    }
 }
 
 } // namespace
@@ -33,7 +48,12 @@ bool ApplicationKeys::eventFilter(QObject* watched, QEvent* event) {
     if ((press->modifiers() & ~Qt::KeypadModifier) != Qt::ControlModifier) {
         return false;
     }
-    switch (press->key()) {
+    const int key = press->key();
+    if (key != Qt::Key_Q && key != Qt::Key_Comma && key != Qt::Key_H) {
+        return false;
+    }
+    closeMenus();
+    switch (key) {
     case Qt::Key_Q:
         if (m_quit) {
             m_quit();
@@ -55,12 +75,12 @@ bool ApplicationKeys::eventFilter(QObject* watched, QEvent* event) {
 void ApplicationKeys::hideWindows() {
     // Widgets first, through the widget, so that a dialog's own loop ends as with its close button.
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget->isVisible() && listedByWindowManager(widget->windowType())) {
+        if (widget->isVisible() && listedByWindowManager(widget->windowFlags())) {
             widget->hide();
         }
     }
     for (QWindow* window : QGuiApplication::topLevelWindows()) {
-        if (window->isVisible() && listedByWindowManager(window->type())) {
+        if (window->isVisible() && listedByWindowManager(window->flags())) {
             window->hide();
         }
     }

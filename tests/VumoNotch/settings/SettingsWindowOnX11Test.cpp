@@ -4,7 +4,7 @@
 // keeps its pane and size across closing (Ctrl+W) and its size across launches, while a saved frame
 // it cannot use comes back centred and one too large for the screen, or hanging off it, opens wholly
 // on it. Ctrl+H hides the focused window and Ctrl+Q quits from it; Ctrl+, and Ctrl+Q work in the
-// Desk a click opened too.
+// Desk a click opened too, and Ctrl+, closes the notch's menu when it opens the settings over it.
 #include "SettingsWindowOnScreen.h"
 #include "support/NotchApplication.h"
 #include "support/OcrText.h"
@@ -355,6 +355,31 @@ TEST_F(SettingsWindowOnX11, AClickOpeningOrInsideTheDeskTakesTheKeyboardFromAnyW
     session.run("/usr/bin/xdotool", {"type", "--delay", "20", "xyz"});
     QThread::msleep(300);
     EXPECT_TRUE(session.recordedKeys().isEmpty()) << session.recordedKeys().join(' ').toStdString();
+}
+
+// The menu a right click on the notch pops up takes the keyboard; Ctrl+, there opens the settings and
+// closes the menu, as choosing its "Settings…" would.
+TEST_F(SettingsWindowOnX11, CtrlCommaOverTheNotchsMenuOpensTheSettingsAndClosesTheMenu) {
+    ASSERT_TRUE(app.launch());
+    // Our shown menus: the windows that bypass the window manager, as a menu does, other than the
+    // notch's own tool windows.
+    const auto menusShown = [&] {
+        int menus = 0;
+        for (const auto& [id, frame] : session.visibleWindows({"--class", "VumoNotch"})) {
+            const bool bypasses = vumo::test::runTool("/usr/bin/xwininfo", {"-id", id})
+                                      .output.contains("Override Redirect State: yes");
+            const bool tool = vumo::test::runTool("/usr/bin/xprop", {"-id", id, "_NET_WM_WINDOW_TYPE"})
+                                  .output.contains("_NET_WM_WINDOW_TYPE_UTILITY");
+            menus += bypasses && !tool;
+        }
+        return menus;
+    };
+    session.run("/usr/bin/xdotool", {"mousemove", QString::number(app.centre()), "4", "click", "3"});
+    ASSERT_TRUE(waitUntil([&] { return menusShown() == 1; })) << app.output().toStdString();
+    session.run("/usr/bin/xdotool", {"key", "ctrl+comma"});
+    ASSERT_TRUE(shownWindow()) << "Ctrl+, over the menu opens the settings";
+    EXPECT_TRUE(waitUntil([&] { return menusShown() == 0; })) << "the menu stays over the settings";
+    EXPECT_TRUE(headerReads("general", "settings-over-menu"));
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // The VumoNotch executable's status item as a desktop panel sees it: the item registers with the
 // session's StatusNotifierWatcher whenever one is there (before launch, after it, after a restart),
 // and its menu is read and chosen from over dbusmenu. What a choice did is read from the screen, the
-// settings file and the process's exit.
+// settings file and the process's exit. A panel's X system tray (trayer) embeds the icon instead, and
+// it stays there when Ctrl+H hides the application's windows.
 #include "support/NotchApplication.h"
 #include "support/OcrText.h"
 #include "support/RunTool.h"
@@ -18,6 +19,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QThread>
 
@@ -320,6 +322,61 @@ TEST_F(StatusItemOnDBus, TheItemAppearsWhenAnXSystemTrayStartsAfterLaunch) {
         << output().toStdString();
     xcb_destroy_window(c, tray);
     xcb_flush(c);
+}
+
+// An X system tray embeds the icon as a window of ours, one the window manager never sees. Ctrl+H in a
+// window of ours (the settings here, as the Tray's preview or an updater's message) hides that window
+// and leaves the icon in the tray.
+TEST_F(StatusItemOnDBus, CtrlHLeavesTheIconInAnXSystemTray) {
+    QProcess tray;
+    auto trayEnvironment = QProcessEnvironment::systemEnvironment();
+    // Otherwise GTK starts an accessibility bus that outlives the test.
+    trayEnvironment.insert("NO_AT_BRIDGE", "1");
+    trayEnvironment.insert("GTK_A11Y", "none");
+    tray.setProcessEnvironment(trayEnvironment);
+    tray.start("/usr/bin/trayer",
+               {"--edge", "bottom", "--align", "right", "--widthtype", "request", "--height", "32",
+                "--SetDockType", "true", "--transparent", "false", "--tint", "0x000000"});
+    ASSERT_TRUE(tray.waitForStarted(5000));
+    const auto trayFrame = [&]() -> std::optional<QRect> {
+        const auto shown = session.visibleWindows({"--class", "trayer"});
+        if (shown.empty()) {
+            return std::nullopt;
+        }
+        return shown.begin()->second;
+    };
+    ASSERT_TRUE(waitUntil([&] { return trayFrame().has_value(); }));
+    // The icon: a window of ours shown inside the tray.
+    const auto iconInTray = [&] {
+        const auto frame = trayFrame();
+        for (const auto& [id, window] : session.visibleWindows({"--class", "VumoNotch"})) {
+            if (frame && frame->contains(window)) {
+                return true;
+            }
+        }
+        return false;
+    };
+
+    QProcessEnvironment environment;
+    environment.insert("VUMO_SETTINGS", "general");
+    ASSERT_TRUE(app.launch({}, environment));
+    ASSERT_TRUE(waitUntil([&] { return iconInTray(); })) << output().toStdString();
+    std::map<QString, QRect> settings;
+    ASSERT_TRUE(waitUntil([&] {
+        settings = session.visibleWindows({"--name", "VumoNotch Settings"});
+        return settings.size() == 1;
+    }));
+    const QRect frame = settings.begin()->second;
+    session.click(frame.x() + 500, frame.y() + 400);
+    session.run("/usr/bin/xdotool", {"key", "ctrl+h"});
+    EXPECT_TRUE(waitUntil([&] {
+        return session.visibleWindows({"--name", "VumoNotch Settings"}).empty();
+    })) << "Ctrl+H hides the settings";
+    QThread::msleep(500);
+    EXPECT_TRUE(iconInTray()) << "the icon left the tray";
+
+    tray.terminate();
+    tray.waitForFinished(5000);
 }
 
 TEST_F(StatusItemOnDBus, AWatcherWithoutAHostGetsTheItemOnceAHostRegisters) {

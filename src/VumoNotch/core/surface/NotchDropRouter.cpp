@@ -103,10 +103,13 @@ void NotchDropRouter::paste(NotchViewModel& model) {
         m_environment.clipboard,
         [this, alive = std::weak_ptr(m_alive), weakModel = QPointer<NotchViewModel>(&model),
          failure](const std::vector<services::TrayItem>& added) {
-            if (alive.expired() || (added.empty() && failure->isEmpty())) {
+            if (alive.expired()) {
                 return;
             }
-            if (!failure->isEmpty()) {
+            if (added.empty()) {
+                m_environment.pipelines.showFailure(failure->isEmpty() ? QString::fromUtf8(nothingToPasteText)
+                                                                       : *failure);
+            } else if (!failure->isEmpty()) {
                 m_environment.pipelines.showFailure(*failure);
             }
             if (weakModel) {

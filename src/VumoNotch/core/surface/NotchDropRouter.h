@@ -51,6 +51,11 @@ public:
         std::function<void(const std::vector<services::TrayItem>&)> filesAdded;
     };
 
+    // What a paste says when the clipboard held nothing the Tray takes (no local file, picture or
+    // text; web addresses, say) and nothing failed that would say why.
+    static constexpr const char* nothingToPasteText =
+        "Couldn't paste: nothing on the clipboard can go on the Tray";
+
     explicit NotchDropRouter(Environment environment);
 
     // The drop of `urls` at `point` (in the model's window) on `model`'s notch. `answer` hears
@@ -61,7 +66,8 @@ public:
     void route(NotchViewModel& model, const QList<QUrl>& urls, kit::Point point,
                std::function<void()> released, std::function<void(bool taken)> answer);
     // The clipboard's files, picture or text into the Tray of `model`'s open notch, read away from the
-    // main thread. The Tray tab shows once something came in, or to say why nothing did.
+    // main thread. The Tray tab shows once something came in, or to say why nothing did; a paste of
+    // nothing the Tray takes says so too.
     void paste(NotchViewModel& model);
     // Files promised in a drop on `model` that their source did not write: the first is named on the
     // file actions' banner. When `nothingElse` came, the lanes close and the Tray opens to show it,

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -73,6 +74,15 @@ QString UpdateOfferWindow::releaseNotes() const {
 void UpdateOfferWindow::closeEvent(QCloseEvent* event) {
     answer(UpdateChoice::remindLater);
     QDialog::closeEvent(event);
+}
+
+void UpdateOfferWindow::hideEvent(QHideEvent* event) {
+    QDialog::hideEvent(event);
+    // Hidden by the application (Ctrl+H), not minimised by the window manager: nothing would bring the
+    // offer back, and the updater would wait for its answer for the rest of the session.
+    if (!event->spontaneous() && m_choose) {
+        answer(UpdateChoice::remindLater);
+    }
 }
 
 void UpdateOfferWindow::answer(UpdateChoice choice) {

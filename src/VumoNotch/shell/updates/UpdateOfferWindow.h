@@ -12,8 +12,8 @@ class QPlainTextEdit;
 namespace vumo::app {
 
 // The window that offers a newer release: its version, its release notes as plain text (the feed's
-// markup is never rendered) and the three choices. Answers once: a button, or closing the window,
-// which means "remind me later". Deletes itself when closed.
+// markup is never rendered) and the three choices. Answers once: a button, or closing or hiding the
+// window, which means "remind me later". Deletes itself when closed.
 class UpdateOfferWindow final : public QDialog {
 public:
     UpdateOfferWindow(const services::UpdateOffer& offer, std::function<void(services::UpdateChoice)> choose);
@@ -23,6 +23,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void answer(services::UpdateChoice choice);

@@ -1,13 +1,12 @@
 #include "VumoPlatform/pasteboard/linux/X11ClipboardReader.h"
 
-#include "VumoPlatform/files/FileNames.h"
 #include "VumoPlatform/pasteboard/CopyLimits.h"
+#include "VumoPlatform/pasteboard/UriList.h"
 #include "VumoPlatform/runtime/ProcessHeap.h"
 #include "VumoPlatform/support/Xcb.h"
 
 #include <QBuffer>
 #include <QImageReader>
-#include <QUrl>
 
 #include <poll.h>
 
@@ -43,26 +42,6 @@ bool isSelectionTarget(const QString& name) {
 constexpr qsizetype mostTargets = 1024;
 // The password managers' hint is one short word.
 constexpr qsizetype hintBytes = 64;
-
-QStringList localFiles(const QByteArray& uriList, bool whole) {
-    QList<QByteArray> lines = uriList.split('\n');
-    // A list cut short ends in a line that may be cut too.
-    if (!whole && !lines.isEmpty()) {
-        lines.removeLast();
-    }
-    QStringList paths;
-    for (const QByteArray& line : lines) {
-        const QByteArray entry = line.trimmed();
-        if (entry.isEmpty() || entry.startsWith('#')) {
-            continue;
-        }
-        // By its bytes: a name that is not UTF-8 still names its file.
-        if (const QUrl url = QUrl::fromEncoded(entry); url.isLocalFile()) {
-            paths.append(localFilePath(url));
-        }
-    }
-    return paths;
-}
 
 std::optional<QImage> decodeWithin(QByteArray bytes, QSize bound) {
     QBuffer buffer(&bytes);
@@ -335,12 +314,24 @@ GeneralPasteboard::Copy X11ClipboardReader::readWithin(const GeneralPasteboard::
         return copy;
     }
 
-    if (const QString uriList = QStringLiteral("text/uri-list"); reading.files && offered(uriList)) {
-        if (const auto list = transfer(uriList, reading.textBytes, true, end)) {
-            copy.files = localFiles(list->bytes, list->whole);
-        }
-        if (!copy.files.isEmpty()) {
-            return copy;
+    if (reading.files) {
+        // The file managers' own list where the standard one names no local file.
+        const struct {
+            const char* type;
+            QStringList (*read)(QByteArrayView, bool);
+        } lists[] = {{"text/uri-list", urilist::localFiles},
+                     {"x-special/gnome-copied-files", urilist::copiedFiles}};
+        for (const auto& list : lists) {
+            const QString type = QString::fromLatin1(list.type);
+            if (!offered(type)) {
+                continue;
+            }
+            if (const auto bytes = transfer(type, reading.textBytes, true, end)) {
+                copy.files = list.read(bytes->bytes, bytes->whole);
+            }
+            if (!copy.files.isEmpty()) {
+                return copy;
+            }
         }
     }
     for (const TextTarget& target : clipboardTextTargets) {
