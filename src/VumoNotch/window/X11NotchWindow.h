@@ -19,6 +19,7 @@ namespace vumo::app {
 class DropIntake;
 class DropLanesPresenter;
 class NotchRootPresenter;
+class X11DragContent;
 class X11DragSourceFilter;
 class X11EscapeKeyGrab;
 
@@ -127,6 +128,8 @@ private:
     std::unique_ptr<DropIntake> m_intake;
     std::unique_ptr<X11DragSourceFilter> m_dragSource;
     X11DropSupport m_drops;
+    // Declared after what it reads through.
+    std::unique_ptr<X11DragContent> m_dragContent;
     bool m_armed = false;
     bool m_sourcingDrag = false;
     kit::Rect m_dropRect;
