@@ -19,13 +19,14 @@ QStringList dataTypes() {
 
 } // namespace
 
-void X11DragContent::begin(const QStringList& types, std::uint32_t sourceWindow, Ready arrived) {
+void X11DragContent::begin(const QStringList& types, std::uint32_t sourceWindow, std::uint32_t time,
+                           Ready arrived) {
     m_types = types;
     m_source = sourceWindow;
     m_dropTime = 0;
     m_content.reset();
     m_drag = std::make_shared<const int>(0);
-    read(0, [this, arrived = std::move(arrived)] {
+    read(time, [this, arrived = std::move(arrived)] {
         if (arrived) {
             arrived(*pasteboard());
         }

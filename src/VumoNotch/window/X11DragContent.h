@@ -21,10 +21,10 @@ public:
     // `drops` must outlive the content, its reader included.
     explicit X11DragContent(const X11DropSupport& drops) : m_drops(drops) {}
 
-    // A drag came in from `sourceWindow` offering `types`; `arrived` gets the pasteboard once its
-    // content is in, unless another drag or the drop came first, or it offered nothing to read, which
-    // pasteboard() then already holds.
-    void begin(const QStringList& types, std::uint32_t sourceWindow, Ready arrived);
+    // A drag came in from `sourceWindow` offering `types`, at server time `time`; `arrived` gets the
+    // pasteboard once its content is in, unless another drag or the drop came first, or it offered nothing to
+    // read, which pasteboard() then already holds.
+    void begin(const QStringList& types, std::uint32_t sourceWindow, std::uint32_t time, Ready arrived);
     // The drag's pasteboard as far as it is known now: its types at least.
     std::unique_ptr<platform::Pasteboard> pasteboard() const;
     // The drag was dropped at server time `dropTime`: `ready` gets the drop's pasteboard once the

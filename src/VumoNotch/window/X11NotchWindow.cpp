@@ -350,7 +350,7 @@ bool X11NotchWindow::event(QEvent* event) {
     // The drag's data is never asked of Qt, which would wait for the source on this thread.
     if (type == QEvent::DragEnter) {
         m_dragContent->begin(
-            drop->mimeData()->formats(), m_dragSource->source(),
+            drop->mimeData()->formats(), m_dragSource->source(), m_dragSource->positionTime(),
             [this](const platform::Pasteboard& pasteboard) { m_intake->dragContentArrived(pasteboard); });
         take(m_intake->dragEntered(*m_dragContent->pasteboard()));
         return true;
