@@ -165,6 +165,11 @@ startSecondComputer() {
 # drawn), then to the first of the lanes the armed notch shows, 320 left of its centre. Needs
 # $DRAG_SOURCE and $centre.
 dropOnTray() { # file
+    dropOnLane "$1" -320
+}
+
+# The same onto the lane `offset` points from the armed notch's centre.
+dropOnLane() { # file offset
     local log="$1.source.txt"
     "$DRAG_SOURCE" files "$1" >"$log" 2>&1 &
     local source=$!
@@ -175,7 +180,7 @@ dropOnTray() { # file
         sleep 0.05
     done
     for step in 1 2 3 4; do
-        xdotool mousemove $((centre - 320 * step / 4)) $((3 + 57 * step / 4))
+        xdotool mousemove $((centre + $2 * step / 4)) $((3 + 57 * step / 4))
         sleep 0.05
     done
     sleep 0.3

@@ -164,6 +164,7 @@ struct DropIntakeTest : ::testing::Test {
         handlers.undelivered = [this](const QStringList& names, bool nothingElse) {
             journal.push_back("undelivered " + names.join(',').toStdString() + (nothingElse ? " alone" : ""));
         };
+        handlers.unanswered = [this] { journal.push_back("unanswered"); };
         intake.setHandlers(handlers);
     }
 
@@ -337,6 +338,35 @@ TEST_F(DropIntakeTest, PromisesThatFailOrNeverAnswerEndTheDragWithoutADropNaming
     EXPECT_EQ(journal, (std::vector<std::string>{"undelivered a.txt,b.txt alone"}));
     EXPECT_EQ(outcomes, std::vector<bool>{false});
     EXPECT_FALSE(intake.isAwaitingPromisedFiles());
+}
+
+// A source hands over what it carries only when asked, off the main thread: until then the lanes
+// follow the types it offers.
+TEST_F(DropIntakeTest, ADragWhoseContentComesLaterShowsLanesForItsTypesAndThenForItsFiles) {
+    platform::FakePasteboard offered;
+    offered.offeredTypes = {QStringLiteral("text/uri-list"), QStringLiteral("text/plain")};
+    std::vector<QList<QUrl>> lanesFor;
+    intake.setHandlers({.entered = [&](const QList<QUrl>& urls) { lanesFor.push_back(urls); },
+                        .ended = [this] { journal.push_back("ended"); },
+                        .unanswered = [this] { journal.push_back("unanswered"); }});
+    pasteboard.urlList = {QUrl::fromLocalFile(QStringLiteral("/home/u/a.png")),
+                          QUrl::fromLocalFile(QStringLiteral("/home/u/b.png"))};
+
+    EXPECT_TRUE(intake.dragEntered(offered));
+    intake.dragContentArrived(pasteboard);
+    intake.dragExited();
+    intake.dragContentArrived(pasteboard);
+    ASSERT_EQ(lanesFor.size(), 2u) << "content that comes after the drag left changes nothing";
+    EXPECT_EQ(lanesFor[0], QList<QUrl>{QUrl::fromLocalFile(temporary.filePath(QStringLiteral("Dropped")))});
+    EXPECT_EQ(lanesFor[1], pasteboard.urlList);
+
+    // Dropped, but the source never handed its files over: the drop is refused, and the handlers hear
+    // why in place of its end.
+    EXPECT_TRUE(intake.dragEntered(offered));
+    intake.dropUnanswered([this](bool taken) { outcomes.push_back(taken); });
+    EXPECT_EQ(outcomes, std::vector<bool>{false});
+    EXPECT_FALSE(intake.isDragging());
+    EXPECT_EQ(journal, std::vector<std::string>{"unanswered"});
 }
 
 TEST_F(DropIntakeTest, ADropWithNothingUsableIsRefusedAndTraced) {

@@ -95,6 +95,25 @@ TEST(DropReaderTest, CandidatesPreferFilesThenPromisesThenRawData) {
     }
 }
 
+TEST(DropReaderTest, BeforeItsContentIsInADragIsExpectedToDeliverWhatItsTypesSay) {
+    const QString t = QStringLiteral("/run/user/1000/Vumo");
+    const auto file = [](const QString& path) { return QUrl::fromLocalFile(path); };
+    const struct {
+        const char* name;
+        QStringList types;
+        QList<QUrl> expected;
+    } rows[] = {
+        {"a list of files", {"text/uri-list", "text/plain"}, {file(t + "/Dropped")}},
+        {"a picture with its web address", {"image/png", "text/uri-list"}, {file(t + "/Dropped.png")}},
+        {"PDF before TIFF", {"image/tiff", "application/pdf"}, {file(t + "/Dropped.pdf")}},
+        {"text alone", {"text/plain", "UTF8_STRING"}, {}},
+        {"a file the source writes itself", {"XdndDirectSave0"}, {}},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(DropReader::offeredCandidates(row.types, t), row.expected) << row.name;
+    }
+}
+
 TEST(DropReaderTest, SuggestedNamesAreSafeAndShort) {
     const QString eighty(80, QLatin1Char('x'));
     const std::vector<std::pair<QString, QString>> rows{

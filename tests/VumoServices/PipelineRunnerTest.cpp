@@ -3,6 +3,7 @@
 #include "VumoKit/fake/ManualClock.h"
 #include "VumoKit/support/Overloaded.h"
 #include "VumoPlatform/runtime/fake/ManualScheduler.h"
+#include "VumoServices/pipelines/PipelineSupport.h"
 #include "support/WaitUntil.h"
 
 #include <QCoreApplication>
@@ -19,6 +20,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace vumo;
@@ -104,6 +106,49 @@ private:
     std::promise<Ending> m_ending;
     std::shared_future<Ending> m_endingFuture = m_ending.get_future().share();
     bool m_ended = false;
+};
+
+// Writes one output per input; the second waits, as a long decoding would, until its run is given up
+// (at most 20 s, so that a runner that never gives it up fails the test rather than hangs it).
+class StoppablePipeline final : public DropPipeline {
+public:
+    kit::PipelineID id() const override { return kit::PipelineID::convertFormat; }
+    QString title() const override { return QStringLiteral("To PDF"); }
+    QString symbol() const override { return QStringLiteral("doc"); }
+    bool accepts(const QList<QUrl>&) const override { return true; }
+
+    PipelineOutcome run(const QList<QUrl>& urls, const QString& folder,
+                        const ProgressReporter& progress) const override {
+        return PipelineSupport::runEachInput(urls, progress, [&](const QString&, qsizetype index) {
+            return PipelineSupport::writeOutput(
+                folder, QStringLiteral("page"), QStringLiteral("pdf"),
+                [&](const QString& temporary, const QString&) -> std::optional<PipelineFailure> {
+                    QFile partial(temporary);
+                    if (!partial.open(QIODevice::WriteOnly) || partial.write("%PDF-") != 5) {
+                        return PipelineError::writeFailed(temporary, {});
+                    }
+                    partial.flush();
+                    if (index == 0) {
+                        return std::nullopt;
+                    }
+                    m_waiting.set_value();
+                    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                    while (!progress.stopped() && std::chrono::steady_clock::now() < end) {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                    }
+                    return progress.stopped() ? std::optional(PipelineSupport::stoppedFailure())
+                                              : std::nullopt;
+                });
+        });
+    }
+
+    bool waitForSecondInput() const {
+        return m_waitingFuture.wait_for(std::chrono::seconds(15)) == std::future_status::ready;
+    }
+
+private:
+    mutable std::promise<void> m_waiting;
+    std::shared_future<void> m_waitingFuture = m_waiting.get_future().share();
 };
 
 std::string describe(const PipelineRunState& state) {
@@ -448,6 +493,28 @@ TEST(PipelineRunnerTest, DestroyedWhileRunsAreUnderWayDropsTheirResultsAndItsCle
     EXPECT_TRUE(f.delivered.empty());
     EXPECT_TRUE(f.shown.empty());
     EXPECT_EQ(f.scheduler.activeCount(), 0u);
+}
+
+TEST(PipelineRunnerTest, AStopGivesUpTheRunsUnderWayAndLeavesNothingTheyWrote) {
+    Fixture f;
+    auto pipeline = std::make_shared<StoppablePipeline>();
+    const QList<QUrl> inputs(2, QUrl::fromLocalFile(f.dir.filePath(QStringLiteral("input.png"))));
+    f.runner->run(pipeline, inputs, f.output(),
+                  [&](const QList<QUrl>& produced) { f.delivered.push_back(produced); });
+    ASSERT_TRUE(pipeline->waitForSecondInput());
+    ASSERT_EQ(QDir(f.output()).entryList(QDir::Files).size(), 1) << "the first input's output is in";
+
+    f.runner->stop();
+    EXPECT_EQ(QDir(f.output()).entryList(QDir::Files | QDir::Hidden), QStringList{})
+        << "neither the finished output nor the partial one stays";
+    f.drain();
+    EXPECT_TRUE(f.delivered.empty());
+    EXPECT_EQ(f.runner->undoable(), std::nullopt);
+
+    // A run that starts after the stop is given up at once.
+    f.runner->run(pipeline, inputs, f.output());
+    f.runner->waitForWork();
+    EXPECT_EQ(QDir(f.output()).entryList(QDir::Files | QDir::Hidden), QStringList{});
 }
 
 } // namespace

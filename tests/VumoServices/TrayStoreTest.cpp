@@ -2,6 +2,7 @@
 
 #include "VumoKit/fake/ManualClock.h"
 #include "VumoKit/settings/fake/InMemoryPreferencesDomain.h"
+#include "VumoPlatform/files/AtomicFile.h"
 #include "VumoPlatform/pasteboard/fake/FakePasteboard.h"
 #include "VumoPlatform/runtime/ThreadSerialQueue.h"
 #include "VumoPlatform/runtime/fake/ManualSerialQueue.h"
@@ -19,8 +20,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <functional>
 #include <memory>
@@ -402,6 +406,97 @@ TEST_F(TrayStoreTest, AMoveAcrossFilesystemsRemovesTheSourceOnlyOnceTheCopyIsWho
         EXPECT_EQ(itemFolders(), folderNames(store->items()))
             << "a failed copy leaves no partial copy or item folder";
     }
+}
+
+TEST_F(TrayStoreTest, AnAddTheIndexCannotRecordFailsWholeAndGivesTheSourcesBack) {
+    const auto kept = add({sourceFile(QStringLiteral("kept.txt"))});
+    ASSERT_EQ(kept.size(), 1u);
+    const QByteArray indexBefore = readFile(trayFolder + QStringLiteral("/index.json"));
+    const std::size_t changesBefore = changes.size();
+    for (const bool move : {false, true}) {
+        SCOPED_TRACE(move ? "move" : "copy");
+        const QUrl a = sourceFile(QStringLiteral("a.txt"), "alpha");
+        writeFile(source(QStringLiteral("Folder/b.txt")), "beta");
+        const QUrl folder = QUrl::fromLocalFile(source(QStringLiteral("Folder")));
+        QStringList failures;
+        std::optional<std::vector<TrayItem>> added;
+        platform::failAtomicWritesForTesting(ENOSPC);
+        store->add(
+            {a, folder}, move, [&](const std::vector<TrayItem>& items) { added = items; },
+            [&](const QString& message) {
+                EXPECT_FALSE(added) << "failures come before the completion";
+                failures << message;
+            });
+        settle();
+        platform::failAtomicWritesForTesting(0);
+
+        EXPECT_EQ(added, std::vector<TrayItem>{}) << "the drag is refused";
+        EXPECT_EQ(failures, (QStringList{QStringLiteral("Couldn't add a.txt: No space left on device"),
+                                         QStringLiteral("Couldn't add Folder: No space left on device")}));
+        EXPECT_EQ(readFile(source(QStringLiteral("a.txt"))), "alpha") << "the source keeps its file";
+        EXPECT_EQ(readFile(source(QStringLiteral("Folder/b.txt"))), "beta");
+        EXPECT_EQ(store->items(), kept);
+        EXPECT_EQ(itemFolders(), folderNames(kept)) << "no copy stays behind unlisted";
+        EXPECT_EQ(readFile(trayFolder + QStringLiteral("/index.json")), indexBefore);
+        EXPECT_EQ(changes.size(), changesBefore);
+    }
+}
+
+TEST_F(TrayStoreTest, ItemFoldersTheIndexDoesNotListAreAdoptedAtStart) {
+    clock.advance(1000);
+    const auto listed = add({sourceFile(QStringLiteral("listed.txt"))});
+    ASSERT_EQ(listed.size(), 1u);
+    const QString strayID = QString::fromStdString(kit::Uuid::random().toString());
+    const QString thumbOnlyID = QString::fromStdString(kit::Uuid::random().toString());
+    const QString twoCopiesID = QString::fromStdString(kit::Uuid::random().toString());
+    struct Entry {
+        QString path;
+        QByteArray bytes;
+    };
+    const QList<Entry> entries{
+        // The copy of an add whose index write failed, with its thumbnail.
+        {strayID + QStringLiteral("/report.pdf"), "%PDF-1.4 twenty bytes"},
+        {strayID + QStringLiteral("/thumb.png"), "png"},
+        // A copy whose own name is the thumbnail's.
+        {thumbOnlyID + QStringLiteral("/thumb.png"), "png!"},
+        // Not an item's folder: a name that is no id, an id in lower case, two copies in one.
+        {QStringLiteral("unlisted/keep"), "k"},
+        {QString::fromStdString(kit::Uuid::random().toString()).toLower() + QStringLiteral("/a"), "a"},
+        {twoCopiesID + QStringLiteral("/one"), "1"},
+        {twoCopiesID + QStringLiteral("/two"), "2"},
+    };
+    for (const Entry& entry : entries) {
+        writeFile(trayFolder + QLatin1Char('/') + entry.path, entry.bytes);
+    }
+    // The stray is older than the listed item, the lone thumbnail newer.
+    const auto setModified = [&](const QString& id, time_t seconds) {
+        const timespec times[2] = {{seconds, 0}, {seconds, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(trayFolder + QLatin1Char('/') + id).constData(),
+                              times, 0),
+                  0);
+    };
+    setModified(strayID, time_t(clock.now().secondsSince1970()) - 60);
+    setModified(thumbOnlyID, time_t(clock.now().secondsSince1970()) + 60);
+
+    recreate();
+    settle();
+    const std::vector<TrayItem> items = store->items();
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(QString::fromStdString(items[0].id.toString()), thumbOnlyID);
+    EXPECT_EQ(items[0].displayName, QStringLiteral("thumb.png"));
+    EXPECT_EQ(items[1], listed[0]);
+    EXPECT_EQ(QString::fromStdString(items[2].id.toString()), strayID);
+    EXPECT_EQ(items[2].displayName, QStringLiteral("report.pdf"));
+    EXPECT_EQ(items[2].storedPath, trayFolder + QLatin1Char('/') + strayID + QStringLiteral("/report.pdf"));
+    EXPECT_EQ(items[2].byteSize, 21);
+    EXPECT_EQ(items[2].utTypeIdentifier, QStringLiteral("application/pdf"));
+    EXPECT_EQ(indexOnDisk(), items);
+    EXPECT_EQ(changes.back(), items);
+
+    // Once listed, nothing more is adopted.
+    recreate();
+    settle();
+    EXPECT_EQ(store->items(), items);
 }
 
 TEST_F(TrayStoreTest, AMoveFromAnotherFilesystemArrivesWhole) {

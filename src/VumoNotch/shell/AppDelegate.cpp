@@ -63,18 +63,27 @@ std::optional<int> AppDelegate::claimInstance() {
             m->menus.actions->showRuda();
         }
     });
-    // Without a session bus no launch can find another, so each one runs.
-    if (m_instance->claim() != platform::ApplicationInstance::Claim::heldElsewhere) {
-        return std::nullopt;
+    using Answer = platform::ApplicationInstance::Answer;
+    // A few rounds: another launch may take the claim that a quitting instance gave up.
+    for (int round = 0;; ++round) {
+        // Without a session bus no launch can find another, so each one runs.
+        if (m_instance->claim() != platform::ApplicationInstance::Claim::heldElsewhere) {
+            return std::nullopt;
+        }
+        const Answer answer = m_instance->showRunningInstance();
+        if (answer.kind == Answer::Kind::shown) {
+            qCInfo(notchLog, "VumoNotch is already running; showing its Desk.");
+            // What was asked for, VumoNotch running and in sight, is done: launchers and the desktop's
+            // autostart see no failure.
+            return 0;
+        }
+        if (answer.kind == Answer::Kind::silent || round == 2) {
+            qCWarning(notchLog, "VumoNotch is already running but did not answer: %s",
+                      qPrintable(answer.problem));
+            return 1;
+        }
+        // The running one was quitting and is gone: this launch takes its place.
     }
-    if (const QString problem = m_instance->showRunningInstance(); !problem.isEmpty()) {
-        qCWarning(notchLog, "VumoNotch is already running but did not answer: %s", qPrintable(problem));
-        return 1;
-    }
-    qCInfo(notchLog, "VumoNotch is already running; showing its Desk.");
-    // What was asked for, VumoNotch running and in sight, is done: launchers and the desktop's
-    // autostart see no failure.
-    return 0;
 }
 
 void AppDelegate::applicationDidFinishLaunching() {
@@ -100,9 +109,13 @@ void AppDelegate::applicationDidFinishLaunching() {
 }
 
 void AppDelegate::applicationWillTerminate() {
+    // First of all, so that a launch right after the quit finds no instance that cannot answer.
+    m_instance.reset();
     if (!m) {
         return;
     }
+    // A long file action would hold the quit up; it is given up, and leaves nothing behind.
+    m->desk.hub.pipelineRunner().stop();
     // What a failed save left pending gets its last try.
     if (sync::RudaRepository* repository = m->records.storeTask.repository()) {
         repository->saveBeforeQuit();

@@ -31,8 +31,8 @@ public:
     std::optional<int> claimInstance();
     // The launch sequence; the first panels exist when it returns and show once the event loop runs.
     void applicationDidFinishLaunching();
-    // Stops the bridge (its consumers, monitors, the now-playing helper and keep-awake) and the
-    // notch's drag monitors.
+    // Gives up the session's instance, the file actions under way, and stops the bridge (its consumers,
+    // monitors, the now-playing helper and keep-awake) and the notch's drag monitors.
     void applicationWillTerminate();
 
 private:

@@ -11,7 +11,6 @@
 
 #include <QDir>
 #include <QGuiApplication>
-#include <QMimeData>
 
 namespace vumo::app {
 
@@ -37,11 +36,12 @@ X11NotchPanelFactory& NotchAssembly::preparedFactory(AppCore& core, DesktopPermi
                                                      RudaAssembly& desk) {
     panelFactory.setDropSupport(
         {&core.scheduler, platform::privateTemporaryFolder().value_or(QDir::tempPath()), &promisedFiles,
-         [](const QMimeData* data, std::uint32_t sourceWindow,
-            std::uint32_t dropTime) -> std::unique_ptr<platform::Pasteboard> {
+         &dragContent,
+         [](const QStringList& types, const platform::DragContentReader::Content* content,
+            std::uint32_t sourceWindow, std::uint32_t dropTime) -> std::unique_ptr<platform::Pasteboard> {
              auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-             return std::make_unique<platform::XdndDropPasteboard>(data, x11 ? x11->connection() : nullptr,
-                                                                   sourceWindow, dropTime);
+             return std::make_unique<platform::XdndDropPasteboard>(
+                 types, content, x11 ? x11->connection() : nullptr, sourceWindow, dropTime);
          }});
     const RudaWidgetEnvironment widgetServices{core.clock, core.scheduler, core.artworkCache,
                                                desk.applicationCatalog, core.artworkTint,

@@ -11,6 +11,7 @@
 #include "VumoPlatform/input/linux/X11GlobalClickMonitor.h"
 #include "VumoPlatform/input/linux/XFixesDragPasteboardWatch.h"
 #include "VumoPlatform/input/linux/XInputDragMonitor.h"
+#include "VumoPlatform/pasteboard/linux/XdndContentReader.h"
 #include "VumoPlatform/pasteboard/linux/XdsFileFetcher.h"
 #include "VumoPlatform/screens/linux/QtScreenSource.h"
 
@@ -42,8 +43,10 @@ struct NotchAssembly {
     X11NotchPanelFactory panelFactory;
     X11MenuBarVisibility menuBars;
     platform::X11GlobalClickMonitor clicks;
-    // File drags from other applications: what arms the notches, and the files promised to them.
+    // File drags from other applications: what arms the notches, the files promised to them and what
+    // their sources hand over.
     platform::XdsFileFetcher promisedFiles;
+    platform::XdndContentReader dragContent;
     platform::XInputDragMonitor dragMonitor;
     platform::XFixesDragPasteboardWatch dragWatch;
     // Drags out of the Tray: the Tray announces them, every notch refuses them meanwhile.

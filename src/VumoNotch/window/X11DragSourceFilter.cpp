@@ -50,6 +50,9 @@ bool X11DragSourceFilter::nativeEventFilter(const QByteArray& eventType, void* m
     if (client->window == m_target && toTarget) {
         m_source = client->data.data32[0];
         m_dropTime = client->type == m_drop ? client->data.data32[2] : 0;
+        if (client->type == m_position) {
+            m_positionTime = client->data.data32[3];
+        }
     }
     // Qt goes on to handle the drag itself.
     return false;

@@ -23,6 +23,9 @@ public:
     // The server time of the latest drop on the target, which the source keeps its data for; 0
     // while a drag is on its way.
     std::uint32_t dropTime() const { return m_dropTime; }
+    // The server time of the latest position over the target, which a source takes its data requests
+    // during the drag by; 0 before any.
+    std::uint32_t positionTime() const { return m_positionTime; }
 
     // While the target's drop is still open, Qt's one drag state belongs to it and another drag
     // would take it over: other drags over any of the application's windows are kept from Qt, and
@@ -44,6 +47,7 @@ private:
     std::uint32_t m_finished = 0;
     std::uint32_t m_source = 0;
     std::uint32_t m_dropTime = 0;
+    std::uint32_t m_positionTime = 0;
     bool m_holding = false;
 };
 

@@ -1,14 +1,14 @@
 #pragma once
 
+#include "VumoPlatform/pasteboard/DragContentReader.h"
 #include "VumoPlatform/pasteboard/Pasteboard.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
 #include <memory>
-
-class QMimeData;
 
 namespace vumo::platform {
 class PromisedFileFetcher;
@@ -25,10 +25,14 @@ struct X11DropSupport {
     QString temporaryFolder;
     // Writes promised files; none takes no promise. Must outlive the windows.
     platform::PromisedFileFetcher* fetcher = nullptr;
-    // A drop's pasteboard over its MIME data, the window that announced the drag (0 when unknown)
-    // and the server time of its drop (0 before it).
-    std::function<std::unique_ptr<platform::Pasteboard>(const QMimeData* data, std::uint32_t sourceWindow,
-                                                        std::uint32_t dropTime)>
+    // Reads a drag's content away from the main thread. Must outlive the windows.
+    platform::DragContentReader* contentReader = nullptr;
+    // A drag's pasteboard over the types its source offered, its content once read (none before),
+    // the window that announced the drag (0 when unknown) and the server time of its drop (0 before
+    // it).
+    std::function<std::unique_ptr<platform::Pasteboard>(const QStringList& types,
+                                                        const platform::DragContentReader::Content* content,
+                                                        std::uint32_t sourceWindow, std::uint32_t dropTime)>
         pasteboard;
 };
 

@@ -14,6 +14,7 @@
 #include "VumoNotch/window/ScrollsAt.h"
 #include "VumoNotch/window/WindowContent.h"
 #include "VumoNotch/window/X11DesktopPart.h"
+#include "VumoNotch/window/X11DragContent.h"
 #include "VumoNotch/window/X11DragSourceFilter.h"
 #include "VumoNotch/window/X11WindowTraits.h"
 #include "VumoPlatform/diagnostics/EventToPixels.h"
@@ -23,6 +24,7 @@
 #include <QDropEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPointingDevice>
@@ -52,6 +54,7 @@ X11NotchWindow::X11NotchWindow(QQmlEngine& engine, std::unique_ptr<NotchRootPres
     if (drops != nullptr && drops->scheduler != nullptr && drops->pasteboard) {
         m_drops = *drops;
         m_intake = std::make_unique<DropIntake>(*drops->scheduler, drops->temporaryFolder, drops->fetcher);
+        m_dragContent = std::make_unique<X11DragContent>(m_drops);
         m_dragSource = std::make_unique<X11DragSourceFilter>(static_cast<std::uint32_t>(winId()));
     }
 
@@ -358,25 +361,33 @@ bool X11NotchWindow::event(QEvent* event) {
         take(m_intake->dragMoved(point));
         return true;
     }
-    const std::unique_ptr<platform::Pasteboard> pasteboard =
-        m_drops.pasteboard(drop->mimeData(), m_dragSource->source(), m_dragSource->dropTime());
+    // The drag's data is never asked of Qt, which would wait for the source on this thread.
     if (type == QEvent::DragEnter) {
-        take(m_intake->dragEntered(*pasteboard));
+        m_dragContent->begin(
+            drop->mimeData()->formats(), m_dragSource->source(), m_dragSource->positionTime(),
+            [this](const platform::Pasteboard& pasteboard) { m_intake->dragContentArrived(pasteboard); });
+        take(m_intake->dragEntered(*m_dragContent->pasteboard()));
         return true;
     }
     // Qt tells the source how the drop went as soon as this event returns, so the event stays open
-    // until the intake knows: promised files come and the Tray copies meanwhile, with the notch drawing
-    // and answering.
+    // until the intake knows: the drag's content is read, promised files come and the Tray copies
+    // meanwhile, with the notch drawing and answering.
     const auto outcome = std::make_shared<std::optional<bool>>();
     QEventLoop wait;
-    m_intake->performDrop(*pasteboard, point, [outcome, loop = QPointer<QEventLoop>(&wait)](bool taken) {
+    const auto finished = [outcome, loop = QPointer<QEventLoop>(&wait)](bool taken) {
         *outcome = taken;
         if (loop) {
             loop->quit();
         }
-    });
-    // Qt tells of no drag's end: a drop is its end.
-    m_intake->dragEnded();
+    };
+    m_dragContent->dropped(
+        m_dragSource->dropTime(),
+        [this, point, finished](const platform::Pasteboard& pasteboard) {
+            m_intake->performDrop(pasteboard, point, finished);
+            // Qt tells of no drag's end: a drop is its end.
+            m_intake->dragEnded();
+        },
+        [this, finished] { m_intake->dropUnanswered(finished); });
     if (!outcome->has_value()) {
         // The window may go meanwhile (its screen did), and its intake with the drop.
         const QPointer<X11NotchWindow> alive(this);

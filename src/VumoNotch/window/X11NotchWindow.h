@@ -20,6 +20,7 @@ namespace vumo::app {
 class DropIntake;
 class DropLanesPresenter;
 class NotchRootPresenter;
+class X11DragContent;
 class X11DragSourceFilter;
 
 // One screen's notch window on X11: the notch's root view in a frameless window above everything,
@@ -132,6 +133,8 @@ private:
     std::unique_ptr<DropIntake> m_intake;
     std::unique_ptr<X11DragSourceFilter> m_dragSource;
     X11DropSupport m_drops;
+    // Declared after what it reads through.
+    std::unique_ptr<X11DragContent> m_dragContent;
     bool m_armed = false;
     bool m_sourcingDrag = false;
     kit::Rect m_dropRect;

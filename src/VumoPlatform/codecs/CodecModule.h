@@ -40,7 +40,7 @@ struct CodecModule {
 };
 
 // Changes whenever the table does, so that a module of another build is refused.
-inline constexpr int codecModuleVersion = 5;
+inline constexpr int codecModuleVersion = 6;
 // Each module's one exported function: `extern "C" const CodecModule* vumoCodecModule()`.
 inline constexpr char codecModuleEntry[] = "vumoCodecModule";
 

@@ -8,6 +8,9 @@
 #include <QImageWriter>
 #include <QSizeF>
 
+#include <zlib.h>
+
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -35,9 +38,37 @@ QByteArray pdfNumber(double value) {
     return text;
 }
 
-QByteArray deflated(const QByteArray& bytes) {
-    // qCompress puts the length before the zlib stream that PDF's FlateDecode reads.
-    return qCompress(bytes).sliced(4);
+// The zlib stream that PDF's FlateDecode reads, made a piece at a time so that a stop is seen within
+// moments even for a picture of hundreds of megabytes; none once stopped.
+std::optional<QByteArray> deflated(const QByteArray& bytes, const std::atomic<bool>* stopRequested) {
+    constexpr qsizetype inputPiece = 4 * 1024 * 1024;
+    constexpr uInt outputPiece = 256 * 1024;
+    z_stream stream{};
+    if (deflateInit(&stream, Z_DEFAULT_COMPRESSION) != Z_OK) {
+        return std::nullopt;
+    }
+    QByteArray coded;
+    qsizetype offset = 0;
+    int status = Z_OK;
+    while (status != Z_STREAM_END && status != Z_STREAM_ERROR &&
+           !(stopRequested != nullptr && stopRequested->load())) {
+        const qsizetype take = std::min(inputPiece, bytes.size() - offset);
+        // zlib reads the input without writing it.
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData() + offset));
+        stream.avail_in = static_cast<uInt>(take);
+        offset += take;
+        const int flush = offset == bytes.size() ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            const qsizetype used = coded.size();
+            coded.resize(used + outputPiece);
+            stream.next_out = reinterpret_cast<Bytef*>(coded.data() + used);
+            stream.avail_out = outputPiece;
+            status = deflate(&stream, flush);
+            coded.resize(used + (outputPiece - stream.avail_out));
+        } while (stream.avail_out == 0 && status != Z_STREAM_ERROR);
+    }
+    deflateEnd(&stream);
+    return status == Z_STREAM_END ? std::optional(coded) : std::nullopt;
 }
 
 // The samples of an 8-bit picture row after row, without the padding QImage gives its rows.
@@ -78,7 +109,8 @@ QByteArray reference(int object) {
 
 } // namespace
 
-ImagePdfDocument::ImagePdfDocument(const QString& path) : m_file(path) {}
+ImagePdfDocument::ImagePdfDocument(const QString& path, const std::atomic<bool>* stopRequested)
+    : m_file(path), m_stopRequested(stopRequested) {}
 
 std::optional<QString> ImagePdfDocument::addPage(const PageImage& page) {
     if (page.image.isNull()) {
@@ -108,9 +140,14 @@ std::optional<QString> ImagePdfDocument::addPage(const PageImage& page) {
             page.image.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
         int softMask = 0;
         if (const auto samples = alpha ? alphaOf(pixels) : std::nullopt) {
-            softMask =
-                writeStream(imageDictionary(pixels.width(), pixels.height(), "DeviceGray", "FlateDecode"),
-                            deflated(*samples));
+            const auto coded = deflated(*samples, m_stopRequested);
+            softMask = coded ? writeStream(imageDictionary(pixels.width(), pixels.height(), "DeviceGray",
+                                                           "FlateDecode"),
+                                           *coded)
+                             : 0;
+            if (softMask == 0) {
+                return failure();
+            }
         }
         image = writeImage(alpha ? pixels.convertToFormat(QImage::Format_RGB888) : pixels, page.lossless,
                            softMask);
@@ -190,9 +227,12 @@ int ImagePdfDocument::writeImage(const QImage& pixels, bool lossless, int softMa
     const QByteArray mask =
         softMask != 0 ? QByteArrayLiteral(" /SMask ") + reference(softMask) : QByteArray();
     if (lossless) {
-        return writeStream(imageDictionary(pixels.width(), pixels.height(), "DeviceRGB", "FlateDecode") +
-                               mask,
-                           deflated(packedRows(pixels, 3)));
+        const auto coded = deflated(packedRows(pixels, 3), m_stopRequested);
+        return coded
+                   ? writeStream(
+                         imageDictionary(pixels.width(), pixels.height(), "DeviceRGB", "FlateDecode") + mask,
+                         *coded)
+                   : 0;
     }
     QByteArray coded;
     QBuffer buffer(&coded);

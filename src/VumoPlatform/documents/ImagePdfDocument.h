@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 
+#include <atomic>
 #include <optional>
 
 namespace vumo::platform {
@@ -14,10 +15,11 @@ namespace vumo::platform {
 // A PDF with one page per picture, each page the picture's size at its resolution (pixels × 72 ÷ dpi
 // points) with no margins. A JPEG that can be shown as stored keeps its own coded picture (without its
 // metadata); other pictures stored without loss stay lossless, the rest are coded as JPEG. Any thread;
-// one document is used by one thread at a time.
+// one document is used by one thread at a time. Given `stopRequested`, a page being coded without loss
+// fails within moments once it is set.
 class ImagePdfDocument {
 public:
-    explicit ImagePdfDocument(const QString& path);
+    explicit ImagePdfDocument(const QString& path, const std::atomic<bool>* stopRequested = nullptr);
 
     // None when the page was added; else why not: the system's one-line reason when a write failed,
     // empty for a picture that cannot be drawn.
@@ -42,6 +44,7 @@ private:
     // Where each object starts, by its number less one.
     QList<qint64> m_objectOffsets;
     QList<int> m_pages;
+    const std::atomic<bool>* m_stopRequested;
 };
 
 } // namespace vumo::platform

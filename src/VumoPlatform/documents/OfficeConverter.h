@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 
+#include <atomic>
+
 namespace vumo::platform {
 
 // The document formats the office suite reads and writes for us.
@@ -32,11 +34,12 @@ struct OfficeConversion {
 // Converts documents between office formats with an office suite run as a child process. The input is
 // read strictly as `from` (a damaged or mislabelled file fails rather than turn into text), and
 // reading fetches nothing from the network and runs no macros. Calls are serialised. Blocks: never on
-// the main thread.
+// the main thread. A conversion given `stopRequested` is stopped as at its time limit once it is set.
 class OfficeConverter {
 public:
     virtual ~OfficeConverter() = default;
-    virtual OfficeConversion convert(const QByteArray& input, OfficeFormat from, OfficeFormat to) = 0;
+    virtual OfficeConversion convert(const QByteArray& input, OfficeFormat from, OfficeFormat to,
+                                     const std::atomic<bool>* stopRequested = nullptr) = 0;
 };
 
 } // namespace vumo::platform

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <optional>
 #include <vector>
 
@@ -21,11 +22,12 @@ struct PdfText {
     std::vector<std::optional<QString>> pages;
 };
 
-// Reads the text of PDF files. Any thread; blocks.
+// Reads the text of PDF files. Any thread; blocks. A read given `stopRequested` ends at the next page
+// once it is set, with the pages read so far.
 class PdfTextReader {
 public:
     virtual ~PdfTextReader() = default;
-    virtual PdfText read(const QString& path) = 0;
+    virtual PdfText read(const QString& path, const std::atomic<bool>* stopRequested = nullptr) = 0;
 };
 
 } // namespace vumo::platform

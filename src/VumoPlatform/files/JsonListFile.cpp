@@ -69,12 +69,17 @@ QByteArray JsonRecord::toJson() const {
     return text + '}';
 }
 
-bool JsonListFile::write(const std::vector<JsonRecord>& records) {
+bool JsonListFile::write(const std::vector<JsonRecord>& records, QString* reason) {
     if (m_damaged) {
         QFile damaged(m_path);
         if (damaged.exists()) {
-            if (!damaged.open(QIODevice::ReadOnly) ||
-                !writeFileAtomically(damagedCopyPath(), damaged.readAll())) {
+            if (!damaged.open(QIODevice::ReadOnly)) {
+                if (reason != nullptr) {
+                    *reason = damaged.errorString();
+                }
+                return false;
+            }
+            if (!writeFileAtomically(damagedCopyPath(), damaged.readAll(), reason)) {
                 return false;
             }
         }
@@ -87,7 +92,7 @@ bool JsonListFile::write(const std::vector<JsonRecord>& records) {
         }
         text += record.toJson();
     }
-    return writeFileAtomically(m_path, text + ']');
+    return writeFileAtomically(m_path, text + ']', reason);
 }
 
 } // namespace vumo::platform

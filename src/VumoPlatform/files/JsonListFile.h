@@ -71,8 +71,8 @@ public:
 
     // Writes the records as one compact JSON array, each with its members in order. A damaged file is
     // first kept as the damaged copy; when that copy cannot be made, nothing is written. False when
-    // the file was not replaced.
-    bool write(const std::vector<JsonRecord>& records);
+    // the file was not replaced; `reason`, when given, then gets the system's word for the failure.
+    bool write(const std::vector<JsonRecord>& records, QString* reason = nullptr);
 
 private:
     std::optional<std::vector<QJsonObject>> readObjects();

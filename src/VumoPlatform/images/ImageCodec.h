@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QString>
 
+#include <atomic>
 #include <optional>
 #include <variant>
 
@@ -56,7 +57,8 @@ struct PageImage {
 
 // Reads and writes pictures. Every call blocks and may come from any thread; never call it on the main
 // thread. Only the first picture of a file is used (the first frame of an animation, the first page of
-// a TIFF, the primary image of a HEIF file).
+// a TIFF, the primary image of a HEIF file). A call given `stopRequested` gives up soon after it is
+// set, as for a damaged or unwritable picture.
 class ImageCodec {
 public:
     virtual ~ImageCodec() = default;
@@ -67,10 +69,12 @@ public:
     // dropped. Its orientation tag always describes its pixels. Transparency written to a format without
     // it is flattened onto white. On failure nothing is left at `destination`.
     virtual ImageCodingResult reencode(const QString& source, const QString& destination,
-                                       const ImageEncoding& encoding) = 0;
+                                       const ImageEncoding& encoding,
+                                       const std::atomic<bool>* stopRequested = nullptr) = 0;
 
     // The first picture of the file, upright; unreadable or damaged when it cannot be read.
-    virtual std::variant<PageImage, ImageCodingStatus> decodeUpright(const QString& path) = 0;
+    virtual std::variant<PageImage, ImageCodingStatus>
+    decodeUpright(const QString& path, const std::atomic<bool>* stopRequested = nullptr) = 0;
 };
 
 } // namespace vumo::platform

@@ -17,13 +17,27 @@ public:
         unavailable,
     };
 
+    // How the instance that holds the claim answered.
+    struct Answer {
+        enum class Kind {
+            shown,
+            // It let go of the claim meanwhile, as one that quits does first, and is gone or out of
+            // time to go: the claim is free to take.
+            left,
+            // It did not answer, or refused; `problem` says why.
+            silent,
+        };
+        Kind kind = Kind::silent;
+        QString problem;
+    };
+
     virtual ~ApplicationInstance() = default;
 
     // Claims the instance without waiting in line for it.
     virtual Claim claim() = 0;
-    // Asks the instance that holds the claim to show itself and waits for its answer: empty when it
-    // did, else why not.
-    virtual QString showRunningInstance() = 0;
+    // Asks the instance that holds the claim to show itself and waits for its answer, or for it to let
+    // go of the claim and end.
+    virtual Answer showRunningInstance() = 0;
 };
 
 } // namespace vumo::platform

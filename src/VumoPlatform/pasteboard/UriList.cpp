@@ -33,14 +33,24 @@ QList<QByteArray> entries(QByteArrayView list, bool whole) {
     return lines;
 }
 
-QStringList filesAmong(const QList<QByteArray>& lines, qsizetype first) {
-    QStringList paths;
+QList<QUrl> urlsAmong(const QList<QByteArray>& lines, qsizetype first) {
+    QList<QUrl> urls;
     for (qsizetype i = first; i < lines.size(); ++i) {
         const QByteArray& entry = lines[i];
         if (entry.isEmpty() || entry.startsWith('#')) {
             continue;
         }
-        if (const QUrl url = QUrl::fromEncoded(entry); url.isLocalFile()) {
+        if (const QUrl url = QUrl::fromEncoded(entry); url.isValid()) {
+            urls.append(url);
+        }
+    }
+    return urls;
+}
+
+QStringList filesAmong(const QList<QByteArray>& lines, qsizetype first) {
+    QStringList paths;
+    for (const QUrl& url : urlsAmong(lines, first)) {
+        if (url.isLocalFile()) {
             paths.append(localFilePath(url));
         }
     }
@@ -48,6 +58,10 @@ QStringList filesAmong(const QList<QByteArray>& lines, qsizetype first) {
 }
 
 } // namespace
+
+QList<QUrl> urls(QByteArrayView list, bool whole) {
+    return urlsAmong(entries(list, whole), 0);
+}
 
 QStringList localFiles(QByteArrayView list, bool whole) {
     return filesAmong(entries(list, whole), 0);

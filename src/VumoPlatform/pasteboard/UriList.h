@@ -1,10 +1,15 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QList>
 #include <QStringList>
+#include <QUrl>
 
 // The lists of files that file managers put on the clipboard, read as each of them writes them.
 namespace vumo::platform::urilist {
+
+// The URLs a text/uri-list names, in order, read by their bytes; its entries end as localFiles() says.
+QList<QUrl> urls(QByteArrayView list, bool whole = true);
 
 // The local files a text/uri-list names, in order, as paths of the system's bytes (a name that is not
 // UTF-8 still names its file). Entries end in CRLF, as the format has it, or in a lone LF or a NUL, as

@@ -106,6 +106,7 @@ ChildProcessResult runChildProcess(const QString& program, const QStringList& ar
                                                                         : process.readAllStandardError();
     };
     bool finished = false;
+    bool told = false;
     if (!options.outputLimit && !options.stopRequested) {
         const int waitMs = timeLimit ? qtMilliseconds(static_cast<double>(timeLimit->count()) / 1000.0) : -1;
         finished = process.waitForFinished(waitMs);
@@ -121,14 +122,18 @@ ChildProcessResult runChildProcess(const QString& program, const QStringList& ar
                 finished = true;
                 break;
             }
-            if (deadline.hasExpired() || (options.stopRequested && options.stopRequested->load())) {
+            told = options.stopRequested && options.stopRequested->load();
+            if (deadline.hasExpired() || told) {
                 break;
             }
         }
     }
     if (!finished) {
         // Whatever the tool started goes with it: a converter may leave helpers of its own.
-        stopGroup(process, group, static_cast<int>(options.terminationGrace.count()));
+        // Whoever tells a tool to stop is going: a quit must not wait for the tool's own tidying.
+        const auto grace = told ? std::min(options.terminationGrace, ChildProcessOptions::toldGrace)
+                                : options.terminationGrace;
+        stopGroup(process, group, static_cast<int>(grace.count()));
         keepOutput();
         result.ending = ChildProcessResult::Ending::timedOut;
         result.errorOutput += restOfErrors();

@@ -50,8 +50,10 @@ struct ChildProcessOptions {
     // the errors the first `keptErrorOutput` bytes are kept, the rest read and dropped.
     bool outputAlone = false;
     static constexpr std::size_t keptErrorOutput = 64 * 1024;
-    // How long a stopped tool gets between the polite signal and the kill.
+    // How long a stopped tool gets between the polite signal and the kill; one told to stop gets at
+    // most toldGrace.
     std::chrono::milliseconds terminationGrace{2000};
+    static constexpr std::chrono::milliseconds toldGrace{200};
     // Checked while the tool runs (any thread may set it): once true, the tool is stopped as at the
     // time limit.
     const std::atomic<bool>* stopRequested = nullptr;

@@ -100,6 +100,20 @@ QList<QUrl> candidates(const platform::Pasteboard& pasteboard, const QString& te
     return {};
 }
 
+QList<QUrl> offeredCandidates(const QStringList& types, const QString& temporaryFolder) {
+    const QDir folder(temporaryFolder);
+    for (const DataType& type : dataTypes) {
+        if (types.contains(QLatin1String(type.mimeType))) {
+            return {QUrl::fromLocalFile(
+                folder.filePath(QStringLiteral("Dropped.") + QLatin1String(type.extension)))};
+        }
+    }
+    if (types.contains(QLatin1String("text/uri-list"))) {
+        return {QUrl::fromLocalFile(folder.filePath(QStringLiteral("Dropped")))};
+    }
+    return {};
+}
+
 Written writeData(const platform::Pasteboard& pasteboard, const QString& folder) {
     const auto type = availableData(pasteboard);
     const auto bytes = type ? pasteboard.data(QString::fromLatin1(type->mimeType)) : std::nullopt;

@@ -39,6 +39,9 @@ std::optional<DataType> availableData(const platform::Pasteboard& pasteboard);
 QString suggestedName(const platform::Pasteboard& pasteboard);
 // The files this drop would deliver, predicted while it hovers; nothing is created.
 QList<QUrl> candidates(const platform::Pasteboard& pasteboard, const QString& temporaryFolder);
+// The file a drag offering `types` may deliver, before its source has said which: a picture or PDF of
+// the raw data it offers, else a file of no known kind for a list of URLs; nothing for anything else.
+QList<QUrl> offeredCandidates(const QStringList& types, const QString& temporaryFolder);
 // Writes the preferred raw data into `folder` under a fresh name; no path and no error when the drag
 // carries no raw data.
 Written writeData(const platform::Pasteboard& pasteboard, const QString& folder);

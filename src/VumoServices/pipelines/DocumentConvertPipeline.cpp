@@ -88,11 +88,14 @@ PipelineOutcome DocumentConvertPipeline::run(const QList<QUrl>& urls, const QStr
             folder, base, extension,
             [&](const QString& temporary, const QString& outputName) -> std::optional<PipelineFailure> {
                 if (*format == kit::DocumentFormat::pdf) {
-                    auto paged = worker.readForPaging(input, fallbackPaper);
+                    auto paged = worker.readForPaging(input, fallbackPaper, progress.stopRequested);
                     if (auto* error = std::get_if<PipelineError>(&paged)) {
                         return *error;
                     }
                     auto& document = std::get<DocumentWorker::Paged>(paged);
+                    if (progress.stopped()) {
+                        return PipelineSupport::stoppedFailure();
+                    }
                     if (auto error = worker.writePDF(*document.text, document.page, temporary, outputName)) {
                         return *error;
                     }
@@ -100,19 +103,23 @@ PipelineOutcome DocumentConvertPipeline::run(const QList<QUrl>& urls, const QStr
                 }
                 std::unique_ptr<QTextDocument> document;
                 if (documentFormat(QUrl::fromLocalFile(input)) == kit::DocumentFormat::pdf) {
-                    auto read = worker.readPDF(input);
+                    auto read = worker.readPDF(input, progress.stopRequested);
                     if (auto* error = std::get_if<PipelineError>(&read)) {
                         return *error;
                     }
                     document = std::move(std::get<std::unique_ptr<QTextDocument>>(read));
                 } else {
-                    auto read = worker.read(input);
+                    auto read = worker.read(input, progress.stopRequested);
                     if (auto* error = std::get_if<PipelineError>(&read)) {
                         return *error;
                     }
                     document = std::move(std::get<DocumentWorker::Read>(read).text);
                 }
-                if (auto error = worker.write(*document, temporary, *format, outputName)) {
+                if (progress.stopped()) {
+                    return PipelineSupport::stoppedFailure();
+                }
+                if (auto error =
+                        worker.write(*document, temporary, *format, outputName, progress.stopRequested)) {
                     return *error;
                 }
                 return std::nullopt;

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QTextDocument>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <variant>
@@ -26,7 +27,8 @@ struct DocumentAttributes {
 };
 
 // Reads and writes documents as rich text. Every operation blocks and may run on any thread; a
-// document it hands out belongs to the calling thread. Names in errors are file names only.
+// document it hands out belongs to the calling thread. Names in errors are file names only. An
+// operation given `stopRequested` ends soon after it is set, as a failure.
 class DocumentWorker {
 public:
     using PageGeometry = platform::PageGeometry;
@@ -49,17 +51,21 @@ public:
     virtual ~DocumentWorker() = default;
 
     // The document in `path` (by its extension), with the system font at 12 points as default.
-    virtual std::variant<Read, PipelineError> read(const QString& path) = 0;
+    virtual std::variant<Read, PipelineError> read(const QString& path,
+                                                   const std::atomic<bool>* stopRequested = nullptr) = 0;
     // The document and the page it is laid out on: its own paper when usable, else `fallbackPaper`
     // when usable, else A4; its own margins, else 72 points each.
-    virtual std::variant<Paged, PipelineError> readForPaging(const QString& path,
-                                                             std::optional<QSizeF> fallbackPaper) = 0;
+    virtual std::variant<Paged, PipelineError>
+    readForPaging(const QString& path, std::optional<QSizeF> fallbackPaper,
+                  const std::atomic<bool>* stopRequested = nullptr) = 0;
     // The text of every page of a PDF, pages joined by a line feed; locked, or noText for a scan.
-    virtual std::variant<std::unique_ptr<QTextDocument>, PipelineError> readPDF(const QString& path) = 0;
+    virtual std::variant<std::unique_ptr<QTextDocument>, PipelineError>
+    readPDF(const QString& path, const std::atomic<bool>* stopRequested = nullptr) = 0;
     // Writes `text` at `destination` in `format`; unsupported for PDF and RTFD. `outputName` is the
     // name the user knows the output by.
     virtual std::optional<PipelineError> write(const QTextDocument& text, const QString& destination,
-                                               kit::DocumentFormat format, const QString& outputName) = 0;
+                                               kit::DocumentFormat format, const QString& outputName,
+                                               const std::atomic<bool>* stopRequested = nullptr) = 0;
     // Writes `text` as a PDF laid out on `page`.
     virtual std::optional<PipelineError> writePDF(QTextDocument& text, const PageGeometry& page,
                                                   const QString& destination, const QString& outputName) = 0;

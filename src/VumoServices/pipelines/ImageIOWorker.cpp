@@ -7,9 +7,10 @@ namespace vumo::services::ImageIOWorker {
 std::optional<PipelineError> reencode(platform::ImageCodec& codec, const QString& source,
                                       const QString& destination, const QString& outputName,
                                       platform::ImageType type, double quality,
-                                      std::optional<double> maxDimension, bool stripMetadata) {
+                                      std::optional<double> maxDimension, bool stripMetadata,
+                                      const std::atomic<bool>* stopRequested) {
     const platform::ImageEncoding encoding{type, quality, maxDimension, stripMetadata};
-    const platform::ImageCodingResult result = codec.reencode(source, destination, encoding);
+    const platform::ImageCodingResult result = codec.reencode(source, destination, encoding, stopRequested);
     switch (result.status) {
     case platform::ImageCodingStatus::written:
         return std::nullopt;

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <optional>
 
 namespace vumo::services::ImageIOWorker {
@@ -16,6 +17,7 @@ namespace vumo::services::ImageIOWorker {
 std::optional<PipelineError> reencode(platform::ImageCodec& codec, const QString& source,
                                       const QString& destination, const QString& outputName,
                                       platform::ImageType type, double quality,
-                                      std::optional<double> maxDimension, bool stripMetadata);
+                                      std::optional<double> maxDimension, bool stripMetadata,
+                                      const std::atomic<bool>* stopRequested = nullptr);
 
 } // namespace vumo::services::ImageIOWorker

@@ -29,7 +29,7 @@ PipelineOutcome reencodeEach(platform::ImageCodec& codec, const QList<QUrl>& url
                 const auto& encoding = output.encoding;
                 if (auto error = ImageIOWorker::reencode(codec, input, temporary, outputName, encoding.type,
                                                          encoding.quality, encoding.maxDimension,
-                                                         encoding.stripMetadata)) {
+                                                         encoding.stripMetadata, progress.stopRequested)) {
                     return *error;
                 }
                 return std::nullopt;
@@ -136,11 +136,14 @@ PipelineOutcome ImagesToPDFPipeline::run(const QList<QUrl>& urls, const QString&
     auto written = PipelineSupport::writeOutput(
         folder, base, extension,
         [&](const QString& temporary, const QString& outputName) -> std::optional<PipelineFailure> {
-            platform::ImagePdfDocument document(temporary);
+            platform::ImagePdfDocument document(temporary, progress.stopRequested);
             for (qsizetype i = 0; i < urls.size(); ++i) {
+                if (progress.stopped()) {
+                    return PipelineSupport::stoppedFailure();
+                }
                 const QString input = PipelineSupport::localPath(urls[i]);
                 progress(double(i) / double(urls.size()), PipelineSupport::lastPathComponent(input));
-                const auto decoded = codec().decodeUpright(input);
+                const auto decoded = codec().decodeUpright(input, progress.stopRequested);
                 const auto* page = std::get_if<platform::PageImage>(&decoded);
                 if (!page) {
                     const QString name = PipelineSupport::lastPathComponent(input);
@@ -152,6 +155,9 @@ PipelineOutcome ImagesToPDFPipeline::run(const QList<QUrl>& urls, const QString&
                 if (auto reason = document.addPage(*page)) {
                     return PipelineError::writeFailed(outputName, *reason);
                 }
+            }
+            if (progress.stopped()) {
+                return PipelineSupport::stoppedFailure();
             }
             if (auto reason = document.finish()) {
                 return PipelineError::writeFailed(outputName, *reason);

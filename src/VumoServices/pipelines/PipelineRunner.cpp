@@ -50,7 +50,11 @@ PipelineRunner::PipelineRunner(PipelineRegistry registry, platform::Scheduler& s
 
 PipelineRunner::~PipelineRunner() {
     cancelClear();
-    // A pipeline cannot be stopped: its run ends first, and what it posts back finds the guard gone.
+    stop();
+}
+
+void PipelineRunner::stop() {
+    m_stopping = true;
     m_pool.waitForDone();
 }
 
@@ -70,9 +74,11 @@ void PipelineRunner::run(PipelineHandle pipeline, const QList<QUrl>& urls, const
     m_pool.start([this, handle = m_guard.handle(), run, title, pipeline = std::move(pipeline), urls, folder,
                   onFinish = std::move(onFinish)]() mutable {
         const ProgressReporter progress{[this, handle, run, title](double fraction, const QString& detail) {
-            handle.postToMain(
-                [this, run, title, fraction, detail] { showProgress(run, title, fraction, detail); });
-        }};
+                                            handle.postToMain([this, run, title, fraction, detail] {
+                                                showProgress(run, title, fraction, detail);
+                                            });
+                                        },
+                                        &m_stopping};
         PipelineOutcome outcome;
         try {
             outcome = pipeline->run(urls, folder, progress);
@@ -80,6 +86,13 @@ void PipelineRunner::run(PipelineHandle pipeline, const QList<QUrl>& urls, const
             // Nothing may escape a pool thread; the user sees what went wrong instead.
             qCWarning(servicesLog) << "File action" << title << "threw:" << error.what();
             outcome = PipelineFailure{PipelineError::toolFailed(QString::fromLocal8Bit(error.what()))};
+        }
+        // A run that ended as it was given up keeps nothing, not even what it completed meanwhile.
+        if (m_stopping) {
+            if (const auto* produced = std::get_if<QList<QUrl>>(&outcome)) {
+                deleteEntries(*produced);
+            }
+            return;
         }
         handle.postToMain([this, pipeline = std::move(pipeline), outcome = std::move(outcome),
                            inputCount = static_cast<int>(urls.size()),

@@ -10,6 +10,7 @@
 #include <QThreadPool>
 #include <QUrl>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -61,7 +62,8 @@ struct PipelineRunState {
 
 // Runs file actions off the main thread, shows how far the latest one got, keeps the last success for
 // undo and returns to rest 6 s after a run ends. Runs may overlap: none waits for or stops another,
-// and the one that ends last decides what is shown. Main thread only.
+// and the one that ends last decides what is shown. Going, it gives up the runs under way. Main thread
+// only.
 class PipelineRunner : public QObject {
     Q_OBJECT
 
@@ -91,9 +93,13 @@ public:
     // Gives all of those files, also any that cannot be deleted; empty when there was nothing to undo.
     QList<QUrl> undo();
 
-    // Blocks until every run and deletion under way has ended; for shutdown and tests. What they post
-    // back still arrives through the event loop.
+    // Blocks until every run and deletion under way has ended; for tests. What they post back still
+    // arrives through the event loop.
     void waitForWork();
+    // Gives up every run under way and waits for them to end: each stops at its next check, a child
+    // tool or a picture's decoding within moments, and leaves nothing it wrote behind. Nothing they
+    // post back arrives, and later runs stop as soon as they start. For the quit.
+    void stop();
 
 signals:
     void stateChanged();
@@ -115,6 +121,7 @@ private:
     platform::Scheduler::TimerId m_clearTimer = 0;
     // Progress is shown only for the run started last.
     std::uint64_t m_latestRun = 0;
+    std::atomic<bool> m_stopping = false;
     QThreadPool m_pool;
     platform::LifetimeGuard m_guard;
 };

@@ -47,6 +47,10 @@ void removeEntry(const QString& path) {
 
 } // namespace
 
+PipelineFailure stoppedFailure() {
+    return std::make_error_code(std::errc::operation_canceled);
+}
+
 QString lastPathComponent(const QString& path) {
     return platform::textFileName(QFileInfo(path).fileName());
 }
@@ -162,11 +166,23 @@ PipelineOutcome runEachInput(const QList<QUrl>& urls, const ProgressReporter& pr
         return PipelineError::noInput();
     }
     QList<QUrl> produced;
+    const auto stopped = [&] {
+        for (const QUrl& output : std::as_const(produced)) {
+            removeEntry(platform::localFilePath(output));
+        }
+        return stoppedFailure();
+    };
     for (qsizetype i = 0; i < urls.size(); ++i) {
+        if (progress.stopped()) {
+            return stopped();
+        }
         const QString input = localPath(urls[i]);
         progress(double(i) / double(urls.size()), lastPathComponent(input));
         auto output = produce(input, i);
         if (auto* failure = std::get_if<PipelineFailure>(&output)) {
+            if (progress.stopped()) {
+                return stopped();
+            }
             return *failure;
         }
         produced.append(QUrl::fromLocalFile(std::get<QString>(output)));

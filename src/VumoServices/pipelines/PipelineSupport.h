@@ -16,6 +16,9 @@
 
 namespace vumo::services::PipelineSupport {
 
+// How a run that was told to stop ends.
+PipelineFailure stoppedFailure();
+
 // The path of a new file in `folder`: base name, a dot and the extension ("file" for an empty base;
 // the dot is written even for an empty extension). While anything exists at that path (a file, a
 // folder, a link), the base takes "-1", "-2", … Nothing is created or reserved: the caller writes it.
@@ -62,7 +65,8 @@ QString localPath(const QUrl& url);
 // The run of an action that makes one output per input: an empty list fails with noInput; before
 // input i of n it reports i ÷ n with the input's name; `produce` makes that input's output and gives
 // its path; the first failure ends the run, keeping what was made before it; at the end it reports 1
-// with "Done" and gives the outputs in input order.
+// with "Done" and gives the outputs in input order. A run told to stop ends before its next input, or
+// when its step fails, with nothing it made kept.
 using InputStep =
     std::function<std::variant<QString, PipelineFailure>(const QString& input, qsizetype index)>;
 PipelineOutcome runEachInput(const QList<QUrl>& urls, const ProgressReporter& progress,

@@ -90,7 +90,8 @@ QString htmlText(const QByteArray& bytes) {
 
 } // namespace
 
-std::variant<DocumentWorker::Read, PipelineError> SystemDocumentWorker::read(const QString& path) {
+std::variant<DocumentWorker::Read, PipelineError>
+SystemDocumentWorker::read(const QString& path, const std::atomic<bool>* stopRequested) {
     const PipelineError unreadable = PipelineError::readFailed(PipelineSupport::lastPathComponent(path));
     const auto format = documentFormat(QUrl::fromLocalFile(path));
     if (!format || *format == kit::DocumentFormat::pdf) {
@@ -112,7 +113,7 @@ std::variant<DocumentWorker::Read, PipelineError> SystemDocumentWorker::read(con
         return result;
     }
     const OfficeConversion converted =
-        m_converter->convert(*bytes, *officeFormat(*format), OfficeFormat::html);
+        m_converter->convert(*bytes, *officeFormat(*format), OfficeFormat::html, stopRequested);
     if (auto failure = officeFailure(converted.status, unreadable)) {
         return *failure;
     }
@@ -123,8 +124,9 @@ std::variant<DocumentWorker::Read, PipelineError> SystemDocumentWorker::read(con
 }
 
 std::variant<DocumentWorker::Paged, PipelineError>
-SystemDocumentWorker::readForPaging(const QString& path, std::optional<QSizeF> fallbackPaper) {
-    auto read = this->read(path);
+SystemDocumentWorker::readForPaging(const QString& path, std::optional<QSizeF> fallbackPaper,
+                                    const std::atomic<bool>* stopRequested) {
+    auto read = this->read(path, stopRequested);
     if (auto* error = std::get_if<PipelineError>(&read)) {
         return *error;
     }
@@ -133,8 +135,8 @@ SystemDocumentWorker::readForPaging(const QString& path, std::optional<QSizeF> f
 }
 
 std::variant<std::unique_ptr<QTextDocument>, PipelineError>
-SystemDocumentWorker::readPDF(const QString& path) {
-    const platform::PdfText pdf = m_pdfText->read(path);
+SystemDocumentWorker::readPDF(const QString& path, const std::atomic<bool>* stopRequested) {
+    const platform::PdfText pdf = m_pdfText->read(path, stopRequested);
     switch (pdf.status) {
     case platform::PdfText::Status::read:
         break;
@@ -162,10 +164,9 @@ SystemDocumentWorker::readPDF(const QString& path) {
     return document;
 }
 
-std::optional<PipelineError> SystemDocumentWorker::write(const QTextDocument& text,
-                                                         const QString& destination,
-                                                         kit::DocumentFormat format,
-                                                         const QString& outputName) {
+std::optional<PipelineError>
+SystemDocumentWorker::write(const QTextDocument& text, const QString& destination, kit::DocumentFormat format,
+                            const QString& outputName, const std::atomic<bool>* stopRequested) {
     if (!documentType(format) || !kit::canBeTarget(format)) {
         return PipelineError::unsupported();
     }
@@ -175,8 +176,8 @@ std::optional<PipelineError> SystemDocumentWorker::write(const QTextDocument& te
     } else if (format == kit::DocumentFormat::html) {
         bytes = text.toHtml().toUtf8();
     } else {
-        const OfficeConversion converted =
-            m_converter->convert(text.toHtml().toUtf8(), OfficeFormat::html, *officeFormat(format));
+        const OfficeConversion converted = m_converter->convert(text.toHtml().toUtf8(), OfficeFormat::html,
+                                                                *officeFormat(format), stopRequested);
         if (auto failure = officeFailure(converted.status, PipelineError::writeFailed(outputName, {}))) {
             return failure;
         }

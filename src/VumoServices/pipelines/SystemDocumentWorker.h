@@ -14,12 +14,16 @@ public:
     SystemDocumentWorker(platform::OfficeConverter& converter, platform::PdfTextReader& pdfText)
         : m_converter(&converter), m_pdfText(&pdfText) {}
 
-    std::variant<Read, PipelineError> read(const QString& path) override;
-    std::variant<Paged, PipelineError> readForPaging(const QString& path,
-                                                     std::optional<QSizeF> fallbackPaper) override;
-    std::variant<std::unique_ptr<QTextDocument>, PipelineError> readPDF(const QString& path) override;
+    std::variant<Read, PipelineError> read(const QString& path,
+                                           const std::atomic<bool>* stopRequested = nullptr) override;
+    std::variant<Paged, PipelineError>
+    readForPaging(const QString& path, std::optional<QSizeF> fallbackPaper,
+                  const std::atomic<bool>* stopRequested = nullptr) override;
+    std::variant<std::unique_ptr<QTextDocument>, PipelineError>
+    readPDF(const QString& path, const std::atomic<bool>* stopRequested = nullptr) override;
     std::optional<PipelineError> write(const QTextDocument& text, const QString& destination,
-                                       kit::DocumentFormat format, const QString& outputName) override;
+                                       kit::DocumentFormat format, const QString& outputName,
+                                       const std::atomic<bool>* stopRequested = nullptr) override;
     std::optional<PipelineError> writePDF(QTextDocument& text, const PageGeometry& page,
                                           const QString& destination, const QString& outputName) override;
 

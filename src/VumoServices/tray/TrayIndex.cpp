@@ -49,12 +49,12 @@ std::vector<TrayItem> TrayIndex::load() {
     return kept;
 }
 
-bool TrayIndex::save(const std::vector<TrayItem>& items) {
+bool TrayIndex::save(const std::vector<TrayItem>& items, QString* reason) {
     std::vector<platform::JsonRecord> array;
     for (const auto& item : items) {
         array.push_back(item.toJson());
     }
-    return m_file.write(array);
+    return m_file.write(array, reason);
 }
 
 } // namespace vumo::services

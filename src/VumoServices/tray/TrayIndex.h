@@ -29,8 +29,9 @@ public:
     // The records whose stored copy still exists, in file order; an unreadable or missing file gives
     // none. When a record was dropped because its copy is gone, the index is rewritten at once.
     std::vector<TrayItem> load();
-    // Replaces the index with the list; false when the file was not replaced (the old one stays).
-    bool save(const std::vector<TrayItem>& items);
+    // Replaces the index with the list; false when the file was not replaced (the old one stays), and
+    // `reason`, when given, then says why.
+    bool save(const std::vector<TrayItem>& items, QString* reason = nullptr);
 
 private:
     std::optional<TrayItem> decode(const QJsonObject& object) const;

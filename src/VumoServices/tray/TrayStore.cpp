@@ -8,6 +8,7 @@
 #include "VumoServices/support/Logging.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +18,7 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <utility>
 
 namespace vumo::services {
@@ -47,6 +49,77 @@ bool holdsFolder(const fs::path& source, const fs::path& folder) {
     const auto [sourceEnd, folderAt] = std::mismatch(resolvedSource.begin(), resolvedSource.end(),
                                                      resolvedFolder.begin(), resolvedFolder.end());
     return sourceEnd == resolvedSource.end();
+}
+
+// What an item says of its stored copy, read from the file system.
+struct StoredFacts {
+    std::int64_t byteSize = 0;
+    std::int64_t childCount = 0;
+    bool isDirectory = false;
+    QString type;
+};
+
+StoredFacts storedFacts(const QString& storedPath) {
+    StoredFacts facts;
+    std::error_code error;
+    const auto status = fs::symlink_status(toPath(storedPath), error);
+    if (!error && status.type() == fs::file_type::directory) {
+        const auto measured = TrayStore::measure(storedPath, TrayStore::measureLimit);
+        facts.byteSize = measured.byteSize;
+        facts.childCount = measured.childCount;
+        facts.isDirectory = true;
+    } else if (!error && status.type() == fs::file_type::regular) {
+        const auto size = fs::file_size(toPath(storedPath), error);
+        facts.byteSize = error ? 0 : static_cast<std::int64_t>(size);
+    }
+    const QMimeType mime = QMimeDatabase().mimeTypeForFile(storedPath);
+    facts.type = mime.isValid() ? mime.name() : QString::fromLatin1(TrayItem::genericType);
+    return facts;
+}
+
+// Item folders the index does not list, each as an item: an add whose index write never happened (a
+// crash, a full disk) left its stored copy there. Such a folder is named by its id and holds the copy
+// and perhaps its thumbnail; any other entry of the Tray folder is left alone. Runs on the queue.
+std::vector<TrayItem> unlistedItems(const QString& trayFolder, const std::set<kit::Uuid>& listed) {
+    const TrayIndex index(trayFolder);
+    std::vector<TrayItem> found;
+    std::error_code error;
+    for (fs::directory_iterator it(toPath(trayFolder), error), end; !error && it != end;
+         it.increment(error)) {
+        const auto id = kit::Uuid::fromString(it->path().filename().native());
+        std::error_code unreadable;
+        if (!id || listed.contains(*id) || it->path().filename() != id->toString() ||
+            it->symlink_status(unreadable).type() != fs::file_type::directory) {
+            continue;
+        }
+        QStringList names;
+        for (fs::directory_iterator entry(it->path(), unreadable);
+             !unreadable && entry != fs::directory_iterator(); entry.increment(unreadable)) {
+            names.append(
+                platform::decodeFileName(QByteArray::fromStdString(entry->path().filename().native())));
+        }
+        // A thumbnail beside the copy is the cache; alone, it is the copy.
+        if (names.size() == 2) {
+            names.removeAll(QString::fromLatin1(TrayThumbnails::cacheName));
+        }
+        const auto storedPath = names.size() == 1 ? index.storedPath(*id, names.front()) : std::nullopt;
+        if (unreadable || !storedPath) {
+            continue;
+        }
+        const StoredFacts facts = storedFacts(*storedPath);
+        TrayItem item;
+        item.id = *id;
+        item.displayName = names.front();
+        item.storedPath = *storedPath;
+        item.utTypeIdentifier = facts.type;
+        item.byteSize = facts.byteSize;
+        item.isDirectory = facts.isDirectory;
+        item.childCount = facts.childCount;
+        const QDateTime modified = QFileInfo(index.itemFolder(*id)).lastModified();
+        item.addedAt = kit::Date::fromSecondsSince1970(double(modified.toMSecsSinceEpoch()) / 1000.0);
+        found.push_back(std::move(item));
+    }
+    return found;
 }
 
 } // namespace
@@ -88,19 +161,28 @@ struct TrayStore::Pending {
             fs::remove_all(folder, error);
             return;
         }
-        const auto status = fs::symlink_status(destination, error);
-        if (!error && status.type() == fs::file_type::directory) {
-            const auto measured = measure(*storedPath, measureLimit);
-            byteSize = measured.byteSize;
-            childCount = measured.childCount;
-            isDirectory = true;
-        } else if (!error && status.type() == fs::file_type::regular) {
-            const auto size = fs::file_size(destination, error);
-            byteSize = error ? 0 : static_cast<std::int64_t>(size);
-        }
-        const QMimeType mime = QMimeDatabase().mimeTypeForFile(*storedPath);
-        type = mime.isValid() ? mime.name() : QString::fromLatin1(TrayItem::genericType);
+        const StoredFacts facts = storedFacts(*storedPath);
+        byteSize = facts.byteSize;
+        childCount = facts.childCount;
+        isDirectory = facts.isDirectory;
+        type = facts.type;
         arrived = true;
+    }
+
+    // Runs on the queue, for an add the index could not record: the source gets its file back, and
+    // the Tray keeps nothing it does not list. A moved file that cannot go back keeps its item folder,
+    // which the next start adopts.
+    void takeBack(bool move) const {
+        if (!arrived) {
+            return;
+        }
+        std::error_code error;
+        if (move && (error = platform::moveItem(toPath(*storedPath), toPath(source),
+                                                platform::renameWithoutReplacing))) {
+            qCWarning(servicesLog, "could not put %s back: %s", qPrintable(source), error.message().c_str());
+            return;
+        }
+        fs::remove_all(toPath(itemFolder), error);
     }
 };
 
@@ -111,6 +193,36 @@ TrayStore::TrayStore(QString trayFolder, platform::SerialQueue& queue, const kit
     // A failure shows later as items that cannot be added; the Tray stays usable as a list.
     QDir().mkpath(m_index.folder());
     m_items = m_index.load();
+    adoptUnlisted();
+}
+
+void TrayStore::adoptUnlisted() {
+    std::set<kit::Uuid> listed;
+    for (const auto& item : m_items) {
+        listed.insert(item.id);
+    }
+    m_queue.async([this, handle = m_guard.handle(), folder = m_index.folder(), listed = std::move(listed)] {
+        auto found = std::make_shared<std::vector<TrayItem>>(unlistedItems(folder, listed));
+        if (found->empty()) {
+            return;
+        }
+        handle.postToMain([this, found] {
+            // Each takes its place by when its folder was made, among items kept in their own order.
+            std::sort(found->begin(), found->end(),
+                      [](const TrayItem& a, const TrayItem& b) { return a.addedAt > b.addedAt; });
+            for (auto& item : *found) {
+                if (std::any_of(m_items.begin(), m_items.end(),
+                                [&](const TrayItem& kept) { return kept.id == item.id; })) {
+                    continue;
+                }
+                const auto place = std::find_if(m_items.begin(), m_items.end(), [&](const TrayItem& kept) {
+                    return kept.addedAt < item.addedAt;
+                });
+                m_items.insert(place, std::move(item));
+            }
+            save();
+        });
+    });
 }
 
 void TrayStore::add(const QList<QUrl>& urls, bool move, Completion completion, FailureHandler failed) {
@@ -167,25 +279,56 @@ void TrayStore::add(const QList<QUrl>& urls, bool move, Completion completion, F
                 item.childCount = source.childCount;
                 added.push_back(std::move(item));
             }
-            insert(std::move(added), completion);
+            // An item the index does not list would be gone from the Tray at the next start, and a
+            // moved file with it: such an add fails whole.
+            if (QString reason; !added.empty() && !insert(added, reason)) {
+                takeBack(pending, move, reason, completion, failed);
+                return;
+            }
+            if (completion) {
+                completion(added);
+            }
         });
     });
 }
 
-void TrayStore::insert(std::vector<TrayItem> added, const Completion& completion) {
-    if (!added.empty()) {
-        m_items.insert(m_items.begin(), added.begin(), added.end());
-        if (const std::size_t limit = maxItems(); m_items.size() > limit) {
-            const std::vector<TrayItem> evicted(m_items.begin() + static_cast<std::ptrdiff_t>(limit),
-                                                m_items.end());
-            m_items.resize(limit);
-            deleteFolders(evicted);
+bool TrayStore::insert(const std::vector<TrayItem>& added, QString& reason) {
+    std::vector<TrayItem> items = added;
+    items.insert(items.end(), m_items.begin(), m_items.end());
+    std::vector<TrayItem> evicted;
+    if (const std::size_t limit = maxItems(); items.size() > limit) {
+        evicted.assign(items.begin() + static_cast<std::ptrdiff_t>(limit), items.end());
+        items.resize(limit);
+    }
+    if (!m_index.save(items, &reason)) {
+        return false;
+    }
+    m_items = std::move(items);
+    deleteFolders(evicted);
+    if (m_onChange) {
+        m_onChange(m_items);
+    }
+    return true;
+}
+
+void TrayStore::takeBack(const std::shared_ptr<std::vector<Pending>>& pending, bool move,
+                         const QString& reason, const Completion& completion, const FailureHandler& failed) {
+    for (const auto& source : *pending) {
+        if (source.arrived && failed) {
+            failed(QStringLiteral("Couldn't add %1: %2").arg(source.displayName, reason));
         }
-        save();
     }
-    if (completion) {
-        completion(added);
-    }
+    // The add is answered once the sources have their files back.
+    m_queue.async([pending, move, handle = m_guard.handle(), completion] {
+        for (const auto& source : *pending) {
+            source.takeBack(move);
+        }
+        handle.postToMain([completion] {
+            if (completion) {
+                completion({});
+            }
+        });
+    });
 }
 
 void TrayStore::addFromPasteboard(const platform::Pasteboard& pasteboard, Completion completion,

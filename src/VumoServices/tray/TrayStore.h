@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace vumo::services {
@@ -40,7 +41,8 @@ public:
         std::int64_t childCount = 0;
     };
 
-    // `trayFolder` is created when missing; the queue, settings and clock must outlive the store.
+    // `trayFolder` is created when missing; the queue, settings and clock must outlive the store. Item
+    // folders that the index does not list join the list once the queue has looked at them.
     // Pasted pictures and text are written to `pasteFolder` before they are moved in; none means the
     // application's private temporary folder.
     TrayStore(QString trayFolder, platform::SerialQueue& queue, const kit::SettingsStore& settings,
@@ -55,7 +57,9 @@ public:
     // and `completion` gets the new items, on the main thread, never before this call has returned.
     // Sources that cannot be brought in are skipped; the Tray folder, or a folder that holds it, is
     // one of them. Several URLs make one stack, however many of them arrive. `failed` hears, before
-    // the completion, of each source whose copy or move failed (a full disk, a file gone).
+    // the completion, of each source whose copy or move failed (a full disk, a file gone). An add the
+    // index could not record fails whole: its copies go, moved files go back to their sources, and
+    // `failed` hears of each before the completion gets no items.
     void add(const QList<QUrl>& urls, bool move, Completion completion = {}, FailureHandler failed = {});
     // Adds the pasteboard's URLs by copy; without URLs, its picture as "Pasted <stamp>.png", else its
     // text as "Pasted <stamp>.txt", each moved in. Items pasted from another device are marked so.
@@ -79,7 +83,8 @@ public:
     void thumbnail(const TrayItem& item, double sizeInPoints, QObject* receiver,
                    TrayThumbnails::Completion completion);
 
-    // Called with the whole list after every write of the index, whether or not the write succeeded.
+    // Called with the whole list after every write of the index, whether or not the write succeeded,
+    // except an add's, which changes nothing when it fails.
     void setOnChange(ChangeCallback onChange) { m_onChange = std::move(onChange); }
 
     // A folder's summed regular-file sizes (hidden files and folders left out, at most `limit`
@@ -99,7 +104,14 @@ public:
 private:
     struct Pending;
 
-    void insert(std::vector<TrayItem> added, const Completion& completion);
+    // Puts the added items in front, evicting the oldest beyond the limit, once the index lists them;
+    // false, with the reason, when the index could not be written, and nothing changes.
+    bool insert(const std::vector<TrayItem>& added, QString& reason);
+    // Undoes an add whose items the index could not list, and tells each of them as failed.
+    void takeBack(const std::shared_ptr<std::vector<Pending>>& pending, bool move, const QString& reason,
+                  const Completion& completion, const FailureHandler& failed);
+    // Brings back, on the queue, the items whose folders the index does not list.
+    void adoptUnlisted();
     std::size_t maxItems() const;
     // Deletes the items' folders on the queue, in list order.
     void deleteFolders(const std::vector<TrayItem>& items);

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -394,6 +395,26 @@ TEST_F(ImageCodecOnVips, HeicInAndOut) {
     const auto page = decodePage(tagged);
     ASSERT_TRUE(page);
     EXPECT_EQ(page->image.size(), QSize(120, 80));
+}
+
+// A stop is seen by the decoding itself, whatever the stage and however large the picture.
+TEST_F(ImageCodecOnVips, AStoppedCallDecodesNothingAndLeavesNothingAtTheDestination) {
+    const QString picture = path("large.png");
+    runToolOrFail(convert, {"-size", "1200x900", "plasma:fractal", picture});
+    const std::atomic<bool> stop = true;
+    for (const auto& [name, encoding] :
+         {std::pair{"full size", encodingOf(ImageType::jpeg)},
+          std::pair{"shrunk", encodingOf(ImageType::png, 300.0)},
+          std::pair{"stripped", encodingOf(ImageType::webp, std::nullopt, true)}}) {
+        SCOPED_TRACE(name);
+        const QString destination = path(QStringLiteral("out-%1").arg(QLatin1String(name)));
+        EXPECT_NE(m_codec.reencode(picture, destination, encoding, &stop).status, ImageCodingStatus::written);
+        EXPECT_FALSE(QFileInfo::exists(destination));
+        const std::atomic<bool> goOn = false;
+        EXPECT_EQ(m_codec.reencode(picture, destination, encoding, &goOn).status, ImageCodingStatus::written);
+    }
+    EXPECT_TRUE(std::holds_alternative<ImageCodingStatus>(m_codec.decodeUpright(picture, &stop)));
+    EXPECT_TRUE(decodePage(picture));
 }
 
 TEST_F(ImageCodecOnVips, FailuresLeaveNothingAtTheDestination) {

@@ -60,9 +60,21 @@ bool DropIntake::dragEntered(const platform::Pasteboard& pasteboard) {
     }
     m_isDragging = true;
     if (m_handlers.entered) {
-        m_handlers.entered(services::DropReader::candidates(pasteboard, m_temporaryFolder));
+        const QList<QUrl> files = services::DropReader::candidates(pasteboard, m_temporaryFolder);
+        m_handlers.entered(
+            files.isEmpty() ? services::DropReader::offeredCandidates(pasteboard.types(), m_temporaryFolder)
+                            : files);
     }
     return true;
+}
+
+void DropIntake::dragContentArrived(const platform::Pasteboard& pasteboard) {
+    if (!m_isDragging || m_isSourcingDrag) {
+        return;
+    }
+    if (m_handlers.entered) {
+        m_handlers.entered(services::DropReader::candidates(pasteboard, m_temporaryFolder));
+    }
 }
 
 bool DropIntake::dragMoved(kit::Point point) {
@@ -145,6 +157,17 @@ void DropIntake::performDrop(const platform::Pasteboard& pasteboard, kit::Point 
     }
     m_isAwaitingPromisedFiles = false;
     diagnose(QStringLiteral("drop carried no file, no promise and no data"));
+    finished(false);
+}
+
+void DropIntake::dropUnanswered(const DropOutcome& finished) {
+    m_isDragging = false;
+    diagnose(QStringLiteral("drop source never handed its data over"));
+    if (m_handlers.unanswered) {
+        m_handlers.unanswered();
+    } else if (m_handlers.ended) {
+        m_handlers.ended();
+    }
     finished(false);
 }
 

@@ -53,8 +53,11 @@ public:
     // lands anywhere in the drop area, over a view or not.
     bool takesPointer(kit::Point point, bool overView) const;
 
-    // A drag came in; false when it is refused.
+    // A drag came in; false when it is refused. Its pasteboard may hold only the types offered yet:
+    // the lanes then follow those until dragContentArrived().
     bool dragEntered(const platform::Pasteboard& pasteboard);
+    // What the drag in carries was read after it came in.
+    void dragContentArrived(const platform::Pasteboard& pasteboard);
     // The drag moved to `point`; false when it is refused.
     bool dragMoved(kit::Point point);
     void dragExited();
@@ -65,6 +68,9 @@ public:
     // files only once their sources answered or the wait for them ran out, never if the intake is
     // gone by then.
     void performDrop(const platform::Pasteboard& pasteboard, kit::Point point, DropOutcome finished);
+    // The drag was dropped, but its source never handed over what it carries: the drop ends untaken,
+    // and the handlers hear why in place of its end.
+    void dropUnanswered(const DropOutcome& finished);
 
 private:
     // The drop's files, the names of promised files their sources did not write, and the scratch

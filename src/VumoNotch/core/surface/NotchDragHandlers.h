@@ -16,7 +16,7 @@ namespace vumo::app {
 struct NotchDragHandlers {
     // One line for the diagnostics log per drag step worth tracing.
     std::function<void(const QString& line)> diagnostic = {};
-    // A drag entered, with the files it is expected to deliver.
+    // A drag entered, with the files it is expected to deliver; again when those become better known.
     std::function<void(const QList<QUrl>& urls)> entered = {};
     std::function<void()> exited = {};
     std::function<void(kit::Point point)> moved = {};
@@ -31,6 +31,9 @@ struct NotchDragHandlers {
     // Files a source promised in a drop were not written in time, or at all; `nothingElse` when the
     // drop brought no other file, in which case this ends the drag in place of `ended`.
     std::function<void(const QStringList& names, bool nothingElse)> undelivered = {};
+    // The drag's source never handed over what it was dropped with; this ends the drag in place of
+    // `ended`.
+    std::function<void()> unanswered = {};
 };
 
 } // namespace vumo::app

@@ -130,9 +130,20 @@ void NotchDropRouter::undelivered(NotchViewModel& model, const QStringList& name
     m_environment.pipelines.showFailure(
         QStringLiteral("Couldn't add %1: the application didn't deliver it").arg(names.first()));
     if (nothingElse) {
-        model.clearDrag();
-        model.send(kit::NotchEvent::dropped());
+        endWithFailureShown(model);
     }
+}
+
+void NotchDropRouter::unanswered(NotchViewModel& model) {
+    m_environment.pipelines.showFailure(
+        QStringLiteral("The application you dragged from didn't deliver the file"));
+    endWithFailureShown(model);
+}
+
+void NotchDropRouter::endWithFailureShown(NotchViewModel& model) {
+    // The lanes give way to the Tray, which says what went wrong.
+    model.clearDrag();
+    model.send(kit::NotchEvent::dropped());
 }
 
 void NotchDropRouter::toTray(NotchViewModel& model, const QList<QUrl>& urls, std::function<void()> released,

@@ -73,12 +73,16 @@ public:
     // file actions' banner. When `nothingElse` came, the lanes close and the Tray opens to show it,
     // as for a copy that failed.
     void undelivered(NotchViewModel& model, const QStringList& names, bool nothingElse);
+    // The source of a drag dropped on `model` never handed over what it carried: the banner says so,
+    // the lanes close and the Tray opens to show it.
+    void unanswered(NotchViewModel& model);
     // Files dropped on `model` are still being brought into the Tray.
     bool isBringingIn(const NotchViewModel& model) const { return m_pendingTrayDrops.count(&model) != 0; }
 
 private:
     void toTray(NotchViewModel& model, const QList<QUrl>& urls, std::function<void()> released,
                 std::function<void(bool taken)> answer);
+    void endWithFailureShown(NotchViewModel& model);
 
     Environment m_environment;
     std::map<const NotchViewModel*, int> m_pendingTrayDrops;

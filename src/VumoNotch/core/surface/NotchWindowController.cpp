@@ -392,6 +392,11 @@ NotchDragHandlers NotchWindowController::dragHandlers(NotchViewModel& model) {
             guard->m_dropRouter->undelivered(*weakModel, names, nothingElse);
         }
     };
+    handlers.unanswered = [guard, weakModel] {
+        if (guard && weakModel) {
+            guard->m_dropRouter->unanswered(*weakModel);
+        }
+    };
     handlers.moved = [weakModel](kit::Point point) {
         if (!weakModel) {
             return;

@@ -27,18 +27,20 @@ ImageCodec* ModuleImageCodec::codec() {
 }
 
 ImageCodingResult ModuleImageCodec::reencode(const QString& source, const QString& destination,
-                                             const ImageEncoding& encoding) {
+                                             const ImageEncoding& encoding,
+                                             const std::atomic<bool>* stopRequested) {
     ImageCodec* real = codec();
-    return real ? real->reencode(source, destination, encoding)
+    return real ? real->reencode(source, destination, encoding, stopRequested)
                 : ImageCodingResult{ImageCodingStatus::unreadable, {}};
 }
 
-std::variant<PageImage, ImageCodingStatus> ModuleImageCodec::decodeUpright(const QString& path) {
+std::variant<PageImage, ImageCodingStatus>
+ModuleImageCodec::decodeUpright(const QString& path, const std::atomic<bool>* stopRequested) {
     ImageCodec* real = codec();
     if (!real) {
         return ImageCodingStatus::unreadable;
     }
-    return real->decodeUpright(path);
+    return real->decodeUpright(path, stopRequested);
 }
 
 Archiver* ModuleArchiver::archiver() {
@@ -56,9 +58,9 @@ std::optional<QString> ModuleArchiver::unzip(const QString& archive, const QStri
     return real ? real->unzip(archive, folder) : missingModule;
 }
 
-PdfText ModulePdfTextReader::read(const QString& path) {
+PdfText ModulePdfTextReader::read(const QString& path, const std::atomic<bool>* stopRequested) {
     PdfTextReader* real = made(m_once, m_reader, CodecLibrary::pdf, &CodecModule::makePdfTextReader);
-    return real ? real->read(path) : PdfText{};
+    return real ? real->read(path, stopRequested) : PdfText{};
 }
 
 } // namespace vumo::platform

@@ -16,8 +16,10 @@ namespace vumo::platform {
 class ModuleImageCodec final : public ImageCodec {
 public:
     ImageCodingResult reencode(const QString& source, const QString& destination,
-                               const ImageEncoding& encoding) override;
-    std::variant<PageImage, ImageCodingStatus> decodeUpright(const QString& path) override;
+                               const ImageEncoding& encoding,
+                               const std::atomic<bool>* stopRequested = nullptr) override;
+    std::variant<PageImage, ImageCodingStatus>
+    decodeUpright(const QString& path, const std::atomic<bool>* stopRequested = nullptr) override;
 
 private:
     ImageCodec* codec();
@@ -39,7 +41,7 @@ private:
 
 class ModulePdfTextReader final : public PdfTextReader {
 public:
-    PdfText read(const QString& path) override;
+    PdfText read(const QString& path, const std::atomic<bool>* stopRequested = nullptr) override;
 
 private:
     std::once_flag m_once;

@@ -16,7 +16,7 @@ PopplerPdfTextReader::PopplerPdfTextReader() {
     routePopplerMessages();
 }
 
-PdfText PopplerPdfTextReader::read(const QString& path) {
+PdfText PopplerPdfTextReader::read(const QString& path, const std::atomic<bool>* stopRequested) {
     PdfText text;
     // Read by its bytes, as poppler would take the name as text; the file outlives the document.
     QFile file;
@@ -34,7 +34,7 @@ PdfText PopplerPdfTextReader::read(const QString& path) {
     text.status = PdfText::Status::read;
     const int pageCount = document->numPages();
     text.pages.reserve(std::max(pageCount, 0));
-    for (int index = 0; index < pageCount; ++index) {
+    for (int index = 0; index < pageCount && !(stopRequested && stopRequested->load()); ++index) {
         const std::unique_ptr<Poppler::Page> page = document->page(index);
         if (page) {
             text.pages.emplace_back(page->text(QRectF()));

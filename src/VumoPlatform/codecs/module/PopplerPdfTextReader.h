@@ -9,7 +9,7 @@ namespace vumo::platform {
 class PopplerPdfTextReader final : public PdfTextReader {
 public:
     PopplerPdfTextReader();
-    PdfText read(const QString& path) override;
+    PdfText read(const QString& path, const std::atomic<bool>* stopRequested = nullptr) override;
 };
 
 } // namespace vumo::platform

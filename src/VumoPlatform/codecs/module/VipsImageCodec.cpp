@@ -223,10 +223,48 @@ bool showsAsStored(VipsImage* image, const QByteArray& loader) {
             (interpretation == VIPS_INTERPRETATION_B_W && bands == 1));
 }
 
+// While it lives, a computation of the image ends at its next tile once `stopRequested` is set: vips
+// reports its progress on the image it computes, and a killed image fails.
+class StopWatch {
+public:
+    StopWatch(VipsImage* image, const std::atomic<bool>* stopRequested) {
+        if (stopRequested == nullptr) {
+            return;
+        }
+        m_image = VIPS_IMAGE(g_object_ref(image));
+        vips_image_set_progress(m_image, TRUE);
+        m_handler = g_signal_connect(m_image, "eval", G_CALLBACK(&StopWatch::evaluated),
+                                     const_cast<std::atomic<bool>*>(stopRequested));
+    }
+    ~StopWatch() {
+        if (m_image != nullptr) {
+            g_signal_handler_disconnect(m_image, m_handler);
+            g_object_unref(m_image);
+        }
+    }
+    StopWatch(const StopWatch&) = delete;
+    StopWatch& operator=(const StopWatch&) = delete;
+
+private:
+    static void evaluated(VipsImage* image, VipsProgress*, gpointer stopRequested) {
+        if (static_cast<const std::atomic<bool>*>(stopRequested)->load()) {
+            vips_image_set_kill(image, TRUE);
+        }
+    }
+
+    VipsImage* m_image = nullptr;
+    gulong m_handler = 0;
+};
+
+bool stopped(const std::atomic<bool>* stopRequested) {
+    return stopRequested != nullptr && stopRequested->load();
+}
+
 } // namespace
 
 ImageCodingResult VipsImageCodec::reencode(const QString& source, const QString& destination,
-                                           const ImageEncoding& encoding) {
+                                           const ImageEncoding& encoding,
+                                           const std::atomic<bool>* stopRequested) {
     auto picture = encoding.maxDimension
                        ? vipspictures::openThumbnail(source, thumbnailEdge(*encoding.maxDimension))
                        : vipspictures::openFirstPicture(source);
@@ -261,14 +299,22 @@ ImageCodingResult VipsImageCodec::reencode(const QString& source, const QString&
          vipspictures::convertToSrgb(image)) &&
         (!opaqueFormat || !vips_image_hasalpha(image.get()) || flattenOntoWhite(image));
     // Every pixel decoded before the destination is touched tells a damaged source from a failed write.
-    if (!converted || !apply(image, [](VipsImage* in, VipsImage** out) {
+    if (!converted || !apply(image, [stopRequested](VipsImage* in, VipsImage** out) {
+            const StopWatch watch(in, stopRequested);
             *out = vips_image_copy_memory(in);
             return *out != nullptr ? 0 : -1;
         })) {
         vips_error_clear();
         return {ImageCodingStatus::damaged, {}};
     }
-    if (auto failure = save(std::move(image), destination, encoding)) {
+    std::optional<StopWatch> watch;
+    watch.emplace(image.get(), stopRequested);
+    auto failure = save(std::move(image), destination, encoding);
+    watch.reset();
+    if (!failure && stopped(stopRequested)) {
+        failure = QString();
+    }
+    if (failure) {
         vips_error_clear();
         QFile::remove(destination);
         return {ImageCodingStatus::unwritable, *failure};
@@ -276,12 +322,15 @@ ImageCodingResult VipsImageCodec::reencode(const QString& source, const QString&
     return {ImageCodingStatus::written, {}};
 }
 
-std::variant<PageImage, ImageCodingStatus> VipsImageCodec::decodeUpright(const QString& path) {
+std::variant<PageImage, ImageCodingStatus>
+VipsImageCodec::decodeUpright(const QString& path, const std::atomic<bool>* stopRequested) {
     auto picture = vipspictures::openFirstPicture(path);
     if (!picture) {
         return ImageCodingStatus::unreadable;
     }
     Image image = std::move(picture->image);
+    // Every computation below starts from this image.
+    const StopWatch watch(image.get(), stopRequested);
     QByteArray jpeg;
     if (showsAsStored(image.get(), picture->loader)) {
         QFile file;
@@ -298,7 +347,7 @@ std::variant<PageImage, ImageCodingStatus> VipsImageCodec::decodeUpright(const Q
         page.dotsPerInch = dotsPerInch(vips_image_get_xres(image.get()));
     }
     auto decoded = vipspictures::toQImage(std::move(image));
-    if (!decoded) {
+    if (!decoded || stopped(stopRequested)) {
         vips_error_clear();
         return ImageCodingStatus::damaged;
     }

@@ -8,8 +8,10 @@ namespace vumo::platform {
 class VipsImageCodec final : public ImageCodec {
 public:
     ImageCodingResult reencode(const QString& source, const QString& destination,
-                               const ImageEncoding& encoding) override;
-    std::variant<PageImage, ImageCodingStatus> decodeUpright(const QString& path) override;
+                               const ImageEncoding& encoding,
+                               const std::atomic<bool>* stopRequested = nullptr) override;
+    std::variant<PageImage, ImageCodingStatus>
+    decodeUpright(const QString& path, const std::atomic<bool>* stopRequested = nullptr) override;
 };
 
 } // namespace vumo::platform

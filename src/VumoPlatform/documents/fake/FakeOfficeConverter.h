@@ -25,7 +25,8 @@ public:
         return m_calls;
     }
 
-    OfficeConversion convert(const QByteArray& input, OfficeFormat from, OfficeFormat to) override {
+    OfficeConversion convert(const QByteArray& input, OfficeFormat from, OfficeFormat to,
+                             const std::atomic<bool>* = nullptr) override {
         const std::lock_guard lock(m_mutex);
         m_calls.push_back({input, from, to});
         if (results.empty()) {

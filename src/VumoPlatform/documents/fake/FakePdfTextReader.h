@@ -21,7 +21,7 @@ public:
         return m_reads;
     }
 
-    PdfText read(const QString& path) override {
+    PdfText read(const QString& path, const std::atomic<bool>* = nullptr) override {
         const std::lock_guard lock(m_mutex);
         m_reads.push_back(path);
         const auto text = textByName.find(QFileInfo(path).fileName());

@@ -62,7 +62,8 @@ QString errorText(const QByteArray& errorOutput) {
 LibreOfficeConverter::LibreOfficeConverter(QString profileFolder, std::chrono::milliseconds timeLimit)
     : m_profileFolder(QDir::cleanPath(std::move(profileFolder))), m_timeLimit(timeLimit) {}
 
-OfficeConversion LibreOfficeConverter::convert(const QByteArray& input, OfficeFormat from, OfficeFormat to) {
+OfficeConversion LibreOfficeConverter::convert(const QByteArray& input, OfficeFormat from, OfficeFormat to,
+                                               const std::atomic<bool>* stopRequested) {
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
     if (soffice.isEmpty()) {
         return {OfficeConversion::Status::unavailable, {}};
@@ -83,7 +84,7 @@ OfficeConversion LibreOfficeConverter::convert(const QByteArray& input, OfficeFo
         qCWarning(platformLog) << "Cannot lock the office profile" << m_profileFolder;
         return {OfficeConversion::Status::failed, {}};
     }
-    return run(soffice, input, from, to);
+    return run(soffice, input, from, to, stopRequested);
 }
 
 bool LibreOfficeConverter::seedProfile() {
@@ -103,7 +104,7 @@ bool LibreOfficeConverter::seedProfile() {
 }
 
 OfficeConversion LibreOfficeConverter::run(const QString& soffice, const QByteArray& input, OfficeFormat from,
-                                           OfficeFormat to) {
+                                           OfficeFormat to, const std::atomic<bool>* stopRequested) {
     if (!seedProfile()) {
         return {OfficeConversion::Status::failed, {}};
     }
@@ -138,7 +139,9 @@ OfficeConversion LibreOfficeConverter::run(const QString& soffice, const QByteAr
         outFolder,
         inputPath,
     };
-    const ChildProcessResult result = runChildProcess(soffice, arguments, m_timeLimit);
+    ChildProcessOptions options;
+    options.stopRequested = stopRequested;
+    const ChildProcessResult result = runChildProcess(soffice, arguments, m_timeLimit, options);
     using Ending = ChildProcessResult::Ending;
     switch (result.ending) {
     case Ending::notStarted:

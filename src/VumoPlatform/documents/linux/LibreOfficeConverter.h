@@ -21,11 +21,13 @@ public:
     explicit LibreOfficeConverter(QString profileFolder,
                                   std::chrono::milliseconds timeLimit = std::chrono::seconds(60));
 
-    OfficeConversion convert(const QByteArray& input, OfficeFormat from, OfficeFormat to) override;
+    OfficeConversion convert(const QByteArray& input, OfficeFormat from, OfficeFormat to,
+                             const std::atomic<bool>* stopRequested = nullptr) override;
 
 private:
     bool seedProfile();
-    OfficeConversion run(const QString& soffice, const QByteArray& input, OfficeFormat from, OfficeFormat to);
+    OfficeConversion run(const QString& soffice, const QByteArray& input, OfficeFormat from, OfficeFormat to,
+                         const std::atomic<bool>* stopRequested);
 
     QString m_profileFolder;
     std::chrono::milliseconds m_timeLimit;

@@ -37,7 +37,7 @@ public:
     }
 
     ImageCodingResult reencode(const QString& source, const QString& destination,
-                               const ImageEncoding& encoding) override {
+                               const ImageEncoding& encoding, const std::atomic<bool>* = nullptr) override {
         const std::lock_guard lock(m_mutex);
         m_reencodes.push_back({source, destination, encoding});
         const ImageCodingResult result = resultOf(source);
@@ -51,7 +51,8 @@ public:
         return result;
     }
 
-    std::variant<PageImage, ImageCodingStatus> decodeUpright(const QString& path) override {
+    std::variant<PageImage, ImageCodingStatus> decodeUpright(const QString& path,
+                                                             const std::atomic<bool>* = nullptr) override {
         const std::lock_guard lock(m_mutex);
         m_decoded.push_back(path);
         if (const ImageCodingStatus status = resultOf(path).status;

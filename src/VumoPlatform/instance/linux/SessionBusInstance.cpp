@@ -4,6 +4,19 @@
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusReply>
+#include <QDBusServiceWatcher>
+#include <QEventLoop>
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <thread>
 
 namespace vumo::platform {
 
@@ -12,6 +25,25 @@ namespace {
 // The running instance answers from its event loop, which starts only once its own launch is done:
 // a few seconds when a manual start follows the desktop's autostart closely.
 constexpr int showTimeoutMs = 10000;
+
+// Waits until the process ends, at most `timeoutMs`.
+void awaitExit(pid_t pid, int timeoutMs) {
+    if (pid <= 0) {
+        return;
+    }
+    // A pidfd becomes readable when the process ends, a zombie included.
+    if (const int descriptor = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); descriptor >= 0) {
+        pollfd ended{descriptor, POLLIN, 0};
+        while (::poll(&ended, 1, timeoutMs) < 0 && errno == EINTR) {
+        }
+        ::close(descriptor);
+        return;
+    }
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (::kill(pid, 0) == 0 && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
 
 } // namespace
 
@@ -54,12 +86,37 @@ ApplicationInstance::Claim SessionBusInstance::claim() {
     return Claim::heldElsewhere;
 }
 
-QString SessionBusInstance::showRunningInstance() {
-    // Blocking: this process has nothing else to do until the answer comes.
-    const QDBusMessage reply = m_bus.call(
+ApplicationInstance::Answer SessionBusInstance::showRunningInstance() {
+    // Asked before the call: the holder's process is waited for once it has let go of the name.
+    const QDBusReply<uint> holder = m_bus.interface()->servicePid(serviceName);
+    QDBusPendingCallWatcher call(m_bus.asyncCall(
         QDBusMessage::createMethodCall(serviceName, objectPath, interfaceName, QStringLiteral("Show")),
-        QDBus::Block, showTimeoutMs);
-    return reply.type() == QDBusMessage::ReplyMessage ? QString() : reply.errorMessage();
+        showTimeoutMs));
+    QDBusServiceWatcher watcher(serviceName, m_bus, QDBusServiceWatcher::WatchForUnregistration);
+    // This process has nothing else to do until the answer comes, or the holder goes.
+    QEventLoop wait;
+    QObject::connect(&call, &QDBusPendingCallWatcher::finished, &wait, &QEventLoop::quit);
+    QObject::connect(&watcher, &QDBusServiceWatcher::serviceUnregistered, &wait, &QEventLoop::quit);
+    if (isHeld()) {
+        wait.exec();
+    }
+    if (call.isFinished() && !call.isError()) {
+        return {Answer::Kind::shown, {}};
+    }
+    // A holder that quits gives up the name first; its unanswered call fails once it is gone.
+    if (!isHeld()) {
+        if (holder.isValid()) {
+            awaitExit(static_cast<pid_t>(holder.value()), leaveTimeoutMs);
+        }
+        return {Answer::Kind::left, {}};
+    }
+    call.waitForFinished();
+    return {Answer::Kind::silent, call.error().message()};
+}
+
+bool SessionBusInstance::isHeld() const {
+    const QDBusReply<bool> held = m_bus.interface()->isServiceRegistered(serviceName);
+    return !held.isValid() || held.value();
 }
 
 bool SessionBusInstance::handleMessage(const QDBusMessage& message, const QDBusConnection& connection) {

@@ -22,7 +22,7 @@ private:
 class FakePasteboard final : public Pasteboard {
 public:
     QStringList types() const override {
-        QStringList result;
+        QStringList result = offeredTypes;
         for (const auto& [type, bytes] : dataByType) {
             result.append(type);
         }
@@ -41,6 +41,8 @@ public:
     bool isFromOtherDevice() const override { return fromOtherDevice; }
 
     QList<QUrl> urlList;
+    // Types offered beyond those of `dataByType`, whose content is not here.
+    QStringList offeredTypes;
     std::map<QString, QByteArray> dataByType;
     QString plainText;
     std::optional<QImage> picture;

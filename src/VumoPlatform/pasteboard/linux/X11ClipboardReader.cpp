@@ -169,7 +169,7 @@ X11ClipboardReader::transfer(const QString& target, qsizetype maxBytes, bool cut
         return std::nullopt;
     }
     xcb_delete_property(m_connection, m_window, m_property);
-    xcb_convert_selection(m_connection, m_window, m_selection, targetAtom, m_property, XCB_CURRENT_TIME);
+    xcb_convert_selection(m_connection, m_window, m_selection, targetAtom, m_property, m_time);
     xcb_flush(m_connection);
 
     const auto stepEnd = [&] {
@@ -283,15 +283,55 @@ GeneralPasteboard::Copy X11ClipboardReader::read(const GeneralPasteboard::Readin
     return copy;
 }
 
-GeneralPasteboard::Copy X11ClipboardReader::readWithin(const GeneralPasteboard::Reading& reading) {
-    GeneralPasteboard::Copy copy;
+bool X11ClipboardReader::prepare() {
     if (m_cancelled || !connect()) {
-        return copy;
+        return false;
     }
     if (m_abandoned) {
         // An owner we stopped waiting for may still write to the old window; a new one hears none of it.
         renewWindow();
         m_abandoned = false;
+    }
+    return true;
+}
+
+DragContentReader::Content X11ClipboardReader::readDrag(const QStringList& types,
+                                                        const QStringList& dataTypes, std::uint32_t time) {
+    DragContentReader::Content content;
+    if (!prepare()) {
+        return content;
+    }
+    m_selection = atom(QStringLiteral("XdndSelection"));
+    m_time = time;
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(readTimeoutMs);
+    if (const QString uriList = QStringLiteral("text/uri-list"); types.contains(uriList)) {
+        if (const auto list = transfer(uriList, uriListBytes, true, end)) {
+            content.urls = urilist::urls(list->bytes, list->whole);
+        }
+    }
+    if (std::none_of(content.urls.begin(), content.urls.end(),
+                     [](const QUrl& url) { return url.isLocalFile(); })) {
+        for (const QString& type : dataTypes) {
+            if (!types.contains(type) || m_abandoned) {
+                continue;
+            }
+            if (auto bytes = transfer(type, dataBytes, false, end)) {
+                content.dataType = type;
+                content.data = std::move(bytes->bytes);
+                break;
+            }
+        }
+    }
+    content.unanswered = m_abandoned;
+    m_time = XCB_CURRENT_TIME;
+    releaseFreeHeap();
+    return content;
+}
+
+GeneralPasteboard::Copy X11ClipboardReader::readWithin(const GeneralPasteboard::Reading& reading) {
+    GeneralPasteboard::Copy copy;
+    if (!prepare()) {
+        return copy;
     }
     m_selection = reading.selection == GeneralPasteboard::Selection::primary
                       ? xcb_atom_t(XCB_ATOM_PRIMARY)

@@ -4,9 +4,10 @@
 
 namespace vumo::platform {
 
-XdndDropPasteboard::XdndDropPasteboard(const QMimeData* data, xcb_connection_t* connection,
-                                       std::uint32_t sourceWindow, std::uint32_t dropTime)
-    : m_data(data) {
+XdndDropPasteboard::XdndDropPasteboard(QStringList types, const DragContentReader::Content* content,
+                                       xcb_connection_t* connection, std::uint32_t sourceWindow,
+                                       std::uint32_t dropTime)
+    : m_types(std::move(types)), m_content(content ? *content : DragContentReader::Content{}) {
     if (connection == nullptr || sourceWindow == 0) {
         return;
     }
@@ -15,6 +16,13 @@ XdndDropPasteboard::XdndDropPasteboard(const QMimeData* data, xcb_connection_t* 
     if (!promise->fileNames().isEmpty()) {
         m_promises.push_back(std::move(promise));
     }
+}
+
+std::optional<QByteArray> XdndDropPasteboard::data(const QString& mimeType) const {
+    if (m_content.dataType.isEmpty() || m_content.dataType != mimeType) {
+        return std::nullopt;
+    }
+    return m_content.data;
 }
 
 } // namespace vumo::platform

@@ -44,22 +44,23 @@ public:
         return m_calls;
     }
 
-    std::variant<Read, PipelineError> read(const QString& path) override {
+    std::variant<Read, PipelineError> read(const QString& path, const std::atomic<bool>* = nullptr) override {
         if (auto error = record({Operation::read, QFileInfo(path).fileName()})) {
             return *error;
         }
         return Read{document(path), {}};
     }
 
-    std::variant<Paged, PipelineError> readForPaging(const QString& path,
-                                                     std::optional<QSizeF> fallbackPaper) override {
+    std::variant<Paged, PipelineError> readForPaging(const QString& path, std::optional<QSizeF> fallbackPaper,
+                                                     const std::atomic<bool>* = nullptr) override {
         if (auto error = record({Operation::readForPaging, QFileInfo(path).fileName(), fallbackPaper})) {
             return *error;
         }
         return Paged{document(path), pageGeometry({}, fallbackPaper)};
     }
 
-    std::variant<std::unique_ptr<QTextDocument>, PipelineError> readPDF(const QString& path) override {
+    std::variant<std::unique_ptr<QTextDocument>, PipelineError>
+    readPDF(const QString& path, const std::atomic<bool>* = nullptr) override {
         if (auto error = record({Operation::readPDF, QFileInfo(path).fileName()})) {
             return *error;
         }
@@ -67,7 +68,8 @@ public:
     }
 
     std::optional<PipelineError> write(const QTextDocument& text, const QString& destination,
-                                       kit::DocumentFormat format, const QString& outputName) override {
+                                       kit::DocumentFormat format, const QString& outputName,
+                                       const std::atomic<bool>* = nullptr) override {
         if (auto error = record({Operation::write, outputName, std::nullopt, format})) {
             return error;
         }
