@@ -25,6 +25,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The names of pasted pictures and text while they wait in the paste folder to be moved in.
+const QString pastedPattern = QStringLiteral("Pasted *");
+
 fs::path toPath(const QString& path) {
     return fs::path(platform::encodeFileName(path).toStdString());
 }
@@ -64,6 +67,7 @@ struct TrayStore::Pending {
     std::int64_t byteSize = 0;
     std::int64_t childCount = 0;
     bool isDirectory = false;
+    bool sizeIsPartial = false;
     QString type;
     // Why it did not arrive, when the file system said.
     QString failure;
@@ -93,6 +97,7 @@ struct TrayStore::Pending {
             const auto measured = measure(*storedPath, measureLimit);
             byteSize = measured.byteSize;
             childCount = measured.childCount;
+            sizeIsPartial = measured.sizeIsPartial;
             isDirectory = true;
         } else if (!error && status.type() == fs::file_type::regular) {
             const auto size = fs::file_size(destination, error);
@@ -111,6 +116,15 @@ TrayStore::TrayStore(QString trayFolder, platform::SerialQueue& queue, const kit
     // A failure shows later as items that cannot be added; the Tray stays usable as a list.
     QDir().mkpath(m_index.folder());
     m_items = m_index.load();
+    // A paste that an earlier run did not finish left its scratch file behind.
+    m_queue.async([pasteFolder = m_pasteFolder] {
+        if (const auto folder = pasteFolder ? pasteFolder : platform::privateTemporaryFolder()) {
+            QDir scratch(*folder);
+            for (const QString& name : scratch.entryList({pastedPattern}, QDir::Files | QDir::Hidden)) {
+                scratch.remove(name);
+            }
+        }
+    });
 }
 
 void TrayStore::add(const QList<QUrl>& urls, bool move, Completion completion, FailureHandler failed) {
@@ -165,6 +179,9 @@ void TrayStore::add(const QList<QUrl>& urls, bool move, Completion completion, F
                 item.stackID = stackID;
                 item.isDirectory = source.isDirectory;
                 item.childCount = source.childCount;
+                if (source.sizeIsPartial) {
+                    item.sizeIsPartial = true;
+                }
                 added.push_back(std::move(item));
             }
             insert(std::move(added), completion);
@@ -235,9 +252,16 @@ void TrayStore::addFromPasteboard(const platform::Pasteboard& pasteboard, Comple
         handle.postToMain([this, path, finish, failed] {
             if (path.isEmpty()) {
                 finish({});
-            } else {
-                add({QUrl::fromLocalFile(path)}, true, finish, failed);
+                return;
             }
+            // The scratch file is moved in; one that could not be is removed after the add.
+            add(
+                {QUrl::fromLocalFile(path)}, true,
+                [this, path, finish](const std::vector<TrayItem>& added) {
+                    m_queue.async([path] { QFile::remove(path); });
+                    finish(added);
+                },
+                failed);
         });
     });
 }
@@ -388,6 +412,7 @@ TrayStore::FolderMeasure TrayStore::measure(const QString& directory, std::int64
             continue;
         }
         if (++seen > limit) {
+            result.sizeIsPartial = true;
             break;
         }
         std::error_code unreadable;
