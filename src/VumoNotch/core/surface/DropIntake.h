@@ -65,6 +65,8 @@ public:
     // files only once their sources answered or the wait for them ran out, never if the intake is
     // gone by then.
     void performDrop(const platform::Pasteboard& pasteboard, kit::Point point, DropOutcome finished);
+    // The window refused another drag's drop while this one's files were still coming in.
+    void dropRefused();
 
 private:
     // The drop's files, the names of promised files their sources did not write, and the scratch

@@ -31,6 +31,8 @@ struct NotchDragHandlers {
     // Files a source promised in a drop were not written in time, or at all; `nothingElse` when the
     // drop brought no other file, in which case this ends the drag in place of `ended`.
     std::function<void(const QStringList& names, bool nothingElse)> undelivered = {};
+    // Another drag was dropped while the last drop was still being brought in, and was refused.
+    std::function<void()> refused = {};
 };
 
 } // namespace vumo::app

@@ -67,6 +67,8 @@ public:
     // file actions' banner. When `nothingElse` came, the lanes close and the Tray opens to show it,
     // as for a copy that failed.
     void undelivered(NotchViewModel& model, const QStringList& names, bool nothingElse);
+    // Another drop came while one was still being brought in, and was refused: the banner says why.
+    void refusedWhileBringingIn();
     // Files dropped on `model` are still being brought into the Tray.
     bool isBringingIn(const NotchViewModel& model) const { return m_pendingTrayDrops.count(&model) != 0; }
 

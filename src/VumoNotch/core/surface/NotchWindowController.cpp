@@ -392,6 +392,11 @@ NotchDragHandlers NotchWindowController::dragHandlers(NotchViewModel& model) {
             guard->m_dropRouter->undelivered(*weakModel, names, nothingElse);
         }
     };
+    handlers.refused = [guard] {
+        if (guard) {
+            guard->m_dropRouter->refusedWhileBringingIn();
+        }
+    };
     handlers.moved = [weakModel](kit::Point point) {
         if (!weakModel) {
             return;
