@@ -502,6 +502,11 @@ TEST_F(NotchDragTest, TheDragStepsOfAWindowDriveItsNotch) {
     host.ended();
     EXPECT_EQ(model.state(), NotchState::dropTarget());
     EXPECT_EQ(*answer, std::nullopt);
+    // Meanwhile the window refuses another drag's drop; the Tray says why.
+    host.refused();
+    EXPECT_EQ(runner->state().value,
+              services::PipelineRunState::Value(services::PipelineRunState::Failed{
+                  QStringLiteral("Couldn't add the files: the Tray is still bringing in the last drop")}));
     settle();
     EXPECT_EQ(*answer, std::optional(true));
     EXPECT_EQ(model.state(), NotchState::open(RudaTab::tray));

@@ -1,5 +1,6 @@
 #include "VumoServices/pipelines/FilePipelines.h"
 #include "VumoPlatform/archives/fake/FakeArchiver.h"
+#include "VumoPlatform/files/FileNames.h"
 #include "VumoPlatform/pasteboard/fake/FakeClipboardWriter.h"
 
 #include "PipelineTestSupport.h"
@@ -320,6 +321,10 @@ TEST_F(FilePipelinesTest, CopyPathsPutsOnePathALineOnTheClipboardFromTheMainThre
     // Run on the main thread itself it writes at once rather than wait for itself.
     copyPaths.run(urls.mid(0, 1), out(), {});
     EXPECT_EQ(m_clipboard.texts.back().toStdString(), "/home/me/my files/é.txt");
+
+    // A name that is not UTF-8 is copied as the system names it, not as a name with U+FFFD in it.
+    copyPaths.run({QUrl::fromEncoded("file:///tmp/caf%E9.jpg")}, out(), {});
+    EXPECT_EQ(platform::encodeFileName(m_clipboard.texts.back()), QByteArray("/tmp/caf\xe9.jpg"));
 }
 
 } // namespace

@@ -56,16 +56,27 @@ TEST(TrayItemTest, SubtitleCountsAFoldersEntriesAndAddsItsSize) {
         std::int64_t childCount;
         std::int64_t byteSize;
         const char* subtitle;
+        bool sizeIsPartial = false;
     };
     const std::vector<Row> rows{
-        {true, 1, 2048, "1 item \u00B7 2 KB"},           {true, 0, 0, "0 items"},  {true, 3, 0, "3 items"},
-        {true, 12, 1'500'000, "12 items \u00B7 1.5 MB"}, {false, 0, 0, "Zero KB"}, {false, 0, 2048, "2 KB"},
+        {true, 1, 2048, "1 item \u00B7 2 KB"},
+        {true, 0, 0, "0 items"},
+        {true, 3, 0, "3 items"},
+        {true, 12, 1'500'000, "12 items \u00B7 1.5 MB"},
+        {false, 0, 0, "Zero KB"},
+        {false, 0, 2048, "2 KB"},
+        // A walk that stopped at its limit measured only part of the folder.
+        {true, 50, 500'000, "50 items \u00B7 at least 500 KB", true},
+        {true, 50, 0, "50 items", true},
     };
     for (const auto& row : rows) {
         TrayItem item = fileItem();
         item.isDirectory = row.isDirectory;
         item.childCount = row.childCount;
         item.byteSize = row.byteSize;
+        if (row.sizeIsPartial) {
+            item.sizeIsPartial = true;
+        }
         EXPECT_EQ(item.subtitle(), QString::fromUtf8(row.subtitle)) << row.subtitle;
     }
 }
@@ -80,7 +91,8 @@ TEST(TrayItemTest, AnUnknownTypeReadsAsTheGenericOne) {
 TEST(TrayItemTest, EveryFieldSurvivesTheIndexAndAbsentOnesAreLeftOut) {
     const TrayItem plain = fileItem();
     const QJsonObject plainJson = plain.toJson().toObject();
-    for (const char* optional : {"originalPath", "bookmark", "thumbnailPath", "stackID", "fromOtherDevice"}) {
+    for (const char* optional :
+         {"originalPath", "bookmark", "thumbnailPath", "stackID", "fromOtherDevice", "sizeIsPartial"}) {
         EXPECT_FALSE(plainJson.contains(QLatin1String(optional))) << optional;
     }
     EXPECT_EQ(plainJson.value(QLatin1String("id")).toString(), "E621E1F8-C36C-495A-93FC-0C247A3E6E5F");
@@ -95,6 +107,7 @@ TEST(TrayItemTest, EveryFieldSurvivesTheIndexAndAbsentOnesAreLeftOut) {
     full.childCount = 4;
     full.byteSize = std::numeric_limits<std::int64_t>::max();
     full.fromOtherDevice = true;
+    full.sizeIsPartial = true;
     for (const auto& item : {plain, full}) {
         // Through the text, as the file holds it.
         const QByteArray text = item.toJson().toJson();

@@ -199,6 +199,19 @@ TEST_F(TrayStoreTest, AFolderIsMeasuredByItsVisibleFilesAndCountsEveryEntry) {
     EXPECT_EQ(added[0].utTypeIdentifier, QStringLiteral("inode/directory"));
     EXPECT_EQ(readFile(added[0].storedPath + QStringLiteral("/.hidden")), QByteArray(5, 'x'));
     EXPECT_TRUE(QFileInfo(added[0].storedPath + QStringLiteral("/empty")).isDir());
+    EXPECT_FALSE(added[0].sizeIsPartial);
+
+    // A folder beyond the walk's limit says its size is only part of it, also once read back.
+    const QString large = source(QStringLiteral("Large"));
+    for (std::int64_t i = 0; i <= TrayStore::measureLimit; ++i) {
+        writeFile(large + QStringLiteral("/%1/f").arg(i / 100) + QString::number(i), "x");
+    }
+    const auto addedLarge = add({QUrl::fromLocalFile(large)});
+    ASSERT_EQ(addedLarge.size(), 1u);
+    EXPECT_EQ(addedLarge[0].sizeIsPartial, std::optional(true));
+    EXPECT_TRUE(addedLarge[0].subtitle().contains(QStringLiteral("at least")))
+        << addedLarge[0].subtitle().toStdString();
+    EXPECT_EQ(indexOnDisk().front().sizeIsPartial, std::optional(true));
 }
 
 TEST(TrayStoreMeasure, WalksVisibleEntriesUpToTheLimit) {
@@ -222,17 +235,21 @@ TEST(TrayStoreMeasure, WalksVisibleEntriesUpToTheLimit) {
         std::int64_t limit;
         std::int64_t byteSize;
         std::int64_t childCount;
+        bool sizeIsPartial;
     };
     const Row rows[] = {
-        {"whole tree: links add nothing, hidden ones are neither counted nor entered", tree, 5000, 13, 5},
-        {"a walk of no entries still counts the children", tree, 0, 0, 5},
-        {"the walk stops at the limit", flat, 3, 3, 6},
-        {"a missing folder", dir.filePath(QStringLiteral("none")), 5000, 0, 0},
+        {"whole tree: links add nothing, hidden ones are neither counted nor entered", tree, 5000, 13, 5,
+         false},
+        {"a walk of no entries still counts the children", tree, 0, 0, 5, true},
+        {"the walk stops at the limit", flat, 3, 3, 6, true},
+        {"a walk that just fits", flat, 5, 5, 6, false},
+        {"a missing folder", dir.filePath(QStringLiteral("none")), 5000, 0, 0, false},
     };
     for (const auto& row : rows) {
         const auto measured = TrayStore::measure(row.folder, row.limit);
         EXPECT_EQ(measured.byteSize, row.byteSize) << row.name;
         EXPECT_EQ(measured.childCount, row.childCount) << row.name;
+        EXPECT_EQ(measured.sizeIsPartial, row.sizeIsPartial) << row.name;
     }
 }
 
@@ -738,6 +755,40 @@ TEST_F(TrayPasteTest, URLsComeFirstThenAPictureThenText) {
         if (row.pasteboard.picture) {
             EXPECT_EQ(QImage(added[0].storedPath).size(), QSize(8, 6)) << row.name;
         }
+    }
+}
+
+// A paste that cannot be moved in leaves no scratch file behind; nor does one a run never finished.
+TEST_F(TrayPasteTest, AFailedPasteLeavesNoScratchFileAndAStartClearsOldOnes) {
+    const QString stale = pasteFolder + QStringLiteral("/Pasted 12.txt");
+    writeFile(stale, "from an earlier run");
+    writeFile(pasteFolder + QStringLiteral("/notes.txt"), "someone else's");
+    recreate();
+    settle();
+    EXPECT_FALSE(QFile::exists(stale));
+    EXPECT_TRUE(QFile::exists(pasteFolder + QStringLiteral("/notes.txt")));
+
+    store->setRenameForTesting(
+        [](const auto&, const auto&) { return std::make_error_code(std::errc::permission_denied); });
+    for (const bool picture : {false, true}) {
+        SCOPED_TRACE(picture ? "picture" : "text");
+        platform::FakePasteboard pasteboard;
+        pasteboard.plainText = QStringLiteral("hello");
+        if (picture) {
+            QImage red(8, 6, QImage::Format_RGB32);
+            red.fill(Qt::red);
+            pasteboard.picture = red;
+        }
+        QStringList failures;
+        std::optional<std::vector<TrayItem>> added;
+        store->addFromPasteboard(
+            pasteboard, [&](const std::vector<TrayItem>& items) { added = items; },
+            [&](const QString& message) { failures << message; });
+        settle();
+        ASSERT_TRUE(added);
+        EXPECT_TRUE(added->empty());
+        EXPECT_EQ(failures.size(), 1);
+        EXPECT_EQ(QDir(pasteFolder).entryList({QStringLiteral("Pasted *")}, QDir::Files), QStringList());
     }
 }
 

@@ -45,6 +45,9 @@ bool X11DragSourceFilter::nativeEventFilter(const QByteArray& eventType, void* m
     const bool toTarget = client->type == m_enter || client->type == m_position || client->type == m_drop;
     if (m_holding && (toTarget || client->type == m_leave)) {
         refuse(*client);
+        if (client->type == m_drop && m_onRefusedDrop) {
+            QMetaObject::invokeMethod(QCoreApplication::instance(), m_onRefusedDrop, Qt::QueuedConnection);
+        }
         return true;
     }
     if (client->window == m_target && toTarget) {

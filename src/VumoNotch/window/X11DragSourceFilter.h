@@ -3,6 +3,7 @@
 #include <QAbstractNativeEventFilter>
 
 #include <cstdint>
+#include <functional>
 
 struct xcb_client_message_event_t;
 struct xcb_connection_t;
@@ -31,6 +32,8 @@ public:
     // would take it over: other drags over any of the application's windows are kept from Qt, and
     // their sources hear that nothing is taken.
     void setHoldingDrags(bool holding) { m_holding = holding; }
+    // Told, once the event is handled, of each drop refused while holding, so the user hears why.
+    void setOnRefusedDrop(std::function<void()> onRefusedDrop) { m_onRefusedDrop = std::move(onRefusedDrop); }
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
@@ -49,6 +52,7 @@ private:
     std::uint32_t m_dropTime = 0;
     std::uint32_t m_positionTime = 0;
     bool m_holding = false;
+    std::function<void()> m_onRefusedDrop;
 };
 
 } // namespace vumo::app

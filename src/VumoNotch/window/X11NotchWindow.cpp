@@ -56,6 +56,11 @@ X11NotchWindow::X11NotchWindow(QQmlEngine& engine, std::unique_ptr<NotchRootPres
         m_intake = std::make_unique<DropIntake>(*drops->scheduler, drops->temporaryFolder, drops->fetcher);
         m_dragContent = std::make_unique<X11DragContent>(m_drops);
         m_dragSource = std::make_unique<X11DragSourceFilter>(static_cast<std::uint32_t>(winId()));
+        m_dragSource->setOnRefusedDrop([window = QPointer<X11NotchWindow>(this)] {
+            if (window && window->m_intake) {
+                window->m_intake->dropRefused();
+            }
+        });
     }
 
     if (m_ruda.shelf) {

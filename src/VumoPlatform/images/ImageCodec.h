@@ -31,7 +31,15 @@ enum class ImageCodingStatus {
     damaged,
     // The destination could not be created or the encoder failed.
     unwritable,
+    // The picture has more pixels than can be held in memory for this output, which cannot be
+    // written without holding it whole.
+    tooLarge,
 };
+
+// The most pixels a picture is decoded whole into memory with, some 64 MB at four bytes a pixel.
+// Larger pictures are streamed from file to file or shrunk while they load, so that a small file of
+// a huge picture (a 20000×20000 PNG takes 1 MB) cannot make a reader take gigabytes.
+inline constexpr qint64 wholePicturePixels = 16 * 1024 * 1024;
 
 struct ImageCodingResult {
     ImageCodingStatus status = ImageCodingStatus::written;
@@ -72,7 +80,9 @@ public:
                                        const ImageEncoding& encoding,
                                        const std::atomic<bool>* stopRequested = nullptr) = 0;
 
-    // The first picture of the file, upright; unreadable or damaged when it cannot be read.
+    // The first picture of the file, upright; unreadable or damaged when it cannot be read. A picture
+    // of more than wholePicturePixels is shrunk to about that many, and `dotsPerInch` falls to match,
+    // so that its page keeps the picture's size.
     virtual std::variant<PageImage, ImageCodingStatus>
     decodeUpright(const QString& path, const std::atomic<bool>* stopRequested = nullptr) = 0;
 };

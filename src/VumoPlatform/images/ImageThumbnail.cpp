@@ -1,6 +1,7 @@
 #include "VumoPlatform/images/ImageThumbnail.h"
 
 #include "VumoPlatform/codecs/CodecModule.h"
+#include "VumoPlatform/images/ImageCodec.h"
 
 #include <QColorSpace>
 #include <QFile>
@@ -51,6 +52,10 @@ std::optional<QImage> qtThumbnail(const QString& path, int edge) {
     }
     const QSize stored = reader.size();
     if (!stored.isValid()) {
+        return std::nullopt;
+    }
+    // Qt decodes any but a JPEG whole before shrinking it; libvips shrinks a large one as it reads.
+    if (format != "jpeg" && qint64(stored.width()) * stored.height() > wholePicturePixels) {
         return std::nullopt;
     }
     // JPEG decodes straight to a fraction of its size (the stored size is before orientation, which a

@@ -8,7 +8,8 @@ namespace vumo::platform {
 class ClipboardWriter {
 public:
     virtual ~ClipboardWriter() = default;
-    // Replaces whatever the clipboard held with plain text.
+    // Replaces whatever the clipboard held with plain text. Paths in it from decodeFileName() go as the
+    // system's bytes, so a name that is not UTF-8 still names its file.
     virtual void replaceWithText(const QString& text) = 0;
 };
 

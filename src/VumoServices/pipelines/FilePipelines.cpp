@@ -190,7 +190,8 @@ PipelineOutcome CopyPathsPipeline::run(const QList<QUrl>& urls, const QString&,
     }
     QStringList paths;
     for (const QUrl& url : urls) {
-        paths.append(url.toLocalFile());
+        // As the system names the file: a name that is not UTF-8 keeps its bytes.
+        paths.append(platform::localFilePath(url));
     }
     const QString text = paths.join(QLatin1Char('\n'));
     const auto write = [clipboard = m_clipboard, text] { clipboard->replaceWithText(text); };

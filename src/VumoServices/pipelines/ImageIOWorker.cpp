@@ -18,6 +18,8 @@ std::optional<PipelineError> reencode(platform::ImageCodec& codec, const QString
         return PipelineError::readFailed(PipelineSupport::lastPathComponent(source));
     case platform::ImageCodingStatus::damaged:
         return PipelineError::damaged(PipelineSupport::lastPathComponent(source));
+    case platform::ImageCodingStatus::tooLarge:
+        return PipelineError::tooLarge(PipelineSupport::lastPathComponent(source));
     case platform::ImageCodingStatus::unwritable:
         break;
     }

@@ -10,6 +10,8 @@ QString PipelineError::errorDescription() const {
         return QStringLiteral("Couldn't read ") + m_text;
     case Kind::damaged:
         return QStringLiteral("Couldn't read ") + m_text + QStringLiteral(": the file is damaged");
+    case Kind::tooLarge:
+        return QStringLiteral("Couldn't read ") + m_text + QStringLiteral(": the picture is too large");
     case Kind::writeFailed:
         return m_reason.isEmpty()
                    ? QStringLiteral("Couldn't write ") + m_text

@@ -13,6 +13,7 @@ public:
     enum class Kind {
         readFailed,
         damaged,
+        tooLarge,
         writeFailed,
         toolFailed,
         locked,
@@ -25,6 +26,8 @@ public:
     static PipelineError readFailed(const QString& name) { return {Kind::readFailed, name}; }
     // A picture cut short or with broken data, which a reader would otherwise fill with grey.
     static PipelineError damaged(const QString& name) { return {Kind::damaged, name}; }
+    // A picture with more pixels than the action can hold in memory.
+    static PipelineError tooLarge(const QString& name) { return {Kind::tooLarge, name}; }
     // `reason` is the system's one-line reason ("No space left on device"); empty when none was given.
     static PipelineError writeFailed(const QString& name, const QString& reason) {
         return {Kind::writeFailed, name, reason};

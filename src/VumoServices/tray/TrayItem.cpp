@@ -76,7 +76,8 @@ QString TrayItem::subtitle() const {
     }
     QString text = childCount == 1 ? QStringLiteral("1 item") : QStringLiteral("%1 items").arg(childCount);
     if (byteSize > 0) {
-        text += QStringLiteral(" \u00B7 ") + formattedSize();
+        text += QStringLiteral(" \u00B7 ") +
+                (sizeIsPartial.value_or(false) ? QStringLiteral("at least ") : QString()) + formattedSize();
     }
     return text;
 }
@@ -106,6 +107,9 @@ platform::JsonRecord TrayItem::toJson() const {
     object.insert(QLatin1String("childCount"), static_cast<qint64>(childCount));
     if (fromOtherDevice) {
         object.insert(QLatin1String("fromOtherDevice"), *fromOtherDevice);
+    }
+    if (sizeIsPartial) {
+        object.insert(QLatin1String("sizeIsPartial"), *sizeIsPartial);
     }
     return object;
 }
@@ -138,7 +142,8 @@ std::optional<TrayItem> TrayItem::fromJson(const QJsonObject& object) {
         readOptional(object, QLatin1String("bookmark"), item.bookmark, base64Value) &&
         readOptional(object, QLatin1String("thumbnailPath"), item.thumbnailPath, stringValue) &&
         readOptional(object, QLatin1String("stackID"), item.stackID, uuidValue) &&
-        readOptional(object, QLatin1String("fromOtherDevice"), item.fromOtherDevice, boolValue);
+        readOptional(object, QLatin1String("fromOtherDevice"), item.fromOtherDevice, boolValue) &&
+        readOptional(object, QLatin1String("sizeIsPartial"), item.sizeIsPartial, boolValue);
     if (!optionalsRead) {
         return std::nullopt;
     }

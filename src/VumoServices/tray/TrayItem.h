@@ -41,12 +41,15 @@ struct TrayItem {
     // A folder's entries directly inside it, hidden ones included; 0 for a file.
     std::int64_t childCount = 0;
     std::optional<bool> fromOtherDevice;
+    // True when the folder's walk stopped at its limit, so `byteSize` covers only part of it.
+    std::optional<bool> sizeIsPartial;
 
     QUrl storedURL() const { return QUrl::fromLocalFile(storedPath); }
     // The content type, or the generic one when the stored name names no known type.
     QString utType() const;
     QString formattedSize() const;
-    // "3 items · 2 KB" for a folder (the count alone when it has no size), the size for a file.
+    // "3 items · 2 KB" for a folder (the count alone when it has no size, "at least" before a size that
+    // covers only part of it), the size for a file.
     QString subtitle() const;
 
     // The index file's object, optional members left out when absent.

@@ -27,6 +27,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The names of pasted pictures and text while they wait in the paste folder to be moved in.
+const QString pastedPattern = QStringLiteral("Pasted *");
+
 fs::path toPath(const QString& path) {
     return fs::path(platform::encodeFileName(path).toStdString());
 }
@@ -55,6 +58,7 @@ bool holdsFolder(const fs::path& source, const fs::path& folder) {
 struct StoredFacts {
     std::int64_t byteSize = 0;
     std::int64_t childCount = 0;
+    bool sizeIsPartial = false;
     bool isDirectory = false;
     QString type;
 };
@@ -67,6 +71,7 @@ StoredFacts storedFacts(const QString& storedPath) {
         const auto measured = TrayStore::measure(storedPath, TrayStore::measureLimit);
         facts.byteSize = measured.byteSize;
         facts.childCount = measured.childCount;
+        facts.sizeIsPartial = measured.sizeIsPartial;
         facts.isDirectory = true;
     } else if (!error && status.type() == fs::file_type::regular) {
         const auto size = fs::file_size(toPath(storedPath), error);
@@ -137,6 +142,7 @@ struct TrayStore::Pending {
     std::int64_t byteSize = 0;
     std::int64_t childCount = 0;
     bool isDirectory = false;
+    bool sizeIsPartial = false;
     QString type;
     // Why it did not arrive, when the file system said.
     QString failure;
@@ -164,6 +170,7 @@ struct TrayStore::Pending {
         const StoredFacts facts = storedFacts(*storedPath);
         byteSize = facts.byteSize;
         childCount = facts.childCount;
+        sizeIsPartial = facts.sizeIsPartial;
         isDirectory = facts.isDirectory;
         type = facts.type;
         arrived = true;
@@ -194,6 +201,15 @@ TrayStore::TrayStore(QString trayFolder, platform::SerialQueue& queue, const kit
     QDir().mkpath(m_index.folder());
     m_items = m_index.load();
     adoptUnlisted();
+    // A paste that an earlier run did not finish left its scratch file behind.
+    m_queue.async([pasteFolder = m_pasteFolder] {
+        if (const auto folder = pasteFolder ? pasteFolder : platform::privateTemporaryFolder()) {
+            QDir scratch(*folder);
+            for (const QString& name : scratch.entryList({pastedPattern}, QDir::Files | QDir::Hidden)) {
+                scratch.remove(name);
+            }
+        }
+    });
 }
 
 void TrayStore::adoptUnlisted() {
@@ -277,6 +293,9 @@ void TrayStore::add(const QList<QUrl>& urls, bool move, Completion completion, F
                 item.stackID = stackID;
                 item.isDirectory = source.isDirectory;
                 item.childCount = source.childCount;
+                if (source.sizeIsPartial) {
+                    item.sizeIsPartial = true;
+                }
                 added.push_back(std::move(item));
             }
             // An item the index does not list would be gone from the Tray at the next start, and a
@@ -378,9 +397,16 @@ void TrayStore::addFromPasteboard(const platform::Pasteboard& pasteboard, Comple
         handle.postToMain([this, path, finish, failed] {
             if (path.isEmpty()) {
                 finish({});
-            } else {
-                add({QUrl::fromLocalFile(path)}, true, finish, failed);
+                return;
             }
+            // The scratch file is moved in; one that could not be is removed after the add.
+            add(
+                {QUrl::fromLocalFile(path)}, true,
+                [this, path, finish](const std::vector<TrayItem>& added) {
+                    m_queue.async([path] { QFile::remove(path); });
+                    finish(added);
+                },
+                failed);
         });
     });
 }
@@ -531,6 +557,7 @@ TrayStore::FolderMeasure TrayStore::measure(const QString& directory, std::int64
             continue;
         }
         if (++seen > limit) {
+            result.sizeIsPartial = true;
             break;
         }
         std::error_code unreadable;

@@ -39,6 +39,8 @@ public:
     struct FolderMeasure {
         std::int64_t byteSize = 0;
         std::int64_t childCount = 0;
+        // The walk stopped at its limit: the size is of part of the folder.
+        bool sizeIsPartial = false;
     };
 
     // `trayFolder` is created when missing; the queue, settings and clock must outlive the store. Item

@@ -444,6 +444,14 @@ TEST_F(ImageCodecOnVips, FailuresLeaveNothingAtTheDestination) {
     };
     const QString cutJpeg = cutShort("cut.jpg", "600x400", "20000");
     const QString cutPng = cutShort("cut.png", "600x400", "100000");
+    // A run of 0xFF bytes over the middle of a photo, of which libjpeg only warns.
+    const QString brokenJpeg = path("broken.jpg");
+    runToolOrFail(convert,
+                  {"-seed", "3", "-size", "600x400", "plasma:fractal", "-quality", "92", brokenJpeg});
+    runToolOrFail("/bin/sh", {"-c",
+                              "printf '%*s' 8000 | tr ' ' '\\377' | "
+                              "dd of=\"$0\" bs=1 seek=30000 conv=notrunc 2>/dev/null",
+                              brokenJpeg});
     struct Row {
         const char* what;
         QString source;
@@ -458,6 +466,7 @@ TEST_F(ImageCodecOnVips, FailuresLeaveNothingAtTheDestination) {
         {"parent is a file", richJpeg(), blocker + "/out", ImageCodingStatus::unwritable},
         {"cut-short jpeg", cutJpeg, path("out-e"), ImageCodingStatus::damaged},
         {"cut-short png", cutPng, path("out-f"), ImageCodingStatus::damaged},
+        {"jpeg broken in the middle", brokenJpeg, path("out-g"), ImageCodingStatus::damaged},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -523,6 +532,93 @@ TEST_F(ImageCodecOnVips, AWriteThatRunsOutOfSpaceGivesTheSystemsReason) {
             EXPECT_FALSE(QFileInfo::exists(output));
         }
     }
+}
+
+TEST_F(ImageCodecOnVips, PicturesTooLargeToHoldWholeAreStreamedShrunkOrRefused) {
+    // Just over the pixels held whole: red on the left, blue on the right, at 144 dpi (5669 pixels a
+    // metre). Written by zlib: ImageMagick's own limits refuse pictures this large.
+    const QString big = path("big.png");
+    runToolOrFail("/usr/bin/python3",
+                  {"-c",
+                   "import struct, sys, zlib\n"
+                   "def chunk(kind, data):\n"
+                   "    body = kind + data\n"
+                   "    return struct.pack('>I', len(data)) + body + struct.pack('>I', zlib.crc32(body))\n"
+                   "width, height = 4200, 4100\n"
+                   "row = b'\\0' + b'\\xff\\0\\0' * (width // 2) + b'\\0\\0\\xff' * (width // 2)\n"
+                   "open(sys.argv[1], 'wb').write(b'\\x89PNG\\r\\n\\x1a\\n'"
+                   " + chunk(b'IHDR', struct.pack('>IIBBBBB', width, height, 8, 2, 0, 0, 0))"
+                   " + chunk(b'pHYs', struct.pack('>IIB', 5669, 5669, 1))"
+                   " + chunk(b'IDAT', zlib.compress(row * height)) + chunk(b'IEND', b''))\n",
+                   big});
+    ASSERT_GT(4200LL * 4100, wholePicturePixels);
+    const auto vipsPixel = [](const QString& file, int x, int y) {
+        const QStringList parts =
+            runToolOrFail("/usr/bin/vips", {"getpoint", file, QString::number(x), QString::number(y)})
+                .split(' ', Qt::SkipEmptyParts);
+        return parts.size() >= 3 ? QColor(parts[0].toInt(), parts[1].toInt(), parts[2].toInt()) : QColor();
+    };
+    const auto vipsSize = [](const QString& file) {
+        return QSize(runToolOrFail("/usr/bin/vipsheader", {"-f", "width", file}).trimmed().toInt(),
+                     runToolOrFail("/usr/bin/vipsheader", {"-f", "height", file}).trimmed().toInt());
+    };
+
+    struct Row {
+        ImageType type;
+        bool strip;
+    };
+    for (const Row row :
+         {Row{ImageType::png, false}, Row{ImageType::jpeg, true}, Row{ImageType::tiff, false}}) {
+        SCOPED_TRACE(preferredExtension(row.type).toStdString() + (row.strip ? " stripped" : ""));
+        const QString output = path("big-out." + preferredExtension(row.type));
+        ASSERT_EQ(m_codec.reencode(big, output, encodingOf(row.type, std::nullopt, row.strip)).status,
+                  ImageCodingStatus::written);
+        EXPECT_EQ(vipsSize(output), QSize(4200, 4100));
+        EXPECT_TRUE(near(vipsPixel(output, 10, 4090), red, 8));
+        EXPECT_TRUE(near(vipsPixel(output, 4190, 10), blue, 8));
+    }
+
+    // A saver that codes the picture held whole refuses it, as does a strip that must turn it.
+    const QString sideways = path("sideways.jpg");
+    runToolOrFail("/usr/bin/vips", {"copy", big, sideways + "[Q=80]"});
+    runToolOrFail(exiftool, {"-q", "-overwrite_original", "-Orientation#=6", sideways});
+    struct Refused {
+        QString source;
+        ImageEncoding encoding;
+    };
+    for (const Refused& refused : {Refused{big, encodingOf(ImageType::heic)},
+                                   Refused{sideways, encodingOf(ImageType::jpeg, std::nullopt, true)}}) {
+        EXPECT_EQ(m_codec.reencode(refused.source, path("refused"), refused.encoding).status,
+                  ImageCodingStatus::tooLarge);
+        EXPECT_FALSE(QFileInfo::exists(path("refused")));
+    }
+    EXPECT_EQ(m_codec.reencode(sideways, path("shrunk.jpg"), encodingOf(ImageType::jpeg, 100.0, true)).status,
+              ImageCodingStatus::written);
+
+    // Streamed, a damaged source and a failed write are still told apart.
+    const QString cut = path("cut-big.png");
+    runToolOrFail("/bin/sh", {"-c", "head -c $(($(stat -c %s \"$0\") / 2)) \"$0\" > \"$1\"", big, cut});
+    EXPECT_EQ(m_codec.reencode(cut, path("cut-out.png"), encodingOf(ImageType::png)).status,
+              ImageCodingStatus::damaged);
+    EXPECT_FALSE(QFileInfo::exists(path("cut-out.png")));
+    {
+        const vumo::test::FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.applied());
+        const auto result = m_codec.reencode(big, path("full.png"), encodingOf(ImageType::png));
+        EXPECT_EQ(result.status, ImageCodingStatus::unwritable);
+        EXPECT_EQ(result.reason.toStdString(), QString::fromLocal8Bit(std::strerror(EFBIG)).toStdString());
+    }
+    EXPECT_FALSE(QFileInfo::exists(path("full.png")));
+
+    // A page is drawn from a picture shrunk to what is held whole, and keeps the picture's size.
+    const auto page = decodePage(big);
+    ASSERT_TRUE(page);
+    EXPECT_LE(qint64(page->image.width()) * page->image.height(), wholePicturePixels);
+    EXPECT_NEAR(page->image.width() * 72.0 / page->dotsPerInch, 4200 * 72.0 / 144, 1);
+    EXPECT_NEAR(page->image.height() * 72.0 / page->dotsPerInch, 4100 * 72.0 / 144, 1);
+    EXPECT_TRUE(near(page->image.pixelColor(5, page->image.height() - 5), red, 8));
+    EXPECT_TRUE(near(page->image.pixelColor(page->image.width() - 5, 5), blue, 8));
+    EXPECT_TRUE(std::holds_alternative<ImageCodingStatus>(m_codec.decodeUpright(cut)));
 }
 
 TEST_F(ImageCodecOnVips, DecodesUprightWithTheFilesResolution) {

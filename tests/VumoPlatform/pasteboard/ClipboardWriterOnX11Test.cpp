@@ -1,4 +1,5 @@
 // The clipboard as other applications on a real X server read it.
+#include "VumoPlatform/files/FileNames.h"
 #include "VumoPlatform/pasteboard/linux/QtClipboardWriter.h"
 #include "support/WaitUntil.h"
 
@@ -39,6 +40,14 @@ TEST(ClipboardWriterOnX11, ReplacesAnotherApplicationsClipboardWithExactlyTheTex
     EXPECT_EQ(QString::fromUtf8(reader.readAllStandardOutput()), text);
     // Losing the clipboard ends the other owner.
     EXPECT_TRUE(waitUntil([&] { return owner.state() == QProcess::NotRunning; }));
+
+    // A path whose name is not UTF-8 goes as the system's bytes, which name the file in a shell.
+    QtClipboardWriter().replaceWithText(vumo::platform::decodeFileName("/tmp/caf\xe9.jpg"));
+    QProcess bytes;
+    bytes.start(QStringLiteral("/usr/bin/xclip"),
+                {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o")});
+    ASSERT_TRUE(waitUntil([&] { return bytes.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(bytes.readAllStandardOutput(), QByteArray("/tmp/caf\xe9.jpg"));
 }
 
 } // namespace

@@ -171,6 +171,13 @@ void DropIntake::dropUnanswered(const DropOutcome& finished) {
     finished(false);
 }
 
+void DropIntake::dropRefused() {
+    diagnose(QStringLiteral("drop refused: the last drop is still coming in"));
+    if (m_handlers.refused) {
+        m_handlers.refused();
+    }
+}
+
 bool DropIntake::receiveDroppedFiles(const platform::Pasteboard& pasteboard, Received completion) {
     const services::DropReader::Written scratch = services::DropReader::scratchDirectory(m_temporaryFolder);
     if (!scratch.path) {

@@ -71,6 +71,8 @@ public:
     // The drag was dropped, but its source never handed over what it carries: the drop ends untaken,
     // and the handlers hear why in place of its end.
     void dropUnanswered(const DropOutcome& finished);
+    // The window refused another drag's drop while this one's files were still coming in.
+    void dropRefused();
 
 private:
     // The drop's files, the names of promised files their sources did not write, and the scratch

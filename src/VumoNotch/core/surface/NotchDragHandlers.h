@@ -34,6 +34,8 @@ struct NotchDragHandlers {
     // The drag's source never handed over what it was dropped with; this ends the drag in place of
     // `ended`.
     std::function<void()> unanswered = {};
+    // Another drag was dropped while the last drop was still being brought in, and was refused.
+    std::function<void()> refused = {};
 };
 
 } // namespace vumo::app

@@ -146,6 +146,11 @@ void NotchDropRouter::endWithFailureShown(NotchViewModel& model) {
     model.send(kit::NotchEvent::dropped());
 }
 
+void NotchDropRouter::refusedWhileBringingIn() {
+    m_environment.pipelines.showFailure(
+        QStringLiteral("Couldn't add the files: the Tray is still bringing in the last drop"));
+}
+
 void NotchDropRouter::toTray(NotchViewModel& model, const QList<QUrl>& urls, std::function<void()> released,
                              std::function<void(bool taken)> answer) {
     services::TrayStore* store = &m_environment.tray;

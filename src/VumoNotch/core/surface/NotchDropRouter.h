@@ -76,6 +76,8 @@ public:
     // The source of a drag dropped on `model` never handed over what it carried: the banner says so,
     // the lanes close and the Tray opens to show it.
     void unanswered(NotchViewModel& model);
+    // Another drop came while one was still being brought in, and was refused: the banner says why.
+    void refusedWhileBringingIn();
     // Files dropped on `model` are still being brought into the Tray.
     bool isBringingIn(const NotchViewModel& model) const { return m_pendingTrayDrops.count(&model) != 0; }
 

@@ -397,6 +397,11 @@ NotchDragHandlers NotchWindowController::dragHandlers(NotchViewModel& model) {
             guard->m_dropRouter->unanswered(*weakModel);
         }
     };
+    handlers.refused = [guard] {
+        if (guard) {
+            guard->m_dropRouter->refusedWhileBringingIn();
+        }
+    };
     handlers.moved = [weakModel](kit::Point point) {
         if (!weakModel) {
             return;

@@ -141,7 +141,8 @@ Item {
         visible: text !== ""
         bottomPadding: 4
         text: editor.pasteNotice !== "" ? editor.pasteNotice : widget.presenter.savingNotice
-        elide: Text.ElideRight
+        // A reason cut short says nothing: it takes the lines it needs.
+        wrapMode: Text.Wrap
         font.pixelSize: 10
         color: Vumo.semantic.amber
     }

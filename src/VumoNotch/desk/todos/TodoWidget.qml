@@ -125,7 +125,8 @@ WidgetFrame {
             visible: text !== ""
             topPadding: 2
             text: field.pasteNotice !== "" ? field.pasteNotice : widget.presenter.savingNotice
-            elide: Text.ElideRight
+            // A reason cut short says nothing: it takes the lines it needs.
+            wrapMode: Text.Wrap
             font.pixelSize: 10
             color: Vumo.semantic.amber
         }

@@ -1,6 +1,8 @@
 #include "VumoNotch/desk/tray/PreviewLoading.h"
 
 #include "VumoPlatform/codecs/CodecModule.h"
+#include "VumoPlatform/images/ImageCodec.h"
+#include "VumoPlatform/images/ImageThumbnail.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,6 +10,8 @@
 #include <QImageReader>
 #include <QMimeDatabase>
 #include <QStringDecoder>
+
+#include <algorithm>
 
 namespace vumo::app {
 
@@ -20,6 +24,18 @@ QImage decodePreviewPicture(const QString& path, QSize box) {
     QImageReader reader(path);
     reader.setAutoTransform(true);
     QSize size = reader.size();
+    // Qt decodes any but a JPEG whole before shrinking it: a large picture is shrunk as it is read.
+    if (size.isValid() && reader.format() != "jpeg" &&
+        qint64(size.width()) * size.height() > platform::wholePicturePixels) {
+        const int edge = box.isValid() ? std::max(box.width(), box.height()) : 4096;
+        const auto shrunk = platform::imageThumbnail(path, edge);
+        if (!shrunk) {
+            return {};
+        }
+        return box.isValid() && (shrunk->width() > box.width() || shrunk->height() > box.height())
+                   ? shrunk->scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                   : *shrunk;
+    }
     if (size.isValid() && box.isValid()) {
         // The stored size is before orientation; a quarter turn swaps the sides.
         if (reader.transformation() & QImageIOHandler::TransformationRotate90) {

@@ -8,6 +8,7 @@
 #include "VumoNotch/desk/tray/TrayChipTexts.h"
 #include "VumoNotch/desk/tray/TrayShelfEnvironment.h"
 #include "VumoNotch/desk/tray/TrayShelfTexts.h"
+#include "VumoPlatform/files/FileNames.h"
 #include "VumoPlatform/pasteboard/GeneralPasteboard.h"
 #include "VumoPlatform/support/QtText.h"
 #include "VumoPlatform/workspace/FileRevealer.h"
@@ -259,9 +260,9 @@ void TrayShelfPresenter::publish() {
     rows.reserve(m_state.items().size());
     for (const services::TrayItem& item : m_state.items()) {
         const bool selected = m_state.isSelected(item.id);
-        rows.push_back(
-            {item, selected, pathsOf(m_state.dragItems(item)),
-             TrayChipTexts::help(item.displayName, m_state.selecting(), selected, m_copyByDefault)});
+        rows.push_back({item, selected, pathsOf(m_state.dragItems(item)),
+                        TrayChipTexts::help(platform::shownFileName(item.displayName), m_state.selecting(),
+                                            selected, m_copyByDefault)});
     }
     m_chips.update(rows);
     QStringList allPaths = pathsOf(m_state.items());

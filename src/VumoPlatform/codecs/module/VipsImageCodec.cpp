@@ -193,36 +193,6 @@ SaveFailure save(Image image, const QString& destination, const ImageEncoding& e
     return std::nullopt;
 }
 
-// Turns the pixels upright by the orientation tag. Pictures are read front to back as they are
-// decoded, which a quarter turn cannot do, so a picture that must turn is decoded into memory first.
-bool turnUpright(Image& image) {
-    if (vips_image_get_orientation(image.get()) <= 1) {
-        return true;
-    }
-    return apply(image,
-                 [](VipsImage* in, VipsImage** out) {
-                     *out = vips_image_copy_memory(in);
-                     return *out != nullptr ? 0 : -1;
-                 }) &&
-           apply(image, [](VipsImage* in, VipsImage** out) { return vips_autorot(in, out, nullptr); });
-}
-
-// Whether a lossless format stored the picture.
-bool isLosslessLoader(const QByteArray& loader) {
-    return loader.startsWith("pngload") || loader.startsWith("gifload") || loader.startsWith("tiffload") ||
-           loader == "bmp";
-}
-
-// Whether a JPEG's stored pixels are those a page shows: no turn and no colour conversion to make.
-bool showsAsStored(VipsImage* image, const QByteArray& loader) {
-    const VipsInterpretation interpretation = vips_image_get_interpretation(image);
-    const int bands = vips_image_get_bands(image);
-    return loader.startsWith("jpegload") && vips_image_get_orientation(image) <= 1 &&
-           vips_image_get_typeof(image, VIPS_META_ICC_NAME) == 0 &&
-           ((interpretation == VIPS_INTERPRETATION_sRGB && bands == 3) ||
-            (interpretation == VIPS_INTERPRETATION_B_W && bands == 1));
-}
-
 // While it lives, a computation of the image ends at its next tile once `stopRequested` is set: vips
 // reports its progress on the image it computes, and a killed image fails.
 class StopWatch {
@@ -260,6 +230,66 @@ bool stopped(const std::atomic<bool>* stopRequested) {
     return stopRequested != nullptr && stopRequested->load();
 }
 
+bool copyToMemory(Image& image, const std::atomic<bool>* stopRequested = nullptr) {
+    return apply(image, [stopRequested](VipsImage* in, VipsImage** out) {
+        const StopWatch watch(in, stopRequested);
+        *out = vips_image_copy_memory(in);
+        return *out != nullptr ? 0 : -1;
+    });
+}
+
+// Turns the pixels upright by the orientation tag. Pictures are read front to back as they are
+// decoded, which a quarter turn cannot do, so a picture that must turn is decoded into memory first.
+bool turnUpright(Image& image) {
+    if (vips_image_get_orientation(image.get()) <= 1) {
+        return true;
+    }
+    return copyToMemory(image) &&
+           apply(image, [](VipsImage* in, VipsImage** out) { return vips_autorot(in, out, nullptr); });
+}
+
+// Whether a lossless format stored the picture.
+bool isLosslessLoader(const QByteArray& loader) {
+    return loader.startsWith("pngload") || loader.startsWith("gifload") || loader.startsWith("tiffload") ||
+           loader == "bmp";
+}
+
+// Whether a JPEG's stored pixels are those a page shows: no turn and no colour conversion to make.
+bool showsAsStored(VipsImage* image, const QByteArray& loader) {
+    const VipsInterpretation interpretation = vips_image_get_interpretation(image);
+    const int bands = vips_image_get_bands(image);
+    return loader.startsWith("jpegload") && vips_image_get_orientation(image) <= 1 &&
+           vips_image_get_typeof(image, VIPS_META_ICC_NAME) == 0 &&
+           ((interpretation == VIPS_INTERPRETATION_sRGB && bands == 3) ||
+            (interpretation == VIPS_INTERPRETATION_B_W && bands == 1));
+}
+
+
+// How many bytes a pixel takes in the savers that code a picture held whole (libheif with x265, cgif
+// and its quantiser, libwebp, Qt's BMP writer), as measured on large photos; none for those that write
+// as they read.
+std::optional<int> wholePictureSaverBytes(ImageType type) {
+    switch (type) {
+    case ImageType::heic:
+    case ImageType::heif:
+        return 17;
+    case ImageType::gif:
+        return 12;
+    case ImageType::bmp:
+        return 10;
+    case ImageType::webp:
+        return 6;
+    case ImageType::jpeg:
+    case ImageType::png:
+    case ImageType::tiff:
+        break;
+    }
+    return std::nullopt;
+}
+
+// What a saver that holds the picture whole may take, which keeps a file action within its memory.
+constexpr qint64 saverMemory = 220LL * 1024 * 1024;
+
 } // namespace
 
 ImageCodingResult VipsImageCodec::reencode(const QString& source, const QString& destination,
@@ -273,9 +303,18 @@ ImageCodingResult VipsImageCodec::reencode(const QString& source, const QString&
     }
     // From here on the file is a picture: what fails to decode is damaged.
     Image image = std::move(picture->image);
+    // A larger picture goes from file to file as it is decoded, never held whole.
+    const qint64 pixels = vipspictures::pixelCount(image.get());
+    const bool held = pixels <= wholePicturePixels;
+    if (const auto bytes = wholePictureSaverBytes(encoding.type); bytes && pixels * *bytes > saverMemory) {
+        return {ImageCodingStatus::tooLarge, {}};
+    }
     if (encoding.maxDimension) {
         // The thumbnail turned the pixels upright.
         vips_image_set_int(image.get(), VIPS_META_ORIENTATION, 1);
+    } else if (!held && encoding.stripMetadata && vips_image_get_orientation(image.get()) > 1) {
+        // A quarter turn needs the whole picture at hand.
+        return {ImageCodingStatus::tooLarge, {}};
     } else if (encoding.stripMetadata && !turnUpright(image)) {
         // Without a tag to say the pixels lie sideways, they must be turned upright.
         vips_error_clear();
@@ -298,12 +337,9 @@ ImageCodingResult VipsImageCodec::reencode(const QString& source, const QString&
         (keepsProfile || vips_image_get_typeof(image.get(), VIPS_META_ICC_NAME) == 0 ||
          vipspictures::convertToSrgb(image)) &&
         (!opaqueFormat || !vips_image_hasalpha(image.get()) || flattenOntoWhite(image));
-    // Every pixel decoded before the destination is touched tells a damaged source from a failed write.
-    if (!converted || !apply(image, [stopRequested](VipsImage* in, VipsImage** out) {
-            const StopWatch watch(in, stopRequested);
-            *out = vips_image_copy_memory(in);
-            return *out != nullptr ? 0 : -1;
-        })) {
+    // Every pixel decoded before the destination is touched tells a damaged source from a failed write;
+    // a streamed one is decoded once more after a failed write to tell them apart.
+    if (!converted || (held && !copyToMemory(image, stopRequested))) {
         vips_error_clear();
         return {ImageCodingStatus::damaged, {}};
     }
@@ -317,6 +353,10 @@ ImageCodingResult VipsImageCodec::reencode(const QString& source, const QString&
     if (failure) {
         vips_error_clear();
         QFile::remove(destination);
+        // A stopped save is not read again to learn why it failed.
+        if (!held && !stopped(stopRequested) && !vipspictures::decodesWhole(source)) {
+            return {ImageCodingStatus::damaged, {}};
+        }
         return {ImageCodingStatus::unwritable, *failure};
     }
     return {ImageCodingStatus::written, {}};
@@ -328,31 +368,49 @@ VipsImageCodec::decodeUpright(const QString& path, const std::atomic<bool>* stop
     if (!picture) {
         return ImageCodingStatus::unreadable;
     }
-    Image image = std::move(picture->image);
-    // Every computation below starts from this image.
-    const StopWatch watch(image.get(), stopRequested);
+    PageImage page;
+    if (hasStatedResolution(picture->image.get())) {
+        page.dotsPerInch = dotsPerInch(vips_image_get_xres(picture->image.get()));
+    }
+    const QByteArray loader = picture->loader;
     QByteArray jpeg;
-    if (showsAsStored(image.get(), picture->loader)) {
-        QFile file;
-        if (openRegularFile(file, path)) {
-            jpeg = file.readAll();
+    Image image;
+    if (const qint64 pixels = vipspictures::pixelCount(picture->image.get()); pixels > wholePicturePixels) {
+        // Shrunk as it is read to about as many pixels as a picture held whole; the page keeps its size,
+        // at a resolution as much lower.
+        const int longest =
+            std::max(vips_image_get_width(picture->image.get()), vips_image_get_height(picture->image.get()));
+        const double scale = std::sqrt(double(wholePicturePixels) / double(pixels));
+        picture = vipspictures::shrunkTo(std::move(picture), std::max(1, int(std::floor(longest * scale))));
+        if (!picture) {
+            return ImageCodingStatus::damaged;
+        }
+        image = std::move(picture->image);
+        page.dotsPerInch *=
+            double(std::max(vips_image_get_width(image.get()), vips_image_get_height(image.get()))) /
+            double(longest);
+    } else {
+        image = std::move(picture->image);
+        if (showsAsStored(image.get(), loader)) {
+            QFile file;
+            if (openRegularFile(file, path)) {
+                jpeg = file.readAll();
+            }
+        }
+        if (!turnUpright(image)) {
+            vips_error_clear();
+            return ImageCodingStatus::damaged;
         }
     }
-    if (!turnUpright(image)) {
-        vips_error_clear();
-        return ImageCodingStatus::damaged;
-    }
-    PageImage page;
-    if (hasStatedResolution(image.get())) {
-        page.dotsPerInch = dotsPerInch(vips_image_get_xres(image.get()));
-    }
+    // Every computation of the picture happens here, from this image.
+    const StopWatch watch(image.get(), stopRequested);
     auto decoded = vipspictures::toQImage(std::move(image));
     if (!decoded || stopped(stopRequested)) {
         vips_error_clear();
         return ImageCodingStatus::damaged;
     }
     page.image = std::move(*decoded);
-    page.lossless = isLosslessLoader(picture->loader);
+    page.lossless = isLosslessLoader(loader);
     page.jpeg = std::move(jpeg);
     return page;
 }

@@ -144,13 +144,29 @@ std::optional<Picture> openFirstPicture(const QString& path) {
     if (!opened->loader) {
         return openBmpWithQt(path);
     }
-    return finished(
-        Image(vips_image_new_from_source(opened->source.get(), "", "access", VIPS_ACCESS_SEQUENTIAL,
-                                         "fail_on", VIPS_FAIL_ON_ERROR, nullptr)),
-        opened->loader);
+    // libjpeg only warns of data broken in the middle of a picture and decodes the rest as grey.
+    const VipsFailOn failOn = QByteArray(opened->loader).startsWith("VipsForeignLoadJpeg")
+                                  ? VIPS_FAIL_ON_WARNING
+                                  : VIPS_FAIL_ON_ERROR;
+    return finished(Image(vips_image_new_from_source(opened->source.get(), "", "access",
+                                                     VIPS_ACCESS_SEQUENTIAL, "fail_on", failOn, nullptr)),
+                    opened->loader);
 }
 
-// A decoded picture made no larger than `edge` on either side; none when there was none to shrink.
+bool decodesWhole(const QString& path) {
+    auto picture = openFirstPicture(path);
+    double average = 0;
+    if (!picture || vips_avg(picture->image.get(), &average, nullptr) != 0) {
+        vips_error_clear();
+        return false;
+    }
+    return true;
+}
+
+qint64 pixelCount(VipsImage* image) {
+    return qint64(vips_image_get_width(image)) * qint64(vips_image_get_height(image));
+}
+
 std::optional<Picture> shrunkTo(std::optional<Picture> picture, int edge) {
     if (!picture || !apply(picture->image, [edge](VipsImage* in, VipsImage** out) {
             return vips_thumbnail_image(in, out, edge, "height", edge, "size", VIPS_SIZE_DOWN, nullptr);
@@ -228,14 +244,14 @@ std::optional<QImage> toQImage(Image image) {
     if (!pixels || length != rowLength * static_cast<std::size_t>(height)) {
         return std::nullopt;
     }
-    QImage picture(width, height, kept == 4 ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+    // The picture takes the decoded pixels over rather than a copy of them: a large one would
+    // otherwise be held twice.
+    QImage picture(static_cast<uchar*>(pixels.get()), width, height, static_cast<qsizetype>(rowLength),
+                   kept == 4 ? QImage::Format_RGBA8888 : QImage::Format_RGB888, &g_free, pixels.get());
     if (picture.isNull()) {
         return std::nullopt;
     }
-    const auto* source = static_cast<const uchar*>(pixels.get());
-    for (int row = 0; row < height; ++row) {
-        std::memcpy(picture.scanLine(row), source + rowLength * static_cast<std::size_t>(row), rowLength);
-    }
+    pixels.release();
     return picture;
 }
 

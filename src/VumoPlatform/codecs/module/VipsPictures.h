@@ -44,6 +44,17 @@ struct Picture {
 // broken, where the readers would otherwise fill the gap with grey or black.
 std::optional<Picture> openFirstPicture(const QString& path);
 
+// Whether every pixel of the file's first picture decodes, read as openFirstPicture() reads it and
+// never held whole.
+bool decodesWhole(const QString& path);
+
+// The picture made no larger than `edge` on either side and turned upright; none when there was none
+// or it failed. A sequential picture is shrunk as it is read.
+std::optional<Picture> shrunkTo(std::optional<Picture> picture, int edge);
+
+// Width × height.
+qint64 pixelCount(VipsImage* image);
+
 // The first picture shrunk to fit `edge` by `edge` (never enlarged), turned upright. As above, its
 // pixels fail to decode from a damaged file, unless `damageShown`: a preview shows what is there,
 // and is made faster, shrunk while it loads.

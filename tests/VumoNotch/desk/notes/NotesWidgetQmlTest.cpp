@@ -6,6 +6,7 @@
 #include "VumoNotch/desk/RudaActions.h"
 #include "VumoNotch/desk/RudaViews.h"
 #include "VumoNotch/desk/notes/NotesWidgetPresenter.h"
+#include "VumoPlatform/pasteboard/GeneralPasteboard.h"
 #include "VumoPlatform/runtime/ThreadSerialQueue.h"
 #include "VumoSync/fake/MemoryRecordStore.h"
 #include "VumoSync/repository/RudaRepository.h"
@@ -77,6 +78,17 @@ public:
     test::QmlScene scene;
     QQuickItem* editor = nullptr;
 };
+
+// Why a paste brought nothing is said whole, on as many lines as it takes.
+TEST_F(NotesWidgetQml, APasteNoticeIsNeverCutShort) {
+    ASSERT_NE(load(), nullptr);
+    editor->setProperty("pasteNotice", QString::fromUtf8(platform::GeneralPasteboard::unansweredText));
+    QQuickItem* notice = findItem(root, "noteSavingNotice");
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_FALSE(notice->property("truncated").toBool());
+    EXPECT_GT(notice->property("lineCount").toInt(), 1);
+    scene.grab("note-paste-notice");
+}
 
 TEST_F(NotesWidgetQml, AClickOnThePlaceholderTypesIntoTheNoteSavedOnceTypingPauses) {
     ASSERT_NE(load(), nullptr);

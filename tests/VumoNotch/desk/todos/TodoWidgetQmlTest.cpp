@@ -8,6 +8,7 @@
 #include "VumoNotch/desk/todos/TodoActions.h"
 #include "VumoNotch/desk/todos/TodoWidgetPresenter.h"
 #include "VumoNotch/views/HelpTipWindow.h"
+#include "VumoPlatform/pasteboard/GeneralPasteboard.h"
 #include "VumoPlatform/runtime/ThreadSerialQueue.h"
 #include "VumoSync/fake/MemoryRecordStore.h"
 #include "VumoSync/repository/RudaRepository.h"
@@ -179,6 +180,21 @@ TEST_F(TodoWidgetQml, AnUnsavedToDoIsSaidUnderTheComposerUntilItIsKept) {
     repository.reloadFromStore();
     EXPECT_FALSE(notice->isVisible());
     EXPECT_EQ(titleOf(repository.todos().front().id), QStringLiteral("Milk"));
+}
+
+// Why a paste brought nothing is said whole, on as many lines as it takes.
+TEST_F(TodoWidgetQml, APasteNoticeIsNeverCutShort) {
+    ASSERT_NE(load(), nullptr);
+    findItem(root, "composerField")
+        ->setProperty("pasteNotice", QString::fromUtf8(platform::GeneralPasteboard::unansweredText));
+    QQuickItem* notice = findItem(root, "todoSavingNotice");
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_FALSE(notice->property("truncated").toBool());
+    EXPECT_GT(notice->property("lineCount").toInt(), 1);
+    // The list makes room for it.
+    QQuickItem* list = findItem(root, "todoList");
+    EXPECT_GE(list->mapToScene({}).y(), test::sceneRect(notice).bottom());
+    scene.grab("todo-paste-notice");
 }
 
 TEST_F(TodoWidgetQml, ListsInOrderWithTheCounterAndDrawsDoneAndFavouriteRows) {

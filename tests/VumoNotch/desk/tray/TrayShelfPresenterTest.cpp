@@ -139,13 +139,17 @@ TEST_F(TrayShelfPresenterTest, RowsFollowTheTrayByIdWithoutAReset) {
     EXPECT_EQ(changes[0][2].value<QList<int>>(), QList<int>{TrayChipListModel::subtitleRole});
 }
 
-// A file name may hold a line feed; the chip still shows all of it, on its one line.
+// A file name may hold a line feed; the chip and its help still show all of it, on one line.
 TEST_F(TrayShelfPresenterTest, AChipShowsItsWholeNameOnOneLine) {
     openTray();
     auto list = items("a");
     list[0].displayName = QStringLiteral("minutes\n2019.txt");
     hub().trayStore().setItemsForTesting(list);
     EXPECT_EQ(role('a', TrayChipListModel::nameRole).toString(), QStringLiteral("minutes 2019.txt"));
+    EXPECT_TRUE(role('a', TrayChipListModel::helpRole)
+                    .toString()
+                    .startsWith(QStringLiteral("minutes 2019.txt \u2014")))
+        << role('a', TrayChipListModel::helpRole).toString().toStdString();
 }
 
 TEST_F(TrayShelfPresenterTest, ItBrowsesEachTimeTheTrayTabAppearsAndPrunesOnlyWhileShown) {
