@@ -133,6 +133,10 @@ void AppActions::openSettingsPage(const std::string& anchor) {
     }
 }
 
+bool AppActions::canRequestBluetooth() const {
+    return hooks.canRequestBluetooth && hooks.canRequestBluetooth();
+}
+
 bool AppActions::canOpenSettingsPage(const std::string& anchor) const {
     return hooks.canOpenSettingsPage && hooks.canOpenSettingsPage(anchor);
 }
