@@ -1,6 +1,7 @@
 #include "VumoPlatform/images/ImageThumbnail.h"
 
 #include "VumoPlatform/codecs/CodecModule.h"
+#include "VumoPlatform/images/PictureOrientation.h"
 
 #include <QColorSpace>
 #include <QFile>
@@ -63,6 +64,9 @@ std::optional<QImage> qtThumbnail(const QString& path, int edge) {
     QImage image = reader.read();
     if (image.isNull()) {
         return std::nullopt;
+    }
+    if (format == "png") {
+        image = transformedImage(image, pngExifTransformation(path));
     }
     const QColorSpace space = image.colorSpace();
     if (!space.isValid() && (format == "png" || format == "jpeg") && carriesProfile(path, format)) {
