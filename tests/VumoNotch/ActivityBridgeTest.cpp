@@ -175,7 +175,7 @@ TEST(ActivityBridgeTest, KeepAwakeShowsItsEndTimeAndTurningItOffAllowsSleep) {
     rig.bridge->toggleKeepAwake();
     ASSERT_EQ(rig.presented.size(), 3u);
     EXPECT_NE(rig.presented[2].leading(), rig.presented[1].leading());
-    const auto collapsed = ActivityPillContent::from(rig.presented[2], false, std::nullopt, false);
+    const auto collapsed = app::ActivityPillContent::from(rig.presented[2], false, std::nullopt, false);
     EXPECT_TRUE(collapsed.showsText);
     EXPECT_EQ(collapsed.titleText(), "Nothing can keep the screen awake");
     EXPECT_TRUE(rig.idle->wasRefused());
