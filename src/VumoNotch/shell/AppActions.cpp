@@ -133,8 +133,8 @@ void AppActions::openSettingsPage(const std::string& anchor) {
     }
 }
 
-bool AppActions::canRequestBluetooth() const {
-    return hooks.canRequestBluetooth && hooks.canRequestBluetooth();
+bool AppActions::bluetoothUnavailable() const {
+    return hooks.bluetoothUnavailable && hooks.bluetoothUnavailable();
 }
 
 bool AppActions::canOpenSettingsPage(const std::string& anchor) const {

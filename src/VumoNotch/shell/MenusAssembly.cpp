@@ -69,8 +69,8 @@ void MenusAssembly::connectMenuHooks() {
     hooks.requestBluetooth = [&permissions, bridge = &m_pills.bridge] {
         permissions.prompt().withActivation([bridge] { bridge->requestBluetoothPermission(); });
     };
-    hooks.canRequestBluetooth = [&permissions] {
-        return permissions.states().state(Permission::bluetooth) != PermissionState::unavailable;
+    hooks.bluetoothUnavailable = [&permissions] {
+        return permissions.states().state(Permission::bluetooth) == PermissionState::unavailable;
     };
     hooks.requestInputMonitoring = [&permissions] {
         permissions.states().request(Permission::inputMonitoring, [](bool) {});

@@ -24,7 +24,7 @@ NotchMenu permissions(AppActions& actions) {
     NotchMenu menu;
     NotchMenuEntry bluetooth =
         NotchMenuEntry::item("Enable Bluetooth Access\u2026", [&actions] { actions.requestBluetooth(); });
-    bluetooth.enabled = actions.canRequestBluetooth();
+    bluetooth.enabled = !actions.bluetoothUnavailable();
     menu.push_back(std::move(bluetooth));
     if (!sandboxed) {
         menu.push_back(NotchMenuEntry::item("Enable Input Monitoring\u2026",
