@@ -296,17 +296,13 @@ TEST_F(WeatherProviderTest, AFailureTellsWhatWentWrongAndLogsIt) {
         std::vector<std::pair<QtMsgType, QString>> lines;
     };
     const Row rows[] = {
-        {"offline",
-         networkError(),
-         false,
-         offline,
-         {{QtCriticalMsg, QStringLiteral("fetch failed: VumoNetworkError 3 — Host not found.")}}},
+        // Without traces the widget alone says it: nothing reaches the terminal.
+        {"offline", networkError(), false, offline, {}},
         {"service, traced",
          serviceError(),
          true,
          unavailable,
-         {{QtCriticalMsg, QStringLiteral("fetch failed: VumoWeatherError 502 — Bad gateway.")},
-          {QtDebugMsg, QStringLiteral("weather fetch failed: VumoWeatherError 502 — GET "
+         {{QtDebugMsg, QStringLiteral("weather fetch failed: VumoWeatherError 502 — GET "
                                       "https://weather.test/v1/forecast: HTTP 502")}}},
     };
     for (const Row& row : rows) {

@@ -11,12 +11,6 @@ namespace vumo::app {
 
 namespace {
 
-// Filled in by the build; an empty value is a missing one.
-std::optional<QString> buildValue(const char* value) {
-    const QString text = QString::fromUtf8(value);
-    return text.isEmpty() ? std::nullopt : std::optional(text);
-}
-
 const QUrl& productWebsite() {
     static const QUrl website(QStringLiteral(VUMO_WEBSITE));
     return website;
@@ -50,7 +44,7 @@ void AboutPaneModel::attach(SettingsCore& core, GeneralAndAboutPanesContext& gen
 }
 
 QString AboutPaneModel::version() const {
-    return about::versionLine(buildValue(VUMO_SHORT_VERSION), buildValue(VUMO_BUILD_NUMBER));
+    return about::versionLine(about::builtVersion(), about::builtNumber());
 }
 
 QString AboutPaneModel::editionLine() const {

@@ -15,6 +15,8 @@ struct KeepAwakeStatus {
 };
 
 // The end time is the 24-hour "HH:mm" of the local time zone, whatever clock the user's locale keeps.
-KeepAwakeStatus keepAwakeStatus(bool keepingAwake, const std::optional<kit::Date>& until);
+// A refused request says why the switch went back off.
+KeepAwakeStatus keepAwakeStatus(bool keepingAwake, const std::optional<kit::Date>& until,
+                                bool refused = false);
 
 } // namespace vumo::app

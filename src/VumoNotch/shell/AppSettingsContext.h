@@ -87,6 +87,7 @@ public:
     void applyMirroredActivities() override;
     bool isKeepingAwake() const override;
     std::optional<kit::Date> keepAwakeUntil() const override;
+    bool keepAwakeRefused() const override;
     void toggleKeepAwake() override;
     kit::Subscription observeKeepAwake(std::function<void()> changed) override;
 

@@ -51,7 +51,11 @@ void PillAssembly::start() {
 }
 
 void PillAssembly::showTrayAdded(const std::vector<services::TrayItem>& added) {
-    bridge.emitPayload(kit::ActivityPayload(kit::Uuid::random(), trayAddedPill(added), m_core.clock.now()));
+    show(trayAddedPill(added));
+}
+
+void PillAssembly::show(kit::ActivityPayloadFields fields) {
+    bridge.emitPayload(kit::ActivityPayload(kit::Uuid::random(), std::move(fields), m_core.clock.now()));
 }
 
 } // namespace vumo::app

@@ -20,6 +20,7 @@ IdleService::~IdleService() {
 
 void IdleService::startKeepAwake(KeepAwakeDuration duration, std::function<void(bool)> granted) {
     stopKeepAwake();
+    setRefused(false);
     const auto request = m_request;
     m_assertions.create(assertionName, [guard = QPointer<IdleService>(this), assertions = &m_assertions,
                                         request, duration, granted = std::move(granted)](auto id) {
@@ -44,6 +45,10 @@ void IdleService::assertionAnswered(std::uint64_t request, KeepAwakeDuration dur
     if (!current || !id) {
         if (id) {
             m_assertions.release(*id);
+        }
+        // Overtaken is not refused: only the newest request's answer says what the system allows.
+        if (current) {
+            setRefused(true);
         }
         if (granted) {
             granted(false);
@@ -122,6 +127,13 @@ void IdleService::setKeepingAwake(bool value) {
     if (m_isKeepingAwake != value) {
         m_isKeepingAwake = value;
         emit isKeepingAwakeChanged();
+    }
+}
+
+void IdleService::setRefused(bool value) {
+    if (m_wasRefused != value) {
+        m_wasRefused = value;
+        emit wasRefusedChanged();
     }
 }
 

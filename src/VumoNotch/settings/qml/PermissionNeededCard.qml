@@ -3,18 +3,20 @@ import VumoUI
 import VumoSettingsViews
 
 // Says that one privacy permission is missing and what is lost without it, with a button that asks
-// for it. The button stays as it is after a press; the pane decides when the card goes.
+// for it. The button stays as it is after a press; the pane decides when the card goes. Where the
+// system has no service to grant it, the card says so and offers nothing to press.
 Item {
     id: card
 
     // The permission's raw value ("bluetooth", "accessibility", …).
     property string permission
+    property bool unavailable: false
     readonly property var look: SettingControls.permissionCard(permission)
     // Once per press of "Continue".
     signal request
 
     width: parent ? parent.width : implicitWidth
-    implicitWidth: 2 * 13 + tile.width + 12 + texts.implicitWidth + 8 + button.implicitWidth
+    implicitWidth: 2 * 13 + tile.width + 12 + texts.implicitWidth + 8 + (button.visible ? button.implicitWidth : 0)
     implicitHeight: 2 * 13 + Math.max(tile.height, texts.implicitHeight, button.implicitHeight)
 
     Rectangle {
@@ -50,13 +52,13 @@ Item {
 
         x: tile.x + tile.width + 12
         anchors.verticalCenter: parent.verticalCenter
-        width: button.x - 8 - x
+        width: (button.visible ? button.x - 8 : card.width - 13) - x
         spacing: 2
 
         Text {
             objectName: "permissionTitle"
             width: parent.width
-            text: card.look.title ?? ""
+            text: (card.unavailable ? card.look.unavailableTitle : card.look.title) ?? ""
             textFormat: Text.PlainText
             font.pixelSize: 12
             font.weight: Font.DemiBold
@@ -79,6 +81,7 @@ Item {
         id: button
 
         objectName: "continueButton"
+        visible: !card.unavailable
         x: card.width - 13 - width
         anchors.verticalCenter: parent.verticalCenter
         text: "Continue"

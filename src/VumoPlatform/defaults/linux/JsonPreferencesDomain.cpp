@@ -82,24 +82,25 @@ void JsonPreferencesDomain::writeDocument() {
     }
 }
 
-void JsonPreferencesDomain::refreshFromDisk() {
+bool JsonPreferencesDomain::refreshFromDisk() {
     QFile file(m_filePath);
     if (!file.exists()) {
-        if (m_diskBytes) {
-            // Removed by someone else: everything reads as its default again.
-            m_diskBytes.reset();
-            m_problem.reset();
-            m_document = {};
+        if (!m_diskBytes) {
+            return false;
         }
-        return;
+        // Removed by someone else: everything reads as its default again.
+        m_diskBytes.reset();
+        m_problem.reset();
+        m_document = {};
+        return true;
     }
     if (!file.open(QIODevice::ReadOnly)) {
         qCWarning(platformLog) << "Cannot read the settings file" << m_filePath << file.errorString();
-        return;
+        return false;
     }
     const QByteArray bytes = file.readAll();
     if (m_diskBytes == bytes) {
-        return;
+        return false;
     }
     m_diskBytes = bytes;
     PreferencesDocument::Problem problem;
@@ -107,7 +108,7 @@ void JsonPreferencesDomain::refreshFromDisk() {
             PreferencesDocument::parse(std::string_view(bytes.constData(), bytes.size()), &problem)) {
         m_document = std::move(*document);
         m_problem.reset();
-        return;
+        return true;
     }
     m_document = {};
     // The copy keeps the text safe while its owner mends the file itself.
@@ -117,17 +118,22 @@ void JsonPreferencesDomain::refreshFromDisk() {
               "The settings file %s cannot be read: %s at line %d, column %d; using the defaults "
               "and leaving the file as it is",
               qPrintable(m_filePath), problem.what.c_str(), problem.line, problem.column);
+    return true;
 }
 
 void JsonPreferencesDomain::onFolderChanged() {
+    bool changed = false;
     {
         std::lock_guard lock(m_mutex);
-        refreshFromDisk();
+        changed = refreshFromDisk();
     }
     // A rename puts a new file in place, which the old file watch does not follow.
     m_watcher.removePath(m_filePath);
     if (QFileInfo::exists(m_filePath)) {
         m_watcher.addPath(m_filePath);
+    }
+    if (changed) {
+        emit changedOnDisk();
     }
 }
 

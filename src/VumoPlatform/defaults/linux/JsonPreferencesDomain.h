@@ -49,9 +49,13 @@ public:
     // Where an unreadable file is copied.
     QString copyPath() const;
 
+signals:
+    // Another program changed the file, or removed it, and what it holds was read again.
+    void changedOnDisk();
+
 private:
-    // Callers hold m_mutex.
-    void refreshFromDisk();
+    // Callers hold m_mutex. True when the file held something other than what was last read.
+    bool refreshFromDisk();
     void writeDocument();
     void onFolderChanged();
 
