@@ -28,26 +28,131 @@ QString sourceDir() {
     return QStringLiteral(VUMO_UI_TEST_SOURCE_DIR);
 }
 
-// Every symbol name written in the application's sources: through the C++ marker or as the name of
-// a Symbol item in QML.
+// The text of a source file without its comments and character literals (a '"' would open a string
+// for the scans below), string literals kept, so a name mentioned in a comment is not taken for one in
+// use.
+QString withoutComments(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        const QChar next = i + 1 < text.size() ? text[i + 1] : QChar();
+        if (c == '"') {
+            const qsizetype start = i;
+            for (++i; i < text.size() && text[i] != '"'; ++i) {
+                if (text[i] == '\\') {
+                    ++i;
+                }
+            }
+            out += text.mid(start, i - start + 1);
+        } else if (c == '/' && next == '/') {
+            while (i < text.size() && text[i] != '\n') {
+                ++i;
+            }
+            out += '\n';
+        } else if (c == '/' && next == '*') {
+            const qsizetype close = text.indexOf(QStringLiteral("*/"), i + 2);
+            i = close < 0 ? text.size() : close + 1;
+        } else if (c == '\'' && (i == 0 || !text[i - 1].isLetterOrNumber())) {
+            for (++i; i < text.size() && text[i] != '\'' && text[i] != '\n'; ++i) {
+                if (text[i] == '\\') {
+                    ++i;
+                }
+            }
+            out += QStringLiteral("' '");
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// The string literals of a piece of code that are not compared with something.
+QStringList literalsIn(const QString& code) {
+    static const QRegularExpression literal(QString::fromUtf8(R"re("((?:[^"\\]|\\.)*)")re"));
+    static const QRegularExpression compared(
+        QString::fromUtf8(R"re([=!]==?\s*"(?:[^"\\]|\\.)*"|"(?:[^"\\]|\\.)*"\s*[=!]==?)re"));
+    QString kept = code;
+    kept.remove(compared);
+    QStringList found;
+    auto matches = literal.globalMatch(kept);
+    while (matches.hasNext()) {
+        found << matches.next().captured(1);
+    }
+    return found;
+}
+
+// The argument list that opens at `open` (a '(' or '{'), nested lists included.
+QString argumentsAt(const QString& text, qsizetype open) {
+    const QChar opening = text[open];
+    const QChar closing = opening == '(' ? QChar(')') : QChar('}');
+    int depth = 0;
+    qsizetype end = open;
+    for (; end < text.size(); ++end) {
+        if (text[end] == '"') {
+            for (++end; end < text.size() && text[end] != '"'; ++end) {
+                if (text[end] == '\\') {
+                    ++end;
+                }
+            }
+        } else if (text[end] == opening) {
+            ++depth;
+        } else if (text[end] == closing && --depth == 0) {
+            break;
+        }
+    }
+    return text.mid(open, end - open);
+}
+
+// Every symbol name written in the application's sources, C++ and QML, however it is written: in a
+// table, returned by a rule, handed to a pill (`pill::symbol("…")`, `pill::tinted("…", …)`, a glyph)
+// or bound to a Symbol item's `name`, ternaries included. A dotted lower-case literal
+// ("speaker.wave.2.fill") is a symbol name unless it names a file, a host or an identifier of the
+// system (the forms below); a one-word name counts where it is handed to a symbol, unless it is what
+// the code compares a value with.
 std::set<std::string> namesInSources(int& filesRead) {
-    static const QRegularExpression cppMarker(QString::fromUtf8(R"re(symbolName\(\s*"([^"]*)"\s*\))re"));
-    static const QRegularExpression qmlSymbol(
-        QString::fromUtf8(R"re(\bSymbol\s*\{[^{}]*?\bname\s*:\s*"([^"]*)")re"));
+    static const QRegularExpression literal(QString::fromUtf8(R"re("((?:[^"\\]|\\.)*)")re"));
+    static const QRegularExpression dottedName(QStringLiteral("^[a-z][a-z0-9]*(\\.[a-z0-9]+)+$"));
+    static const QRegularExpression oneWordName(QStringLiteral("^[a-z][a-z0-9]*$"));
+    static const QRegularExpression notASymbol(QStringLiteral(
+        "^(app|org|com|vumo|lib[a-z0-9]*)\\.|\\.(json|bad|txt|png|store|xcu|tar|gz|so|path|com|us|si)$"));
+    static const QRegularExpression symbolCall(
+        QStringLiteral("\\b(symbol|tinted|glyph|codepoint|Symbol|SymbolTinted)\\s*[({]"));
+    static const QRegularExpression qmlNameBinding(QStringLiteral("^\\s*name\\s*:(.*)$"),
+                                                   QRegularExpression::MultilineOption);
     std::set<std::string> names;
     QDirIterator files(sourceDir() + "/src", QDir::Files, QDirIterator::Subdirectories);
     while (files.hasNext()) {
         QFile file(files.next());
-        if (!QStringList{"cpp", "h", "qml"}.contains(QFileInfo(file).suffix())) {
+        if (!QStringList{"cpp", "h", "qml"}.contains(QFileInfo(file).suffix()) ||
+            QFileInfo(file).fileName() == QLatin1String("SymbolCatalogue.cpp")) {
             continue;
         }
         EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
-        const QString text = QString::fromUtf8(file.readAll());
+        const QString text = withoutComments(QString::fromUtf8(file.readAll()));
         ++filesRead;
-        for (const auto* pattern : {&cppMarker, &qmlSymbol}) {
-            auto matches = pattern->globalMatch(text);
-            while (matches.hasNext()) {
-                names.insert(matches.next().captured(1).toStdString());
+        auto literals = literal.globalMatch(text);
+        while (literals.hasNext()) {
+            const QString value = literals.next().captured(1);
+            if (dottedName.match(value).hasMatch() && !notASymbol.match(value).hasMatch()) {
+                names.insert(value.toStdString());
+            }
+        }
+        QStringList handedToASymbol;
+        if (QFileInfo(file).suffix() == QLatin1String("qml")) {
+            auto bindings = qmlNameBinding.globalMatch(text);
+            while (bindings.hasNext()) {
+                handedToASymbol << literalsIn(bindings.next().captured(1));
+            }
+        } else {
+            auto calls = symbolCall.globalMatch(text);
+            while (calls.hasNext()) {
+                handedToASymbol << literalsIn(argumentsAt(text, calls.next().capturedEnd() - 1));
+            }
+        }
+        for (const QString& value : handedToASymbol) {
+            if (oneWordName.match(value).hasMatch()) {
+                names.insert(value.toStdString());
             }
         }
     }

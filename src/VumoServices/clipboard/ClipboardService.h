@@ -61,7 +61,6 @@ public:
     // Writes nothing by itself: the next change of the list does.
     void setPersists(bool persists) { m_persists = persists; }
     QString storePath() const { return m_store.path(); }
-    const QString& mediaFolder() const { return m_mediaFolder; }
 
     // Asks for the clipboard's content when it changed since the last look; it is recorded when the
     // pasteboard hands it over, and a picture later still, when its file has been written.

@@ -6,7 +6,6 @@
 #include "VumoSync/store/SqliteFile.h"
 #include "VumoSync/store/SqliteRows.h"
 
-#include <QStandardPaths>
 
 #include <sqlite3.h>
 
@@ -100,11 +99,6 @@ StoreResult<std::shared_ptr<SqliteRecordStore>> SqliteRecordStore::open(const QS
         return *error;
     }
     return std::shared_ptr<SqliteRecordStore>{new SqliteRecordStore(std::get<sqlite3*>(connected), path)};
-}
-
-QString SqliteRecordStore::defaultPath() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-           QStringLiteral("/Vumo/Vumo.store");
 }
 
 SqliteRecordStore::SqliteRecordStore(sqlite3* db, QString path) : m_db(db), m_path(std::move(path)) {}

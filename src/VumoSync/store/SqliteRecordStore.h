@@ -25,8 +25,6 @@ public:
     // Opens the store at `path`, making it (and its folder) when missing. A file that is not a
     // record store, is damaged or comes from a later version is left exactly as it is.
     static StoreResult<std::shared_ptr<SqliteRecordStore>> open(const QString& path);
-    // $XDG_DATA_HOME/Vumo/Vumo.store
-    static QString defaultPath();
 
     ~SqliteRecordStore() override;
     SqliteRecordStore(const SqliteRecordStore&) = delete;

@@ -33,7 +33,6 @@ private:
     void addPlayer(const QString& busName);
     void removePlayer(const QString& busName);
     void playerChanged(MprisPlayer* player, bool positionMoved, bool startedPlaying);
-    void writeFirstLineWhenRead();
     void writeLine();
     std::optional<NowPlayingPayload::Artwork> artworkFor(const PlayerFacts& facts);
 

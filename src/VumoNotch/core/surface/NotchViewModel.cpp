@@ -458,11 +458,6 @@ QString NotchViewModel::tab() const {
     return tab ? QString::fromUtf8(kit::rawValue(*tab)) : QString();
 }
 
-QSizeF NotchViewModel::canvasSizeF() const {
-    const kit::Size canvas = currentCanvasSize();
-    return {canvas.width, canvas.height};
-}
-
 void NotchViewModel::hoverBegan() {
     send(kit::NotchEvent::hoverBegan());
 }

@@ -143,15 +143,9 @@ public:
     QString tab() const;
     QString motion() const { return m_motion; }
     QSizeF contentSizeF() const { return {m_contentSize.width, m_contentSize.height}; }
-    QSizeF canvasSizeF() const;
-    double currentBottomRadius() const { return bottomRadius(m_state); }
-    QSizeF notchSizeF() const { return {m_geometry.notchSize.width, m_geometry.notchSize.height}; }
     bool hasHardwareNotch() const { return m_geometry.hasHardwareNotch; }
     double openHeaderHeight() const { return m_geometry.openHeaderHeight(); }
     bool isPlaying() const { return m_nowPlaying.isPlaying; }
-    QString nowPlayingTitle() const { return m_nowPlaying.title.value_or(QString()); }
-    QString nowPlayingArtist() const { return m_nowPlaying.artist.value_or(QString()); }
-    QByteArray nowPlayingArtwork() const { return m_nowPlaying.artwork.value_or(QByteArray()); }
 
     void hoverBegan();
     void hoverEnded();

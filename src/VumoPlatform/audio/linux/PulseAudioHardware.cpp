@@ -1,3 +1,5 @@
+// Longer than 500 lines: one libpulse context and everything that shares its lock: connecting and
+// reconnecting, the sink table the callbacks keep, and the writes that answer through it.
 #include "VumoPlatform/audio/linux/PulseAudioHardware.h"
 
 #include "VumoKit/support/Level.h"

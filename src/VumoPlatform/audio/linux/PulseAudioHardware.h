@@ -72,7 +72,6 @@ private:
     void updateSink(const pa_sink_info& info);
     void removeSink(std::uint32_t index);
     void updateDefaultSink(const char* name);
-    void volumeWritten();
     void announceDefault();
 
     static void onContextState(pa_context* context, void* self);

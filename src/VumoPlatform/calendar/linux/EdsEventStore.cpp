@@ -1,3 +1,5 @@
+// Longer than 500 lines: every evolution-data-server object lives on the one calendar thread with its
+// own GLib loop (the registry, the clients, their views and fetches), so they stay in one file.
 // GLib's headers name a struct field `signals`, which Qt's keyword macro would rewrite.
 #include <camel/camel.h>
 #include <libecal/libecal.h>
