@@ -260,6 +260,11 @@ StoreError failedRead(sqlite3* db, const QString& path) {
     return unreadable(path, sqliteMessage(db));
 }
 
+// Columns that opening adds to stores made before them (addColumns), so not yet there to check.
+bool addedLater(std::string_view column) {
+    return column == "lineHistory";
+}
+
 // Every table and column this version reads and writes must be there: a store changed by hand
 // would otherwise take input and lose it, or read a column's quoted name back as its value. Names
 // are compared as SQLite compares them, without case.
@@ -274,7 +279,9 @@ std::optional<StoreError> checkTables(sqlite3* db, const QString& path) {
         {"ChangeLog", {"sequence", "operation", "kind", "recordName", "fields", "keptInstead"}},
     };
     for (const RecordKind kind : kit::allCases<RecordKind>()) {
-        needed.push_back({std::string{kit::rawValue(kind)}, columnNames(kind)});
+        auto columns = columnNames(kind);
+        std::erase_if(columns, [](std::string_view column) { return addedLater(column); });
+        needed.push_back({std::string{kit::rawValue(kind)}, columns});
     }
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(db,
@@ -488,6 +495,25 @@ std::optional<StoreError> addEditTimes(sqlite3* db, const QString& path) {
     return StoreError{QStringLiteral("Could not set up %1: %2").arg(quoted(path), why)};
 }
 
+// Stores made before a revision recorded its lines' history have no column for it: it is added in
+// place, and their revisions stay without one. Older versions of Vumo name the columns they read and
+// write, so they keep using the store and leave the column be.
+std::optional<StoreError> addLineHistory(sqlite3* db, const QString& path) {
+    const auto present = [db] {
+        return singleValue(db, "SELECT count(*) FROM pragma_table_info('SyncedNoteRevision') "
+                               "WHERE name = 'lineHistory'") == "1";
+    };
+    // Another process may add it at the same moment.
+    if (present() || execute(db, "ALTER TABLE SyncedNoteRevision ADD COLUMN lineHistory TEXT")) {
+        return std::nullopt;
+    }
+    const QString why = sqliteMessage(db);
+    if (present()) {
+        return std::nullopt;
+    }
+    return StoreError{QStringLiteral("Could not set up %1: %2").arg(quoted(path), why)};
+}
+
 // Trimming the change log on each save of an update reads the record's earlier entries: without an
 // index on the record's name that reads the whole log. Stores made before it get it at their next
 // opening; older versions of Vumo leave it be, and SQLite keeps it up to date for them. Only speed
@@ -580,6 +606,9 @@ StoreResult<sqlite3*> openFile(const QString& path) {
                                                        sqliteMessage(connection.db))};
     }
     if (auto error = addEditTimes(connection.db, path)) {
+        return *error;
+    }
+    if (auto error = addLineHistory(connection.db, path)) {
         return *error;
     }
     indexChangeLog(connection.db);
