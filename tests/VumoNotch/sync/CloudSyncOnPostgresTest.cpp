@@ -487,6 +487,74 @@ TEST(CloudSyncOnPostgres, LinesTypedOnBothComputersAtOnceStayEverywhere) {
     EXPECT_FALSE(beta.noteHadConflict());
 }
 
+// The user types at the end of the note, as the widget hands an edit over.
+void typeAtEnd(RudaRepository& repository, const QString& line) {
+    const QString shown = repository.noteText();
+    repository.saveNote(shown + u'\n' + line, shown);
+}
+
+bool bothShow(Pair& pair, const QString& text) {
+    return test::waitUntil(
+        [&] {
+            return pair.alpha.repository().noteText() == text && pair.beta.repository().noteText() == text;
+        },
+        reconnectMs);
+}
+
+// Each computer adds lines in turn and one finishes a line of its own after the other's next line
+// arrived: both show every line once, and never a separator.
+TEST(CloudSyncOnPostgres, LinesAddedInTurnShowOnceOnBothWithoutASeparator) {
+    Pair pair;
+    auto& alpha = pair.alpha.repository();
+    auto& beta = pair.beta.repository();
+    const auto both = [&] {
+        return "Alpha's note: " + alpha.noteText().toStdString() +
+               "\nBeta's note: " + beta.noteText().toStdString();
+    };
+    alpha.saveNote(QStringLiteral("Shopping"));
+    ASSERT_TRUE(bothShow(pair, QStringLiteral("Shopping"))) << both();
+    typeAtEnd(beta, QStringLiteral("Tea"));
+    ASSERT_TRUE(bothShow(pair, QStringLiteral("Shopping\nTea"))) << both();
+    typeAtEnd(alpha, QStringLiteral("Bread and"));
+    ASSERT_TRUE(bothShow(pair, QStringLiteral("Shopping\nTea\nBread and"))) << both();
+    typeAtEnd(beta, QStringLiteral("Jam"));
+    ASSERT_TRUE(bothShow(pair, QStringLiteral("Shopping\nTea\nBread and\nJam"))) << both();
+
+    alpha.saveNote(QStringLiteral("Shopping\nTea\nBread and butter\nJam"), alpha.noteText());
+    ASSERT_TRUE(bothShow(pair, QStringLiteral("Shopping\nTea\nBread and butter\nJam"))) << both();
+    typeAtEnd(beta, QStringLiteral("Eggs"));
+    EXPECT_TRUE(bothShow(pair, QStringLiteral("Shopping\nTea\nBread and butter\nJam\nEggs"))) << both();
+    EXPECT_FALSE(alpha.noteHadConflict() || beta.noteHadConflict());
+}
+
+// One line edited on both computers while they were apart: both whole lines show once, with one
+// separator, and lines typed at the end afterwards add none.
+TEST(CloudSyncOnPostgres, ALineEditedOnBothWhileApartShowsBothWholeLinesOnce) {
+    Pair pair;
+    auto& alpha = pair.alpha.repository();
+    auto& beta = pair.beta.repository();
+    const auto both = [&] {
+        return "Alpha's note: " + alpha.noteText().toStdString() +
+               "\nBeta's note: " + beta.noteText().toStdString();
+    };
+    alpha.saveNote(QStringLiteral("Shopping\nMilk\nEggs"));
+    ASSERT_TRUE(bothShow(pair, QStringLiteral("Shopping\nMilk\nEggs"))) << both();
+
+    pair.alpha.goOffline();
+    pair.beta.goOffline();
+    alpha.saveNote(QStringLiteral("Shopping\nMilk and butter\nEggs"), alpha.noteText());
+    beta.saveNote(QStringLiteral("Shopping\nMilk (2 l)\nEggs"), beta.noteText());
+    pair.alpha.comeOnline();
+    pair.beta.comeOnline();
+    const QString conflict = "Shopping\nMilk and butter" + sync::NoteMerge::separator + "Milk (2 l)\nEggs";
+    ASSERT_TRUE(bothShow(pair, conflict)) << both();
+    EXPECT_TRUE(alpha.noteHadConflict() && beta.noteHadConflict());
+
+    typeAtEnd(alpha, QStringLiteral("Tea"));
+    typeAtEnd(beta, QStringLiteral("Jam"));
+    EXPECT_TRUE(bothShow(pair, conflict + QStringLiteral("\nTea\nJam"))) << both();
+}
+
 TEST(CloudSyncOnPostgres, AServerRestartLosesNothing) {
     Pair pair;
     pair.alpha.repository().addTodo(QStringLiteral("Before the restart"));
