@@ -151,7 +151,18 @@ QStringList resolve(const Lines& base, const Lines& local, const Lines& remote) 
         return remote.text;
     if (remote.size() == 0)
         return local.text;
-    return {mergeWithoutBase(local.joined(), remote.joined())};
+    // Changed on both: a version that extends the other wins, else both stand whole.
+    const QString localText = local.joined();
+    const QString remoteText = remote.joined();
+    const Characters localChars(localText);
+    const Characters remoteChars(remoteText);
+    if (beginsWith(remoteChars, localChars))
+        return remote.text;
+    if (beginsWith(localChars, remoteChars))
+        return local.text;
+    const bool remoteFirst = text::nfcLess(remoteText, localText);
+    return {(remoteFirst ? remoteText : localText) + NoteMerge::separator +
+            (remoteFirst ? localText : remoteText)};
 }
 
 QString mergeLines(const QString& baseText, const QString& localText, const QString& remoteText) {
