@@ -476,35 +476,16 @@ bool inWalMode(const QString& path) {
     return store && (*store)->readStart(20, head) && head.size() == 20 && head[18] == walVersion;
 }
 
-// Stores made before changes carried the time they were made have no such column in their change
-// log: it is added in place, and their earlier entries stay without a time. Older versions of Vumo
-// name the columns they write, so they keep reading and writing the store.
-std::optional<StoreError> addEditTimes(sqlite3* db, const QString& path) {
-    const auto present = [db] {
-        return singleValue(
-                   db, "SELECT count(*) FROM pragma_table_info('ChangeLog') WHERE name = 'editedAt'") == "1";
-    };
+// Adds `column` to `table` of a store made before it had one; the rows it holds stay without a value.
+// Older versions of Vumo name the columns they read and write, so they keep using the store and leave
+// the column be.
+std::optional<StoreError> addColumn(sqlite3* db, const QString& path, const std::string& table,
+                                    const std::string& column, const std::string& declaration) {
+    const std::string count =
+        "SELECT count(*) FROM pragma_table_info('" + table + "') WHERE name = '" + column + "'";
+    const auto present = [&] { return singleValue(db, count.c_str()) == "1"; };
     // Another process may add it at the same moment.
-    if (present() || execute(db, "ALTER TABLE ChangeLog ADD COLUMN editedAt REAL")) {
-        return std::nullopt;
-    }
-    const QString why = sqliteMessage(db);
-    if (present()) {
-        return std::nullopt;
-    }
-    return StoreError{QStringLiteral("Could not set up %1: %2").arg(quoted(path), why)};
-}
-
-// Stores made before a revision recorded its lines' history have no column for it: it is added in
-// place, and their revisions stay without one. Older versions of Vumo name the columns they read and
-// write, so they keep using the store and leave the column be.
-std::optional<StoreError> addLineHistory(sqlite3* db, const QString& path) {
-    const auto present = [db] {
-        return singleValue(db, "SELECT count(*) FROM pragma_table_info('SyncedNoteRevision') "
-                               "WHERE name = 'lineHistory'") == "1";
-    };
-    // Another process may add it at the same moment.
-    if (present() || execute(db, "ALTER TABLE SyncedNoteRevision ADD COLUMN lineHistory TEXT")) {
+    if (present() || execute(db, "ALTER TABLE " + table + " ADD COLUMN " + column + " " + declaration)) {
         return std::nullopt;
     }
     const QString why = sqliteMessage(db);
@@ -605,10 +586,12 @@ StoreResult<sqlite3*> openFile(const QString& path) {
         return StoreError{QStringLiteral("%1: %2").arg(QStringLiteral("Could not open %1").arg(quoted(path)),
                                                        sqliteMessage(connection.db))};
     }
-    if (auto error = addEditTimes(connection.db, path)) {
+    // Changes in the log carry the time they were made, and revisions where their lines came from;
+    // earlier entries and revisions stay without.
+    if (auto error = addColumn(connection.db, path, "ChangeLog", "editedAt", "REAL")) {
         return *error;
     }
-    if (auto error = addLineHistory(connection.db, path)) {
+    if (auto error = addColumn(connection.db, path, "SyncedNoteRevision", "lineHistory", "TEXT")) {
         return *error;
     }
     indexChangeLog(connection.db);
