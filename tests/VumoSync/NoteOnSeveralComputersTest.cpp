@@ -31,20 +31,21 @@ struct Computers {
     }
     Device& operator[](std::size_t i) { return *devices[i]; }
 
-    // Lets every computer's mirror run until nothing moves; the offline stay offline.
-    void deliver() {
+    // Lets every computer's mirror run until nothing moves; the offline stay offline, and with
+    // `retries` failed cycles are tried again.
+    void deliver(bool retries = false) {
         std::vector<Device*> all;
         for (auto& device : devices) {
             all.push_back(device.get());
         }
-        settle(all, true);
+        settle(all, retries);
     }
     // Everyone back online and everything delivered.
     void quiet() {
         for (auto& device : devices) {
             device->server.setOffline(false);
         }
-        deliver();
+        deliver(true);
     }
 
     std::shared_ptr<platform::MemoryRecordServer::Cloud> cloud =

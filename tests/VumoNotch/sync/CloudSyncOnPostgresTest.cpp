@@ -493,6 +493,11 @@ void typeAtEnd(RudaRepository& repository, const QString& line) {
     repository.saveNote(shown + u'\n' + line, shown);
 }
 
+std::string notesOf(Pair& pair) {
+    return "Alpha's note: " + pair.alpha.repository().noteText().toStdString() +
+           "\nBeta's note: " + pair.beta.repository().noteText().toStdString();
+}
+
 bool bothShow(Pair& pair, const QString& text) {
     return test::waitUntil(
         [&] {
@@ -507,23 +512,20 @@ TEST(CloudSyncOnPostgres, LinesAddedInTurnShowOnceOnBothWithoutASeparator) {
     Pair pair;
     auto& alpha = pair.alpha.repository();
     auto& beta = pair.beta.repository();
-    const auto both = [&] {
-        return "Alpha's note: " + alpha.noteText().toStdString() +
-               "\nBeta's note: " + beta.noteText().toStdString();
-    };
     alpha.saveNote(QStringLiteral("Shopping"));
-    ASSERT_TRUE(bothShow(pair, QStringLiteral("Shopping"))) << both();
+    ASSERT_TRUE(bothShow(pair, QStringLiteral("Shopping"))) << notesOf(pair);
     typeAtEnd(beta, QStringLiteral("Tea"));
-    ASSERT_TRUE(bothShow(pair, QStringLiteral("Shopping\nTea"))) << both();
+    ASSERT_TRUE(bothShow(pair, QStringLiteral("Shopping\nTea"))) << notesOf(pair);
     typeAtEnd(alpha, QStringLiteral("Bread and"));
-    ASSERT_TRUE(bothShow(pair, QStringLiteral("Shopping\nTea\nBread and"))) << both();
+    ASSERT_TRUE(bothShow(pair, QStringLiteral("Shopping\nTea\nBread and"))) << notesOf(pair);
     typeAtEnd(beta, QStringLiteral("Jam"));
-    ASSERT_TRUE(bothShow(pair, QStringLiteral("Shopping\nTea\nBread and\nJam"))) << both();
+    ASSERT_TRUE(bothShow(pair, QStringLiteral("Shopping\nTea\nBread and\nJam"))) << notesOf(pair);
 
     alpha.saveNote(QStringLiteral("Shopping\nTea\nBread and butter\nJam"), alpha.noteText());
-    ASSERT_TRUE(bothShow(pair, QStringLiteral("Shopping\nTea\nBread and butter\nJam"))) << both();
+    ASSERT_TRUE(bothShow(pair, QStringLiteral("Shopping\nTea\nBread and butter\nJam"))) << notesOf(pair);
     typeAtEnd(beta, QStringLiteral("Eggs"));
-    EXPECT_TRUE(bothShow(pair, QStringLiteral("Shopping\nTea\nBread and butter\nJam\nEggs"))) << both();
+    EXPECT_TRUE(bothShow(pair, QStringLiteral("Shopping\nTea\nBread and butter\nJam\nEggs")))
+        << notesOf(pair);
     EXPECT_FALSE(alpha.noteHadConflict() || beta.noteHadConflict());
 }
 
@@ -533,12 +535,8 @@ TEST(CloudSyncOnPostgres, ALineEditedOnBothWhileApartShowsBothWholeLinesOnce) {
     Pair pair;
     auto& alpha = pair.alpha.repository();
     auto& beta = pair.beta.repository();
-    const auto both = [&] {
-        return "Alpha's note: " + alpha.noteText().toStdString() +
-               "\nBeta's note: " + beta.noteText().toStdString();
-    };
     alpha.saveNote(QStringLiteral("Shopping\nMilk\nEggs"));
-    ASSERT_TRUE(bothShow(pair, QStringLiteral("Shopping\nMilk\nEggs"))) << both();
+    ASSERT_TRUE(bothShow(pair, QStringLiteral("Shopping\nMilk\nEggs"))) << notesOf(pair);
 
     pair.alpha.goOffline();
     pair.beta.goOffline();
@@ -547,12 +545,12 @@ TEST(CloudSyncOnPostgres, ALineEditedOnBothWhileApartShowsBothWholeLinesOnce) {
     pair.alpha.comeOnline();
     pair.beta.comeOnline();
     const QString conflict = "Shopping\nMilk and butter" + sync::NoteMerge::separator + "Milk (2 l)\nEggs";
-    ASSERT_TRUE(bothShow(pair, conflict)) << both();
+    ASSERT_TRUE(bothShow(pair, conflict)) << notesOf(pair);
     EXPECT_TRUE(alpha.noteHadConflict() && beta.noteHadConflict());
 
     typeAtEnd(alpha, QStringLiteral("Tea"));
     typeAtEnd(beta, QStringLiteral("Jam"));
-    EXPECT_TRUE(bothShow(pair, conflict + QStringLiteral("\nTea\nJam"))) << both();
+    EXPECT_TRUE(bothShow(pair, conflict + QStringLiteral("\nTea\nJam"))) << notesOf(pair);
 }
 
 TEST(CloudSyncOnPostgres, AServerRestartLosesNothing) {
