@@ -306,8 +306,9 @@ TEST(CloudSyncOnPostgres, EditsMadeWhileOneInstanceWasOfflineMeetAsTheUserExpect
     pair.alpha.removeDuplicates();
     pair.beta.removeDuplicates();
 
-    // Lines added on both sides are all kept, with no separator: no line was changed on both.
-    const QString bothTexts = QStringLiteral("Shopping\nbread\njam\nmilk\neggs\n");
+    // Lines added on both sides are all kept, with no separator: no line was changed on both. Lines
+    // typed at one place on two computers stand in the order of the computers.
+    const QString bothTexts = QStringLiteral("Shopping\nmilk\neggs\nbread\njam\n");
     EXPECT_TRUE(test::waitUntil([&] {
         return pair.alpha.scratchNoteRows() == 1 && pair.beta.scratchNoteRows() == 1 && pair.agree() &&
                alpha.noteText() == bothTexts && beta.noteText() == bothTexts;
