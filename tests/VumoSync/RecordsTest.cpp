@@ -150,11 +150,11 @@ TEST(SchemaTest, DescribesEachKindsPropertiesInDeclarationOrder) {
         {RecordKind::todo,
          {"uuid", "title", "isDone", "isFavorite", "createdAt", "completedAt", "sortIndex", "deviceID"}},
         {RecordKind::note, {"uuid", "title", "updatedAt", "revisions"}},
-        {RecordKind::noteRevision, {"uuid", "text", "editedAt", "deviceID", "note"}},
+        {RecordKind::noteRevision, {"uuid", "text", "editedAt", "deviceID", "note", "lineHistory"}},
         {RecordKind::timer, {"uuid", "label", "total", "sortIndex"}},
         {RecordKind::shortcut, {"uuid", "shortcutName", "customName", "symbol", "textInput", "sortIndex"}},
     };
-    const std::vector<std::string> optional{"completedAt", "note", "customName", "textInput"};
+    const std::vector<std::string> optional{"completedAt", "note", "lineHistory", "customName", "textInput"};
     for (const auto& [kind, expected] : kinds) {
         SCOPED_TRACE(std::string(vumo::kit::rawValue(kind)));
         Names names;

@@ -323,6 +323,29 @@ TEST_F(SqliteRecordStoreTest, AStoreFromBeforeEditTimesKeepsItsChangeLogAndRecor
               QStringLiteral("u"));
 }
 
+TEST_F(SqliteRecordStoreTest, AStoreFromBeforeLineHistoriesGainsTheColumnAndKeepsItsRevisions) {
+    NoteRevisionFields revision;
+    revision.text = QStringLiteral("Shopping");
+    {
+        const auto store = open();
+        ASSERT_TRUE(store);
+        ASSERT_EQ(store->save(inserting({insertOf(name(1), revision)})), std::nullopt);
+    }
+    // The revisions' table as stores written before revisions kept a history have it.
+    execute("ALTER TABLE SyncedNoteRevision DROP COLUMN lineHistory");
+
+    const auto store = open();
+    ASSERT_TRUE(store);
+    const auto stored = valueOf(store->fetchNamed(RecordKind::noteRevision, name(1)));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(std::get<NoteRevisionFields>(stored->fields), revision);
+    revision.lineHistory = QStringLiteral("{}");
+    ASSERT_EQ(store->save(changeSet({}, {{name(1), revision, {"lineHistory"}, {}}}, {})), std::nullopt);
+    EXPECT_EQ(
+        std::get<NoteRevisionFields>(valueOf(open()->fetchNamed(RecordKind::noteRevision, name(1)))->fields),
+        revision);
+}
+
 TEST_F(SqliteRecordStoreTest, TheChangeLogTrimFindsARecordsEntriesThroughAnIndexInNewAndEarlierStores) {
     // What the trim asks on each saved update.
     const char* const trim =

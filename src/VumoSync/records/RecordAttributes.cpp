@@ -39,6 +39,7 @@ constexpr Attribute<NoteRevisionFields> revisionAttributes[] = {
     {"editedAt", &copyMember<NoteRevisionFields, &NoteRevisionFields::editedAt>},
     {"deviceID", &copyMember<NoteRevisionFields, &NoteRevisionFields::deviceID>},
     {"note", &copyMember<NoteRevisionFields, &NoteRevisionFields::note>},
+    {"lineHistory", &copyMember<NoteRevisionFields, &NoteRevisionFields::lineHistory>},
 };
 constexpr Attribute<TimerFields> timerAttributes[] = {
     {"uuid", &copyMember<TimerFields, &TimerFields::uuid>},

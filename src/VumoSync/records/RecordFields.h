@@ -52,6 +52,9 @@ struct NoteRevisionFields {
     QString deviceID;
     // The record name of the note it belongs to; none when it belongs to none.
     std::optional<RecordName> note;
+    // Where each line of `text` came from and how much of every computer's lines the text has taken
+    // in (text/NoteHistory.h); none from builds before it, which neither read nor write it.
+    std::optional<QString> lineHistory;
 
     friend bool operator==(const NoteRevisionFields&, const NoteRevisionFields&) = default;
 };

@@ -133,6 +133,10 @@ public:
     void setEditedAt(kit::Date value) { assign(&NoteRevisionFields::editedAt, value, "editedAt"); }
     QString deviceID() const { return fields().deviceID; }
     void setDeviceID(QString value) { assign(&NoteRevisionFields::deviceID, std::move(value), "deviceID"); }
+    std::optional<QString> lineHistory() const { return fields().lineHistory; }
+    void setLineHistory(std::optional<QString> value) {
+        assign(&NoteRevisionFields::lineHistory, std::move(value), "lineHistory");
+    }
 
     // None when unlinked or when the note is gone.
     std::shared_ptr<SyncedNote> note() const;

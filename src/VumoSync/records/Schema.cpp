@@ -39,8 +39,8 @@ std::vector<PropertyMetadata> VumoSchemaV1::schemaMetadata(RecordKind kind) {
                 plain("updatedAt", distantPastText),
                 {"revisions", "[]", {"cascade", "inverse: note"}}};
     case RecordKind::noteRevision:
-        return {plain("uuid", randomUuid), plain("text", empty), plain("editedAt", distantPastText),
-                plain("deviceID", empty), plain("note", std::nullopt)};
+        return {plain("uuid", randomUuid), plain("text", empty),        plain("editedAt", distantPastText),
+                plain("deviceID", empty),  plain("note", std::nullopt), plain("lineHistory", std::nullopt)};
     case RecordKind::timer:
         return {plain("uuid", randomUuid), plain("label", empty), plain("total", "0"),
                 plain("sortIndex", "0")};

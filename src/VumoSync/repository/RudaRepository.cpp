@@ -52,7 +52,7 @@ RudaRepository::RudaRepository(std::shared_ptr<ModelContext> context, DeviceIden
                                const kit::ClockSource& clock, kit::NotificationCenter& notifications,
                                platform::DiagnosticsLog* log, QObject* parent)
     : QObject(parent), m_context(std::move(context)), m_device(std::move(device)), m_clock(clock),
-      m_notifications(notifications), m_log(log) {
+      m_notifications(notifications), m_log(log), m_noteTracker(m_device.id) {
     m_context->timeEditsWith(m_clock);
     refresh();
     observeRemoteChanges();
@@ -310,6 +310,7 @@ void RudaRepository::refreshNote() {
     m_shownOther.reset();
     const auto notes = fetchScratchNotes();
     if (notes.empty()) {
+        m_noteTracker.show({});
         setNoteText({});
         setNoteHadConflict(false);
         return;
@@ -318,11 +319,14 @@ void RudaRepository::refreshNote() {
     std::stable_sort(revisions.begin(), revisions.end(),
                      [](const auto& a, const auto& b) { return a->editedAt() < b->editedAt(); });
     if (revisions.empty()) {
+        m_noteTracker.show({});
         setNoteText({});
         return;
     }
 
     const auto own = ownRevision(revisions);
+    // Each computer's newest revision; a computer shows the same text as every other that has them.
+    std::map<QString, std::shared_ptr<SyncedNoteRevision>> newest;
     std::shared_ptr<SyncedNoteRevision> newestOther;
     for (const auto& revision : revisions) {
         // Older revisions of this device are not another's text; others under the former name may be
@@ -331,7 +335,28 @@ void RudaRepository::refreshNote() {
         if (!mine && (!newestOther || revision->editedAt() > newestOther->editedAt())) {
             newestOther = revision;
         }
+        if (!mine) {
+            newest.insert_or_assign(revision->deviceID(), revision);
+        }
     }
+    if (own) {
+        newest.insert_or_assign(m_device.id, own);
+    }
+    std::vector<NoteHead> heads;
+    for (const auto& [device, revision] : newest) {
+        if (auto history = NoteHistory::decode(revision->lineHistory(), revision->text())) {
+            heads.push_back({device, revision->text(), std::move(*history)});
+        }
+    }
+    if (heads.size() == newest.size()) {
+        m_noteTracker.show(std::move(heads));
+        const QString merged = m_noteTracker.shown().text();
+        setNoteText(merged);
+        setNoteHadConflict(merged.contains(NoteMerge::separator));
+        return;
+    }
+
+    // A computer of a build that keeps no history: its text is merged with this one's as before.
     if (newestOther) {
         m_shownOther.emplace(newestOther->deviceID(), newestOther->text());
     }
@@ -346,6 +371,11 @@ void RudaRepository::refreshNote() {
         setNoteText(newestOther->text());
         setNoteHadConflict(false);
     }
+    std::erase_if(heads, [&](const NoteHead& head) {
+        const auto& revision = newest.at(head.device);
+        return revision != own && revision != newestOther;
+    });
+    m_noteTracker.showUntracked(m_noteText, heads);
 }
 
 std::string RudaRepository::noteBasesKey() const {
@@ -405,10 +435,16 @@ std::optional<QString> RudaRepository::baseWith(const SyncedNoteRevision& other)
 }
 
 void RudaRepository::saveNote(const QString& typed, const std::optional<QString>& editedFrom) {
+    // New lines are numbered from the time on as well, so that a computer whose own revision is gone
+    // reuses no number.
+    const kit::Date now = m_clock.now();
+    const auto serialFloor = static_cast<std::int64_t>(now.secondsSinceReferenceDate() * 1000);
     // Lines that arrived while the user typed stay: the edit is applied to what shows now.
-    const QString text = editedFrom && !text::canonicallyEqual(*editedFrom, m_noteText)
-                             ? m_merger.merge(*editedFrom, typed, m_noteText)
-                             : typed;
+    QString text = typed;
+    if (editedFrom && !text::canonicallyEqual(*editedFrom, m_noteText)) {
+        const auto handedOver = m_noteTracker.handOver(*editedFrom, typed, serialFloor);
+        text = handedOver ? *handedOver : m_merger.merge(*editedFrom, typed, m_noteText);
+    }
     NoteBases& bases = noteBases();
     const NoteBases before = bases;
     for (const QString& each : {m_noteText, text}) {
@@ -425,7 +461,6 @@ void RudaRepository::saveNote(const QString& typed, const std::optional<QString>
     if (bases != before) {
         keepNoteBases();
     }
-    const kit::Date now = m_clock.now();
     const auto notes = fetchScratchNotes();
     auto note = notes.empty() ? nullptr : notes.front();
     if (!note) {
@@ -434,17 +469,19 @@ void RudaRepository::saveNote(const QString& typed, const std::optional<QString>
     }
     note->setUpdatedAt(now);
 
-    if (auto own = ownRevision(revisionsOf(notes))) {
+    auto own = ownRevision(revisionsOf(notes));
+    if (own) {
         // A revision found under the former name becomes this device's for good, so it is neither
         // read as another computer's text nor left behind beside a new one.
         own->setDeviceID(m_device.id);
         own->setText(text);
         own->setEditedAt(now);
     } else {
-        auto revision = std::make_shared<SyncedNoteRevision>(kit::Uuid::random(), text, now, m_device.id);
-        revision->setNote(note);
-        m_context->insert(revision);
+        own = std::make_shared<SyncedNoteRevision>(kit::Uuid::random(), text, now, m_device.id);
+        own->setNote(note);
+        m_context->insert(own);
     }
+    own->setLineHistory(m_noteTracker.save(text, serialFloor).encode(text));
     setNoteText(text);
     save("save note", RecordKind::note);
 }

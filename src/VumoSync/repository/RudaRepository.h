@@ -9,6 +9,7 @@
 #include "VumoSync/repository/DeviceIdentity.h"
 #include "VumoSync/repository/Snapshots.h"
 #include "VumoSync/text/NoteMerge.h"
+#include "VumoSync/text/NoteTracker.h"
 
 #include <QObject>
 #include <QString>
@@ -169,7 +170,9 @@ private:
     QString m_noteText;
     bool m_noteHadConflict = false;
     std::optional<NoteBases> m_noteBases;
-    // The other computer's revision the shown note holds, by device and text.
+    NoteTracker m_noteTracker;
+    // The other computer's revision the shown note holds, by device and text, where a computer keeps
+    // no history.
     std::optional<std::pair<QString, QString>> m_shownOther;
 
     // What a queued re-read holds weakly: gone on stop() and with the repository, so a late notice

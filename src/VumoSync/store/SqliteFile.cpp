@@ -260,6 +260,11 @@ StoreError failedRead(sqlite3* db, const QString& path) {
     return unreadable(path, sqliteMessage(db));
 }
 
+// Columns that opening adds to stores made before them (addColumns), so not yet there to check.
+bool addedLater(std::string_view column) {
+    return column == "lineHistory";
+}
+
 // Every table and column this version reads and writes must be there: a store changed by hand
 // would otherwise take input and lose it, or read a column's quoted name back as its value. Names
 // are compared as SQLite compares them, without case.
@@ -274,7 +279,9 @@ std::optional<StoreError> checkTables(sqlite3* db, const QString& path) {
         {"ChangeLog", {"sequence", "operation", "kind", "recordName", "fields", "keptInstead"}},
     };
     for (const RecordKind kind : kit::allCases<RecordKind>()) {
-        needed.push_back({std::string{kit::rawValue(kind)}, columnNames(kind)});
+        auto columns = columnNames(kind);
+        std::erase_if(columns, [](std::string_view column) { return addedLater(column); });
+        needed.push_back({std::string{kit::rawValue(kind)}, columns});
     }
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(db,
@@ -469,16 +476,16 @@ bool inWalMode(const QString& path) {
     return store && (*store)->readStart(20, head) && head.size() == 20 && head[18] == walVersion;
 }
 
-// Stores made before changes carried the time they were made have no such column in their change
-// log: it is added in place, and their earlier entries stay without a time. Older versions of Vumo
-// name the columns they write, so they keep reading and writing the store.
-std::optional<StoreError> addEditTimes(sqlite3* db, const QString& path) {
-    const auto present = [db] {
-        return singleValue(
-                   db, "SELECT count(*) FROM pragma_table_info('ChangeLog') WHERE name = 'editedAt'") == "1";
-    };
+// Adds `column` to `table` of a store made before it had one; the rows it holds stay without a value.
+// Older versions of Vumo name the columns they read and write, so they keep using the store and leave
+// the column be.
+std::optional<StoreError> addColumn(sqlite3* db, const QString& path, const std::string& table,
+                                    const std::string& column, const std::string& declaration) {
+    const std::string count =
+        "SELECT count(*) FROM pragma_table_info('" + table + "') WHERE name = '" + column + "'";
+    const auto present = [&] { return singleValue(db, count.c_str()) == "1"; };
     // Another process may add it at the same moment.
-    if (present() || execute(db, "ALTER TABLE ChangeLog ADD COLUMN editedAt REAL")) {
+    if (present() || execute(db, "ALTER TABLE " + table + " ADD COLUMN " + column + " " + declaration)) {
         return std::nullopt;
     }
     const QString why = sqliteMessage(db);
@@ -579,7 +586,12 @@ StoreResult<sqlite3*> openFile(const QString& path) {
         return StoreError{QStringLiteral("%1: %2").arg(QStringLiteral("Could not open %1").arg(quoted(path)),
                                                        sqliteMessage(connection.db))};
     }
-    if (auto error = addEditTimes(connection.db, path)) {
+    // Changes in the log carry the time they were made, and revisions where their lines came from;
+    // earlier entries and revisions stay without.
+    if (auto error = addColumn(connection.db, path, "ChangeLog", "editedAt", "REAL")) {
+        return *error;
+    }
+    if (auto error = addColumn(connection.db, path, "SyncedNoteRevision", "lineHistory", "TEXT")) {
         return *error;
     }
     indexChangeLog(connection.db);

@@ -66,6 +66,7 @@ struct Table<NoteRevisionFields> {
         Column{"editedAt"sv, &NoteRevisionFields::editedAt},
         Column{"deviceID"sv, &NoteRevisionFields::deviceID},
         Column{"note"sv, &NoteRevisionFields::note},
+        Column{"lineHistory"sv, &NoteRevisionFields::lineHistory},
     };
 };
 

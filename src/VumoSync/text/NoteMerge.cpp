@@ -1,11 +1,11 @@
 #include "VumoSync/text/NoteMerge.h"
 
+#include "VumoSync/text/LineMatch.h"
 #include "VumoSync/text/UnicodeText.h"
 
 #include <QStringList>
 
 #include <algorithm>
-#include <cstdint>
 #include <vector>
 
 namespace vumo::sync {
@@ -77,10 +77,10 @@ QString mergeWithoutBase(const QString& local, const QString& remote) {
 // A text's lines (split at line feeds, without them) with their composed forms, which decide equality.
 struct Lines {
     // An empty text has no lines at all, not one empty line.
-    explicit Lines(const QString& text) : text(text.isEmpty() ? QStringList() : text.split(u'\n')) {
+    explicit Lines(const QString& text) : text(text::noteLines(text)) {
         keys.reserve(this->text.size());
         for (const QString& line : this->text) {
-            keys.push_back(line.normalized(QString::NormalizationForm_C));
+            keys.push_back(text::lineKey(line));
         }
     }
     Lines(QStringList lineTexts, QStringList lineKeys)
@@ -100,51 +100,7 @@ struct Lines {
     QStringList keys;
 };
 
-// Past this many pairs of lines to compare, two texts count as having nothing in common in between.
-constexpr qsizetype comparisonLimit = 4'000'000;
-
-// For each line of `a`, the line of `b` it stays as in a longest common subsequence, or -1.
-std::vector<qsizetype> matchLines(const QStringList& a, const QStringList& b) {
-    std::vector<qsizetype> match(static_cast<std::size_t>(a.size()), -1);
-    qsizetype head = 0;
-    while (head < a.size() && head < b.size() && a[head] == b[head]) {
-        match[head] = head;
-        ++head;
-    }
-    qsizetype tail = 0;
-    while (tail < a.size() - head && tail < b.size() - head &&
-           a[a.size() - 1 - tail] == b[b.size() - 1 - tail]) {
-        match[a.size() - 1 - tail] = b.size() - 1 - tail;
-        ++tail;
-    }
-    const qsizetype n = a.size() - head - tail;
-    const qsizetype m = b.size() - head - tail;
-    if (n == 0 || m == 0 || n * m > comparisonLimit) {
-        return match;
-    }
-    // length[i][j]: the longest common subsequence of what follows line i of a and line j of b.
-    std::vector<std::uint32_t> length(static_cast<std::size_t>((n + 1) * (m + 1)), 0);
-    const auto at = [m](qsizetype i, qsizetype j) { return static_cast<std::size_t>(i * (m + 1) + j); };
-    for (qsizetype i = n - 1; i >= 0; --i) {
-        for (qsizetype j = m - 1; j >= 0; --j) {
-            length[at(i, j)] = a[head + i] == b[head + j]
-                                   ? length[at(i + 1, j + 1)] + 1
-                                   : std::max(length[at(i + 1, j)], length[at(i, j + 1)]);
-        }
-    }
-    for (qsizetype i = 0, j = 0; i < n && j < m;) {
-        if (a[head + i] == b[head + j]) {
-            match[head + i] = head + j;
-            ++i;
-            ++j;
-        } else if (length[at(i + 1, j)] >= length[at(i, j + 1)]) {
-            ++i;
-        } else {
-            ++j;
-        }
-    }
-    return match;
-}
+using text::matchLines;
 
 qsizetype matchedCount(const std::vector<qsizetype>& match) {
     return std::count_if(match.begin(), match.end(), [](qsizetype j) { return j >= 0; });
@@ -195,7 +151,18 @@ QStringList resolve(const Lines& base, const Lines& local, const Lines& remote) 
         return remote.text;
     if (remote.size() == 0)
         return local.text;
-    return {mergeWithoutBase(local.joined(), remote.joined())};
+    // Changed on both: a version that extends the other wins, else both stand whole.
+    const QString localText = local.joined();
+    const QString remoteText = remote.joined();
+    const Characters localChars(localText);
+    const Characters remoteChars(remoteText);
+    if (beginsWith(remoteChars, localChars))
+        return remote.text;
+    if (beginsWith(localChars, remoteChars))
+        return local.text;
+    const bool remoteFirst = text::nfcLess(remoteText, localText);
+    return {(remoteFirst ? remoteText : localText) + NoteMerge::separator +
+            (remoteFirst ? localText : remoteText)};
 }
 
 QString mergeLines(const QString& baseText, const QString& localText, const QString& remoteText) {

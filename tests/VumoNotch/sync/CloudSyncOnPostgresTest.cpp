@@ -306,8 +306,9 @@ TEST(CloudSyncOnPostgres, EditsMadeWhileOneInstanceWasOfflineMeetAsTheUserExpect
     pair.alpha.removeDuplicates();
     pair.beta.removeDuplicates();
 
-    // Lines added on both sides are all kept, with no separator: no line was changed on both.
-    const QString bothTexts = QStringLiteral("Shopping\nbread\njam\nmilk\neggs\n");
+    // Lines added on both sides are all kept, with no separator: no line was changed on both. Lines
+    // typed at one place on two computers stand in the order of the computers.
+    const QString bothTexts = QStringLiteral("Shopping\nmilk\neggs\nbread\njam\n");
     EXPECT_TRUE(test::waitUntil([&] {
         return pair.alpha.scratchNoteRows() == 1 && pair.beta.scratchNoteRows() == 1 && pair.agree() &&
                alpha.noteText() == bothTexts && beta.noteText() == bothTexts;
@@ -485,6 +486,72 @@ TEST(CloudSyncOnPostgres, LinesTypedOnBothComputersAtOnceStayEverywhere) {
         reconnectMs))
         << beta.noteText().toStdString();
     EXPECT_FALSE(beta.noteHadConflict());
+}
+
+// The user types at the end of the note, as the widget hands an edit over.
+void typeAtEnd(RudaRepository& repository, const QString& line) {
+    const QString shown = repository.noteText();
+    repository.saveNote(shown + u'\n' + line, shown);
+}
+
+std::string notesOf(Pair& pair) {
+    return "Alpha's note: " + pair.alpha.repository().noteText().toStdString() +
+           "\nBeta's note: " + pair.beta.repository().noteText().toStdString();
+}
+
+bool bothShow(Pair& pair, const QString& text) {
+    return test::waitUntil(
+        [&] {
+            return pair.alpha.repository().noteText() == text && pair.beta.repository().noteText() == text;
+        },
+        reconnectMs);
+}
+
+// Each computer adds lines in turn and one finishes a line of its own after the other's next line
+// arrived: both show every line once, and never a separator.
+TEST(CloudSyncOnPostgres, LinesAddedInTurnShowOnceOnBothWithoutASeparator) {
+    Pair pair;
+    auto& alpha = pair.alpha.repository();
+    auto& beta = pair.beta.repository();
+    alpha.saveNote(QStringLiteral("Shopping"));
+    ASSERT_TRUE(bothShow(pair, QStringLiteral("Shopping"))) << notesOf(pair);
+    typeAtEnd(beta, QStringLiteral("Tea"));
+    ASSERT_TRUE(bothShow(pair, QStringLiteral("Shopping\nTea"))) << notesOf(pair);
+    typeAtEnd(alpha, QStringLiteral("Bread and"));
+    ASSERT_TRUE(bothShow(pair, QStringLiteral("Shopping\nTea\nBread and"))) << notesOf(pair);
+    typeAtEnd(beta, QStringLiteral("Jam"));
+    ASSERT_TRUE(bothShow(pair, QStringLiteral("Shopping\nTea\nBread and\nJam"))) << notesOf(pair);
+
+    alpha.saveNote(QStringLiteral("Shopping\nTea\nBread and butter\nJam"), alpha.noteText());
+    ASSERT_TRUE(bothShow(pair, QStringLiteral("Shopping\nTea\nBread and butter\nJam"))) << notesOf(pair);
+    typeAtEnd(beta, QStringLiteral("Eggs"));
+    EXPECT_TRUE(bothShow(pair, QStringLiteral("Shopping\nTea\nBread and butter\nJam\nEggs")))
+        << notesOf(pair);
+    EXPECT_FALSE(alpha.noteHadConflict() || beta.noteHadConflict());
+}
+
+// One line edited on both computers while they were apart: both whole lines show once, with one
+// separator, and lines typed at the end afterwards add none.
+TEST(CloudSyncOnPostgres, ALineEditedOnBothWhileApartShowsBothWholeLinesOnce) {
+    Pair pair;
+    auto& alpha = pair.alpha.repository();
+    auto& beta = pair.beta.repository();
+    alpha.saveNote(QStringLiteral("Shopping\nMilk\nEggs"));
+    ASSERT_TRUE(bothShow(pair, QStringLiteral("Shopping\nMilk\nEggs"))) << notesOf(pair);
+
+    pair.alpha.goOffline();
+    pair.beta.goOffline();
+    alpha.saveNote(QStringLiteral("Shopping\nMilk and butter\nEggs"), alpha.noteText());
+    beta.saveNote(QStringLiteral("Shopping\nMilk (2 l)\nEggs"), beta.noteText());
+    pair.alpha.comeOnline();
+    pair.beta.comeOnline();
+    const QString conflict = "Shopping\nMilk and butter" + sync::NoteMerge::separator + "Milk (2 l)\nEggs";
+    ASSERT_TRUE(bothShow(pair, conflict)) << notesOf(pair);
+    EXPECT_TRUE(alpha.noteHadConflict() && beta.noteHadConflict());
+
+    typeAtEnd(alpha, QStringLiteral("Tea"));
+    typeAtEnd(beta, QStringLiteral("Jam"));
+    EXPECT_TRUE(bothShow(pair, conflict + QStringLiteral("\nTea\nJam"))) << notesOf(pair);
 }
 
 TEST(CloudSyncOnPostgres, AServerRestartLosesNothing) {
