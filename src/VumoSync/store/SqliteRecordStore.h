@@ -16,7 +16,8 @@ namespace vumo::sync {
 
 // The record store in one SQLite file: a table per kind named after it, a column per attribute, the
 // change log and the store's version beside them. Several processes may open one file at once;
-// each instance keeps its own connection and is used from one thread.
+// each instance keeps its own connection and is used from one thread. A save that finds another
+// process holding the file for more than a moment fails as one that may pass later.
 class SqliteRecordStore final : public RecordStore {
 public:
     // The schema version written into every store; files of a later one are not opened.
