@@ -125,6 +125,8 @@ WidgetFrame {
             visible: text !== ""
             topPadding: 2
             text: field.pasteNotice !== "" ? field.pasteNotice : widget.presenter.savingNotice
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
             elide: Text.ElideRight
             font.pixelSize: 10
             color: Vumo.semantic.amber
