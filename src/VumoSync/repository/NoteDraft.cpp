@@ -39,7 +39,8 @@ bool NoteDraft::write(const Typed& typed) {
     if (typed.editedFrom) {
         json.insert(editedFromKey, *typed.editedFrom);
     }
-    return !m_store.setLocalValue(m_key, QString::fromUtf8(QJsonDocument(json).toJson(QJsonDocument::Compact)));
+    return !m_store.setLocalValue(m_key,
+                                  QString::fromUtf8(QJsonDocument(json).toJson(QJsonDocument::Compact)));
 }
 
 void NoteDraft::clear() {

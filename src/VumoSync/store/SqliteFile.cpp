@@ -569,9 +569,8 @@ StoreResult<sqlite3*> openFile(const QString& path) {
     // opening, and the schema is written again.
     const JournalEffect journal = journalEffect(path);
     const bool logEmpty = QFileInfo(path + QStringLiteral("-wal")).size() == 0;
-    const bool isNew = logEmpty && (QFileInfo(path).size() == 0 ||
-                                    (journal == JournalEffect::emptiesFile && !inWalMode(path) &&
-                                     !holdsRecords(path)));
+    const bool isNew = logEmpty && (QFileInfo(path).size() == 0 || (journal == JournalEffect::emptiesFile &&
+                                                                    !inWalMode(path) && !holdsRecords(path)));
     if (!isNew) {
         if (auto error = checkStore(path)) {
             return *error;

@@ -127,7 +127,9 @@ QString SqliteRecordStore::defaultPath() {
            QStringLiteral("/Vumo/Vumo.store");
 }
 
-SqliteRecordStore::SqliteRecordStore(sqlite3* db, QString path) : m_db(db), m_path(std::move(path)) {
+SqliteRecordStore::SqliteRecordStore(sqlite3* db, QString path) : m_db(db), m_path(std::move(path)) {}
+
+void SqliteRecordStore::waitBrieflyForLocks() {
     waitBrieflyWhileBusy(m_db);
 }
 
@@ -154,7 +156,8 @@ sqlite3_stmt* SqliteRecordStore::prepared(const std::string& sql) {
 
 StoreError SqliteRecordStore::failure(const QString& what) const {
     const int code = sqlite3_errcode(m_db);
-    return {QStringLiteral("%1: %2").arg(what, sqliteMessage(m_db)), passesLater(code), {}, causeInWords(code)};
+    return {
+        QStringLiteral("%1: %2").arg(what, sqliteMessage(m_db)), passesLater(code), {}, causeInWords(code)};
 }
 
 template <typename F>
@@ -229,8 +232,8 @@ std::optional<StoreError> SqliteRecordStore::save(const ChangeSet& changes) {
     if (changes.isEmpty()) {
         return std::nullopt;
     }
-    // IMMEDIATE takes the write lock up front, so a concurrent writer makes this wait (briefly) or
-    // fail before anything is written, instead of failing halfway.
+    // IMMEDIATE takes the write lock up front, so a concurrent writer makes this wait (up to the busy
+    // timeout) or fail before anything is written, instead of failing halfway.
     if (!execute(m_db, "BEGIN IMMEDIATE")) {
         return failure(QStringLiteral("Could not start a save"));
     }

@@ -16,8 +16,7 @@ namespace vumo::sync {
 
 // The record store in one SQLite file: a table per kind named after it, a column per attribute, the
 // change log and the store's version beside them. Several processes may open one file at once;
-// each instance keeps its own connection and is used from one thread. A save that finds another
-// process holding the file for more than a moment fails as one that may pass later.
+// each instance keeps its own connection and is used from one thread.
 class SqliteRecordStore final : public RecordStore {
 public:
     // The schema version written into every store; files of a later one are not opened.
@@ -28,6 +27,10 @@ public:
     static StoreResult<std::shared_ptr<SqliteRecordStore>> open(const QString& path);
     // $XDG_DATA_HOME/Vumo/Vumo.store
     static QString defaultPath();
+
+    // From now on a save that finds another process holding the file waits 15 ms at most, not 2 s,
+    // then fails as one that may pass later: for a store used on the main thread, which tries again.
+    void waitBrieflyForLocks();
 
     ~SqliteRecordStore() override;
     SqliteRecordStore(const SqliteRecordStore&) = delete;

@@ -43,7 +43,9 @@ struct Desk {
     void open() {
         repository.reset();
         auto opened = SqliteRecordStore::open(path);
-        container = std::make_shared<ModelContainer>(std::get<std::shared_ptr<SqliteRecordStore>>(opened));
+        const auto store = std::get<std::shared_ptr<SqliteRecordStore>>(opened);
+        store->waitBrieflyForLocks();
+        container = std::make_shared<ModelContainer>(store);
         repository = std::make_unique<RudaRepository>(std::make_shared<ModelContext>(container),
                                                       DeviceIdentity(QStringLiteral("Desk")), clock,
                                                       notifications, &log);
@@ -78,9 +80,10 @@ struct Desk {
 
 // Another program reading the store's file: the note's text as this computer's revision holds it.
 QStringList storedNote(const QString& path) {
-    return test::runToolOrFail(QStringLiteral("/usr/bin/sqlite3"),
-                               {QStringLiteral("-batch"), path,
-                                QStringLiteral("SELECT replace(text, char(10), '|') FROM SyncedNoteRevision;")})
+    return test::runToolOrFail(
+               QStringLiteral("/usr/bin/sqlite3"),
+               {QStringLiteral("-batch"), path,
+                QStringLiteral("SELECT replace(text, char(10), '|') FROM SyncedNoteRevision;")})
         .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 

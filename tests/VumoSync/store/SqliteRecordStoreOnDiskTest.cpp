@@ -227,8 +227,12 @@ TEST(SqliteRecordStoreOnDisk, RefusesFilesThatAreNotItsOwnAndLeavesThemUntouched
              write(path + QStringLiteral(".source"), realBytes);
              test::runToolOrFail(sqliteTool, {path + QStringLiteral(".source"),
                                               QStringLiteral("VACUUM INTO '%1';").arg(path)});
-             QByteArray header = QByteArray::fromHex("d9d505f920a163d7" "00000000" "5eed5eed" "00000000"
-                                                     "00000200" "00001000");
+             QByteArray header = QByteArray::fromHex("d9d505f920a163d7"
+                                                     "00000000"
+                                                     "5eed5eed"
+                                                     "00000000"
+                                                     "00000200"
+                                                     "00001000");
              write(path + QStringLiteral("-journal"), header.leftJustified(512, '\0'));
          },
          QStringLiteral("and would empty it")},
@@ -512,6 +516,7 @@ TEST(SqliteRecordStoreOnDisk, ASaveDoesNotWaitForAnotherProgramsLock) {
     const QString path = dir.filePath(QStringLiteral("Vumo.store"));
     const auto store = openStore(path);
     ASSERT_TRUE(store);
+    store->waitBrieflyForLocks();
 
     sqlite3* holder = nullptr;
     ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &holder), SQLITE_OK);
