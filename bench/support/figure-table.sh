@@ -51,6 +51,7 @@ row "to-do synced between two instances" "$(pick '^to-do seen on the other insta
 for edit in "a to-do added" "a to-do renamed" "a line appended to the note"; do
     row "key to the other computer's store: ${edit#a }" "$(pick "^two computers, $edit:")" "—"
 done
+row "store locked by another program, typing" "$(pick '^store locked by another program, typing:')" "stall < 50 ms"
 row "opening a store of 1,000,000 rows" "$(pick '^opening a store of 1,000,000 rows')" "< 1 s, < 80 MB"
 # "recovery after a 5 s outage of <peer>[, how it is timed]: ..." or "... after a kill -9 of ...".
 while IFS= read -r line; do

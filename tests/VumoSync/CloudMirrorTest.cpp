@@ -1,4 +1,5 @@
 #include "VumoSync/mirror/CloudMirror.h"
+#include "VumoSync/mirror/PushBeforeQuit.h"
 
 #include "MirroredDevice.h"
 #include "VumoKit/fake/ManualClock.h"
@@ -103,6 +104,30 @@ protected:
     platform::DiagnosticsLog m_log{[] { return true; }, [this] { return std::optional(m_logFolder.path()); }};
     std::vector<std::unique_ptr<Device>> m_devices;
 };
+
+// A line handed over as the application quits goes up before the process ends: the quit runs the
+// cycles itself, as no scheduler runs any more. With nothing unsent, or no server, it does not wait.
+TEST_F(CloudMirrorTest, AQuitSendsWhatIsUnsentAndWaitsForNothingElse) {
+    Device& desk = addDevice(QStringLiteral("Desk"));
+    settle();
+    ASSERT_TRUE(desk.mirror.isConnected());
+    EXPECT_TRUE(pushBeforeQuit(desk.mirror, std::chrono::milliseconds(0))) << "nothing is unsent";
+
+    desk.repository.saveNote(QStringLiteral("Typed as the application quits"));
+    ASSERT_TRUE(desk.mirror.hasUnsentChanges());
+    EXPECT_TRUE(pushBeforeQuit(desk.mirror, std::chrono::seconds(30)));
+    EXPECT_FALSE(desk.mirror.hasUnsentChanges());
+    const Rows server = serverRows(m_cloud);
+    EXPECT_EQ(std::count_if(server.begin(), server.end(),
+                            [](const auto& row) { return row.first.first == RecordKind::noteRevision; }),
+              1);
+
+    desk.server.setOffline(true);
+    settle();
+    desk.repository.addTodo(QStringLiteral("Added offline"));
+    EXPECT_FALSE(pushBeforeQuit(desk.mirror, std::chrono::seconds(30)));
+    EXPECT_TRUE(desk.mirror.hasUnsentChanges());
+}
 
 TEST_F(CloudMirrorTest, RowsTravelBetweenDevicesWithTheirNamesStampsAndFields) {
     Device& desk = addDevice("Desk");

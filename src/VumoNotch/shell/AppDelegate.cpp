@@ -15,12 +15,23 @@
 #include "VumoPlatform/instance/linux/SessionBusInstance.h"
 #include "VumoPlatform/runtime/ProcessHeap.h"
 #include "VumoServices/weather/WeatherProvider.h"
+#include "VumoSync/mirror/CloudMirror.h"
+#include "VumoSync/mirror/PushBeforeQuit.h"
 #include "VumoSync/repository/RudaRepository.h"
 
 #include <QDBusConnection>
 #include <QPointer>
 
+#include <chrono>
+
 namespace vumo::app {
+
+namespace {
+
+// How long a quit may wait for the cloud database to take what was typed last.
+constexpr std::chrono::milliseconds quitPushDeadline{1500};
+
+} // namespace
 
 // The assemblies in the order they come into being; they go in reverse, so each outlives those built
 // over it: the records outlive the notch windows that read them, the system monitors the Desk's hub
@@ -121,6 +132,14 @@ void AppDelegate::applicationWillTerminate() {
     // What a failed save left pending gets its last try.
     if (sync::RudaRepository* repository = m->records.storeTask.repository()) {
         repository->saveBeforeQuit();
+    }
+    // A line handed over as the application quits reaches the other computers now, not at the next
+    // start; a quit with nothing unsent does not wait.
+    if (sync::CloudMirror* mirror = m->records.sync.mirror()) {
+        if (!sync::pushBeforeQuit(*mirror, quitPushDeadline)) {
+            m->core.log.write(QStringLiteral("[sync] quitting with changes the cloud database has not yet "
+                                             "received; they go up at the next start"));
+        }
     }
     m->pills.bridge.stop();
     m->notch.dragArming.stopDragMonitors();

@@ -21,7 +21,10 @@ sync::StoreResult<std::shared_ptr<sync::RecordStore>> CloudSyncBackend::openStor
     if (auto* error = std::get_if<sync::StoreError>(&opened)) {
         return *error;
     }
-    return std::shared_ptr<sync::RecordStore>(std::get<std::shared_ptr<sync::SqliteRecordStore>>(opened));
+    auto store = std::get<std::shared_ptr<sync::SqliteRecordStore>>(opened);
+    // Every read and write of the store runs on the main thread.
+    store->waitBrieflyForLocks();
+    return std::shared_ptr<sync::RecordStore>(std::move(store));
 }
 
 void CloudSyncBackend::makeServer(std::function<void(ServerResult)> done) {

@@ -104,6 +104,15 @@ public:
     void start();
     void stop();
     void trigger();
+    bool hasUnsentChanges() const {
+        RecordStore& store = m_container->store();
+        const auto state = store.mirrorState();
+        const auto* pushed = std::get_if<MirrorState>(&state);
+        const auto entries = store.changesAfter(pushed ? pushed->pushedSequence : 0);
+        const auto* log = std::get_if<std::vector<ChangeLogEntry>>(&entries);
+        // A store that cannot say holds nothing this mirror could push now either.
+        return pushed && log && !log->empty();
+    }
 
     bool connected = false;
     kit::Signal<SyncEvent> events;
@@ -474,6 +483,10 @@ void CloudMirror::syncNow() {
 
 bool CloudMirror::isConnected() const {
     return m_engine->connected;
+}
+
+bool CloudMirror::hasUnsentChanges() const {
+    return m_engine->hasUnsentChanges();
 }
 
 kit::Signal<SyncEvent>& CloudMirror::events() {

@@ -43,6 +43,8 @@ public:
     void syncNow();
 
     bool isConnected() const;
+    // Whether the store holds changes that have not reached the server yet.
+    bool hasUnsentChanges() const;
     // A cycle began (no end date) or ended.
     kit::Signal<SyncEvent>& events();
     // The server's connection was lost (false) or regained (true).

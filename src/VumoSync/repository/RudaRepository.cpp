@@ -37,6 +37,11 @@ std::vector<std::shared_ptr<R>> fetchAll(ModelContext& context) {
 }
 
 // Assigns `value` and tells whether it differed.
+// What the place of the input says: the cause in a few words where the store names one.
+QString reasonOf(const StoreError& error) {
+    return error.cause.isEmpty() ? error.message : error.cause;
+}
+
 template <typename T>
 bool assign(T& field, T value) {
     if (field == value) {
@@ -52,9 +57,11 @@ RudaRepository::RudaRepository(std::shared_ptr<ModelContext> context, DeviceIden
                                const kit::ClockSource& clock, kit::NotificationCenter& notifications,
                                platform::DiagnosticsLog* log, QObject* parent)
     : QObject(parent), m_context(std::move(context)), m_device(std::move(device)), m_clock(clock),
-      m_notifications(notifications), m_log(log), m_noteTracker(m_device.id) {
+      m_notifications(notifications), m_log(log), m_noteTracker(m_device.id),
+      m_noteDraft(m_context->container().store(), m_device.id) {
     m_context->timeEditsWith(m_clock);
     refresh();
+    recoverNoteDraft();
     observeRemoteChanges();
 }
 
@@ -483,7 +490,29 @@ void RudaRepository::saveNote(const QString& typed, const std::optional<QString>
     }
     own->setLineHistory(m_noteTracker.save(text, serialFloor).encode(text));
     setNoteText(text);
+    m_draftHandedOver = true;
     save("save note", RecordKind::note);
+}
+
+void RudaRepository::keepNoteDraft(const QString& text, const std::optional<QString>& editedFrom) {
+    m_draftHandedOver = false;
+    if (!m_noteDraft.write({text, editedFrom})) {
+        trace(QStringLiteral("keeping the typed note failed"));
+    }
+}
+
+void RudaRepository::recoverNoteDraft() {
+    const auto typed = m_noteDraft.read();
+    if (!typed) {
+        return;
+    }
+    const auto own = ownRevision(revisionsOf(fetchScratchNotes()));
+    if (own && own->text() == typed->text) {
+        m_noteDraft.clear();
+        return;
+    }
+    trace(QStringLiteral("saving the note as typed before the last quit"));
+    saveNote(typed->text, typed->editedFrom);
 }
 
 void RudaRepository::setNoteText(const QString& text) {
@@ -504,6 +533,9 @@ bool RudaRepository::save(const char* operation, std::optional<RecordKind> kind)
     }
     const auto error = m_context->save();
     if (!error) {
+        if (std::exchange(m_draftHandedOver, false)) {
+            m_noteDraft.clear();
+        }
         m_unsavedKinds.clear();
         setSaveProblem(std::nullopt);
         if (m_scheduler) {
@@ -518,11 +550,11 @@ bool RudaRepository::save(const char* operation, std::optional<RecordKind> kind)
         // Kept pending, it would fail every later save with it.
         m_context->rollback();
         trace(QStringLiteral("unsaved changes discarded (%1)").arg(QLatin1String(operation)));
-        setSaveProblem(SaveProblem{error->message, false});
+        setSaveProblem(SaveProblem{reasonOf(*error), false});
         refresh();
         return false;
     }
-    setSaveProblem(SaveProblem{error->message, true});
+    setSaveProblem(SaveProblem{reasonOf(*error), true});
     if (m_scheduler && m_retry == 0) {
         m_retryDelay = m_retryDelay == 0 ? firstRetryDelay : std::min(m_retryDelay * 2, longestRetryDelay);
         m_retry = m_scheduler->scheduleOnce(m_retryDelay, [this] {
@@ -549,8 +581,10 @@ void RudaRepository::saveAndRefresh(const char* operation, RecordKind kind) {
 }
 
 void RudaRepository::setSaveProblem(std::optional<SaveProblem> problem) {
-    if (problem != m_saveProblem) {
+    // A second kind of input failing for the same reason must show where it was made too.
+    if (problem != m_saveProblem || m_unsavedKinds != m_noticedKinds) {
         m_saveProblem = std::move(problem);
+        m_noticedKinds = m_unsavedKinds;
         emit saveProblemChanged();
     }
 }

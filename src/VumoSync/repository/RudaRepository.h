@@ -7,6 +7,7 @@
 #include "VumoPlatform/runtime/Scheduler.h"
 #include "VumoSync/records/RecordKind.h"
 #include "VumoSync/repository/DeviceIdentity.h"
+#include "VumoSync/repository/NoteDraft.h"
 #include "VumoSync/repository/Snapshots.h"
 #include "VumoSync/text/NoteMerge.h"
 #include "VumoSync/text/NoteTracker.h"
@@ -118,6 +119,9 @@ public:
     // computer's lines arrived meanwhile), the edit is merged into what shows now instead of
     // replacing it. Without it, `text` is stored exactly as typed.
     void saveNote(const QString& text, const std::optional<QString>& editedFrom = std::nullopt);
+    // Keeps what is typed at every key, before it is handed to saveNote(): a crash loses none of it,
+    // and the next repository over the store saves it (merged as saveNote() merges). Sends nothing.
+    void keepNoteDraft(const QString& text, const std::optional<QString>& editedFrom = std::nullopt);
 
 signals:
     void todosChanged();
@@ -147,6 +151,8 @@ private:
     // The text both this device and `other`'s computer most likely last had; none when nothing is known.
     std::optional<QString> baseWith(const SyncedNoteRevision& other);
     void keepNoteBases();
+    // Saves the draft an earlier run left behind, unless its text is already this device's revision.
+    void recoverNoteDraft();
     void setNoteText(const QString& text);
     void setNoteHadConflict(bool value);
     // Saves every pending change, input of `kind` among them; returns whether they are kept. A failure
@@ -163,6 +169,9 @@ private:
     kit::NotificationCenter& m_notifications;
     platform::DiagnosticsLog* m_log;
     NoteMerge m_merger;
+    NoteDraft m_noteDraft;
+    // The kept draft's text was handed to saveNote(): the next save that passes makes it needless.
+    bool m_draftHandedOver = false;
 
     std::vector<TodoSnapshot> m_todos;
     std::vector<TimerSnapshot> m_timers;
@@ -183,6 +192,8 @@ private:
     // The kinds with input the last failed save held, and why it failed.
     std::set<RecordKind> m_unsavedKinds;
     std::optional<SaveProblem> m_saveProblem;
+    // The kinds saveProblemChanged() last told of.
+    std::set<RecordKind> m_noticedKinds;
     platform::Scheduler* m_scheduler = nullptr;
     platform::Scheduler::TimerId m_retry = 0;
     kit::TimeInterval m_retryDelay = 0;

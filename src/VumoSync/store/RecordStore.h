@@ -23,6 +23,9 @@ struct StoreError {
     bool retryable = false;
     // What SQLite said, for the log; empty when the message says it all.
     QString detail = {};
+    // The cause in a few words, for the place where the input was made ("the disk is full"); empty
+    // when only the message can say it.
+    QString cause = {};
 
     friend bool operator==(const StoreError&, const StoreError&) = default;
 };
@@ -131,7 +134,8 @@ public:
     // and drops them from the change log, in one transaction.
     virtual std::optional<StoreError> markPushed(std::int64_t sequence) = 0;
     // A value this computer keeps for itself beside the records under `key`: never mirrored, kept
-    // across restarts. None when nothing was kept.
+    // across restarts (through a crash of the process; a power cut may cost the newest). None when
+    // nothing was kept.
     virtual StoreResult<std::optional<QString>> localValue(std::string_view key) = 0;
     virtual std::optional<StoreError> setLocalValue(std::string_view key, const QString& value) = 0;
 };

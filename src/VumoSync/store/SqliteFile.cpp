@@ -37,8 +37,10 @@ namespace {
 // Marks the file as ours in SQLite's header ("Vumo"), so a foreign database is recognised before
 // anything is read from it or written to it.
 constexpr std::uint32_t applicationId = 0x56756D6F;
-// A writer that holds the file longer than this turns a save into an error.
+// While the store opens, a writer that holds the file longer than this turns the opening into an
+// error; an open store's saves wait far less, as they run on the main thread.
 constexpr std::chrono::milliseconds busyTimeout{2000};
+constexpr std::chrono::milliseconds briefTimeout{15};
 constexpr std::chrono::milliseconds pollInterval{1};
 
 // The change log as every store was made with it, up to its last column, in the words SQLite keeps in
@@ -123,8 +125,9 @@ std::optional<std::array<int, 3>> parseVersion(std::string_view text) {
 // Called while another connection holds the file. SQLite's own timeout backs off to 100 ms between
 // attempts, so a process that saves often could keep the lock past it; even 1 ms polls find the gaps
 // between its transactions.
+template <std::chrono::milliseconds::rep timeout>
 int waitWhileBusy(void*, int attempt) {
-    if (attempt >= busyTimeout / pollInterval) {
+    if (attempt >= timeout / pollInterval.count()) {
         return 0;
     }
     sqlite3_sleep(static_cast<int>(pollInterval.count()));
@@ -139,7 +142,7 @@ StoreResult<sqlite3*> connect(const QString& path, int flags) {
         sqlite3_close(db);
         return StoreError{QStringLiteral("Could not open %1: %2").arg(quoted(path), message)};
     }
-    sqlite3_busy_handler(db, waitWhileBusy, nullptr);
+    sqlite3_busy_handler(db, waitWhileBusy<busyTimeout.count()>, nullptr);
     return db;
 }
 
@@ -466,6 +469,25 @@ std::optional<StoreError> playBackJournal(const QString& path) {
     return std::nullopt;
 }
 
+// Whether the file, read as it is, holds a record or a change of the user's. A journal that would
+// empty the file belongs to it only when it holds none: the first setup writes the schema alone. A file
+// that cannot be read holds nothing readable either, as one a killed setup wrote in part.
+bool holdsRecords(const QString& path) {
+    Connection connection;
+    if (sqlite3_open_v2(readOnlyUri(path).constData(), &connection.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                        nullptr) != SQLITE_OK) {
+        return false;
+    }
+    std::vector<std::string> tables{"ChangeLog"};
+    for (const RecordKind kind : kit::allCases<RecordKind>()) {
+        tables.emplace_back(kit::rawValue(kind));
+    }
+    return std::any_of(tables.begin(), tables.end(), [&](const std::string& table) {
+        const std::string sql = "SELECT 1 FROM \"" + table + "\" LIMIT 1";
+        return singleValue(connection.db, sql.c_str()) == "1";
+    });
+}
+
 // Whether the file's header says it is in WAL mode, as every store says from its first finished
 // opening on.
 bool inWalMode(const QString& path) {
@@ -554,8 +576,8 @@ StoreResult<sqlite3*> openFile(const QString& path) {
     // opening, and the schema is written again.
     const JournalEffect journal = journalEffect(path);
     const bool logEmpty = QFileInfo(path + QStringLiteral("-wal")).size() == 0;
-    const bool isNew = logEmpty && (QFileInfo(path).size() == 0 ||
-                                    (journal == JournalEffect::emptiesFile && !inWalMode(path)));
+    const bool isNew = logEmpty && (QFileInfo(path).size() == 0 || (journal == JournalEffect::emptiesFile &&
+                                                                    !inWalMode(path) && !holdsRecords(path)));
     if (!isNew) {
         if (auto error = checkStore(path)) {
             return *error;
@@ -563,9 +585,12 @@ StoreResult<sqlite3*> openFile(const QString& path) {
         // A finished store writes no rollback journal: one beside it is not its own, and SQLite
         // would play it back into the store.
         if (journal != JournalEffect::none) {
-            return StoreError{QStringLiteral("%1 lies beside %2 and would overwrite parts of it. Moving the "
-                                             "journal aside opens the store as it is.")
-                                  .arg(quoted(path + QStringLiteral("-journal")), quoted(path))};
+            return StoreError{QStringLiteral("%1 lies beside %2 and would %3. Moving the journal aside opens "
+                                             "the store as it is.")
+                                  .arg(quoted(path + QStringLiteral("-journal")), quoted(path),
+                                       journal == JournalEffect::emptiesFile
+                                           ? QStringLiteral("empty it")
+                                           : QStringLiteral("overwrite parts of it"))};
         }
     }
 
@@ -596,6 +621,10 @@ StoreResult<sqlite3*> openFile(const QString& path) {
     }
     indexChangeLog(connection.db);
     return std::exchange(connection.db, nullptr);
+}
+
+void waitBrieflyWhileBusy(sqlite3* db) {
+    sqlite3_busy_handler(db, waitWhileBusy<briefTimeout.count()>, nullptr);
 }
 
 bool execute(sqlite3* db, const std::string& sql) {

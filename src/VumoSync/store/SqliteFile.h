@@ -19,6 +19,10 @@ namespace vumo::sync::sqlite {
 // table or column, or comes from a later version is left exactly as it is, its companions too.
 StoreResult<sqlite3*> openFile(const QString& path);
 
+// From now on `db` waits for another process's lock only briefly, as the main thread may: a save
+// that finds the store held longer fails as one that may pass later, and is tried again then.
+void waitBrieflyWhileBusy(sqlite3* db);
+
 bool execute(sqlite3* db, const std::string& sql);
 // The last error of `db`, for messages.
 QString sqliteMessage(sqlite3* db);

@@ -86,6 +86,26 @@ bool passesLater(int code) {
     }
 }
 
+// What stopped a write, in words that fit under the input; none for a rule of the store's.
+QString causeInWords(int code) {
+    switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("another program is using the store");
+    case SQLITE_FULL:
+        return QStringLiteral("the disk is full");
+    case SQLITE_IOERR:
+        return QStringLiteral("the disk could not be written");
+    case SQLITE_CANTOPEN:
+    case SQLITE_READONLY:
+        return QStringLiteral("the store cannot be written");
+    case SQLITE_NOMEM:
+        return QStringLiteral("memory ran short");
+    default:
+        return {};
+    }
+}
+
 std::int64_t microsecondsSince1970() {
     using namespace std::chrono;
     return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
@@ -102,6 +122,10 @@ StoreResult<std::shared_ptr<SqliteRecordStore>> SqliteRecordStore::open(const QS
 }
 
 SqliteRecordStore::SqliteRecordStore(sqlite3* db, QString path) : m_db(db), m_path(std::move(path)) {}
+
+void SqliteRecordStore::waitBrieflyForLocks() {
+    waitBrieflyWhileBusy(m_db);
+}
 
 SqliteRecordStore::~SqliteRecordStore() {
     for (const auto& [sql, statement] : m_statements) {
@@ -125,7 +149,9 @@ sqlite3_stmt* SqliteRecordStore::prepared(const std::string& sql) {
 }
 
 StoreError SqliteRecordStore::failure(const QString& what) const {
-    return {QStringLiteral("%1: %2").arg(what, sqliteMessage(m_db)), passesLater(sqlite3_errcode(m_db))};
+    const int code = sqlite3_errcode(m_db);
+    return {
+        QStringLiteral("%1: %2").arg(what, sqliteMessage(m_db)), passesLater(code), {}, causeInWords(code)};
 }
 
 template <typename F>
@@ -201,7 +227,7 @@ std::optional<StoreError> SqliteRecordStore::save(const ChangeSet& changes) {
         return std::nullopt;
     }
     // IMMEDIATE takes the write lock up front, so a concurrent writer makes this wait (up to the busy
-    // timeout) instead of failing halfway.
+    // timeout) or fail before anything is written, instead of failing halfway.
     if (!execute(m_db, "BEGIN IMMEDIATE")) {
         return failure(QStringLiteral("Could not start a save"));
     }
@@ -490,6 +516,13 @@ StoreResult<std::optional<QString>> SqliteRecordStore::localValue(std::string_vi
 }
 
 std::optional<StoreError> SqliteRecordStore::setLocalValue(std::string_view key, const QString& value) {
+    // Written at every key typed into the note: on the main thread, so without waiting for the disk.
+    // A crash of the process keeps it all the same; a power cut may cost the last of them.
+    execute(m_db, "PRAGMA synchronous = NORMAL");
+    const struct FullAgain {
+        sqlite3* db;
+        ~FullAgain() { execute(db, "PRAGMA synchronous = FULL"); }
+    } fullAgain{m_db};
     sqlite3_stmt* statement = prepared("INSERT INTO Metadata (key, value) VALUES (?, ?) "
                                        "ON CONFLICT (key) DO UPDATE SET value = excluded.value");
     const ResetOnExit reset{statement};

@@ -10,11 +10,14 @@
 #include "VumoSync/store/SqliteRecordStore.h"
 #include "support/FileSizeLimit.h"
 #include "support/RunTool.h"
+#include "support/WaitUntil.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <gmock/gmock.h>
+
+#include <csignal>
 
 namespace vumo::sync {
 namespace {
@@ -34,9 +37,15 @@ struct Desk {
     platform::DiagnosticsLog log{[] { return true; }, [this] { return std::optional(folder.path()); }};
     std::unique_ptr<RudaRepository> repository;
 
-    Desk() {
+    Desk() { open(); }
+
+    // As at every start of the application.
+    void open() {
+        repository.reset();
         auto opened = SqliteRecordStore::open(path);
-        container = std::make_shared<ModelContainer>(std::get<std::shared_ptr<SqliteRecordStore>>(opened));
+        const auto store = std::get<std::shared_ptr<SqliteRecordStore>>(opened);
+        store->waitBrieflyForLocks();
+        container = std::make_shared<ModelContainer>(store);
         repository = std::make_unique<RudaRepository>(std::make_shared<ModelContext>(container),
                                                       DeviceIdentity(QStringLiteral("Desk")), clock,
                                                       notifications, &log);
@@ -68,6 +77,15 @@ struct Desk {
         }
     }
 };
+
+// Another program reading the store's file: the note's text as this computer's revision holds it.
+QStringList storedNote(const QString& path) {
+    return test::runToolOrFail(
+               QStringLiteral("/usr/bin/sqlite3"),
+               {QStringLiteral("-batch"), path,
+                QStringLiteral("SELECT replace(text, char(10), '|') FROM SyncedNoteRevision;")})
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
 
 // The sqlite3 tool holding the store's write lock until released, as another program may.
 class LockHolder {
@@ -102,7 +120,7 @@ TEST(RudaRepositoryOnSqlite, ASaveMadeWhileAnotherProgramHoldsTheLockIsShownAsUn
         LockHolder lock(desk.path);
         desk.repository->addTodo(QStringLiteral("Call the plumber"));
         EXPECT_EQ(desk.shown(), QStringList{QStringLiteral("Call the plumber")});
-        EXPECT_THAT(desk.problem().toStdString(), HasSubstr("locked"));
+        EXPECT_EQ(desk.problem(), QStringLiteral("another program is using the store"));
 
         // Neither another computer's change nor a retry while the lock is held loses it.
         desk.deliverRemoteChange();
@@ -141,6 +159,76 @@ TEST(RudaRepositoryOnSqlite, SavesRefusedByAFullDiskAreRetriedUntilThereIsRoom) 
     desk.scheduler.advance(60);
     EXPECT_EQ(desk.problem(), QString());
     EXPECT_EQ(desk.stored(), (QStringList{QStringLiteral("Buy milk"), QStringLiteral("Water the plants")}));
+}
+
+// The note and the to-dos are typed in two places: each must say that its input is not kept, also
+// when the other's input failed first for the same reason.
+TEST(RudaRepositoryOnSqlite, EveryInputRefusedByAFullDiskSaysSoWhereItWasMade) {
+    const struct {
+        const char* order;
+        std::vector<RecordKind> kinds;
+    } rows[] = {
+        {"the note, then a to-do", {RecordKind::note, RecordKind::todo}},
+        {"a to-do, then the note", {RecordKind::todo, RecordKind::note}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.order);
+        Desk desk;
+        int told = 0;
+        QObject::connect(desk.repository.get(), &RudaRepository::saveProblemChanged, [&] { ++told; });
+        {
+            test::FileSizeLimit full(0);
+            ASSERT_TRUE(full.applied());
+            for (const RecordKind kind : row.kinds) {
+                const int before = told;
+                if (kind == RecordKind::note) {
+                    desk.repository->saveNote(QStringLiteral("Pick up the keys"));
+                } else {
+                    desk.repository->addTodo(QStringLiteral("Buy milk"));
+                }
+                EXPECT_GT(told, before) << "the place of the input is told";
+                const auto problem = desk.repository->saveProblem(kind);
+                ASSERT_TRUE(problem);
+                EXPECT_TRUE(problem->reason.startsWith(QStringLiteral("the disk")))
+                    << problem->reason.toStdString();
+            }
+        }
+        desk.scheduler.advance(60);
+        for (const RecordKind kind : row.kinds) {
+            EXPECT_FALSE(desk.repository->saveProblem(kind));
+        }
+    }
+}
+
+// Keys typed faster than the pause reach the store one by one; a process killed before the pause
+// leaves them there, and the next start saves them as the note.
+TEST(RudaRepositoryOnSqlite, ANoteTypedWithoutAPauseOutlivesAKillAndIsSavedAtTheNextStart) {
+    Desk desk;
+    desk.repository->saveNote(QStringLiteral("Shopping\n"));
+    const QString typed = QStringLiteral("Shopping\nmilk, eggs, bread");
+
+    QProcess typist;
+    typist.start(qEnvironmentVariable("VUMO_BUILD_DIR") + QStringLiteral("/bin/vumo-note-typist"),
+                 {desk.path, typed});
+    ASSERT_TRUE(typist.waitForStarted());
+    QByteArray printed;
+    test::waitUntil([&] {
+        printed += typist.readAllStandardOutput();
+        return printed.endsWith(QByteArray::number(typed.size()) + '\n') ||
+               typist.state() == QProcess::NotRunning;
+    });
+    ASSERT_EQ(typist.state(), QProcess::Running) << typist.readAllStandardError().toStdString();
+    ::kill(static_cast<pid_t>(typist.processId()), SIGKILL);
+    typist.waitForFinished();
+    EXPECT_EQ(storedNote(desk.path), QStringList{QStringLiteral("Shopping|")}) << "nothing was handed over";
+
+    desk.open();
+    EXPECT_EQ(desk.repository->noteText(), typed);
+    EXPECT_EQ(storedNote(desk.path), QStringList{QStringLiteral("Shopping|milk, eggs, bread")});
+    // Saved once: a later start finds nothing left to save.
+    desk.open();
+    EXPECT_EQ(desk.repository->noteText(), typed);
+    EXPECT_EQ(desk.log.recentLines(100).join('\n').count(QStringLiteral("as typed before")), 1);
 }
 
 TEST(RudaRepositoryOnSqlite, AnInsertTheFileRefusesForGoodIsDroppedAndLaterSavesPass) {

@@ -11,9 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <csignal>
 #include <functional>
+#include <future>
 #include <set>
+#include <thread>
 
 namespace vumo::sync {
 namespace {
@@ -216,6 +220,22 @@ TEST(SqliteRecordStoreOnDisk, RefusesFilesThatAreNotItsOwnAndLeavesThemUntouched
              write(path + QStringLiteral("-journal"), journal);
          },
          QStringLiteral("-journal” lies beside")},
+        // What a first setup killed while writing the schema leaves beside it: a journal of the
+        // empty file it began with. Played back, it would empty a backup made with VACUUM INTO.
+        {"a backup in rollback mode beside a journal saying the file was empty",
+         [&](const QString& path) {
+             write(path + QStringLiteral(".source"), realBytes);
+             test::runToolOrFail(sqliteTool, {path + QStringLiteral(".source"),
+                                              QStringLiteral("VACUUM INTO '%1';").arg(path)});
+             QByteArray header = QByteArray::fromHex("d9d505f920a163d7"
+                                                     "00000000"
+                                                     "5eed5eed"
+                                                     "00000000"
+                                                     "00000200"
+                                                     "00001000");
+             write(path + QStringLiteral("-journal"), header.leftJustified(512, '\0'));
+         },
+         QStringLiteral("and would empty it")},
     };
     int n = 0;
     for (const auto& row : cases) {
@@ -487,6 +507,34 @@ TEST(SqliteRecordStoreOnDisk, AFirstSetupCutShortIsSetUpAgain) {
         EXPECT_EQ(ask(path, QStringLiteral("SELECT title FROM SyncedTodo;")),
                   QStringList{QStringLiteral("Water the plants")});
     }
+}
+
+// A save runs on the main thread: it must not wait out another program that holds the store, but
+// fail as one to try again later, and pass once the lock is gone.
+TEST(SqliteRecordStoreOnDisk, ASaveDoesNotWaitForAnotherProgramsLock) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Vumo.store"));
+    const auto store = openStore(path);
+    ASSERT_TRUE(store);
+    store->waitBrieflyForLocks();
+
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    // Let go once the save returned, or after a second and a half: a save still waiting then passes.
+    std::promise<void> saveReturned;
+    std::thread release([&holder, returned = saveReturned.get_future()] {
+        returned.wait_for(std::chrono::milliseconds(1500));
+        sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
+    });
+    const auto error = store->save(insertingTodo(QStringLiteral("typed while the lock is held")));
+    saveReturned.set_value();
+    release.join();
+    sqlite3_close(holder);
+
+    ASSERT_TRUE(error.has_value()) << "the save waited for the lock";
+    EXPECT_TRUE(error->retryable) << error->message.toStdString();
+    EXPECT_EQ(store->save(insertingTodo(QStringLiteral("typed once it is free"))), std::nullopt);
 }
 
 // POSIX locks belong to the process: a second connection opened and closed in the same process must

@@ -21,4 +21,10 @@ void NoteActions::saveNote(const QString& text, const QString& editedFrom) {
     }
 }
 
+void NoteActions::keepDraft(const QString& text, const QString& editedFrom) {
+    if (sync::RudaRepository* repository = m_desk.hub().repository()) {
+        repository->keepNoteDraft(text, editedFrom);
+    }
+}
+
 } // namespace vumo::app

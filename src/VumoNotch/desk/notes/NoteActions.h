@@ -19,6 +19,8 @@ public:
     // Saves one finished edit of the user's: `text`, typed over `editedFrom` (what the note showed
     // when the edit began). Lines that arrived meanwhile stay.
     void saveNote(const QString& text, const QString& editedFrom);
+    // Keeps what is typed so far, at every key, so that a crash before it is saved loses none of it.
+    void keepDraft(const QString& text, const QString& editedFrom);
 
 private:
     RudaActions& m_desk;

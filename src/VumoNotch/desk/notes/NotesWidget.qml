@@ -58,6 +58,8 @@ Item {
 
         objectName: "noteScroller"
         anchors.fill: parent
+        // The notice has a row of its own below the text, never over its last line.
+        anchors.bottomMargin: savingNotice.visible ? savingNotice.height : 0
         clip: true
         contentWidth: width
         contentHeight: editor.height
@@ -134,11 +136,14 @@ Item {
     // At the foot of the panel while the note's last change is not in the store, or a paste brought
     // nothing.
     Text {
+        id: savingNotice
+
         objectName: "noteSavingNotice"
         anchors.bottom: parent.bottom
         x: widget.textLeft
         width: widget.width - 2 * widget.textLeft
         visible: text !== ""
+        topPadding: 2
         bottomPadding: 4
         text: editor.pasteNotice !== "" ? editor.pasteNotice : widget.presenter.savingNotice
         // A reason cut short says nothing: it takes the lines it needs.

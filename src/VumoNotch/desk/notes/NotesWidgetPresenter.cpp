@@ -18,6 +18,18 @@
 
 namespace vumo::app {
 
+namespace {
+
+// `typed` after `stored`, on lines of its own.
+QString typedAfter(const QString& stored, const QString& typed) {
+    if (stored.isEmpty() || typed.isEmpty() || stored.endsWith(QLatin1Char('\n'))) {
+        return stored + typed;
+    }
+    return stored + QLatin1Char('\n') + typed;
+}
+
+} // namespace
+
 NotesWidgetPresenter::NotesWidgetPresenter(NotchViewModel& model, RudaActions& actions,
                                            platform::Scheduler& scheduler, QObject* parent)
     : QObject(parent), m_model(model), m_actions(actions), m_noteActions(actions), m_scheduler(scheduler) {
@@ -66,12 +78,29 @@ void NotesWidgetPresenter::edit(const QString& text) {
         emit textChanged();
         return;
     }
-    // While the store opens the note shows nothing: the edit is merged with the stored text later.
+    // While the store opens the note shows nothing: the edit goes after the stored text later.
     if (!m_draft) {
         m_editedFrom = m_noteActions.noteText();
+        m_typedWhileOpening = !m_repository;
     }
     m_draft = text;
+    keepDraft();
     startPause();
+}
+
+std::pair<QString, QString> NotesWidgetPresenter::edited() const {
+    if (!m_typedWhileOpening) {
+        return {*m_draft, m_editedFrom};
+    }
+    const QString stored = m_noteActions.noteText();
+    return {typedAfter(stored, *m_draft), stored};
+}
+
+void NotesWidgetPresenter::keepDraft() {
+    if (m_repository && m_draft) {
+        const auto [text, editedFrom] = edited();
+        m_noteActions.keepDraft(text, editedFrom);
+    }
 }
 
 void NotesWidgetPresenter::startPause() {
@@ -110,8 +139,8 @@ void NotesWidgetPresenter::handOver() {
         return;
     }
     // The draft stays while the repository saves, so its change of text is not shown twice.
-    const QString draft = *m_draft;
-    m_noteActions.saveNote(draft, m_editedFrom);
+    const auto [draft, editedFrom] = edited();
+    m_noteActions.saveNote(draft, editedFrom);
     m_draft.reset();
     // What another computer wrote meanwhile shows now, merged with the edit.
     if (text() != draft) {
@@ -142,9 +171,10 @@ void NotesWidgetPresenter::followRepository() {
     if (repository != nullptr) {
         m_repositoryNote = connect(repository, &sync::RudaRepository::noteTextChanged, this,
                                    &NotesWidgetPresenter::noteArrived);
-        // What was typed while the store opened goes in at the next pause, merged with the stored
-        // text (it was typed over none of it).
+        // What was typed while the store opened goes in at the next pause, after the stored text
+        // (it was typed over none of it).
         if (m_draft) {
+            keepDraft();
             startPause();
         }
     } else {

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 namespace vumo::sync {
 class RudaRepository;
@@ -24,11 +25,12 @@ class NotchViewModel;
 // The notes widget: the repository's scratch note for the editor, and the user's edits saved through
 // the Desk actions. What is typed is handed over when typing pauses, when the editor loses the focus
 // or leaves the screen and when the application quits, not key by key, so another computer merges
-// finished lines. Until then the editor keeps what is typed, and a note that arrives meanwhile shows
-// only at the hand-over, merged with the edit. Text that arrives from the repository is shown and
-// never saved back. It follows the hub's repository, one that arrives later too: what is typed while
-// the store opens is kept, and handed over at the first pause once it is open, merged with the
-// stored text. Main thread only.
+// finished lines; at every key it is only kept on this computer, so that a crash loses none of it.
+// Until then the editor keeps what is typed, and a note that arrives meanwhile shows only at the
+// hand-over, merged with the edit. Text that arrives from the repository is shown and never saved
+// back. It follows the hub's repository, one that arrives later too: what is typed while the store
+// opens is kept, and handed over at the first pause once it is open, after the stored text. Main
+// thread only.
 class NotesWidgetPresenter final : public QObject {
     Q_OBJECT
     // What the editor shows: the edit not yet handed over, else the repository's note text; empty
@@ -77,6 +79,10 @@ private:
     void dropDraftIfRefused();
     // Saves the edit not yet handed over, if any.
     void handOver();
+    // The note as the edit makes it, and what it was typed over.
+    std::pair<QString, QString> edited() const;
+    // Keeps the edit in the store at every key, until it is handed over.
+    void keepDraft();
 
     NotchViewModel& m_model;
     RudaActions& m_actions;
@@ -86,6 +92,8 @@ private:
     // The edit not yet handed over, and the note as it showed when the edit began.
     std::optional<QString> m_draft;
     QString m_editedFrom;
+    // The edit began while the store opened, over none of its text.
+    bool m_typedWhileOpening = false;
     QPointer<sync::RudaRepository> m_repository;
     QMetaObject::Connection m_repositoryNote;
 };

@@ -240,5 +240,48 @@ TEST(NotesWidgetPresenter, TypingWhileTheStoreOpensIsKeptAndMergedWithTheStoredT
     EXPECT_FALSE(refused.presenter.takesInput());
 }
 
+// What the stored note's first blank line divides: what was typed while the store opened goes after
+// all of it, where the editor's insertion point was, and so does a crash before the pause.
+TEST(NotesWidgetPresenter, TypingWhileTheStoreOpensGoesAfterTheWholeStoredNote) {
+    const struct {
+        const char* stored;
+        const char* saved;
+    } rows[] = {
+        {"Title\n\nFirst\nSecond", "Title\n\nFirst\nSecond\nTyped line"},
+        {"Ends with a break\n", "Ends with a break\nTyped line"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.stored);
+        NoteRig rig;
+        rig.run({Kind::edit, row.stored});
+        rig.run({Kind::pause, {}});
+        rig.hub().setRepository(nullptr);
+        rig.run({Kind::edit, "Typed line"});
+        rig.hub().setRepository(rig.repository.get());
+        rig.run({Kind::pause, {}});
+        EXPECT_EQ(rig.ownRevision()->text(), row.saved);
+        EXPECT_EQ(rig.presenter.text(), row.saved);
+    }
+}
+
+// Keys come faster than the pause: each is kept on this computer at once, so that the next start
+// after a crash saves what was typed, merged with what arrived meanwhile as at a pause.
+TEST(NotesWidgetPresenter, EveryKeyIsKeptForTheNextStartButSentOnlyAtThePause) {
+    NoteRig rig;
+    rig.run({Kind::edit, "Shopping"});
+    rig.run({Kind::pause, {}});
+    rig.run({Kind::edit, "Shopping\nmi"});
+    rig.run({Kind::edit, "Shopping\nmilk"});
+    EXPECT_EQ(rig.ownSaves(), 1) << "nothing is sent before the pause";
+    EXPECT_EQ(rig.ownRevision()->text(), "Shopping");
+
+    rig.otherMachine.saveNote(QStringLiteral("Shopping\nbread"));
+    sync::RudaRepository restarted(
+        std::make_shared<sync::ModelContext>(std::make_shared<sync::ModelContainer>(rig.records)),
+        rig.repository->deviceID(), rig.clock, rig.notifications);
+    EXPECT_EQ(restarted.noteText(), "Shopping\nmilk\nbread");
+    EXPECT_EQ(rig.ownRevision()->text(), "Shopping\nmilk\nbread");
+}
+
 } // namespace
 } // namespace vumo::app

@@ -131,6 +131,25 @@ TEST_F(NotesWidgetQml, AClickOnThePlaceholderTypesIntoTheNoteSavedOnceTypingPaus
     EXPECT_EQ(ownSaves(), 2);
 }
 
+// A note that fills the panel keeps its last line in sight while the notice says it is not saved.
+TEST_F(NotesWidgetQml, TheSavingNoticeHasARowOfItsOwnBelowAFullNote) {
+    repository.saveNote(QStringLiteral("one\ntwo\nthree\nfour\nfive\nsix\nseven\neight"));
+    ASSERT_NE(load(), nullptr);
+    QQuickItem* notice = findItem(root, "noteSavingNotice");
+    QQuickItem* scroller = findItem(root, "noteScroller");
+    EXPECT_FALSE(notice->isVisible());
+
+    records->failSaves(true);
+    click(test::sceneRect(scroller).center());
+    QTest::keyClick(root->window(), Qt::Key_End, Qt::ControlModifier);
+    type("!");
+    pause();
+    ASSERT_TRUE(notice->isVisible());
+    EXPECT_GE(test::sceneRect(notice).top(), test::sceneRect(scroller).bottom())
+        << "the notice is drawn over the note's text";
+    scene.grab("notes-not-saved");
+}
+
 TEST_F(NotesWidgetQml, TextArrivingWhileTypingIsShownUnsavedAndKeepsTheInsertionPoint) {
     arrive(QStringLiteral("hello world"));
     ASSERT_NE(load(), nullptr);
