@@ -28,7 +28,7 @@ public:
     // $XDG_DATA_HOME/Vumo/Vumo.store
     static QString defaultPath();
 
-    // From now on a save that finds another process holding the file waits 15 ms at most, not 2 s,
+    // From now on a save that finds another process holding the file waits 5 ms at most, not 2 s,
     // then fails as one that may pass later: for a store used on the main thread, which tries again.
     void waitBrieflyForLocks();
 
