@@ -40,7 +40,7 @@ constexpr std::uint32_t applicationId = 0x56756D6F;
 // While the store opens, a writer that holds the file longer than this turns the opening into an
 // error; an open store's saves wait far less, as they run on the main thread.
 constexpr std::chrono::milliseconds busyTimeout{2000};
-constexpr std::chrono::milliseconds briefTimeout{15};
+constexpr std::chrono::milliseconds briefTimeout{5};
 constexpr std::chrono::milliseconds pollInterval{1};
 
 // The change log as every store was made with it, up to its last column, in the words SQLite keeps in

@@ -26,7 +26,7 @@ public:
     // record store, is damaged or comes from a later version is left exactly as it is.
     static StoreResult<std::shared_ptr<SqliteRecordStore>> open(const QString& path);
 
-    // From now on a save that finds another process holding the file waits 15 ms at most, not 2 s,
+    // From now on a save that finds another process holding the file waits 5 ms at most, not 2 s,
     // then fails as one that may pass later: for a store used on the main thread, which tries again.
     void waitBrieflyForLocks();
 
