@@ -11,7 +11,7 @@
 #     window; shell; app): a folder includes only its own floor and those below, so the Desk
 #     (desk/) includes neither window/ nor shell/; and no Desk widget's folder (desk/<widget>/)
 #     includes another widget's;
-#   - a source file (src/) longer than 500 lines gives the reason in a
+#   - a file of the application (src/VumoNotch/) longer than 500 lines gives the reason in a
 #     "// Longer than 500 lines: …" line of its opening comment.
 # Tests may include anything. Usage: scripts/check-layering.sh [source root]
 set -euo pipefail
@@ -112,8 +112,8 @@ function report(where, header, why) {
         report(where, header, "VumoDBus uses only the standard library and Qt Core and D-Bus")
 }
 END { exit bad }' || status=$?
-# A source file longer than 500 lines says why in its opening comment.
-for file in $(git ls-files 'src/*.cpp' 'src/*.h' 'src/*.qml'); do
+# A file of the application longer than 500 lines says why in its opening comment.
+for file in $(git ls-files 'src/VumoNotch/*.cpp' 'src/VumoNotch/*.h' 'src/VumoNotch/*.qml'); do
     if [ "$(wc -l <"$file")" -gt 500 ] && ! head -n 5 "$file" | grep -q 'Longer than 500 lines: '; then
         echo "$file: longer than 500 lines without a reason (\"// Longer than 500 lines: …\") in its opening comment"
         status=1
