@@ -1,3 +1,5 @@
+// Longer than 500 lines: one notch window on X11, whose shapes, keyboard focus, wheel and drags all
+// follow the same outline and state, so they stay together.
 #include "VumoNotch/window/X11NotchWindow.h"
 
 #include "VumoNotch/desk/RudaActions.h"

@@ -6,7 +6,6 @@
 #include "VumoSync/store/SqliteFile.h"
 #include "VumoSync/store/SqliteRows.h"
 
-
 #include <sqlite3.h>
 
 #include <algorithm>

@@ -264,7 +264,6 @@ bool showsAsStored(VipsImage* image, const QByteArray& loader) {
             (interpretation == VIPS_INTERPRETATION_B_W && bands == 1));
 }
 
-
 // How many bytes a pixel takes in the savers that code a picture held whole (libheif with x265, cgif
 // and its quantiser, libwebp, Qt's BMP writer), as measured on large photos; none for those that write
 // as they read.
