@@ -19,10 +19,13 @@ WidgetFrame {
 
     onVisibleChanged: widget.show(visible)
     Component.onCompleted: widget.show(visible)
-    Component.onDestruction: presenter.setShown(false, 0)
+    Component.onDestruction: widget.show(false)
 
+    // While the Desk closes, the view may outlive its presenter; the presenter stops the camera itself
+    // when the drawer closes.
     function show(shown: bool) {
-        presenter.setShown(shown, Math.ceil(mirror.width * Screen.devicePixelRatio))
+        if (presenter)
+            presenter.setShown(shown, shown ? Math.ceil(mirror.width * Screen.devicePixelRatio) : 0)
     }
 
     Item {
