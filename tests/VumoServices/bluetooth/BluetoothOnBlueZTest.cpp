@@ -116,7 +116,8 @@ TEST_F(BluetoothOnBlueZ, DevicesOfADaemonThatGoesAwayDisconnect) {
     expectEvents({BluetoothEvent::connected(speaker)});
     bluez.reset();
     expectEvents({BluetoothEvent::disconnected(speaker)});
-    EXPECT_EQ(stack.authorization(), BluetoothAuthorization::notDetermined);
+    // With no daemon left there is no Bluetooth service to grant anything.
+    EXPECT_EQ(stack.authorization(), BluetoothAuthorization::restricted);
 }
 
 TEST(BluetoothWithoutBlueZ, NeedsPermissionAndTheRequestAnswersNoInTime) {
