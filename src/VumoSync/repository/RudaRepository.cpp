@@ -57,8 +57,8 @@ RudaRepository::RudaRepository(std::shared_ptr<ModelContext> context, DeviceIden
                                const kit::ClockSource& clock, kit::NotificationCenter& notifications,
                                platform::DiagnosticsLog* log, QObject* parent)
     : QObject(parent), m_context(std::move(context)), m_device(std::move(device)), m_clock(clock),
-      m_notifications(notifications), m_log(log), m_noteTracker(m_device.id),
-      m_noteDraft(m_context->container().store(), m_device.id) {
+      m_notifications(notifications), m_log(log), m_noteDraft(m_context->container().store(), m_device.id),
+      m_noteTracker(m_device.id) {
     m_context->timeEditsWith(m_clock);
     refresh();
     recoverNoteDraft();

@@ -107,7 +107,8 @@ TEST_F(SecondLaunchOnSessionBus, AQuitDuringALongFileActionLeavesNothingAndALaun
         return QDBusConnection::sessionBus().interface()->servicePid(busName).value() ==
                static_cast<uint>(second.process().processId());
     })) << second.output().toStdString();
-    EXPECT_TRUE(first.process().waitForFinished(30000));
+    // waitForFinished() answers false for a process that has already ended.
+    EXPECT_TRUE(first.process().state() == QProcess::NotRunning || first.process().waitForFinished(30000));
     EXPECT_EQ(QDir(pipelines).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{});
     EXPECT_EQ(second.process().state(), QProcess::Running) << second.output().toStdString();

@@ -242,12 +242,12 @@ TEST_P(NotchDrags, DropsOfFilesPicturesAndDirectSavesLandInTheTray) {
         SCOPED_TRACE(row.source.join(' ').toStdString());
         const auto disarmed = countLogged("drag armed=false");
         const auto entered = countLogged("draggingEntered");
-        // The drawer a drop opens stays open when the pointer leaves; Escape closes it before the
-        // next drag, which then finds the notch where it rests.
+        // The drawer a drop opens stays open when the pointer leaves, and does not hold the keyboard;
+        // a click elsewhere closes it before the next drag, which then finds the notch where it rests.
         ASSERT_TRUE(waitUntil(
             [&] {
                 if (lastState() == "open") {
-                    session.run("/usr/bin/xdotool", {"key", "Escape"});
+                    session.click(40, 700);
                 }
                 return lastState() != "open" && lastState() != "dropTarget";
             },

@@ -139,11 +139,12 @@ void NotesWidgetPresenter::handOver() {
         return;
     }
     // The draft stays while the repository saves, so its change of text is not shown twice.
+    const QString shown = *m_draft;
     const auto [draft, editedFrom] = edited();
     m_noteActions.saveNote(draft, editedFrom);
     m_draft.reset();
-    // What another computer wrote meanwhile shows now, merged with the edit.
-    if (text() != draft) {
+    // What another computer wrote meanwhile, or the stored text typed after, shows now with the edit.
+    if (text() != shown) {
         emit textChanged();
     }
 }

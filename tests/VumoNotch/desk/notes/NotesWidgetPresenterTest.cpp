@@ -279,8 +279,11 @@ TEST(NotesWidgetPresenter, EveryKeyIsKeptForTheNextStartButSentOnlyAtThePause) {
     sync::RudaRepository restarted(
         std::make_shared<sync::ModelContext>(std::make_shared<sync::ModelContainer>(rig.records)),
         rig.repository->deviceID(), rig.clock, rig.notifications);
-    EXPECT_EQ(restarted.noteText(), "Shopping\nmilk\nbread");
-    EXPECT_EQ(rig.ownRevision()->text(), "Shopping\nmilk\nbread");
+    // Lines typed at one place on two computers stand in the order every computer computes alike.
+    const QString merged = restarted.noteText();
+    EXPECT_TRUE(merged == "Shopping\nmilk\nbread" || merged == "Shopping\nbread\nmilk")
+        << merged.toStdString();
+    EXPECT_EQ(rig.ownRevision()->text(), merged);
 }
 
 } // namespace
