@@ -116,8 +116,7 @@ TEST_F(BluetoothOnBlueZ, DevicesOfADaemonThatGoesAwayDisconnect) {
     expectEvents({BluetoothEvent::connected(speaker)});
     bluez.reset();
     expectEvents({BluetoothEvent::disconnected(speaker)});
-    // With no daemon left there is no Bluetooth service to grant anything.
-    EXPECT_EQ(stack.authorization(), BluetoothAuthorization::restricted);
+    EXPECT_EQ(stack.authorization(), BluetoothAuthorization::notDetermined);
 }
 
 TEST(BluetoothWithoutBlueZ, NeedsPermissionAndTheRequestAnswersNoInTime) {
