@@ -1,5 +1,5 @@
-// The settings file: parsed, each value read, written back, a key added and one removed, and parsed
-// again; and every setting read through the settings store, each number within its setting's range.
+// The settings file: parsed, each value read, written back and parsed again; and every setting read
+// through the settings store, each number within its setting's range.
 #include "FuzzSupport.h"
 #include "VumoKit/settings/SettingsStore.h"
 #include "VumoPlatform/defaults/linux/PreferencesDocument.h"
@@ -73,18 +73,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             document->setValue(key.toStdString(), *value);
         }
     }
-    // Edits of the text keep it a document that holds what was written.
-    document->setValue("fuzzAdded", std::int64_t{1});
-    if (!plain.isEmpty()) {
-        document->removeValue(plain.keys().front().toStdString());
-    }
+    // What is written must read back as the same document.
     const std::string written = document->toJson();
     const auto again = PreferencesDocument::parse(written);
-    if (!again || again->toJson() != written || again->value("fuzzAdded") != vumo::kit::PreferenceValue(1)) {
-        std::abort();
-    }
-    if (!plain.isEmpty() && plain.keys().front() != QStringLiteral("fuzzAdded") &&
-        again->value(plain.keys().front().toStdString())) {
+    if (!again || again->toJson() != written) {
         std::abort();
     }
     return 0;

@@ -1,7 +1,6 @@
 #include "VumoNotch/ActivityBridgeRig.h"
 #include "VumoNotch/PillRuleTesting.h"
 #include "VumoNotch/shell/AppTick.h"
-#include "VumoNotch/views/ActivityPillContent.h"
 
 #include <QDateTime>
 
@@ -169,16 +168,12 @@ TEST(ActivityBridgeTest, KeepAwakeShowsItsEndTimeAndTurningItOffAllowsSleep) {
                "off");
     EXPECT_TRUE(rig.assertions.held().empty());
 
-    // A refused inhibition is not announced as staying awake, nor with the moon of sleep allowed, and
-    // says why before the pointer comes to it.
+    // A refused inhibition is not announced as staying awake, and says why.
     rig.assertions.grant = false;
     rig.bridge->toggleKeepAwake();
     ASSERT_EQ(rig.presented.size(), 3u);
-    EXPECT_NE(rig.presented[2].leading(), rig.presented[1].leading());
-    const auto collapsed = app::ActivityPillContent::from(rig.presented[2], false, std::nullopt, false);
-    EXPECT_TRUE(collapsed.showsText);
-    EXPECT_EQ(collapsed.titleText(), "Nothing can keep the screen awake");
-    EXPECT_TRUE(rig.idle->wasRefused());
+    EXPECT_EQ(rig.presented[2].title(), "Can't keep awake");
+    EXPECT_EQ(rig.presented[2].subtitle(), "No screen saver service or logind answered");
 }
 
 TEST(ActivityBridgeTest, StartSwallowsTheStatesTheMachineIsAlreadyIn) {

@@ -242,13 +242,6 @@ struct StatusMenuEdition {
 
 struct StatusMenuEditionTest : AppActionsTest, ::testing::WithParamInterface<StatusMenuEdition> {};
 
-TEST_F(AppActionsTest, WithNoBluetoothServiceToAskEnableBluetoothAccessIsDimmed) {
-    start({platform::FakeScreenSource::plainScreen(1, {{0, 0}, {1512, 982}})});
-    actions->hooks.bluetoothUnavailable = [] { return true; };
-    const NotchMenu menu = StatusMenu::build(*actions);
-    EXPECT_FALSE(entryTitled(menu, "Enable Bluetooth Access…").enabled);
-}
-
 TEST_P(StatusMenuEditionTest, OffersWhatTheEditionCanDoAndEachEntryReachesItsPart) {
     const StatusMenuEdition& c = GetParam();
     rig.sandboxed = c.sandboxed;

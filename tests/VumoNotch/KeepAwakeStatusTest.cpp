@@ -28,26 +28,23 @@ TEST_F(KeepAwakeStatusTest, TheLabelAndFootnoteFollowTheServiceAndTheEndIsLocalT
         const char* name;
         bool on;
         std::optional<kit::Date> until;
-        bool refused;
         const char* label;
         const char* footnote;
     } rows[] = {
-        {"off", false, std::nullopt, false, "Let your computer sleep",
+        {"off", false, std::nullopt, "Let your computer sleep",
          "Your display sleeps on its normal schedule."},
-        {"off, a stale end is ignored", false, kit::Date::fromSecondsSince1970(summerStart), false,
+        {"off, a stale end is ignored", false, kit::Date::fromSecondsSince1970(summerStart),
          "Let your computer sleep", "Your display sleeps on its normal schedule."},
-        {"refused", false, std::nullopt, true, "Let your computer sleep",
-         "Nothing can keep the screen awake here: no screen saver service or logind answered."},
-        {"until switched off", true, std::nullopt, false, "Your computer is staying awake",
+        {"until switched off", true, std::nullopt, "Your computer is staying awake",
          "The display won't sleep until you switch this off."},
-        {"thirty minutes from 14:05", true, kit::Date::fromSecondsSince1970(summerStart + 1800), false,
+        {"thirty minutes from 14:05", true, kit::Date::fromSecondsSince1970(summerStart + 1800),
          "Your computer is staying awake", "The display won't sleep until 14:35."},
         {"past midnight, seconds dropped", true,
-         kit::Date::fromSecondsSince1970(summerStart + 11 * 3600 + 59.9), false,
-         "Your computer is staying awake", "The display won't sleep until 01:05."},
+         kit::Date::fromSecondsSince1970(summerStart + 11 * 3600 + 59.9), "Your computer is staying awake",
+         "The display won't sleep until 01:05."},
     };
     for (const auto& row : rows) {
-        const KeepAwakeStatus status = keepAwakeStatus(row.on, row.until, row.refused);
+        const KeepAwakeStatus status = keepAwakeStatus(row.on, row.until);
         EXPECT_EQ(status.label, row.label) << row.name;
         EXPECT_EQ(status.footnote, row.footnote) << row.name;
     }

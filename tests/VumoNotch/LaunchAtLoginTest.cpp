@@ -5,9 +5,7 @@
 #include "VumoKit/settings/fake/InMemoryPreferencesDomain.h"
 #include "VumoPlatform/autostart/fake/FakeLoginItem.h"
 #include "VumoPlatform/autostart/linux/XdgAutostartEntry.h"
-#include "VumoPlatform/defaults/linux/JsonPreferencesDomain.h"
 #include "support/RunTool.h"
-#include "support/WaitUntil.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,7 +40,7 @@ protected:
 
 TEST_F(AutostartEntry, TheSwitchWritesTheEntryWithTheQuotedProgramAndRemovesIt) {
     XdgAutostartEntry entry(folder(), QStringLiteral("/opt/Vumo Notch/bin/vumonotch"));
-    LaunchAtLogin link(store, domain, entry);
+    LaunchAtLogin link(store, entry);
     EXPECT_FALSE(store.launchAtLogin());
     EXPECT_FALSE(QFile::exists(entry.path())) << "launching writes nothing";
 
@@ -84,7 +82,7 @@ TEST_F(AutostartEntry, AtLaunchTheSettingFollowsTheEntry) {
             write(entry.path(), row.text);
         }
         store.setLaunchAtLogin(row.setting);
-        LaunchAtLogin link(store, domain, entry);
+        LaunchAtLogin link(store, entry);
         EXPECT_EQ(store.launchAtLogin(), row.expected);
         EXPECT_EQ(QFile::exists(entry.path()), row.text != nullptr) << "following the entry changes no file";
     }
@@ -94,43 +92,11 @@ TEST_F(AutostartEntry, TurningOnAgainRewritesAnEntryTheDesktopSwitchedOff) {
     XdgAutostartEntry entry(folder(), QStringLiteral("/usr/bin/vumonotch"));
     QDir().mkpath(folder());
     write(entry.path(), "[Desktop Entry]\nExec=/usr/bin/vumonotch\nHidden=true\n");
-    LaunchAtLogin link(store, domain, entry);
+    LaunchAtLogin link(store, entry);
     ASSERT_FALSE(store.launchAtLogin());
     store.setLaunchAtLogin(true);
     EXPECT_EQ(entry.isRegistered(), true);
     EXPECT_FALSE(read(entry.path()).contains("Hidden"));
-}
-
-TEST_F(AutostartEntry, ASettingsFileThatLostTheKeyFollowsTheEntryAndOnlyTheSwitchRemovesIt) {
-    XdgAutostartEntry entry(folder(), QStringLiteral("/usr/bin/vumonotch"));
-    QDir().mkpath(folder());
-    write(entry.path(), XdgAutostartEntry::entryText(QStringLiteral("/usr/bin/vumonotch")));
-    const QString file = home.path() + QStringLiteral("/config/Vumo/defaults.json");
-    QDir().mkpath(home.path() + QStringLiteral("/config/Vumo"));
-    write(file, "{\"hasCompletedOnboarding\": true,, \"soundEnabled\": true}\n");
-    platform::JsonPreferencesDomain defaults(file);
-    kit::SettingsStore settings{defaults};
-    LaunchAtLogin link(settings, defaults, entry);
-    QObject::connect(&defaults, &platform::JsonPreferencesDomain::changedOnDisk,
-                     [&link] { link.defaultsReread(); });
-    ASSERT_TRUE(defaults.readProblem());
-    EXPECT_TRUE(settings.launchAtLogin());
-
-    // Mended without the key: once read again, the switch shows the entry, without any other write.
-    write(file, "{\"hasCompletedOnboarding\": true, \"soundEnabled\": true}\n");
-    EXPECT_TRUE(test::waitUntil([&] { return read(file).contains("\"launchAtLogin\": true"); }))
-        << read(file).toStdString();
-    EXPECT_TRUE(settings.launchAtLogin());
-
-    // Lost again and another setting written before the reread is heard: the entry stays.
-    write(file, "{\"soundEnabled\": true}\n");
-    settings.setSoundEnabled(false);
-    EXPECT_TRUE(settings.launchAtLogin());
-    EXPECT_EQ(entry.isRegistered(), true);
-
-    settings.setLaunchAtLogin(false);
-    EXPECT_FALSE(QFile::exists(entry.path())) << "the user's own switch removes it";
-    EXPECT_FALSE(settings.launchAtLogin());
 }
 
 TEST_F(AutostartEntry, TheEntryIsCleanForTheDesktopsValidatorWhateverThePathHolds) {
@@ -161,7 +127,7 @@ TEST_F(AutostartEntry, TheEntryIsCleanForTheDesktopsValidatorWhateverThePathHold
 TEST_F(AutostartEntry, AnEntryThatCannotBeWrittenTurnsTheSwitchBackOff) {
     write(home.path() + QStringLiteral("/config"), "a file where the folder should be");
     XdgAutostartEntry entry(folder(), QStringLiteral("/usr/bin/vumonotch"));
-    LaunchAtLogin link(store, domain, entry);
+    LaunchAtLogin link(store, entry);
     store.setLaunchAtLogin(true);
     EXPECT_FALSE(store.launchAtLogin());
     EXPECT_EQ(entry.isRegistered(), false);
@@ -174,7 +140,7 @@ TEST(LaunchAtLogin, ARefusedRequestTurnsTheSwitchBackAndAnUnreadableListKeepsThe
     item.readable = false;
     item.refuse = true;
     store.setLaunchAtLogin(true);
-    LaunchAtLogin link(store, domain, item);
+    LaunchAtLogin link(store, item);
     EXPECT_TRUE(store.launchAtLogin()) << "the portal cannot be read: the stored setting stands";
     EXPECT_TRUE(item.requests.empty()) << "launching asks nothing";
     store.setLaunchAtLogin(false);

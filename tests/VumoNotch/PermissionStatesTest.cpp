@@ -101,7 +101,7 @@ TEST_F(PermissionStatesTest, EachStateIsReadFromItsSourceAtEveryCall) {
          Permission::bluetooth, PermissionState::notDetermined},
         {"Bluetooth restricted",
          [](auto& t) { t.bluetooth.authorizationState = BluetoothAuthorization::restricted; },
-         Permission::bluetooth, PermissionState::unavailable},
+         Permission::bluetooth, PermissionState::denied},
         {"Bluetooth denied", [](auto& t) { t.bluetooth.authorizationState = BluetoothAuthorization::denied; },
          Permission::bluetooth, PermissionState::denied},
         {"calendars readable", [](auto& t) { t.calendars.authorization = Authorization::fullAccess; },
@@ -150,11 +150,6 @@ TEST_F(PermissionStatesTest, TheReportListsEveryPermissionWithItsStateNameInDecl
                                                                     {"Calendar", "denied"},
                                                                     {"Camera", "unknown"}};
     EXPECT_EQ(states->stateRows(), expected);
-
-    // No BlueZ to ask: said as what it is, not as a question never asked.
-    bluetooth.authorizationState = BluetoothAuthorization::restricted;
-    EXPECT_EQ(states->stateRows()[3],
-              (std::pair<std::string, std::string>{"Bluetooth", "no service running"}));
 }
 
 TEST_F(PermissionStatesTest, InputMonitoringIsReadOneSecondAfterTheRequestWhileTheApplicationIsRegular) {

@@ -72,7 +72,7 @@ TEST(Permission, BluetoothAccessFollowsTheStacksAuthorisation) {
     } rows[] = {
         {BluetoothAuthorization::allowedAlways, PermissionState::granted},
         {BluetoothAuthorization::notDetermined, PermissionState::notDetermined},
-        {BluetoothAuthorization::restricted, PermissionState::unavailable},
+        {BluetoothAuthorization::restricted, PermissionState::denied},
         {BluetoothAuthorization::denied, PermissionState::denied},
         // One the system adds later.
         {static_cast<BluetoothAuthorization>(17), PermissionState::unknown},

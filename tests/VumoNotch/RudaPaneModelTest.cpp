@@ -166,7 +166,7 @@ TEST_F(RudaPaneModelTest, TheWidthSliderRoundsStoresClampedAndTheRowAndPreviewFo
     EXPECT_EQ(model->widthFrom(), 3);
     EXPECT_EQ(model->widthTo(), 8);
     EXPECT_EQ(model->widthFootnote(),
-              "Each cell is 54 px. A widget won't go below 3 cells — narrower than that it "
+              "Each cell is 54 pt. A widget won't go below 3 cells — narrower than that it "
               "stops being useful rather than just tight.");
     const struct {
         double value;

@@ -92,21 +92,17 @@ TEST_F(IdleServiceTest, RefusedOrOvertakenAssertionsLeaveKeepAwakeOff) {
     EXPECT_EQ(granted, false);
     EXPECT_FALSE(service->isKeepingAwake());
     EXPECT_EQ(scheduler.activeCount(), 0u);
-    EXPECT_TRUE(service->wasRefused()) << "the system said no";
 
-    // An answer that arrives after the user turned keep-awake off is given back at once; being
-    // overtaken is no refusal, and a new request forgets the last one's.
+    // An answer that arrives after the user turned keep-awake off is given back at once.
     assertions.grant = true;
     assertions.deferAnswers = true;
     granted.reset();
     service->startKeepAwake(KeepAwakeDuration::oneHour, [&](bool ok) { granted = ok; });
-    EXPECT_FALSE(service->wasRefused());
     service->stopKeepAwake();
     assertions.answerPending();
     EXPECT_EQ(granted, false);
     EXPECT_FALSE(service->isKeepingAwake());
     EXPECT_TRUE(assertions.held().empty());
-    EXPECT_FALSE(service->wasRefused());
 }
 
 TEST_F(IdleServiceTest, DestroyingTheServiceReleasesWhatItHoldsAndStopsObserving) {

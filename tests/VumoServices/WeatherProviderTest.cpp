@@ -296,13 +296,17 @@ TEST_F(WeatherProviderTest, AFailureTellsWhatWentWrongAndLogsIt) {
         std::vector<std::pair<QtMsgType, QString>> lines;
     };
     const Row rows[] = {
-        // Without traces the widget alone says it: nothing reaches the terminal.
-        {"offline", networkError(), false, offline, {}},
+        {"offline",
+         networkError(),
+         false,
+         offline,
+         {{QtCriticalMsg, QStringLiteral("fetch failed: VumoNetworkError 3 — Host not found.")}}},
         {"service, traced",
          serviceError(),
          true,
          unavailable,
-         {{QtDebugMsg, QStringLiteral("weather fetch failed: VumoWeatherError 502 — GET "
+         {{QtCriticalMsg, QStringLiteral("fetch failed: VumoWeatherError 502 — Bad gateway.")},
+          {QtDebugMsg, QStringLiteral("weather fetch failed: VumoWeatherError 502 — GET "
                                       "https://weather.test/v1/forecast: HTTP 502")}}},
     };
     for (const Row& row : rows) {

@@ -5,7 +5,6 @@
 #include "VumoUI/symbols/SymbolCatalogue.h"
 
 #include <QApplication>
-#include <QLoggingCategory>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QWindow>
@@ -94,11 +93,6 @@ int main(int argc, char* argv[]) {
             }
             return qgetenv(name).toStdString();
         });
-    // The traces (frame timings, state changes, the reasons behind failures) are for the developer
-    // who asked for them; QT_LOGGING_RULES still overrides this.
-    if (!switches.trace) {
-        QLoggingCategory::setFilterRules(QStringLiteral("vumo.*.debug=false"));
-    }
     vumo::app::AppDelegate delegate(switches);
     if (const std::optional<int> status = delegate.claimInstance()) {
         return *status;

@@ -64,16 +64,12 @@ kit::ActivityPayloadFields keepAwakePill(bool on, std::optional<kit::Date> until
 }
 
 kit::ActivityPayloadFields keepAwakeRefusedPill() {
-    // One line and no second: a pill shows its title at once, where a second line waits for the
-    // pointer. A warning, not the moon of sleep allowed.
-    return {.kind = ActivityKind::idleLock,
-            .priority = ActivityPriority::interrupt,
-            .dedupeKey = "keepAwake",
-            .leading = pill::tinted("exclamationmark.triangle.fill", TintName::amber),
-            .title = "Nothing can keep the screen awake",
-            .trailing = kit::trailing::None{},
-            // Long enough to read.
-            .duration = 4};
+    kit::ActivityPayloadFields pill = keepAwakePill(false, std::nullopt);
+    pill.title = "Can't keep awake";
+    pill.subtitle = "No screen saver service or logind answered";
+    // Long enough to read the reason.
+    pill.duration = 4;
+    return pill;
 }
 
 } // namespace vumo::app

@@ -4,24 +4,6 @@
 
 namespace vumo::app::about {
 
-namespace {
-
-// Filled in by the build; an empty value is a missing one.
-std::optional<QString> buildValue(const char* value) {
-    const QString text = QString::fromUtf8(value);
-    return text.isEmpty() ? std::nullopt : std::optional(text);
-}
-
-} // namespace
-
-std::optional<QString> builtVersion() {
-    return buildValue(VUMO_SHORT_VERSION);
-}
-
-std::optional<QString> builtNumber() {
-    return buildValue(VUMO_BUILD_NUMBER);
-}
-
 QString versionLine(const std::optional<QString>& shortVersion, const std::optional<QString>& build) {
     const auto shown = [](const std::optional<QString>& value) {
         return value && !value->isEmpty() ? *value : QStringLiteral("—");

@@ -10,9 +10,6 @@
 
 namespace vumo::app::about {
 
-// The version and build number this build was made with; none where the build set none.
-std::optional<QString> builtVersion();
-std::optional<QString> builtNumber();
 // "Version 2.1 (57)"; a missing or empty value shows as "—".
 QString versionLine(const std::optional<QString>& shortVersion, const std::optional<QString>& build);
 // What the identity card says of the edition: the store it came from, or the direct download's site.

@@ -11,6 +11,12 @@ namespace vumo::app {
 
 namespace {
 
+// Filled in by the build; an empty value is a missing one.
+std::optional<QString> buildValue(const char* value) {
+    const QString text = QString::fromUtf8(value);
+    return text.isEmpty() ? std::nullopt : std::optional(text);
+}
+
 const QUrl& productWebsite() {
     static const QUrl website(QStringLiteral(VUMO_WEBSITE));
     return website;
@@ -44,7 +50,7 @@ void AboutPaneModel::attach(SettingsCore& core, GeneralAndAboutPanesContext& gen
 }
 
 QString AboutPaneModel::version() const {
-    return about::versionLine(about::builtVersion(), about::builtNumber());
+    return about::versionLine(buildValue(VUMO_SHORT_VERSION), buildValue(VUMO_BUILD_NUMBER));
 }
 
 QString AboutPaneModel::editionLine() const {

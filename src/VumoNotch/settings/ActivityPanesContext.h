@@ -40,12 +40,9 @@ public:
     virtual bool isKeepingAwake() const = 0;
     // The end of a timed keep-awake; none when it is off or has no end.
     virtual std::optional<kit::Date> keepAwakeUntil() const = 0;
-    // The last request to keep awake was refused: nothing on this system can keep the display awake.
-    virtual bool keepAwakeRefused() const = 0;
     // Keep-awake off when it is on, else on for the chosen duration, with its pill.
     virtual void toggleKeepAwake() = 0;
-    // Calls `changed` after each start, stop, end or refusal of keep-awake while the subscription is
-    // kept.
+    // Calls `changed` after each start, stop or end of keep-awake while the subscription is kept.
     [[nodiscard]] virtual kit::Subscription observeKeepAwake(std::function<void()> changed) = 0;
 
     // The Connectivity and Focus panes.

@@ -7,12 +7,7 @@
 
 namespace vumo::app {
 
-KeepAwakeStatus keepAwakeStatus(bool keepingAwake, const std::optional<kit::Date>& until, bool refused) {
-    if (!keepingAwake && refused) {
-        return {QStringLiteral("Let your computer sleep"),
-                QStringLiteral("Nothing can keep the screen awake here: no screen saver service or logind "
-                               "answered.")};
-    }
+KeepAwakeStatus keepAwakeStatus(bool keepingAwake, const std::optional<kit::Date>& until) {
     if (!keepingAwake) {
         return {QStringLiteral("Let your computer sleep"),
                 QStringLiteral("Your display sleeps on its normal schedule.")};

@@ -15,8 +15,6 @@ struct KeepAwakeStatus {
 };
 
 // The end time is the 24-hour "HH:mm" of the local time zone, whatever clock the user's locale keeps.
-// A refused request says why the switch went back off.
-KeepAwakeStatus keepAwakeStatus(bool keepingAwake, const std::optional<kit::Date>& until,
-                                bool refused = false);
+KeepAwakeStatus keepAwakeStatus(bool keepingAwake, const std::optional<kit::Date>& until);
 
 } // namespace vumo::app

@@ -76,8 +76,7 @@ void PaneFacts::refreshNowPlayingFacts() {
 
 void PaneFacts::refreshKeepAwake() {
     const bool keepingAwake = m_context.isKeepingAwake();
-    const KeepAwakeStatus status =
-        keepAwakeStatus(keepingAwake, m_context.keepAwakeUntil(), m_context.keepAwakeRefused());
+    const KeepAwakeStatus status = keepAwakeStatus(keepingAwake, m_context.keepAwakeUntil());
     if (keepingAwake != m_keepingAwake || status.label != m_keepAwakeLabel ||
         status.footnote != m_keepAwakeFootnote) {
         m_keepingAwake = keepingAwake;

@@ -167,7 +167,7 @@ int RudaPaneModel::widthTo() const {
 
 QString RudaPaneModel::widthFootnote() const {
     return QStringLiteral(
-               "Each cell is %1 px. A widget won't go below %2 cells — narrower than that it stops "
+               "Each cell is %1 pt. A widget won't go below %2 cells — narrower than that it stops "
                "being useful rather than just tight.")
         .arg(rudapacking::engine().cellWidth)
         .arg(kit::minCells(m_selected));

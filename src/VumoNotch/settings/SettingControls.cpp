@@ -38,8 +38,7 @@ QVariantMap SettingControls::permissionCard(const QString& permission) const {
     return {
         {QStringLiteral("title"), platform::toQString(description.title) + QStringLiteral(" access needed")},
         {QStringLiteral("symbol"), platform::toQString(description.symbolName)},
-        {QStringLiteral("limitation"), platform::toQString(description.limitation)},
-        {QStringLiteral("unavailableTitle"), platform::toQString(description.unavailable)}};
+        {QStringLiteral("limitation"), platform::toQString(description.limitation)}};
 }
 
 QVariantList SettingControls::trayDropModes() const {

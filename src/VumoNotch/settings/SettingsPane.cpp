@@ -15,7 +15,7 @@ constexpr std::array<PaneLook, kit::caseCount<SettingsPane>()> looks{{
     {"Reminders", "bell.fill", "Water, movement, and a pomodoro clock \u2014 delivered by the buddy.",
      0xE2A54B, 0xBE842B},
     {"Battery", "bolt.fill", "Charging moments and low-battery warnings.", 0x53BE85, 0x2F9662},
-    {"Connectivity", "airpods.gen3", "Headphones, keyboards, and their batteries.", 0x54A2EC, 0x2F7CD2},
+    {"Connectivity", "airpods.gen3", "AirPods, keyboards, and their batteries.", 0x54A2EC, 0x2F7CD2},
     {"Focus", "moon.fill", "See which Focus is on, at a glance.", 0x8672E8, 0x5F4BCE},
     {"Display", "sun.max.fill", "The brightness pop-up, redrawn in the notch.", 0xF2BB47, 0xD69A26},
     {"Sound", "speaker.wave.2.fill", "Volume, output devices, and the sound pop-up.", 0xE86A80, 0xCC4762},

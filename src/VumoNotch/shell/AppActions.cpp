@@ -141,10 +141,6 @@ void AppActions::openSettingsPage(const std::string& anchor) {
     }
 }
 
-bool AppActions::bluetoothUnavailable() const {
-    return hooks.bluetoothUnavailable && hooks.bluetoothUnavailable();
-}
-
 bool AppActions::canOpenSettingsPage(const std::string& anchor) const {
     return hooks.canOpenSettingsPage && hooks.canOpenSettingsPage(anchor);
 }

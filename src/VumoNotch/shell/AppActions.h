@@ -56,8 +56,6 @@ public:
     struct Hooks {
         // Each runs its request inside the permission prompt's activation.
         std::function<void()> requestBluetooth;
-        // No Bluetooth service runs: there is nothing to ask.
-        std::function<bool()> bluetoothUnavailable;
         std::function<void()> requestInputMonitoring;
         // A page of the desktop's settings, by anchor ("Privacy_Bluetooth").
         std::function<void(const std::string& anchor)> openSettingsPage;
@@ -85,7 +83,6 @@ public:
     // The same, to a given state; the settings window's switch calls it.
     void setReplacesSystemHUDs(bool on);
     void requestBluetooth();
-    bool bluetoothUnavailable() const;
     // Nothing in the sandboxed edition.
     void requestInputMonitoring();
     void openSettingsPage(const std::string& anchor);

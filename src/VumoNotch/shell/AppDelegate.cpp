@@ -114,9 +114,7 @@ void AppDelegate::applicationDidFinishLaunching() {
         [&pills = p.pills](const std::vector<services::TrayItem>& added) { pills.showTrayAdded(added); });
     p.menus.startTick();
     p.records.start(*this);
-    if (m_switches.trace) {
-        p.menus.reportGeometry();
-    }
+    p.menus.reportGeometry();
     p.windows.start();
     showSettingsFileAlert(p.core.defaults);
 }

@@ -87,10 +87,6 @@ std::optional<kit::Date> AppSettingsContext::keepAwakeUntil() const {
     return m_mediaAndIdle ? m_mediaAndIdle->idle.keepAwakeUntil() : std::nullopt;
 }
 
-bool AppSettingsContext::keepAwakeRefused() const {
-    return m_mediaAndIdle && m_mediaAndIdle->idle.wasRefused();
-}
-
 void AppSettingsContext::toggleKeepAwake() {
     m_actions.toggleKeepAwake();
 }
@@ -106,12 +102,9 @@ kit::Subscription AppSettingsContext::observeKeepAwake(std::function<void()> cha
         QObject::connect(&idle, &services::IdleService::isKeepingAwakeChanged, &idle, call);
     const QMetaObject::Connection until =
         QObject::connect(&idle, &services::IdleService::keepAwakeUntilChanged, &idle, call);
-    const QMetaObject::Connection refused =
-        QObject::connect(&idle, &services::IdleService::wasRefusedChanged, &idle, call);
-    return kit::Subscription([started, until, refused] {
+    return kit::Subscription([started, until] {
         QObject::disconnect(started);
         QObject::disconnect(until);
-        QObject::disconnect(refused);
     });
 }
 

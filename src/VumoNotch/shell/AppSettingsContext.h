@@ -87,7 +87,6 @@ public:
     void applyMirroredActivities() override;
     bool isKeepingAwake() const override;
     std::optional<kit::Date> keepAwakeUntil() const override;
-    bool keepAwakeRefused() const override;
     void toggleKeepAwake() override;
     kit::Subscription observeKeepAwake(std::function<void()> changed) override;
 

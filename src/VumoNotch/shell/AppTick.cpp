@@ -31,7 +31,7 @@ void AppTick::step() {
         duty();
     }
     const std::int64_t n = ++m_count;
-    for (Slot slot : {Slot::calendar, Slot::clipboard, Slot::buddy, Slot::timers}) {
+    for (Slot slot : {Slot::calendar, Slot::clipboard, Slot::buddy}) {
         if (n % period(slot) == 0) {
             for (const auto& duty : m_duties[static_cast<std::size_t>(slot)]) {
                 duty();

@@ -29,11 +29,10 @@ public:
         calendar,  // every 60th step (15 s)
         clipboard, // every 2nd step (0.5 s)
         buddy,     // every 4th step (1 s)
-        timers,    // every step
     };
-    static constexpr std::size_t slotCount = static_cast<std::size_t>(Slot::timers) + 1;
+    static constexpr std::size_t slotCount = static_cast<std::size_t>(Slot::buddy) + 1;
     static constexpr std::int64_t period(Slot slot) {
-        constexpr std::array<std::int64_t, 5> periods{1, 60, 2, 4, 1};
+        constexpr std::array<std::int64_t, 4> periods{1, 60, 2, 4};
         static_assert(periods.size() == slotCount);
         return periods[static_cast<std::size_t>(slot)];
     }

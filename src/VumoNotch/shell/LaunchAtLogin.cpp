@@ -1,6 +1,5 @@
 #include "VumoNotch/shell/LaunchAtLogin.h"
 
-#include "VumoKit/settings/PreferencesDomain.h"
 #include "VumoKit/settings/SettingsStore.h"
 #include "VumoNotch/settings/SettingWatcher.h"
 #include "VumoNotch/support/Logging.h"
@@ -8,38 +7,15 @@
 
 namespace vumo::app {
 
-LaunchAtLogin::LaunchAtLogin(kit::SettingsStore& settings, const kit::PreferencesDomain& defaults,
-                             platform::LoginItem& item)
-    : m_settings(settings), m_defaults(defaults), m_item(item) {
-    followEntry();
-    m_watch = SettingWatcher(m_settings).watch(&kit::SettingsStore::launchAtLogin, [this](bool on) {
-        // Off because the key is gone is nobody's switch: the entry stays, and the setting shows it.
-        if (!on && !isStored() && followEntry()) {
-            return;
-        }
-        apply(on);
-    });
-}
-
-void LaunchAtLogin::defaultsReread() {
-    if (!isStored()) {
-        followEntry();
+LaunchAtLogin::LaunchAtLogin(kit::SettingsStore& settings, platform::LoginItem& item)
+    : m_settings(settings), m_item(item) {
+    // Written only when the entry changed since: a launch leaves the settings file as it is.
+    if (const std::optional<bool> registered = m_item.isRegistered();
+        registered && *registered != m_settings.launchAtLogin()) {
+        m_settings.setLaunchAtLogin(*registered);
     }
-}
-
-bool LaunchAtLogin::followEntry() {
-    // Written only when the entry differs: a launch leaves the settings file as it is.
-    const std::optional<bool> registered = m_item.isRegistered();
-    if (!registered || *registered == m_settings.launchAtLogin()) {
-        return false;
-    }
-    m_settings.setLaunchAtLogin(*registered);
-    return true;
-}
-
-bool LaunchAtLogin::isStored() const {
-    // The setting's key in the settings table.
-    return m_defaults.value("launchAtLogin").has_value();
+    m_watch =
+        SettingWatcher(m_settings).watch(&kit::SettingsStore::launchAtLogin, [this](bool on) { apply(on); });
 }
 
 void LaunchAtLogin::apply(bool on) {

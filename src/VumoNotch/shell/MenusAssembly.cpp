@@ -9,7 +9,6 @@
 #include "VumoNotch/shell/RudaAssembly.h"
 #include "VumoNotch/shell/StatusMenu.h"
 #include "VumoNotch/shell/SystemMonitors.h"
-#include "VumoNotch/shell/TimerAnnouncements.h"
 #include "VumoNotch/shell/diagnostics/DiagnosticsRows.h"
 #include "VumoNotch/shell/diagnostics/GeometryReport.h"
 #include "VumoPlatform/files/TemporaryFolder.h"
@@ -69,9 +68,6 @@ void MenusAssembly::connectMenuHooks() {
     hooks.requestBluetooth = [&permissions, bridge = &m_pills.bridge] {
         permissions.prompt().withActivation([bridge] { bridge->requestBluetoothPermission(); });
     };
-    hooks.bluetoothUnavailable = [&permissions] {
-        return permissions.states().state(Permission::bluetooth) == PermissionState::unavailable;
-    };
     hooks.requestInputMonitoring = [&permissions] {
         permissions.states().request(Permission::inputMonitoring, [](bool) {});
     };
@@ -107,9 +103,6 @@ void MenusAssembly::addTickDuties() {
                    m_core.settings, [this] { return m_pills.bridge.buddyMood(); }, m_core.clock});
         m_notch.buddies.refresh();
     });
-    announceFinishedTimers(
-        m_desk.hub.timerStore(), tick, m_core.clock,
-        [pills = &m_pills](kit::ActivityPayloadFields pill) { pills->show(std::move(pill)); });
 }
 
 void MenusAssembly::startTick() {

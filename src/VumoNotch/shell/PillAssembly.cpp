@@ -51,11 +51,7 @@ void PillAssembly::start() {
 }
 
 void PillAssembly::showTrayAdded(const std::vector<services::TrayItem>& added) {
-    show(trayAddedPill(added));
-}
-
-void PillAssembly::show(kit::ActivityPayloadFields fields) {
-    bridge.emitPayload(kit::ActivityPayload(kit::Uuid::random(), std::move(fields), m_core.clock.now()));
+    bridge.emitPayload(kit::ActivityPayload(kit::Uuid::random(), trayAddedPill(added), m_core.clock.now()));
 }
 
 } // namespace vumo::app

@@ -32,8 +32,6 @@ struct PillAssembly {
     void start();
     // Files dropped on the notch, or a file action's results: a pill that opens the Tray.
     void showTrayAdded(const std::vector<services::TrayItem>& added);
-    // A pill made outside the bridge, stamped now and sent down the bridge's road.
-    void show(kit::ActivityPayloadFields fields);
 
     DesktopPillActions pillActions;
     NotchSurfaceLink surface;

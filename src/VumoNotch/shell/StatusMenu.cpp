@@ -22,10 +22,8 @@ constexpr std::array sandboxedPanes{
 NotchMenu permissions(AppActions& actions) {
     const bool sandboxed = actions.profile().isSandboxed();
     NotchMenu menu;
-    NotchMenuEntry bluetooth =
-        NotchMenuEntry::item("Enable Bluetooth Access\u2026", [&actions] { actions.requestBluetooth(); });
-    bluetooth.enabled = !actions.bluetoothUnavailable();
-    menu.push_back(std::move(bluetooth));
+    menu.push_back(
+        NotchMenuEntry::item("Enable Bluetooth Access\u2026", [&actions] { actions.requestBluetooth(); }));
     if (!sandboxed) {
         menu.push_back(NotchMenuEntry::item("Enable Input Monitoring\u2026",
                                             [&actions] { actions.requestInputMonitoring(); }));

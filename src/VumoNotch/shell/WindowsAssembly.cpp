@@ -51,7 +51,7 @@ WindowsAssembly::WindowsAssembly(AppCore& core, SystemMonitors& monitors, RudaAs
                                  RecordsAssembly& records, NotchAssembly& notch, PillAssembly& pills,
                                  MenusAssembly& menus)
     : settingsContext(core.settings, core.profile, monitors.eventTap, *menus.actions, monitors.brightness),
-      loginItem(makeLoginItem(core.profile)), launchAtLogin(core.settings, core.defaults, *loginItem),
+      loginItem(makeLoginItem(core.profile)), launchAtLogin(core.settings, *loginItem),
       onboarding(std::make_shared<OnboardingFlow>(
           onboardingEnvironment(core, monitors.permissions),
           QuickOnboardingWindow::factory(
@@ -70,8 +70,6 @@ WindowsAssembly::WindowsAssembly(AppCore& core, SystemMonitors& monitors, RudaAs
                       RecordsAssembly::containerID(), RecordsAssembly::applicationName(), core.coordinator,
                       pills.surface, &monitors.inputIdle, [this] { settingsWindow->open(); }}) {
     connectSettingsPanes(core, monitors, desk, records, notch, pills, menus);
-    QObject::connect(&core.defaults, &platform::JsonPreferencesDomain::changedOnDisk, &launchAtLoginRereads,
-                     [this] { launchAtLogin.defaultsReread(); });
     settingsWindow = std::make_shared<SettingsWindow>(
         SettingsWindow::Environment{notch.panelFactory.qmlEngine(), core.defaults, core.notifications,
                                     settingsContext, &AppCore::prepareOwnWindow, core.switches.trace},

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QObject>
-
 #include "VumoKit/support/Signal.h"
 #include "VumoNotch/settings/SettingsWindow.h"
 #include "VumoNotch/shell/AppSettingsContext.h"
@@ -40,8 +38,6 @@ struct WindowsAssembly {
     // sandbox, the desktop portal.
     std::unique_ptr<platform::LoginItem> loginItem;
     LaunchAtLogin launchAtLogin;
-    // Keeps the settings file's rereads reaching `launchAtLogin` only while it lives.
-    QObject launchAtLoginRereads;
     std::shared_ptr<SettingsWindow> settingsWindow;
     // The notice that opens the settings from the Desk.
     kit::Subscription openSettingsWatch;

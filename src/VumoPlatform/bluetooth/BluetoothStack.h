@@ -28,7 +28,6 @@ struct BluetoothBatteryReport {
     std::map<std::string, double> levels;
 };
 
-// `restricted`: the system has no Bluetooth service to ask, so there is nothing to grant.
 enum class BluetoothAuthorization { notDetermined, restricted, denied, allowedAlways };
 
 // The system's Bluetooth devices and their connect and disconnect notifications. Main thread;

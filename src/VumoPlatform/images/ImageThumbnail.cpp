@@ -2,7 +2,6 @@
 
 #include "VumoPlatform/codecs/CodecModule.h"
 #include "VumoPlatform/images/ImageCodec.h"
-#include "VumoPlatform/images/PictureOrientation.h"
 
 #include <QColorSpace>
 #include <QFile>
@@ -69,9 +68,6 @@ std::optional<QImage> qtThumbnail(const QString& path, int edge) {
     QImage image = reader.read();
     if (image.isNull()) {
         return std::nullopt;
-    }
-    if (format == "png") {
-        image = transformedImage(image, pngExifTransformation(path));
     }
     const QColorSpace space = image.colorSpace();
     if (!space.isValid() && (format == "png" || format == "jpeg") && carriesProfile(path, format)) {

@@ -20,7 +20,6 @@ IdleService::~IdleService() {
 
 void IdleService::startKeepAwake(KeepAwakeDuration duration, std::function<void(bool)> granted) {
     stopKeepAwake();
-    setRefused(false);
     const auto request = m_request;
     m_assertions.create(assertionName, [guard = QPointer<IdleService>(this), assertions = &m_assertions,
                                         request, duration, granted = std::move(granted)](auto id) {
@@ -45,10 +44,6 @@ void IdleService::assertionAnswered(std::uint64_t request, KeepAwakeDuration dur
     if (!current || !id) {
         if (id) {
             m_assertions.release(*id);
-        }
-        // Overtaken is not refused: only the newest request's answer says what the system allows.
-        if (current) {
-            setRefused(true);
         }
         if (granted) {
             granted(false);
@@ -127,13 +122,6 @@ void IdleService::setKeepingAwake(bool value) {
     if (m_isKeepingAwake != value) {
         m_isKeepingAwake = value;
         emit isKeepingAwakeChanged();
-    }
-}
-
-void IdleService::setRefused(bool value) {
-    if (m_wasRefused != value) {
-        m_wasRefused = value;
-        emit wasRefusedChanged();
     }
 }
 

@@ -37,9 +37,6 @@ public:
     bool isKeepingAwake() const { return m_isKeepingAwake; }
     // When a timed keep-awake ends; none when off or indefinite.
     std::optional<kit::Date> keepAwakeUntil() const { return m_keepAwakeUntil; }
-    // The last request was answered without an assertion: nothing on this system keeps the display
-    // awake. Cleared by the next request.
-    bool wasRefused() const { return m_wasRefused; }
     bool isScreenLocked() const { return m_isScreenLocked; }
 
     // Called after every lock and unlock, also when the flag did not change.
@@ -60,7 +57,6 @@ public:
 signals:
     void isKeepingAwakeChanged();
     void keepAwakeUntilChanged();
-    void wasRefusedChanged();
     void isScreenLockedChanged();
 
 private:
@@ -69,7 +65,6 @@ private:
                            const std::function<void(bool)>& granted);
     void setKeepingAwake(bool value);
     void setKeepAwakeUntil(std::optional<kit::Date> value);
-    void setRefused(bool value);
     void lockNotified(bool locked);
 
     platform::DisplaySleepAssertions& m_assertions;
@@ -79,7 +74,6 @@ private:
 
     bool m_isKeepingAwake = false;
     std::optional<kit::Date> m_keepAwakeUntil;
-    bool m_wasRefused = false;
     bool m_isScreenLocked = false;
     std::function<void(ScreenLockEvent)> m_onLockEvent;
     platform::DisplaySleepAssertions::AssertionID m_assertionID = 0;

@@ -133,7 +133,8 @@ void WeatherProvider::fetch(const WeatherPlace& place, WeatherService::Coordinat
 void WeatherProvider::fetched(const WeatherPlace& place, const std::optional<QString>& name,
                               const platform::ServiceResult<WeatherService::Weather>& result) {
     if (const auto* error = std::get_if<ServiceError>(&result)) {
-        // The widget says why; the details are for a developer who asked for traces.
+        qCCritical(servicesLog, "fetch failed: %s %ld \u2014 %s", qUtf8Printable(error->domain), error->code,
+                   qUtf8Printable(error->description));
         if (m_trace) {
             qCDebug(servicesLog, "weather fetch failed: %s %ld \u2014 %s", qUtf8Printable(error->domain),
                     error->code, qUtf8Printable(error->fullDescription));

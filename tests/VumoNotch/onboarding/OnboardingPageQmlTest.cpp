@@ -244,7 +244,7 @@ TEST_F(OnboardingPageView, ThePermissionRowsShowEachStateWithItsExplanationAndAc
          "Continue", false},
         {State::denied, "No connect or battery pills. Everything else is unaffected.", "openSettingsButton",
          "Open Settings", false},
-        {State::granted, "Show when your headphones and other devices connect, and their battery.", "onBadge",
+        {State::granted, "Show when your AirPods and other devices connect, and their battery.", "onBadge",
          "On", true},
     };
     for (const Row& row : rows) {
@@ -281,20 +281,6 @@ TEST_F(OnboardingPageView, ThePermissionRowsShowEachStateWithItsExplanationAndAc
             EXPECT_EQ(opened, std::vector{Permission::bluetooth});
         }
     }
-}
-
-TEST_F(OnboardingPageView, WithNoBluetoothServiceTheRowSaysSoAndOffersNothingToPress) {
-    permissions.states = {{Permission::bluetooth, State::unavailable}};
-    QQuickItem* root = load(Step::permissions);
-    ASSERT_NE(root, nullptr);
-    const QImage image = scene.grab("onboarding-row-unavailable");
-    const auto explanations = visibleItems(root, "explanation");
-    ASSERT_EQ(explanations.size(), 2u);
-    EXPECT_EQ(test::foldedText(test::ocrText(image, sceneRect(explanations[1], 8))).toStdString(),
-              test::foldedText("No Bluetooth service is running").toStdString());
-    EXPECT_EQ(visibleItems(root, "continueButton").size(), 1u) << "Input Monitoring's alone";
-    EXPECT_TRUE(visibleItems(root, "openSettingsButton").empty());
-    EXPECT_TRUE(visibleItems(root, "onBadge").empty());
 }
 
 TEST_F(OnboardingPageView, WithoutInputMonitoringOnlyTheBluetoothRowShows) {

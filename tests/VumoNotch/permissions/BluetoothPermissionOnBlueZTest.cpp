@@ -81,26 +81,14 @@ TEST_F(BluetoothPermissionOnBlueZ, AnAnsweringBlueZGrantsAccessWithoutWaitingFor
     EXPECT_LT(milliseconds, 1500);
 }
 
-TEST_F(BluetoothPermissionOnBlueZ, WithoutBlueZNoServiceRunsUntilItStartsAndTheRequestFallsBackToNo) {
-    EXPECT_EQ(states.state(Permission::bluetooth), PermissionState::notDetermined)
-        << "before the bus answers";
-    EXPECT_TRUE(
-        waitUntil([&] { return states.state(Permission::bluetooth) == PermissionState::unavailable; }, 5000))
-        << "the bus says nobody owns org.bluez";
+TEST_F(BluetoothPermissionOnBlueZ, WithoutBlueZTheStateIsUndecidedAndTheRequestFallsBackToNo) {
+    EXPECT_EQ(states.state(Permission::bluetooth), PermissionState::notDetermined);
 
     const auto [granted, milliseconds] = request();
     EXPECT_EQ(granted, false);
     // 0.15 s to come forward, then the 2.0 s fallback.
     EXPECT_GE(milliseconds, 2000);
-    EXPECT_EQ(states.state(Permission::bluetooth), PermissionState::unavailable);
-
-    ASSERT_NO_FATAL_FAILURE(startBlueZ());
-    EXPECT_TRUE(
-        waitUntil([&] { return states.state(Permission::bluetooth) == PermissionState::granted; }, 5000));
-    bluez.reset();
-    EXPECT_TRUE(
-        waitUntil([&] { return states.state(Permission::bluetooth) == PermissionState::unavailable; }, 5000))
-        << "gone again";
+    EXPECT_EQ(states.state(Permission::bluetooth), PermissionState::notDetermined);
 }
 
 TEST_F(BluetoothPermissionOnBlueZ, ARequestMadeAsBlueZStartsWaitsForItsAnswer) {

@@ -94,13 +94,11 @@ TEST_P(ActivityPanes, ConnectivityAsksForBluetoothInEveryStateButGrantedAndWaits
     const struct {
         BluetoothAuthorization authorization;
         const char* state;
-        const char* title;
     } rows[] = {
-        {BluetoothAuthorization::notDetermined, "notDetermined", "Bluetooth access needed"},
-        // No Bluetooth service runs: nothing to ask, so nothing to press.
-        {BluetoothAuthorization::restricted, "unavailable", "No Bluetooth service is running"},
-        {BluetoothAuthorization::denied, "denied", "Bluetooth access needed"},
-        {static_cast<BluetoothAuthorization>(17), "unknown", "Bluetooth access needed"},
+        {BluetoothAuthorization::notDetermined, "notDetermined"},
+        {BluetoothAuthorization::restricted, "denied"},
+        {BluetoothAuthorization::denied, "denied"},
+        {static_cast<BluetoothAuthorization>(17), "unknown"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.state);
@@ -109,10 +107,11 @@ TEST_P(ActivityPanes, ConnectivityAsksForBluetoothInEveryStateButGrantedAndWaits
         store.setConnectivityWarnLow(true);
         store.setConnectivityLowThreshold(20);
         ASSERT_NE(show("ConnectivityPane"), nullptr);
-        scene->grab(shot((std::string("connectivity-") + row.state).c_str()));
+        scene->grab(
+            shot(row.state == std::string("unknown") ? "connectivity-unknown" : "connectivity-waiting"));
         EXPECT_EQ(facts->bluetoothPermissionName(), row.state);
         EXPECT_EQ(parts(), (QStringList{"permissionCard", "headerCard", "settingsCard", "footnote"}));
-        EXPECT_EQ(item("permissionTitle")->property("text").toString(), row.title);
+        EXPECT_EQ(item("permissionTitle")->property("text").toString(), "Bluetooth access needed");
         for (const char* card : {"headerCard", "settingsCard"}) {
             EXPECT_FALSE(item(card)->isEnabled()) << card;
             EXPECT_DOUBLE_EQ(item(card)->opacity(), 0.45) << card;
@@ -124,13 +123,9 @@ TEST_P(ActivityPanes, ConnectivityAsksForBluetoothInEveryStateButGrantedAndWaits
         EXPECT_TRUE(store.connectivityEnabled());
         EXPECT_DOUBLE_EQ(store.connectivityLowThreshold(), 20);
 
-        const bool asks = row.state != std::string("unavailable");
-        EXPECT_EQ(item("continueButton")->isVisible(), asks);
-        if (asks) {
-            click(item("continueButton"));
-            click(item("continueButton"));
-            EXPECT_EQ(context.calls, (std::vector<std::string>{"request bluetooth", "request bluetooth"}));
-        }
+        click(item("continueButton"));
+        click(item("continueButton"));
+        EXPECT_EQ(context.calls, (std::vector<std::string>{"request bluetooth", "request bluetooth"}));
         EXPECT_TRUE(item("permissionCard")->isVisible()) << "the card stays until access is granted";
     }
 

@@ -161,13 +161,6 @@ TEST_P(MediaAndIdlePanes, KeepAwakeSwitchShowsTheServiceAndAClickOnlyAsksIt) {
     EXPECT_EQ(context.calls, (Calls{"toggle keep-awake", "toggle keep-awake"}));
     context.setKeepAwake(false);
     EXPECT_FALSE(item("keepAwakeSwitch")->property("checked").toBool());
-
-    // A refused request leaves the switch off and says why beside it.
-    context.setKeepAwake(false, std::nullopt, true);
-    EXPECT_FALSE(item("keepAwakeSwitch")->property("checked").toBool());
-    EXPECT_EQ(row->property("footnote").toString(),
-              "Nothing can keep the screen awake here: no screen saver service or logind answered.");
-    scene->grab(shot("pane-idle-refused"));
 }
 
 TEST_P(MediaAndIdlePanes, DurationChipsStoreTheDurationOnlyAndTheLockSwitchesWriteTheirSettings) {

@@ -154,7 +154,7 @@ TEST_P(TrayAndRudaPanes, DeskRowsSwitchMoveAndSelectAndEachWriteRepacks) {
     clickTrack(item("widthSlider"), 0);
     EXPECT_EQ(store.widgetCells().at(WidgetID::pomodoro), 2);
     EXPECT_EQ(text("widthFootnote"),
-              "Each cell is 54 px. A widget won't go below 2 cells — narrower than that it "
+              "Each cell is 54 pt. A widget won't go below 2 cells — narrower than that it "
               "stops being useful rather than just tight.");
     scene->grab(shot("desk-pane-edited"));
 }
@@ -171,7 +171,6 @@ TEST_P(TrayAndRudaPanes, DeskPreviewWarnsOfWhatDoesNotFitAndSaysWhenNothingIsOn)
     EXPECT_NE(test::findItem(root, QStringLiteral("tile_weather")), nullptr)
         << "the narrow one after it fits";
     EXPECT_FALSE(item("previewEmpty")->isVisible());
-    const qreal listTop = item("widgetsCard")->mapToScene(QPointF()).y();
 
     store.setEnabledWidgets({});
     EXPECT_TRUE(item("previewEmpty")->isVisible());
@@ -179,8 +178,6 @@ TEST_P(TrayAndRudaPanes, DeskPreviewWarnsOfWhatDoesNotFitAndSaysWhenNothingIsOn)
     EXPECT_FALSE(item("previewWarning")->isVisible());
     EXPECT_TRUE(item("widthCard")->isVisible());
     scene->grab(shot("desk-pane-empty"));
-    EXPECT_EQ(item("widgetsCard")->mapToScene(QPointF()).y(), listTop)
-        << "the warning keeps its place: the list does not move when it goes";
 }
 
 INSTANTIATE_TEST_SUITE_P(BothEditions, TrayAndRudaPanes, testing::Values(false, true),

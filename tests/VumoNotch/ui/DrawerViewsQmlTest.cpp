@@ -339,17 +339,6 @@ TEST_F(DrawerViews, BannerShowsEachRunStateAndNothingAtRest) {
     EXPECT_TRUE(test::isNear(shot.pixel(10 + 20, mid), tokens::Accent::x500.toQColor(), 8));
     EXPECT_TRUE(test::isNear(shot.pixel(10 + 80, mid), tokens::Ink::x700.toQColor(), 8));
     EXPECT_TRUE(test::isNear(shot.pixel(5, mid), tokens::Ink::x850.toQColor(), 8));
-    const auto* sweep = banner->findChild<QQuickItem*>("bannerSweep");
-    ASSERT_NE(sweep, nullptr);
-    EXPECT_FALSE(sweep->isVisible()) << "a share of the work done shows as the share";
-
-    // A document converting in one go has no share to show: the track still moves.
-    banner->setProperty("content", bannerOf({PipelineRunState::Running{"Converting", 0, "report.docx"}}));
-    shot = scene.grab("banner-working");
-    EXPECT_TRUE(sweep->isVisible());
-    EXPECT_TRUE(sweep->property("moving").toBool());
-    EXPECT_TRUE(anyNear(shot, QRect(10, mid - 1, 90, 3), tokens::Accent::x500.toQColor()))
-        << "not an empty, still bar";
 
     banner->setProperty("content", bannerOf(result({QUrl::fromLocalFile("/tmp/pack.zip")})));
     shot = scene.grab("banner-finished");

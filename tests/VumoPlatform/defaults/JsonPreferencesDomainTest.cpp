@@ -160,29 +160,6 @@ TEST_F(JsonPreferencesDomainTest, AValueTheFileAlreadyHoldsLeavesItAsItsAuthorWr
     EXPECT_EQ(JsonPreferencesDomain(path()).value("soundDuration"), PreferenceValue(3.0));
 }
 
-TEST_F(JsonPreferencesDomainTest, AWriteChangesOnlyItsOwnKeyOfAHandWrittenFile) {
-    const QByteArray valid = "{\n"
-                             "  \"soundEnabled\":   false,\n"
-                             "  \"widgetCells\": { \"calendar\" : 6 },\n"
-                             "  \"contentPadding\": 12,\n"
-                             "  \"zeta\": [ 1,\n             2 ]\n"
-                             "}\n";
-    writeAsAnotherProgram(valid);
-    JsonPreferencesDomain domain(path());
-    SettingsStore store(domain);
-    // The store stamps its schema version into a file without one: the one key it adds, at the end.
-    QByteArray expected = QByteArray(valid).replace("2 ]\n}", "2 ],\n  \"settingsSchemaVersion\": 1\n}");
-    EXPECT_EQ(fileText(), expected);
-
-    store.setContentPadding(16);
-    expected.replace("\"contentPadding\": 12,", "\"contentPadding\": 16.0,");
-    EXPECT_EQ(fileText(), expected);
-
-    domain.removeValue("soundEnabled");
-    expected.replace("  \"soundEnabled\":   false,\n", "");
-    EXPECT_EQ(fileText(), expected);
-}
-
 TEST_F(JsonPreferencesDomainTest, AnUnreadableFileIsLeftForItsOwnerToMendAndSaysWhereItGoesWrong) {
     const struct {
         QByteArray text;

@@ -107,35 +107,6 @@ TEST_F(ImageThumbnail, FitsTheBoxUprightAsEightBitSrgb) {
          20,
          {10, 20},
          {{{5, 3}, Qt::red}, {{5, 16}, Qt::blue}}},
-        // A phone photo converted to PNG keeps its orientation as EXIF in an eXIf chunk, which Qt's PNG
-        // reader ignores; each of the eight shows the red half where it should.
-        {"sideways png",
-         [this] {
-             const QString file = redBlue("sideways.png");
-             runToolOrFail(exiftool, {"-q", "-overwrite_original", "-Orientation#=6", file});
-             return file;
-         },
-         20,
-         {10, 20},
-         {{{5, 3}, Qt::red}, {{5, 16}, Qt::blue}}},
-        {"png turned the other way",
-         [this] {
-             const QString file = redBlue("left.png");
-             runToolOrFail(exiftool, {"-q", "-overwrite_original", "-Orientation#=8", file});
-             return file;
-         },
-         20,
-         {10, 20},
-         {{{5, 3}, Qt::blue}, {{5, 16}, Qt::red}}},
-        {"png upside down",
-         [this] {
-             const QString file = redBlue("down.png");
-             runToolOrFail(exiftool, {"-q", "-overwrite_original", "-Orientation#=3", file});
-             return file;
-         },
-         20,
-         {20, 10},
-         {{{3, 5}, Qt::blue}, {{16, 5}, Qt::red}}},
         {"large png",
          [this] { return redBlue("large.png"); },
          20,

@@ -9,7 +9,6 @@ PermissionState bluetoothPermissionState(platform::BluetoothAuthorization author
     case platform::BluetoothAuthorization::notDetermined:
         return PermissionState::notDetermined;
     case platform::BluetoothAuthorization::restricted:
-        return PermissionState::unavailable;
     case platform::BluetoothAuthorization::denied:
         return PermissionState::denied;
     }

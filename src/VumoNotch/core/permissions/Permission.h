@@ -13,9 +13,7 @@ namespace vumo::app {
 // The privacy permissions the application's features depend on, in the order every list shows them.
 enum class Permission { inputMonitoring, accessibility, screenRecording, bluetooth, calendar, camera };
 
-// `unavailable`: nothing on this system could grant it (no Bluetooth service runs), so asking is
-// pointless.
-enum class PermissionState { granted, notDetermined, denied, unknown, unavailable };
+enum class PermissionState { granted, notDetermined, denied, unknown };
 
 // How a permission presents itself. `benefit` says what granting gives, `limitation` what stays
 // limited without it.
@@ -28,8 +26,6 @@ struct PermissionDescription {
     std::string_view limitation;
     // The sandboxed edition offers only what it can use from inside its sandbox.
     bool inSandboxedEdition;
-    // What is said when the system has no service to grant it; empty where that cannot happen.
-    std::string_view unavailable = {};
 };
 
 const PermissionDescription& describe(Permission permission);
@@ -56,6 +52,5 @@ struct vumo::kit::EnumTable<vumo::app::PermissionState> {
     static constexpr std::array cases{std::pair{E::granted, std::string_view{"granted"}},
                                       std::pair{E::notDetermined, std::string_view{"notDetermined"}},
                                       std::pair{E::denied, std::string_view{"denied"}},
-                                      std::pair{E::unknown, std::string_view{"unknown"}},
-                                      std::pair{E::unavailable, std::string_view{"unavailable"}}};
+                                      std::pair{E::unknown, std::string_view{"unknown"}}};
 };

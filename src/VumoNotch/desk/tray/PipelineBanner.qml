@@ -55,11 +55,6 @@ Item {
             Rectangle {
                 id: track
                 objectName: "bannerProgress"
-
-                // Nothing done that can be counted yet (a document converts in one go): a segment
-                // sweeps the track, so the banner still shows that the work goes on.
-                readonly property bool working: banner.kind === "running" && !(banner.content.fraction > 0)
-
                 anchors.verticalCenter: parent.verticalCenter
                 width: 90
                 height: 4
@@ -67,43 +62,10 @@ Item {
                 color: Vumo.ink.x700
 
                 Rectangle {
-                    visible: !track.working
                     width: parent.width * banner.content.fraction
                     height: parent.height
                     radius: 2
                     color: Vumo.accent.x500
-                }
-
-                Rectangle {
-                    id: sweep
-                    objectName: "bannerSweep"
-
-                    readonly property bool moving: sweepMotion.running
-
-                    visible: track.working
-                    width: 26
-                    height: parent.height
-                    radius: 2
-                    color: Vumo.accent.x500
-
-                    SequentialAnimation on x {
-                        id: sweepMotion
-                        running: track.working && banner.visible
-                        loops: Animation.Infinite
-
-                        NumberAnimation {
-                            from: 0
-                            to: track.width - sweep.width
-                            duration: 700
-                            easing.type: Easing.InOutQuad
-                        }
-                        NumberAnimation {
-                            from: track.width - sweep.width
-                            to: 0
-                            duration: 700
-                            easing.type: Easing.InOutQuad
-                        }
-                    }
                 }
             }
 

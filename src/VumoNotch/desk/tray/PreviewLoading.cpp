@@ -3,7 +3,6 @@
 #include "VumoPlatform/codecs/CodecModule.h"
 #include "VumoPlatform/images/ImageCodec.h"
 #include "VumoPlatform/images/ImageThumbnail.h"
-#include "VumoPlatform/images/PictureOrientation.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,9 +23,6 @@ std::unique_ptr<platform::PdfPages> openPdfWithCodecModule(const QString& path) 
 QImage decodePreviewPicture(const QString& path, QSize box) {
     QImageReader reader(path);
     reader.setAutoTransform(true);
-    const QImageIOHandler::Transformations turn = platform::pictureTransformation(reader, path);
-    // Qt turns a JPEG or TIFF itself; a PNG's EXIF turn is applied here.
-    const bool turnedHere = reader.format() == "png";
     QSize size = reader.size();
     // Qt decodes any but a JPEG whole before shrinking it: a large picture is shrunk as it is read.
     if (size.isValid() && reader.format() != "jpeg" &&
@@ -42,20 +38,19 @@ QImage decodePreviewPicture(const QString& path, QSize box) {
     }
     if (size.isValid() && box.isValid()) {
         // The stored size is before orientation; a quarter turn swaps the sides.
-        if (turn & QImageIOHandler::TransformationRotate90) {
+        if (reader.transformation() & QImageIOHandler::TransformationRotate90) {
             size.transpose();
         }
         if (size.width() > box.width() || size.height() > box.height()) {
             QSize fitted = size.scaled(box, Qt::KeepAspectRatio);
             fitted = fitted.expandedTo(QSize(1, 1));
-            if (turn & QImageIOHandler::TransformationRotate90) {
+            if (reader.transformation() & QImageIOHandler::TransformationRotate90) {
                 fitted.transpose();
             }
             reader.setScaledSize(fitted);
         }
     }
-    const QImage image = reader.read();
-    return turnedHere ? platform::transformedImage(image, turn) : image;
+    return reader.read();
 }
 
 QString readPreviewText(const QString& path) {

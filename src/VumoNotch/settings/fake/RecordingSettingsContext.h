@@ -50,16 +50,14 @@ public:
     }
     bool isKeepingAwake() const override { return keepingAwake; }
     std::optional<kit::Date> keepAwakeUntil() const override { return awakeUntil; }
-    bool keepAwakeRefused() const override { return awakeRefused; }
     void toggleKeepAwake() override { calls.push_back("toggle keep-awake"); }
     kit::Subscription observeKeepAwake(std::function<void()> changed) override {
         return keepAwakeChanged.connect(std::move(changed));
     }
     // Changes what keep-awake reports and tells the observers, as the service does.
-    void setKeepAwake(bool on, std::optional<kit::Date> until = std::nullopt, bool refused = false) {
+    void setKeepAwake(bool on, std::optional<kit::Date> until = std::nullopt) {
         keepingAwake = on;
         awakeUntil = until;
-        awakeRefused = refused;
         keepAwakeChanged.send();
     }
 
@@ -67,7 +65,6 @@ public:
     bool screenRecording = true;
     bool keepingAwake = false;
     std::optional<kit::Date> awakeUntil;
-    bool awakeRefused = false;
     kit::Signal<> keepAwakeChanged;
     // The Connectivity and Focus panes.
     platform::BluetoothAuthorization bluetoothAuthorization() const override { return bluetooth; }

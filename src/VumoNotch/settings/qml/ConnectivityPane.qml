@@ -18,7 +18,6 @@ Column {
         objectName: "permissionCard"
         visible: !pane.granted
         permission: "bluetooth"
-        unavailable: pane.facts.bluetoothPermission === "unavailable"
         onRequest: pane.facts.requestBluetoothPermission()
     }
 
@@ -60,6 +59,6 @@ Column {
 
     PaneFootnote {
         objectName: "footnote"
-        text: "Battery levels come from BlueZ, the system's Bluetooth service. When a device doesn't report one, VumoNotch shows nothing rather than guessing."
+        text: "Battery levels come from an undocumented part of the system. When a device doesn't report one, VumoNotch shows nothing rather than guessing."
     }
 }

@@ -211,7 +211,7 @@ Column {
 
     PaneFootnote {
         objectName: "lanesFootnote"
-        text: "Only lanes that suit the files you're dragging appear — you won't see “Compress” for a text file. Results land in the tray with an undo. Converting a document keeps its text and formatting; turning a PDF into a document keeps only its text."
+        text: "Only lanes that suit the files you're dragging appear — you won't see “Compress” for a text file. Results land in the tray with an undo. Converting a document keeps its text and formatting; pictures and tables don't survive the trip."
     }
 
     Component {

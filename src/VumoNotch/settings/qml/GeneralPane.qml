@@ -62,7 +62,7 @@ Column {
             {key: "hapticFeedback", label: "Haptic feedback", footnote: "Linux gives no haptic feedback, so on this computer the switch changes nothing."},
             {key: "expandOnHover", label: "Expand on hover", footnote: "Opens the Desk as soon as the pointer reaches the notch."},
             {key: "preventCloseOnMouseLeave", label: "Prevent closing on mouse leave", footnote: "Keeps the Desk open while you type in it."},
-            {key: "demoMode", label: "Demo mode", footnote: "Keeps every pill on show instead of letting it close. Useful for screen recordings."}
+            {key: "demoMode", label: "Demo mode", footnote: "Stops the notch hiding when idle. Useful for screen recordings."}
         ]
     }
 

@@ -124,7 +124,7 @@ Column {
 
     PageFootnote {
         objectName: "keepAwakeFootnote"
-        text: "It's a real inhibitor — the same one the desktop's own video players take, and released the moment VumoNotch quits. Also on the notch's right-click menu."
+        text: "It's a real power assertion — the same idle inhibitor the desktop's own video players take, and released the moment VumoNotch quits. Also on the notch's right-click menu."
     }
 
     SectionTitle {

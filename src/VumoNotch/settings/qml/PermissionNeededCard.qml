@@ -3,20 +3,18 @@ import VumoUI
 import VumoSettingsViews
 
 // Says that one privacy permission is missing and what is lost without it, with a button that asks
-// for it. The button stays as it is after a press; the pane decides when the card goes. Where the
-// system has no service to grant it, the card says so and offers nothing to press.
+// for it. The button stays as it is after a press; the pane decides when the card goes.
 Item {
     id: card
 
     // The permission's raw value ("bluetooth", "accessibility", …).
     property string permission
-    property bool unavailable: false
     readonly property var look: SettingControls.permissionCard(permission)
     // Once per press of "Continue".
     signal request
 
     width: parent ? parent.width : implicitWidth
-    implicitWidth: 2 * 13 + tile.width + 12 + texts.implicitWidth + 8 + (button.visible ? button.implicitWidth : 0)
+    implicitWidth: 2 * 13 + tile.width + 12 + texts.implicitWidth + 8 + button.implicitWidth
     implicitHeight: 2 * 13 + Math.max(tile.height, texts.implicitHeight, button.implicitHeight)
 
     Rectangle {
@@ -52,13 +50,13 @@ Item {
 
         x: tile.x + tile.width + 12
         anchors.verticalCenter: parent.verticalCenter
-        width: (button.visible ? button.x - 8 : card.width - 13) - x
+        width: button.x - 8 - x
         spacing: 2
 
         Text {
             objectName: "permissionTitle"
             width: parent.width
-            text: (card.unavailable ? card.look.unavailableTitle : card.look.title) ?? ""
+            text: card.look.title ?? ""
             textFormat: Text.PlainText
             font.pixelSize: 12
             font.weight: Font.DemiBold
@@ -81,7 +79,6 @@ Item {
         id: button
 
         objectName: "continueButton"
-        visible: !card.unavailable
         x: card.width - 13 - width
         anchors.verticalCenter: parent.verticalCenter
         text: "Continue"

@@ -148,42 +148,26 @@ Column {
             }
         }
 
-        // Two lines kept for the warning whether it shows or not, so that switching a widget never
-        // moves the list under the pointer.
-        Item {
-            objectName: "previewWarningPlace"
+        Row {
+            objectName: "previewWarning"
+            visible: desk.warning.length > 0
             width: parent.width
-            height: 2 * warningMetrics.lineSpacing
+            spacing: 5
 
-            FontMetrics {
-                id: warningMetrics
-
-                font: Vumo.type.settingsFootnote
+            Symbol {
+                name: "exclamationmark.triangle"
+                size: 11
+                color: Vumo.semantic.amber
             }
 
-            Row {
-                objectName: "previewWarning"
-                visible: desk.warning.length > 0
-                width: parent.width
-                spacing: 5
-
-                Symbol {
-                    name: "exclamationmark.triangle"
-                    size: 11
-                    color: Vumo.semantic.amber
-                }
-
-                Text {
-                    objectName: "warningText"
-                    width: parent.width - 16
-                    text: desk.warning
-                    textFormat: Text.PlainText
-                    font: Vumo.type.settingsFootnote
-                    color: Vumo.semantic.amber
-                    wrapMode: Text.Wrap
-                    maximumLineCount: 2
-                    elide: Text.ElideRight
-                }
+            Text {
+                objectName: "warningText"
+                width: parent.width - 16
+                text: desk.warning
+                textFormat: Text.PlainText
+                font: Vumo.type.settingsFootnote
+                color: Vumo.semantic.amber
+                wrapMode: Text.Wrap
             }
         }
     }

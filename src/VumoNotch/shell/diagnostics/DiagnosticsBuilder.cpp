@@ -6,7 +6,6 @@
 #include "VumoKit/support/ClockSource.h"
 #include "VumoNotch/bridge/ActivityBridge.h"
 #include "VumoNotch/core/surface/NotchWindowController.h"
-#include "VumoNotch/settings/AboutLines.h"
 #include "VumoNotch/shell/diagnostics/DiagnosticsRows.h"
 #include "VumoPlatform/diagnostics/DiagnosticsLog.h"
 #include "VumoServices/brightness/BrightnessService.h"
@@ -29,15 +28,6 @@ std::string orMissing(std::string text) {
     return text.empty() ? missing : text;
 }
 
-std::string updateChannel(const services::BuildProfile& profile, const kit::SettingsStore& settings) {
-    // A source build has no feed or no key: nothing updates it.
-    if (!profile.isSandboxed() && (QString::fromStdString(settings.updateFeedURL()).trimmed().isEmpty() ||
-                                   QString::fromStdString(settings.updatePublicKey()).trimmed().isEmpty())) {
-        return "not set up";
-    }
-    return services::UpdateService::updateChannel(profile).toStdString();
-}
-
 } // namespace
 
 DiagnosticsBuilder::DiagnosticsBuilder(Sources sources) : m_sources(std::move(sources)) {}
@@ -45,9 +35,9 @@ DiagnosticsBuilder::DiagnosticsBuilder(Sources sources) : m_sources(std::move(so
 services::DiagnosticsReport DiagnosticsBuilder::build() const {
     const Sources& s = m_sources;
     services::DiagnosticsReport::Facts facts;
-    // As the About pane shows them.
-    facts.version = about::builtVersion().value_or(QString::fromUtf8(missing)).toStdString();
-    facts.build = about::builtNumber().value_or(QString::fromUtf8(missing)).toStdString();
+    facts.version = orMissing(VUMO_VERSION);
+    // Builds carry no identifier of their own beyond the version.
+    facts.build = missing;
     facts.osVersion = s.operatingSystem ? orMissing(s.operatingSystem()) : missing;
     facts.model = s.machineModel ? orMissing(s.machineModel()) : missing;
     facts.profile = s.profile;
@@ -63,15 +53,13 @@ services::DiagnosticsReport DiagnosticsBuilder::build() const {
     facts.services = diagnosticsServiceRows({
         .universalNowPlaying =
             s.media != nullptr && s.media->capabilities().contains(services::Capability::universalNowPlaying),
-        .suppressionOn = s.settings.suppressSystemHUD(),
         .accessibilityTrusted = s.eventTap.hasAccessibility(),
         .brightness = s.brightness.source(),
         .bluetooth = s.bridge.bluetoothStatus(),
         .calendar = s.bridge.calendar().access(),
         .push = s.sync.push(),
-        .localOnly = s.sync.isLocalOnly(),
         .keepingAwake = s.idle.isKeepingAwake(),
-        .updateChannel = updateChannel(s.profile, s.settings),
+        .updateChannel = services::UpdateService::updateChannel(s.profile).toStdString(),
     });
 
     facts.syncSummary = s.sync.summary().toStdString();

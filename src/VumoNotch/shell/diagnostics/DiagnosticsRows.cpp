@@ -73,17 +73,15 @@ std::vector<services::DiagnosticsReport::Row> diagnosticsServiceRows(const Diagn
     using Source = services::BrightnessState::Source;
     return {
         {"Media adapter", states.universalNowPlaying ? "universal" : "app-specific"},
-        {"HUD suppression", !states.suppressionOn         ? "off"
-                            : states.accessibilityTrusted ? "active"
-                                                          : "unavailable"},
+        {"HUD suppression", states.accessibilityTrusted ? "active" : "unavailable"},
         {"Brightness", states.brightness == Source::unavailable ? "unavailable" : "available"},
-        // Linux asks no permission for Bluetooth: a start that did not happen (no BlueZ on the system
-        // bus, or not tried yet) is no permission missing or refused.
-        {"Bluetooth", states.bluetooth == services::BluetoothService::StartResult::started
-                          ? std::string(kit::rawValue(states.bluetooth))
-                          : std::string("not running")},
+        // Linux asks no permission for Bluetooth: a start that did not happen (BlueZ not on the system
+        // bus, or not tried yet) is no permission missing.
+        {"Bluetooth", states.bluetooth == services::BluetoothService::StartResult::needsPermission
+                          ? std::string("not running")
+                          : std::string(kit::rawValue(states.bluetooth))},
         {"Calendar", std::string(kit::rawValue(states.calendar))},
-        {"Push", states.localOnly ? std::string("not syncing") : states.push.description().toStdString()},
+        {"Push", states.push.description().toStdString()},
         {"Keep awake", states.keepingAwake ? "on" : "off"},
         {"Updates", states.updateChannel},
     };

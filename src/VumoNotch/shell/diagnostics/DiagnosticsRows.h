@@ -17,8 +17,6 @@ namespace vumo::app {
 struct DiagnosticsServiceStates {
     // A now-playing source exists and follows every player, not just a few known ones.
     bool universalNowPlaying = false;
-    // "Replace System HUDs" is on.
-    bool suppressionOn = false;
     // The key grab works, so the notch can stand in for the desktop's own level displays.
     bool accessibilityTrusted = false;
     services::BrightnessState::Source brightness = services::BrightnessState::Source::unavailable;
@@ -26,11 +24,8 @@ struct DiagnosticsServiceStates {
         services::BluetoothService::StartResult::needsPermission;
     services::CalendarAccess calendar = services::CalendarAccess::notDetermined;
     sync::PushRegistration push;
-    // Records stay on this computer: no cloud database, or none reached.
-    bool localOnly = false;
     bool keepingAwake = false;
-    // What updates this build: "appcast", "not set up" without a feed and its key, or the store a
-    // sandboxed build came from.
+    // What updates this build ("appcast", or the store a sandboxed build came from).
     std::string updateChannel;
 };
 

@@ -70,9 +70,8 @@ QVariantList OnboardingPage::rows() const {
         const PermissionDescription& description = describe(permission);
         QVariantMap row = describeForPage(permission);
         row.insert("symbol", text(description.symbolName));
-        row.insert("explanation", text(state == PermissionState::granted       ? description.benefit
-                                       : state == PermissionState::unavailable ? description.unavailable
-                                                                               : description.limitation));
+        row.insert("explanation",
+                   text(state == PermissionState::granted ? description.benefit : description.limitation));
         row.insert("state", text(kit::rawValue(state)));
         rows.append(row);
     }

@@ -121,10 +121,8 @@ void PermissionStates::request(Permission permission, std::function<void(bool gr
 std::vector<std::pair<std::string, std::string>> PermissionStates::stateRows() const {
     std::vector<std::pair<std::string, std::string>> rows;
     for (const Permission permission : kit::allCases<Permission>()) {
-        const PermissionState now = state(permission);
-        rows.emplace_back(std::string(describe(permission).title), now == PermissionState::unavailable
-                                                                       ? std::string("no service running")
-                                                                       : std::string(kit::rawValue(now)));
+        rows.emplace_back(std::string(describe(permission).title),
+                          std::string(kit::rawValue(state(permission))));
     }
     return rows;
 }

@@ -65,8 +65,6 @@ void BlueZBluetoothStack::listen() {
                 ++m_loadGeneration;
                 if (!newOwner.isEmpty()) {
                     load();
-                } else {
-                    setMissing(true);
                 }
             });
 }
@@ -84,16 +82,10 @@ void BlueZBluetoothStack::load() {
         }
         m_loading = false;
         if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
-            // A daemon too busy to answer in time is still there; any other error means there is none.
-            const QString error = reply.errorName();
-            setMissing(reply.type() == QDBusMessage::ErrorMessage &&
-                       error != QStringLiteral("org.freedesktop.DBus.Error.NoReply") &&
-                       error != QStringLiteral("org.freedesktop.DBus.Error.Timeout"));
             setLoaded(false);
             return;
         }
         m_objects = dbus::cast<dbus::ManagedObjects>(reply.arguments().first());
-        setMissing(false);
         setLoaded(true);
     });
 }
@@ -101,13 +93,6 @@ void BlueZBluetoothStack::load() {
 void BlueZBluetoothStack::setLoaded(bool loaded) {
     if (loaded != m_loaded) {
         m_loaded = loaded;
-        m_authorizationChanged.send();
-    }
-}
-
-void BlueZBluetoothStack::setMissing(bool missing) {
-    if (missing != m_missing) {
-        m_missing = missing;
         m_authorizationChanged.send();
     }
 }
@@ -137,10 +122,7 @@ void BlueZBluetoothStack::vanished() {
 }
 
 BluetoothAuthorization BlueZBluetoothStack::authorization() const {
-    if (m_loaded) {
-        return BluetoothAuthorization::allowedAlways;
-    }
-    return m_missing ? BluetoothAuthorization::restricted : BluetoothAuthorization::notDetermined;
+    return m_loaded ? BluetoothAuthorization::allowedAlways : BluetoothAuthorization::notDetermined;
 }
 
 void BlueZBluetoothStack::requestAuthorization() {

@@ -22,8 +22,7 @@ namespace vumo::platform {
 // BlueZ on the system bus: its object tree is cached from ObjectManager and kept current from
 // InterfacesAdded, InterfacesRemoved and PropertiesChanged, so every answer comes from the cache.
 // A device connects and disconnects on the edges of Device1.Connected; its battery is Battery1,
-// which may appear after the device. Access counts as granted while BlueZ answers, and as restricted
-// while no BlueZ runs (nor can be started) or there is no system bus. Main thread.
+// which may appear after the device. Access counts as granted while BlueZ answers. Main thread.
 class BlueZBluetoothStack final : public QObject, public BluetoothStack {
 public:
     explicit BlueZBluetoothStack(QDBusConnection systemBus, QObject* parent = nullptr);
@@ -48,7 +47,6 @@ private:
     void load();
     void vanished();
     void setLoaded(bool loaded);
-    void setMissing(bool missing);
     void interfacesAdded(const QDBusMessage& message);
     void interfacesRemoved(const QDBusMessage& message);
     void propertiesChanged(const QDBusMessage& message);
@@ -62,8 +60,6 @@ private:
     std::unique_ptr<QDBusServiceWatcher> m_watcher;
     dbus::ManagedObjects m_objects;
     bool m_loaded = false;
-    // The last look found no BlueZ to ask.
-    bool m_missing = false;
     bool m_loading = false;
     quint64 m_loadGeneration = 0;
     kit::Signal<BluetoothDeviceRecord> m_connected;

@@ -82,25 +82,24 @@ void JsonPreferencesDomain::writeDocument() {
     }
 }
 
-bool JsonPreferencesDomain::refreshFromDisk() {
+void JsonPreferencesDomain::refreshFromDisk() {
     QFile file(m_filePath);
     if (!file.exists()) {
-        if (!m_diskBytes) {
-            return false;
+        if (m_diskBytes) {
+            // Removed by someone else: everything reads as its default again.
+            m_diskBytes.reset();
+            m_problem.reset();
+            m_document = {};
         }
-        // Removed by someone else: everything reads as its default again.
-        m_diskBytes.reset();
-        m_problem.reset();
-        m_document = {};
-        return true;
+        return;
     }
     if (!file.open(QIODevice::ReadOnly)) {
         qCWarning(platformLog) << "Cannot read the settings file" << m_filePath << file.errorString();
-        return false;
+        return;
     }
     const QByteArray bytes = file.readAll();
     if (m_diskBytes == bytes) {
-        return false;
+        return;
     }
     m_diskBytes = bytes;
     PreferencesDocument::Problem problem;
@@ -108,7 +107,7 @@ bool JsonPreferencesDomain::refreshFromDisk() {
             PreferencesDocument::parse(std::string_view(bytes.constData(), bytes.size()), &problem)) {
         m_document = std::move(*document);
         m_problem.reset();
-        return true;
+        return;
     }
     m_document = {};
     // The copy keeps the text safe while its owner mends the file itself.
@@ -118,22 +117,17 @@ bool JsonPreferencesDomain::refreshFromDisk() {
               "The settings file %s cannot be read: %s at line %d, column %d; using the defaults "
               "and leaving the file as it is",
               qPrintable(m_filePath), problem.what.c_str(), problem.line, problem.column);
-    return true;
 }
 
 void JsonPreferencesDomain::onFolderChanged() {
-    bool changed = false;
     {
         std::lock_guard lock(m_mutex);
-        changed = refreshFromDisk();
+        refreshFromDisk();
     }
     // A rename puts a new file in place, which the old file watch does not follow.
     m_watcher.removePath(m_filePath);
     if (QFileInfo::exists(m_filePath)) {
         m_watcher.addPath(m_filePath);
-    }
-    if (changed) {
-        emit changedOnDisk();
     }
 }
 

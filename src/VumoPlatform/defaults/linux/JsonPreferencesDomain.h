@@ -49,13 +49,9 @@ public:
     // Where an unreadable file is copied.
     QString copyPath() const;
 
-signals:
-    // Another program changed the file, or removed it, and what it holds was read again.
-    void changedOnDisk();
-
 private:
-    // Callers hold m_mutex. True when the file held something other than what was last read.
-    bool refreshFromDisk();
+    // Callers hold m_mutex.
+    void refreshFromDisk();
     void writeDocument();
     void onFolderChanged();
 

@@ -12,10 +12,8 @@ namespace vumo::platform {
 // The user defaults as a JSON object that keeps every kind of value: Booleans, strings, arrays and
 // maps are plain JSON, integers are numbers without fraction or exponent, doubles always carry one
 // ("20.0"), and dates are {"$date": "<ISO-8601 UTC>"}. A hand-written plain-JSON file reads as its
-// values. The document is kept as its text: a write replaces only the written value's text, a new key
-// is added after the last one, laid out like it, and a removal takes out only that member, so the
-// order, layout and values of everything else (nulls, other kinds, keys this program does not know)
-// stay exactly as their author wrote them.
+// values. Entries are kept as their JSON text, so values this program cannot use (nulls, other
+// kinds, keys it does not know) are written back exactly as they were read.
 class PreferencesDocument {
 public:
     // Why a text is not a settings document, and where (both counted from 1; the column in characters).
@@ -37,14 +35,15 @@ public:
     // False when the key was not there.
     bool removeValue(std::string_view key);
 
-    // The text as read, with every write since applied to it; "{}" and a line break for a document
-    // that was never read.
-    const std::string& toJson() const;
+    // One entry per line, keys in ascending order.
+    std::string toJson() const;
 
 private:
-    std::string m_text = "{}\n";
-    // The value in force of each key; none where its JSON holds what no PreferenceValue can carry.
-    std::map<std::string, std::optional<kit::PreferenceValue>, std::less<>> m_values;
+    struct Entry {
+        std::string json;
+        std::optional<kit::PreferenceValue> value;
+    };
+    std::map<std::string, Entry, std::less<>> m_entries;
 };
 
 } // namespace vumo::platform

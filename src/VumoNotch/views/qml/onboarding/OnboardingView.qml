@@ -48,7 +48,7 @@ Rectangle {
         {
             eyebrow: "Step 5 \u2014 The Desk",
             title: "A drawer behind the notch",
-            body: "Click the notch and it opens. Your media player and a file tray live there \u2014 and more widgets you can add in Settings.",
+            body: "Click the notch and it opens. Your media player and a file tray live there \u2014 more widgets are on the way.",
             demo: NotchDemo.Ruda,
             note: ""
         }

@@ -12,8 +12,6 @@ Rectangle {
     // A row of OnboardingPage.rows.
     property var entry
     readonly property bool granted: entry.state === "granted"
-    // Nothing on the system could grant it: there is nothing to press.
-    readonly property bool unavailable: entry.state === "unavailable"
 
     signal requested
     signal openSettings
@@ -80,7 +78,7 @@ Rectangle {
         Item {
             id: trailing
 
-            implicitWidth: row.granted ? onBadge.implicitWidth : row.unavailable ? 0 : row.entry.state === "denied" ? openButton.implicitWidth : continueButton.implicitWidth
+            implicitWidth: row.granted ? onBadge.implicitWidth : row.entry.state === "denied" ? openButton.implicitWidth : continueButton.implicitWidth
             implicitHeight: Math.max(onBadge.implicitHeight, openButton.implicitHeight, continueButton.implicitHeight)
 
             Row {
@@ -139,7 +137,7 @@ Rectangle {
                 objectName: "continueButton"
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                visible: !row.granted && !row.unavailable && row.entry.state !== "denied"
+                visible: !row.granted && row.entry.state !== "denied"
                 text: "Continue"
                 onClicked: row.requested()
             }
