@@ -10,7 +10,6 @@
 #include "VumoPlatform/screens/fake/FakeScreenSource.h"
 
 #include <algorithm>
-#include <functional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -85,24 +84,6 @@ TEST_F(AppActionsTest, TheContextMenuOpensAndClosesTheDeskOfTheNotch) {
 
     choose(rightClick(), "Quit VumoNotch");
     EXPECT_EQ(quits, 1);
-}
-
-// The notch swiped away leaves no outline to click: the menus' Desk entries bring it back open.
-TEST_F(AppActionsTest, TheDeskEntriesBringAHiddenNotchBackOpen) {
-    start({platform::FakeScreenSource::plainScreen(1, {{0, 0}, {1512, 982}})});
-    NotchViewModel& model = *controller->model(1);
-    const std::pair<const char*, std::function<void()>> entries[] = {
-        {"Toggle Desk", [this] { choose(StatusMenu::build(*actions), "Toggle Desk"); }},
-        {"Open Desk", [this] { choose(rightClick(), "Open Desk"); }},
-    };
-    for (const auto& [title, chooseIt] : entries) {
-        SCOPED_TRACE(title);
-        model.send(kit::NotchEvent::forceClose());
-        model.send(kit::NotchEvent::toggleHidden());
-        ASSERT_EQ(model.state(), kit::NotchState::hidden());
-        chooseIt();
-        EXPECT_EQ(model.state(), kit::NotchState::open(kit::RudaTab::ruda));
-    }
 }
 
 TEST_F(AppActionsTest, ShowingTheDeskOpensTheDrawerOnItsTabWhateverTheNotchShows) {

@@ -174,10 +174,9 @@ TEST_F(NotchViewModelTest, InteractiveRectIsTheCanvasCentredInTheView) {
     auto model = makeModel();
     EXPECT_EQ(model->interactiveRect(224), (kit::Rect{{0, 0}, {224, 38}}));
     EXPECT_EQ(model->interactiveRect(424), (kit::Rect{{100, 0}, {224, 38}}));
-    // Hidden, a strip along the top edge stays to bring the notch back.
     model->send(NotchEvent::toggleHidden());
     ASSERT_EQ(model->state(), NotchState::hidden());
-    EXPECT_EQ(model->interactiveRect(300), (kit::Rect{{50, 0}, {200, 4}}));
+    EXPECT_EQ(model->interactiveRect(200), kit::Rect{});
 }
 
 TEST_F(NotchViewModelTest, HoverGrowsTheClosedNotchAtOnceAndOnlyOnce) {
@@ -391,55 +390,6 @@ TEST_F(NotchViewModelTest, ScrollsWithGesturesOffNeverReachTheRecogniser) {
     EXPECT_EQ(model->state(), NotchState::closed()); // nothing built up while switched off
     model->handleScroll(0, 12, kit::SwipePhase::changed);
     EXPECT_NE(model->state(), NotchState::closed());
-}
-
-// Two wheel notches, or a short touchpad movement, as the user made them.
-TEST_F(NotchViewModelTest, AMovementDownOpensTheNotchAndUpHidesItWhateverWayThePageScrolls) {
-    struct Device {
-        const char* name;
-        // Qt's deltas for a movement down.
-        QPoint angle;
-        QPoint pixels;
-        bool inverted;
-        bool touchpad;
-    };
-    const Device devices[] = {
-        {"mouse wheel", {0, -120}, {}, false, false},
-        {"mouse wheel, natural scrolling", {0, 120}, {}, true, false},
-        {"touchpad", {0, -120}, {0, -12}, false, true},
-        {"touchpad, natural scrolling", {0, 120}, {0, 12}, true, true},
-    };
-    for (const Device& device : devices) {
-        SCOPED_TRACE(device.name);
-        for (const bool down : {true, false}) {
-            auto model = makeModel();
-            const int sign = down ? 1 : -1;
-            const NotchWheelStep step = NotchWheelStep::from(device.angle * sign, device.pixels * sign,
-                                                             device.inverted, device.touchpad);
-            model->scrolled(step, Qt::NoScrollPhase);
-            model->scrolled(step, Qt::NoScrollPhase);
-            EXPECT_EQ(model->state(), down ? NotchState::open(RudaTab::ruda) : NotchState::hidden());
-        }
-    }
-}
-
-// A fast spin over a widget that does not scroll, or over the drawer's margins, is no swipe; a
-// touchpad's swipe up still closes the drawer.
-TEST_F(NotchViewModelTest, AMouseWheelOverTheOpenDrawerNeverClosesIt) {
-    auto model = makeModel();
-    model->send(NotchEvent::click());
-    for (const int turn : {120, -120}) {
-        for (int i = 0; i < 20; ++i) {
-            model->scrolled(NotchWheelStep::from({0, turn}, {}, false, false), Qt::NoScrollPhase);
-            clock.advance(0.05);
-        }
-        EXPECT_EQ(model->state(), NotchState::open(RudaTab::ruda)) << turn;
-    }
-    clock.advance(1);
-    const NotchWheelStep fingersUp = NotchWheelStep::from({0, 120}, {0, 12}, false, true);
-    model->scrolled(fingersUp, Qt::ScrollBegin);
-    model->scrolled(fingersUp, Qt::ScrollUpdate);
-    EXPECT_EQ(model->state(), NotchState::closed());
 }
 
 TEST(NotchViewModelScrollPhaseTest, QtPhasesMapToSwipePhases) {

@@ -81,10 +81,6 @@ std::optional<NotchStateMachine::Outcome> NotchStateMachine::transition(const No
         if (s == S::closed) {
             return openDrawer(RudaTab::ruda);
         }
-        // The strip a hidden notch leaves brings it back.
-        if (s == S::hidden) {
-            return Outcome{NotchState::closed(), std::nullopt};
-        }
         if (!onPill || !g.interactiveActivities) {
             return std::nullopt;
         }

@@ -20,15 +20,7 @@ void AppActions::toggleRuda() {
     if (model == nullptr) {
         return;
     }
-    if (model->state().isOpen()) {
-        model->send(kit::NotchEvent::forceClose());
-        return;
-    }
-    // A hidden notch first shows again, so that the Desk opens as asked.
-    if (model->state() == kit::NotchState::hidden()) {
-        model->send(kit::NotchEvent::click());
-    }
-    model->send(kit::NotchEvent::click());
+    model->send(model->state().isOpen() ? kit::NotchEvent::forceClose() : kit::NotchEvent::click());
 }
 
 void AppActions::showRuda() {

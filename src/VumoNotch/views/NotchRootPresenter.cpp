@@ -62,8 +62,8 @@ void NotchRootPresenter::command(const QString& name) {
     m_model.transport(name);
 }
 
-void NotchRootPresenter::scroll(const NotchWheelStep& step, Qt::ScrollPhase phase) {
-    m_model.scrolled(step, phase);
+void NotchRootPresenter::scroll(double dx, double dy, Qt::ScrollPhase phase) {
+    m_model.scrolled(dx, dy, phase);
 }
 
 void NotchRootPresenter::refresh() {

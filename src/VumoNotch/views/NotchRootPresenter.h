@@ -8,7 +8,6 @@
 namespace vumo::app {
 
 class NotchViewModel;
-struct NotchWheelStep;
 
 // The notch's root view as QML binds to it: the content of the view model's current state, kept up
 // to date as the model and the settings change, and the pointer and transport actions sent back to
@@ -57,8 +56,8 @@ public:
     void pressed();
     // "previous", "toggle" or "next"; dropped when the model has no player to send it to.
     Q_INVOKABLE void command(const QString& name);
-    // One wheel or touchpad event over the notch.
-    void scroll(const NotchWheelStep& step, Qt::ScrollPhase phase);
+    // One scroll sample over the notch, in points.
+    void scroll(double dx, double dy, Qt::ScrollPhase phase);
 
 signals:
     void viewChanged();

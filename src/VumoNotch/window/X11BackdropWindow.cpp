@@ -19,9 +19,6 @@ X11BackdropWindow::X11BackdropWindow() : m_fade(this, "opacity") {
     setFormat(format);
     new X11DesktopPart(*this);
     create();
-    // A picture painted just before the window shrank, as it follows the drawer down to a card, would
-    // otherwise stay cut beside the new shape.
-    X11WindowTraits::redrawWholeOnResize(*this);
 }
 
 void X11BackdropWindow::setFrame(const kit::Rect& frame) {

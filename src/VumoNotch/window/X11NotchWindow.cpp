@@ -5,7 +5,6 @@
 #include "VumoNotch/desk/RudaActions.h"
 
 #include "VumoNotch/core/surface/DropIntake.h"
-#include "VumoNotch/core/surface/NotchWheelStep.h"
 #include "VumoNotch/desk/RudaPresenter.h"
 #include "VumoNotch/desk/tray/TrayShelfPresenter.h"
 #include "VumoNotch/support/Logging.h"
@@ -13,7 +12,6 @@
 #include "VumoNotch/views/EngineMemory.h"
 #include "VumoNotch/views/NotchRootPresenter.h"
 #include "VumoNotch/window/PopupMenu.h"
-#include "VumoNotch/window/ScrollsAt.h"
 #include "VumoNotch/window/WindowContent.h"
 #include "VumoNotch/window/X11DesktopPart.h"
 #include "VumoNotch/window/X11DragContent.h"
@@ -29,7 +27,6 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QPointingDevice>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -93,12 +90,6 @@ X11NotchWindow::X11NotchWindow(QQmlEngine& engine, std::unique_ptr<NotchRootPres
     connect(m_presenter.get(), &NotchRootPresenter::viewChanged, this,
             [this] { m_memoryRelease.viewChanged(m_presenter->view() == QLatin1String("ruda")); });
     connect(&m_memoryRelease, &MemoryReleaseTimers::releaseDue, this, &X11NotchWindow::releaseMemory);
-    connect(&m_spin, &WheelSpinHold::released, this, [this] {
-        if (m_requestedGeometry.isValid()) {
-            place();
-        }
-        updateShapes();
-    });
     connect(&m_memoryRelease, &MemoryReleaseTimers::freeHeapReleased, this,
             &X11NotchWindow::freeHeapReleased);
     // A field takes focus on a press even while the window does not have the keyboard; the panel
@@ -126,13 +117,8 @@ void X11NotchWindow::setFrame(const kit::Rect& frame) {
     if (primary == nullptr) {
         return;
     }
-    m_requestedGeometry =
+    const QRect geometry =
         platform::ScreenCoordinates(QRectF(primary->geometry())).toQt(frame).toAlignedRect();
-    place();
-}
-
-void X11NotchWindow::place() {
-    const QRect geometry = m_spin.frameHolding(m_requestedGeometry);
     if (geometry.width() != width()) {
         // The server moves and resizes the window when it gets to the request; until Qt hears of it,
         // shape the window for both its sizes, so that the pointer over the notch stays over it.
@@ -253,13 +239,8 @@ QRegion X11NotchWindow::inputRegion(int windowWidth) const {
     // pending the window is still wider, and the notch is drawn centred in it, so centre it here too.
     const kit::Rect& r = *m_interactiveRect;
     const double x = r.size.width > 0 ? (windowWidth - r.size.width) / 2 : r.origin.x;
-    const QRect rect = QRectF(x, r.origin.y, r.size.width, r.size.height).toAlignedRect();
-    // Hidden, nothing is drawn, and the whole strip takes the pointer.
-    if (m_presenter->hidden()) {
-        return QRegion(rect) + dropArea;
-    }
     const QRegion outline(m_presenter->content().outline(windowWidth).toFillPolygon().toPolygon());
-    return outline.intersected(rect) + dropArea;
+    return outline.intersected(QRectF(x, r.origin.y, r.size.width, r.size.height).toAlignedRect()) + dropArea;
 }
 
 void X11NotchWindow::setContextMenuProvider(NotchMenuProvider provider) {
@@ -468,24 +449,36 @@ bool X11NotchWindow::isStrayCrossing(const QEvent& event) {
 }
 
 void X11NotchWindow::wheelEvent(QWheelEvent* event) {
-    m_spin.stepOver(m_takingPointer.translated(position()));
     // A list under the pointer scrolls first, as a scroll view takes the wheel before the notch.
     // It keeps the wheel at its ends too, so spinning to the end of a list never closes the drawer;
     // only what no list takes becomes the notch's swipes.
     event->ignore();
     QQuickWindow::wheelEvent(event);
-    if (event->isAccepted() || scrollsAt(*contentItem(), event->position())) {
+    // Pixel deltas come from touchpads; a wheel's steps count as 10 points each.
+    const QPointF delta = !event->pixelDelta().isNull() ? QPointF(event->pixelDelta())
+                                                        : QPointF(event->angleDelta()) / 120.0 * 10.0;
+    if (event->isAccepted() || scrollsAt(event->position())) {
         event->accept();
         return;
     }
-    // Only touchpads report phases.
-    const QPointingDevice* device = event->pointingDevice();
-    const bool touchpad = event->phase() != Qt::NoScrollPhase ||
-                          (device != nullptr && device->type() == QInputDevice::DeviceType::TouchPad);
-    m_presenter->scroll(
-        NotchWheelStep::from(event->angleDelta(), event->pixelDelta(), event->inverted(), touchpad),
-        event->phase());
+    m_presenter->scroll(delta.x(), delta.y(), event->phase());
     event->accept();
+}
+
+bool X11NotchWindow::scrollsAt(QPointF scenePosition) const {
+    // Either way: a row turns the wheel's up and down into sideways scrolling, and while it animates
+    // it may leave a step to the window.
+    QQuickItem* item = contentItem();
+    while (item != nullptr) {
+        const QPointF local = item->mapFromScene(scenePosition);
+        item = item->childAt(local.x(), local.y());
+        if (item != nullptr && item->inherits("QQuickFlickable") &&
+            (item->property("contentHeight").toDouble() > item->height() + 0.5 ||
+             item->property("contentWidth").toDouble() > item->width() + 0.5)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void X11NotchWindow::updateShapes() {
@@ -493,13 +486,11 @@ void X11NotchWindow::updateShapes() {
 }
 
 void X11NotchWindow::applyShapes(const QRegion& region) {
-    // What a wheel spin came over goes on taking the pointer until the spin ends.
-    m_takingPointer = region + m_spin.region().translated(-position());
-    X11WindowTraits::setInputShape(*this, m_takingPointer);
+    X11WindowTraits::setInputShape(*this, region);
     if (X11WindowTraits::compositingManagerRunning()) {
         X11WindowTraits::setBoundingShape(*this, std::nullopt);
     } else {
-        X11WindowTraits::setBoundingShape(*this, m_takingPointer);
+        X11WindowTraits::setBoundingShape(*this, region);
     }
 }
 

@@ -3,7 +3,6 @@
 #include "VumoNotch/core/surface/NotchPanelWindow.h"
 #include "VumoNotch/desk/RudaScreen.h"
 #include "VumoNotch/window/MemoryReleaseTimers.h"
-#include "VumoNotch/window/WheelSpinHold.h"
 #include "VumoNotch/window/X11DropSupport.h"
 
 #include <QQuickWindow>
@@ -78,14 +77,13 @@ protected:
     bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
-    // Scrolling over the notch drives its swipes and goes nowhere else, nor does the rest of a spin
-    // that began over it.
+    // Scrolling over the notch drives its swipes and goes nowhere else.
     void wheelEvent(QWheelEvent* event) override;
 
 private:
     void updateShapes();
-    // Moves and resizes the window to the frame last asked for, or larger while a wheel spin holds.
-    void place();
+    // Whether a list under the point can scroll at all: the wheel over it is never a swipe.
+    bool scrollsAt(QPointF scenePosition) const;
     // Reports text focus once the focus change under way has settled.
     void checkTextFocusSoon();
     // X11 reports no motion when the window moves or resizes under a still pointer, and Qt Quick
@@ -111,10 +109,6 @@ private:
     // Whether the views were last told the pointer entered, not that it left.
     bool m_pointerOver = false;
     MemoryReleaseTimers m_memoryRelease;
-    WheelSpinHold m_spin;
-    // The frame last asked for, and the part of the window that last took the pointer.
-    QRect m_requestedGeometry;
-    QRegion m_takingPointer;
     QObject* m_root = nullptr;
     std::optional<kit::Rect> m_interactiveRect;
     std::function<void(bool)> m_textFocusHandler;

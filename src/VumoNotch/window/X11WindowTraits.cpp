@@ -113,16 +113,6 @@ void X11WindowTraits::map(QWindow& window) {
     }
 }
 
-void X11WindowTraits::redrawWholeOnResize(QWindow& window) {
-    xcb_connection_t* c = connection();
-    if (c == nullptr) {
-        return;
-    }
-    const std::uint32_t forget = XCB_GRAVITY_BIT_FORGET;
-    xcb_change_window_attributes(c, static_cast<xcb_window_t>(window.winId()), XCB_CW_BIT_GRAVITY, &forget);
-    xcb_flush(c);
-}
-
 bool X11WindowTraits::compositingManagerRunning() {
     if (const platform::xcb::SelectionWatch* watch = compositorWatch()) {
         return watch->owned();

@@ -24,10 +24,6 @@ public:
     // read _GTK_THEME_VARIANT). Call before the window is first shown.
     static void preferDarkDecoration(QWindow& window);
 
-    // The server drops the window's picture on every resize and asks for all of it again, rather than
-    // keeping its old top left corner, which no expose would ever replace when the window shrinks.
-    static void redrawWholeOnResize(QWindow& window);
-
     // Whether a compositing manager owns the screen's _NET_WM_CM_S selection, so that transparent
     // pixels show what lies below. Followed from the first call on, so asking costs no round trip.
     static bool compositingManagerRunning();

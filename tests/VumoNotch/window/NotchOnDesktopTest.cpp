@@ -20,7 +20,6 @@
 #include <cstring>
 #include <map>
 #include <optional>
-#include <string>
 
 namespace vumo::app {
 namespace {
@@ -108,8 +107,6 @@ protected:
         return GetParam() == Desktop::otherWindowManager ? QStringLiteral("ctrl+alt+d")
                                                          : QStringLiteral("super+d");
     }
-
-    void spinOverTrayRow(int chips);
 
     QString currentWorkspace() {
         return session.run("/usr/bin/xprop", {"-root", "_NET_CURRENT_DESKTOP"}).trimmed();
@@ -227,12 +224,11 @@ TEST_P(NotchOnDesktop, ClicksAroundTheOpenDrawerReachTheWindowBelow) {
     }
 }
 
-// Twenty wheel steps 50 ms apart over a Tray row, long enough to scroll or not, scroll the row and
-// nothing else: the drawer stays open and no step reaches the desktop (whose wheel changes the
-// workspace).
-void NotchOnDesktop::spinOverTrayRow(int chips) {
+// Twenty wheel steps 50 ms apart over a long Tray row scroll the row and nothing else: the drawer
+// stays open and no step reaches the desktop (whose wheel changes the workspace).
+TEST_P(NotchOnDesktop, AFastWheelOverALongTrayRowKeepsTheDrawerOpen) {
     QTemporaryDir seed;
-    for (int i = 0; i < chips; ++i) {
+    for (int i = 0; i < 26; ++i) {
         QFile file(seed.filePath(QStringLiteral("file-%1.txt").arg(i, 2, 10, QLatin1Char('0'))));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("tray");
@@ -243,9 +239,8 @@ void NotchOnDesktop::spinOverTrayRow(int chips) {
     switches.insert("VUMO_OPEN", "tray");
     ASSERT_NO_FATAL_FAILURE(launch({}, switches));
     ASSERT_TRUE(waitUntil([&] { return isOpen() && drawn().height() > 150; }));
-    ASSERT_TRUE(waitUntil([&] {
-        return NotchApplication::logged(QStringLiteral("seeded tray with %1 item(s)").arg(chips));
-    })) << NotchApplication::logText().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return NotchApplication::logged("seeded tray with 26 item(s)"); }))
+        << NotchApplication::logText().toStdString();
     const QRect drawer = drawn(QStringLiteral("tray-row-before-wheel"));
     const QString workspace = currentWorkspace();
     // On the row of chips, which crosses the drawer's middle.
@@ -256,79 +251,6 @@ void NotchOnDesktop::spinOverTrayRow(int chips) {
         EXPECT_FALSE(waitUntil([&] { return !isOpen(); }, 1000)) << "the wheel closed the drawer";
         EXPECT_EQ(currentWorkspace(), workspace) << "wheel steps reached the desktop";
     }
-}
-
-TEST_P(NotchOnDesktop, AFastWheelOverALongTrayRowKeepsTheDrawerOpen) {
-    spinOverTrayRow(26);
-}
-
-TEST_P(NotchOnDesktop, AFastWheelOverAShortTrayRowKeepsTheDrawerOpen) {
-    spinOverTrayRow(4);
-}
-
-// Three quick wheel steps either way over each widget of the default Desk (the media widget, the
-// to-dos, the pomodoro and the weather), its tab bar and its bottom margin, none of which scrolls:
-// the drawer stays open and no step reaches the desktop.
-TEST_P(NotchOnDesktop, AFastWheelAnywhereOnTheDefaultDeskKeepsItOpen) {
-    ASSERT_NO_FATAL_FAILURE(launch());
-    ASSERT_NO_FATAL_FAILURE(clickOpen());
-    const QRect d = drawn(QStringLiteral("desk-before-wheel"));
-    const QString workspace = currentWorkspace();
-    const int middle = d.top() + d.height() * 3 / 5;
-    const struct {
-        const char* where;
-        QPoint at;
-    } spots[] = {
-        {"media", QPoint(d.left() + d.width() * 15 / 100, middle)},
-        {"to-dos", QPoint(d.left() + d.width() * 38 / 100, middle)},
-        {"pomodoro", QPoint(d.left() + d.width() * 62 / 100, middle)},
-        {"weather", QPoint(d.left() + d.width() * 85 / 100, middle)},
-        {"tab bar", QPoint(d.left() + 40, d.top() + 14)},
-        {"bottom margin", QPoint(centre, d.bottom() - 3)},
-    };
-    for (const auto& spot : spots) {
-        for (const char* button : {"5", "4"}) {
-            SCOPED_TRACE(std::string(spot.where) + " button " + button);
-            if (!isOpen()) {
-                ASSERT_TRUE(waitUntil([&] { return drawn().height() < 40; }));
-                ASSERT_NO_FATAL_FAILURE(clickOpen());
-            }
-            session.moveMouse(spot.at.x(), spot.at.y());
-            session.run("/usr/bin/xdotool", {"click", "--repeat", "3", "--delay", "50", button});
-            EXPECT_FALSE(waitUntil([&] { return !isOpen(); }, 1000)) << "the wheel closed the drawer";
-            EXPECT_EQ(currentWorkspace(), workspace) << "wheel steps reached the desktop";
-        }
-    }
-}
-
-// A long spin of the wheel away from the user over the closed notch hides it, and none of its steps
-// reaches the desktop after the notch has gone from under the pointer. The strip left along the top
-// edge brings it back on a click, or on the wheel turned towards the user, which then opens it.
-TEST_P(NotchOnDesktop, AWheelSpunUpHidesTheNotchAndItsStripBringsItBack) {
-    ASSERT_NO_FATAL_FAILURE(launch());
-    const QString workspace = currentWorkspace();
-    const auto hide = [&] {
-        session.moveMouse(centre, 5);
-        session.run("/usr/bin/xdotool", {"click", "--repeat", "20", "--delay", "50", "4"});
-        ASSERT_TRUE(waitUntil([&] { return app.lastState() == QLatin1String("hidden"); }))
-            << app.output().toStdString();
-        EXPECT_EQ(currentWorkspace(), workspace) << "wheel steps reached the desktop";
-        ASSERT_TRUE(waitUntil([&] { return drawn(QStringLiteral("notch-hidden")).height() <= 4; }));
-    };
-    ASSERT_NO_FATAL_FAILURE(hide());
-    session.click(centre, 1);
-    ASSERT_TRUE(waitUntil([&] { return app.lastState() == QLatin1String("closed"); }))
-        << app.output().toStdString();
-
-    ASSERT_NO_FATAL_FAILURE(hide());
-    session.moveMouse(centre, 1);
-    session.run("/usr/bin/xdotool", {"click", "--repeat", "3", "--delay", "50", "5"});
-    ASSERT_TRUE(waitUntil([&] { return app.lastState() == QLatin1String("closed"); }))
-        << app.output().toStdString();
-    EXPECT_EQ(currentWorkspace(), workspace);
-    session.run("/usr/bin/xdotool", {"click", "--repeat", "3", "--delay", "50", "5"});
-    EXPECT_TRUE(waitUntil([&] { return isOpen(); })) << app.output().toStdString();
-    EXPECT_EQ(currentWorkspace(), workspace);
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, NotchOnDesktop,

@@ -255,8 +255,9 @@ double NotchViewModel::rudaHeight() const {
 }
 
 kit::Rect NotchViewModel::interactiveRect(double width) const {
-    // Hidden, the notch keeps its canvas, a strip along the top edge, to take the click or the wheel
-    // that brings it back.
+    if (m_state.tag() == Tag::hidden) {
+        return {};
+    }
     const kit::Size canvas = currentCanvasSize();
     return {{(width - canvas.width) / 2, 0}, canvas};
 }
@@ -476,11 +477,8 @@ void NotchViewModel::pressed() {
     }
 }
 
-void NotchViewModel::scrolled(const NotchWheelStep& step, int qtPhase) {
-    if (step.discrete && m_state.isOpen()) {
-        return;
-    }
-    handleScroll(step.dx, step.dy, swipePhase(static_cast<Qt::ScrollPhase>(qtPhase)));
+void NotchViewModel::scrolled(double dx, double dy, int qtPhase) {
+    handleScroll(dx, dy, swipePhase(static_cast<Qt::ScrollPhase>(qtPhase)));
 }
 
 void NotchViewModel::transport(const QString& command) {

@@ -6,7 +6,6 @@
 #include "VumoKit/ruda/RudaLayout.h"
 #include "VumoKit/support/Geometry.h"
 #include "VumoKit/support/Signal.h"
-#include "VumoNotch/core/surface/NotchWheelStep.h"
 #include "VumoServices/geometry/NotchGeometry.h"
 #include "VumoServices/nowplaying/MediaCommand.h"
 #include "VumoServices/nowplaying/NowPlayingState.h"
@@ -91,7 +90,7 @@ public:
     kit::Size currentCanvasSize() const;
     // The open drawer's body.
     double rudaHeight() const;
-    // The canvas rectangle centred in a view of the given width; hidden, the strip left along the top.
+    // The canvas rectangle centred in a view of the given width; empty while hidden.
     kit::Rect interactiveRect(double width) const;
     bool isAmbientMedia() const;
 
@@ -152,10 +151,8 @@ public:
     void click();
     // A press anywhere on the open drawer takes the keyboard, as the click that opens it does.
     void pressed();
-    // One wheel or touchpad event over the notch; `qtPhase` is Qt's scroll phase (Qt::ScrollPhase). A
-    // mouse wheel's steps over the open drawer are its own: a fast spin meant for a widget never
-    // closes it.
-    void scrolled(const NotchWheelStep& step, int qtPhase);
+    // Qt's scroll phase (Qt::ScrollPhase).
+    void scrolled(double dx, double dy, int qtPhase);
     // "previous", "toggle" or "next".
     void transport(const QString& command);
     // interactiveRect() in the window's own coordinates.

@@ -3,7 +3,6 @@
 #include "VumoNotch/desk/RudaWidgets.h"
 #include "VumoPlatform/runtime/ThreadSerialQueue.h"
 
-#include "VumoNotch/core/surface/NotchViewModel.h"
 #include "VumoNotch/desk/mirror/MirrorCameras.h"
 #include "VumoNotch/desk/mirror/MirrorController.h"
 #include "VumoPlatform/runtime/MainThread.h"
@@ -78,14 +77,6 @@ void MirrorWidgetPresenter::setShown(bool shown, int pictureEdge) {
         }));
 }
 
-void MirrorWidgetPresenter::followDrawer(const NotchViewModel& model) {
-    connect(&model, &NotchViewModel::stateChanged, this, [this, &model] {
-        if (!model.state().isOpen()) {
-            setShown(false, 0);
-        }
-    });
-}
-
 void MirrorWidgetPresenter::setState(DisplayState state) {
     if (state != m_state) {
         m_state = state;
@@ -106,13 +97,11 @@ void MirrorWidgetPresenter::setPicture(const QImage& picture) {
 RudaWidgetKind mirrorWidgetKind(const RudaWidgetEnvironment& environment) {
     return {
         QStringLiteral("MirrorWidget.qml"),
-        [environment](NotchViewModel& model, RudaActions&) -> std::unique_ptr<QObject> {
-            auto presenter = std::make_unique<MirrorWidgetPresenter>(
+        [environment](NotchViewModel&, RudaActions&) -> std::unique_ptr<QObject> {
+            return std::make_unique<MirrorWidgetPresenter>(
                 std::make_unique<MirrorController>(
                     std::make_unique<platform::ThreadSerialQueue>("vumo.mirror"), environment.mirrorCameras),
                 environment.mirrorCameras);
-            presenter->followDrawer(model);
-            return presenter;
         }};
 }
 

@@ -14,7 +14,6 @@ struct RudaWidgetKind;
 
 class MirrorCameras;
 class MirrorController;
-class NotchViewModel;
 
 // The camera mirror widget: each time it comes on screen it starts from waiting, asks whether the
 // camera may be used and, when it may, has the controller start the camera; its pictures show
@@ -48,9 +47,6 @@ public:
 
     // The view came on screen or left it; `pictureEdge` is the mirror's edge in device pixels.
     Q_INVOKABLE void setShown(bool shown, int pictureEdge);
-    // Lets the camera go whenever the notch's drawer closes, whatever becomes of the views meanwhile:
-    // a view torn down with its drawer may no longer reach the presenter. `model` must outlive it.
-    void followDrawer(const NotchViewModel& model);
 
 signals:
     void stateChanged();

@@ -20,12 +20,6 @@ Item {
 
     readonly property var motion: Vumo.respectingReduceMotion(Vumo.motion[presenter.motion] ?? Vumo.motion.close)
 
-    // Hidden, nothing is drawn, and a click on the strip left along the top edge brings the notch back.
-    TapHandler {
-        enabled: root.presenter.hidden
-        onTapped: root.presenter.click()
-    }
-
     NotchShape {
         id: surface
 

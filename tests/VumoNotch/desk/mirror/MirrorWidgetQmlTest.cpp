@@ -27,26 +27,6 @@ namespace tokens = ui::Vumo;
 using test::findItem;
 
 const QByteArray mirrorScene = rudaWidgetScene("MirrorWidget", "mirrorPresenter");
-// The widget as the drawer holds it: loaded into its cell, inside a view that goes when the drawer
-// closes, as the notch's content slot lets go of it.
-const QByteArray drawerScene = R"(import QtQuick
-import VumoNotch
-import VumoDesk
-Rectangle {
-    property bool open: true
-    color: "black"
-    Loader {
-        anchors.fill: parent
-        active: parent.open
-        sourceComponent: Item {
-            Loader {
-                anchors.fill: parent
-                Component.onCompleted: setSource("qrc:/VumoDesk/MirrorWidget.qml", {"presenter": mirrorPresenter})
-            }
-        }
-    }
-}
-)";
 
 const QColor marked(255, 40, 40);
 const QColor plain(40, 80, 255);
@@ -54,12 +34,12 @@ const QColor plain(40, 80, 255);
 // The mirror widget on black over fake cameras, its camera queue run when the test settles.
 class MirrorWidgetQml : public RudaWidgetQml {
 public:
-    explicit MirrorWidgetQml(const QByteArray& qml = mirrorScene) {
+    MirrorWidgetQml() {
         auto manual = std::make_unique<platform::ManualSerialQueue>();
         queue = manual.get();
         presenter = std::make_unique<MirrorWidgetPresenter>(
             std::make_unique<MirrorController>(std::move(manual), cameras), cameras);
-        root = show(scene, "mirrorPresenter", presenter.get(), qml, {200, 130});
+        root = show(scene, "mirrorPresenter", presenter.get(), mirrorScene, {200, 130});
     }
     void settle() {
         do {
@@ -146,39 +126,6 @@ TEST_F(MirrorWidgetQml, TheLivePictureIsFlippedAndClippedRound) {
     settle();
     EXPECT_EQ(cameras.runningCount(), 0);
     EXPECT_TRUE(presenter->picture().isNull());
-}
-
-// A drawer that closes lets the camera go at once, while its views still fade out.
-TEST_F(MirrorWidgetQml, TheDrawerClosingLetsTheCameraGoWhileTheViewStillShows) {
-    presenter->followDrawer(*model);
-    model->send(kit::NotchEvent::click());
-    cameras.answer(true);
-    settle();
-    ASSERT_EQ(cameras.runningCount(), 1);
-    model->send(kit::NotchEvent::forceClose());
-    settle();
-    EXPECT_EQ(cameras.runningCount(), 0);
-    EXPECT_TRUE(root->isVisible());
-}
-
-struct MirrorInDrawerQml : MirrorWidgetQml {
-    MirrorInDrawerQml() : MirrorWidgetQml(drawerScene) {}
-};
-
-// The drawer's views go with their context: the widget's last words find no presenter, and say
-// nothing (any warning fails the scene), while the camera still stops.
-TEST_F(MirrorInDrawerQml, AViewTornDownWithTheDrawerStopsTheCameraQuietly) {
-    presenter->followDrawer(*model);
-    model->send(kit::NotchEvent::click());
-    cameras.answer(true);
-    settle();
-    ASSERT_EQ(cameras.runningCount(), 1);
-    model->send(kit::NotchEvent::forceClose());
-    root->setProperty("open", false);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    settle();
-    EXPECT_EQ(cameras.runningCount(), 0);
-    EXPECT_EQ(findItem(root, "mirrorWidget"), nullptr);
 }
 
 } // namespace
